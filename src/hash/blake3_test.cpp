@@ -1,0 +1,76 @@
+#include "hash/blake3.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace hash {
+namespace {
+
+std::vector<uint8_t> pattern(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((i * 251 + 7) % 256);
+    return bytes;
+}
+
+// The digest that Debian's b3sum gives for the same bytes.
+std::string b3sum_of(const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(ZVP_TEST_OUTPUT);
+    std::string path = std::string(ZVP_TEST_OUTPUT) + "/blake3-input.bin";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string command = "b3sum --no-names '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    char line[128] = {};
+    std::string result;
+    if (std::fgets(line, sizeof line, pipe) != nullptr) result = line;
+    pclose(pipe);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+    return result;
+}
+
+TEST(Blake3, KnownEmptyDigest) {
+    EXPECT_EQ(to_hex(blake3(std::string_view())),
+              "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262");
+}
+
+TEST(Blake3, AgreesWithB3sumOneShotAndIncremental) {
+    // Sizes around the 1 KiB chunk and 64-byte block edges, and one over 1 MiB so that the
+    // SIMD paths that hash many chunks at once are taken.
+    for (size_t n : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{1023}, size_t{1024}, size_t{1025},
+                     size_t{65536}, size_t{(1 << 20) + 4097}}) {
+        auto bytes = pattern(n);
+        std::string expected = b3sum_of(bytes);
+        ASSERT_EQ(expected.size(), 64u) << "b3sum did not answer";
+        EXPECT_EQ(to_hex(blake3(bytes)), expected) << n;
+
+        Blake3 hasher;
+        size_t at = 0, step = 1;
+        while (at < n) {
+            size_t take = std::min(step, n - at);
+            hasher.update(std::span(bytes).subspan(at, take));
+            at += take;
+            step = step * 3 + 1;
+        }
+        EXPECT_EQ(to_hex(hasher.finalize()), expected) << n;
+    }
+}
+
+TEST(Blake3, CopiedHasherContinuesIndependently) {
+    Blake3 a;
+    a.update("hello ");
+    Blake3 b = a;
+    a.update("world");
+    b.update("there");
+    EXPECT_EQ(a.finalize(), blake3("hello world"));
+    EXPECT_EQ(b.finalize(), blake3("hello there"));
+}
+
+}  // namespace
+}  // namespace hash

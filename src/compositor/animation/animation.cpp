@@ -166,6 +166,22 @@ std::expected<AnimatedPoint, CompositorError> Animation::vector_from_keys(std::v
     return AnimatedPoint::keyed(std::move(*animation));
 }
 
+std::expected<AnimatedScalar, CompositorError> Animation::from_keys(std::vector<AnimationKey> keys) {
+    auto animation = create(std::move(keys));
+    if (!animation) {
+        return std::unexpected(std::move(animation.error()));
+    }
+    return AnimatedScalar::keyed(std::move(*animation));
+}
+
+std::expected<AnimatedPoint, CompositorError> Animation::build(std::vector<AnimationKey> keys) {
+    auto animation = create(std::move(keys));
+    if (!animation) {
+        return std::unexpected(std::move(animation.error()));
+    }
+    return AnimatedPoint::keyed(std::move(*animation));
+}
+
 void Animation::set_wiggle(std::optional<Wiggle> wiggle) {
     wiggle_ = wiggle;
 }

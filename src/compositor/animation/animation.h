@@ -91,6 +91,9 @@ class Animation {
     // The same checks; no keys give the fixed point (x, y).
     static std::expected<AnimatedPoint, CompositorError> vector_from_keys(std::vector<AnimationKey> keys,
                                                                           double x, double y);
+    // The strict builders: the same checks, and an empty list fails too. One-part and two-part values.
+    static std::expected<AnimatedScalar, CompositorError> from_keys(std::vector<AnimationKey> keys);
+    static std::expected<AnimatedPoint, CompositorError> build(std::vector<AnimationKey> keys);
 
     Animation(Animation&&) noexcept;
     Animation& operator=(Animation&&) noexcept;

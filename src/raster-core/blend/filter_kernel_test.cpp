@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "raster-core/blend/blend.h"
+#include "raster-core/blend/blur.h"
+#include "raster-core/blend/filter_kernel.h"
+
+namespace raster_core::blend {
+namespace {
+
+using frame::LinearFrame;
+
+// A premultiplied test picture with varied colour and alpha.
+LinearFrame pattern(std::uint64_t w, std::uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            const float a = 0.25f + 0.75f * static_cast<float>((x * 3 + y * 5) % 7) / 6.0f;
+            p[0] = a * static_cast<float>((x * 7 + y) % 10) / 9.0f;
+            p[1] = a * static_cast<float>((x + y * 3) % 5) / 4.0f;
+            p[2] = a * static_cast<float>((x * y) % 3) / 2.0f;
+            p[3] = a;
+        }
+    }
+    return f;
+}
+
+TEST(FilterKernel, IdentitySettingsReturnTheInput) {
+    const LinearFrame f = pattern(12, 9);
+    const FilterOp identities[] = {
+        GaussianBlur{0.29f},
+        BoxBlur{0},
+        DirectionalBlur{37.0f, 0.0f},
+        UnsharpMask{0.0f, 2.0f, 0.0f},
+        Noise{false, false, 0.0f, 9},
+        Noise{true, true, 0.0f, 9},
+        MedianFilter{0},
+        Pixelate{0},
+        Pixelate{1},
+    };
+    for (const FilterOp& op : identities) {
+        EXPECT_EQ(cpu_filter_kernel(op, f), f) << "kind " << op.index();
+    }
+}
+
+TEST(FilterKernel, EmptyAndOneChannelFrames) {
+    const LinearFrame empty = LinearFrame::zeroed(0, 4, 4);
+    for (std::size_t kind = 0; kind < std::variant_size_v<FilterOp>; ++kind) {
+        const FilterOp ops[] = {GaussianBlur{2},        BoxBlur{2},         DirectionalBlur{0, 4},
+                                UnsharpMask{100, 2, 0}, HighPass{2},        Noise{false, false, 50, 1},
+                                MedianFilter{2},        Emboss{45, 2, 100}, Pixelate{3}};
+        EXPECT_EQ(cpu_filter_kernel(ops[kind], empty), empty);
+    }
+    LinearFrame mask = LinearFrame::zeroed(6, 6, 1);
+    mask.pixels[14] = 1.0f;
+    for (const FilterOp& op : {FilterOp{UnsharpMask{100, 2, 0}}, FilterOp{HighPass{2}},
+                               FilterOp{Noise{false, false, 50, 1}}, FilterOp{Emboss{45, 2, 100}}}) {
+        EXPECT_EQ(cpu_filter_kernel(op, mask), mask) << "kind " << op.index();
+    }
+}
+
+TEST(FilterKernel, BoxBlurRadiusIsCappedAt1000) {
+    LinearFrame f = LinearFrame::zeroed(3000, 1, 1);
+    f.pixels[10] = 1.0f;
+    EXPECT_EQ(cpu_filter_kernel(BoxBlur{5000}, f), cpu_filter_kernel(BoxBlur{1000}, f));
+    EXPECT_NE(cpu_filter_kernel(BoxBlur{999}, f), cpu_filter_kernel(BoxBlur{1000}, f));
+}
+
+TEST(FilterKernel, DirectionalBlurAveragesAlongTheAngle) {
+    LinearFrame ramp = LinearFrame::zeroed(8, 3, 4);
+    for (std::uint64_t y = 0; y < 3; ++y) {
+        for (std::uint64_t x = 0; x < 8; ++x) {
+            float* p = ramp.pixels.data() + ramp.index(x, y);
+            p[0] = static_cast<float>(x) / 8.0f;
+            p[3] = 1.0f;
+        }
+    }
+    // Along the ramp (0°) samples at x − 1, x, x + 1 keep the interior; across it (90°) nothing moves.
+    const LinearFrame along = cpu_filter_kernel(DirectionalBlur{0.0f, 2.0f}, ramp);
+    EXPECT_FLOAT_EQ(along.pixels[along.index(4, 1)], 0.5f);
+    EXPECT_FLOAT_EQ(along.pixels[along.index(0, 1)], (0.0f + 0.0f + 0.125f) / 3.0f);
+    const LinearFrame across = cpu_filter_kernel(DirectionalBlur{90.0f, 2.0f}, ramp);
+    EXPECT_NEAR(across.pixels[across.index(4, 1)], 0.5f, 1e-6f);
+    EXPECT_EQ(cpu_filter_kernel(DirectionalBlur{0.0f, 5000.0f}, ramp),
+              cpu_filter_kernel(DirectionalBlur{0.0f, 1000.0f}, ramp));
+}
+
+TEST(FilterKernel, UnsharpAndHighPassKeepColourWithinAlpha) {
+    const LinearFrame f = pattern(16, 16);
+    const LinearFrame sharp = cpu_filter_kernel(UnsharpMask{1000.0f, 1.5f, 0.0f}, f);
+    const LinearFrame high = cpu_filter_kernel(HighPass{1.5f}, f);
+    for (std::size_t p = 0; p < f.pixels.size(); p += 4) {
+        const float a = f.pixels[p + 3];
+        EXPECT_EQ(sharp.pixels[p + 3], a);
+        EXPECT_EQ(high.pixels[p + 3], a);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(sharp.pixels[p + c], 0.0f);
+            EXPECT_LE(sharp.pixels[p + c], std::max(a, f.pixels[p + c]));
+            EXPECT_GE(high.pixels[p + c], 0.0f);
+            EXPECT_LE(high.pixels[p + c], a);
+        }
+    }
+    // A flat picture has no detail: high pass gives half alpha, unsharp mask changes nothing.
+    LinearFrame flat = LinearFrame::zeroed(5, 5, 4);
+    for (std::size_t p = 0; p < flat.pixels.size(); p += 4) {
+        flat.pixels[p] = flat.pixels[p + 1] = flat.pixels[p + 2] = 0.3f;
+        flat.pixels[p + 3] = 0.8f;
+    }
+    EXPECT_NEAR(cpu_filter_kernel(HighPass{2.0f}, flat).pixels[12], 0.4f, 1e-6f);
+    EXPECT_EQ(cpu_filter_kernel(UnsharpMask{300.0f, 2.0f, 10.0f}, flat), flat);
+    // Colour within half its alpha differs from its blur by less than alpha: the full threshold
+    // leaves it alone.
+    LinearFrame soft = f;
+    for (std::size_t p = 0; p < soft.pixels.size(); ++p) {
+        soft.pixels[p] *= p % 4 == 3 ? 1.0f : 0.5f;
+    }
+    EXPECT_EQ(cpu_filter_kernel(UnsharpMask{300.0f, 1.0f, 255.0f}, soft), soft);
+    EXPECT_NE(cpu_filter_kernel(UnsharpMask{300.0f, 1.0f, 20.0f}, soft), soft);
+}
+
+TEST(FilterKernel, NoiseIsRepeatableBoundedAndMonochromeMovesChannelsAlike) {
+    LinearFrame grey = LinearFrame::zeroed(20, 20, 4);
+    for (std::size_t p = 0; p < grey.pixels.size(); p += 4) {
+        grey.pixels[p] = grey.pixels[p + 1] = grey.pixels[p + 2] = 0.25f;
+        grey.pixels[p + 3] = 0.5f;
+    }
+    grey.pixels[3] = 0.0f;  // one transparent pixel
+    for (const bool gaussian : {false, true}) {
+        const LinearFrame a = cpu_filter_kernel(Noise{gaussian, true, 80.0f, 42}, grey);
+        EXPECT_EQ(a, cpu_filter_kernel(Noise{gaussian, true, 80.0f, 42}, grey));
+        EXPECT_NE(a, cpu_filter_kernel(Noise{gaussian, true, 80.0f, 43}, grey));
+        EXPECT_EQ(a.pixels[0], 0.25f);  // the transparent pixel stays
+        int moved = 0;
+        for (std::size_t p = 4; p < a.pixels.size(); p += 4) {
+            EXPECT_EQ(a.pixels[p], a.pixels[p + 1]);
+            EXPECT_EQ(a.pixels[p], a.pixels[p + 2]);
+            EXPECT_GE(a.pixels[p], 0.0f);
+            EXPECT_LE(a.pixels[p], 0.5f);
+            moved += a.pixels[p] != 0.25f;
+        }
+        EXPECT_GT(moved, 300);
+        const LinearFrame colour = cpu_filter_kernel(Noise{gaussian, false, 80.0f, 42}, grey);
+        int differ = 0;
+        for (std::size_t p = 4; p < colour.pixels.size(); p += 4) {
+            differ += colour.pixels[p] != colour.pixels[p + 1];
+        }
+        EXPECT_GT(differ, 300);
+    }
+    // Uniform noise: channel + (2u − 1) × k × alpha at the pixel's own hash.
+    const LinearFrame u = cpu_filter_kernel(Noise{false, false, 100.0f, 5}, grey);
+    const float h = hash01(3, 2, 5 + 7919 * 1);
+    EXPECT_FLOAT_EQ(u.pixels[grey.index(3, 2) + 1],
+                    std::clamp(0.25f + (2 * h - 1) * 0.5f * 0.5f, 0.0f, 0.5f));
+}
+
+TEST(FilterKernel, MedianRemovesASpeckAndGivesBinCentres) {
+    LinearFrame f = LinearFrame::zeroed(7, 7, 4);
+    for (std::size_t p = 0; p < f.pixels.size(); p += 4) {
+        f.pixels[p + 3] = 1.0f;
+    }
+    f.pixels[f.index(3, 3)] = 1.0f;
+    const LinearFrame m = cpu_filter_kernel(MedianFilter{1}, f);
+    EXPECT_FLOAT_EQ(m.pixels[m.index(3, 3)], 0.5f / 1024.0f);
+    EXPECT_FLOAT_EQ(m.pixels[m.index(3, 3) + 3], 1023.5f / 1024.0f);
+
+    const LinearFrame p = pattern(9, 8);
+    const LinearFrame med = cpu_filter_kernel(MedianFilter{2}, p);
+    for (std::size_t i = 0; i < med.pixels.size(); ++i) {
+        const float bin = med.pixels[i] * 1024.0f - 0.5f;
+        EXPECT_EQ(bin, std::floor(bin)) << i;
+        if (i % 4 != 3) {
+            EXPECT_LE(med.pixels[i], med.pixels[i - i % 4 + 3]);
+        }
+    }
+    EXPECT_EQ(cpu_filter_kernel(MedianFilter{500}, p), cpu_filter_kernel(MedianFilter{64}, p));
+}
+
+TEST(FilterKernel, MedianMatchesASortedWindow) {
+    const LinearFrame p = pattern(11, 6);
+    const LinearFrame med = cpu_filter_kernel(MedianFilter{1}, p);
+    for (std::int64_t y = 0; y < 6; ++y) {
+        for (std::int64_t x = 0; x < 11; ++x) {
+            std::vector<int> bins;
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const auto xx = static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + dx, 0, 10));
+                    const auto yy = static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + dy, 0, 5));
+                    bins.push_back(static_cast<int>(p.pixels[p.index(xx, yy) + 3] * 1023.999f));
+                }
+            }
+            std::sort(bins.begin(), bins.end());
+            const auto idx = med.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) + 3;
+            EXPECT_FLOAT_EQ(med.pixels[idx], (bins[4] + 0.5f) / 1024.0f);
+        }
+    }
+}
+
+TEST(FilterKernel, EmbossOfAFlatPictureIsMidGrey) {
+    LinearFrame flat = LinearFrame::zeroed(6, 6, 4);
+    for (std::size_t p = 0; p < flat.pixels.size(); p += 4) {
+        flat.pixels[p] = 0.2f;
+        flat.pixels[p + 1] = 0.4f;
+        flat.pixels[p + 2] = 0.1f;
+        flat.pixels[p + 3] = 0.8f;
+    }
+    const LinearFrame e = cpu_filter_kernel(Emboss{30.0f, 3, 250.0f}, flat);
+    for (std::size_t p = 0; p < e.pixels.size(); p += 4) {
+        EXPECT_FLOAT_EQ(e.pixels[p], 0.4f);
+        EXPECT_FLOAT_EQ(e.pixels[p + 2], 0.4f);
+        EXPECT_EQ(e.pixels[p + 3], 0.8f);
+    }
+    // A step from dark to light, seen along 0°, lifts the edge above mid grey.
+    LinearFrame step = flat;
+    for (std::uint64_t y = 0; y < 6; ++y) {
+        for (std::uint64_t x = 3; x < 6; ++x) {
+            step.pixels[step.index(x, y)] = 0.8f;
+        }
+    }
+    const LinearFrame s = cpu_filter_kernel(Emboss{0.0f, 1, 100.0f}, step);
+    EXPECT_GT(s.pixels[s.index(2, 2)], 0.4f);
+    EXPECT_FLOAT_EQ(s.pixels[s.index(0, 2)], 0.4f);
+}
+
+TEST(FilterKernel, PixelateCellsAreCutAtTheEdges) {
+    LinearFrame f = LinearFrame::zeroed(10, 10, 1);
+    for (std::uint64_t y = 0; y < 10; ++y) {
+        for (std::uint64_t x = 0; x < 10; ++x) {
+            f.pixels[f.index(x, y)] = static_cast<float>(x);
+        }
+    }
+    const LinearFrame p = cpu_filter_kernel(Pixelate{4}, f);
+    EXPECT_FLOAT_EQ(p.pixels[p.index(0, 0)], 1.5f);
+    EXPECT_FLOAT_EQ(p.pixels[p.index(3, 9)], 1.5f);
+    EXPECT_FLOAT_EQ(p.pixels[p.index(4, 5)], 5.5f);
+    EXPECT_FLOAT_EQ(p.pixels[p.index(8, 8)], 8.5f);
+    EXPECT_FLOAT_EQ(p.pixels[p.index(9, 0)], 8.5f);
+}
+
+TEST(FilterKernel, NotANumberAlphaGetsNumericBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LinearFrame f = pattern(7, 7);
+    float* hole = f.pixels.data() + f.index(3, 3);
+    hole[3] = nan;
+    const FilterOp ops[] = {UnsharpMask{200.0f, 1.0f, 0.0f}, HighPass{1.0f},  Noise{false, false, 100.0f, 3},
+                            Noise{true, false, 100.0f, 3},   MedianFilter{1}, Emboss{45.0f, 1, 200.0f}};
+    for (const FilterOp& op : ops) {
+        const LinearFrame out = cpu_filter_kernel(op, f);
+        const float* px = out.pixels.data() + out.index(3, 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_FALSE(std::isnan(px[c])) << "kind " << op.index() << " channel " << c;
+            EXPECT_GE(px[c], 0.0f) << "kind " << op.index();
+        }
+    }
+    // High pass bounds colour by alpha: a pixel whose alpha is not a number is bounded as transparent.
+    const LinearFrame high = cpu_filter_kernel(HighPass{1.0f}, f);
+    EXPECT_EQ(high.pixels[high.index(3, 3)], 0.0f);
+    // The median sorts a not-a-number value into the lowest bin.
+    const LinearFrame med = cpu_filter_kernel(MedianFilter{1}, LinearFrame{{nan}, 1, 1, 1});
+    EXPECT_FLOAT_EQ(med.pixels[0], 0.5f / 1024.0f);
+}
+
+TEST(SampleBilinear, BlendsAndHoldsEdges) {
+    LinearFrame f = LinearFrame::zeroed(2, 2, 1);
+    f.pixels = {0.0f, 1.0f, 2.0f, 3.0f};
+    EXPECT_FLOAT_EQ(sample_bilinear(f, 0.5f, 0.5f)[0], 1.5f);
+    EXPECT_FLOAT_EQ(sample_bilinear(f, 0.25f, 0.0f)[0], 0.25f);
+    EXPECT_FLOAT_EQ(sample_bilinear(f, -5.0f, -5.0f)[0], 0.0f);
+    EXPECT_FLOAT_EQ(sample_bilinear(f, 9.0f, 9.0f)[0], 3.0f);
+    EXPECT_FLOAT_EQ(sample_bilinear(f, std::nanf(""), 1.0f)[0], 2.0f);
+    EXPECT_EQ(sample_bilinear(LinearFrame::zeroed(0, 0, 4), 0, 0), (std::array<float, 4>{}));
+}
+
+}  // namespace
+}  // namespace raster_core::blend

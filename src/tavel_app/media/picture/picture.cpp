@@ -1,0 +1,285 @@
+#include "tavel_app/media/picture/picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+namespace tavel_app::media::picture {
+
+namespace {
+
+using raster_core::frame::LinearFrame;
+
+uint64_t ceil_half(uint64_t v) {
+    return (v + 1) / 2;
+}
+
+int32_t fixed_coefficient(double value) {
+    double scaled = std::round(value * 65536.0);
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    if (scaled >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (scaled <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(scaled);
+}
+
+struct Conversion {
+    int32_t crv, cgu, cgv, cbu;
+    int32_t luma_factor;
+    int32_t luma_offset;
+};
+
+Conversion conversion_for(const info::ColourInfo& colour) {
+    double kr = 0.2126;
+    double kb = 0.0722;
+    if (colour.matrix == info::ColourMatrix::Bt601) {
+        kr = 0.299;
+        kb = 0.114;
+    } else if (colour.matrix == info::ColourMatrix::Bt2020) {
+        kr = 0.2627;
+        kb = 0.0593;
+    }
+    double kg = 1.0 - kr - kb;
+    double f = colour.full_range ? 1.0 : 1.1383928571428572;
+    Conversion c{};
+    c.crv = fixed_coefficient(2.0 * (1.0 - kr) * f);
+    c.cbu = fixed_coefficient(2.0 * (1.0 - kb) * f);
+    c.cgu = fixed_coefficient(2.0 * kb * (1.0 - kb) / kg * f);
+    c.cgv = fixed_coefficient(2.0 * kr * (1.0 - kr) / kg * f);
+    c.luma_factor = colour.full_range ? 65'536 : 76'309;
+    c.luma_offset = colour.full_range ? 0 : 16;
+    return c;
+}
+
+uint8_t clamp_byte(int32_t v) {
+    return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<uint8_t>(v));
+}
+
+// Bytes a plane must hold: the last row starts `rows - 1` strides in and needs `row_bytes`.
+uint64_t needed(uint64_t rows, uint64_t stride, uint64_t row_bytes) {
+    if (rows < 1) {
+        return row_bytes;
+    }
+    unsigned __int128 total = static_cast<unsigned __int128>(rows - 1) * stride + row_bytes;
+    return total > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
+                                                        : static_cast<uint64_t>(total);
+}
+
+std::array<uint8_t, 8193> make_srgb_byte_table() {
+    std::array<uint8_t, 8193> table{};
+    for (int i = 0; i < 8192; ++i) {
+        float root = static_cast<float>(i) / 8192.0f;
+        float v = root * root;
+        float s = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+        float b = std::clamp(s * 255.0f + 0.5f, 0.0f, 255.0f);
+        table[static_cast<size_t>(i)] = static_cast<uint8_t>(b);
+    }
+    table[8192] = 255;
+    return table;
+}
+
+const std::array<uint8_t, 8193>& srgb_byte_table() {
+    static const std::array<uint8_t, 8193> table = make_srgb_byte_table();
+    return table;
+}
+
+uint8_t encode_colour(float sample, float inverse_alpha, const std::array<uint8_t, 8193>& table) {
+    float c = sample * inverse_alpha;
+    if (!(c > 0.0f)) {
+        return table[0];
+    }
+    c = std::min(c, 1.0f);
+    float index = std::floor(std::sqrt(c) * 8192.0f + 0.5f);
+    return table[static_cast<size_t>(std::min(index, 8192.0f))];
+}
+
+}  // namespace
+
+std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t height,
+                                                       std::vector<uint8_t> data) {
+    uint64_t needed_bytes = static_cast<uint64_t>(height) * width * 4;
+    if (data.size() < needed_bytes) {
+        return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
+    }
+    Picture picture;
+    picture.planes.push_back(
+        {std::make_shared<const std::vector<uint8_t>>(std::move(data)), static_cast<size_t>(width) * 4});
+    picture.width = width;
+    picture.height = height;
+    picture.format = PixelFormat::Bgra8;
+    return picture;
+}
+
+std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour) {
+    if (picture.format == PixelFormat::Bgra8) {
+        return picture;
+    }
+    if (picture.planes.size() < 2 || !picture.planes[0].data || !picture.planes[1].data) {
+        return std::unexpected(MediaError::invalid("an NV12 picture needs two planes"));
+    }
+    const uint64_t w = picture.width;
+    const uint64_t h = picture.height;
+    const PicturePlane& luma = picture.planes[0];
+    const PicturePlane& chroma = picture.planes[1];
+    if (luma.data->size() < needed(h, luma.stride, w) ||
+        chroma.data->size() < needed(h < 2 ? 0 : ceil_half(h), chroma.stride, 2 * ceil_half(w))) {
+        return std::unexpected(MediaError::invalid("the NV12 planes are shorter than the picture"));
+    }
+    const Conversion c = conversion_for(colour);
+    std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h), 0);
+    const uint8_t* y_plane = luma.data->data();
+    const uint8_t* uv_plane = chroma.data->data();
+    for (uint64_t y = 0; y < h; ++y) {
+        const uint8_t* y_row = y_plane + y * luma.stride;
+        const uint8_t* uv_row = uv_plane + (y / 2) * chroma.stride;
+        uint8_t* o = out.data() + y * w * 4;
+        for (uint64_t x = 0; x < w; ++x) {
+            int32_t l = c.luma_factor * (static_cast<int32_t>(y_row[x]) - c.luma_offset);
+            int32_t u = static_cast<int32_t>(uv_row[x & ~uint64_t{1}]) - 128;
+            int32_t v = static_cast<int32_t>(uv_row[x | 1]) - 128;
+            o[x * 4 + 0] = clamp_byte((l + c.cbu * u + 32'768) >> 16);
+            o[x * 4 + 1] = clamp_byte((l + 32'768 - (c.cgu * u + c.cgv * v)) >> 16);
+            o[x * 4 + 2] = clamp_byte((l + c.crv * v + 32'768) >> 16);
+            o[x * 4 + 3] = 255;
+        }
+    }
+    return Picture::from_bgra8(picture.width, picture.height, std::move(out));
+}
+
+std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
+                                                       uint32_t max_height, const info::ColourInfo& colour) {
+    auto converted = nv12_to_bgra(picture, colour);
+    if (!converted) {
+        return converted;
+    }
+    const Picture& source = *converted;
+    double sx = static_cast<double>(max_width) / static_cast<double>(source.width);
+    double sy = static_cast<double>(max_height) / static_cast<double>(source.height);
+    double s = std::isnan(sx) ? (std::isnan(sy) ? 1.0 : sy) : (std::isnan(sy) ? sx : std::min(sx, sy));
+    s = std::min(s, 1.0);
+    auto side = [s](uint32_t length) {
+        double v = std::round(static_cast<double>(length) * s);
+        uint64_t n = !(v > 0.0) ? 0 : (v >= 4294967295.0 ? 4294967295u : static_cast<uint64_t>(v));
+        return static_cast<uint32_t>(std::max<uint64_t>(n, 1));
+    };
+    const uint32_t out_w = side(source.width);
+    const uint32_t out_h = side(source.height);
+    if (out_w == source.width && out_h == source.height) {
+        return converted;
+    }
+    const uint64_t src_w = source.width;
+    const uint64_t src_h = source.height;
+    const uint8_t* src = source.planes[0].data->data();
+    const size_t stride = source.planes[0].stride;
+    std::vector<uint8_t> out(static_cast<size_t>(out_w) * out_h * 4);
+    for (uint64_t y = 0; y < out_h; ++y) {
+        uint64_t y0 = y * src_h / out_h;
+        uint64_t y1 = std::max((y + 1) * src_h / out_h, y0 + 1);
+        for (uint64_t x = 0; x < out_w; ++x) {
+            uint64_t x0 = x * src_w / out_w;
+            uint64_t x1 = std::max((x + 1) * src_w / out_w, x0 + 1);
+            // 64-bit sums: a block of a large picture fitted into a tiny box holds more than
+            // 2^32 / 255 pixels.
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (uint64_t sy2 = y0; sy2 < y1; ++sy2) {
+                const uint8_t* row = src + sy2 * stride;
+                for (uint64_t sx2 = x0; sx2 < x1; ++sx2) {
+                    for (int k = 0; k < 4; ++k) {
+                        sum[k] += row[sx2 * 4 + k];
+                    }
+                }
+            }
+            uint64_t n = (x1 - x0) * (y1 - y0);
+            uint8_t* o = out.data() + (y * out_w + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                o[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+            }
+        }
+    }
+    return Picture::from_bgra8(out_w, out_h, std::move(out));
+}
+
+MediaPicture downscale_picture(MediaPicture picture, uint32_t limit) {
+    const LinearFrame& frame = *picture.pixels;
+    limit = std::max<uint32_t>(limit, 1);
+    if (frame.width <= limit) {
+        return picture;
+    }
+    const uint64_t b = (frame.width + limit - 1) / limit;
+    const uint64_t out_w = std::max<uint64_t>(frame.width / b, 1);
+    const uint64_t out_h = std::max<uint64_t>(frame.height / b, 1);
+    const uint64_t channels = frame.channels;
+    if (channels < 4 || frame.height == 0 || frame.pixels.size() / channels < frame.width * frame.height) {
+        return picture;
+    }
+    LinearFrame small;
+    small.width = out_w;
+    small.height = out_h;
+    small.channels = 4;
+    small.pixels.assign(static_cast<size_t>(out_w * out_h * 4), 0.0f);
+    const float divisor = static_cast<float>(b * b);
+    for (uint64_t y = 0; y < out_h; ++y) {
+        for (uint64_t x = 0; x < out_w; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (uint64_t j = 0; j < b; ++j) {
+                uint64_t sy = std::min(y * b + j, frame.height - 1);
+                for (uint64_t k = 0; k < b; ++k) {
+                    uint64_t sx = std::min(x * b + k, frame.width - 1);
+                    const float* s = &frame.pixels[static_cast<size_t>((sy * frame.width + sx) * channels)];
+                    for (int c = 0; c < 4; ++c) {
+                        sum[c] += s[c];
+                    }
+                }
+            }
+            float* o = &small.pixels[static_cast<size_t>((y * out_w + x) * 4)];
+            for (int c = 0; c < 4; ++c) {
+                o[c] = sum[c] / divisor;
+            }
+        }
+    }
+    auto hashed = share_with_content_hash(std::move(small));
+    if (!hashed) {
+        return picture;
+    }
+    return std::move(*hashed);
+}
+
+std::vector<uint8_t> picture_to_bgra8(const LinearFrame& frame) {
+    const auto& table = srgb_byte_table();
+    const uint64_t w = frame.width;
+    const uint64_t h = frame.height;
+    std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h), 0);
+    if (frame.channels != 4 || w == 0 || frame.pixels.size() / 4 < w * h) {
+        return linear_frame_to_bgra8(frame);
+    }
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            const float* s = frame.pixels.data() + y * w * 4;
+            uint8_t* o = out.data() + y * w * 4;
+            for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
+                float a = s[3] > 0.0f ? std::min(s[3], 1.0f) : 0.0f;  // NaN counts as 0
+                if (a <= 0.0f) {
+                    o[0] = o[1] = o[2] = o[3] = 0;
+                    continue;
+                }
+                float inverse = 1.0f / a;
+                o[0] = encode_colour(s[2], inverse, table);
+                o[1] = encode_colour(s[1], inverse, table);
+                o[2] = encode_colour(s[0], inverse, table);
+                o[3] = static_cast<uint8_t>(std::clamp(a * 255.0f + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    });
+    return out;
+}
+
+}  // namespace tavel_app::media::picture

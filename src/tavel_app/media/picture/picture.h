@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <vector>
+
+#include "tavel_app/media/error/media_error.h"
+#include "tavel_app/media/info/movie_info.h"
+#include "tavel_app/media/picture/media_picture.h"
+
+namespace tavel_app::media::picture {
+
+using error::MediaError;
+
+enum class PixelFormat : uint8_t {
+    // One plane, 4 bytes a pixel: blue, green, red, alpha (straight).
+    Bgra8 = 0,
+    // Plane 0 luma, one byte a pixel; plane 1 ⌈height/2⌉ rows of ⌈width/2⌉ Cb, Cr pairs, each pair
+    // serving a 2 × 2 block of pixels.
+    Nv12 = 1,
+};
+
+struct PicturePlane {
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    // Bytes from the start of one row to the next; at least the bytes a row needs.
+    size_t stride = 0;
+};
+
+// A decoded 8-bit picture. Copies share the plane bytes, which never change once made.
+struct Picture {
+    std::vector<PicturePlane> planes;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    PixelFormat format = PixelFormat::Bgra8;
+
+    // One plane holding all of the data (longer data is kept whole), stride width × 4.
+    // Invalid "the picture data is shorter than its size" when it holds fewer than width × height × 4 bytes.
+    static std::expected<Picture, MediaError> from_bgra8(uint32_t width, uint32_t height,
+                                                         std::vector<uint8_t> data);
+};
+
+// The colour used where no stream description exists: limited range, BT.709.
+inline constexpr info::ColourInfo kDefaultColour{
+    false, info::ColourMatrix::Bt709, info::ColourPrimaries::Unspecified, info::TransferCurve::Unspecified};
+
+// An Nv12 picture as Bgra8 through 16.16 fixed point with the matrix (BT.601, BT.2020, else BT.709)
+// and range of `colour`; a Bgra8 picture comes back as it is.
+std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour);
+
+// nv12_to_bgra, then shrunk by box averages to fit max_width × max_height; never enlarged, never
+// a side of 0.
+std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
+                                                       uint32_t max_height, const info::ColourInfo& colour);
+
+// A picture no wider than `limit` (at least 1), shrunk by whole b × b blocks; the picture itself
+// when it already fits or the smaller one cannot be hashed.
+MediaPicture downscale_picture(MediaPicture picture, uint32_t limit);
+
+// A linear, premultiplied frame as straight sRGB bytes, blue, green, red, alpha; rows are
+// converted in parallel.
+std::vector<uint8_t> picture_to_bgra8(const raster_core::frame::LinearFrame& frame);
+
+}  // namespace tavel_app::media::picture

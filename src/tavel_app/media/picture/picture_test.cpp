@@ -1,0 +1,232 @@
+#include "tavel_app/media/picture/picture.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace tavel_app::media::picture {
+namespace {
+
+using info::ColourInfo;
+using info::ColourMatrix;
+using raster_core::frame::LinearFrame;
+
+ColourInfo colour(ColourMatrix matrix, bool full) {
+    ColourInfo c;
+    c.matrix = matrix;
+    c.full_range = full;
+    return c;
+}
+
+Picture nv12(uint32_t w, uint32_t h, std::vector<uint8_t> luma, size_t luma_stride,
+             std::vector<uint8_t> chroma, size_t chroma_stride) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.format = PixelFormat::Nv12;
+    p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(luma)), luma_stride});
+    p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(chroma)), chroma_stride});
+    return p;
+}
+
+std::array<uint8_t, 4> one_pixel(uint8_t y, uint8_t cb, uint8_t cr, const ColourInfo& c) {
+    auto out = nv12_to_bgra(nv12(1, 1, {y}, 1, {cb, cr}, 2), c);
+    EXPECT_TRUE(out.has_value());
+    const auto& d = *out->planes[0].data;
+    return {d[0], d[1], d[2], d[3]};
+}
+
+TEST(Picture, FromBgra8ChecksTheLengthAndKeepsLongerData) {
+    auto short_data = Picture::from_bgra8(2, 2, std::vector<uint8_t>(15));
+    ASSERT_FALSE(short_data.has_value());
+    EXPECT_EQ(error::to_string(short_data.error()),
+              "invalid request: the picture data is shorter than its size");
+    auto longer = Picture::from_bgra8(2, 2, std::vector<uint8_t>(17));
+    ASSERT_TRUE(longer.has_value());
+    EXPECT_EQ(longer->planes[0].data->size(), 17u);
+    EXPECT_EQ(longer->planes[0].stride, 8u);
+}
+
+TEST(Picture, Nv12ConvertsWithTheExactFixedPointArithmetic) {
+    struct Case {
+        uint8_t y, cb, cr;
+        ColourInfo c;
+        std::array<uint8_t, 4> bgra;
+    };
+    const ColourInfo bt709 = colour(ColourMatrix::Bt709, false);
+    for (const Case& k : {
+             Case{16, 128, 128, bt709, {0, 0, 0, 255}},
+             Case{235, 128, 128, bt709, {255, 255, 255, 255}},
+             Case{63, 102, 240, bt709, {0, 1, 255, 255}},
+             Case{0, 0, 0, colour(ColourMatrix::Bt709, true), {0, 84, 0, 255}},
+             // Identity and unspecified convert as BT.709.
+             Case{63, 102, 240, colour(ColourMatrix::Identity, false), {0, 1, 255, 255}},
+             Case{63, 102, 240, colour(ColourMatrix::Unspecified, false), {0, 1, 255, 255}},
+             // BT.601 and BT.2020 with the coefficients 104,597 / 25,675 / 53,279 / 132,201 and
+             // 110,014 / 12,277 / 42,626 / 140,363 (worked by hand).
+             Case{100, 90, 200, colour(ColourMatrix::Bt601, false), {21, 54, 213, 255}},
+             Case{100, 90, 200, colour(ColourMatrix::Bt2020, false), {16, 58, 219, 255}},
+         }) {
+        EXPECT_EQ(one_pixel(k.y, k.cb, k.cr, k.c), k.bgra)
+            << int(k.y) << " " << int(k.cb) << " " << int(k.cr);
+    }
+}
+
+TEST(Picture, Nv12ChecksItsPlanes) {
+    Picture one_plane = nv12(2, 2, {1, 2, 3, 4}, 2, {}, 2);
+    one_plane.planes.pop_back();
+    EXPECT_EQ(nv12_to_bgra(one_plane, kDefaultColour).error().text(), "an NV12 picture needs two planes");
+    // 3 × 3: the chroma plane needs stride + 4 bytes; the last column reads bytes 2 and 3 of its row.
+    std::vector<uint8_t> luma(9, 128);
+    EXPECT_EQ(
+        nv12_to_bgra(nv12(3, 3, luma, 3, std::vector<uint8_t>(7, 128), 4), kDefaultColour).error().text(),
+        "the NV12 planes are shorter than the picture");
+    std::vector<uint8_t> chroma = {128, 128, 0, 255, 128, 128, 128, 128};
+    auto ok = nv12_to_bgra(nv12(3, 3, luma, 3, chroma, 4), kDefaultColour);
+    ASSERT_TRUE(ok.has_value());
+    const auto& d = *ok->planes[0].data;
+    EXPECT_NE(d[2 * 4 + 0], d[0]);  // column 2 uses Cb 0, Cr 255; column 0 neutral grey
+    EXPECT_EQ(d[0], d[2]);
+    EXPECT_EQ(nv12_to_bgra(nv12(3, 3, std::vector<uint8_t>(8), 3, chroma, 4), kDefaultColour).error().text(),
+              "the NV12 planes are shorter than the picture");
+}
+
+Picture grey_nv12(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> luma(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < luma.size(); ++i) {
+        luma[i] = static_cast<uint8_t>(16 + (i % 200));
+    }
+    return nv12(w, h, std::move(luma), w, std::vector<uint8_t>(static_cast<size_t>(w) * ((h + 1) / 2), 128),
+                w);
+}
+
+TEST(Picture, FittingKeepsTheAspectAndNeverEnlarges) {
+    Picture frame = grey_nv12(1920, 1080);
+    auto small = nv12_to_bgra_fitted(frame, 320, 1000, kDefaultColour).value();
+    EXPECT_EQ(small.width, 320u);
+    EXPECT_EQ(small.height, 180u);
+    auto same = nv12_to_bgra_fitted(frame, 4000, 4000, kDefaultColour).value();
+    EXPECT_EQ(same.width, 1920u);
+    EXPECT_EQ(same.height, 1080u);
+    auto dot = nv12_to_bgra_fitted(frame, 0, 100, kDefaultColour).value();
+    ASSERT_EQ(dot.width, 1u);
+    ASSERT_EQ(dot.height, 1u);
+    // The average of the whole frame.
+    auto full = nv12_to_bgra(frame, kDefaultColour).value();
+    uint64_t sum = 0;
+    for (size_t i = 0; i < 1920u * 1080u; ++i) {
+        sum += (*full.planes[0].data)[i * 4];
+    }
+    EXPECT_EQ((*dot.planes[0].data)[0], (sum + 1920 * 1080 / 2) / (1920 * 1080));
+}
+
+MediaPicture float_picture(uint64_t w, uint64_t h) {
+    LinearFrame f;
+    f.width = w;
+    f.height = h;
+    f.channels = 4;
+    f.pixels.resize(w * h * 4);
+    for (size_t i = 0; i < f.pixels.size(); ++i) {
+        f.pixels[i] = static_cast<float>(i % 17) / 16.0f;
+    }
+    return share_with_content_hash(std::move(f)).value();
+}
+
+TEST(Picture, DownscaleUsesWholeBlocks) {
+    struct Case {
+        uint64_t w, h;
+        uint32_t limit;
+        uint64_t out_w, out_h;
+    };
+    for (const Case& c : {Case{1000, 10, 300, 250, 2}, Case{10, 3, 4, 3, 1}, Case{4, 4, 4, 4, 4}}) {
+        MediaPicture in = float_picture(c.w, c.h);
+        MediaPicture out = downscale_picture(in, c.limit);
+        EXPECT_EQ(out.pixels->width, c.out_w);
+        EXPECT_EQ(out.pixels->height, c.out_h);
+        if (c.w <= c.limit) {
+            EXPECT_EQ(out.pixels, in.pixels);
+        } else {
+            EXPECT_NE(out.content_hash, in.content_hash);
+            EXPECT_EQ(out.content_hash, share_with_content_hash(*out.pixels).value().content_hash);
+        }
+    }
+    // 10 × 3 into blocks of 3: the first output pixel averages columns 0..2 of rows 0..2.
+    MediaPicture in = float_picture(10, 3);
+    MediaPicture out = downscale_picture(in, 4);
+    float sum = 0;
+    for (uint64_t y = 0; y < 3; ++y) {
+        for (uint64_t x = 0; x < 3; ++x) {
+            sum += in.pixels->pixels[(y * 10 + x) * 4];
+        }
+    }
+    EXPECT_FLOAT_EQ(out.pixels->pixels[0], sum / 9.0f);
+}
+
+TEST(Picture, ContentHashCoversSizeAndSamples) {
+    LinearFrame f;
+    f.width = 1;
+    f.height = 1;
+    f.channels = 4;
+    f.pixels = {0.0f, 0.0f, 0.0f, 0.0f};
+    LinearFrame negative = f;
+    negative.pixels[0] = -0.0f;
+    EXPECT_NE(share_with_content_hash(f).value().content_hash,
+              share_with_content_hash(negative).value().content_hash);
+    LinearFrame three = f;
+    three.channels = 3;
+    EXPECT_EQ(share_with_content_hash(three).error(), "frames have four channels");
+    LinearFrame wide = f;
+    wide.width = 16'385;
+    EXPECT_EQ(share_with_content_hash(wide).error(), "the picture is too large (16385 x 1 pixels)");
+}
+
+TEST(Picture, FloatFramesBecomeStraightSrgbBytes) {
+    LinearFrame f;
+    f.width = 5;
+    f.height = 1;
+    f.channels = 4;
+    float nan = std::nanf("");
+    f.pixels = {0.3f,  0.3f, 0.3f, 0.0f,  // no alpha: all zero
+                1.0f,  1.0f, 1.0f, 1.0f,  // white
+                0.25f, 0.1f, 0.0f, 0.5f,  // half alpha
+                nan,   0.5f, 2.0f, 1.0f,  // NaN encodes as 0, over-range clips
+                0.0f,  0.0f, 0.0f, nan};  // NaN alpha counts as 0
+    auto bytes = picture_to_bgra8(f);
+    ASSERT_EQ(bytes.size(), 20u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + 8),
+              (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(bytes[11], 128);
+    EXPECT_EQ(bytes[8], 0);     // blue 0
+    EXPECT_EQ(bytes[10], 188);  // red: 0.5 straight
+    EXPECT_EQ(bytes[14], 0);
+    EXPECT_EQ(bytes[12], 255);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 16, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+    // Frames that are not four full channels take the general conversion: grey from the last sample.
+    LinearFrame grey;
+    grey.width = 2;
+    grey.height = 1;
+    grey.channels = 1;
+    grey.pixels = {0.5f, 1.0f};
+    EXPECT_EQ(picture_to_bgra8(grey), (std::vector<uint8_t>{128, 128, 128, 255, 255, 255, 255, 255}));
+}
+
+TEST(Picture, TheTableMatchesTheDirectEncodingClosely) {
+    // Through the square-root table each level is within one step of the exact sRGB encoding.
+    LinearFrame f;
+    f.width = 256;
+    f.height = 1;
+    f.channels = 4;
+    for (int i = 0; i < 256; ++i) {
+        float v = static_cast<float>(i) / 255.0f;
+        f.pixels.insert(f.pixels.end(), {v, v, v, 1.0f});
+    }
+    auto table = picture_to_bgra8(f);
+    auto direct = linear_frame_to_bgra8(f);
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_NEAR(table[i], direct[i], 1) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tavel_app::media::picture

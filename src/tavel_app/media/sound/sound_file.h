@@ -1,0 +1,46 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+
+namespace tavel_app::media::sound {
+
+using audio::core::AudioBuffer;
+using audio::core::AudioError;
+using audio::core::SoundLimits;
+
+// The whole sound of a sound or movie file, planar floats at the file's own rate (Opus at 48,000
+// Hz), under the limits. Files of the MPEG-4 family that the container and codec library refuses
+// as unsupported get a second chance through the system's reader. Runs on the caller's thread and
+// obeys its InterruptScope (an interrupted decoding is Cancelled).
+std::expected<AudioBuffer, AudioError> decode_audio_file(const std::filesystem::path& path,
+                                                         const SoundLimits& limits);
+
+// The whole sound through the system's media reader, as 32-bit floats at the native rate and
+// channel count.
+std::expected<AudioBuffer, AudioError> decode_with_media_foundation(const std::filesystem::path& path,
+                                                                    const SoundLimits& limits);
+
+// The sound limits by the names sound decoding gives them.
+inline uint64_t max_total_samples(const SoundLimits& limits) {
+    return limits.limit_2;
+}
+inline uint64_t max_packets(const SoundLimits& limits) {
+    return limits.limit_3;
+}
+inline uint32_t max_damaged_in_row(const SoundLimits& limits) {
+    return limits.limit_9;
+}
+inline uint32_t max_damaged_packets(const SoundLimits& limits) {
+    return limits.limit_10;
+}
+
+// Nothing, or: Damaged "no channels" for 0 channels, Limit "{n} channels" above the limit's
+// channel count, Limit "sample rate {n} Hz" outside its rates (both bounds inclusive).
+std::expected<void, AudioError> check_audio_format(const SoundLimits& limits, uint32_t sample_rate,
+                                                   uint64_t channels);
+
+}  // namespace tavel_app::media::sound

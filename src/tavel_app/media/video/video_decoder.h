@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "tavel_app/document/time/rational.h"
+#include "tavel_app/media/error/media_error.h"
+#include "tavel_app/media/error/media_limits.h"
+#include "tavel_app/media/info/movie_info.h"
+#include "tavel_app/media/picture/picture.h"
+
+namespace tavel_app::media::video {
+
+using document::time::Rational;
+using error::MediaError;
+using error::MediaLimits;
+using picture::Picture;
+
+// The stream index that stands for the first video stream of a file.
+inline constexpr uint32_t kFirstVideoStream = 0xFFFF'FFFC;
+
+enum class VideoOutput : uint8_t {
+    Bgra8 = 0,    // Bgra8 pictures in memory, alpha 255
+    Nv12 = 1,     // Nv12 pictures in memory
+    Nv12Gpu = 2,  // decoded on the GPU; without a decoding device (always, here) as Nv12
+};
+
+struct VideoDecoderOptions {
+    std::optional<uint32_t> stream;  // absent: the first video stream
+    VideoOutput output = VideoOutput::Bgra8;
+};
+
+struct VideoDecoderInfo {
+    Rational duration;  // the file's; 0 when unknown
+    uint32_t width = 0;
+    uint32_t height = 0;
+    info::ColourInfo colour;  // unspecified codes resolved by the frame height
+    info::DetectedRate frame_rate;
+    uint32_t stream = kFirstVideoStream;
+    VideoOutput output = VideoOutput::Bgra8;  // the form actually delivered
+    bool ended = false;                       // the end of the stream was reached since the last seek
+};
+
+// One frame. Copies share the picture's planes.
+struct DecodedFrame {
+    Picture image;
+    Rational time;
+    Rational duration;
+    info::ColourInfo colour;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// Frames of one video stream, read in order from the current position.
+class VideoDecoder {
+  public:
+    virtual ~VideoDecoder() = default;
+    virtual const VideoDecoderInfo& info() const = 0;
+    // Moves to the key frame at or before the time (negative times count as 0).
+    virtual std::expected<void, MediaError> seek(Rational time) = 0;
+    // The next frame, or nothing at the end of the stream.
+    virtual std::expected<std::optional<DecodedFrame>, MediaError> next_frame() = 0;
+};
+
+// A decoder and the last frame it delivered; answers which picture shows at a time, decoding
+// forward when that is cheap and seeking otherwise. Used by one thread at a time.
+class VideoReader {
+  public:
+    explicit VideoReader(std::unique_ptr<VideoDecoder> decoder) : decoder_(std::move(decoder)) {}
+
+    // A copy of the frame showing at t (negative times count as 0), or nothing when the stream
+    // has none there. An error leaves the reader usable.
+    std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t);
+
+    const VideoDecoder& decoder() const { return *decoder_; }
+    const std::optional<DecodedFrame>& held() const { return held_; }
+    bool positioned() const { return positioned_; }
+
+  private:
+    std::optional<DecodedFrame> held_;
+    std::unique_ptr<VideoDecoder> decoder_;
+    bool positioned_ = false;
+};
+
+// Opens one video stream of a file through the system's reader. The frame size is checked against
+// the limits.
+std::expected<VideoReader, MediaError> open_video_decoder(const std::filesystem::path& path,
+                                                          VideoDecoderOptions options,
+                                                          const MediaLimits& limits);
+
+// The frame's picture, whatever its format (pictures are always in memory here).
+std::expected<Picture, MediaError> read_back_nv12(const DecodedFrame& frame);
+
+// The length of one frame of a rate: denominator / numerator when the rate is plausible, 0 for a
+// plausible rate with numerator 0, and 1/30 s when there is no rate. A rate whose denominator is 0
+// is no rate.
+Rational frame_length(const info::DetectedRate& rate);
+
+// A time or duration moved onto the rate's frame grid when it lies within 2 units of 100 ns of it;
+// unchanged without a usable rate.
+Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate);
+
+}  // namespace tavel_app::media::video

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "tavel_app/media/video/video_decoder.h"
+
+namespace tavel_app::media::video {
+namespace {
+
+// Frames k / rate of one rate, key frames every `gop` frames; counts what the reader asks of it.
+class FakeDecoder final : public VideoDecoder {
+  public:
+    FakeDecoder(int frames, info::DetectedRate rate, int gop = 30, Rational duration = Rational::make(1, 30))
+        : frames_(frames), gop_(gop), duration_(duration) {
+        info_.frame_rate = rate;
+        info_.width = 1;
+        info_.height = 1;
+    }
+
+    const VideoDecoderInfo& info() const override { return info_; }
+
+    std::expected<void, MediaError> seek(Rational time) override {
+        ++seeks;
+        if (fail_seek) {
+            return std::unexpected(MediaError::decode("seek refused"));
+        }
+        int frame = static_cast<int>(time.numerator * 30 / time.denominator);
+        next_ = std::min(frame, frames_ - 1) / gop_ * gop_;
+        info_.ended = false;
+        return {};
+    }
+
+    std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
+        ++reads;
+        if (next_ >= frames_) {
+            info_.ended = true;
+            return std::optional<DecodedFrame>{};
+        }
+        DecodedFrame frame;
+        frame.time = Rational::make(next_, 30);
+        frame.duration = duration_;
+        frame.image =
+            Picture::from_bgra8(1, 1, {static_cast<uint8_t>(next_), static_cast<uint8_t>(next_ >> 8), 0, 255})
+                .value();
+        ++next_;
+        return frame;
+    }
+
+    int seeks = 0;
+    int reads = 0;
+    bool fail_seek = false;
+
+  private:
+    VideoDecoderInfo info_;
+    int frames_;
+    int gop_;
+    Rational duration_;
+    int next_ = 0;
+};
+
+constexpr info::DetectedRate k30{true, 30, 1};
+
+int index_of(const std::optional<DecodedFrame>& frame) {
+    if (!frame) {
+        return -1;
+    }
+    const auto& bytes = *frame->image.planes[0].data;
+    return bytes[0] | bytes[1] << 8;
+}
+
+struct Fixture {
+    explicit Fixture(int frames, info::DetectedRate rate = k30, Rational duration = Rational::make(1, 30)) {
+        auto owned = std::make_unique<FakeDecoder>(frames, rate, 30, duration);
+        fake = owned.get();
+        reader.emplace(std::move(owned));
+    }
+    int at(Rational t) { return index_of(reader->frame_at(t).value()); }
+    FakeDecoder* fake = nullptr;
+    std::optional<VideoReader> reader;
+};
+
+TEST(VideoReader, DecodesForwardWithinThreeSecondsAndSeeksBeyond) {
+    Fixture f(400);
+    EXPECT_EQ(f.at(Rational::make(1, 2)), 15);
+    EXPECT_EQ(f.fake->seeks, 1);
+    EXPECT_EQ(f.at(Rational::integer(1)), 30);
+    EXPECT_EQ(f.fake->seeks, 1);
+    EXPECT_EQ(f.at(Rational::integer(10)), 300);
+    EXPECT_EQ(f.fake->seeks, 2);
+    // The held frame answers a request within its span without decoding.
+    int reads = f.fake->reads;
+    EXPECT_EQ(f.at(Rational::make(601, 60)), 300);
+    EXPECT_EQ(f.fake->reads, reads);
+    // An earlier time seeks again.
+    EXPECT_EQ(f.at(Rational::integer(2)), 60);
+    EXPECT_EQ(f.fake->seeks, 3);
+}
+
+TEST(VideoReader, AFrameDoesNotCoverItsOwnEnd) {
+    Fixture f(60);
+    EXPECT_EQ(f.at(Rational::make(1, 30)), 1);
+    EXPECT_EQ(f.at(Rational::make(2, 30)), 2);
+    EXPECT_EQ(f.at(Rational{}), 0);
+    EXPECT_EQ(f.at(Rational::make(-5, 1)), 0);
+}
+
+TEST(VideoReader, ARequestBeforeTheFirstFrameGetsTheFirst) {
+    // A decoder whose first frame starts at 1/30 s: seek to 0 delivers it first.
+    class Late final : public VideoDecoder {
+      public:
+        Late() { info_.frame_rate = k30; }
+        const VideoDecoderInfo& info() const override { return info_; }
+        std::expected<void, MediaError> seek(Rational) override { return {}; }
+        std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
+            DecodedFrame frame;
+            frame.time = Rational::make(1, 30);
+            frame.duration = Rational::make(1, 30);
+            frame.image = Picture::from_bgra8(1, 1, {7, 0, 0, 255}).value();
+            return frame;
+        }
+        VideoDecoderInfo info_;
+    };
+    VideoReader reader(std::make_unique<Late>());
+    EXPECT_EQ(index_of(reader.frame_at(Rational{}).value()), 7);
+}
+
+TEST(VideoReader, AfterTheLastFrameTheHeldFrameServesOneFrameLength) {
+    // Frames of zero duration: the length of one frame of the rate applies after the end.
+    Fixture f(30, k30, Rational{});
+    EXPECT_EQ(f.at(Rational::make(29, 30) + Rational::make(1, 60)), 29);
+    EXPECT_FALSE(f.reader->positioned());
+    EXPECT_EQ(f.at(Rational::integer(1)), -1);
+    int seeks = f.fake->seeks;
+    EXPECT_EQ(f.at(Rational::make(1, 2)), 15);
+    EXPECT_EQ(f.fake->seeks, seeks + 1);
+}
+
+TEST(VideoReader, ARateWithAZeroDenominatorIsNoRate) {
+    // Without a usable rate one frame lasts 1/30 s; a zero denominator must not make it 0 or
+    // divide by zero.
+    EXPECT_EQ(frame_length(info::DetectedRate{true, 30, 0}), Rational::make(1, 30));
+    EXPECT_EQ(frame_length(info::DetectedRate{false, 25, 1}), Rational::make(1, 30));
+    EXPECT_EQ(frame_length(info::DetectedRate{true, 0, 1}), Rational{});
+    EXPECT_EQ(frame_length(info::DetectedRate{true, 30000, 1001}), Rational::make(1001, 30000));
+    Rational x = Rational::make(333'333, 10'000'000);
+    EXPECT_EQ(snap_to_frame_grid(x, info::DetectedRate{true, 30, 0}), x);
+    Fixture f(30, info::DetectedRate{true, 30, 0}, Rational{});
+    EXPECT_EQ(f.at(Rational::make(29, 30) + Rational::make(1, 60)), 29);
+}
+
+TEST(VideoReader, ErrorsLeaveTheReaderUsable) {
+    Fixture f(60);
+    f.fake->fail_seek = true;
+    auto failed = f.reader->frame_at(Rational::integer(1));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().text(), "seek refused");
+    f.fake->fail_seek = false;
+    EXPECT_EQ(f.at(Rational::integer(1)), 30);
+}
+
+TEST(FrameGrid, SnapsTimesWithinTwoTicks) {
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(333'333, 10'000'000), k30), Rational::make(1, 30));
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(333'334, 10'000'000), k30), Rational::make(1, 30));
+    // Three ticks away stays where it is.
+    Rational off = Rational::make(333'336, 10'000'000);
+    EXPECT_EQ(snap_to_frame_grid(off, k30), off);
+    info::DetectedRate ntsc{true, 30000, 1001};
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(1'001'000, 30'000'000), ntsc), Rational::make(1001, 30000));
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(-333'333, 10'000'000), k30), Rational::make(-1, 30));
+    Rational any = Rational::make(1, 7);
+    EXPECT_EQ(snap_to_frame_grid(any, info::DetectedRate{false, 30, 1}), any);
+}
+
+}  // namespace
+}  // namespace tavel_app::media::video

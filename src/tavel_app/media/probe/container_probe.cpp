@@ -183,10 +183,9 @@ std::expected<MovieInfo, MediaError> probe_media_file(const std::filesystem::pat
         }
     }
     const std::optional<Clock::time_point> deadline = deadline_after(limits);
+    // The thread is stopped by cancellation once the wait below gives up, never by a deadline of
+    // its own: one that fired in the thread could race the wait and answer past the time-out.
     pm::Interrupt interrupt = pm::Interrupt::cancellable();
-    if (deadline) {
-        interrupt = interrupt.with_deadline(*deadline);
-    }
     auto channel = std::make_shared<Channel>();
     auto job = std::make_unique<ProbeJob>(
         ProbeJob{path, limits, sniffed->size, sniffed->kind, std::move(body), interrupt, channel});

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "compositor/animation/animated.h"
+#include "compositor/animation/value.h"
+#include "compositor/settings/param_spec.h"
+#include "tavel_app/document/param.h"
+
+namespace compositor::settings {
+
+// Turns a stored number into the kernel's unit.
+using Conversion = std::function<double(double)>;
+
+// The animated value of a number setting: its stored value or its keyframes, each number clamped to
+// the setting's range and then converted. A missing setting gives conversion(default), unclamped;
+// a wrong kind of value, a number that is not finite or keys the animation refuses give
+// conversion(default clamped to the range). Never fails.
+animation::AnimatedScalar param_scalar_animation(std::span<const ParamSpec> specs,
+                                                 const tavel_app::document::ParamMap& settings,
+                                                 std::string_view name, const Conversion& conversion);
+
+// The same for hue and angle settings, with neither range nor conversion: the turns are kept, so
+// that the effect folds them when it is resolved. Every fault gives the default.
+animation::AnimatedScalar param_angle_animation(std::span<const ParamSpec> specs,
+                                                const tavel_app::document::ParamMap& settings,
+                                                std::string_view name);
+
+// The average speed of segment i of a one-part value, from keyframe i to i + 1, signed, in value
+// units per second: 0 when the segment lasts no time or does not exist. `values` are the numbers
+// the animation holds, one per keyframe.
+double segment_speed(std::span<const double> values, std::span<const tavel_app::document::Keyframe> keyframes,
+                     std::size_t i);
+// The same for a two-part value: the distance between the two points over the duration.
+double segment_speed_2d(std::span<const animation::Vec2> points,
+                        std::span<const tavel_app::document::Keyframe> keyframes, std::size_t i);
+
+}  // namespace compositor::settings

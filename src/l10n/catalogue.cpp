@@ -1,0 +1,25 @@
+#include "l10n/catalogue.h"
+
+namespace l10n {
+
+const ComponentsMessages& components_messages() {
+    return kComponentsRecords[current_column()];
+}
+const ShellMessages& shell_messages() {
+    return kShellRecords[current_column()];
+}
+const EditorMessages& editor_messages() {
+    return kEditorRecords[current_column()];
+}
+
+std::string_view text(ComponentsText id) {
+    return components_messages().text(id);
+}
+std::string_view text(ShellText id) {
+    return shell_messages().text(id);
+}
+std::string_view text(EditorText id) {
+    return editor_messages().text(id);
+}
+
+}  // namespace l10n

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "l10n/components_text.h"
+#include "l10n/editor_text.h"
+#include "l10n/language.h"
+#include "l10n/shell_text.h"
+
+namespace l10n {
+
+// One language's record of each catalogue. The editor record leads to the shell record of the
+// same language and that one to the components record, so code holding one record reads the
+// texts below it in the same language without a second lookup.
+struct ComponentsMessages {
+    std::array<std::string_view, kComponentsTextCount> texts;
+
+    std::string_view text(ComponentsText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
+struct ShellMessages {
+    const ComponentsMessages* components;
+    std::array<std::string_view, kShellTextCount> texts;
+
+    std::string_view text(ShellText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
+struct EditorMessages {
+    const ShellMessages* shell;
+    std::array<std::string_view, kEditorTextCount> texts;
+
+    std::string_view text(EditorText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
+// The record tables: one record per language, in Language order. Constant data.
+extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
+extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
+extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
+
+// The records of the current language.
+const ComponentsMessages& components_messages();
+const ShellMessages& shell_messages();
+const EditorMessages& editor_messages();
+
+// A text in the current language, unfilled (see fill_placeholders). Never fails, never allocates.
+std::string_view text(ComponentsText id);
+std::string_view text(ShellText id);
+std::string_view text(EditorText id);
+
+// One fixed editor text in the current language, for static tables that are built before the
+// language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;
+using TextFn = std::string_view (*)();
+
+template <EditorText id>
+std::string_view text_fn() {
+    return text(id);
+}
+
+}  // namespace l10n

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace l10n {
+
+// The texts of the UI components, in the order of every language's table in
+// components_catalogue.cpp. New texts go at the end, just before kCount, and at the end of each of
+// the seven tables.
+enum class ComponentsText : uint16_t {
+    Ok,      // "OK"
+    Cancel,  // "Cancel"
+    Close,   // "Close"
+    Menu,    // "Menu"
+    kCount
+};
+
+inline constexpr size_t kComponentsTextCount = static_cast<size_t>(ComponentsText::kCount);
+
+}  // namespace l10n

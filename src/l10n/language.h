@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace l10n {
+
+// The interface languages in the column order of every catalogue's record table.
+enum class Language : uint8_t {
+    English = 0,
+    Deutsch = 1,
+    Francais = 2,
+    Espanol = 3,
+    Magyar = 4,
+    Slovencina = 5,
+    Romana = 6,
+};
+
+inline constexpr size_t kLanguageCount = 7;
+
+// The language preference value that stands for "follow the system".
+inline constexpr uint8_t kSystemLanguage = 255;
+
+// Maps a language index to the column of a record table. Lookups reduce the language byte modulo
+// kLanguageCount before they use it, so no byte can select outside the seven columns.
+inline constexpr std::array<uint8_t, kLanguageCount> kColumnMap = {0, 1, 2, 3, 4, 5, 6};
+
+// "en", "de", "fr", "es", "hu", "sk", "ro".
+std::string_view language_code(Language language);
+// The language's own name: "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română".
+std::string_view language_name(Language language);
+
+// The column of the current language: the process-wide language byte modulo 7 through kColumnMap.
+// Any thread may call it; one lookup reads the byte once.
+size_t current_column();
+Language current_language();
+
+// Stores the language byte as given (a value above 6 is reduced when read). Written only on the UI
+// thread.
+void set_language(Language language);
+
+// The index of the first locale in the list whose primary subtag (cut at '-', '_', '.' or '@',
+// lower-cased) is one of the seven codes; English when none is.
+Language language_of_locales(std::span<const std::string_view> locales);
+
+// The system's language: language_of_locales over the preferred locales, most preferred first:
+// the entries of the colon-separated LANGUAGE, then LC_ALL, LC_MESSAGES and LANG (unset and empty
+// values left out).
+Language system_language();
+
+// Applies a language preference: kSystemLanguage follows system_language(), a value above 6 is
+// taken as 6. Nothing happens when the preference equals the one this function applied last;
+// answers whether it applied the preference. Called on the UI thread.
+bool set_language_preference(uint8_t preference);
+
+}  // namespace l10n

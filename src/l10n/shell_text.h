@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace l10n {
+
+// The texts of the application shell, in the order of every language's table in
+// shell_catalogue.cpp. New texts go at the end, just before kCount, and at the end of each of the
+// seven tables.
+enum class ShellText : uint16_t {
+    AboutApp,    // "About {app}"
+    HideApp,     // "Hide {app}"
+    HideOthers,  // "Hide Others"
+    ShowAll,     // "Show All"
+    QuitApp,     // "Quit {app}"
+    kCount
+};
+
+inline constexpr size_t kShellTextCount = static_cast<size_t>(ShellText::kCount);
+
+}  // namespace l10n

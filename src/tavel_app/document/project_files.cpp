@@ -1,0 +1,185 @@
+#include "tavel_app/document/project_files.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "platform/files/file_replacement.h"
+
+namespace tavel_app::document {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces every maximal invalid subsequence by U+FFFD, as UTF-8 decoders conventionally do.
+std::string utf8_lossy(std::string_view in) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(in.size());
+    auto at = [&](size_t k) { return static_cast<uint8_t>(in[k]); };
+    size_t i = 0;
+    while (i < in.size()) {
+        uint8_t b0 = at(i);
+        size_t len = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (b0 < 0x80) {
+            out.push_back(static_cast<char>(b0));
+            ++i;
+            continue;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            if (b0 == 0xE0)
+                lo = 0xA0;
+            if (b0 == 0xED)
+                hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4;
+            if (b0 == 0xF0)
+                lo = 0x90;
+            if (b0 == 0xF4)
+                hi = 0x8F;
+        }
+        size_t good = len == 0 ? 0 : 1;
+        while (good > 0 && good < len && i + good < in.size()) {
+            uint8_t b = at(i + good);
+            if (good == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF))
+                break;
+            ++good;
+        }
+        if (len != 0 && good == len) {
+            out.append(in.substr(i, len));
+            i += len;
+        } else {
+            out.append(kReplacement);
+            i += good == 0 ? 1 : good;
+        }
+    }
+    return out;
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+fs::path backup_path(const fs::path& project) {
+    std::string name = utf8_lossy(project.filename().native());
+    std::string stem = name;
+    std::string extension;
+    bool has_extension = false;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0 && name != "..") {
+        stem = name.substr(0, dot);
+        extension = name.substr(dot + 1);
+        has_extension = true;
+    }
+    std::string backup =
+        has_extension ? fmt::format("{}.bak.{}", stem, extension) : fmt::format("{}.bak", stem);
+    fs::path out = project;
+    out.replace_filename(backup);
+    return out;
+}
+
+std::expected<void, common::IoError> replace_file(const fs::path& finished, const fs::path& target,
+                                                  bool target_existed) {
+    // rename(2) replaces an existing target atomically and creates a missing one alike, so what
+    // the caller saw beforehand changes nothing here.
+    (void)target_existed;
+    if (auto flushed = platform::files::flush_file(finished); !flushed)
+        return flushed;
+    return platform::files::move_into_place(finished, target);
+}
+
+std::expected<std::vector<uint8_t>, OpenError> read_file_limited(const fs::path& path, uint64_t limit) {
+    auto io_error = [](int code) {
+        return std::unexpected(OpenError::io(common::IoError::from_errno(code)));
+    };
+    // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.ok())
+        return io_error(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return io_error(errno);
+    if (S_ISDIR(info.st_mode))
+        return io_error(EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(
+            OpenError::io(common::IoError::other(fmt::format("{} is not a regular file", path.string()))));
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > limit)
+        return std::unexpected(OpenError::limit(fmt::format("{} is {} bytes", path.string(), size)));
+
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.reserve(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(OpenError::limit("does not fit in memory"));
+    } catch (const std::length_error&) {
+        return std::unexpected(OpenError::limit("does not fit in memory"));
+    }
+
+    const uint64_t cap = limit == std::numeric_limits<uint64_t>::max() ? limit : limit + 1;
+    uint64_t total = 0;
+    uint8_t buffer[1 << 16];
+    while (total < cap) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, cap - total));
+        ssize_t n = ::read(fd.get(), buffer, want);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return io_error(errno);
+        }
+        if (n == 0)
+            break;
+        try {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        } catch (const std::bad_alloc&) {
+            return std::unexpected(OpenError::limit("does not fit in memory"));
+        }
+        total += static_cast<uint64_t>(n);
+    }
+    if (total > limit)
+        return std::unexpected(OpenError::limit(fmt::format("{} grew while read", path.string())));
+    return bytes;
+}
+
+std::expected<std::string, OpenError> to_json_text(const json::Value& value) {
+    std::string text;
+    text.reserve(128);
+    json::write(value, text, json::Style::Compact);
+    // The writer copies texts byte for byte; only values built in code can hold bad bytes.
+    if (!json::is_valid_utf8(text)) {
+        return std::unexpected(OpenError::damaged("not writable as JSON: a text is not valid UTF-8"));
+    }
+    return text;
+}
+
+OpenError thumbnail_read_error(const common::IoError& error) {
+    return OpenError::damaged(fmt::format("thumbnail.png: {}", common::to_string(error)));
+}
+
+}  // namespace tavel_app::document

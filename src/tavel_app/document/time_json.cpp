@@ -1,0 +1,21 @@
+#include "tavel_app/document/time_json.h"
+
+namespace tavel_app::document {
+
+ReadResult<time::Rational> read_time_field(const json::Value* value, std::string_view field) {
+    if (value == nullptr)
+        return std::unexpected(missing_field(field));
+    std::optional<std::string_view> text = value->if_string();
+    if (!text)
+        return std::unexpected(invalid_type(*value, "a string"));
+    auto t = time::parse_rational_seconds(*text);
+    if (!t)
+        return std::unexpected(ReadError{media::error::to_string(t.error())});
+    return *t;
+}
+
+json::Value time_value(time::Rational t) {
+    return json::Value(t.to_text());
+}
+
+}  // namespace tavel_app::document

@@ -1,0 +1,185 @@
+// Where tracks, clips, transitions and sequences begin and end, what lies at a time, and the
+// placement of clips. The records declare these; the track invariants (clips sorted by start, no
+// two overlapping) are what lets the lookups use a binary search.
+
+#include <algorithm>
+#include <cmath>
+
+#include "tavel_app/document/clip.h"
+#include "tavel_app/document/sequence.h"
+#include "tavel_app/document/track.h"
+
+namespace tavel_app::document {
+namespace {
+
+using time::Rational;
+using time::TimeRange;
+
+constexpr int64_t kMicroseconds = 1'000'000;
+
+TimeRange range_of(const Clip& clip) {
+    return TimeRange{clip.start, clip.duration};
+}
+
+// The number of clips whose start is at or before t.
+size_t position_of(const std::vector<Shared<Clip>>& clips, Rational t) {
+    auto it = std::upper_bound(clips.begin(), clips.end(), t,
+                               [](Rational time, const Shared<Clip>& clip) { return time < clip->start; });
+    return static_cast<size_t>(it - clips.begin());
+}
+
+// Seconds as a time on the microsecond grid; +infinity is the largest time, -infinity and NaN 0.
+Rational microseconds(double seconds) {
+    return Rational::from_seconds(seconds, kMicroseconds);
+}
+
+// duration / 2 exactly; a denominator that cannot double is halved in precision instead.
+Rational half_of(Rational duration) {
+    if (duration.numerator % 2 == 0)
+        return Rational::make(duration.numerator / 2, duration.denominator);
+    __int128 n = duration.numerator;
+    __int128 d = static_cast<__int128>(duration.denominator) * 2;
+    while (d > INT64_MAX) {
+        n /= 2;
+        d /= 2;
+    }
+    return Rational::make(static_cast<int64_t>(n), static_cast<int64_t>(d));
+}
+
+void shift_param(Param& param, Rational offset) {
+    for (Keyframe& key : param.keys)
+        key.time = Rational::sub_approx(key.time, offset);
+}
+
+}  // namespace
+
+Rational Track::end() const {
+    const auto& list = *clips;
+    if (list.empty())
+        return Rational{};
+    Rational latest = list.front()->end();
+    for (const Shared<Clip>& clip : list)
+        latest = time::max_time(latest, clip->end());
+    return latest;
+}
+
+bool Track::is_free(const TimeRange& range) const {
+    const auto& list = *clips;
+    size_t p = position_of(list, range.start);
+    if (p > 0 && range_of(*list[p - 1]).overlaps(range))
+        return false;
+    if (p < list.size())
+        return !range_of(*list[p]).overlaps(range);
+    return true;
+}
+
+std::expected<void, media::error::MediaError> Track::insert_clip(Clip clip) {
+    if (!is_free(range_of(clip))) {
+        return std::unexpected(
+            media::error::MediaError::invalid("the clip would overlap another clip on the track"));
+    }
+    size_t p = position_of(*clips, clip.start);
+    auto& list = clips.make_writable();
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(p), Shared<Clip>(std::move(clip)));
+    return {};
+}
+
+const Shared<Clip>* Track::clip_at(Rational t) const {
+    const auto& list = *clips;
+    size_t p = position_of(list, t);
+    if (p == 0)
+        return nullptr;
+    const Shared<Clip>& candidate = list[p - 1];
+    return t < candidate->end() ? &candidate : nullptr;
+}
+
+TimeRange Transition::start() const {
+    Rational begin = at;
+    switch (alignment) {
+        case TransitionAlignment::center:
+            begin = at - half_of(duration);
+            break;
+        case TransitionAlignment::start_at_cut:
+            break;
+        case TransitionAlignment::end_at_cut:
+            begin = at - duration;
+            break;
+    }
+    return TimeRange{begin, duration};
+}
+
+Clip Clip::make(uint64_t id, ClipSource source, Rational start, Rational duration) {
+    Clip clip;
+    clip.id = id;
+    clip.source = std::move(source);
+    clip.start = start;
+    clip.duration = duration;
+    return clip;
+}
+
+Rational Clip::end() const {
+    return start + duration;
+}
+
+Rational Clip::source_time(Rational t) const {
+    Rational clamped = time::min_time(time::max_time(t, start), end());
+    Rational local = clamped - start;
+    if (local.is_negative())
+        local = Rational{};
+
+    if (time_remap) {
+        ParamValue v = time_remap->value_at(local);
+        double seconds = 0.0;
+        if (const double* n = std::get_if<double>(&v.value)) {
+            seconds = *n;
+        } else if (const bool* b = std::get_if<bool>(&v.value)) {
+            seconds = *b ? 1.0 : 0.0;
+        }
+        return microseconds(seconds);
+    }
+
+    const double ratio = speed.ratio;
+    Rational local_src = ratio == 1.0 ? local : microseconds(local.to_seconds() * ratio);
+    if (!speed.reverse)
+        return source_in + local_src;
+    Rational length = microseconds(duration.to_seconds() * ratio);
+    return (source_in + length) - local_src;
+}
+
+Rational Clip::source_length() const {
+    return microseconds(duration.to_seconds() * speed.ratio);
+}
+
+void Clip::shift_keys(Rational offset) {
+    for (Param* param : {&transform.position, &transform.scale, &transform.rotation, &transform.anchor,
+                         &transform.opacity, &audio.volume_db, &audio.pan}) {
+        shift_param(*param, offset);
+    }
+    for (Shared<Effect>& effect : effects.make_writable()) {
+        for (auto& [name, param] : effect.make_writable().params)
+            shift_param(param, offset);
+    }
+}
+
+Sequence Sequence::make(uint64_t id, std::string name, VideoFormat video) {
+    Sequence sequence;
+    sequence.id = id;
+    sequence.name = std::move(name);
+    sequence.video = video;
+    return sequence;
+}
+
+Rational Sequence::duration() const {
+    bool any = false;
+    Rational latest;
+    for (const SharedList<Track>* list : {&video_tracks, &audio_tracks}) {
+        for (const Shared<Track>& track : **list) {
+            Rational end = track->end();
+            latest = any ? time::max_time(latest, end) : end;
+            any = true;
+        }
+    }
+    return latest;
+}
+
+}  // namespace tavel_app::document

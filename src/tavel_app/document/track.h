@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "json/json.h"
+#include "tavel_app/document/clip.h"
+#include "tavel_app/document/param.h"
+#include "tavel_app/document/shared.h"
+#include "tavel_app/document/time/rational.h"
+#include "tavel_app/document/time/time_range.h"
+#include "tavel_app/media/error/media_error.h"
+
+namespace tavel_app::document {
+
+enum class TrackKind : uint8_t { video, audio };
+enum class TrackRole : uint8_t { none, dialogue, music, effects, ambience };
+// Where a transition lies relative to its cut.
+enum class TransitionAlignment : uint8_t { center, start_at_cut, end_at_cut };
+
+// The blend of a transition: one of the named kinds, or `other` with the name of a kind outside
+// the list, kept as written.
+struct TransitionKind {
+    enum class Code : uint8_t {
+        cross_dissolve,
+        dip_to_black,
+        dip_to_white,
+        wipe,
+        slide,
+        push,
+        iris,
+        zoom,
+        cross_fade,
+        other,
+    };
+
+    Code code = Code::cross_dissolve;
+    // The kind's name when code is `other`; empty for every other code.
+    std::string other_name;
+
+    static TransitionKind of(Code c) { return {c, {}}; }
+    static TransitionKind other(std::string name) { return {Code::other, std::move(name)}; }
+
+    bool operator==(const TransitionKind&) const = default;
+};
+
+// A transition on a cut of its track, placed only by the cut's time `at`.
+struct Transition {
+    uint64_t id = 0;
+    TransitionKind kind;
+    time::Rational at;
+    time::Rational duration;
+    TransitionAlignment alignment = TransitionAlignment::center;
+    ParamMap params;
+
+    // The range it covers: it begins at `at` - duration/2, `at` or `at` - duration by alignment.
+    time::TimeRange start() const;
+
+    bool operator==(const Transition&) const = default;
+};
+
+// One lane of a sequence: clips sorted by start that never overlap, and the transitions on its cuts.
+struct Track {
+    uint64_t id = 0;
+    TrackKind kind = TrackKind::video;
+    std::string name;
+    SharedList<Clip> clips;
+    SharedList<Transition> transitions;
+    bool locked = false;
+    bool muted = false;
+    bool solo = false;
+    double volume_db = 0.0;
+    double pan = 0.0;
+    TrackRole role = TrackRole::none;
+    // Keys of the track's JSON object that this program does not know, kept in their order.
+    json::Object extra;
+
+    // The latest clip end, 0 without clips.
+    time::Rational end() const;
+    // True when no clip overlaps the range.
+    bool is_free(const time::TimeRange& range) const;
+    // Places a clip after every clip that starts at or before it; a clip that would overlap another
+    // is refused (Invalid) and the track stays as it was. A shared clip list is copied first.
+    std::expected<void, media::error::MediaError> insert_clip(Clip clip);
+    // The clip whose range holds the time (at a cut, the later clip), or none.
+    const Shared<Clip>* clip_at(time::Rational t) const;
+
+    bool operator==(const Track&) const = default;
+};
+
+}  // namespace tavel_app::document

@@ -1,0 +1,395 @@
+#include "tavel_app/document/validate.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tavel_app/document/text_chars.h"
+#include "tavel_app/media/error/media_limits.h"
+
+namespace tavel_app::document {
+namespace {
+
+using media::error::MediaError;
+using time::Rational;
+
+constexpr size_t kMaxMediaItems = 200'000;
+constexpr size_t kMaxSequences = 256;
+constexpr size_t kMaxMediaNameBytes = 65'536;
+constexpr uint32_t kMaxMediaSide = 16'384;
+constexpr size_t kMaxTracks = 256;
+constexpr uint32_t kMaxSampleRate = 768'000;
+constexpr uint32_t kMaxChannels = 32;
+constexpr size_t kMaxCaptions = 100'000;
+constexpr size_t kMaxMarkers = 100'000;
+constexpr size_t kMaxClips = 200'000;
+constexpr double kMaxSpeed = 1000.0;
+constexpr size_t kMaxKeyframes = 100'000;
+constexpr double kMaxEaseSpeed = 10'000.0;
+constexpr size_t kMaxChain = 33;
+
+constexpr size_t kMaxBins = 500;
+constexpr size_t kMaxNameChars = 1000;
+constexpr size_t kMaxTranscriptWords = 200'000;
+constexpr size_t kMaxEffects = 32;
+constexpr size_t kMaxEffectKindBytes = 64;
+constexpr size_t kMaxEffectParams = 64;
+constexpr size_t kMaxEffectTextBytes = 2'097'152;
+constexpr size_t kMaxTitleChars = 2000;
+constexpr size_t kMaxTitleJsonBytes = 65'536;
+
+using StepA = std::expected<void, MediaError>;
+using StepB = std::expected<void, DocumentError>;
+
+std::unexpected<MediaError> damaged(std::string text) {
+    return std::unexpected(MediaError::damaged(std::move(text)));
+}
+std::unexpected<MediaError> limit(std::string text) {
+    return std::unexpected(MediaError::limit(std::move(text)));
+}
+
+bool is_finite(const ParamValue& value) {
+    switch (value.kind()) {
+        case ParamValue::Kind::Number:
+            return std::isfinite(std::get<double>(value.value));
+        case ParamValue::Kind::Point: {
+            const auto& p = std::get<ParamValue::Point>(value.value);
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        }
+        case ParamValue::Kind::Color:
+            for (float c : std::get<ParamValue::Color>(value.value)) {
+                if (!std::isfinite(c))
+                    return false;
+            }
+            return true;
+        case ParamValue::Kind::Bool:
+        case ParamValue::Kind::Text:
+            return true;
+    }
+    return true;
+}
+
+bool ease_in_range(const Ease& ease) {
+    return ease.influence >= 0.0 && ease.influence <= 1.0 && ease.speed >= -kMaxEaseSpeed &&
+           ease.speed <= kMaxEaseSpeed;
+}
+
+StepA check_param(const Param& param) {
+    if (param.keys.size() > kMaxKeyframes)
+        return damaged(fmt::format("{} keyframes on one setting", param.keys.size()));
+    if (!is_finite(param.value))
+        return damaged("a setting is not a number");
+    for (const Keyframe& key : param.keys) {
+        if (!is_finite(key.value))
+            return damaged("a setting is not a number");
+    }
+    for (size_t i = 1; i < param.keys.size(); ++i) {
+        if (!(param.keys[i - 1].time < param.keys[i].time))
+            return damaged("keyframes are not in time order");
+    }
+    for (const Keyframe& key : param.keys) {
+        if (!ease_in_range(key.ease_in) || !ease_in_range(key.ease_out)) {
+            return damaged("a keyframe's easing is out of range");
+        }
+    }
+    return {};
+}
+
+struct StepAWalk {
+    const std::unordered_set<uint64_t>& media_ids;
+    const SequenceById& sequences;
+    size_t clip_total = 0;
+
+    // `before` is the clip before on the track, none for the first.
+    StepA clip(const Clip& c, const Clip* before) {
+        if (!(c.duration > Rational{}) || c.source_in.is_negative()) {
+            return damaged(fmt::format("clip {} has no length", c.id));
+        }
+        if (before != nullptr && c.start < before->start + before->duration) {
+            return damaged(fmt::format("clip {} overlaps the clip before it", c.id));
+        }
+        const double ratio = c.speed.ratio;
+        if (!(ratio > 0.0 && std::isfinite(ratio) && ratio <= kMaxSpeed)) {
+            return damaged(fmt::format("clip {} has an impossible speed", c.id));
+        }
+        if (const auto* m = c.source.as_media(); m != nullptr && !media_ids.contains(m->media)) {
+            return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
+        }
+        if (const auto* s = c.source.as_sequence(); s != nullptr && !sequences.contains(s->sequence)) {
+            return damaged(fmt::format("clip {} uses a sequence that is not in the project", c.id));
+        }
+        for (double v : c.transform.crop) {
+            if (!std::isfinite(v))
+                return damaged("a crop is not a number");
+        }
+        for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation,
+                               &c.transform.anchor, &c.transform.opacity, &c.audio.volume_db, &c.audio.pan}) {
+            if (auto ok = check_param(*p); !ok)
+                return ok;
+        }
+        for (const Shared<Effect>& effect : *c.effects) {
+            for (const auto& [name, p] : effect->params) {
+                if (auto ok = check_param(p); !ok)
+                    return ok;
+            }
+        }
+        if (c.time_remap) {
+            if (auto ok = check_param(*c.time_remap); !ok)
+                return ok;
+        }
+        return {};
+    }
+
+    StepA track(const Track& t) {
+        clip_total += t.clips->size();
+        if (clip_total > kMaxClips)
+            return limit("too many clips");
+        if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
+            return damaged("a track level is not a number");
+        const Clip* before = nullptr;
+        for (const Shared<Clip>& shared : *t.clips) {
+            if (auto ok = clip(*shared, before); !ok)
+                return ok;
+            before = &*shared;
+        }
+        for (const Shared<Transition>& transition : *t.transitions) {
+            if (transition->duration.is_negative())
+                return damaged("a transition has a negative length");
+        }
+        return {};
+    }
+
+    StepA sequence(const Sequence& s) {
+        if (s.video_tracks->size() + s.audio_tracks->size() > kMaxTracks)
+            return limit("too many tracks");
+        static const media::error::MediaLimits kLimits{};
+        if (auto ok = kLimits.check_frame_size(s.video.width, s.video.height); !ok)
+            return ok;
+        // A zero part would divide by zero wherever the picture is drawn.
+        if (s.video.pixel_aspect.numerator == 0 || s.video.pixel_aspect.denominator == 0) {
+            return damaged("the sequence pixel aspect is impossible");
+        }
+        if (s.audio.sample_rate < 1 || s.audio.sample_rate > kMaxSampleRate || s.audio.channels < 1 ||
+            s.audio.channels > kMaxChannels) {
+            return damaged("the sequence audio format is impossible");
+        }
+        if (s.captions->size() > kMaxCaptions || s.markers->size() > kMaxMarkers) {
+            return limit("too many captions or markers");
+        }
+        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+            for (const Shared<Track>& t : **list) {
+                if (auto ok = track(*t); !ok)
+                    return ok;
+            }
+        }
+        return {};
+    }
+};
+
+StepA step_a(const Document& document) {
+    const Project& project = document.timeline;
+    if (project.media->size() > kMaxMediaItems || project.sequences->size() > kMaxSequences) {
+        return limit("too many media items or sequences");
+    }
+    std::unordered_set<uint64_t> media_ids;
+    media_ids.reserve(project.media->size());
+    for (const Shared<MediaItem>& item : *project.media)
+        media_ids.insert(item->id);
+    SequenceById by_id;
+    by_id.reserve(project.sequences->size());
+    for (const Shared<Sequence>& s : *project.sequences)
+        by_id.try_emplace(s->id, &*s);
+
+    for (const Shared<MediaItem>& item : *project.media) {
+        if (item->name.size() > kMaxMediaNameBytes)
+            return limit("a media name is too long");
+        if (item->width > kMaxMediaSide || item->height > kMaxMediaSide || item->duration.is_negative()) {
+            return damaged(fmt::format("media {} has impossible properties", item->id));
+        }
+    }
+    StepAWalk walk{media_ids, by_id};
+    for (const Shared<Sequence>& s : *project.sequences) {
+        if (auto ok = walk.sequence(*s); !ok)
+            return ok;
+    }
+    return check_sequence_nesting(project.sequences, by_id);
+}
+
+std::unexpected<DocumentError> refuse(DocumentError::Kind kind, std::string message) {
+    return std::unexpected(DocumentError{kind, std::move(message)});
+}
+
+// The byte length of the compact JSON text of an object, written member by member (no copy of
+// the object into a value).
+size_t compact_json_bytes(const json::Object& object) {
+    std::string text;
+    json::Writer writer(text);
+    writer.begin_object();
+    for (const auto& member : object) {
+        writer.key(member.key);
+        writer.value(member.value);
+    }
+    writer.end_object();
+    return text.size();
+}
+
+size_t text_bytes(const ParamValue& value) {
+    const std::string* text = std::get_if<std::string>(&value.value);
+    return text == nullptr ? 0 : text->size();
+}
+
+StepB check_clip_b(const Clip& c) {
+    using K = DocumentError::Kind;
+    if (c.effects->size() > kMaxEffects)
+        return refuse(K::Limit, "too many effects on a clip");
+    if (count_chars(c.name) > kMaxNameChars)
+        return refuse(K::Limit, "a clip name is too long");
+    for (const Shared<Effect>& effect : *c.effects) {
+        if (effect->kind.size() > kMaxEffectKindBytes || effect->params.size() > kMaxEffectParams) {
+            return refuse(K::Limit, "an effect has too many settings");
+        }
+        for (const auto& [name, p] : effect->params) {
+            size_t bytes = text_bytes(p.value);
+            for (const Keyframe& key : p.keys)
+                bytes += text_bytes(key.value);
+            if (bytes > kMaxEffectTextBytes)
+                return refuse(K::Limit, "an effect setting is too long");
+        }
+    }
+    if (const auto* title = c.source.as_title()) {
+        if (const json::Value* text = title->fields.find("text")) {
+            if (auto s = text->if_string(); s && count_chars(*s) > kMaxTitleChars) {
+                return refuse(K::Limit, "a title is too long");
+            }
+        }
+        if (compact_json_bytes(title->fields) > kMaxTitleJsonBytes)
+            return refuse(K::Limit, "a title has too many settings");
+    }
+    return {};
+}
+
+StepB step_b(const Document& document) {
+    using K = DocumentError::Kind;
+    const auto& sequences = *document.timeline.sequences;
+    if (sequences.empty())
+        return refuse(K::Damaged, "no sequence");
+    bool active_found = false;
+    for (const Shared<Sequence>& s : sequences)
+        active_found = active_found || s->id == document.active;
+    if (!active_found)
+        return refuse(K::Damaged, "the sequence in view is missing");
+    if (document.bins.size() > kMaxBins)
+        return refuse(K::Limit, "too many bins");
+    for (const Bin& bin : document.bins) {
+        if (count_chars(bin.name) > kMaxNameChars)
+            return refuse(K::Limit, "a bin name is too long");
+    }
+
+    std::unordered_set<uint64_t> seen;
+    seen.reserve(sequences.size());
+    for (const Shared<Sequence>& shared : sequences) {
+        const Sequence& s = *shared;
+        if (!seen.insert(s.id).second)
+            return refuse(K::Damaged, "two sequences share an id");
+        if (count_chars(s.name) > kMaxNameChars)
+            return refuse(K::Limit, "a sequence name is too long");
+        if (const json::Value* transcript = s.extra.find("transcript")) {
+            if (const json::Value* words = transcript->find("words")) {
+                if (const json::Array* list = words->if_array(); list && list->size() > kMaxTranscriptWords) {
+                    return refuse(K::Limit, "the transcript is too long");
+                }
+            }
+        }
+        for (const Shared<Caption>& caption : *s.captions) {
+            if (caption->end < caption->start)
+                return refuse(K::Damaged, "a caption ends before it starts");
+        }
+        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+            for (const Shared<Track>& t : **list) {
+                for (const Shared<Clip>& c : *t->clips) {
+                    if (auto ok = check_clip_b(*c); !ok)
+                        return ok;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+struct Nesting {
+    const SequenceById& by_id;
+    std::vector<uint64_t> path;
+    std::unordered_map<uint64_t, size_t> heights;
+
+    std::expected<size_t, MediaError> nested_height(const Sequence& sequence) {
+        path.push_back(sequence.id);
+        size_t height = 1;
+        for (const SharedList<Track>* list : {&sequence.video_tracks, &sequence.audio_tracks}) {
+            for (const Shared<Track>& t : **list) {
+                for (const Shared<Clip>& c : *t->clips) {
+                    const auto* source = c->source.as_sequence();
+                    if (source == nullptr)
+                        continue;
+                    const uint64_t used = source->sequence;
+                    size_t m = 0;
+                    if (auto known = heights.find(used); known != heights.end()) {
+                        m = known->second;
+                        if (m + path.size() > kMaxChain)
+                            return limit("sequences are nested too deeply");
+                    } else if (std::find(path.begin(), path.end(), used) != path.end()) {
+                        return damaged("a sequence contains itself");
+                    } else if (path.size() > kMaxChain - 1) {
+                        return limit("sequences are nested too deeply");
+                    } else {
+                        auto target = by_id.find(used);
+                        // Every used sequence exists once the references have been checked.
+                        if (target == by_id.end())
+                            continue;
+                        auto h = nested_height(*target->second);
+                        if (!h)
+                            return h;
+                        m = *h;
+                        heights[used] = m;
+                    }
+                    height = std::max(height, m + 1);
+                }
+            }
+        }
+        path.pop_back();
+        return height;
+    }
+};
+
+}  // namespace
+
+std::expected<void, MediaError> check_sequence_nesting(const SharedList<Sequence>& sequences,
+                                                       const SequenceById& by_id) {
+    Nesting nesting{by_id, {}, {}};
+    for (const Shared<Sequence>& s : *sequences) {
+        if (auto known = nesting.heights.find(s->id); known != nesting.heights.end()) {
+            auto first = by_id.find(s->id);
+            if (first != by_id.end() && first->second == &*s)
+                continue;
+        }
+        nesting.path.clear();
+        if (auto h = nesting.nested_height(*s); !h)
+            return std::unexpected(std::move(h.error()));
+    }
+    return {};
+}
+
+std::expected<void, DocumentError> validate_document(const Document& document) {
+    if (auto a = step_a(document); !a) {
+        const MediaError& e = a.error();
+        if (e.kind() == MediaError::Kind::Limit)
+            return std::unexpected(DocumentError::limit(e.text()));
+        return std::unexpected(DocumentError::damaged(media::error::to_string(e)));
+    }
+    return step_b(document);
+}
+
+}  // namespace tavel_app::document

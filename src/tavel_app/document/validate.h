@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <unordered_map>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/document/document_error.h"
+#include "tavel_app/document/sequence.h"
+#include "tavel_app/document/shared.h"
+#include "tavel_app/media/error/media_error.h"
+
+namespace tavel_app::document {
+
+// Checks a complete document against the document limits and the rules the rest of the program
+// relies on (references resolve, clips have length and do not overlap, numbers are finite,
+// keyframes are in order, sequences do not contain themselves). Reads only; answers the first
+// rule that fails. Run on every loaded document and on every edited one before it is recorded.
+std::expected<void, DocumentError> validate_document(const Document& document);
+
+// Sequence id to the first sequence of the project with that id.
+using SequenceById = std::unordered_map<uint64_t, const Sequence*>;
+
+// No sequence contains itself through sequence clips (Damaged "a sequence contains itself"), and
+// no chain is longer than 33 sequences (Limit "sequences are nested too deeply").
+std::expected<void, media::error::MediaError> check_sequence_nesting(const SharedList<Sequence>& sequences,
+                                                                     const SequenceById& by_id);
+
+}  // namespace tavel_app::document

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "common/io_error.h"
+#include "platform/files/output_file.h"
+
+namespace tavel_app::export_::atomic_write {
+
+using platform::files::OutputFile;
+
+// The refusals before any file is made: kind "is a directory" and kind "permission denied".
+inline constexpr const char* kTargetIsAFolder = "the target is a folder";
+inline constexpr const char* kFileIsReadOnly = "the file is read-only";
+
+namespace detail {
+
+// One whole write of `target` (see write_file_atomically). Gives false when `content` failed,
+// whose error its caller keeps; the temporary file is gone then too.
+std::expected<bool, common::IoError> write_through_temporary(const std::filesystem::path& target,
+                                                             const std::function<bool(OutputFile&)>& content);
+
+template <class E>
+E from_io_error(common::IoError error) {
+    if constexpr (std::is_same_v<E, common::IoError>)
+        return error;
+    else
+        return E::io(std::move(error));
+}
+
+}  // namespace detail
+
+// Writes a whole file: `content` writes everything into a fresh temporary file in the target's
+// folder, which is flushed to disk and renamed over the target, so that a reader never sees a
+// half-written file and a failed write leaves the old target as it was.
+//
+// A target that is a symbolic link is resolved first: the file it points to is replaced and the
+// link stays. A folder at the target is refused ("the target is a folder"), and so is a file
+// without any write permission ("the file is read-only"); an existing target's permission bits
+// pass to the new file. The temporary file is "." with six random letters or digits and ".tmp",
+// created exclusively ("too many temporary files exist" after 65,536 names in use). Whatever
+// fails after it was made, the temporary file is deleted and the target is unchanged.
+//
+// `content` is called as content(OutputFile&) and gives std::expected<void, E>; its error comes
+// back unchanged. The file work's own failures are common::IoError, turned into E by E::io
+// unless E is common::IoError itself.
+template <class Step>
+auto write_file_atomically(const std::filesystem::path& target, Step&& content)
+    -> std::invoke_result_t<Step&, OutputFile&> {
+    using Result = std::invoke_result_t<Step&, OutputFile&>;
+    using Error = typename Result::error_type;
+    static_assert(std::is_same_v<Result, std::expected<void, Error>>,
+                  "a content step gives expected<void, E>");
+
+    std::optional<Error> failed;
+    auto outcome = detail::write_through_temporary(target, [&](OutputFile& file) {
+        Result written = content(file);
+        if (written)
+            return true;
+        failed.emplace(std::move(written.error()));
+        return false;
+    });
+    if (!outcome)
+        return std::unexpected(detail::from_io_error<Error>(std::move(outcome.error())));
+    if (failed)
+        return std::unexpected(std::move(*failed));
+    return {};
+}
+
+}  // namespace tavel_app::export_::atomic_write

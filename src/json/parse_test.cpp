@@ -225,14 +225,16 @@ TEST(ParseTest, HugeTokens) {
     EXPECT_EQ(to_text(*digits), "-0.0");
 
     std::string escapes = "\"";
-    for (std::size_t i = 0; i < n; ++i) escapes += "\\u00e9";
+    for (std::size_t i = 0; i < n; ++i)
+        escapes += "\\u00e9";
     escapes += "\"";
     auto text = parse(escapes);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->as_string().size(), 2 * n);
 
     std::string wide = "[";
-    for (std::size_t i = 0; i < n; ++i) wide += "{},";
+    for (std::size_t i = 0; i < n; ++i)
+        wide += "{},";
     wide += "[]]";
     auto many = parse(wide);
     ASSERT_TRUE(many);

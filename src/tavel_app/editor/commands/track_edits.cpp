@@ -1,0 +1,338 @@
+#include "tavel_app/editor/commands/track_edits.h"
+
+#include <algorithm>
+
+#include "tavel_app/editor/commands/lookup.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::Effect;
+using document::MediaItem;
+using document::MediaKind;
+using document::Param;
+using document::Sequence;
+using document::Shared;
+using document::SharedList;
+using document::Track;
+using document::Transition;
+using document::time::Rational;
+using document::time::TimeRange;
+
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+
+Rational microseconds(double seconds) {
+    return Rational::from_seconds(seconds, kMicrosecondsPerSecond);
+}
+
+TimeRange range_of(const Clip& clip) {
+    return TimeRange{clip.start, clip.duration};
+}
+
+void shift_param(Param& param, Rational offset) {
+    for (document::Keyframe& key : param.keys)
+        key.time = Rational::sub_approx(key.time, offset);
+}
+
+bool has_keys(const Effect& effect) {
+    return std::ranges::any_of(effect.params, [](const auto& entry) { return !entry.second.keys.empty(); });
+}
+
+// Puts the list in place of the track's clips, stably sorted by start; records that did not change
+// stay shared with earlier document values.
+void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
+    std::ranges::stable_sort(
+        clips, [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; });
+    track.clips = SharedList<Clip>(std::move(clips));
+}
+
+const MediaItem* find_media(const SharedList<MediaItem>& media, uint64_t id) {
+    for (const Shared<MediaItem>& item : *media) {
+        if (item->id == id)
+            return &item.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+EditError check_clips_unlocked(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
+                               std::span<const uint64_t> clip_ids) {
+    for (uint64_t id : clip_ids) {
+        const Track* holder = nullptr;
+        for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
+            for (const Shared<Track>& track : **tracks) {
+                if (std::ranges::any_of(*track->clips, [id](const Shared<Clip>& c) { return c->id == id; })) {
+                    holder = &track.get();
+                    break;
+                }
+            }
+            if (holder)
+                break;
+        }
+        if (!holder)
+            return EditError::nothing_to_change;
+        if (holder->locked)
+            return EditError::track_locked;
+    }
+    return EditError::ok;
+}
+
+std::vector<uint64_t> unlocked_track_ids(const SharedList<Track>& video_tracks,
+                                         const SharedList<Track>& audio_tracks) {
+    std::vector<uint64_t> ids;
+    for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            if (!track->locked)
+                ids.push_back(track->id);
+        }
+    }
+    return ids;
+}
+
+std::optional<ClipPieces> cut_at(const Clip& clip, Rational t, uint64_t new_id) {
+    const Rational end = clip.end();
+    if (!(clip.start < t && t < end))
+        return std::nullopt;
+
+    ClipPieces pieces{clip, clip};
+    Clip& left = pieces.left;
+    Clip& right = pieces.right;
+
+    left.duration = Rational::sub_approx(t, clip.start);
+    left.audio.fade_out = Rational{};
+
+    right.id = new_id;
+    right.start = t;
+    right.duration = Rational::sub_approx(end, t);
+    right.audio.fade_in = Rational{};
+
+    if (!clip.time_remap) {
+        Rational source = clip.source_time(t);
+        if (clip.speed.reverse) {
+            left.source_in = source;
+        } else {
+            right.source_in = source;
+        }
+    }
+    shift_all_keys(right, Rational::sub_approx(t, clip.start));
+    return pieces;
+}
+
+void shift_all_keys(Clip& clip, Rational offset) {
+    if (offset.is_zero())
+        return;
+    for (Param* param :
+         {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation, &clip.transform.anchor,
+          &clip.transform.opacity, &clip.audio.volume_db, &clip.audio.pan}) {
+        shift_param(*param, offset);
+    }
+    if (clip.time_remap)
+        shift_param(*clip.time_remap, offset);
+
+    if (!std::ranges::any_of(*clip.effects, [](const Shared<Effect>& e) { return has_keys(*e); }))
+        return;
+    for (Shared<Effect>& effect : clip.effects.make_writable()) {
+        if (!has_keys(*effect))
+            continue;
+        for (auto& [name, param] : effect.make_writable().params)
+            shift_param(param, offset);
+    }
+}
+
+void insert_clip_at(SharedList<Clip>& clips, size_t index, Clip clip) {
+    auto& list = clips.make_writable();
+    auto at = list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size()));
+    list.insert(at, Shared<Clip>(std::move(clip)));
+}
+
+void set_clips(Track& track, std::vector<Clip> clips) {
+    std::vector<Shared<Clip>> shared;
+    shared.reserve(clips.size());
+    for (Clip& clip : clips)
+        shared.emplace_back(std::move(clip));
+    put_clips(track, std::move(shared));
+}
+
+void clear_range(Track& track, TimeRange range, IdCounter& ids) {
+    const Rational s = range.start;
+    const Rational e = range.end();
+    const auto& clips = *track.clips;
+    if (std::ranges::none_of(clips, [&](const Shared<Clip>& c) { return range_of(*c).overlaps(range); })) {
+        drop_stray_transitions(track);
+        return;
+    }
+
+    std::vector<Shared<Clip>> kept;
+    kept.reserve(clips.size() + 1);
+    for (const Shared<Clip>& shared : clips) {
+        const Clip& clip = *shared;
+        if (!range_of(clip).overlaps(range)) {
+            kept.push_back(shared);
+            continue;
+        }
+        Clip remainder = clip;
+        if (clip.start < s) {
+            // Overlapping and starting before s puts s strictly inside the clip.
+            auto pieces = cut_at(clip, s, ids.fresh());
+            kept.emplace_back(std::move(pieces->left));
+            remainder = std::move(pieces->right);
+        }
+        if (e < remainder.end()) {
+            if (remainder.start < e) {
+                auto pieces = cut_at(remainder, e, ids.fresh());
+                kept.emplace_back(std::move(pieces->right));
+            } else {
+                // Only an empty range at the remainder's start gets here: nothing of it lies inside.
+                kept.emplace_back(std::move(remainder));
+            }
+        }
+    }
+    put_clips(track, std::move(kept));
+    drop_stray_transitions(track);
+}
+
+void shift_from(Track& track, Rational t, Rational delta) {
+    if (delta.is_zero())
+        return;
+
+    const auto& clips = *track.clips;
+    if (std::ranges::any_of(clips, [&](const Shared<Clip>& c) { return !(c->start < t); })) {
+        std::vector<Shared<Clip>> moved;
+        moved.reserve(clips.size());
+        for (const Shared<Clip>& clip : clips) {
+            if (clip->start < t) {
+                moved.push_back(clip);
+                continue;
+            }
+            Clip value = *clip;
+            value.start = Rational::add_approx(value.start, delta);
+            moved.emplace_back(std::move(value));
+        }
+        put_clips(track, std::move(moved));
+    }
+
+    const auto& transitions = *track.transitions;
+    if (std::ranges::any_of(transitions, [&](const Shared<Transition>& tr) { return !(tr->at < t); })) {
+        std::vector<Shared<Transition>> moved;
+        moved.reserve(transitions.size());
+        for (const Shared<Transition>& transition : transitions) {
+            if (transition->at < t) {
+                moved.push_back(transition);
+                continue;
+            }
+            Transition value = *transition;
+            value.at = Rational::add_approx(value.at, delta);
+            moved.emplace_back(std::move(value));
+        }
+        track.transitions = SharedList<Transition>(std::move(moved));
+    }
+}
+
+void drop_stray_transitions(Track& track) {
+    const auto& transitions = *track.transitions;
+    if (transitions.empty())
+        return;
+    std::vector<Rational> points;
+    points.reserve(track.clips->size() * 2);
+    for (const Shared<Clip>& clip : *track.clips) {
+        points.push_back(clip->start);
+        points.push_back(clip->end());
+    }
+    std::ranges::sort(points);
+    auto on_cut = [&](const Shared<Transition>& tr) { return std::ranges::binary_search(points, tr->at); };
+    if (std::ranges::all_of(transitions, on_cut))
+        return;
+
+    std::vector<Shared<Transition>> kept;
+    for (const Shared<Transition>& transition : transitions) {
+        if (on_cut(transition))
+            kept.push_back(transition);
+    }
+    track.transitions = SharedList<Transition>(std::move(kept));
+}
+
+bool can_shift_back(std::span<const Shared<Clip>> clips, Rational t, Rational delta) {
+    if (!delta.is_negative())
+        return true;
+    std::optional<Rational> earliest_moved;
+    std::optional<Rational> latest_end_before;
+    for (const Shared<Clip>& clip : clips) {
+        if (clip->start < t) {
+            Rational end = clip->end();
+            latest_end_before = latest_end_before ? document::time::max_time(*latest_end_before, end) : end;
+        } else {
+            earliest_moved =
+                earliest_moved ? document::time::min_time(*earliest_moved, clip->start) : clip->start;
+        }
+    }
+    if (!earliest_moved)
+        return true;
+    Rational landing = Rational::add_approx(*earliest_moved, delta);
+    if (landing.is_negative())
+        return false;
+    if (!latest_end_before)
+        return true;
+    return !(landing < *latest_end_before);
+}
+
+std::optional<Rational> head_room(const SharedList<MediaItem>& media, const Clip& clip) {
+    const double ratio = clip.speed.ratio;
+    if (const auto* source = clip.source.as_media()) {
+        const MediaItem* item = find_media(media, source->media);
+        if (!item || item->kind == MediaKind::image || clip.time_remap)
+            return std::nullopt;
+        if (!clip.speed.reverse)
+            return microseconds(clip.source_in.to_seconds() / ratio);
+        Rational after =
+            Rational::sub_approx(Rational::sub_approx(item->duration, clip.source_in), clip.source_length());
+        if (after.is_negative())
+            after = Rational{};
+        return microseconds(after.to_seconds() / ratio);
+    }
+    if (clip.source.as_sequence())
+        return microseconds(clip.source_in.to_seconds() / ratio);
+    return std::nullopt;
+}
+
+void relink_new_pieces(Sequence& sequence, IdCounter& ids, std::span<const uint64_t> clip_ids) {
+    // Old link group to its replacement, in the order met.
+    std::vector<std::pair<uint64_t, uint64_t>> replacements;
+    for (uint64_t id : clip_ids) {
+        const Clip* clip = find_clip(sequence, id);
+        if (!clip || !clip->link)
+            continue;
+        const uint64_t old_link = *clip->link;
+        // An id listed twice already carries its replacement.
+        if (std::ranges::any_of(replacements, [&](const auto& r) { return r.second == old_link; }))
+            continue;
+        auto found = std::ranges::find(replacements, old_link, &std::pair<uint64_t, uint64_t>::first);
+        uint64_t replacement = found != replacements.end() ? found->second : ids.fresh();
+        if (found == replacements.end())
+            replacements.emplace_back(old_link, replacement);
+        clip_for_edit(sequence, id)->link = replacement;
+    }
+}
+
+std::expected<std::vector<uint64_t>, EditError> overwrite_clips(Sequence& sequence, IdCounter& ids,
+                                                                std::vector<ClipOnTrack> clips) {
+    std::vector<uint64_t> placed;
+    placed.reserve(clips.size());
+    for (auto& [clip, track_id] : clips) {
+        const Track* found = find_track(sequence, track_id);
+        if (!found)
+            return std::unexpected(EditError::nothing_to_change);
+        if (found->locked)
+            return std::unexpected(EditError::track_locked);
+        Track& track = *track_for_edit(sequence, track_id);
+        clear_range(track, range_of(clip), ids);
+        const uint64_t id = clip.id;
+        if (!track.insert_clip(std::move(clip)))
+            return std::unexpected(EditError::no_room);
+        placed.push_back(id);
+    }
+    return placed;
+}
+
+}  // namespace tavel_app::editor::commands

@@ -1,0 +1,464 @@
+#include "tavel_app/editor/commands/track_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/editor/commands/lookup.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::Document;
+using document::Effect;
+using document::Keyframe;
+using document::make_shared_list;
+using document::MediaItem;
+using document::MediaKind;
+using document::Param;
+using document::ParamValue;
+using document::Sequence;
+using document::Shared;
+using document::SharedList;
+using document::Track;
+using document::TrackKind;
+using document::Transition;
+using document::time::Rational;
+using document::time::TimeRange;
+
+Rational r(int64_t n, int64_t d = 1) {
+    return Rational::make(n, d);
+}
+
+Rational us(int64_t n) {
+    return Rational::make(n, 1'000'000);
+}
+
+Keyframe key(Rational t, double v) {
+    Keyframe k;
+    k.time = t;
+    k.value = ParamValue::number(v);
+    return k;
+}
+
+Clip media_clip(uint64_t id, Rational start, Rational duration, uint64_t media = 100) {
+    return Clip::make(id, ClipSource::media(media), start, duration);
+}
+
+Transition transition_at(uint64_t id, Rational at) {
+    Transition t;
+    t.id = id;
+    t.at = at;
+    t.duration = r(1, 2);
+    return t;
+}
+
+Track track(uint64_t id, std::vector<Clip> clips, TrackKind kind = TrackKind::video) {
+    Track t;
+    t.id = id;
+    t.kind = kind;
+    t.clips = make_shared_list(std::move(clips));
+    return t;
+}
+
+const Clip& clip_n(const Track& t, size_t i) {
+    return *(*t.clips)[i];
+}
+
+// ---- cut_at --------------------------------------------------------------------------------------
+
+TEST(CutAt, MakesPiecesOnlyStrictlyInsideTheClip) {
+    Clip c = media_clip(1, r(2), r(4));
+    for (Rational t : {r(2), r(6), r(1), r(7)})
+        EXPECT_FALSE(cut_at(c, t, 9)) << t.to_text();
+
+    auto pieces = cut_at(c, r(2) + us(1), 9);
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->left.duration, us(1));
+    EXPECT_EQ(pieces->right.start, r(2) + us(1));
+    EXPECT_EQ(pieces->right.end(), r(6));
+}
+
+TEST(CutAt, SplitsIdsFadesSourceAndKeys) {
+    Clip c = media_clip(1, r(10), r(4));
+    c.source_in = r(3);
+    c.speed.ratio = 2.0;
+    c.link = 55;
+    c.audio.fade_in = r(1);
+    c.audio.fade_out = r(1, 2);
+    c.transform.opacity.keys = {key(r(0), 0.0), key(r(3), 100.0)};
+
+    auto pieces = cut_at(c, r(11), 9);
+    ASSERT_TRUE(pieces);
+    const Clip& left = pieces->left;
+    const Clip& right = pieces->right;
+    EXPECT_EQ(left.id, 1u);
+    EXPECT_EQ(right.id, 9u);
+    EXPECT_EQ(left.link, 55u);
+    EXPECT_EQ(right.link, 55u);
+    EXPECT_EQ(left.duration, r(1));
+    EXPECT_EQ(right.start, r(11));
+    EXPECT_EQ(right.duration, r(3));
+    EXPECT_EQ(left.audio.fade_in, r(1));
+    EXPECT_EQ(left.audio.fade_out, r(0));
+    EXPECT_EQ(right.audio.fade_in, r(0));
+    EXPECT_EQ(right.audio.fade_out, r(1, 2));
+    // One second into a clip at double speed is two seconds of source.
+    EXPECT_EQ(left.source_in, r(3));
+    EXPECT_EQ(right.source_in, r(5));
+    EXPECT_EQ(left.transform.opacity.keys, c.transform.opacity.keys);
+    ASSERT_EQ(right.transform.opacity.keys.size(), 2u);
+    EXPECT_EQ(right.transform.opacity.keys[0].time, r(-1));
+    EXPECT_EQ(right.transform.opacity.keys[1].time, r(2));
+}
+
+TEST(CutAt, ReversedClipMovesTheLeftSourceIn) {
+    Clip c = media_clip(1, r(0), r(4));
+    c.source_in = r(10);
+    c.speed.reverse = true;
+
+    auto pieces = cut_at(c, r(1), 9);
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->left.source_in, c.source_time(r(1)));
+    EXPECT_EQ(pieces->left.source_in, r(13));
+    EXPECT_EQ(pieces->right.source_in, r(10));
+}
+
+TEST(CutAt, TimeRemapKeepsSourceInAndMovesRemapKeys) {
+    Clip c = media_clip(1, r(0), r(4));
+    c.source_in = r(7);
+    Param remap = Param::constant(ParamValue::number(0.0));
+    remap.keys = {key(r(0), 0.0), key(r(4), 8.0)};
+    c.time_remap = remap;
+
+    auto pieces = cut_at(c, r(1), 9);
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->left.source_in, r(7));
+    EXPECT_EQ(pieces->right.source_in, r(7));
+    EXPECT_EQ(pieces->left.time_remap->keys[1].time, r(4));
+    EXPECT_EQ(pieces->right.time_remap->keys[0].time, r(-1));
+    EXPECT_EQ(pieces->right.time_remap->keys[1].time, r(3));
+}
+
+TEST(ShiftAllKeys, CopiesOnlyTheEffectsThatHaveKeys) {
+    Effect still{1, "blur.gaussian", true, {{"strength", Param::constant(ParamValue::number(1.0))}}};
+    Effect keyed{2, "glow", true, {{"radius", Param{ParamValue::number(0.0), {key(r(2), 1.0)}}}}};
+    Clip c = media_clip(1, r(0), r(4));
+    c.effects = make_shared_list(std::vector<Effect>{still, keyed});
+    const Clip original = c;
+
+    shift_all_keys(c, r(1));
+    EXPECT_FALSE(c.effects.shares_with(original.effects));
+    EXPECT_TRUE((*c.effects)[0].shares_with((*original.effects)[0]));
+    EXPECT_FALSE((*c.effects)[1].shares_with((*original.effects)[1]));
+    EXPECT_EQ((*c.effects)[1]->params.at("radius").keys[0].time, r(1));
+    EXPECT_EQ((*original.effects)[1]->params.at("radius").keys[0].time, r(2));
+
+    Clip plain = media_clip(2, r(0), r(4));
+    plain.effects = make_shared_list(std::vector<Effect>{still});
+    const Clip plain_before = plain;
+    shift_all_keys(plain, r(1));
+    EXPECT_TRUE(plain.effects.shares_with(plain_before.effects));
+}
+
+// ---- lists and tracks ----------------------------------------------------------------------------
+
+TEST(InsertClipAt, InsertsAtTheIndexOrAtTheEnd) {
+    SharedList<Clip> list =
+        make_shared_list(std::vector<Clip>{media_clip(1, r(0), r(1)), media_clip(2, r(1), r(1))});
+    const SharedList<Clip> before = list;
+    insert_clip_at(list, 1, media_clip(3, r(5), r(1)));
+    insert_clip_at(list, 99, media_clip(4, r(6), r(1)));
+    ASSERT_EQ(list->size(), 4u);
+    EXPECT_EQ((*list)[1]->id, 3u);
+    EXPECT_EQ((*list)[3]->id, 4u);
+    EXPECT_EQ(before->size(), 2u);
+}
+
+TEST(SetClips, SortsStablyByStart) {
+    Track t = track(1, {});
+    set_clips(t, {media_clip(1, r(3), r(1)), media_clip(2, r(0), r(1)), media_clip(3, r(3), r(1))});
+    ASSERT_EQ(t.clips->size(), 3u);
+    EXPECT_EQ(clip_n(t, 0).id, 2u);
+    EXPECT_EQ(clip_n(t, 1).id, 1u);
+    EXPECT_EQ(clip_n(t, 2).id, 3u);
+}
+
+TEST(ClearRange, CutsASpanningClipIntoTwoPieces) {
+    Track t = track(1, {media_clip(7, r(0), r(10))});
+    IdCounter ids{20};
+    clear_range(t, TimeRange{r(2), r(3)}, ids);
+    ASSERT_EQ(t.clips->size(), 2u);
+    EXPECT_EQ(clip_n(t, 0).id, 7u);
+    EXPECT_EQ(clip_n(t, 0).end(), r(2));
+    EXPECT_EQ(clip_n(t, 1).id, 22u);
+    EXPECT_EQ(clip_n(t, 1).start, r(5));
+    EXPECT_EQ(clip_n(t, 1).end(), r(10));
+    EXPECT_EQ(clip_n(t, 1).source_in, r(5));
+    EXPECT_EQ(ids.last, 22u);
+}
+
+TEST(ClearRange, DropsWhatIsInsideAndKeepsWhatOnlyTouches) {
+    Track t = track(1, {media_clip(1, r(0), r(2)), media_clip(2, r(2), r(2)), media_clip(3, r(4), r(2)),
+                        media_clip(4, r(6), r(3))});
+    t.transitions =
+        make_shared_list(std::vector<Transition>{transition_at(50, r(4)), transition_at(51, r(2))});
+    const Track before = t;
+    IdCounter ids{20};
+    clear_range(t, TimeRange{r(2), r(5)}, ids);
+
+    ASSERT_EQ(t.clips->size(), 2u);
+    EXPECT_TRUE((*t.clips)[0].shares_with((*before.clips)[0]));
+    EXPECT_EQ(clip_n(t, 1).id, 21u);
+    EXPECT_EQ(clip_n(t, 1).start, r(7));
+    EXPECT_EQ(clip_n(t, 1).duration, r(2));
+    // The cut at 2 is still the first clip's end; the one at 4 went with the clips.
+    ASSERT_EQ(t.transitions->size(), 1u);
+    EXPECT_EQ((*t.transitions)[0]->id, 51u);
+    EXPECT_EQ(before.clips->size(), 4u);
+    EXPECT_EQ(before.transitions->size(), 2u);
+}
+
+TEST(ClearRange, LeavesATrackWithNothingInTheRangeShared) {
+    Track t = track(1, {media_clip(1, r(0), r(2))});
+    const Track before = t;
+    IdCounter ids{20};
+    clear_range(t, TimeRange{r(2), r(3)}, ids);
+    EXPECT_TRUE(t.clips.shares_with(before.clips));
+    EXPECT_EQ(ids.last, 20u);
+}
+
+TEST(DropStrayTransitions, KeepsOnlyTransitionsOnCuts) {
+    Track empty = track(1, {});
+    empty.transitions =
+        make_shared_list(std::vector<Transition>{transition_at(1, r(0)), transition_at(2, r(3))});
+    drop_stray_transitions(empty);
+    EXPECT_TRUE(empty.transitions->empty());
+
+    Track t = track(2, {media_clip(1, r(0), r(2)), media_clip(2, r(2), r(2))});
+    t.transitions = make_shared_list(std::vector<Transition>{transition_at(1, r(4)), transition_at(2, r(2))});
+    const Track before = t;
+    drop_stray_transitions(t);
+    EXPECT_TRUE(t.transitions.shares_with(before.transitions));
+
+    t.transitions = make_shared_list(
+        std::vector<Transition>{transition_at(1, r(1)), transition_at(2, r(2)), transition_at(3, r(4))});
+    drop_stray_transitions(t);
+    ASSERT_EQ(t.transitions->size(), 2u);
+    EXPECT_EQ((*t.transitions)[0]->id, 2u);
+    EXPECT_EQ((*t.transitions)[1]->id, 3u);
+}
+
+TEST(ShiftFrom, MovesClipsAndTransitionsFromTheTime) {
+    Track t = track(1, {media_clip(1, r(0), r(2)), media_clip(2, r(2), r(2)), media_clip(3, r(4), r(2))});
+    t.transitions = make_shared_list(std::vector<Transition>{transition_at(8, r(2)), transition_at(9, r(4))});
+    const Track before = t;
+
+    shift_from(t, r(0), r(0));
+    EXPECT_TRUE(t.clips.shares_with(before.clips));
+    EXPECT_TRUE(t.transitions.shares_with(before.transitions));
+
+    shift_from(t, r(10), r(5));
+    EXPECT_TRUE(t.clips.shares_with(before.clips));
+    EXPECT_TRUE(t.transitions.shares_with(before.transitions));
+
+    shift_from(t, r(4), r(3));
+    EXPECT_TRUE((*t.clips)[0].shares_with((*before.clips)[0]));
+    EXPECT_EQ(clip_n(t, 2).start, r(7));
+    EXPECT_EQ(clip_n(t, 1).start, r(2));
+    EXPECT_EQ((*t.transitions)[0]->at, r(2));
+    EXPECT_EQ((*t.transitions)[1]->at, r(7));
+    EXPECT_EQ(clip_n(before, 2).start, r(4));
+}
+
+TEST(CanShiftBack, AnswersByTheClipsOnBothSides) {
+    std::vector<Shared<Clip>> clips{Shared<Clip>(media_clip(1, r(0), r(2))),
+                                    Shared<Clip>(media_clip(2, r(5), r(2)))};
+    struct Case {
+        Rational t;
+        Rational delta;
+        bool expected;
+    };
+    const Case cases[] = {
+        {r(3), r(100), true},                       // moving later never crosses
+        {r(3), r(0), true},   {r(9), r(-5), true},  // nothing starts at or after 9
+        {r(3), r(-3), true},                        // lands on the end of the earlier clip
+        {r(3), r(-4), false},                       // would overlap it
+        {r(0), r(-1), false},                       // would start before 0
+        {r(0), r(0), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(can_shift_back(clips, c.t, c.delta), c.expected)
+            << c.t.to_text() << " " << c.delta.to_text();
+    std::vector<Shared<Clip>> later_only{Shared<Clip>(media_clip(1, r(4), r(2)))};
+    EXPECT_TRUE(can_shift_back(later_only, r(1), r(-4)));
+    EXPECT_FALSE(can_shift_back(later_only, r(1), r(-5)));
+}
+
+TEST(HeadRoom, FollowsTheSourceOfTheClip) {
+    MediaItem video;
+    video.id = 100;
+    video.duration = r(20);
+    MediaItem still;
+    still.id = 101;
+    still.kind = MediaKind::image;
+    SharedList<MediaItem> media = make_shared_list(std::vector<MediaItem>{video, still});
+
+    Clip normal = media_clip(1, r(0), r(4));
+    normal.source_in = r(3);
+    normal.speed.ratio = 2.0;
+    EXPECT_EQ(head_room(media, normal), r(3, 2));
+
+    Clip reversed = media_clip(1, r(0), r(4));
+    reversed.source_in = r(10);
+    reversed.speed.reverse = true;
+    EXPECT_EQ(head_room(media, reversed), r(6));
+    reversed.source_in = r(16);
+    EXPECT_EQ(head_room(media, reversed), r(0));
+    reversed.source_in = r(18);
+    EXPECT_EQ(head_room(media, reversed), r(0));
+
+    EXPECT_EQ(head_room(media, media_clip(1, r(0), r(4), 101)), std::nullopt);
+    EXPECT_EQ(head_room(media, media_clip(1, r(0), r(4), 999)), std::nullopt);
+    Clip remapped = normal;
+    remapped.time_remap = Param::constant(ParamValue::number(0.0));
+    EXPECT_EQ(head_room(media, remapped), std::nullopt);
+
+    Clip nested = Clip::make(1, ClipSource::sequence(5), r(0), r(4));
+    nested.source_in = r(1);
+    nested.speed.ratio = 4.0;
+    EXPECT_EQ(head_room(media, nested), r(1, 4));
+    EXPECT_EQ(head_room(media, Clip::make(1, ClipSource::adjustment(), r(0), r(4))), std::nullopt);
+    EXPECT_EQ(head_room(media, Clip::make(1, ClipSource::color({1, 0, 0, 1}), r(0), r(4))), std::nullopt);
+
+    Clip stopped = normal;
+    stopped.speed.ratio = 0.0;
+    EXPECT_EQ(head_room(media, stopped), Rational::max());
+}
+
+// ---- sequences -----------------------------------------------------------------------------------
+
+// Video track 1 (clips 10, 11), a locked video track 2 (clip 20), audio track 3 (clips 30, 31).
+Sequence sample_sequence() {
+    Sequence s = Sequence::make(1, "S", {});
+    Clip c10 = media_clip(10, r(0), r(4));
+    c10.link = 500;
+    Clip c11 = media_clip(11, r(4), r(4));
+    c11.link = 501;
+    Clip c30 = media_clip(30, r(0), r(4));
+    c30.link = 500;
+    Clip c31 = media_clip(31, r(4), r(4));
+    c31.link = 501;
+    Track locked = track(2, {media_clip(20, r(0), r(8))});
+    locked.locked = true;
+    s.video_tracks = make_shared_list(std::vector<Track>{track(1, {c10, c11}), locked});
+    s.audio_tracks = make_shared_list(std::vector<Track>{track(3, {c30, c31}, TrackKind::audio)});
+    return s;
+}
+
+TEST(CheckClipsUnlocked, FirstFailingIdDecides) {
+    Sequence s = sample_sequence();
+    struct Case {
+        std::vector<uint64_t> ids;
+        EditError expected;
+    };
+    const Case cases[] = {
+        {{}, EditError::ok},
+        {{10, 31}, EditError::ok},
+        {{10, 99}, EditError::nothing_to_change},
+        {{10, 20}, EditError::track_locked},
+        {{99, 20}, EditError::nothing_to_change},
+        {{20, 99}, EditError::track_locked},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(check_clips_unlocked(s.video_tracks, s.audio_tracks, c.ids), c.expected);
+}
+
+TEST(UnlockedTrackIds, VideoThenAudioWithoutLockedOnes) {
+    Sequence s = sample_sequence();
+    EXPECT_EQ(unlocked_track_ids(s.video_tracks, s.audio_tracks), (std::vector<uint64_t>{1, 3}));
+}
+
+TEST(RelinkNewPieces, GivesEachOldGroupOneNewGroup) {
+    Sequence s = sample_sequence();
+    const Sequence before = s;
+    IdCounter ids{600};
+    relink_new_pieces(s, ids, std::vector<uint64_t>{11, 31, 10, 99, 11});
+    EXPECT_EQ(find_clip(s, 11)->link, 601u);
+    EXPECT_EQ(find_clip(s, 31)->link, 601u);
+    EXPECT_EQ(find_clip(s, 10)->link, 602u);
+    EXPECT_EQ(find_clip(s, 30)->link, 500u);
+    EXPECT_EQ(ids.last, 602u);
+    EXPECT_EQ(find_clip(before, 11)->link, 501u);
+    EXPECT_TRUE((*s.video_tracks)[1].shares_with((*before.video_tracks)[1]));
+}
+
+TEST(OverwriteClips, RefusesMissingAndLockedTracks) {
+    Sequence s = sample_sequence();
+    IdCounter ids{600};
+    std::vector<ClipOnTrack> missing{{media_clip(70, r(1), r(1)), 42}};
+    EXPECT_EQ(overwrite_clips(s, ids, std::move(missing)), std::unexpected(EditError::nothing_to_change));
+    std::vector<ClipOnTrack> locked{{media_clip(70, r(1), r(1)), 2}};
+    EXPECT_EQ(overwrite_clips(s, ids, std::move(locked)), std::unexpected(EditError::track_locked));
+}
+
+TEST(OverwriteClips, ReplacesWhatLiesUnderTheClips) {
+    Sequence s = sample_sequence();
+    const Sequence before = s;
+    IdCounter ids{600};
+    std::vector<ClipOnTrack> clips{
+        {media_clip(70, r(2), r(4)), 1},
+        {media_clip(71, r(3), r(1)), 1},  // overwrites the middle of 70
+        {media_clip(72, r(2), r(4)), 3},
+    };
+    auto placed = overwrite_clips(s, ids, std::move(clips));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(*placed, (std::vector<uint64_t>{70, 71, 72}));
+
+    const Track& video = *(*s.video_tracks)[0];
+    std::vector<std::pair<uint64_t, Rational>> starts;
+    for (const Shared<Clip>& c : *video.clips)
+        starts.emplace_back(c->id, c->start);
+    EXPECT_EQ(starts, (std::vector<std::pair<uint64_t, Rational>>{
+                          {10, r(0)}, {70, r(2)}, {71, r(3)}, {604, r(4)}, {602, r(6)}}));
+    EXPECT_EQ(find_clip(s, 70)->duration, r(1));
+    EXPECT_EQ(find_clip(s, 72)->duration, r(4));
+    EXPECT_EQ(ids.last, 606u);
+
+    // The earlier value of the sequence is untouched; the locked track is still shared.
+    EXPECT_EQ(before.video_tracks->at(0)->clips->size(), 2u);
+    EXPECT_TRUE((*s.video_tracks)[1].shares_with((*before.video_tracks)[1]));
+}
+
+TEST(CopyOnWrite, AnEditLeavesTheEarlierDocumentAsItWas) {
+    Document snapshot;
+    snapshot.timeline.sequences = make_shared_list(std::vector<Sequence>{sample_sequence()});
+    snapshot.active = 1;
+    snapshot.timeline.next_id = 600;
+
+    Document copy = snapshot;
+    Sequence& s = copy.timeline.sequences.make_writable()[0].make_writable();
+    IdCounter ids{copy.timeline.next_id};
+    Track& video = *track_for_edit(s, 1);
+    clear_range(video, TimeRange{r(1), r(1)}, ids);
+    copy.timeline.next_id = ids.last;
+
+    const Sequence& old_s = *(*snapshot.timeline.sequences)[0];
+    const Sequence& new_s = *(*copy.timeline.sequences)[0];
+    EXPECT_FALSE(copy.timeline.sequences.shares_with(snapshot.timeline.sequences));
+    EXPECT_TRUE(new_s.audio_tracks.shares_with(old_s.audio_tracks));
+    EXPECT_TRUE((*new_s.video_tracks)[1].shares_with((*old_s.video_tracks)[1]));
+    EXPECT_TRUE((*(*new_s.video_tracks)[0]->clips)[2].shares_with((*(*old_s.video_tracks)[0]->clips)[1]));
+    EXPECT_EQ(snapshot.timeline.next_id, 600u);
+    EXPECT_EQ((*old_s.video_tracks)[0]->clips->size(), 2u);
+    EXPECT_NE(copy, snapshot);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::commands

@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view kKey = "caption_style";
 
-// The fields in their order, from an object or from an array of up to four values; none when
-// anything is refused.
+// The fields in their order, from an object or from an array of up to four values. A field that
+// does not read keeps its default alone: one mistyped setting must not reset the others, which the
+// next change of the style would then store for good. None when the entry is not a style at all.
 std::optional<CaptionStyle> read_style(const json::Value& value) {
     CaptionStyle style;
     auto read_field = [&](size_t index, const json::Value& v) {
@@ -37,18 +38,16 @@ std::optional<CaptionStyle> read_style(const json::Value& value) {
     if (const json::Object* object = value.if_object()) {
         static constexpr std::string_view kKeys[] = {"size", "boxed", "box_color", "color"};
         for (size_t i = 0; i < 4; ++i) {
-            if (const json::Value* v = object->find(kKeys[i]); v != nullptr && !read_field(i, *v))
-                return std::nullopt;
+            if (const json::Value* v = object->find(kKeys[i]); v != nullptr)
+                read_field(i, *v);
         }
         return style;
     }
     if (const json::Array* array = value.if_array()) {
         if (array->size() > 4)
             return std::nullopt;
-        for (size_t i = 0; i < array->size(); ++i) {
-            if (!read_field(i, (*array)[i]))
-                return std::nullopt;
-        }
+        for (size_t i = 0; i < array->size(); ++i)
+            read_field(i, (*array)[i]);
         return style;
     }
     return std::nullopt;

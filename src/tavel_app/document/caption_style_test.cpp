@@ -82,7 +82,9 @@ TEST(CaptionStyle, ReadsClampedOrFallsBackToTheDefault) {
         {R"({"box_color": [1e300, -1e300, 0, 0.72]})", huge},
         {R"([6, false])", positional},
         {R"([])", CaptionStyle{}},
-        {R"({"size": "big", "boxed": false})", CaptionStyle{}},
+        // A mistyped setting keeps its default alone; the others are read.
+        {R"({"size": "big", "boxed": false})", unboxed},
+        {R"([null, false])", unboxed},
         {R"({"color": [1, 1, 1]})", CaptionStyle{}},
         {R"({"boxed": null})", CaptionStyle{}},
         {R"([4.8, true, [0, 0, 0, 1], [1, 1, 1, 1], 5])", CaptionStyle{}},

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/document/package/open.h"
+#include "tavel_app/document/package/package_content.h"
+#include "tavel_app/document/time/rational.h"
+#include "tavel_app/editor/history/history.h"
+#include "tavel_app/editor/history/selection.h"
+
+namespace tavel_app::editor::tab {
+
+using history::Instant;
+using history::Selection;
+
+// The current time of a tab.
+using Playhead = document::time::Rational;
+
+// The value of guide_template for a document not made from a guided template.
+inline constexpr uint8_t kNoGuideTemplate = 255;
+
+// One open document. Its document is always the current undo step's snapshot; there is no separate
+// working copy. A tab is saved when its history's saved step is the current one, discarded when
+// the user chose not to keep the changes of its current revision, and has unsaved changes
+// otherwise.
+struct DocumentTab {
+    explicit DocumentTab(history::History history) : history(std::move(history)) {}
+
+    history::History history;
+    // What the project file held besides the document, written back on save.
+    document::package::CarriedManifest package;
+    Selection selection;
+    // Shown in the tab and in prompts.
+    std::string name;
+    // The project file; none until the first save.
+    std::optional<std::filesystem::path> path;
+    // The first change not yet written to the project file or the recovery journal.
+    std::optional<Instant> first_edit;
+    // The latest change.
+    std::optional<Instant> last_edit;
+    // Counts every change of the document or the selection; views and caches compare it.
+    uint64_t change_count = 1;
+    // Counts the changes of the document (edits, undo, redo).
+    uint64_t revision = 1;
+    // The revision whose changes the user chose not to save.
+    std::optional<uint64_t> discarded_revision;
+    // The tracks that insert and overwrite edits target.
+    std::optional<uint64_t> video_target;
+    std::optional<uint64_t> audio_target;
+    Playhead playhead;
+    // Unique within the run and never reused; names the tab's recovery files and identifies it to
+    // prompts and tasks that answer later. Given by Editor::add_tab.
+    uint32_t session_id = 0;
+    uint8_t guide_template = kNoGuideTemplate;
+
+    // A tab over a document with the history of one step "Opened" (marked saved), as a new or
+    // imported project starts: no package, no file, no change times.
+    static DocumentTab opened(document::Document document, std::string name);
+    // The tab of a document read from a project file or a recovery journal: a restored journal
+    // counts as changed since its last save, from the moment it was restored.
+    static DocumentTab from_opened(document::package::OpenedDocument opened);
+
+    // The current undo step's snapshot; a spilled one stops the program.
+    const document::Document& current_project() const { return history.current_snapshot(); }
+
+    bool is_saved() const { return history.is_at_saved_step(); }
+    bool is_discarded() const { return discarded_revision == revision; }
+    bool has_unsaved_changes() const { return !is_saved() && !is_discarded(); }
+};
+
+// The size measure every tab's history is built with.
+uint64_t snapshot_size(const document::Document& snapshot, const document::Document& previous);
+
+}  // namespace tavel_app::editor::tab

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "tavel_app/editor/commands/trim_mode.h"
+
+namespace tavel_app::editor::tab {
+
+// A pointer drag in progress on the timeline; the editor holds one while the button is down.
+struct DragState {
+    struct Move {
+        std::vector<uint64_t> clip_ids;
+        bool grabbed_on_audio = false;
+        // The grabbed clip's track, counted within the tracks of its kind.
+        uint64_t track_index = 0;
+        // Seconds from the grabbed clip's start to the pointer time at the press.
+        double grab_offset = 0.0;
+        bool moved = false;
+    };
+    struct Edge {
+        uint64_t clip_id = 0;
+        commands::TrimMode mode = commands::TrimMode::Trim;
+        // 0 the start, 1 the end.
+        uint8_t edge = 0;
+    };
+    // In the timeline element's coordinates, header and ruler included.
+    struct Marquee {
+        float origin_x = 0;
+        float origin_y = 0;
+        float current_x = 0;
+        float current_y = 0;
+    };
+    struct Roll {
+        // The clip that ends at the cut.
+        uint64_t clip_id = 0;
+    };
+    struct Slip {
+        uint64_t clip_id = 0;
+        // The pointer x of the last applied move, in lane space.
+        double last_x = 0.0;
+    };
+    struct Slide {
+        uint64_t clip_id = 0;
+        double last_x = 0.0;
+    };
+
+    std::variant<Move, Edge, Marquee, Roll, Slip, Slide> kind;
+};
+
+}  // namespace tavel_app::editor::tab

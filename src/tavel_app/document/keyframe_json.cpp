@@ -1,0 +1,77 @@
+#include "tavel_app/document/keyframe_json.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <variant>
+
+namespace tavel_app::document {
+namespace {
+
+constexpr std::array<std::string_view, 3> kInterpolationNames{"hold", "linear", "bezier"};
+
+void write_value(json::Writer& w, const ParamValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::remove_cvref_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                w.boolean(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                w.number(v);
+            } else if constexpr (std::is_same_v<T, ParamValue::Point>) {
+                w.begin_array();
+                w.number(v.x);
+                w.number(v.y);
+                w.end_array();
+            } else if constexpr (std::is_same_v<T, ParamValue::Color>) {
+                w.begin_array();
+                for (float c : v)
+                    w.number_float(c);
+                w.end_array();
+            } else {
+                w.string(v);
+            }
+        },
+        value.value);
+}
+
+}  // namespace
+
+void write_param_value_json(json::Writer& object, const ParamValue& value) {
+    object.key("value");
+    write_value(object, value);
+}
+
+void write_ease_json(json::Writer& object, std::string_view key, const Ease& ease) {
+    object.key(key);
+    object.begin_object();
+    object.key("influence");
+    object.number(ease.influence);
+    object.key("speed");
+    object.number(ease.speed);
+    object.end_object();
+}
+
+void write_keyframes_json(json::Writer& array, const Param& param) {
+    array.begin_object();
+    write_param_value_json(array, param.value);
+    if (!param.keys.empty()) {
+        array.key("keys");
+        array.begin_array();
+        for (const Keyframe& key : param.keys) {
+            array.begin_object();
+            array.key("time");
+            array.string(key.time.to_text());
+            write_param_value_json(array, key.value);
+            array.key("interpolation");
+            array.string(kInterpolationNames[static_cast<size_t>(key.interpolation)]);
+            write_ease_json(array, "ease_in", key.ease_in);
+            write_ease_json(array, "ease_out", key.ease_out);
+            array.end_object();
+        }
+        array.end_array();
+    }
+    array.end_object();
+}
+
+}  // namespace tavel_app::document

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/document/param.h"
+#include "tavel_app/document/time/rational.h"
+#include "tavel_app/editor/commands/edit_error.h"
+#include "tavel_app/editor/commands/edited.h"
+
+namespace tavel_app::editor::commands {
+
+// Appends an enabled effect of the kind with the settings to the clip of the active sequence (on
+// any track kind; neither kind nor settings are checked): 8 without an active sequence or the
+// clip, 2 when its track is locked. Answers the effect's id.
+std::expected<Edited<uint64_t>, EditError> add_effect(const document::Document& document, uint64_t clip_id,
+                                                      std::string kind, document::ParamMap params);
+
+// Switches the setting's animation at t: with keyframes, they all go and the value they gave at t
+// becomes the fixed value; without, one linear keyframe at t holding the current value is added.
+void toggle_animation(document::Param& param, document::time::Rational t);
+
+}  // namespace tavel_app::editor::commands

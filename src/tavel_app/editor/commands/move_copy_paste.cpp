@@ -1,0 +1,301 @@
+#include "tavel_app/editor/commands/move_copy_paste.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/track_edits.h"
+#include "tavel_app/editor/commands/track_queries.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::Document;
+using document::Effect;
+using document::MediaItem;
+using document::Sequence;
+using document::Shared;
+using document::SharedList;
+using document::Track;
+using document::TrackKind;
+using document::time::Rational;
+
+// More tracks than a document may hold: a position this far out is no real clipboard's.
+constexpr uint64_t kMaxTrackPosition = 256;
+
+struct Found {
+    const Clip* clip = nullptr;
+    bool audio = false;
+    size_t track_position = 0;
+    size_t clip_index = 0;
+};
+
+std::optional<Found> find(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
+                          uint64_t clip_id) {
+    for (bool audio : {false, true}) {
+        const auto& tracks = *(audio ? audio_tracks : video_tracks);
+        for (size_t t = 0; t < tracks.size(); ++t) {
+            const auto& clips = *tracks[t]->clips;
+            for (size_t c = 0; c < clips.size(); ++c) {
+                if (clips[c]->id == clip_id)
+                    return Found{&clips[c].get(), audio, t, c};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<uint64_t> without_repeats(std::span<const uint64_t> ids) {
+    std::vector<uint64_t> unique;
+    unique.reserve(ids.size());
+    for (uint64_t id : ids) {
+        if (std::ranges::find(unique, id) == unique.end())
+            unique.push_back(id);
+    }
+    return unique;
+}
+
+// The clips that are pasted and the track each goes on, with fresh ids in the order: new tracks,
+// the clip, its new link value (the first time its old one is met), its effects.
+std::expected<std::vector<uint64_t>, EditError> paste_entries(Sequence& sequence, IdCounter& ids,
+                                                              std::span<const ClipboardEntry> entries,
+                                                              Rational at) {
+    for (const ClipboardEntry& entry : entries) {
+        if (entry.track_position >= kMaxTrackPosition)
+            return std::unexpected(EditError::no_room);
+    }
+    std::unordered_map<uint64_t, uint64_t> new_links;
+    std::vector<ClipOnTrack> placements;
+    placements.reserve(entries.size());
+    for (const ClipboardEntry& entry : entries) {
+        SharedList<Track>& tracks = entry.audio ? sequence.audio_tracks : sequence.video_tracks;
+        while (entry.track_position >= tracks->size()) {
+            const size_t number = tracks->size() + 1;
+            std::string name = fmt::format("{}{}", entry.audio ? "A" : "V", number);
+            tracks.make_writable().emplace_back(
+                new_track(std::move(name), ids.fresh(), entry.audio ? TrackKind::audio : TrackKind::video));
+        }
+        const uint64_t track_id = (*tracks)[entry.track_position]->id;
+
+        Clip clip = entry.clip;
+        clip.id = ids.fresh();
+        clip.start = Rational::add_approx(at, entry.clip.start);
+        if (clip.link) {
+            auto [place, fresh] = new_links.try_emplace(*clip.link, 0);
+            if (fresh)
+                place->second = ids.fresh();
+            clip.link = place->second;
+        }
+        if (!clip.effects->empty()) {
+            for (Shared<Effect>& effect : clip.effects.make_writable())
+                effect.make_writable().id = ids.fresh();
+        }
+        placements.emplace_back(std::move(clip), track_id);
+    }
+    return overwrite_clips(sequence, ids, std::move(placements));
+}
+
+const MediaItem* find_media_copy(std::span<const MediaItem> media, uint64_t id) {
+    auto found = std::ranges::find(media, id, &MediaItem::id);
+    return found == media.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+EditError move_clips_to(Sequence& sequence, IdCounter& ids, std::span<const uint64_t> clip_ids,
+                        Rational offset, int32_t video_track_offset, int32_t audio_track_offset) {
+    if (EditError checked = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, clip_ids);
+        is_refusal(checked))
+        return checked;
+
+    struct Noted {
+        Clip clip;
+        bool audio = false;
+        size_t target = 0;
+    };
+    const std::vector<uint64_t> unique = without_repeats(clip_ids);
+    std::vector<Noted> noted;
+    noted.reserve(unique.size());
+    for (uint64_t id : unique) {
+        Found found = *find(sequence.video_tracks, sequence.audio_tracks, id);
+        const int64_t count =
+            static_cast<int64_t>((found.audio ? sequence.audio_tracks : sequence.video_tracks)->size());
+        const int64_t wanted = static_cast<int64_t>(found.track_position) +
+                               (found.audio ? audio_track_offset : video_track_offset);
+        noted.push_back(
+            {*found.clip, found.audio, static_cast<size_t>(std::clamp<int64_t>(wanted, 0, count - 1))});
+    }
+    for (Noted& n : noted) {
+        n.clip.start = Rational::add_approx(n.clip.start, offset);
+        if (n.clip.start.is_negative())
+            return EditError::no_room;
+    }
+
+    const std::unordered_set<uint64_t> moved(unique.begin(), unique.end());
+    const std::vector<uint64_t> every_track = all_track_ids(sequence.video_tracks, sequence.audio_tracks);
+    edit_tracks(sequence, every_track, [&](Track& track) {
+        if (std::ranges::none_of(*track.clips, [&](const Shared<Clip>& c) { return moved.contains(c->id); }))
+            return;
+        std::vector<Shared<Clip>> kept;
+        for (const Shared<Clip>& clip : *track.clips) {
+            if (!moved.contains(clip->id))
+                kept.push_back(clip);
+        }
+        track.clips = SharedList<Clip>(std::move(kept));
+    });
+
+    std::vector<ClipOnTrack> placements;
+    placements.reserve(noted.size());
+    for (Noted& n : noted) {
+        const auto& tracks = *(n.audio ? sequence.audio_tracks : sequence.video_tracks);
+        if (n.target >= tracks.size())
+            return EditError::nothing_to_change;
+        const Track& target = *tracks[n.target];
+        if (target.locked)
+            return EditError::track_locked;
+        placements.emplace_back(std::move(n.clip), target.id);
+    }
+    if (auto placed = overwrite_clips(sequence, ids, std::move(placements)); !placed)
+        return placed.error();
+    edit_tracks(sequence, every_track, drop_stray_transitions);
+    return EditError::ok;
+}
+
+std::vector<uint64_t> linked_group(const SharedList<Track>& video_tracks,
+                                   const SharedList<Track>& audio_tracks,
+                                   std::span<const uint64_t> clip_ids) {
+    std::unordered_set<uint64_t> links;
+    for (uint64_t id : clip_ids) {
+        if (auto found = find(video_tracks, audio_tracks, id); found && found->clip->link)
+            links.insert(*found->clip->link);
+    }
+    std::vector<uint64_t> group(clip_ids.begin(), clip_ids.end());
+    if (links.empty())
+        return group;
+    for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            for (const Shared<Clip>& clip : *track->clips) {
+                if (clip->link && links.contains(*clip->link) &&
+                    std::ranges::find(group, clip->id) == group.end())
+                    group.push_back(clip->id);
+            }
+        }
+    }
+    return group;
+}
+
+std::vector<ClipboardEntry> copy_clips(const SharedList<Track>& video_tracks,
+                                       const SharedList<Track>& audio_tracks,
+                                       std::span<const uint64_t> clip_ids) {
+    std::vector<ClipboardEntry> entries;
+    for (uint64_t id : clip_ids) {
+        if (auto found = find(video_tracks, audio_tracks, id))
+            entries.push_back({found->track_position, found->audio, *found->clip});
+    }
+    if (entries.empty())
+        return entries;
+    Rational earliest = entries.front().clip.start;
+    for (const ClipboardEntry& entry : entries)
+        earliest = document::time::min_time(earliest, entry.clip.start);
+    for (ClipboardEntry& entry : entries)
+        entry.clip.start = Rational::sub_approx(entry.clip.start, earliest);
+    return entries;
+}
+
+std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clips(const Document& document,
+                                                                    std::span<const ClipboardEntry> entries,
+                                                                    Rational at) {
+    if (entries.empty())
+        return std::unexpected(EditError::nothing_to_change);
+    return edit_active_sequence(document, [&](Sequence& sequence, IdCounter& ids) {
+        return paste_entries(sequence, ids, entries, at);
+    });
+}
+
+Clipboard make_clipboard(const Document& source, uint32_t source_session,
+                         std::vector<ClipboardEntry> entries) {
+    Clipboard clipboard{std::move(entries), source_session, {}};
+    for (const ClipboardEntry& entry : clipboard.entries) {
+        const auto* shown = entry.clip.source.as_media();
+        if (!shown || find_media_copy(clipboard.media, shown->media))
+            continue;
+        for (const Shared<MediaItem>& item : *source.timeline.media) {
+            if (item->id == shown->media) {
+                clipboard.media.push_back(*item);
+                break;
+            }
+        }
+    }
+    return clipboard;
+}
+
+std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Document& document,
+                                                                        uint32_t session,
+                                                                        const Clipboard& clipboard,
+                                                                        Rational at) {
+    if (session == clipboard.source_session)
+        return paste_clips(document, clipboard.entries, at);
+    if (clipboard.entries.empty() || !find_active_sequence(document))
+        return std::unexpected(EditError::nothing_to_change);
+
+    // Clips of another project name its media by its ids: each item they show is added here once,
+    // as a copy with a fresh id.
+    Document copy = document;
+    IdCounter ids{copy.timeline.next_id};
+    std::unordered_map<uint64_t, uint64_t> new_media;
+    std::vector<ClipboardEntry> entries = clipboard.entries;
+    for (ClipboardEntry& entry : entries) {
+        if (entry.clip.source.as_sequence())
+            return std::unexpected(EditError::nothing_to_change);
+        const auto* shown = entry.clip.source.as_media();
+        if (!shown)
+            continue;
+        auto [place, fresh] = new_media.try_emplace(shown->media, 0);
+        if (fresh) {
+            const MediaItem* item = find_media_copy(clipboard.media, shown->media);
+            if (!item)
+                return std::unexpected(EditError::media_missing);
+            MediaItem added = *item;
+            added.id = ids.fresh();
+            added.relative.reset();
+            place->second = added.id;
+            copy.timeline.media.make_writable().emplace_back(std::move(added));
+        }
+        entry.clip.source = ClipSource::media(place->second);
+    }
+    Sequence* sequence = active_sequence_for_edit(copy);
+    auto pasted = paste_entries(*sequence, ids, entries, at);
+    if (!pasted)
+        return std::unexpected(pasted.error());
+    copy.timeline.next_id = ids.last;
+    return Edited<std::vector<uint64_t>>{std::move(copy), std::move(*pasted)};
+}
+
+const Clip* clip_by_id(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
+                       uint64_t clip_id) {
+    auto found = find(video_tracks, audio_tracks, clip_id);
+    return found ? found->clip : nullptr;
+}
+
+std::optional<ClipPosition> track_of_clip(const SharedList<Track>& video_tracks,
+                                          const SharedList<Track>& audio_tracks, uint64_t clip_id) {
+    auto found = find(video_tracks, audio_tracks, clip_id);
+    if (!found)
+        return std::nullopt;
+    const auto& tracks = *(found->audio ? audio_tracks : video_tracks);
+    return ClipPosition{tracks[found->track_position]->id, found->clip_index};
+}
+
+std::vector<uint64_t> clips_from_time(const SharedList<Track>& video_tracks,
+                                      const SharedList<Track>& audio_tracks, std::optional<uint64_t> track_id,
+                                      Rational t) {
+    return clip_ids_ending_after(video_tracks, audio_tracks, track_id, t);
+}
+
+}  // namespace tavel_app::editor::commands

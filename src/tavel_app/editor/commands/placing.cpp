@@ -1,0 +1,219 @@
+#include "tavel_app/editor/commands/placing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "tavel_app/document/time/frame_rate.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/new_project.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::Document;
+using document::MediaItem;
+using document::MediaKind;
+using document::Sequence;
+using document::Shared;
+using document::Track;
+using document::TrackKind;
+using document::time::FrameRate;
+using document::time::Rational;
+
+constexpr int64_t kStillSeconds = 5;
+
+const MediaItem* find_media(const Document& document, uint64_t id) {
+    for (const Shared<MediaItem>& item : *document.timeline.media) {
+        if (item->id == id)
+            return &item.get();
+    }
+    return nullptr;
+}
+
+Rational at_least_zero(Rational r) {
+    return r.is_negative() ? Rational{} : r;
+}
+
+// The three-point edit's length before it is put on the frame grid.
+std::expected<Rational, EditError> chosen_duration(const Placement& p, const MediaItem& media) {
+    Rational duration;
+    if (p.source_out && p.source_in < *p.source_out) {
+        duration = Rational::sub_approx(*p.source_out, p.source_in);
+    } else if (p.sequence_out) {
+        if (!(p.at < *p.sequence_out))
+            return std::unexpected(EditError::in_out_not_set);
+        duration = Rational::sub_approx(*p.sequence_out, p.at);
+    } else if (p.source_out) {
+        return std::unexpected(EditError::in_out_not_set);
+    } else if (media.kind == MediaKind::image) {
+        return Rational::integer(kStillSeconds);
+    } else {
+        duration = at_least_zero(Rational::sub_approx(media.duration, p.source_in));
+    }
+    if (media.kind != MediaKind::image)
+        duration = document::time::min_time(duration,
+                                            at_least_zero(Rational::sub_approx(media.duration, p.source_in)));
+    return duration;
+}
+
+// Whole frames, halves rounded up, and at least one frame. A rate without frames leaves the length
+// as it is.
+Rational on_frame_grid(Rational duration, FrameRate rate) {
+    if (rate.numerator == 0 || rate.denominator == 0)
+        return duration;
+    const int64_t frames = std::max<int64_t>(document::time::time_to_frame(rate, duration, true), 1);
+    return document::time::frame_to_time(rate, frames);
+}
+
+// Cuts the track at t and moves what starts there or later by shift.
+void open_gap(Track& track, Rational t, Rational shift, IdCounter& ids) {
+    const auto& clips = *track.clips;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (clips[i]->start < t && t < clips[i]->end()) {
+            std::vector<Clip> values;
+            values.reserve(clips.size() + 1);
+            for (const Shared<Clip>& clip : clips)
+                values.push_back(*clip);
+            ClipPieces pieces = *cut_at(values[i], t, ids.fresh());
+            values[i] = std::move(pieces.left);
+            values.push_back(std::move(pieces.right));
+            set_clips(track, std::move(values));
+            break;
+        }
+    }
+    shift_from(track, t, shift);
+}
+
+}  // namespace
+
+std::expected<std::vector<uint64_t>, EditError> insert_clips(Sequence& sequence, IdCounter& ids, Rational at,
+                                                             std::vector<ClipOnTrack> clips) {
+    if (clips.empty())
+        return std::unexpected(EditError::nothing_to_change);
+    Rational shift = clips.front().first.duration;
+    for (const auto& [clip, track_id] : clips) {
+        shift = document::time::max_time(shift, clip.duration);
+        const Track* track = find_track(sequence, track_id);
+        if (!track)
+            return std::unexpected(EditError::nothing_to_change);
+        if (track->locked)
+            return std::unexpected(EditError::track_locked);
+    }
+    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks),
+                [&](Track& track) { open_gap(track, at, shift, ids); });
+    return overwrite_clips(sequence, ids, std::move(clips));
+}
+
+std::expected<Edited<std::vector<uint64_t>>, EditError> place_clip(const Document& document,
+                                                                   const Placement& p) {
+    const MediaItem* media = find_media(document, p.media_id);
+    if (!media)
+        return std::unexpected(EditError::media_missing);
+    auto duration = chosen_duration(p, *media);
+    if (!duration)
+        return std::unexpected(duration.error());
+    const Sequence* active = find_active_sequence(document);
+    if (!active)
+        return std::unexpected(EditError::nothing_to_change);
+    const Rational length = on_frame_grid(*duration, active->video.rate);
+    // Only a sequence without a frame rate can leave a placement without length.
+    if (!(Rational{} < length))
+        return std::unexpected(EditError::no_room);
+
+    const bool audio_only = media->kind == MediaKind::audio;
+    const bool has_sound = audio_only || media->audio_channels > 0;
+    const bool picture = p.video_track_id && !audio_only;
+    const bool sound = p.audio_track_id && has_sound;
+    if (!picture && !sound)
+        return std::unexpected(EditError::no_source_open);
+    const bool linked = p.video_track_id && p.audio_track_id && media->audio_channels > 0 && !audio_only;
+
+    Document copy = document;
+    IdCounter ids{copy.timeline.next_id};
+    std::optional<uint64_t> link;
+    if (linked)
+        link = ids.fresh();
+    auto make = [&](uint64_t track_id) {
+        Clip clip = Clip::make(ids.fresh(), ClipSource::media(media->id), p.at, length);
+        clip.name = media->name;
+        clip.source_in = media->kind == MediaKind::image ? Rational{} : p.source_in;
+        clip.link = link;
+        return ClipOnTrack{std::move(clip), track_id};
+    };
+    std::vector<ClipOnTrack> clips;
+    if (picture)
+        clips.push_back(make(*p.video_track_id));
+    if (sound)
+        clips.push_back(make(*p.audio_track_id));
+
+    Sequence& sequence = *active_sequence_for_edit(copy);
+    auto placed = p.mode == kOverwrite ? overwrite_clips(sequence, ids, std::move(clips))
+                                       : insert_clips(sequence, ids, p.at, std::move(clips));
+    if (!placed)
+        return std::unexpected(placed.error());
+    copy.timeline.next_id = ids.last;
+    return Edited<std::vector<uint64_t>>{std::move(copy), std::move(*placed)};
+}
+
+std::expected<Edited<std::vector<uint64_t>>, EditError> append_media(const Document& document,
+                                                                     uint64_t media_id) {
+    const Sequence* active = find_active_sequence(document);
+    if (!active)
+        return std::unexpected(EditError::nothing_to_change);
+    auto first_unlocked = [](const document::SharedList<Track>& tracks) -> const Track* {
+        auto found = std::ranges::find_if(*tracks, [](const Shared<Track>& t) { return !t->locked; });
+        return found == tracks->end() ? nullptr : &found->get();
+    };
+    const Track* video = first_unlocked(active->video_tracks);
+    const Track* audio = first_unlocked(active->audio_tracks);
+    Rational at;
+    if (video && audio)
+        at = document::time::max_time(video->end(), audio->end());
+    else if (video)
+        at = video->end();
+    else if (audio)
+        at = audio->end();
+
+    Placement placement;
+    placement.media_id = media_id;
+    placement.at = at;
+    if (video)
+        placement.video_track_id = video->id;
+    if (audio)
+        placement.audio_track_id = audio->id;
+    placement.mode = kOverwrite;
+    return place_clip(document, placement);
+}
+
+std::expected<Edited<uint64_t>, EditError> insert_generated_clip(const Document& document, uint64_t track_id,
+                                                                 Rational start, uint32_t seconds,
+                                                                 ClipSource source, std::string name) {
+    if (seconds == 0)
+        return std::unexpected(EditError::nothing_to_change);
+    return edit_active_sequence(
+        document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
+            Clip clip = Clip::make(ids.fresh(), std::move(source), start, Rational::integer(seconds));
+            clip.name = std::move(name);
+            const uint64_t id = clip.id;
+            std::vector<ClipOnTrack> clips;
+            clips.emplace_back(std::move(clip), track_id);
+            if (auto placed = overwrite_clips(sequence, ids, std::move(clips)); !placed)
+                return std::unexpected(placed.error());
+            return id;
+        });
+}
+
+std::expected<Edited<uint64_t>, EditError> add_track(const Document& document, TrackKind kind,
+                                                     std::string name) {
+    return edit_active_sequence(
+        document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
+            const uint64_t id = ids.fresh();
+            auto& tracks = kind == TrackKind::audio ? sequence.audio_tracks : sequence.video_tracks;
+            tracks.make_writable().emplace_back(new_track(std::move(name), id, kind));
+            return id;
+        });
+}
+
+}  // namespace tavel_app::editor::commands

@@ -1,0 +1,133 @@
+#include "tavel_app/editor/commands/remove.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/track_edits.h"
+#include "tavel_app/editor/commands/track_queries.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::Document;
+using document::Sequence;
+using document::Shared;
+using document::SharedList;
+using document::Track;
+using document::time::Rational;
+using document::time::TimeRange;
+
+const TimeRange kSelfTestRange{Rational::integer(10), Rational::integer(1)};
+
+// Sorted by start (stably) and joined where a range starts at or before the end of the one before.
+std::vector<TimeRange> merged(std::vector<TimeRange> ranges) {
+    std::ranges::stable_sort(ranges,
+                             [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+    std::vector<TimeRange> joined;
+    for (const TimeRange& range : ranges) {
+        if (!joined.empty() && !(joined.back().end() < range.start)) {
+            TimeRange& last = joined.back();
+            last = TimeRange::between(last.start, document::time::max_time(last.end(), range.end()));
+            continue;
+        }
+        joined.push_back(range);
+    }
+    return joined;
+}
+
+}  // namespace
+
+EditError remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
+    if (clip_ids.empty())
+        return EditError::nothing_to_change;
+    if (EditError checked = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, clip_ids);
+        is_refusal(checked))
+        return checked;
+
+    const std::unordered_set<uint64_t> removed(clip_ids.begin(), clip_ids.end());
+    edit_tracks(sequence, all_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
+        if (std::ranges::any_of(*track.clips,
+                                [&](const Shared<Clip>& c) { return removed.contains(c->id); })) {
+            std::vector<Shared<Clip>> kept;
+            for (const Shared<Clip>& clip : *track.clips) {
+                if (!removed.contains(clip->id))
+                    kept.push_back(clip);
+            }
+            track.clips = SharedList<Clip>(std::move(kept));
+        }
+        drop_stray_transitions(track);
+    });
+    return EditError::ok;
+}
+
+EditError ripple_remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
+    std::vector<TimeRange> ranges;
+    for (uint64_t id : clip_ids) {
+        if (const Clip* clip = clip_by_id(sequence.video_tracks, sequence.audio_tracks, id))
+            ranges.push_back({clip->start, clip->duration});
+    }
+    if (EditError removed = remove_clips(sequence, clip_ids); is_refusal(removed))
+        return removed;
+
+    const std::vector<TimeRange> gaps = merged(std::move(ranges));
+    const std::vector<uint64_t> unlocked = unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks);
+    for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
+        const Rational back = gap->duration.negated();
+        const Rational end = gap->end();
+        edit_tracks(sequence, unlocked, [&](Track& track) {
+            if (track.is_free(*gap) && can_shift_back(*track.clips, end, back))
+                shift_from(track, end, back);
+        });
+    }
+    return EditError::ok;
+}
+
+EditError remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
+    if (range.duration.numerator <= 0)
+        return EditError::in_out_not_set;
+    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks),
+                [&](Track& track) { clear_range(track, range, ids); });
+    return EditError::ok;
+}
+
+EditError ripple_remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
+    if (EditError lifted = remove_range(sequence, ids, range); is_refusal(lifted))
+        return lifted;
+    const Rational end = range.end();
+    const Rational back = range.duration.negated();
+    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks),
+                [&](Track& track) { shift_from(track, end, back); });
+    sequence.in_out.reset();
+    return EditError::ok;
+}
+
+std::expected<Document, EditError> ripple_trim_to_playhead(const Document& document, Rational playhead,
+                                                           bool end_side) {
+    return edit_active_sequence(document, [&](Sequence& sequence, IdCounter& ids) {
+        const auto spanning = clips_spanning(sequence.video_tracks, sequence.audio_tracks, playhead, {});
+        if (spanning.empty())
+            return EditError::no_clip_at_playhead;
+        const SpanningClip& clip = spanning.front();
+        const TimeRange range =
+            end_side ? TimeRange::between(playhead, clip.end) : TimeRange::between(clip.start, playhead);
+        return ripple_remove_range(sequence, ids, range);
+    });
+}
+
+std::expected<Document, EditError> lift_range(const Document& document) {
+    return edit_active_sequence(document, [](Sequence& sequence, IdCounter& ids) {
+        return remove_range(sequence, ids, kSelfTestRange);
+    });
+}
+
+std::expected<Document, EditError> extract_range(const Document& document) {
+    return edit_active_sequence(document, [](Sequence& sequence, IdCounter& ids) {
+        return ripple_remove_range(sequence, ids, kSelfTestRange);
+    });
+}
+
+}  // namespace tavel_app::editor::commands

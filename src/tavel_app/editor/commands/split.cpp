@@ -1,0 +1,143 @@
+#include "tavel_app/editor/commands/split.h"
+
+#include <utility>
+
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/track_edits.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::Document;
+using document::Param;
+using document::ParamValue;
+using document::Sequence;
+using document::Shared;
+using document::Track;
+using document::time::Rational;
+
+// Cuts the clip at the index of the track's list at t; the right piece follows the left one.
+std::optional<uint64_t> cut_in_place(Track& track, size_t index, Rational t, IdCounter& ids) {
+    const Clip& clip = *(*track.clips)[index];
+    if (!(clip.start < t && t < clip.end()))
+        return std::nullopt;
+    ClipPieces pieces = *cut_at(clip, t, ids.fresh());
+    const uint64_t right_id = pieces.right.id;
+    track.clips.make_writable()[index] = Shared<Clip>(std::move(pieces.left));
+    insert_clip_at(track.clips, index + 1, std::move(pieces.right));
+    return right_id;
+}
+
+}  // namespace
+
+std::expected<std::vector<uint64_t>, EditError> split_one_clip(Sequence& sequence, IdCounter& ids,
+                                                               uint64_t clip_id, Rational t,
+                                                               bool with_linked) {
+    const uint64_t given[] = {clip_id};
+    const std::vector<uint64_t> clips =
+        with_linked ? linked_group(sequence.video_tracks, sequence.audio_tracks, given)
+                    : std::vector<uint64_t>{clip_id};
+    if (EditError checked = check_clips_unlocked(sequence.video_tracks, sequence.audio_tracks, clips);
+        is_refusal(checked))
+        return std::unexpected(checked);
+
+    std::vector<uint64_t> right_ids;
+    for (uint64_t id : clips) {
+        auto place = track_of_clip(sequence.video_tracks, sequence.audio_tracks, id);
+        if (!place)
+            continue;
+        edit_track_by_id(sequence, place->track_id, [&](Track& track) {
+            if (auto right = cut_in_place(track, place->index, t, ids))
+                right_ids.push_back(*right);
+        });
+    }
+    if (right_ids.empty())
+        return std::unexpected(EditError::playhead_not_in_clip);
+    relink_new_pieces(sequence, ids, right_ids);
+    return right_ids;
+}
+
+std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence, IdCounter& ids, Rational t,
+                                                             std::span<const uint64_t> track_ids) {
+    const std::vector<uint64_t> tracks =
+        track_ids.empty() ? unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks)
+                          : std::vector<uint64_t>(track_ids.begin(), track_ids.end());
+    std::vector<uint64_t> right_ids;
+    for (uint64_t track_id : tracks) {
+        const Track* found = find_track(sequence, track_id);
+        if (!found || found->locked)
+            continue;
+        const Shared<Clip>* under = found->clip_at(t);
+        if (!under || !((*under)->start < t))
+            continue;
+        const size_t index = static_cast<size_t>(under - found->clips->data());
+        edit_track_by_id(sequence, track_id, [&](Track& track) {
+            if (auto right = cut_in_place(track, index, t, ids))
+                right_ids.push_back(*right);
+        });
+    }
+    if (right_ids.empty())
+        return std::unexpected(EditError::no_clip_at_playhead);
+    relink_new_pieces(sequence, ids, right_ids);
+    return right_ids;
+}
+
+std::expected<Edited<uint64_t>, EditError> freeze_frame(const Document& document, Rational t,
+                                                        std::optional<uint64_t> video_track_id) {
+    Document copy = document;
+    Sequence* sequence = active_sequence_for_edit(copy);
+    if (!sequence)
+        return std::unexpected(EditError::nothing_to_change);
+    if (sequence->video_tracks->empty())
+        return std::unexpected(EditError::no_clip_at_playhead);
+
+    const Track* holder = nullptr;
+    const Clip* clip = nullptr;
+    for (const Shared<Track>& track : *sequence->video_tracks) {
+        if (track->locked || (video_track_id && track->id != *video_track_id))
+            continue;
+        if (const Shared<Clip>* under = track->clip_at(t)) {
+            holder = &track.get();
+            clip = &under->get();
+            break;
+        }
+    }
+    if (!clip)
+        return std::unexpected(EditError::no_clip_at_playhead);
+    if (!clip->source.as_media() && !clip->source.as_sequence())
+        return std::unexpected(EditError::no_video_clip_selected);
+
+    const Rational source = clip->source_time(t);
+    IdCounter ids{copy.timeline.next_id};
+    Clip still = *clip;
+    still.link.reset();
+    still.id = ids.fresh();
+    still.start = t;
+    still.duration = Rational::integer(2);
+    still.speed = document::Speed{};
+    still.source_in = Rational{};
+    still.audio.mute = true;
+    // The still shows the clip as it looks at t, so its animation starts from there.
+    shift_all_keys(still, Rational::sub_approx(t, clip->start));
+    still.time_remap = Param::constant(ParamValue::number(source.to_seconds()));
+
+    const uint64_t track_id = holder->id;
+    const uint64_t still_id = still.id;
+    const bool starts_before = clip->start < t;
+    if (starts_before) {
+        const uint64_t only[] = {track_id};
+        if (auto split = split_all_at(*sequence, ids, t, only); !split)
+            return std::unexpected(split.error());
+    }
+    std::vector<ClipOnTrack> placed;
+    placed.emplace_back(std::move(still), track_id);
+    if (auto inserted = insert_clips(*sequence, ids, t, std::move(placed)); !inserted)
+        return std::unexpected(inserted.error());
+    copy.timeline.next_id = ids.last;
+    return Edited<uint64_t>{std::move(copy), still_id};
+}
+
+}  // namespace tavel_app::editor::commands

@@ -1,0 +1,235 @@
+#include "tavel_app/editor/commands/trim.h"
+
+#include <utility>
+#include <vector>
+
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/track_edits.h"
+#include "tavel_app/editor/commands/track_queries.h"
+
+namespace tavel_app::editor::commands {
+namespace {
+
+using document::Clip;
+using document::Document;
+using document::Sequence;
+using document::Shared;
+using document::SharedList;
+using document::Track;
+using document::time::max_time;
+using document::time::min_time;
+using document::time::Rational;
+
+constexpr double kMinStretch = 0.01;
+constexpr double kMaxStretch = 100.0;
+const Rational kMicrosecond = Rational::make(1, 1'000'000);
+
+Rational microseconds(double seconds) {
+    return Rational::from_seconds(seconds, 1'000'000);
+}
+
+Rational at_least_zero(Rational r) {
+    return r.is_negative() ? Rational{} : r;
+}
+
+Rational one_frame(const Sequence& sequence) {
+    const auto rate = sequence.video.rate;
+    if (rate.numerator == 0)
+        return Rational{};
+    return Rational::make(rate.denominator, rate.numerator);
+}
+
+struct Stretch {
+    double ratio = 1.0;
+    bool clamped = false;
+};
+
+// The speed at which the duration plays the source length, kept within the stretch limits.
+Stretch stretch_ratio(Rational source_length, Rational duration) {
+    const double ratio =
+        duration.numerator > 0 ? source_length.to_seconds() / duration.to_seconds() : kMaxStretch * 2;
+    if (!(ratio >= kMinStretch))
+        return {kMinStretch, true};
+    if (ratio > kMaxStretch)
+        return {kMaxStretch, true};
+    return {ratio, false};
+}
+
+// The length that plays the source length at the speed, in whole microseconds and never needing
+// more source than that.
+Rational fitted_duration(Rational source_length, double ratio) {
+    Rational duration = microseconds(source_length.to_seconds() / ratio);
+    while (kMicrosecond < duration && source_length < microseconds(duration.to_seconds() * ratio))
+        duration = Rational::sub_approx(duration, kMicrosecond);
+    return duration;
+}
+
+}  // namespace
+
+std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& document, uint64_t clip_id,
+                                                          bool end_edge, Rational requested, TrimMode mode) {
+    const Sequence* active = find_active_sequence(document);
+    if (!active)
+        return std::unexpected(EditError::nothing_to_change);
+    const auto place = track_of_clip(active->video_tracks, active->audio_tracks, clip_id);
+    if (!place)
+        return std::unexpected(EditError::nothing_to_change);
+    const Track& track = *find_track(*active, place->track_id);
+    if (track.locked)
+        return std::unexpected(EditError::track_locked);
+
+    const auto& clips = *track.clips;
+    const Clip& old = *clips[place->index];
+    const Rational previous_end = place->index > 0 ? clips[place->index - 1]->end() : Rational{};
+    const Rational next_start =
+        place->index + 1 < clips.size() ? clips[place->index + 1]->start : Rational::max();
+    const Rational frame = one_frame(*active);
+    const auto head = head_room(document.timeline.media, old);
+    const auto longest = max_duration(old, document.timeline.media, document.timeline.sequences);
+
+    const Rational old_start = old.start;
+    const Rational old_end = old.end();
+    const Rational old_length = old.source_length();
+    const double ratio = old.speed.ratio;
+    Clip trimmed = old;
+
+    if (end_edge) {
+        Rational new_end;
+        if (mode == TrimMode::Stretch) {
+            new_end = min_time(requested, next_start);
+            new_end = max_time(new_end, Rational::add_approx(old_start, frame));
+            Rational duration = Rational::sub_approx(new_end, old_start);
+            const Stretch stretch = stretch_ratio(old_length, duration);
+            if (stretch.clamped) {
+                duration = min_time(fitted_duration(old_length, stretch.ratio),
+                                    Rational::sub_approx(next_start, old_start));
+                duration = max_time(duration, frame);
+            }
+            trimmed.duration = duration;
+            trimmed.speed.ratio = stretch.ratio;
+        } else {
+            Rational upper = longest ? Rational::add_approx(old_start, *longest) : Rational::max();
+            if (mode != TrimMode::Ripple)
+                upper = min_time(upper, next_start);
+            new_end = min_time(requested, upper);
+            new_end = max_time(new_end, Rational::add_approx(old_start, frame));
+            trimmed.duration = Rational::sub_approx(new_end, old_start);
+            if (old.speed.reverse) {
+                const Rational moved =
+                    microseconds(Rational::sub_approx(new_end, old_end).to_seconds() * ratio);
+                trimmed.source_in = at_least_zero(Rational::sub_approx(old.source_in, moved));
+            }
+        }
+    } else {
+        Rational new_start;
+        if (mode == TrimMode::Stretch) {
+            new_start = max_time(requested, previous_end);
+            new_start = min_time(new_start, Rational::sub_approx(old_end, frame));
+            Rational duration = Rational::sub_approx(old_end, new_start);
+            const Stretch stretch = stretch_ratio(old_length, duration);
+            if (stretch.clamped) {
+                duration = min_time(fitted_duration(old_length, stretch.ratio),
+                                    Rational::sub_approx(old_end, previous_end));
+                duration = max_time(duration, frame);
+                new_start = Rational::sub_approx(old_end, duration);
+            }
+            trimmed.start = new_start;
+            trimmed.duration = duration;
+            trimmed.speed.ratio = stretch.ratio;
+        } else {
+            Rational lower = head ? at_least_zero(Rational::sub_approx(old_start, *head)) : Rational{};
+            if (mode != TrimMode::Ripple)
+                lower = max_time(lower, previous_end);
+            new_start = max_time(requested, lower);
+            new_start = min_time(new_start, Rational::sub_approx(old_end, frame));
+            const Rational delta = Rational::sub_approx(new_start, old_start);
+            if (!old.speed.reverse) {
+                trimmed.source_in = at_least_zero(
+                    Rational::add_approx(old.source_in, microseconds(delta.to_seconds() * ratio)));
+            }
+            if (mode == TrimMode::Ripple) {
+                trimmed.duration = Rational::sub_approx(old.duration, delta);
+            } else {
+                trimmed.start = new_start;
+                trimmed.duration = Rational::sub_approx(old_end, new_start);
+            }
+        }
+        shift_all_keys(trimmed, Rational::sub_approx(new_start, old_start));
+    }
+
+    Document copy = document;
+    Sequence* sequence = active_sequence_for_edit(copy);
+    if (!sequence)
+        return std::unexpected(EditError::nothing_to_change);
+
+    const Rational change = Rational::sub_approx(trimmed.end(), old_end);
+    if (mode == TrimMode::Ripple && !change.is_zero()) {
+        const std::vector<uint64_t> unlocked =
+            unlocked_track_ids(sequence->video_tracks, sequence->audio_tracks);
+        for (uint64_t id : unlocked) {
+            if (id == place->track_id)
+                continue;
+            if (!can_shift_back(*find_track(*sequence, id)->clips, old_end, change))
+                return std::unexpected(EditError::no_room);
+        }
+        // On the clip's own track the clips after it start at or after its old end.
+        edit_tracks(*sequence, unlocked, [&](Track& t) { shift_from(t, old_end, change); });
+    }
+
+    bool replaced = false;
+    edit_track_by_id(*sequence, place->track_id, [&](Track& t) {
+        for (size_t i = 0; i < t.clips->size(); ++i) {
+            if ((*t.clips)[i]->id == clip_id) {
+                t.clips.make_writable()[i] = Shared<Clip>(trimmed);
+                replaced = true;
+                break;
+            }
+        }
+        drop_stray_transitions(t);
+    });
+    if (!replaced)
+        return std::unexpected(EditError::nothing_to_change);
+
+    Rational edge = end_edge ? trimmed.end() : (mode == TrimMode::Ripple ? old_start : trimmed.start);
+    return Edited<Rational>{std::move(copy), edge};
+}
+
+EditError set_clip_speeds(Sequence& sequence, std::span<const uint64_t> clip_ids, double ratio, bool reverse,
+                          bool keep_pitch, Rational duration) {
+    for (uint64_t id : clip_ids) {
+        const auto place = track_of_clip(sequence.video_tracks, sequence.audio_tracks, id);
+        if (!place)
+            return EditError::nothing_to_change;
+        edit_track_by_id(sequence, place->track_id, [&](Track& t) {
+            Clip& clip = t.clips.make_writable()[place->index].make_writable();
+            clip.speed.ratio = ratio;
+            clip.speed.reverse = reverse;
+            clip.speed.keep_pitch = keep_pitch;
+            clip.duration = duration;
+            clip.time_remap.reset();
+            drop_stray_transitions(t);
+        });
+    }
+    return EditError::ok;
+}
+
+std::optional<Rational> room_before_next_clip(const SharedList<Track>& video_tracks,
+                                              const SharedList<Track>& audio_tracks, Rational t,
+                                              uint64_t clip_id) {
+    const auto place = track_of_clip(video_tracks, audio_tracks, clip_id);
+    if (!place)
+        return std::nullopt;
+    for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            if (track->id != place->track_id)
+                continue;
+            if (place->index + 1 >= track->clips->size())
+                return std::nullopt;
+            return Rational::sub_approx((*track->clips)[place->index + 1]->start, t);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavel_app::editor::commands

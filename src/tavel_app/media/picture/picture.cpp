@@ -8,6 +8,8 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "raster-core/convert/srgb.h"
+
 namespace tavel_app::media::picture {
 
 namespace {
@@ -246,7 +248,7 @@ MediaPicture downscale_picture(MediaPicture picture, uint32_t limit) {
             }
         }
     }
-    auto hashed = share_with_content_hash(std::move(small));
+    auto hashed = raster_core::convert::content_hash(std::move(small));
     if (!hashed) {
         return picture;
     }
@@ -259,7 +261,7 @@ std::vector<uint8_t> picture_to_bgra8(const LinearFrame& frame) {
     const uint64_t h = frame.height;
     std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h), 0);
     if (frame.channels != 4 || w == 0 || frame.pixels.size() / 4 < w * h) {
-        return linear_frame_to_bgra8(frame);
+        return raster_core::convert::to_bgra8(frame);
     }
     tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
         for (uint64_t y = rows.begin(); y != rows.end(); ++y) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "raster-core/convert/srgb.h"
+
 namespace tavel_app::media::picture {
 namespace {
 
@@ -129,7 +131,7 @@ MediaPicture float_picture(uint64_t w, uint64_t h) {
     for (size_t i = 0; i < f.pixels.size(); ++i) {
         f.pixels[i] = static_cast<float>(i % 17) / 16.0f;
     }
-    return share_with_content_hash(std::move(f)).value();
+    return raster_core::convert::content_hash(std::move(f)).value();
 }
 
 TEST(Picture, DownscaleUsesWholeBlocks) {
@@ -147,7 +149,7 @@ TEST(Picture, DownscaleUsesWholeBlocks) {
             EXPECT_EQ(out.pixels, in.pixels);
         } else {
             EXPECT_NE(out.content_hash, in.content_hash);
-            EXPECT_EQ(out.content_hash, share_with_content_hash(*out.pixels).value().content_hash);
+            EXPECT_EQ(out.content_hash, raster_core::convert::content_hash(*out.pixels).value().content_hash);
         }
     }
     // 10 × 3 into blocks of 3: the first output pixel averages columns 0..2 of rows 0..2.
@@ -160,24 +162,6 @@ TEST(Picture, DownscaleUsesWholeBlocks) {
         }
     }
     EXPECT_FLOAT_EQ(out.pixels->pixels[0], sum / 9.0f);
-}
-
-TEST(Picture, ContentHashCoversSizeAndSamples) {
-    LinearFrame f;
-    f.width = 1;
-    f.height = 1;
-    f.channels = 4;
-    f.pixels = {0.0f, 0.0f, 0.0f, 0.0f};
-    LinearFrame negative = f;
-    negative.pixels[0] = -0.0f;
-    EXPECT_NE(share_with_content_hash(f).value().content_hash,
-              share_with_content_hash(negative).value().content_hash);
-    LinearFrame three = f;
-    three.channels = 3;
-    EXPECT_EQ(share_with_content_hash(three).error(), "frames have four channels");
-    LinearFrame wide = f;
-    wide.width = 16'385;
-    EXPECT_EQ(share_with_content_hash(wide).error(), "the picture is too large (16385 x 1 pixels)");
 }
 
 TEST(Picture, FloatFramesBecomeStraightSrgbBytes) {
@@ -222,7 +206,7 @@ TEST(Picture, TheTableMatchesTheDirectEncodingClosely) {
         f.pixels.insert(f.pixels.end(), {v, v, v, 1.0f});
     }
     auto table = picture_to_bgra8(f);
-    auto direct = linear_frame_to_bgra8(f);
+    auto direct = raster_core::convert::to_bgra8(f);
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_NEAR(table[i], direct[i], 1) << i;
     }

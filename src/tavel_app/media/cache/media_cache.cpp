@@ -1,0 +1,376 @@
+#include "tavel_app/media/cache/media_cache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "logging/log.h"
+#include "raster-core/convert/content_hash.h"
+#include "tavel_app/media/cache/picture_frames.h"
+#include "tavel_app/media/error/media_limits.h"
+#include "tavel_app/media/sound/sound_file.h"
+#include "tavel_app/media/still/decode/still_decoding.h"
+
+namespace tavel_app::media::cache {
+
+namespace {
+
+using audio::core::AudioBuffer;
+using document::time::FrameRate;
+using document::time::Rational;
+using error::MediaError;
+
+// Samples of every channel that the streaming fallback keeps at most.
+constexpr uint64_t kMostStreamedSamples = 1'400'000'000;
+
+template <typename... Args>
+void log_info(fmt::format_string<Args...> format, Args&&... args) {
+    logging::log(logging::Level::Info, kLogTarget, format, std::forward<Args>(args)...);
+}
+
+// The sound of a file through the streaming reader, block after block.
+std::expected<AudioBuffer, MediaError> read_streamed(sound::AudioDecoder& decoder) {
+    std::vector<float> samples;
+    uint32_t rate = 0;
+    uint64_t channels = 0;
+    bool kept = false;
+    for (;;) {
+        auto block = decoder.next_block();
+        if (!block) {
+            return std::unexpected(block.error());
+        }
+        if (!*block) {
+            break;
+        }
+        const sound::SoundBlock& b = **block;
+        if (b.channels == 0) {
+            continue;
+        }
+        if (!kept) {
+            rate = b.sample_rate;
+            channels = b.channels;
+            kept = true;
+        } else if (b.sample_rate != rate || b.channels != channels) {
+            return std::unexpected(MediaError::damaged("the audio changes format midway"));
+        }
+        if (b.samples.size() > kMostStreamedSamples - samples.size()) {
+            return std::unexpected(MediaError::limit("the sound is longer than allowed"));
+        }
+        samples.insert(samples.end(), b.samples.begin(), b.samples.end());
+    }
+    if (!kept) {
+        return std::unexpected(MediaError::unsupported("the file has no sound"));
+    }
+    auto buffer = AudioBuffer::from_interleaved(rate, static_cast<size_t>(channels), samples);
+    if (!buffer) {
+        return std::unexpected(MediaError(buffer.error()));
+    }
+    return std::move(*buffer);
+}
+
+bool is_current_dir(const std::filesystem::path& element) {
+    return element.native() == ".";
+}
+
+std::vector<std::string> components(const std::filesystem::path& path) {
+    std::vector<std::string> out;
+    for (const std::filesystem::path& element : path) {
+        if (element.empty() || (is_current_dir(element) && !out.empty())) {
+            continue;
+        }
+        out.push_back(element.native());
+    }
+    return out;
+}
+
+}  // namespace
+
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return components(a) == components(b);
+}
+
+MediaReaders MediaReaders::system() {
+    MediaReaders readers;
+    readers.open_video = [](const std::filesystem::path& path) {
+        return video::open_video_decoder(path, video::VideoDecoderOptions{}, error::MediaLimits{});
+    };
+    readers.decode_sound = [](const std::filesystem::path& path) {
+        return sound::decode_audio_file(path, audio::core::kSoundLimits);
+    };
+    readers.open_sound_reader = [](const std::filesystem::path& path) {
+        return sound::open_audio_reader_mf(path, sound::AudioReaderOptions{});
+    };
+    readers.read_still_bytes = [](const std::filesystem::path& path) {
+        return still::decode::read_media_bytes(path);
+    };
+    return readers;
+}
+
+std::shared_ptr<MediaCache> MediaCache::create(uint64_t frame_budget) {
+    return create(frame_budget, MediaReaders::system());
+}
+
+std::shared_ptr<MediaCache> MediaCache::create(uint64_t frame_budget, MediaReaders readers) {
+    return std::make_shared<MediaCache>(frame_budget, std::move(readers));
+}
+
+MediaCache::MediaCache(uint64_t frame_budget, MediaReaders readers)
+    : readers_fns_(std::move(readers)), frames_(frame_budget) {}
+
+std::optional<std::filesystem::path> MediaCache::path_of(uint64_t media) const {
+    std::lock_guard lock(paths_mutex_);
+    auto found = paths_.find(media);
+    if (found == paths_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void MediaCache::set_paths(std::unordered_map<uint64_t, std::filesystem::path> table) {
+    std::vector<uint64_t> changed;
+    {
+        std::lock_guard lock(paths_mutex_);
+        for (const auto& [id, old_path] : paths_) {
+            auto found = table.find(id);
+            if (found == table.end() || !same_path(old_path, found->second)) {
+                changed.push_back(id);
+            }
+        }
+        paths_ = std::move(table);
+        if (!changed.empty()) {
+            path_changes_.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+    for (uint64_t id : changed) {
+        {
+            std::lock_guard lock(readers_mutex_);
+            readers_.erase(id);
+        }
+        {
+            std::lock_guard lock(frames_mutex_);
+            frames_.remove_where([id](const FrameKey& key) { return key.media == id; });
+        }
+        {
+            std::lock_guard lock(stills_mutex_);
+            auto first = stills_.lower_bound({id, 0});
+            auto last = stills_.upper_bound({id, UINT32_MAX});
+            stills_.erase(first, last);
+        }
+        {
+            std::lock_guard lock(sounds_mutex_);
+            sounds_.remove(id);
+        }
+        {
+            std::lock_guard lock(stretched_mutex_);
+            stretched_.clear();
+        }
+    }
+}
+
+std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optional<FrameRate> rate,
+                                                    double seconds, uint32_t size) {
+    if (!std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    const uint64_t changes = path_changes_.load(std::memory_order_acquire);
+    const Rational t = Rational::from_seconds(std::max(seconds, 0.0), 1'000'000);
+    // A zero denominator is no rate: the document stores whole rates only.
+    const FrameRate r = rate && rate->denominator != 0 ? *rate : FrameRate{30, 1};
+    const FrameKey key{media, size, document::time::time_to_frame(r, t, false)};
+    {
+        std::lock_guard lock(frames_mutex_);
+        if (auto hit = frames_.get(key)) {
+            return hit;
+        }
+    }
+    std::shared_ptr<ReaderSlot> slot;
+    {
+        std::lock_guard lock(readers_mutex_);
+        std::shared_ptr<ReaderSlot>& entry = readers_[media];
+        if (!entry) {
+            entry = std::make_shared<ReaderSlot>();
+        }
+        slot = entry;
+    }
+    picture::Picture decoded;
+    info::ColourInfo colour;
+    {
+        // Held through open, seek, decode and read-back: one file is read by one request at a time.
+        std::lock_guard slot_lock(slot->mutex);
+        if (!slot->reader) {
+            std::optional<std::filesystem::path> path = path_of(media);
+            if (!path) {
+                return std::nullopt;
+            }
+            auto opened = readers_fns_.open_video(*path);
+            if (!opened) {
+                log_info("a video could not be opened: {}", to_string(opened.error()));
+                return std::nullopt;
+            }
+            slot->colour = opened->decoder().info().colour;
+            slot->reader.emplace(std::move(*opened));
+        }
+        Rational at = t;
+        const Rational duration = slot->reader->decoder().info().duration;
+        if (duration > Rational{} && t >= duration) {
+            const Rational one = r.numerator == 0 ? Rational{} : Rational::make(r.denominator, r.numerator);
+            at = duration - one;
+            if (at.is_negative()) {
+                at = Rational{};
+            }
+        }
+        auto frame = slot->reader->frame_at(at);
+        if (!frame) {
+            log_info("a video frame could not be decoded: {}", to_string(frame.error()));
+            return std::nullopt;
+        }
+        if (!*frame) {
+            return std::nullopt;
+        }
+        auto read_back = video::read_back_nv12(**frame);
+        if (!read_back) {
+            log_info("a video frame could not be read back: {}", to_string(read_back.error()));
+            return std::nullopt;
+        }
+        decoded = std::move(*read_back);
+        colour = slot->colour;
+    }
+    std::expected<picture::Picture, MediaError> bgra =
+        size < decoded.width
+            ? picture::nv12_to_bgra_fitted(decoded, size,
+                                           static_cast<uint32_t>(std::max<uint64_t>(
+                                               uint64_t{size} * decoded.height / decoded.width, 2)),
+                                           colour)
+            : picture::nv12_to_bgra(decoded, colour);
+    if (!bgra) {
+        return std::nullopt;
+    }
+    std::optional<raster_core::frame::LinearFrame> linear = bgra8_to_linear(*bgra);
+    if (!linear) {
+        return std::nullopt;
+    }
+    auto hashed = raster_core::convert::content_hash(std::move(*linear));
+    if (!hashed) {
+        return std::nullopt;
+    }
+    const uint64_t cost = hashed->pixels->width * hashed->pixels->height * 16;
+    std::lock_guard lock(frames_mutex_);
+    if (path_changes_.load(std::memory_order_acquire) == changes) {
+        frames_.insert(key, *hashed, cost);
+    }
+    return std::move(*hashed);
+}
+
+std::expected<AudioBuffer, MediaError> MediaCache::decode_sound(const std::filesystem::path& path) {
+    auto whole = readers_fns_.decode_sound(path);
+    if (whole) {
+        return std::move(*whole);
+    }
+    auto decoder = readers_fns_.open_sound_reader(path);
+    if (!decoder) {
+        return std::unexpected(decoder.error());
+    }
+    return read_streamed(**decoder);
+}
+
+std::optional<SharedSound> MediaCache::audio(uint64_t media) {
+    const uint64_t changes = path_changes_.load(std::memory_order_acquire);
+    {
+        std::lock_guard lock(sounds_mutex_);
+        if (sounds_.failed(media)) {
+            return std::nullopt;
+        }
+        if (auto hit = sounds_.get(media)) {
+            return hit;
+        }
+    }
+    std::optional<std::filesystem::path> path = path_of(media);
+    if (!path) {
+        return std::nullopt;
+    }
+    auto decoded = decode_sound(*path);
+    if (!decoded) {
+        log_info("no sound from a media file: {}", to_string(decoded.error()));
+    }
+    std::lock_guard lock(sounds_mutex_);
+    const bool keep = path_changes_.load(std::memory_order_acquire) == changes;
+    if (!decoded) {
+        if (keep) {
+            sounds_.store_failure(media);
+        }
+        return std::nullopt;
+    }
+    auto sound = std::make_shared<const AudioBuffer>(std::move(*decoded));
+    if (keep) {
+        sounds_.store(media, sound);
+    }
+    return sound;
+}
+
+std::optional<MediaPicture> MediaCache::still(uint64_t media, uint32_t size) {
+    const uint64_t changes = path_changes_.load(std::memory_order_acquire);
+    const uint32_t bucket = still_bucket(size);
+    {
+        std::lock_guard lock(stills_mutex_);
+        auto found = stills_.find({media, bucket});
+        if (found != stills_.end()) {
+            return found->second;
+        }
+    }
+    std::optional<std::filesystem::path> path = path_of(media);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::optional<raster_core::frame::LinearFrame> linear;
+    {
+        auto bytes = readers_fns_.read_still_bytes(*path);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        std::optional<still::StillFormat> format = still::decode::sniff_still_format(*bytes);
+        if (!format) {
+            log_info("a picture could not be read: {}", to_string(still::StillError::unsupported()));
+            return std::nullopt;
+        }
+        auto decoded = still::decode::decode_still(*bytes, *format, still::StillLimits{});
+        if (!decoded) {
+            log_info("a picture could not be read: {}", to_string(decoded.error()));
+            return std::nullopt;
+        }
+        *bytes = {};
+        linear = still_to_linear(decoded->pixels, bucket);
+    }
+    if (!linear) {
+        return std::nullopt;
+    }
+    auto hashed = raster_core::convert::content_hash(std::move(*linear));
+    if (!hashed) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(stills_mutex_);
+    if (path_changes_.load(std::memory_order_acquire) == changes) {
+        stills_[{media, bucket}] = *hashed;
+    }
+    return std::move(*hashed);
+}
+
+std::vector<uint64_t> MediaCache::sound_ids() const {
+    std::lock_guard lock(sounds_mutex_);
+    return sounds_.ids();
+}
+
+void MediaCache::forget_sound(uint64_t media) {
+    std::lock_guard lock(sounds_mutex_);
+    sounds_.remove(media);
+}
+
+uint64_t MediaCache::frame_bytes() const {
+    std::lock_guard lock(frames_mutex_);
+    return frames_.used();
+}
+
+size_t MediaCache::frame_count() const {
+    std::lock_guard lock(frames_mutex_);
+    return frames_.size();
+}
+
+}  // namespace tavel_app::media::cache

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+#include "tavel_app/document/time/frame_rate.h"
+#include "tavel_app/media/cache/audio_cache.h"
+#include "tavel_app/media/cache/frame_cache.h"
+#include "tavel_app/media/error/media_error.h"
+#include "tavel_app/media/info/movie_info.h"
+#include "tavel_app/media/picture/media_picture.h"
+#include "tavel_app/media/sound/sound_reader.h"
+#include "tavel_app/media/video/video_decoder.h"
+
+namespace tavel_app::media::cache {
+
+using picture::MediaPicture;
+
+// The log target of the cache's records.
+inline constexpr std::string_view kLogTarget = "tavel_app::media";
+
+// Time-stretched sounds of the audio engine, by a key it computes.
+using StretchedSounds = FrameCache<SharedSound, uint64_t, std::hash<uint64_t>>;
+inline constexpr uint64_t kStretchedBudget = 536'870'912;
+
+// How the cache reads files: the system's decoders, or stand-ins in tests.
+struct MediaReaders {
+    std::function<std::expected<video::VideoReader, error::MediaError>(const std::filesystem::path&)>
+        open_video;
+    std::function<std::expected<audio::core::AudioBuffer, audio::core::AudioError>(
+        const std::filesystem::path&)>
+        decode_sound;
+    std::function<std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError>(
+        const std::filesystem::path&)>
+        open_sound_reader;
+    std::function<std::expected<std::vector<uint8_t>, std::string>(const std::filesystem::path&)>
+        read_still_bytes;
+
+    // open_video_decoder with the default options and limits, decode_audio_file with the standard
+    // sound limits, open_audio_reader_mf with default options, read_media_bytes.
+    static MediaReaders system();
+};
+
+// The media memory of one open project, shared by reference count between the threads that
+// work for it. Answers by media id with a video's picture at a time, a file's whole sound, or a
+// still fitted to a width, keeping what it decoded under byte budgets. It never fails: a request
+// that cannot be answered yields nothing, and a failed decode leaves one INFO record under
+// "tavel_app::media".
+class MediaCache {
+  public:
+    static std::shared_ptr<MediaCache> create(uint64_t frame_budget);
+    static std::shared_ptr<MediaCache> create(uint64_t frame_budget, MediaReaders readers);
+
+    MediaCache(uint64_t frame_budget, MediaReaders readers);
+    MediaCache(const MediaCache&) = delete;
+    MediaCache& operator=(const MediaCache&) = delete;
+
+    std::optional<std::filesystem::path> path_of(uint64_t media) const;
+
+    // Replaces the path table; every id whose path is missing from the new table or differs from
+    // it as a path loses its open reader, frames, stills and sound, and the stretched sounds are
+    // emptied. Ids only in the new table change nothing.
+    void set_paths(std::unordered_map<uint64_t, std::filesystem::path> table);
+
+    // The picture of the video at `seconds` (negative times are 0; past the end, its last frame),
+    // fitted into `size` pixels of width when the video is wider. `rate` is the media item's; none,
+    // or one with a zero denominator, counts frames at 30 per second.
+    std::optional<MediaPicture> video_frame(uint64_t media, std::optional<document::time::FrameRate> rate,
+                                            double seconds, uint32_t size);
+
+    // The whole decoded sound of the file. After a failure, nothing at once until the id's path
+    // changes or forget_sound is called.
+    std::optional<SharedSound> audio(uint64_t media);
+
+    // The still picture no wider than the size bucket of `size` (a power of two, at least 64).
+    std::optional<MediaPicture> still(uint64_t media, uint32_t size);
+
+    // The ids with a decoded sound kept, and forgetting one (the editor prunes sounds that the
+    // document no longer uses).
+    std::vector<uint64_t> sound_ids() const;
+    void forget_sound(uint64_t media);
+
+    // Runs `use` on the stretched sounds under their lock.
+    template <typename Use>
+    decltype(auto) with_stretched(Use&& use) {
+        std::lock_guard lock(stretched_mutex_);
+        return std::forward<Use>(use)(stretched_);
+    }
+
+    // What the frame table holds: its bytes and entries.
+    uint64_t frame_bytes() const;
+    size_t frame_count() const;
+
+  private:
+    struct ReaderSlot {
+        std::mutex mutex;
+        std::optional<video::VideoReader> reader;
+        info::ColourInfo colour;
+    };
+
+    std::expected<audio::core::AudioBuffer, error::MediaError> decode_sound(
+        const std::filesystem::path& path);
+
+    MediaReaders readers_fns_;
+
+    mutable std::mutex paths_mutex_;
+    std::unordered_map<uint64_t, std::filesystem::path> paths_;
+
+    std::mutex readers_mutex_;
+    std::unordered_map<uint64_t, std::shared_ptr<ReaderSlot>> readers_;
+
+    mutable std::mutex frames_mutex_;
+    FrameCache<MediaPicture> frames_;
+
+    std::mutex stills_mutex_;
+    std::map<std::pair<uint64_t, uint32_t>, MediaPicture> stills_;
+
+    mutable std::mutex sounds_mutex_;
+    AudioCache sounds_;
+
+    std::mutex stretched_mutex_;
+    StretchedSounds stretched_{kStretchedBudget};
+
+    // Counts path changes, so that a decode that was under way while a path changed is answered
+    // but not kept.
+    std::atomic<uint64_t> path_changes_{0};
+};
+
+// Whether two paths are the same path, compared component by component: repeated separators, a
+// trailing separator and "." components other than a leading one do not count.
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace tavel_app::media::cache

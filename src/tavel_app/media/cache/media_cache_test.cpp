@@ -1,0 +1,636 @@
+#include "tavel_app/media/cache/media_cache.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_set>
+
+#include <gtest/gtest.h>
+
+#include "logging/log.h"
+#include "platform/media/testing/test_media.h"
+#include "raster-core/convert/srgb.h"
+#include "tavel_app/media/cache/editor_queries.h"
+#include "tavel_app/media/still/decode/still_decoding.h"
+
+namespace tavel_app::media::cache {
+namespace {
+
+namespace fs = std::filesystem;
+using audio::core::AudioBuffer;
+using audio::core::AudioError;
+using document::time::FrameRate;
+using document::time::Rational;
+using error::MediaError;
+using platform::media::testing::TestMedia;
+
+TestMedia& media() {
+    static TestMedia m(fs::path(ZVP_TEST_OUTPUT) / "media");
+    return m;
+}
+
+// Records the cache's log records for the length of a test.
+class LogCapture : public logging::RecordSink {
+  public:
+    LogCapture() {
+        saved_ = logging::max_level();
+        logging::set_max_level(logging::Level::Info);
+    }
+    ~LogCapture() override { logging::set_max_level(saved_); }
+    void write(logging::Level level, std::string_view target, std::string_view line) override {
+        std::lock_guard lock(mutex_);
+        if (level == logging::Level::Info && target == kLogTarget) {
+            lines_.emplace_back(line);
+        }
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    logging::Level saved_;
+};
+
+class CacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override { logging::set_record_sink(log_); }
+    void TearDown() override { logging::set_record_sink(nullptr); }
+    std::vector<std::string> log_lines() { return log_->lines(); }
+    std::shared_ptr<LogCapture> log_ = std::make_shared<LogCapture>();
+};
+
+struct VideoCounters {
+    std::atomic<int> opens{0};
+    std::atomic<int> frames{0};
+    std::atomic<int> inside{0};       // requests inside one decoder at the same moment
+    std::atomic<int> most_inside{0};  // the most seen
+};
+
+// A video whose frame n has blue n % 256 and green n / 256, 30 frames a second.
+class FakeVideo : public video::VideoDecoder {
+  public:
+    FakeVideo(std::shared_ptr<VideoCounters> counters, uint32_t w, uint32_t h, Rational duration,
+              bool broken = false)
+        : counters_(std::move(counters)), broken_(broken) {
+        info_.duration = duration;
+        info_.width = w;
+        info_.height = h;
+        info_.frame_rate = {true, 30, 1};
+        total_ = duration.numerator * 30 / duration.denominator;
+    }
+    const video::VideoDecoderInfo& info() const override { return info_; }
+    std::expected<void, MediaError> seek(Rational t) override {
+        position_ = t.numerator * 30 / t.denominator;
+        return {};
+    }
+    std::expected<std::optional<video::DecodedFrame>, MediaError> next_frame() override {
+        int now = ++counters_->inside;
+        int seen = counters_->most_inside.load();
+        while (now > seen && !counters_->most_inside.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --counters_->inside;
+        ++counters_->frames;
+        if (broken_) {
+            return std::unexpected(MediaError::decode("the stream is broken"));
+        }
+        if (position_ >= total_) {
+            return std::optional<video::DecodedFrame>{};
+        }
+        const int64_t n = position_++;
+        std::vector<uint8_t> bytes(size_t{info_.width} * info_.height * 4);
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            bytes[i] = static_cast<uint8_t>(n % 256);
+            bytes[i + 1] = static_cast<uint8_t>(n / 256);
+            bytes[i + 2] = 7;
+            bytes[i + 3] = 255;
+        }
+        video::DecodedFrame frame;
+        frame.image = picture::Picture::from_bgra8(info_.width, info_.height, std::move(bytes)).value();
+        frame.time = Rational::make(n, 30);
+        frame.duration = Rational::make(1, 30);
+        frame.width = info_.width;
+        frame.height = info_.height;
+        return frame;
+    }
+
+  private:
+    std::shared_ptr<VideoCounters> counters_;
+    video::VideoDecoderInfo info_;
+    int64_t total_ = 0;
+    int64_t position_ = 0;
+    bool broken_;
+};
+
+// The frame index a fake video's picture shows.
+int64_t shown_frame(const MediaPicture& picture) {
+    const auto& table = raster_core::convert::srgb_to_linear_table();
+    const float* px = picture.pixels->pixels.data();
+    auto code = [&](float linear) {
+        return static_cast<int64_t>(std::find(table.begin(), table.end(), linear) - table.begin());
+    };
+    return code(px[2]) + 256 * code(px[1]);
+}
+
+MediaReaders fake_videos(std::shared_ptr<VideoCounters> counters, uint32_t w = 64, uint32_t h = 36) {
+    MediaReaders readers;
+    readers.open_video = [counters, w,
+                          h](const fs::path& path) -> std::expected<video::VideoReader, MediaError> {
+        ++counters->opens;
+        if (path.filename() == "missing.mp4") {
+            return std::unexpected(MediaError::io(common::IoError::from_errno(ENOENT)));
+        }
+        return video::VideoReader(
+            std::make_unique<FakeVideo>(counters, w, h, Rational{10, 1}, path.filename() == "broken.mp4"));
+    };
+    return readers;
+}
+
+TEST_F(CacheTest, VideoFramesByIndexAtTheMediaRate) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    struct Case {
+        std::optional<FrameRate> rate;
+        double seconds;
+        int64_t shown;
+    };
+    for (const Case& c : {
+             Case{FrameRate{30, 1}, 0.5, 15},
+             Case{std::nullopt, 1.0, 30},
+             Case{FrameRate{30, 1}, -3.0, 0},
+             // Past the end (10 s): the frame one frame duration before the end.
+             Case{FrameRate{30, 1}, 99.0, 299},
+             Case{FrameRate{30, 1}, 10.0, 299},
+         }) {
+        auto picture = cache->video_frame(1, c.rate, c.seconds, 320);
+        ASSERT_TRUE(picture) << c.seconds;
+        EXPECT_EQ(shown_frame(*picture), c.shown) << c.seconds;
+        EXPECT_EQ(picture->pixels->width, 64u);
+        EXPECT_EQ(picture->pixels->height, 36u);
+        EXPECT_EQ(picture->content_hash, raster_core::convert::content_hash(*picture->pixels)->content_hash);
+    }
+    EXPECT_EQ(counters->opens, 1);
+    for (double bad :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(cache->video_frame(1, std::nullopt, bad, 320));
+    }
+    EXPECT_TRUE(log_lines().empty());
+}
+
+TEST_F(CacheTest, AHitSharesThePixelsAndTheKeyKeepsTheRequestedFrame) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto first = cache->video_frame(1, FrameRate{30, 1}, 50.0, 320);
+    const int decoded = counters->frames;
+    auto again = cache->video_frame(1, FrameRate{30, 1}, 50.01, 320);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->pixels, again->pixels);
+    EXPECT_EQ(counters->frames, decoded);
+    // The last frame asked for by its own index is another key.
+    auto last = cache->video_frame(1, FrameRate{30, 1}, 299.0 / 30.0, 320);
+    ASSERT_TRUE(last);
+    EXPECT_NE(last->pixels, first->pixels);
+    EXPECT_EQ(last->content_hash, first->content_hash);
+    // Another size is another key.
+    auto small = cache->video_frame(1, FrameRate{30, 1}, 50.0, 16);
+    ASSERT_TRUE(small);
+    EXPECT_NE(small->pixels, first->pixels);
+    EXPECT_EQ(cache->frame_count(), 3u);
+}
+
+TEST_F(CacheTest, ARateWithAZeroDenominatorCountsAtThirtyFrames) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto zero = cache->video_frame(1, FrameRate{25, 0}, 2.0, 320);
+    auto none = cache->video_frame(1, std::nullopt, 2.0, 320);
+    ASSERT_TRUE(zero && none);
+    EXPECT_EQ(zero->pixels, none->pixels);  // one key: frame 60
+    EXPECT_EQ(shown_frame(*zero), 60);
+    // Past the end, one frame is 1/30 s.
+    auto end = cache->video_frame(1, FrameRate{25, 0}, 20.0, 320);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(shown_frame(*end), 299);
+    // A zero numerator makes every time frame 0 and subtracts nothing at the end.
+    auto still_rate = cache->video_frame(1, FrameRate{0, 1}, 5.0, 320);
+    ASSERT_TRUE(still_rate);
+    EXPECT_EQ(shown_frame(*still_rate), 150);
+}
+
+TEST_F(CacheTest, NarrowRequestsAreFittedIntoTheBox) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters, 64, 36));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    struct Case {
+        uint32_t size, w, h;
+    };
+    for (const Case& c : {Case{64, 64, 36}, Case{1000, 64, 36}, Case{32, 32, 18}, Case{2, 2, 1}}) {
+        auto picture = cache->video_frame(1, std::nullopt, 0.0, c.size);
+        ASSERT_TRUE(picture) << c.size;
+        EXPECT_EQ(picture->pixels->width, c.w) << c.size;
+        EXPECT_EQ(picture->pixels->height, c.h) << c.size;
+    }
+}
+
+TEST_F(CacheTest, FramesStayWithinTheBudgetLeastRecentlyUsedFirst) {
+    const uint64_t cost = 64 * 36 * 16;
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(2 * cost + 100, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto at = [&](double s) { return cache->video_frame(1, std::nullopt, s, 320); };
+    auto a = at(0.0);
+    auto b = at(1.0);
+    EXPECT_EQ(cache->frame_bytes(), 2 * cost);
+    EXPECT_EQ(at(0.0)->pixels, a->pixels);  // a is now the most recent
+    auto c = at(2.0);
+    EXPECT_EQ(cache->frame_count(), 2u);
+    EXPECT_EQ(at(0.0)->pixels, a->pixels);
+    EXPECT_NE(at(1.0)->pixels, b->pixels);  // b was evicted and decoded again
+
+    // A frame costlier than the whole budget is answered but not kept.
+    auto tiny = MediaCache::create(cost - 1, fake_videos(counters));
+    tiny->set_paths({{1, "/m/a.mp4"}});
+    auto once = tiny->video_frame(1, std::nullopt, 0.0, 320);
+    auto twice = tiny->video_frame(1, std::nullopt, 0.0, 320);
+    ASSERT_TRUE(once && twice);
+    EXPECT_NE(once->pixels, twice->pixels);
+    EXPECT_EQ(once->content_hash, twice->content_hash);
+    EXPECT_EQ(tiny->frame_count(), 0u);
+}
+
+TEST_F(CacheTest, VideoFailuresAreLoggedAndAnswerNothing) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/missing.mp4"}, {2, "/m/broken.mp4"}});
+    EXPECT_FALSE(cache->video_frame(1, std::nullopt, 0.0, 320));
+    EXPECT_FALSE(cache->video_frame(1, std::nullopt, 0.0, 320));
+    EXPECT_EQ(counters->opens, 2);  // a failed open leaves the slot empty, so it is tried again
+    EXPECT_FALSE(cache->video_frame(2, std::nullopt, 0.0, 320));
+    // Unknown ids are no failure.
+    EXPECT_FALSE(cache->video_frame(3, std::nullopt, 0.0, 320));
+    EXPECT_EQ(counters->opens, 3);
+    EXPECT_EQ(log_lines(),
+              (std::vector<std::string>{
+                  "[INFO tavel_app::media] a video could not be opened: file error: No such file "
+                  "or directory (os error 2)",
+                  "[INFO tavel_app::media] a video could not be opened: file error: No such file "
+                  "or directory (os error 2)",
+                  "[INFO tavel_app::media] a video frame could not be decoded: decoder: the "
+                  "stream is broken",
+              }));
+}
+
+TEST_F(CacheTest, ConcurrentRequestsForOneFileOpenItOnceAndDecodeOneAtATime) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 12; ++i) {
+                const int64_t frame = (t * 37 + i * 11) % 300;
+                auto picture =
+                    cache->video_frame(1, FrameRate{30, 1}, (static_cast<double>(frame) + 0.5) / 30.0, 320);
+                if (!picture || shown_frame(*picture) != frame) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(counters->opens, 1);
+    EXPECT_EQ(counters->most_inside, 1);
+}
+
+TEST_F(CacheTest, SetPathsDropsWhatChanged) {
+    auto counters = std::make_shared<VideoCounters>();
+    std::atomic<int> sounds{0};
+    MediaReaders readers = fake_videos(counters);
+    readers.decode_sound = [&](const fs::path&) {
+        ++sounds;
+        return AudioBuffer::make({std::vector<float>(10, 0.5f)}, 48'000);
+    };
+    auto cache = MediaCache::create(1 << 30, readers);
+    cache->set_paths({{1, "/m/a.mp4"}, {2, "/m/b.mp4"}});
+    auto a = cache->video_frame(1, std::nullopt, 0.0, 320);
+    auto b = cache->video_frame(2, std::nullopt, 0.0, 320);
+    ASSERT_TRUE(cache->audio(1) && cache->audio(2));
+    cache->with_stretched([](StretchedSounds& s) {
+        s.insert(7, std::make_shared<const AudioBuffer>(AudioBuffer::make({{0.0f}}, 48'000).value()), 4);
+    });
+
+    // The same paths spelled with a repeated separator, a "." and a trailing separator; a new id.
+    cache->set_paths({{1, "/m//a.mp4"}, {2, "/m/./b.mp4/"}, {3, "/m/c.mp4"}});
+    EXPECT_EQ(cache->video_frame(1, std::nullopt, 0.0, 320)->pixels, a->pixels);
+    EXPECT_EQ(cache->frame_count(), 2u);
+    EXPECT_EQ(cache->with_stretched([](StretchedSounds& s) { return s.size(); }), 1u);
+    EXPECT_EQ(counters->opens, 2);
+
+    // 1 moves, 2 goes: both lose their reader, frames and sound; the stretched sounds are emptied.
+    cache->set_paths({{1, "/n/a.mp4"}, {3, "/m/c.mp4"}});
+    EXPECT_EQ(cache->frame_count(), 0u);
+    EXPECT_EQ(cache->sound_ids(), std::vector<uint64_t>{});
+    EXPECT_EQ(cache->with_stretched([](StretchedSounds& s) { return s.used(); }), 0u);
+    EXPECT_EQ(cache->path_of(1), fs::path("/n/a.mp4"));
+    EXPECT_EQ(cache->path_of(2), std::nullopt);
+    EXPECT_FALSE(cache->video_frame(2, std::nullopt, 0.0, 320));
+    auto moved = cache->video_frame(1, std::nullopt, 0.0, 320);
+    ASSERT_TRUE(moved);
+    EXPECT_NE(moved->pixels, a->pixels);
+    EXPECT_EQ(counters->opens, 3);
+    ASSERT_TRUE(cache->audio(1));
+    EXPECT_EQ(sounds, 3);
+}
+
+TEST_F(CacheTest, ADecodeUnderWayWhenThePathChangesIsAnsweredButNotKept) {
+    std::shared_ptr<MediaCache> cache;
+    std::atomic<int> sounds{0};
+    MediaReaders readers;
+    readers.decode_sound = [&](const fs::path& path) {
+        if (++sounds == 1) {
+            cache->set_paths({{1, "/m/new.wav"}});
+        }
+        return AudioBuffer::make({std::vector<float>(path.filename() == "new.wav" ? 20 : 10, 0.5f)}, 48'000);
+    };
+    cache = MediaCache::create(1 << 30, readers);
+    cache->set_paths({{1, "/m/old.wav"}});
+    auto old_sound = cache->audio(1);
+    ASSERT_TRUE(old_sound);
+    EXPECT_EQ((*old_sound)->frames(), 10u);
+    auto new_sound = cache->audio(1);
+    ASSERT_TRUE(new_sound);
+    EXPECT_EQ((*new_sound)->frames(), 20u);
+    EXPECT_EQ(sounds, 2);
+}
+
+// A streaming sound source that hands out the given blocks, then the end.
+class FakeSound : public sound::AudioDecoder {
+  public:
+    explicit FakeSound(std::vector<sound::SoundBlock> blocks) : blocks_(std::move(blocks)) {}
+    std::expected<std::optional<sound::SoundBlock>, MediaError> next_block() override {
+        if (at_ == blocks_.size()) {
+            return std::optional<sound::SoundBlock>{};
+        }
+        return blocks_[at_++];
+    }
+
+  private:
+    std::vector<sound::SoundBlock> blocks_;
+    size_t at_ = 0;
+};
+
+sound::SoundBlock block(std::vector<float> samples, uint64_t channels, uint32_t rate) {
+    return sound::SoundBlock{std::move(samples), 0, channels, rate};
+}
+
+TEST_F(CacheTest, SoundFallsBackToTheStreamingReader) {
+    std::atomic<int> whole{0};
+    std::atomic<int> streamed{0};
+    std::map<std::string, std::vector<sound::SoundBlock>> files = {
+        {"ok.wav", {block({1, 2, 3, 4}, 2, 8000), block({}, 0, 0), block({5, 6}, 2, 8000)}},
+        {"changes.wav", {block({1, 2}, 2, 8000), block({1, 2, 3}, 3, 8000)}},
+        {"rate.wav", {block({1, 2}, 2, 8000), block({1, 2}, 2, 16000)}},
+        {"silent.wav", {block({}, 0, 8000)}},
+        {"zero-rate.wav", {block({1, 2}, 2, 0)}},
+    };
+    MediaReaders readers;
+    readers.decode_sound = [&](const fs::path&) -> std::expected<AudioBuffer, AudioError> {
+        ++whole;
+        return std::unexpected(AudioError::unsupported("no"));
+    };
+    readers.open_sound_reader =
+        [&](const fs::path& path) -> std::expected<std::unique_ptr<sound::AudioDecoder>, MediaError> {
+        ++streamed;
+        auto found = files.find(path.filename().string());
+        if (found == files.end()) {
+            return std::unexpected(MediaError::unsupported("the file has no sound the system can read"));
+        }
+        return std::make_unique<FakeSound>(found->second);
+    };
+    auto cache = MediaCache::create(1 << 30, readers);
+    cache->set_paths({{1, "/m/ok.wav"},
+                      {2, "/m/changes.wav"},
+                      {3, "/m/rate.wav"},
+                      {4, "/m/silent.wav"},
+                      {5, "/m/zero-rate.wav"},
+                      {6, "/m/other.wav"}});
+    auto ok = cache->audio(1);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ((*ok)->channels(), (std::vector<std::vector<float>>{{1, 3, 5}, {2, 4, 6}}));
+    EXPECT_EQ((*ok)->sample_rate(), 8000u);
+    for (uint64_t id = 2; id <= 6; ++id) {
+        EXPECT_FALSE(cache->audio(id)) << id;
+    }
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{
+                               "[INFO tavel_app::media] no sound from a media file: damaged media data: the "
+                               "audio changes format midway",
+                               "[INFO tavel_app::media] no sound from a media file: damaged media data: the "
+                               "audio changes format midway",
+                               "[INFO tavel_app::media] no sound from a media file: not a supported media "
+                               "format: the file has no sound",
+                               "[INFO tavel_app::media] no sound from a media file: audio: invalid request: "
+                               "sample rate 0",
+                               "[INFO tavel_app::media] no sound from a media file: not a supported media "
+                               "format: the file has no sound the system can read",
+                           }));
+    // Known failures answer at once, without touching the file; a hit decodes nothing.
+    EXPECT_EQ(whole, 6);
+    EXPECT_FALSE(cache->audio(2));
+    EXPECT_TRUE(cache->audio(1));
+    EXPECT_EQ(whole, 6);
+    EXPECT_EQ(streamed, 6);
+    EXPECT_EQ(cache->sound_ids(), std::vector<uint64_t>{1});
+    // Pruned by the editor, it is tried again.
+    cache->forget_sound(2);
+    EXPECT_FALSE(cache->audio(2));
+    EXPECT_EQ(whole, 7);
+    EXPECT_FALSE(cache->audio(9));  // no path: nothing, nothing recorded
+    EXPECT_EQ(whole, 7);
+}
+
+TEST_F(CacheTest, RealFilesThroughTheSystemReaders) {
+    auto cache = MediaCache::create(1 << 30);
+    cache->set_paths(
+        {{1, media().get("h264.mp4")}, {2, media().get("s16.wav")}, {3, media().scratch("nothing.mp4")}});
+    auto frame = [&](double seconds, uint32_t size) {
+        return cache->video_frame(1, FrameRate{30, 1}, seconds, size);
+    };
+    auto code = [](const MediaPicture& picture) {
+        std::vector<uint8_t> bytes = raster_core::convert::to_bgra8(*picture.pixels);
+        std::vector<uint8_t> luma(bytes.size() / 4);
+        for (size_t i = 0; i < luma.size(); ++i) {
+            luma[i] = bytes[i * 4 + 1];
+        }
+        return platform::media::testing::frame_code(luma.data(), picture.pixels->width,
+                                                    static_cast<unsigned>(picture.pixels->width));
+    };
+    for (auto [seconds, shown] :
+         {std::pair{2.0, 60}, std::pair{0.0, 0}, std::pair{1.5, 45}, std::pair{60.0, 119}}) {
+        auto picture = frame(seconds, 320);
+        ASSERT_TRUE(picture) << seconds;
+        EXPECT_EQ(picture->pixels->width, 128u);
+        EXPECT_EQ(code(*picture), shown) << seconds;
+    }
+    auto small = frame(1.0, 32);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixels->width, 32u);
+    EXPECT_EQ(small->pixels->height, 18u);
+
+    auto sound = cache->audio(2);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ((*sound)->channel_count(), 1u);
+    EXPECT_EQ((*sound)->frames(), 22'050u);
+    EXPECT_EQ(cache->audio(2)->get(), sound->get());
+
+    EXPECT_FALSE(cache->video_frame(3, std::nullopt, 0.0, 320));
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_TRUE(log_lines()[0].starts_with("[INFO tavel_app::media] a video could not be opened: "))
+        << log_lines()[0];
+}
+
+fs::path made(const std::string& name, const std::string& source) {
+    fs::path path = media().scratch(name);
+    if (!fs::exists(path)) {
+        EXPECT_TRUE(platform::media::testing::run_ffmpeg(
+            {"-f", "lavfi", "-i", source, "-frames:v", "1", path.string()}));
+    }
+    return path;
+}
+
+TEST_F(CacheTest, StillsBySizeBucket) {
+    std::atomic<int> reads{0};
+    MediaReaders readers = MediaReaders::system();
+    readers.read_still_bytes = [&](const fs::path& path) {
+        ++reads;
+        return still::decode::read_media_bytes(path);
+    };
+    auto cache = MediaCache::create(1 << 30, readers);
+    const fs::path red = made("red.png", "color=c=red:s=100x50");
+    // Wider than the largest side a frame may have: the decoder shrinks it while decoding.
+    const fs::path wide = made("wide.png", "color=c=blue:s=16400x2");
+    const fs::path junk = media().scratch("junk.png");
+    std::ofstream(junk) << "not a picture at all";
+    const fs::path fifo = media().scratch("pipe.png");
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cache->set_paths({{1, red}, {2, wide}, {3, junk}, {4, media().scratch("gone.png")}, {5, fifo}});
+
+    auto small = cache->still(1, 10);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixels->width, 50u);  // bucket 64: blocks of 2
+    EXPECT_EQ(small->pixels->height, 25u);
+    EXPECT_EQ(cache->still(1, 64)->pixels, small->pixels);
+    auto full = cache->still(1, 100);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->pixels->width, 100u);
+    // Red after the encoder's round trip through YUV.
+    EXPECT_NEAR(full->pixels->pixels[0], 1.0f, 0.03f);
+    EXPECT_NEAR(full->pixels->pixels[1], 0.0f, 0.01f);
+    EXPECT_EQ(full->pixels->pixels[3], 1.0f);
+    EXPECT_EQ(reads, 2);
+
+    auto drawn = cache->still(2, 1000);
+    ASSERT_TRUE(drawn);
+    EXPECT_LE(drawn->pixels->width, 1024u);
+    EXPECT_GE(drawn->pixels->width, 512u);
+    EXPECT_NEAR(drawn->pixels->pixels[2], 1.0f, 0.03f);
+
+    EXPECT_FALSE(cache->still(3, 64));
+    EXPECT_FALSE(cache->still(4, 64));
+    EXPECT_FALSE(cache->still(5, 64));
+    EXPECT_FALSE(cache->still(6, 64));
+    EXPECT_EQ(log_lines(),
+              (std::vector<std::string>{
+                  "[INFO tavel_app::media] a picture could not be read: this kind of image is not "
+                  "supported"}));
+
+    cache->set_paths({{2, wide}});
+    EXPECT_TRUE(cache->still(2, 1000));
+    const int before = reads;
+    ASSERT_TRUE(cache->still(1, 10) == std::nullopt);
+    cache->set_paths({{1, red}, {2, wide}});
+    EXPECT_NE(cache->still(1, 10)->pixels, small->pixels);
+    EXPECT_EQ(reads, before + 1);
+}
+
+TEST(EditorQueries, StepsOverIdsItemsAndMarkers) {
+    auto cache = MediaCache::create(1 << 20, MediaReaders{});
+    cache->set_paths({{1, "/m/1.mp4"}, {2, "/m/2.mp4"}, {3, "/m/3.mp4"}, {5, "/m/5.mp4"}});
+    std::vector<uint64_t> ids = {1, 2, 3, 4, 5};
+    std::set<uint64_t> finished = {2};
+    std::unordered_set<uint64_t> pending = {5};
+    UnlistedMediaPaths unlisted(*cache, ids, finished, pending);
+    EXPECT_EQ(unlisted.next(), (std::pair<uint64_t, fs::path>{1, "/m/1.mp4"}));
+    EXPECT_EQ(unlisted.next(), (std::pair<uint64_t, fs::path>{3, "/m/3.mp4"}));
+    EXPECT_EQ(unlisted.next(), std::nullopt);
+
+    auto item = [](uint64_t id, document::MediaKind kind, Rational duration) {
+        document::MediaItem m;
+        m.id = id;
+        m.kind = kind;
+        m.duration = duration;
+        if (kind == document::MediaKind::video) {
+            m.rate = FrameRate{25, 1};
+        }
+        return document::Shared<document::MediaItem>(m);
+    };
+    std::vector<document::Shared<document::MediaItem>> items = {
+        item(1, document::MediaKind::video, Rational{4, 1}),
+        item(2, document::MediaKind::audio, Rational{4, 1}),
+        item(3, document::MediaKind::image, Rational{0, 1}),
+        item(4, document::MediaKind::video, Rational{30, 1}),
+        item(5, document::MediaKind::video, Rational{30, 1}),
+        item(6, document::MediaKind::video, Rational{30, 1}),
+    };
+    std::set<uint64_t> posters = {5};
+    std::set<uint64_t> none;
+    std::vector<uint64_t> excluded = {6};
+    PosterCandidates candidates(items, posters, none, excluded);
+    EXPECT_EQ(candidates.next(), (PosterCandidate{1, 0.4, FrameRate{25, 1}}));
+    EXPECT_EQ(candidates.next(), (PosterCandidate{3, 0.0, std::nullopt}));
+    EXPECT_EQ(candidates.next(), (PosterCandidate{4, 1.0, FrameRate{25, 1}}));
+    EXPECT_EQ(candidates.next(), std::nullopt);
+
+    std::map<uint64_t, int> table = {{1, 0}, {2, 0}, {3, 0}};
+    std::set<uint64_t> used = {2};
+    IdsNotIn unused(table, used);
+    EXPECT_EQ(unused.next(), 1u);
+    EXPECT_EQ(unused.next(), 3u);
+    EXPECT_EQ(unused.next(), std::nullopt);
+    std::set<uint64_t> empty;
+    std::vector<uint64_t> keys = {4, 5};
+    IdsNotIn all(keys, empty);
+    EXPECT_EQ(all.next(), 4u);
+    EXPECT_EQ(all.next(), 5u);
+
+    auto marker = [](uint64_t id, Rational time) {
+        document::Marker m;
+        m.id = id;
+        m.time = time;
+        return document::Shared<document::Marker>(m);
+    };
+    std::vector<document::Shared<document::Marker>> markers = {
+        marker(1, Rational{1, 2}), marker(2, Rational{1, 1}), marker(3, Rational{3, 2}),
+        marker(4, Rational{2, 1})};
+    MarkersOutsideRange outside(markers, Rational{2, 2}, Rational{4, 2});
+    EXPECT_EQ(outside.next()->id, 1u);
+    EXPECT_EQ(outside.next()->id, 4u);
+    EXPECT_EQ(outside.next(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavel_app::media::cache

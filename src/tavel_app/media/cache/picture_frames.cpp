@@ -1,0 +1,221 @@
+#include "tavel_app/media/cache/picture_frames.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/srgb.h"
+
+namespace tavel_app::media::cache {
+
+namespace {
+
+using raster_core::convert::srgb_to_linear;
+using raster_core::convert::srgb_to_linear_table;
+using raster_core::frame::LinearFrame;
+using still::SampleBuffer;
+using still::StillColor;
+using still::StillPixels;
+
+// Clamped to 0..1 with NaN as 0.
+float unit(float value) {
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+// The linear light of each 16-bit code, through the same float steps as reading the sample and
+// decoding it.
+const std::vector<float>& srgb16_to_linear_table() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(65'536);
+        for (size_t i = 0; i < t.size(); ++i) {
+            t[i] = srgb_to_linear(static_cast<float>(i) / 65535.0f);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Turns rows of a still into linear, premultiplied RGBA floats.
+class RowConverter {
+  public:
+    explicit RowConverter(const StillPixels& pixels)
+        : pixels_(pixels),
+          channels_(pixels.channels()),
+          gray_(pixels.color == StillColor::Gray),
+          alpha_(pixels.alpha == 1) {}
+
+    // Row y into out, width × 4 floats.
+    void convert(uint32_t y, float* out) {
+        const size_t w = pixels_.width;
+        const size_t start = static_cast<size_t>(y) * w * channels_;
+        switch (pixels_.samples.kind()) {
+            case SampleBuffer::Kind::U8: {
+                const auto& table = srgb_to_linear_table();
+                const uint8_t* s = pixels_.samples.as_u8().data() + start;
+                for (size_t x = 0; x < w; ++x, s += channels_, out += 4) {
+                    put(out, table[s[0]], table[s[gray_ ? 0 : 1]], table[s[gray_ ? 0 : 2]],
+                        alpha_ ? static_cast<float>(s[channels_ - 1]) / 255.0f : 1.0f);
+                }
+                return;
+            }
+            case SampleBuffer::Kind::U16: {
+                const auto& table = srgb16_to_linear_table();
+                const uint16_t* s = pixels_.samples.as_u16().data() + start;
+                for (size_t x = 0; x < w; ++x, s += channels_, out += 4) {
+                    put(out, table[s[0]], table[s[gray_ ? 0 : 1]], table[s[gray_ ? 0 : 2]],
+                        alpha_ ? static_cast<float>(s[channels_ - 1]) / 65535.0f : 1.0f);
+                }
+                return;
+            }
+            case SampleBuffer::Kind::F16:
+            case SampleBuffer::Kind::F32: {
+                scratch_.resize(w * channels_);
+                pixels_.samples.read_floats(start, scratch_, scratch_.size());
+                const float* s = scratch_.data();
+                for (size_t x = 0; x < w; ++x, s += channels_, out += 4) {
+                    put(out, decode(s[0]), decode(s[gray_ ? 0 : 1]), decode(s[gray_ ? 0 : 2]),
+                        alpha_ ? s[channels_ - 1] : 1.0f);
+                }
+                return;
+            }
+        }
+    }
+
+  private:
+    static float decode(float c) { return srgb_to_linear(std::isfinite(c) ? c : 0.0f); }
+
+    static void put(float* out, float r, float g, float b, float alpha) {
+        const float a = unit(alpha);
+        out[0] = r * a;
+        out[1] = g * a;
+        out[2] = b * a;
+        out[3] = a;
+    }
+
+    const StillPixels& pixels_;
+    size_t channels_;
+    bool gray_;
+    bool alpha_;
+    std::vector<float> scratch_;
+};
+
+bool convertible(const StillPixels& pixels) {
+    if (pixels.color != StillColor::Gray && pixels.color != StillColor::Rgb) {
+        return false;
+    }
+    if (pixels.alpha > 1 || pixels.width < 1 || pixels.width > raster_core::convert::kMaxFrameSide ||
+        pixels.height < 1 || pixels.height > raster_core::convert::kMaxFrameSide) {
+        return false;
+    }
+    // Sides within 16,384 cannot overflow this product.
+    return pixels.samples.size() == uint64_t{pixels.width} * pixels.height * pixels.channels();
+}
+
+}  // namespace
+
+std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
+    if (picture.format != picture::PixelFormat::Bgra8 || picture.planes.empty() || !picture.planes[0].data) {
+        return std::nullopt;
+    }
+    const uint64_t w = picture.width;
+    const uint64_t h = picture.height;
+    const picture::PicturePlane& plane = picture.planes[0];
+    if (w == 0 || h == 0 || plane.stride < w * 4 ||
+        plane.data->size() < static_cast<unsigned __int128>(h - 1) * plane.stride + w * 4) {
+        return std::nullopt;
+    }
+    LinearFrame frame = LinearFrame::zeroed(w, h, 4);
+    const auto& table = srgb_to_linear_table();
+    const uint8_t* bytes = plane.data->data();
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            const uint8_t* s = bytes + y * plane.stride;
+            float* o = frame.pixels.data() + y * w * 4;
+            for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
+                const uint8_t alpha = s[3];
+                if (alpha == 0) {
+                    continue;  // stays (0, 0, 0, 0)
+                }
+                if (alpha == 255) {
+                    o[0] = table[s[2]];
+                    o[1] = table[s[1]];
+                    o[2] = table[s[0]];
+                    o[3] = 1.0f;
+                    continue;
+                }
+                const float a = static_cast<float>(alpha) / 255.0f;
+                for (int c = 0; c < 3; ++c) {
+                    const float straight = std::min(static_cast<float>(s[2 - c]) / 255.0f / a, 1.0f);
+                    o[c] = srgb_to_linear(straight) * a;
+                }
+                o[3] = a;
+            }
+        }
+    });
+    return frame;
+}
+
+std::optional<LinearFrame> still_to_linear(const StillPixels& pixels, uint32_t max_width) {
+    if (!convertible(pixels)) {
+        return std::nullopt;
+    }
+    const uint64_t w = pixels.width;
+    const uint64_t h = pixels.height;
+    const uint64_t limit = std::max<uint32_t>(max_width, 1);
+    if (w <= limit) {
+        LinearFrame frame = LinearFrame::zeroed(w, h, 4);
+        tbb::parallel_for(tbb::blocked_range<uint32_t>(0, pixels.height),
+                          [&](const tbb::blocked_range<uint32_t>& rows) {
+                              RowConverter converter(pixels);
+                              for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
+                                  converter.convert(y, frame.pixels.data() + y * w * 4);
+                              }
+                          });
+        return frame;
+    }
+    // Blocks of b × b source pixels, the rows of the last block clamped to the picture, summed in
+    // the order downscale_picture sums them so the result is the same to the last bit.
+    const uint64_t b = (w + limit - 1) / limit;
+    const uint64_t out_w = std::max<uint64_t>(w / b, 1);
+    const uint64_t out_h = std::max<uint64_t>(h / b, 1);
+    const float divisor = static_cast<float>(b * b);
+    LinearFrame frame = LinearFrame::zeroed(out_w, out_h, 4);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, out_h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        RowConverter converter(pixels);
+        std::vector<float> row(static_cast<size_t>(w * 4));
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            float* sums = frame.pixels.data() + y * out_w * 4;
+            for (uint64_t j = 0; j < b; ++j) {
+                converter.convert(static_cast<uint32_t>(std::min(y * b + j, h - 1)), row.data());
+                for (uint64_t x = 0; x < out_w; ++x) {
+                    float* o = sums + x * 4;
+                    const float* s = row.data() + x * b * 4;
+                    for (uint64_t k = 0; k < b; ++k, s += 4) {
+                        for (int c = 0; c < 4; ++c) {
+                            o[c] += s[c];
+                        }
+                    }
+                }
+            }
+            for (uint64_t i = 0; i < out_w * 4; ++i) {
+                sums[i] /= divisor;
+            }
+        }
+    });
+    return frame;
+}
+
+uint32_t still_bucket(uint32_t size) {
+    if (size > 2'147'483'648u) {
+        return 64;
+    }
+    return std::max<uint32_t>(std::bit_ceil(size), 64);
+}
+
+}  // namespace tavel_app::media::cache

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "raster-core/frame/linear_frame.h"
+#include "tavel_app/media/picture/picture.h"
+#include "tavel_app/media/still/still_records.h"
+
+namespace tavel_app::media::cache {
+
+// A Bgra8 picture (straight alpha, sRGB) as linear, premultiplied red, green, blue, alpha; rows
+// are converted in parallel. Nothing for another format or planes shorter than the picture.
+std::optional<raster_core::frame::LinearFrame> bgra8_to_linear(const picture::Picture& picture);
+
+// A decoded gray or RGB still, with or without one alpha channel, as linear, premultiplied red,
+// green, blue, alpha no wider than `max_width`. A wider picture is reduced while it is converted,
+// by the whole blocks that downscale_picture averages and with its result, so that no full-size
+// float frame is ever made. Nothing for other colour layouts, a side outside 1 to 16,384, or
+// samples that do not match the size.
+std::optional<raster_core::frame::LinearFrame> still_to_linear(const still::StillPixels& pixels,
+                                                               uint32_t max_width);
+
+// The width bucket of a still request: the smallest power of two at least `size` and at least 64;
+// 64 above 2^31.
+uint32_t still_bucket(uint32_t size);
+
+}  // namespace tavel_app::media::cache

@@ -1,0 +1,169 @@
+#include "tavel_app/media/cache/picture_frames.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/srgb.h"
+
+namespace tavel_app::media::cache {
+namespace {
+
+using raster_core::convert::srgb_to_linear;
+using raster_core::convert::srgb_to_linear_table;
+using raster_core::frame::LinearFrame;
+using still::SampleBuffer;
+using still::StillColor;
+using still::StillPixels;
+
+TEST(Bgra8ToLinear, PremultipliedLinearLightPerPixel) {
+    // Two rows with a padded stride.
+    std::vector<uint8_t> bytes = {
+        10, 20,  30,  0,   40,  80,  120, 255, 9, 9,  // row 0: transparent, opaque; two padding bytes
+        50, 100, 200, 128, 255, 255, 255, 64,  0, 0,
+    };
+    picture::Picture p;
+    p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(bytes), 10});
+    p.width = 2;
+    p.height = 2;
+    auto f = bgra8_to_linear(p);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->pixels.size(), 16u);
+    const auto& table = srgb_to_linear_table();
+    EXPECT_EQ(std::vector<float>(f->pixels.begin(), f->pixels.begin() + 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<float>(f->pixels.begin() + 4, f->pixels.begin() + 8),
+              (std::vector<float>{table[120], table[80], table[40], 1.0f}));
+    const float a = 128.0f / 255.0f;
+    EXPECT_EQ(f->pixels[8], srgb_to_linear(std::min(200.0f / 255.0f / a, 1.0f)) * a);
+    EXPECT_EQ(f->pixels[10], srgb_to_linear(50.0f / 255.0f / a) * a);
+    EXPECT_EQ(f->pixels[11], a);
+    // Straight colour brighter than alpha allows is clipped at 1 before it is premultiplied.
+    const float q = 64.0f / 255.0f;
+    EXPECT_EQ(f->pixels[12], q);
+    EXPECT_EQ(f->pixels[15], q);
+
+    picture::Picture cut = p;
+    cut.planes[0].data = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.begin() + 17);
+    EXPECT_FALSE(bgra8_to_linear(cut));
+    picture::Picture nv12 = p;
+    nv12.format = picture::PixelFormat::Nv12;
+    EXPECT_FALSE(bgra8_to_linear(nv12));
+}
+
+StillPixels still_of(SampleBuffer samples, uint32_t w, uint32_t h, StillColor color, uint8_t alpha) {
+    StillPixels p;
+    p.samples = std::move(samples);
+    p.width = w;
+    p.height = h;
+    p.color = color;
+    p.alpha = alpha;
+    return p;
+}
+
+StillPixels patterned(SampleBuffer::Kind kind, uint32_t w, uint32_t h, StillColor color, uint8_t alpha) {
+    const size_t count = size_t{w} * h * (still::color_channels(color) + alpha);
+    SampleBuffer samples = SampleBuffer::zeroed(kind, count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (kind) {
+            case SampleBuffer::Kind::U8:
+                samples.as_u8()[i] = static_cast<uint8_t>(i * 37 + 11);
+                break;
+            case SampleBuffer::Kind::U16:
+                samples.as_u16()[i] = static_cast<uint16_t>(i * 7919 + 3);
+                break;
+            case SampleBuffer::Kind::F16:
+                samples.as_f16()[i] = static_cast<uint16_t>(0x3000 + i % 0x0C00);
+                break;
+            case SampleBuffer::Kind::F32:
+                samples.as_f32()[i] = static_cast<float>(i % 13) / 10.0f - 0.1f;
+                break;
+        }
+    }
+    return still_of(std::move(samples), w, h, color, alpha);
+}
+
+TEST(StillToLinear, ReducedWhileConvertingLikeShrinkingTheFullFrame) {
+    struct Case {
+        SampleBuffer::Kind kind;
+        uint32_t w, h;
+        StillColor color;
+        uint8_t alpha;
+        uint32_t limit;
+    };
+    for (const Case& c : {
+             Case{SampleBuffer::Kind::U8, 37, 23, StillColor::Rgb, 1, 8},
+             Case{SampleBuffer::Kind::U8, 37, 23, StillColor::Rgb, 0, 37},
+             Case{SampleBuffer::Kind::U16, 10, 3, StillColor::Gray, 0, 4},
+             Case{SampleBuffer::Kind::U16, 64, 64, StillColor::Gray, 1, 63},
+             Case{SampleBuffer::Kind::F16, 30, 30, StillColor::Rgb, 1, 7},
+             Case{SampleBuffer::Kind::F32, 40, 17, StillColor::Rgb, 0, 9},
+             // Fewer rows than one block: the last row is repeated, as the shrinking clamps it.
+             Case{SampleBuffer::Kind::U8, 9, 2, StillColor::Gray, 1, 2},
+         }) {
+        const StillPixels pixels = patterned(c.kind, c.w, c.h, c.color, c.alpha);
+        auto full = still_to_linear(pixels, std::numeric_limits<uint32_t>::max());
+        ASSERT_TRUE(full);
+        ASSERT_EQ(full->width, c.w);
+        auto expected =
+            picture::downscale_picture(raster_core::convert::content_hash(*full).value(), c.limit);
+        auto reduced = still_to_linear(pixels, c.limit);
+        ASSERT_TRUE(reduced);
+        EXPECT_LE(reduced->width, c.limit);
+        EXPECT_EQ(*reduced, *expected.pixels) << c.w << "x" << c.h << " into " << c.limit;
+    }
+}
+
+TEST(StillToLinear, SamplesBecomePremultipliedLinearLight) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto rgba = still_of(SampleBuffer::f32({0.5f, nan, 2.0f, 0.5f,    // NaN colour is 0, over-range stays
+                                            0.2f, 0.2f, 0.2f, 1.5f,   // alpha clamps to 1
+                                            0.2f, 0.2f, 0.2f, nan}),  // NaN alpha is 0
+                         3, 1, StillColor::Rgb, 1);
+    auto f = still_to_linear(rgba, 64);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->pixels[0], srgb_to_linear(0.5f) * 0.5f);
+    EXPECT_EQ(f->pixels[1], 0.0f);
+    EXPECT_EQ(f->pixels[2], srgb_to_linear(2.0f) * 0.5f);
+    EXPECT_GT(f->pixels[2], 1.0f);
+    EXPECT_EQ(f->pixels[3], 0.5f);
+    EXPECT_EQ(f->pixels[7], 1.0f);
+    EXPECT_EQ(f->pixels[4], srgb_to_linear(0.2f));
+    EXPECT_EQ(std::vector<float>(f->pixels.begin() + 8, f->pixels.end()), (std::vector<float>{0, 0, 0, 0}));
+
+    auto gray = still_of(SampleBuffer::u8({0, 255, 128}), 3, 1, StillColor::Gray, 0);
+    f = still_to_linear(gray, 64);
+    ASSERT_TRUE(f);
+    const auto& table = srgb_to_linear_table();
+    EXPECT_EQ(*f, (LinearFrame{{0, 0, 0, 1, 1, 1, 1, 1, table[128], table[128], table[128], 1}, 3, 1, 4}));
+}
+
+TEST(StillToLinear, RefusesWhatItCannotShow) {
+    auto ok = still_of(SampleBuffer::u8(std::vector<uint8_t>(12)), 2, 2, StillColor::Rgb, 0);
+    EXPECT_TRUE(still_to_linear(ok, 64));
+    auto cmyk = still_of(SampleBuffer::u8(std::vector<uint8_t>(16)), 2, 2, StillColor::Cmyk, 0);
+    auto lab = still_of(SampleBuffer::u8(std::vector<uint8_t>(12)), 2, 2, StillColor::Lab, 0);
+    auto two_alphas = still_of(SampleBuffer::u8(std::vector<uint8_t>(20)), 2, 2, StillColor::Rgb, 2);
+    auto short_samples = still_of(SampleBuffer::u8(std::vector<uint8_t>(11)), 2, 2, StillColor::Rgb, 0);
+    auto long_samples = still_of(SampleBuffer::u8(std::vector<uint8_t>(13)), 2, 2, StillColor::Rgb, 0);
+    auto empty = still_of(SampleBuffer::u8({}), 0, 2, StillColor::Rgb, 0);
+    auto wide = still_of(SampleBuffer::u8(std::vector<uint8_t>(16'385)), 16'385, 1, StillColor::Gray, 0);
+    for (const StillPixels* p : {&cmyk, &lab, &two_alphas, &short_samples, &long_samples, &empty, &wide}) {
+        EXPECT_FALSE(still_to_linear(*p, 64));
+    }
+}
+
+TEST(StillBucket, PowersOfTwoFrom64) {
+    struct Case {
+        uint32_t size, bucket;
+    };
+    for (const Case& c :
+         {Case{0, 64}, Case{1, 64}, Case{64, 64}, Case{65, 128}, Case{1000, 1024},
+          Case{2'147'483'648u, 2'147'483'648u}, Case{2'147'483'649u, 64}, Case{UINT32_MAX, 64}}) {
+        EXPECT_EQ(still_bucket(c.size), c.bucket) << c.size;
+    }
+}
+
+}  // namespace
+}  // namespace tavel_app::media::cache

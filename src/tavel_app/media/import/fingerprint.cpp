@@ -1,0 +1,16 @@
+#include "tavel_app/media/import/fingerprint.h"
+
+#include "tavel_app/document/fingerprint_file.h"
+
+namespace tavel_app::media::import {
+
+std::expected<document::Fingerprint, audio::core::AudioError> fingerprint_file(
+    const std::filesystem::path& path) {
+    auto fingerprint = document::fingerprint_file(path);
+    if (!fingerprint) {
+        return std::unexpected(audio::core::AudioError::io(fingerprint.error()));
+    }
+    return *fingerprint;
+}
+
+}  // namespace tavel_app::media::import

@@ -12,17 +12,27 @@
 namespace zip {
 
 std::expected<std::shared_ptr<FileSource>, Error> FileSource::open(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        auto io = common::IoError::from_errno(errno);
-        return std::unexpected(Error::io_error(io, io.text));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int code = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
-        ::close(fd);
+    auto failure = [](int code) {
         auto io = common::IoError::from_errno(code);
         return std::unexpected(Error::io_error(io, io.text));
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; what the descriptor is decides.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return failure(errno);
+    struct stat st {};
+    int code = 0;
+    if (::fstat(fd, &st) != 0)
+        code = errno;
+    else if (S_ISDIR(st.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        code = EINVAL;
+    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code != 0) {
+        ::close(fd);
+        return failure(code);
     }
     return std::shared_ptr<FileSource>(new FileSource(fd, static_cast<uint64_t>(st.st_size)));
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -250,6 +251,16 @@ TEST(Writer, WritesThroughAFileDescriptorThatAFileSourceReadsBack) {
     auto folder = FileSource::open(ZVP_TEST_OUTPUT);
     ASSERT_FALSE(folder.has_value());
     EXPECT_EQ(folder.error().io->code, EISDIR);
+
+    // A FIFO without a writer is refused at once instead of waiting for one.
+    std::string fifo = std::string(ZVP_TEST_OUTPUT) + "/fifo.zip";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto piped = FileSource::open(fifo);
+    ASSERT_FALSE(piped.has_value());
+    EXPECT_EQ(piped.error().kind, ErrorKind::Io);
+    EXPECT_EQ(piped.error().io, common::IoError::from_errno(EINVAL));
+    EXPECT_EQ(piped.error().text, "Invalid argument (os error 22)");
 }
 
 // Keeps the headers an archive writer produces but only the length of large data, which the

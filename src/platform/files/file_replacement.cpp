@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,46 +51,19 @@ std::expected<void, common::IoError> fsync_path(const fs::path& path, int flags)
     return {};
 }
 
-// Copies `from` into a new temporary file in `folder`, flushed and closed; gives its path.
-std::expected<fs::path, common::IoError> copy_into_folder(const fs::path& from, const fs::path& folder) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return last_error();
-    auto temp = create_temporary_file(folder);
-    if (!temp) {
-        ::close(in);
-        return std::unexpected(std::move(temp.error()));
-    }
-    auto fail = [&](common::IoError error) -> std::unexpected<common::IoError> {
-        ::close(in);
-        (void)temp->file.close();
-        ::unlink(temp->path.c_str());
-        return std::unexpected(std::move(error));
-    };
-    uint8_t buffer[1 << 16];
-    while (true) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(common::IoError::from_errno(errno));
-        }
-        if (n == 0)
-            break;
-        if (auto written = temp->file.write_all({buffer, static_cast<size_t>(n)}); !written)
-            return fail(std::move(written.error()));
-    }
-    if (auto flushed = temp->file.flush(); !flushed)
-        return fail(std::move(flushed.error()));
-    ::close(in);
-    if (auto closed = temp->file.close(); !closed) {
-        ::unlink(temp->path.c_str());
-        return std::unexpected(std::move(closed.error()));
-    }
-    return std::move(temp->path);
+}  // namespace
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : path_(std::move(other.path_)), file_(std::move(other.file_)), kept_(other.kept_) {
+    other.kept_ = true;
 }
 
-}  // namespace
+TemporaryFile::~TemporaryFile() {
+    if (file_.is_open())
+        (void)file_.close();
+    if (!kept_)
+        ::unlink(path_.c_str());
+}
 
 TemporaryNames::TemporaryNames() : state_(system_seed()) {}
 
@@ -119,11 +93,50 @@ std::expected<TemporaryFile, common::IoError> create_temporary_file(
         fs::path path = folder / next_name();
         auto file = OutputFile::create_new(path);
         if (file)
-            return TemporaryFile{std::move(path), std::move(*file)};
+            return TemporaryFile(std::move(path), std::move(*file));
         if (file.error().code != EEXIST)
             return std::unexpected(std::move(file.error()));
     }
     return std::unexpected(common::IoError{EEXIST, kTooManyTemporaryFiles});
+}
+
+std::expected<TemporaryFile, common::IoError> copy_to_temporary_file(const fs::path& from,
+                                                                     const fs::path& folder) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0)
+        return last_error();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        return last_error();
+
+    auto temp = create_temporary_file(folder);
+    if (!temp)
+        return std::unexpected(std::move(temp.error()));
+    uint8_t buffer[1 << 16];
+    while (true) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return last_error();
+        }
+        if (n == 0)
+            break;
+        if (auto written = temp->file().write_all({buffer, static_cast<size_t>(n)}); !written)
+            return std::unexpected(std::move(written.error()));
+    }
+    // A copy never lets more people read it than its original.
+    if (auto set = temp->file().set_permissions(info.st_mode & 07777); !set)
+        return std::unexpected(std::move(set.error()));
+    if (auto flushed = temp->file().flush(); !flushed)
+        return std::unexpected(std::move(flushed.error()));
+    if (auto closed = temp->file().close(); !closed)
+        return std::unexpected(std::move(closed.error()));
+    return std::move(*temp);
 }
 
 fs::path folder_of(const fs::path& target) {
@@ -148,14 +161,12 @@ std::expected<void, common::IoError> move_into_place(const fs::path& finished, c
     if (errno != EXDEV)
         return last_error();
 
-    auto copy = copy_into_folder(finished, folder);
+    auto copy = copy_to_temporary_file(finished, folder);
     if (!copy)
         return std::unexpected(std::move(copy.error()));
-    if (::rename(copy->c_str(), target.c_str()) != 0) {
-        int code = errno;
-        ::unlink(copy->c_str());
-        return std::unexpected(common::IoError::from_errno(code));
-    }
+    if (::rename(copy->path().c_str(), target.c_str()) != 0)
+        return last_error();
+    copy->keep();
     flush_folder(folder);
     ::unlink(finished.c_str());
     return {};

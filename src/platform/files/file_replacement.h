@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/io_error.h"
 #include "platform/files/output_file.h"
@@ -33,9 +34,27 @@ class TemporaryNames {
     uint32_t drawn_ = 0;
 };
 
-struct TemporaryFile {
-    std::filesystem::path path;
-    OutputFile file;
+// A new file beside a target, closed and deleted when let go unless kept.
+class TemporaryFile {
+  public:
+    TemporaryFile(std::filesystem::path path, OutputFile file)
+        : path_(std::move(path)), file_(std::move(file)) {}
+    TemporaryFile(TemporaryFile&& other) noexcept;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    const std::filesystem::path& path() const { return path_; }
+    OutputFile& file() { return file_; }
+
+    // The file is no longer this one's to delete: it was put in place, or its caller took it.
+    void keep() { kept_ = true; }
+
+  private:
+    std::filesystem::path path_;
+    OutputFile file_;
+    bool kept_ = false;
 };
 
 // Creates a new temporary file in `folder`, exclusively: a name in use (whatever it is, a planted
@@ -45,6 +64,11 @@ std::expected<TemporaryFile, common::IoError> create_temporary_file(const std::f
 // The same with names from `next_name`.
 std::expected<TemporaryFile, common::IoError> create_temporary_file(
     const std::filesystem::path& folder, const std::function<std::string()>& next_name);
+
+// A copy of the file at `from` as a new temporary file in `folder`, with the same permission bits,
+// flushed and closed. A failed copy leaves no file behind.
+std::expected<TemporaryFile, common::IoError> copy_to_temporary_file(const std::filesystem::path& from,
+                                                                     const std::filesystem::path& folder);
 
 // The folder a target lives in: its parent, or "." for a bare file name.
 std::filesystem::path folder_of(const std::filesystem::path& target);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -75,13 +76,33 @@ TEST_F(FileReplacement, TemporaryFileSkipsAPlantedLink) {
     TemporaryNames names(42);
     auto temp = create_temporary_file(dir_, [&] { return names.next(); });
     ASSERT_TRUE(temp) << temp.error().text;
-    EXPECT_NE(temp->path.filename(), first);
-    EXPECT_EQ(temp->path.parent_path(), dir_);
-    ASSERT_TRUE(temp->file.write_all({reinterpret_cast<const uint8_t*>("new"), 3}));
-    ASSERT_TRUE(temp->file.close());
-    EXPECT_EQ(read(temp->path), "new");
+    EXPECT_NE(temp->path().filename(), first);
+    EXPECT_EQ(temp->path().parent_path(), dir_);
+    ASSERT_TRUE(temp->file().write_all({reinterpret_cast<const uint8_t*>("new"), 3}));
+    ASSERT_TRUE(temp->file().close());
+    EXPECT_EQ(read(temp->path()), "new");
     EXPECT_EQ(read(victim), "keep");
     EXPECT_TRUE(fs::is_symlink(dir_ / first));
+}
+
+TEST_F(FileReplacement, ATemporaryFileLetGoIsDeleted) {
+    auto temp = create_temporary_file(dir_).value();
+    const std::string name = temp.path().filename().string();
+    ASSERT_EQ(name.size(), 11u);
+    EXPECT_EQ(name.front(), '.');
+    EXPECT_TRUE(name.ends_with(".tmp"));
+    for (char c : name.substr(1, 6))
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
+    EXPECT_TRUE(fs::exists(temp.path()));
+    const fs::path path = temp.path();
+    { TemporaryFile moved(std::move(temp)); }
+    EXPECT_FALSE(fs::exists(path));
+
+    auto kept = create_temporary_file(dir_).value();
+    kept.keep();
+    const fs::path kept_path = kept.path();
+    { TemporaryFile moved(std::move(kept)); }
+    EXPECT_TRUE(fs::exists(kept_path));
 }
 
 TEST_F(FileReplacement, TemporaryFileGivesUpAfterEveryNameIsTaken) {

@@ -67,6 +67,12 @@ std::expected<void, common::IoError> OutputFile::set_permissions(mode_t mode) {
     return {};
 }
 
+std::expected<void, common::IoError> OutputFile::set_owner(uid_t owner, gid_t group) {
+    if (::fchown(fd_, owner, group) != 0)
+        return last_error();
+    return {};
+}
+
 std::expected<void, common::IoError> OutputFile::close() {
     int rc = ::close(fd_);
     fd_ = -1;

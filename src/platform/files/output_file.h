@@ -33,6 +33,8 @@ class OutputFile {
     std::expected<void, common::IoError> flush();
     // The permission bits, as chmod takes them.
     std::expected<void, common::IoError> set_permissions(mode_t mode);
+    // The owner and group, as chown takes them.
+    std::expected<void, common::IoError> set_owner(uid_t owner, gid_t group);
     // Closes now so that a failing close is seen; the descriptor is gone either way.
     std::expected<void, common::IoError> close();
 

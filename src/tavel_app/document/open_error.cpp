@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "common/quote.h"
+
 namespace tavel_app::document {
 namespace {
 
@@ -9,7 +11,8 @@ struct Display {
     std::string operator()(const OpenError::Io& e) const { return common::to_string(e.error); }
     std::string operator()(const OpenError::NotAContainer&) const { return "not a project file"; }
     std::string operator()(const OpenError::WrongFormat& e) const {
-        return fmt::format("a project file of {}, not {}", e.found, e.expected);
+        return fmt::format("a project file of {}, not {}", common::quote_debug(e.found),
+                           common::quote_debug(e.expected));
     }
     std::string operator()(const OpenError::TooNew& e) const {
         return fmt::format("needs a newer version (format {})", e.needs);

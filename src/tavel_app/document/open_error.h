@@ -60,8 +60,8 @@ struct OpenError {
     bool operator==(const OpenError&) const = default;
 };
 
-// "not a project file", "a project file of {found}, not {expected}", "damaged: {}", ...; Io shows
-// the I/O error's own text.
+// "not a project file", "a project file of {found}, not {expected}" (both quoted), "damaged: {}",
+// ...; Io shows the I/O error's own text.
 std::string to_string(const OpenError& error);
 
 }  // namespace tavel_app::document

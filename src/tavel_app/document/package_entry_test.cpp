@@ -135,7 +135,9 @@ TEST(ChunkCompression, StoresCompressedKindsAndSmallChunks) {
 TEST(OpenError, DisplayTexts) {
     EXPECT_EQ(to_string(OpenError::io(common::IoError::other("disk gone"))), "disk gone");
     EXPECT_EQ(to_string(OpenError::not_a_container()), "not a project file");
-    EXPECT_EQ(to_string(OpenError::wrong_format("zip", "ztav")), "a project file of zip, not ztav");
+    EXPECT_EQ(to_string(OpenError::wrong_format("zip", "ztav")), "a project file of \"zip\", not \"ztav\"");
+    EXPECT_EQ(to_string(OpenError::wrong_format("a\"b\n", "tavel")),
+              "a project file of \"a\\\"b\\n\", not \"tavel\"");
     EXPECT_EQ(to_string(OpenError::too_new(3)), "needs a newer version (format 3)");
     EXPECT_EQ(to_string(OpenError::damaged("x")), "damaged: x");
     EXPECT_EQ(to_string(OpenError::limit("x")), "over a limit: x");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <string>
@@ -64,6 +65,32 @@ std::string utf8_lossy(std::string_view in) {
         }
     }
     return out;
+}
+
+// A number that is not finite is told before a text that is not UTF-8, whichever comes first.
+std::expected<void, OpenError> check_values(std::vector<const json::Value*> pending, bool bad_text) {
+    // An explicit stack: a document may nest deeper than the call stack should.
+    while (!pending.empty()) {
+        const json::Value* v = pending.back();
+        pending.pop_back();
+        if (v->is_double()) {
+            if (!std::isfinite(v->as_double()))
+                return std::unexpected(OpenError::damaged("not writable as JSON: a number is not finite"));
+        } else if (v->is_string()) {
+            bad_text = bad_text || !json::is_valid_utf8(v->as_string());
+        } else if (const json::Array* array = v->if_array()) {
+            for (const json::Value& element : *array)
+                pending.push_back(&element);
+        } else if (const json::Object* object = v->if_object()) {
+            for (const json::Object::Member& member : *object) {
+                bad_text = bad_text || !json::is_valid_utf8(member.key);
+                pending.push_back(&member.value);
+            }
+        }
+    }
+    if (bad_text)
+        return std::unexpected(OpenError::damaged("not writable as JSON: a text is not valid UTF-8"));
+    return {};
 }
 
 class Fd {
@@ -167,14 +194,29 @@ std::expected<std::vector<uint8_t>, OpenError> read_file_limited(const fs::path&
     return bytes;
 }
 
+std::expected<void, OpenError> check_writable_json(const json::Value& value) {
+    return check_values({&value}, false);
+}
+
+std::expected<void, OpenError> check_writable_json(const json::Object& object) {
+    std::vector<const json::Value*> pending;
+    pending.reserve(object.size());
+    bool bad_text = false;
+    for (const json::Object::Member& member : object) {
+        bad_text = bad_text || !json::is_valid_utf8(member.key);
+        pending.push_back(&member.value);
+    }
+    return check_values(std::move(pending), bad_text);
+}
+
 std::expected<std::string, OpenError> to_json_text(const json::Value& value) {
+    // The writer puts null for a number that is not finite and copies texts byte for byte; only
+    // values built in code can hold either.
+    if (auto ok = check_writable_json(value); !ok)
+        return std::unexpected(std::move(ok.error()));
     std::string text;
     text.reserve(128);
     json::write(value, text, json::Style::Compact);
-    // The writer copies texts byte for byte; only values built in code can hold bad bytes.
-    if (!json::is_valid_utf8(text)) {
-        return std::unexpected(OpenError::damaged("not writable as JSON: a text is not valid UTF-8"));
-    }
     return text;
 }
 

@@ -31,8 +31,15 @@ std::expected<void, common::IoError> replace_file(const std::filesystem::path& f
 std::expected<std::vector<uint8_t>, OpenError> read_file_limited(const std::filesystem::path& path,
                                                                  uint64_t limit);
 
-// The compact JSON text of a value (object members in their order). A text in the value that is
-// not UTF-8 would make the file unreadable: Damaged "not writable as JSON: {}".
+// Refuses a value that would not read back as itself: the JSON writer puts null in place of a
+// number that is not finite (Damaged "not writable as JSON: a number is not finite"), and a text or
+// key that is not UTF-8 would make the file unreadable (Damaged "not writable as JSON: a text is
+// not valid UTF-8"). A number that is not finite is told first.
+std::expected<void, OpenError> check_writable_json(const json::Value& value);
+std::expected<void, OpenError> check_writable_json(const json::Object& object);
+
+// The compact JSON text of a value (object members in their order) that check_writable_json
+// accepts; its error otherwise.
 std::expected<std::string, OpenError> to_json_text(const json::Value& value);
 
 // Damaged "thumbnail.png: {the I/O error}".

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -164,6 +165,35 @@ TEST(ReadFileLimited, RefusesAFileThatGrowsPastTheLimitWhileRead) {
 TEST(ThumbnailReadError, NamesTheEntry) {
     EXPECT_EQ(thumbnail_read_error(common::IoError::other("cut short")),
               OpenError::damaged("thumbnail.png: cut short"));
+}
+
+TEST(ToJsonText, RefusesWhatWouldNotReadBackAsItself) {
+    json::Object object;
+    object["a"] = json::Value(json::Array{1.5, "x"});
+    EXPECT_EQ(to_json_text(json::Value(object)).value(), R"({"a":[1.5,"x"]})");
+
+    const OpenError not_finite = OpenError::damaged("not writable as JSON: a number is not finite");
+    const OpenError bad_text = OpenError::damaged("not writable as JSON: a text is not valid UTF-8");
+    json::Object bad_key;
+    bad_key["\xc3("] = json::Value(1);
+    struct Case {
+        json::Value value;
+        OpenError error;
+    };
+    const Case cases[] = {
+        {json::Value(json::Array{json::Value(json::Array{std::nan("")})}), not_finite},
+        {json::Value(-HUGE_VAL), not_finite},
+        {json::Value(json::Array{"ok", "\xff"}), bad_text},
+        {json::Value(bad_key), bad_text},
+        // A number that is not finite is told first, wherever the bad text is.
+        {json::Value(json::Array{"\xff", HUGE_VAL}), not_finite},
+        {json::Value(json::Array{HUGE_VAL, "\xff"}), not_finite},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_json_text(c.value).error(), c.error) << to_string(c.error);
+        EXPECT_EQ(check_writable_json(c.value).error(), c.error);
+    }
+    EXPECT_EQ(check_writable_json(bad_key).error(), bad_text);
 }
 
 }  // namespace

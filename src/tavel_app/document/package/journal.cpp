@@ -136,8 +136,8 @@ std::expected<State, std::string> read_state(json::Reader& reader) {
     return state;
 }
 
-std::expected<std::string, OpenError> state_text(const PackageManifest& manifest,
-                                                 const PackageContent& content) {
+// Every text in it passed check_writable_content or is one of ours.
+std::string state_text(const PackageManifest& manifest, const PackageContent& content) {
     std::string text;
     text.reserve(128);
     json::Writer writer(text, json::Style::Compact);
@@ -154,8 +154,6 @@ std::expected<std::string, OpenError> state_text(const PackageManifest& manifest
     }
     writer.end_object();
     writer.end_object();
-    if (!json::is_valid_utf8(text))
-        return std::unexpected(OpenError::damaged("not writable as JSON: a text is not valid UTF-8"));
     return text;
 }
 
@@ -222,13 +220,11 @@ std::expected<JournalWrite, OpenError> write_journal_folder(JournalFolder& journ
     auto manifest = build_manifest(content, unix_now());
     if (!manifest)
         return std::unexpected(std::move(manifest.error()));
-    auto text = state_text(*manifest, content);
-    if (!text)
-        return std::unexpected(std::move(text.error()));
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text->data()), text->size());
+    const std::string text = state_text(*manifest, content);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     if (auto ok = write_file_atomically(journal.folder / kJournalStateFile, bytes); !ok)
         return std::unexpected(OpenError::io(std::move(ok.error())));
-    result.bytes_written += text->size();
+    result.bytes_written += text.size();
 
     for (auto it = journal.written_chunks.begin(); it != journal.written_chunks.end();) {
         auto held = content.chunks.find(it->first);

@@ -2,54 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-#include <vector>
-
 #include "hash/blake3.h"
 #include "tavel_app/document/project_files.h"
 #include "tavel_app/document/short_id.h"
 
 namespace tavel_app::document::package {
-namespace {
-
-std::expected<void, OpenError> check_values(std::vector<const json::Value*> pending) {
-    // An explicit stack: a document may nest deeper than the call stack should.
-    while (!pending.empty()) {
-        const json::Value* v = pending.back();
-        pending.pop_back();
-        if (v->is_double() && !std::isfinite(v->as_double())) {
-            return std::unexpected(OpenError::damaged("not writable as JSON: a number is not finite"));
-        }
-        if (const json::Array* array = v->if_array()) {
-            for (const json::Value& element : *array)
-                pending.push_back(&element);
-        } else if (const json::Object* object = v->if_object()) {
-            for (const json::Object::Member& member : *object)
-                pending.push_back(&member.value);
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
-std::expected<void, OpenError> check_writable_json(const json::Value& value) {
-    return check_values({&value});
-}
-
-std::expected<void, OpenError> check_writable_json(const json::Object& object) {
-    std::vector<const json::Value*> pending;
-    pending.reserve(object.size());
-    for (const json::Object::Member& member : object)
-        pending.push_back(&member.value);
-    return check_values(std::move(pending));
-}
-
-std::expected<std::string, OpenError> writable_json_text(const json::Value& value) {
-    if (auto ok = check_writable_json(value); !ok)
-        return std::unexpected(std::move(ok.error()));
-    return to_json_text(value);
-}
 
 std::expected<void, OpenError> check_writable_content(const PackageContent& content) {
     const CarriedManifest& carried = content.carried;

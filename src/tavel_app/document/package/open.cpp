@@ -1,9 +1,6 @@
 #include "tavel_app/document/package/open.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 
 #include <string_view>
 #include <type_traits>
@@ -142,13 +139,8 @@ std::expected<RawPackage, OpenError> read_package_archive(std::shared_ptr<const 
 }
 
 std::expected<RawPackage, OpenError> read_package_file(const fs::path& path) {
-    // Opening a FIFO for reading would wait for a writer; only regular files are opened.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::unexpected(OpenError::io(common::IoError::from_errno(errno)));
-    if (!S_ISREG(info.st_mode))
-        return std::unexpected(
-            OpenError::io(common::IoError::from_errno(S_ISDIR(info.st_mode) ? EISDIR : EINVAL)));
+    // The source refuses what is not a regular file (EISDIR for a folder, EINVAL otherwise)
+    // without waiting on a FIFO.
     auto source = zip::FileSource::open(path);
     if (!source) {
         const zip::Error& e = source.error();

@@ -140,6 +140,9 @@ TEST(LoadPackage, Refusals) {
         EXPECT_EQ(content.error(), c.error) << c.what << ": " << to_string(content.error());
     }
     EXPECT_EQ(load_bytes(bytes_of("not a zip archive at all")).error(), OpenError::not_a_container());
+    // The display quotes the format found and the one expected.
+    EXPECT_EQ(to_string(load_entries(mimetype("application/x-plexa-o\"ther+zip")).error()),
+              "a project file of \"o\\\"ther\", not \"tavel\"");
 }
 
 TEST(LoadPackage, EntryShorterThanDeclaredWithAMatchingCrc) {

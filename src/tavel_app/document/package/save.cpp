@@ -12,6 +12,7 @@
 #include "tavel_app/document/package/atomic_file.h"
 #include "tavel_app/document/package/json_text.h"
 #include "tavel_app/document/package/log.h"
+#include "tavel_app/document/project_files.h"
 #include "tavel_app/document/validate.h"
 #include "zip/sink.h"
 
@@ -53,7 +54,7 @@ std::expected<PreparedManifest, OpenError> prepare_manifest(const PackageContent
             return std::unexpected(
                 OpenError::damaged(fmt::format("bad part name {}", common::quote_debug(name))));
         }
-        auto text = writable_json_text(value);
+        auto text = to_json_text(value);
         if (!text)
             return std::unexpected(std::move(text.error()));
         PartInfo info;
@@ -105,11 +106,9 @@ std::expected<void, common::IoError> write_archive(int fd, const PackageContent&
     auto prepared = prepare_manifest(content, now);
     if (!prepared)
         return std::unexpected(io_error_of(prepared.error()));
+    // Every text of the manifest passed check_writable_content or is one of ours.
     const std::string manifest_text = manifest_json_text(prepared->manifest, json::Style::Pretty);
-    if (!json::is_valid_utf8(manifest_text))
-        return std::unexpected(
-            io_error_of(OpenError::damaged("not writable as JSON: a text is not valid UTF-8")));
-    auto document_text = writable_json_text(content.document);
+    auto document_text = to_json_text(content.document);
     if (!document_text)
         return std::unexpected(io_error_of(document_text.error()));
 

@@ -466,20 +466,5 @@ TEST(SaveProjectFile, AKilledSaveLeavesThePreviousFile) {
     EXPECT_EQ(read_bytes(folder / "film.bak.ztav"), before);
 }
 
-TEST(TemporaryFile, NamesAreDotSixLettersOrDigitsDotTmp) {
-    const auto folder = fresh_folder();
-    auto temp = TemporaryFile::create(folder).value();
-    const std::string name = temp.path().filename().string();
-    ASSERT_EQ(name.size(), 11u);
-    EXPECT_EQ(name.front(), '.');
-    EXPECT_TRUE(name.ends_with(".tmp"));
-    for (char c : name.substr(1, 6))
-        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
-    EXPECT_TRUE(fs::exists(temp.path()));
-    const fs::path path = temp.path();
-    { TemporaryFile moved(std::move(temp)); }
-    EXPECT_FALSE(fs::exists(path));
-}
-
 }  // namespace
 }  // namespace tavel_app::document::package

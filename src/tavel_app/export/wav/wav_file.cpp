@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "common/fatal.h"
-#include "tavel_app/export/atomic_write/write_file_atomically.h"
+#include "platform/files/write_file_atomically.h"
 
 namespace tavel_app::export_::wav {
 namespace {
@@ -198,7 +198,7 @@ std::expected<void, std::string> write_wav_file(const std::filesystem::path& tar
                                                 const AudioBuffer& sound) {
     if (sound.channel_count() == 0)
         return std::unexpected(to_string(AudioError::invalid("no channels to write")));
-    auto written = atomic_write::write_file_atomically(
+    auto written = platform::files::write_file_atomically(
         target, [&](OutputFile& file) { return write_content(file, sound); });
     if (!written)
         return std::unexpected(to_string(written.error()));

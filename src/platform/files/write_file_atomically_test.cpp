@@ -1,4 +1,4 @@
-#include "tavel_app/export/atomic_write/write_file_atomically.h"
+#include "platform/files/write_file_atomically.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavel_app::export_::atomic_write {
+namespace platform::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,6 +194,43 @@ TEST_F(WriteFileAtomically, ALinkedTargetReplacesTheFileAndKeepsTheLink) {
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
 }
 
+TEST_F(WriteFileAtomically, ABackupIsTheOldFileRenamedIntoPlaceNeverWrittenThrough) {
+    std::vector<WriteStage> stages;
+    WriteOptions options;
+    options.backup_path = [](const fs::path& target) { return fs::path(target).concat(".bak"); };
+    options.reached = [&](WriteStage stage) { stages.push_back(stage); };
+
+    // Nothing to keep for a new file.
+    fs::path target = dir_ / "film";
+    ASSERT_TRUE(write_file_atomically(target, writes("first"), options));
+    EXPECT_EQ(stages, (std::vector<WriteStage>{WriteStage::TemporaryFlushed, WriteStage::FilePlaced}));
+    EXPECT_EQ(names(), std::vector<std::string>{"film"});
+
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    write(dir_ / "victim", "must stay");
+    fs::create_symlink(dir_ / "victim", dir_ / "film.bak");
+    stages.clear();
+    ASSERT_TRUE(write_file_atomically(target, writes("second"), options));
+    EXPECT_EQ(stages, (std::vector<WriteStage>{WriteStage::TemporaryFlushed, WriteStage::BackupWritten,
+                                               WriteStage::FilePlaced}));
+    EXPECT_EQ(read(target), "second");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "film.bak"));
+    EXPECT_EQ(read(dir_ / "film.bak"), "first");
+    EXPECT_EQ(mode_of(dir_ / "film.bak"), 0640u);
+    EXPECT_EQ(read(dir_ / "victim"), "must stay");
+    EXPECT_EQ(names(), (std::vector<std::string>{"film", "film.bak", "victim"}));
+
+    // A backup that cannot be made fails the write before the target is touched.
+    options.backup_path = [&](const fs::path&) { return dir_ / "missing" / "film.bak"; };
+    stages.clear();
+    auto failed = write_file_atomically(target, writes("third"), options);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ENOENT);
+    EXPECT_EQ(stages, std::vector<WriteStage>{WriteStage::TemporaryFlushed});
+    EXPECT_EQ(read(target), "second");
+    EXPECT_EQ(names(), (std::vector<std::string>{"film", "film.bak", "victim"}));
+}
+
 TEST_F(WriteFileAtomically, WritersInOneFolderNeverShareATemporaryFile) {
     auto writer = [&](int id) {
         for (int i = 0; i < 25; ++i) {
@@ -213,4 +250,4 @@ TEST_F(WriteFileAtomically, WritersInOneFolderNeverShareATemporaryFile) {
 }
 
 }  // namespace
-}  // namespace tavel_app::export_::atomic_write
+}  // namespace platform::files

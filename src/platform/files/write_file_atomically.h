@@ -10,20 +10,36 @@
 #include "common/io_error.h"
 #include "platform/files/output_file.h"
 
-namespace tavel_app::export_::atomic_write {
-
-using platform::files::OutputFile;
+namespace platform::files {
 
 // The refusals before any file is made: kind "is a directory" and kind "permission denied".
 inline constexpr const char* kTargetIsAFolder = "the target is a folder";
 inline constexpr const char* kFileIsReadOnly = "the file is read-only";
+
+// Points of a whole write, in the order they are reached.
+enum class WriteStage : unsigned char {
+    TemporaryFlushed,  // the temporary file is complete and flushed, not yet in place
+    BackupWritten,     // the backup copy of the old file is in place
+    FilePlaced,        // the new file is in place of the target
+};
+
+struct WriteOptions {
+    // When set and the target existed: the name the old file is first copied to, given the target
+    // (a link already resolved). The copy is written as a temporary file and renamed onto that name,
+    // so whatever stands there, a planted link included, is replaced and never written through. A
+    // failed copy fails the write and leaves the old file as it was.
+    std::function<std::filesystem::path(const std::filesystem::path& target)> backup_path;
+    // Told of each stage on the writing thread; tests of interrupted writes stop the process there.
+    std::function<void(WriteStage)> reached;
+};
 
 namespace detail {
 
 // One whole write of `target` (see write_file_atomically). Gives false when `content` failed,
 // whose error its caller keeps; the temporary file is gone then too.
 std::expected<bool, common::IoError> write_through_temporary(const std::filesystem::path& target,
-                                                             const std::function<bool(OutputFile&)>& content);
+                                                             const std::function<bool(OutputFile&)>& content,
+                                                             const WriteOptions& options);
 
 template <class E>
 E from_io_error(common::IoError error) {
@@ -42,29 +58,33 @@ E from_io_error(common::IoError error) {
 // A target that is a symbolic link is resolved first: the file it points to is replaced and the
 // link stays. A folder at the target is refused ("the target is a folder"), and so is a file
 // without any write permission ("the file is read-only"); an existing target's permission bits
-// pass to the new file. The temporary file is "." with six random letters or digits and ".tmp",
-// created exclusively ("too many temporary files exist" after 65,536 names in use). Whatever
-// fails after it was made, the temporary file is deleted and the target is unchanged.
+// (and, where the system allows it, its owner and group) pass to the new file. The temporary file
+// is "." with six random letters or digits and ".tmp", created exclusively ("too many temporary
+// files exist" after 65,536 names in use). Whatever fails after it was made, the temporary file
+// is deleted and the target is unchanged.
 //
 // `content` is called as content(OutputFile&) and gives std::expected<void, E>; its error comes
 // back unchanged. The file work's own failures are common::IoError, turned into E by E::io
 // unless E is common::IoError itself.
 template <class Step>
-auto write_file_atomically(const std::filesystem::path& target, Step&& content)
-    -> std::invoke_result_t<Step&, OutputFile&> {
+auto write_file_atomically(const std::filesystem::path& target, Step&& content,
+                           const WriteOptions& options = {}) -> std::invoke_result_t<Step&, OutputFile&> {
     using Result = std::invoke_result_t<Step&, OutputFile&>;
     using Error = typename Result::error_type;
     static_assert(std::is_same_v<Result, std::expected<void, Error>>,
                   "a content step gives expected<void, E>");
 
     std::optional<Error> failed;
-    auto outcome = detail::write_through_temporary(target, [&](OutputFile& file) {
-        Result written = content(file);
-        if (written)
-            return true;
-        failed.emplace(std::move(written.error()));
-        return false;
-    });
+    auto outcome = detail::write_through_temporary(
+        target,
+        [&](OutputFile& file) {
+            Result written = content(file);
+            if (written)
+                return true;
+            failed.emplace(std::move(written.error()));
+            return false;
+        },
+        options);
     if (!outcome)
         return std::unexpected(detail::from_io_error<Error>(std::move(outcome.error())));
     if (failed)
@@ -72,4 +92,4 @@ auto write_file_atomically(const std::filesystem::path& target, Step&& content)
     return {};
 }
 
-}  // namespace tavel_app::export_::atomic_write
+}  // namespace platform::files

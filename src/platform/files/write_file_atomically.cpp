@@ -1,0 +1,104 @@
+#include "platform/files/write_file_atomically.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/files/file_replacement.h"
+
+namespace platform::files::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unexpected<common::IoError> system_error(int code) {
+    return std::unexpected(common::IoError::from_errno(code));
+}
+
+// A link at the target stands for the file it leads to, wherever that is.
+std::expected<fs::path, common::IoError> resolve_target(const fs::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return target;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(target.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return system_error(errno);
+    return fs::path(resolved.get());
+}
+
+// The old file's content as a temporary file beside it, then renamed onto `backup`.
+std::expected<void, common::IoError> write_backup(const fs::path& old_file, const fs::path& backup) {
+    auto copy = copy_to_temporary_file(old_file, folder_of(backup));
+    if (!copy)
+        return std::unexpected(std::move(copy.error()));
+    if (auto placed = move_into_place(copy->path(), backup); !placed)
+        return placed;
+    copy->keep();
+    return {};
+}
+
+}  // namespace
+
+std::expected<bool, common::IoError> write_through_temporary(const fs::path& requested,
+                                                             const std::function<bool(OutputFile&)>& content,
+                                                             const WriteOptions& options) {
+    auto reached = [&](WriteStage stage) {
+        if (options.reached)
+            options.reached(stage);
+    };
+    auto target = resolve_target(requested);
+    if (!target)
+        return std::unexpected(std::move(target.error()));
+
+    std::optional<struct stat> old;
+    struct stat info {};
+    if (::stat(target->c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::unexpected(common::IoError{EISDIR, kTargetIsAFolder});
+        // What the read-only attribute is elsewhere: no one may write the file.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return std::unexpected(common::IoError{EACCES, kFileIsReadOnly});
+        old = info;
+    } else if (errno != ENOENT) {
+        return system_error(errno);
+    }
+
+    // Deleted with the file by every return below that does not put it in place.
+    auto temp = create_temporary_file(folder_of(*target));
+    if (!temp)
+        return std::unexpected(std::move(temp.error()));
+    OutputFile& file = temp->file();
+
+    if (!content(file))
+        return false;
+    if (old) {
+        // Only a privileged process can hand the file on; anyone else keeps it. Before the
+        // permission bits, which a change of owner may clear.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            (void)file.set_owner(old->st_uid, old->st_gid);
+        if (auto set = file.set_permissions(old->st_mode & 07777); !set)
+            return std::unexpected(std::move(set.error()));
+    }
+    if (auto flushed = file.flush(); !flushed)
+        return std::unexpected(std::move(flushed.error()));
+    reached(WriteStage::TemporaryFlushed);
+    if (old && options.backup_path) {
+        if (auto backed_up = write_backup(*target, options.backup_path(*target)); !backed_up)
+            return std::unexpected(std::move(backed_up.error()));
+        reached(WriteStage::BackupWritten);
+    }
+    if (auto closed = file.close(); !closed)
+        return std::unexpected(std::move(closed.error()));
+    // rename(2) either happened or left the target alone, so on failure the temporary file is only
+    // a leftover, never the last copy of the file.
+    if (auto placed = move_into_place(temp->path(), *target); !placed)
+        return std::unexpected(std::move(placed.error()));
+    temp->keep();
+    reached(WriteStage::FilePlaced);
+    return true;
+}
+
+}  // namespace platform::files::detail

@@ -72,16 +72,18 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
         return std::unexpected(std::move(temp.error()));
     OutputFile& file = temp->file();
 
-    if (!content(file))
-        return false;
     if (old) {
-        // Only a privileged process can hand the file on; anyone else keeps it. Before the
-        // permission bits, which a change of owner may clear.
+        // The old file's owner and bits go on before any content does, so that a file only its
+        // owner may read is never readable by others while its new copy is being written. Only a
+        // privileged process can hand the file on; anyone else keeps it. The owner goes first, as a
+        // change of owner may clear the permission bits.
         if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
             (void)file.set_owner(old->st_uid, old->st_gid);
         if (auto set = file.set_permissions(old->st_mode & 07777); !set)
             return std::unexpected(std::move(set.error()));
     }
+    if (!content(file))
+        return false;
     if (auto flushed = file.flush(); !flushed)
         return std::unexpected(std::move(flushed.error()));
     reached(WriteStage::TemporaryFlushed);

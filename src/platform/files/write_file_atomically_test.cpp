@@ -74,6 +74,8 @@ TEST_F(WriteFileAtomically, TheTargetKeepsItsOldContentUntilTheRename) {
         auto now = names();
         EXPECT_EQ(now.size(), 2u);
         EXPECT_TRUE(std::regex_match(now.front(), temporary)) << now.front();
+        // A file others may not read is not readable by them while its new copy is written.
+        EXPECT_EQ(mode_of(dir_ / now.front()), 0640u);
         return put(file, "new content");
     });
     ASSERT_TRUE(written) << written.error().text;

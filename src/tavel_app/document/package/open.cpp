@@ -9,6 +9,7 @@
 #include "common/quote.h"
 #include "hash/blake3.h"
 #include "json/json.h"
+#include "logging/log.h"
 #include "tavel_app/document/document_json.h"
 #include "tavel_app/document/package/log.h"
 #include "tavel_app/document/package/manifest.h"
@@ -235,8 +236,8 @@ std::expected<PackageContent, OpenError> load_package(RawPackage raw, bool check
 std::expected<OpenedDocument, OpenFailure> opened_document(PackageContent content) {
     auto document = read_document_json(content.document);
     if (!document) {
-        log(LogLevel::Info, kLogTarget,
-            fmt::format("a project does not hold together: {}", to_string(document.error())));
+        logging::log(logging::Level::Info, kLogTarget, "a project does not hold together: {}",
+                     to_string(document.error()));
         return std::unexpected(document.error().kind == DocumentError::Kind::Limit ? OpenFailure::too_large()
                                                                                    : OpenFailure::damaged());
     }

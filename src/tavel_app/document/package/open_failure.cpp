@@ -4,6 +4,7 @@
 
 #include "common/quote.h"
 #include "l10n/catalogue.h"
+#include "logging/log.h"
 #include "tavel_app/document/package/log.h"
 
 namespace tavel_app::document::package {
@@ -53,7 +54,7 @@ OpenFailure OpenFailure::from_open_error(const OpenError& error) {
         case OpenError::Kind::Migration:
             break;
     }
-    log(LogLevel::Info, kLogTarget, fmt::format("a project was refused: {}", to_string(error)));
+    logging::log(logging::Level::Info, kLogTarget, "a project was refused: {}", to_string(error));
     return damaged();
 }
 

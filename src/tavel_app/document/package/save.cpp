@@ -8,6 +8,7 @@
 
 #include "common/quote.h"
 #include "l10n/catalogue.h"
+#include "logging/log.h"
 #include "tavel_app/document/document_json.h"
 #include "tavel_app/document/package/atomic_file.h"
 #include "tavel_app/document/package/json_text.h"
@@ -214,8 +215,8 @@ std::optional<std::string> check_edit_reopens(const Document& document) {
     auto valid = validate_document(document);
     if (valid)
         return std::nullopt;
-    log(LogLevel::Info, kLogTarget,
-        fmt::format("an edit would not open again: {}", to_string(valid.error())));
+    logging::log(logging::Level::Info, kLogTarget, "an edit would not open again: {}",
+                 to_string(valid.error()));
     const l10n::EditorText message = valid.error().kind == DocumentError::Kind::Limit
                                          ? l10n::EditorText::EditTooLargeToSave
                                          : l10n::EditorText::EditWouldDamageProject;

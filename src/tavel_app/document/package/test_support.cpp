@@ -222,20 +222,31 @@ std::vector<RawEntry> package_entries(std::string_view manifest, std::string_vie
     };
 }
 
-LogCapture::LogCapture() {
-    previous_ = set_log_sink([this](LogLevel level, std::string_view target, std::string_view message) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(fmt::format("{} {}: {}", level_name(level), target, message));
-    });
+struct LogCapture::Sink : logging::RecordSink {
+    void write(logging::Level level, std::string_view target, std::string_view line) override {
+        // The line is "[LEVEL target] message"; keep the message after that prefix.
+        const std::string prefix = logging::record_line(level, target, "");
+        std::lock_guard lock(mutex);
+        lines.push_back(
+            fmt::format("{} {}: {}", logging::level_name(level), target, line.substr(prefix.size())));
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()), previous_level_(logging::max_level()) {
+    logging::set_max_level(logging::Level::Trace);
+    previous_sink_ = logging::set_record_sink(sink_);
 }
 
 LogCapture::~LogCapture() {
-    set_log_sink(std::move(previous_));
+    logging::set_record_sink(std::move(previous_sink_));
+    logging::set_max_level(previous_level_);
 }
 
 std::vector<std::string> LogCapture::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(sink_->mutex);
+    return sink_->lines;
 }
 
 }  // namespace tavel_app::document::package::testing

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <span>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "json/json.h"
+#include "logging/log.h"
 #include "tavel_app/document/document.h"
-#include "tavel_app/document/package/log.h"
 #include "tavel_app/document/package/open_failure.h"
 #include "tavel_app/document/package/package_content.h"
 
@@ -74,9 +75,10 @@ class LogCapture {
     std::vector<std::string> lines() const;  // "{LEVEL} {target}: {message}"
 
   private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    LogSink previous_;
+    struct Sink;
+    std::shared_ptr<Sink> sink_;
+    std::shared_ptr<logging::RecordSink> previous_sink_;
+    logging::Level previous_level_;
 };
 
 }  // namespace tavel_app::document::package::testing

@@ -32,13 +32,7 @@ void add_gain(Param& volume, double gain) {
         }
         return;
     }
-    const ParamValue base = volume.value_at(Rational{});
-    double db = 0.0;
-    if (const double* n = std::get_if<double>(&base.value))
-        db = *n;
-    else if (const bool* b = std::get_if<bool>(&base.value))
-        db = *b ? 1.0 : 0.0;
-    volume.value = ParamValue::number(clamped(db + gain));
+    volume.value = ParamValue::number(clamped(volume.number_at(Rational{}) + gain));
 }
 
 }  // namespace
@@ -49,10 +43,10 @@ std::expected<Document, EditError> adjust_clip_volumes(const Document& document,
         return document;
     return edit_active_sequence(document, [&](Sequence& sequence, IdCounter&) {
         for (const auto& [clip_id, gain] : gains) {
-            const document::Track* track = track_of_clip(sequence, clip_id);
-            if (!track)
+            auto place = find_clip_place(sequence.video_tracks, sequence.audio_tracks, clip_id);
+            if (!place)
                 return EditError::nothing_to_change;
-            if (track->locked)
+            if (place->track->locked)
                 return EditError::track_locked;
             // A gain that is not a number would leave a volume that is not one.
             if (std::isnan(gain))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tavel_app/editor/commands/lookup.h"
+
 namespace tavel_app::editor::commands {
 namespace {
 
@@ -11,16 +13,6 @@ using document::Shared;
 using document::SharedList;
 using document::Track;
 using document::time::Rational;
-
-const Clip* clip_in(const SharedList<Track>& tracks, uint64_t clip_id) {
-    for (const Shared<Track>& track : *tracks) {
-        for (const Shared<Clip>& clip : *track->clips) {
-            if (clip->id == clip_id)
-                return &clip.get();
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -80,11 +72,10 @@ std::optional<LoudnessClip> LoudnessClips::next() {
     while (index_ < clip_ids_.size()) {
         const uint64_t id = clip_ids_[index_++];
         // A clip is where the first lookup finds it: one on a video track is not a sound clip.
-        if (clip_in(video_tracks_, id))
+        auto place = find_clip_place(video_tracks_, audio_tracks_, id);
+        if (!place || !place->audio)
             continue;
-        const Clip* clip = clip_in(audio_tracks_, id);
-        if (!clip)
-            continue;
+        const Clip* clip = place->clip;
         const auto* media = clip->source.as_media();
         if (!media)
             continue;

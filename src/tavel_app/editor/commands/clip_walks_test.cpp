@@ -84,12 +84,12 @@ TEST(LoudnessClips, ListedSoundClipsWithMediaOnly) {
 TEST(TrackQueries, EdgesOfTheTimeline) {
     const Document d = walk_sample();
     const Sequence& s = active_of(d);
-    EXPECT_EQ(clip_ids_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(0)),
+    EXPECT_EQ(clips_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(0)),
               (std::vector<uint64_t>{1, 2, 3, 4}));
-    EXPECT_TRUE(clip_ids_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(7)).empty());
+    EXPECT_TRUE(clips_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(7)).empty());
     // At the cut at 2 s nothing on V1 begins before the time; the locked V2 is never asked.
-    EXPECT_TRUE(clips_spanning(s.video_tracks, s.audio_tracks, r(2), {}).empty());
-    EXPECT_TRUE(selected_clip_tracks({}, s, false).empty());
+    EXPECT_TRUE(clips_under_time(s.video_tracks, s.audio_tracks, r(2), {}).empty());
+    EXPECT_TRUE(tracks_of_selected_clips({}, s, false).empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "json/write.h"
 #include "tavel_app/document/document.h"
+#include "tavel_app/document/document_json.h"
 #include "tavel_app/document/validate.h"
 #include "tavel_app/editor/commands/edited.h"
 
@@ -80,6 +82,13 @@ inline Track audio_track(uint64_t id, std::vector<Clip> clips, bool locked = fal
     return track(id, std::move(clips), TrackKind::audio, locked);
 }
 
+inline document::Keyframe key(Rational t, double v) {
+    document::Keyframe k;
+    k.time = t;
+    k.value = document::ParamValue::number(v);
+    return k;
+}
+
 inline Transition transition_at(uint64_t id, Rational at) {
     Transition t;
     t.id = id;
@@ -103,7 +112,10 @@ inline Document document_with(std::vector<Track> video, std::vector<Track> audio
 }
 
 inline const Sequence& active_of(const Document& d) {
-    return *find_active_sequence(d);
+    const Sequence* s = find_active_sequence(d);
+    if (!s)
+        ADD_FAILURE() << "no active sequence";
+    return *s;
 }
 
 inline const Track& video_of(const Document& d, size_t i) {
@@ -154,6 +166,13 @@ inline void expect_sound(const Document& d) {
             }
         }
     }
+}
+
+// The document as its file would hold it. Two documents that share records compare equal without
+// looking inside them, so a record changed in place would go unseen by ==; their texts show it.
+inline std::string content_of(const Document& d) {
+    auto written = document::write_document_json(d);
+    return written ? json::to_text(*written) : std::string("(not writable)");
 }
 
 // The tracks of the edited document at the positions listed are the very records of the original.

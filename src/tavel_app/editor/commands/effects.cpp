@@ -17,10 +17,10 @@ std::expected<Edited<uint64_t>, EditError> add_effect(const Document& document, 
                                                       std::string kind, document::ParamMap params) {
     return edit_active_sequence(
         document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
-            const document::Track* track = track_of_clip(sequence, clip_id);
-            if (!track)
+            auto place = find_clip_place(sequence.video_tracks, sequence.audio_tracks, clip_id);
+            if (!place)
                 return std::unexpected(EditError::nothing_to_change);
-            if (track->locked)
+            if (place->track->locked)
                 return std::unexpected(EditError::track_locked);
             Effect effect;
             effect.id = ids.fresh();

@@ -1,21 +1,14 @@
 #include "tavel_app/editor/commands/lookup.h"
 
-#include <cstddef>
-#include <optional>
-
 namespace tavel_app::editor::commands {
 namespace {
 
 using document::Clip;
+using document::MediaItem;
 using document::Sequence;
+using document::Shared;
 using document::SharedList;
 using document::Track;
-
-struct ClipPlace {
-    bool audio = false;
-    size_t track = 0;
-    size_t clip = 0;
-};
 
 std::optional<size_t> track_index(const SharedList<Track>& tracks, uint64_t track_id) {
     for (size_t i = 0; i < tracks->size(); ++i) {
@@ -25,21 +18,36 @@ std::optional<size_t> track_index(const SharedList<Track>& tracks, uint64_t trac
     return std::nullopt;
 }
 
-std::optional<ClipPlace> clip_place(const Sequence& sequence, uint64_t clip_id) {
+}  // namespace
+
+std::optional<ClipPlace> find_clip_place(const SharedList<Track>& video_tracks,
+                                         const SharedList<Track>& audio_tracks, uint64_t clip_id) {
     for (bool audio : {false, true}) {
-        const auto& tracks = *(audio ? sequence.audio_tracks : sequence.video_tracks);
+        const auto& tracks = *(audio ? audio_tracks : video_tracks);
         for (size_t t = 0; t < tracks.size(); ++t) {
             const auto& clips = *tracks[t]->clips;
             for (size_t c = 0; c < clips.size(); ++c) {
                 if (clips[c]->id == clip_id)
-                    return ClipPlace{audio, t, c};
+                    return ClipPlace{&clips[c].get(), &tracks[t].get(), audio, t, c};
             }
         }
     }
     return std::nullopt;
 }
 
-}  // namespace
+const Clip* clip_by_id(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
+                       uint64_t clip_id) {
+    auto place = find_clip_place(video_tracks, audio_tracks, clip_id);
+    return place ? place->clip : nullptr;
+}
+
+std::optional<ClipPosition> track_of_clip(const SharedList<Track>& video_tracks,
+                                          const SharedList<Track>& audio_tracks, uint64_t clip_id) {
+    auto place = find_clip_place(video_tracks, audio_tracks, clip_id);
+    if (!place)
+        return std::nullopt;
+    return ClipPosition{place->track->id, place->clip_index};
+}
 
 const Track* find_track(const Sequence& sequence, uint64_t track_id) {
     for (const SharedList<Track>* tracks : {&sequence.video_tracks, &sequence.audio_tracks}) {
@@ -50,18 +58,15 @@ const Track* find_track(const Sequence& sequence, uint64_t track_id) {
 }
 
 const Clip* find_clip(const Sequence& sequence, uint64_t clip_id) {
-    auto place = clip_place(sequence, clip_id);
-    if (!place)
-        return nullptr;
-    const auto& tracks = *(place->audio ? sequence.audio_tracks : sequence.video_tracks);
-    return &(*tracks[place->track]->clips)[place->clip].get();
+    return clip_by_id(sequence.video_tracks, sequence.audio_tracks, clip_id);
 }
 
-const Track* track_of_clip(const Sequence& sequence, uint64_t clip_id) {
-    auto place = clip_place(sequence, clip_id);
-    if (!place)
-        return nullptr;
-    return &(*(place->audio ? sequence.audio_tracks : sequence.video_tracks))[place->track].get();
+const MediaItem* find_media(const SharedList<MediaItem>& media, uint64_t media_id) {
+    for (const Shared<MediaItem>& item : *media) {
+        if (item->id == media_id)
+            return &item.get();
+    }
+    return nullptr;
 }
 
 Track* track_for_edit(Sequence& sequence, uint64_t track_id) {
@@ -73,12 +78,12 @@ Track* track_for_edit(Sequence& sequence, uint64_t track_id) {
 }
 
 Clip* clip_for_edit(Sequence& sequence, uint64_t clip_id) {
-    auto place = clip_place(sequence, clip_id);
+    auto place = find_clip_place(sequence.video_tracks, sequence.audio_tracks, clip_id);
     if (!place)
         return nullptr;
     SharedList<Track>& tracks = place->audio ? sequence.audio_tracks : sequence.video_tracks;
-    Track& track = tracks.make_writable()[place->track].make_writable();
-    return &track.clips.make_writable()[place->clip].make_writable();
+    Track& track = tracks.make_writable()[place->track_index].make_writable();
+    return &track.clips.make_writable()[place->clip_index].make_writable();
 }
 
 }  // namespace tavel_app::editor::commands

@@ -71,12 +71,14 @@ TEST(RemoveMarker, RemovesEveryMarkerWithTheId) {
         s.markers = document::make_shared_list(std::move(markers));
     }
     const Document before = d;
+    const std::string before_content = content_of(d);
     auto removed = remove_marker(d, 7);
     ASSERT_TRUE(removed);
     using P = std::pair<uint64_t, Rational>;
     EXPECT_EQ(marker_list(*removed), (std::vector<P>{{8, r(2)}}));
     EXPECT_EQ(removed->timeline.next_id, before.timeline.next_id);
     EXPECT_EQ(d, before);
+    EXPECT_EQ(content_of(d), before_content);
     expect_sound(*removed);
 
     auto unknown = remove_marker(d, 9);

@@ -29,28 +29,6 @@ using document::time::Rational;
 // More tracks than a document may hold: a position this far out is no real clipboard's.
 constexpr uint64_t kMaxTrackPosition = 256;
 
-struct Found {
-    const Clip* clip = nullptr;
-    bool audio = false;
-    size_t track_position = 0;
-    size_t clip_index = 0;
-};
-
-std::optional<Found> find(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
-                          uint64_t clip_id) {
-    for (bool audio : {false, true}) {
-        const auto& tracks = *(audio ? audio_tracks : video_tracks);
-        for (size_t t = 0; t < tracks.size(); ++t) {
-            const auto& clips = *tracks[t]->clips;
-            for (size_t c = 0; c < clips.size(); ++c) {
-                if (clips[c]->id == clip_id)
-                    return Found{&clips[c].get(), audio, t, c};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 std::vector<uint64_t> without_repeats(std::span<const uint64_t> ids) {
     std::vector<uint64_t> unique;
     unique.reserve(ids.size());
@@ -123,11 +101,11 @@ EditError move_clips_to(Sequence& sequence, IdCounter& ids, std::span<const uint
     std::vector<Noted> noted;
     noted.reserve(unique.size());
     for (uint64_t id : unique) {
-        Found found = *find(sequence.video_tracks, sequence.audio_tracks, id);
+        const ClipPlace found = *find_clip_place(sequence.video_tracks, sequence.audio_tracks, id);
         const int64_t count =
             static_cast<int64_t>((found.audio ? sequence.audio_tracks : sequence.video_tracks)->size());
-        const int64_t wanted = static_cast<int64_t>(found.track_position) +
-                               (found.audio ? audio_track_offset : video_track_offset);
+        const int64_t wanted =
+            static_cast<int64_t>(found.track_index) + (found.audio ? audio_track_offset : video_track_offset);
         noted.push_back(
             {*found.clip, found.audio, static_cast<size_t>(std::clamp<int64_t>(wanted, 0, count - 1))});
     }
@@ -172,8 +150,8 @@ std::vector<uint64_t> linked_group(const SharedList<Track>& video_tracks,
                                    std::span<const uint64_t> clip_ids) {
     std::unordered_set<uint64_t> links;
     for (uint64_t id : clip_ids) {
-        if (auto found = find(video_tracks, audio_tracks, id); found && found->clip->link)
-            links.insert(*found->clip->link);
+        if (const Clip* clip = clip_by_id(video_tracks, audio_tracks, id); clip && clip->link)
+            links.insert(*clip->link);
     }
     std::vector<uint64_t> group(clip_ids.begin(), clip_ids.end());
     if (links.empty())
@@ -195,8 +173,8 @@ std::vector<ClipboardEntry> copy_clips(const SharedList<Track>& video_tracks,
                                        std::span<const uint64_t> clip_ids) {
     std::vector<ClipboardEntry> entries;
     for (uint64_t id : clip_ids) {
-        if (auto found = find(video_tracks, audio_tracks, id))
-            entries.push_back({found->track_position, found->audio, *found->clip});
+        if (auto found = find_clip_place(video_tracks, audio_tracks, id))
+            entries.push_back({found->track_index, found->audio, *found->clip});
     }
     if (entries.empty())
         return entries;
@@ -245,9 +223,9 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Do
         return std::unexpected(EditError::nothing_to_change);
 
     // Clips of another project name its media by its ids: each item they show is added here once,
-    // as a copy with a fresh id.
-    Document copy = document;
-    IdCounter ids{copy.timeline.next_id};
+    // as a copy with a fresh id, before the clips take theirs.
+    Document with_media = document;
+    IdCounter ids{with_media.timeline.next_id};
     std::unordered_map<uint64_t, uint64_t> new_media;
     std::vector<ClipboardEntry> entries = clipboard.entries;
     for (ClipboardEntry& entry : entries) {
@@ -265,37 +243,20 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Do
             added.id = ids.fresh();
             added.relative.reset();
             place->second = added.id;
-            copy.timeline.media.make_writable().emplace_back(std::move(added));
+            with_media.timeline.media.make_writable().emplace_back(std::move(added));
         }
         entry.clip.source = ClipSource::media(place->second);
     }
-    Sequence* sequence = active_sequence_for_edit(copy);
-    auto pasted = paste_entries(*sequence, ids, entries, at);
-    if (!pasted)
-        return std::unexpected(pasted.error());
-    copy.timeline.next_id = ids.last;
-    return Edited<std::vector<uint64_t>>{std::move(copy), std::move(*pasted)};
-}
-
-const Clip* clip_by_id(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
-                       uint64_t clip_id) {
-    auto found = find(video_tracks, audio_tracks, clip_id);
-    return found ? found->clip : nullptr;
-}
-
-std::optional<ClipPosition> track_of_clip(const SharedList<Track>& video_tracks,
-                                          const SharedList<Track>& audio_tracks, uint64_t clip_id) {
-    auto found = find(video_tracks, audio_tracks, clip_id);
-    if (!found)
-        return std::nullopt;
-    const auto& tracks = *(found->audio ? audio_tracks : video_tracks);
-    return ClipPosition{tracks[found->track_position]->id, found->clip_index};
+    if (ids.exhausted)
+        return std::unexpected(EditError::no_room);
+    with_media.timeline.next_id = ids.last;
+    return paste_clips(with_media, entries, at);
 }
 
 std::vector<uint64_t> clips_from_time(const SharedList<Track>& video_tracks,
                                       const SharedList<Track>& audio_tracks, std::optional<uint64_t> track_id,
                                       Rational t) {
-    return clip_ids_ending_after(video_tracks, audio_tracks, track_id, t);
+    return clips_ending_after(video_tracks, audio_tracks, track_id, t);
 }
 
 }  // namespace tavel_app::editor::commands

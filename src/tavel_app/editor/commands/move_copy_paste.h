@@ -17,9 +17,10 @@
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/id_counter.h"
+#include "tavel_app/editor/commands/lookup.h"
 
-// Moving clips in time and across tracks, the clips linked to others, copying and pasting, and the
-// lookups by clip id over a sequence's tracks (video tracks first, then audio tracks).
+// Moving clips in time and across tracks, the clips linked to others, copying and pasting. The
+// lookups by clip id (clip_by_id, track_of_clip) are in lookup.h.
 namespace tavel_app::editor::commands {
 
 // Moves the clips by the time offset and, within the tracks of their kind, by the track offsets
@@ -79,20 +80,6 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const do
                                                                         uint32_t session,
                                                                         const Clipboard& clipboard,
                                                                         document::time::Rational at);
-
-const document::Clip* clip_by_id(const document::SharedList<document::Track>& video_tracks,
-                                 const document::SharedList<document::Track>& audio_tracks, uint64_t clip_id);
-
-struct ClipPosition {
-    uint64_t track_id = 0;
-    // The clip's index in its track's clips.
-    size_t index = 0;
-    bool operator==(const ClipPosition&) const = default;
-};
-
-std::optional<ClipPosition> track_of_clip(const document::SharedList<document::Track>& video_tracks,
-                                          const document::SharedList<document::Track>& audio_tracks,
-                                          uint64_t clip_id);
 
 // The clips that end after the time, on every track (locked ones too) or on the given one.
 std::vector<uint64_t> clips_from_time(const document::SharedList<document::Track>& video_tracks,

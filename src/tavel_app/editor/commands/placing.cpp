@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tavel_app/document/time/frame_rate.h"
+#include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/new_project.h"
 
@@ -23,18 +24,6 @@ using document::time::FrameRate;
 using document::time::Rational;
 
 constexpr int64_t kStillSeconds = 5;
-
-const MediaItem* find_media(const Document& document, uint64_t id) {
-    for (const Shared<MediaItem>& item : *document.timeline.media) {
-        if (item->id == id)
-            return &item.get();
-    }
-    return nullptr;
-}
-
-Rational at_least_zero(Rational r) {
-    return r.is_negative() ? Rational{} : r;
-}
 
 // The three-point edit's length before it is put on the frame grid.
 std::expected<Rational, EditError> chosen_duration(const Placement& p, const MediaItem& media) {
@@ -108,53 +97,46 @@ std::expected<std::vector<uint64_t>, EditError> insert_clips(Sequence& sequence,
 
 std::expected<Edited<std::vector<uint64_t>>, EditError> place_clip(const Document& document,
                                                                    const Placement& p) {
-    const MediaItem* media = find_media(document, p.media_id);
+    const MediaItem* media = find_media(document.timeline.media, p.media_id);
     if (!media)
         return std::unexpected(EditError::media_missing);
     auto duration = chosen_duration(p, *media);
     if (!duration)
         return std::unexpected(duration.error());
-    const Sequence* active = find_active_sequence(document);
-    if (!active)
-        return std::unexpected(EditError::nothing_to_change);
-    const Rational length = on_frame_grid(*duration, active->video.rate);
-    // Only a sequence without a frame rate can leave a placement without length.
-    if (!(Rational{} < length))
-        return std::unexpected(EditError::no_room);
+    return edit_active_sequence(
+        document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<std::vector<uint64_t>, EditError> {
+            const Rational length = on_frame_grid(*duration, sequence.video.rate);
+            // Only a sequence without a frame rate can leave a placement without length.
+            if (!(Rational{} < length))
+                return std::unexpected(EditError::no_room);
 
-    const bool audio_only = media->kind == MediaKind::audio;
-    const bool has_sound = audio_only || media->audio_channels > 0;
-    const bool picture = p.video_track_id && !audio_only;
-    const bool sound = p.audio_track_id && has_sound;
-    if (!picture && !sound)
-        return std::unexpected(EditError::no_source_open);
-    const bool linked = p.video_track_id && p.audio_track_id && media->audio_channels > 0 && !audio_only;
+            const bool audio_only = media->kind == MediaKind::audio;
+            const bool has_sound = audio_only || media->audio_channels > 0;
+            const bool picture = p.video_track_id && !audio_only;
+            const bool sound = p.audio_track_id && has_sound;
+            if (!picture && !sound)
+                return std::unexpected(EditError::no_source_open);
+            const bool linked =
+                p.video_track_id && p.audio_track_id && media->audio_channels > 0 && !audio_only;
 
-    Document copy = document;
-    IdCounter ids{copy.timeline.next_id};
-    std::optional<uint64_t> link;
-    if (linked)
-        link = ids.fresh();
-    auto make = [&](uint64_t track_id) {
-        Clip clip = Clip::make(ids.fresh(), ClipSource::media(media->id), p.at, length);
-        clip.name = media->name;
-        clip.source_in = media->kind == MediaKind::image ? Rational{} : p.source_in;
-        clip.link = link;
-        return ClipOnTrack{std::move(clip), track_id};
-    };
-    std::vector<ClipOnTrack> clips;
-    if (picture)
-        clips.push_back(make(*p.video_track_id));
-    if (sound)
-        clips.push_back(make(*p.audio_track_id));
-
-    Sequence& sequence = *active_sequence_for_edit(copy);
-    auto placed = p.mode == kOverwrite ? overwrite_clips(sequence, ids, std::move(clips))
-                                       : insert_clips(sequence, ids, p.at, std::move(clips));
-    if (!placed)
-        return std::unexpected(placed.error());
-    copy.timeline.next_id = ids.last;
-    return Edited<std::vector<uint64_t>>{std::move(copy), std::move(*placed)};
+            std::optional<uint64_t> link;
+            if (linked)
+                link = ids.fresh();
+            auto make = [&](uint64_t track_id) {
+                Clip clip = Clip::make(ids.fresh(), ClipSource::media(media->id), p.at, length);
+                clip.name = media->name;
+                clip.source_in = media->kind == MediaKind::image ? Rational{} : p.source_in;
+                clip.link = link;
+                return ClipOnTrack{std::move(clip), track_id};
+            };
+            std::vector<ClipOnTrack> clips;
+            if (picture)
+                clips.push_back(make(*p.video_track_id));
+            if (sound)
+                clips.push_back(make(*p.audio_track_id));
+            return p.mode == kOverwrite ? overwrite_clips(sequence, ids, std::move(clips))
+                                        : insert_clips(sequence, ids, p.at, std::move(clips));
+        });
 }
 
 std::expected<Edited<std::vector<uint64_t>>, EditError> append_media(const Document& document,

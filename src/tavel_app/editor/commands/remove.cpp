@@ -108,7 +108,7 @@ EditError ripple_remove_range(Sequence& sequence, IdCounter& ids, TimeRange rang
 std::expected<Document, EditError> ripple_trim_to_playhead(const Document& document, Rational playhead,
                                                            bool end_side) {
     return edit_active_sequence(document, [&](Sequence& sequence, IdCounter& ids) {
-        const auto spanning = clips_spanning(sequence.video_tracks, sequence.audio_tracks, playhead, {});
+        const auto spanning = clips_under_time(sequence.video_tracks, sequence.audio_tracks, playhead, {});
         if (spanning.empty())
             return EditError::no_clip_at_playhead;
         const SpanningClip& clip = spanning.front();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tavel_app/document/time/frame_rate.h"
+#include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
@@ -21,18 +22,10 @@ using document::Track;
 using document::time::FrameRate;
 using document::time::Rational;
 
-constexpr int64_t kMicroseconds = 1'000'000;
-
-Rational one_frame(FrameRate rate) {
-    if (rate.numerator == 0)
-        return Rational{};
-    return Rational::make(rate.denominator, rate.numerator);
-}
-
 // The length the clip's source needs at the factor, on the frame grid, at least one frame.
 Rational length_at(const Clip& clip, double factor, FrameRate rate) {
     const Rational source = clip.source_length();
-    const Rational raw = Rational::from_seconds(source.to_seconds() / factor, kMicroseconds);
+    const Rational raw = microseconds(source.to_seconds() / factor);
     const Rational snapped = document::time::snap_to_frame(rate, raw);
     return document::time::max_time(snapped, one_frame(rate));
 }

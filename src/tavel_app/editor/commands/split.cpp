@@ -87,57 +87,55 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
 
 std::expected<Edited<uint64_t>, EditError> freeze_frame(const Document& document, Rational t,
                                                         std::optional<uint64_t> video_track_id) {
-    Document copy = document;
-    Sequence* sequence = active_sequence_for_edit(copy);
-    if (!sequence)
-        return std::unexpected(EditError::nothing_to_change);
-    if (sequence->video_tracks->empty())
-        return std::unexpected(EditError::no_clip_at_playhead);
+    return edit_active_sequence(
+        document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
+            if (sequence.video_tracks->empty())
+                return std::unexpected(EditError::no_clip_at_playhead);
 
-    const Track* holder = nullptr;
-    const Clip* clip = nullptr;
-    for (const Shared<Track>& track : *sequence->video_tracks) {
-        if (track->locked || (video_track_id && track->id != *video_track_id))
-            continue;
-        if (const Shared<Clip>* under = track->clip_at(t)) {
-            holder = &track.get();
-            clip = &under->get();
-            break;
-        }
-    }
-    if (!clip)
-        return std::unexpected(EditError::no_clip_at_playhead);
-    if (!clip->source.as_media() && !clip->source.as_sequence())
-        return std::unexpected(EditError::no_video_clip_selected);
+            const Track* holder = nullptr;
+            const Clip* clip = nullptr;
+            for (const Shared<Track>& track : *sequence.video_tracks) {
+                if (track->locked || (video_track_id && track->id != *video_track_id))
+                    continue;
+                if (const Shared<Clip>* under = track->clip_at(t)) {
+                    holder = &track.get();
+                    clip = &under->get();
+                    break;
+                }
+            }
+            if (!clip)
+                return std::unexpected(EditError::no_clip_at_playhead);
+            if (!clip->source.as_media() && !clip->source.as_sequence())
+                return std::unexpected(EditError::no_video_clip_selected);
 
-    const Rational source = clip->source_time(t);
-    IdCounter ids{copy.timeline.next_id};
-    Clip still = *clip;
-    still.link.reset();
-    still.id = ids.fresh();
-    still.start = t;
-    still.duration = Rational::integer(2);
-    still.speed = document::Speed{};
-    still.source_in = Rational{};
-    still.audio.mute = true;
-    // The still shows the clip as it looks at t, so its animation starts from there.
-    shift_all_keys(still, Rational::sub_approx(t, clip->start));
-    still.time_remap = Param::constant(ParamValue::number(source.to_seconds()));
+            const Rational source = clip->source_time(t);
+            Clip still = *clip;
+            still.link.reset();
+            still.id = ids.fresh();
+            still.start = t;
+            still.duration = Rational::integer(2);
+            still.speed = document::Speed{};
+            still.source_in = Rational{};
+            still.audio.mute = true;
+            // The still shows the clip as it looks at t, so its animation starts from there.
+            shift_all_keys(still, Rational::sub_approx(t, clip->start));
+            still.time_remap = Param::constant(ParamValue::number(source.to_seconds()));
 
-    const uint64_t track_id = holder->id;
-    const uint64_t still_id = still.id;
-    const bool starts_before = clip->start < t;
-    if (starts_before) {
-        const uint64_t only[] = {track_id};
-        if (auto split = split_all_at(*sequence, ids, t, only); !split)
-            return std::unexpected(split.error());
-    }
-    std::vector<ClipOnTrack> placed;
-    placed.emplace_back(std::move(still), track_id);
-    if (auto inserted = insert_clips(*sequence, ids, t, std::move(placed)); !inserted)
-        return std::unexpected(inserted.error());
-    copy.timeline.next_id = ids.last;
-    return Edited<uint64_t>{std::move(copy), still_id};
+            // The cut and the insert below change the tracks: nothing of `clip` is read after this.
+            const uint64_t track_id = holder->id;
+            const uint64_t still_id = still.id;
+            const bool starts_before = clip->start < t;
+            if (starts_before) {
+                const uint64_t only[] = {track_id};
+                if (auto split = split_all_at(sequence, ids, t, only); !split)
+                    return std::unexpected(split.error());
+            }
+            std::vector<ClipOnTrack> placed;
+            placed.emplace_back(std::move(still), track_id);
+            if (auto inserted = insert_clips(sequence, ids, t, std::move(placed)); !inserted)
+                return std::unexpected(inserted.error());
+            return still_id;
+        });
 }
 
 }  // namespace tavel_app::editor::commands

@@ -135,13 +135,6 @@ TEST(SplitAllAt, PassesOverLockedMissingAndEmptyPlaces) {
               EditError::no_clip_at_playhead);
 }
 
-Keyframe key(Rational t, double v) {
-    Keyframe k;
-    k.time = t;
-    k.value = ParamValue::number(v);
-    return k;
-}
-
 // sample() with clip 1 playing from 20 s at double speed and fading in over its 10 s.
 Document animated_sample() {
     Document d = sample();

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small documents for the tests of the editing operations.
+// Small documents for the tests of the editing operations with media of their own (a movie, a
+// sound, a still), on the helpers of edit_test_fixture.h.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "tavel_app/document/time/rational.h"
 #include "tavel_app/document/track.h"
 #include "tavel_app/document/validate.h"
+#include "tavel_app/editor/commands/edit_test_fixture.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
 
@@ -37,9 +39,9 @@ inline constexpr uint64_t kSound = 101;
 inline constexpr uint64_t kStill = 102;
 inline constexpr uint64_t kSequenceId = 1;
 
-inline Rational r(int64_t n, int64_t d = 1) {
-    return Rational::make(n, d);
-}
+using fixture::active_of;
+using fixture::r;
+using fixture::transition_at;
 
 inline Clip media_clip(uint64_t id, Rational start, Rational duration, uint64_t media = kMovie) {
     return Clip::make(id, ClipSource::media(media), start, duration);
@@ -48,14 +50,6 @@ inline Clip media_clip(uint64_t id, Rational start, Rational duration, uint64_t 
 inline Clip linked(Clip clip, uint64_t link) {
     clip.link = link;
     return clip;
-}
-
-inline Transition transition_at(uint64_t id, Rational at) {
-    Transition t;
-    t.id = id;
-    t.at = at;
-    t.duration = r(1, 2);
-    return t;
 }
 
 inline Track make_track(uint64_t id, TrackKind kind, std::vector<Clip> clips, bool locked = false,
@@ -102,13 +96,6 @@ inline Document timeline_document(std::vector<Track> video_tracks, std::vector<T
     d.timeline.next_id = 1000;
     d.active = kSequenceId;
     return d;
-}
-
-inline const Sequence& active_of(const Document& d) {
-    const Sequence* s = find_active_sequence(d);
-    if (!s)
-        ADD_FAILURE() << "no active sequence";
-    return *s;
 }
 
 // The clip with the id in the active sequence; fails the test when there is none.

@@ -10,7 +10,6 @@ using document::Clip;
 using document::Document;
 using document::Sequence;
 using document::TitleSpec;
-using document::Track;
 
 std::string title_clip_name(std::string_view text) {
     std::string_view line = text.substr(0, text.find('\n'));
@@ -28,13 +27,12 @@ std::expected<Document, EditError> set_title_spec(const Document& document, uint
     const Sequence* sequence = find_active_sequence(document);
     if (!sequence)
         return std::unexpected(EditError::nothing_to_change);
-    const Clip* clip = find_clip(*sequence, clip_id);
-    if (!clip)
+    auto place = find_clip_place(sequence->video_tracks, sequence->audio_tracks, clip_id);
+    if (!place)
         return std::unexpected(EditError::nothing_to_change);
-    const Track* track = track_of_clip(*sequence, clip_id);
-    if (track->locked)
+    if (place->track->locked)
         return std::unexpected(EditError::track_locked);
-    if (!clip->source.as_title())
+    if (!place->clip->source.as_title())
         return document;
 
     Document edited = document;

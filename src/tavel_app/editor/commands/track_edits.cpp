@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 
 namespace tavel_app::editor::commands {
@@ -19,12 +20,6 @@ using document::Track;
 using document::Transition;
 using document::time::Rational;
 using document::time::TimeRange;
-
-constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
-
-Rational microseconds(double seconds) {
-    return Rational::from_seconds(seconds, kMicrosecondsPerSecond);
-}
 
 TimeRange range_of(const Clip& clip) {
     return TimeRange{clip.start, clip.duration};
@@ -47,33 +42,15 @@ void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
     track.clips = SharedList<Clip>(std::move(clips));
 }
 
-const MediaItem* find_media(const SharedList<MediaItem>& media, uint64_t id) {
-    for (const Shared<MediaItem>& item : *media) {
-        if (item->id == id)
-            return &item.get();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 EditError check_clips_unlocked(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
                                std::span<const uint64_t> clip_ids) {
     for (uint64_t id : clip_ids) {
-        const Track* holder = nullptr;
-        for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
-            for (const Shared<Track>& track : **tracks) {
-                if (std::ranges::any_of(*track->clips, [id](const Shared<Clip>& c) { return c->id == id; })) {
-                    holder = &track.get();
-                    break;
-                }
-            }
-            if (holder)
-                break;
-        }
-        if (!holder)
+        auto place = find_clip_place(video_tracks, audio_tracks, id);
+        if (!place)
             return EditError::nothing_to_change;
-        if (holder->locked)
+        if (place->track->locked)
             return EditError::track_locked;
     }
     return EditError::ok;
@@ -120,6 +97,8 @@ std::optional<ClipPieces> cut_at(const Clip& clip, Rational t, uint64_t new_id) 
     return pieces;
 }
 
+// Not Clip::shift_keys: that one leaves the time remap alone and makes every effect private, while
+// an edit moves the remap's keys too and keeps the effects without keys shared.
 void shift_all_keys(Clip& clip, Rational offset) {
     if (offset.is_zero())
         return;

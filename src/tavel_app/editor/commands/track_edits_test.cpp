@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "tavel_app/document/document.h"
+#include "tavel_app/editor/commands/edit_test_fixture.h"
 #include "tavel_app/editor/commands/lookup.h"
 
 namespace tavel_app::editor::commands {
 namespace {
 
+using namespace fixture;
 using document::Clip;
 using document::ClipSource;
 using document::Document;
@@ -32,39 +34,8 @@ using document::Transition;
 using document::time::Rational;
 using document::time::TimeRange;
 
-Rational r(int64_t n, int64_t d = 1) {
-    return Rational::make(n, d);
-}
-
 Rational us(int64_t n) {
     return Rational::make(n, 1'000'000);
-}
-
-Keyframe key(Rational t, double v) {
-    Keyframe k;
-    k.time = t;
-    k.value = ParamValue::number(v);
-    return k;
-}
-
-Clip media_clip(uint64_t id, Rational start, Rational duration, uint64_t media = 100) {
-    return Clip::make(id, ClipSource::media(media), start, duration);
-}
-
-Transition transition_at(uint64_t id, Rational at) {
-    Transition t;
-    t.id = id;
-    t.at = at;
-    t.duration = r(1, 2);
-    return t;
-}
-
-Track track(uint64_t id, std::vector<Clip> clips, TrackKind kind = TrackKind::video) {
-    Track t;
-    t.id = id;
-    t.kind = kind;
-    t.clips = make_shared_list(std::move(clips));
-    return t;
 }
 
 const Clip& clip_n(const Track& t, size_t i) {

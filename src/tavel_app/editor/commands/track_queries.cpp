@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tavel_app/editor/commands/edit_time.h"
+#include "tavel_app/editor/commands/lookup.h"
+
 namespace tavel_app::editor::commands {
 namespace {
 
@@ -13,14 +16,6 @@ using document::Shared;
 using document::SharedList;
 using document::Track;
 using document::time::Rational;
-
-Rational microseconds(double seconds) {
-    return Rational::from_seconds(seconds, 1'000'000);
-}
-
-Rational at_least_zero(Rational r) {
-    return r.is_negative() ? Rational{} : r;
-}
 
 }  // namespace
 
@@ -35,9 +30,9 @@ std::vector<uint64_t> all_track_ids(const SharedList<Track>& video_tracks,
     return ids;
 }
 
-std::vector<SpanningClip> clips_spanning(const SharedList<Track>& video_tracks,
-                                         const SharedList<Track>& audio_tracks, Rational t,
-                                         std::span<const uint64_t> track_ids) {
+std::vector<SpanningClip> clips_under_time(const SharedList<Track>& video_tracks,
+                                           const SharedList<Track>& audio_tracks, Rational t,
+                                           std::span<const uint64_t> track_ids) {
     std::vector<SpanningClip> found;
     for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
         for (const Shared<Track>& track : **tracks) {
@@ -53,9 +48,9 @@ std::vector<SpanningClip> clips_spanning(const SharedList<Track>& video_tracks,
     return found;
 }
 
-std::vector<uint64_t> clip_ids_ending_after(const SharedList<Track>& video_tracks,
-                                            const SharedList<Track>& audio_tracks,
-                                            std::optional<uint64_t> track_id, Rational t) {
+std::vector<uint64_t> clips_ending_after(const SharedList<Track>& video_tracks,
+                                         const SharedList<Track>& audio_tracks,
+                                         std::optional<uint64_t> track_id, Rational t) {
     std::vector<uint64_t> ids;
     for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
         for (const Shared<Track>& track : **tracks) {
@@ -70,23 +65,13 @@ std::vector<uint64_t> clip_ids_ending_after(const SharedList<Track>& video_track
     return ids;
 }
 
-std::vector<uint64_t> selected_clip_tracks(std::span<const uint64_t> selected_clip_ids,
-                                           const Sequence& sequence, bool audio) {
+std::vector<uint64_t> tracks_of_selected_clips(std::span<const uint64_t> selected_clip_ids,
+                                               const Sequence& sequence, bool audio) {
     std::vector<uint64_t> ids;
     for (uint64_t clip_id : selected_clip_ids) {
-        auto holds = [clip_id](const Shared<Track>& track) {
-            return std::ranges::any_of(*track->clips,
-                                       [clip_id](const Shared<Clip>& c) { return c->id == clip_id; });
-        };
-        auto video = std::ranges::find_if(*sequence.video_tracks, holds);
-        if (video != sequence.video_tracks->end()) {
-            if (!audio)
-                ids.push_back((*video)->id);
-            continue;
-        }
-        auto sound = std::ranges::find_if(*sequence.audio_tracks, holds);
-        if (sound != sequence.audio_tracks->end() && audio)
-            ids.push_back((*sound)->id);
+        auto place = find_clip_place(sequence.video_tracks, sequence.audio_tracks, clip_id);
+        if (place && place->audio == audio)
+            ids.push_back(place->track->id);
     }
     return ids;
 }
@@ -95,13 +80,12 @@ std::optional<Rational> max_duration(const Clip& clip, const SharedList<MediaIte
                                      const SharedList<Sequence>& sequences) {
     const double ratio = clip.speed.ratio;
     if (const auto* source = clip.source.as_media()) {
-        auto item =
-            std::ranges::find_if(*media, [&](const Shared<MediaItem>& m) { return m->id == source->media; });
-        if (item == media->end() || (*item)->kind == MediaKind::image || clip.time_remap)
+        const MediaItem* item = find_media(media, source->media);
+        if (!item || item->kind == MediaKind::image || clip.time_remap)
             return std::nullopt;
         Rational available = clip.speed.reverse
                                  ? Rational::add_approx(clip.source_in, clip.source_length())
-                                 : at_least_zero(Rational::sub_approx((*item)->duration, clip.source_in));
+                                 : at_least_zero(Rational::sub_approx(item->duration, clip.source_in));
         return microseconds(available.to_seconds() / ratio);
     }
     if (const auto* source = clip.source.as_sequence()) {

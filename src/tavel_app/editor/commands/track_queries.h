@@ -29,20 +29,20 @@ struct SpanningClip {
 
 // On each unlocked track (only those listed, when the list is not empty), the clip that covers t
 // and starts strictly before it.
-std::vector<SpanningClip> clips_spanning(const document::SharedList<document::Track>& video_tracks,
-                                         const document::SharedList<document::Track>& audio_tracks,
-                                         document::time::Rational t, std::span<const uint64_t> track_ids);
+std::vector<SpanningClip> clips_under_time(const document::SharedList<document::Track>& video_tracks,
+                                           const document::SharedList<document::Track>& audio_tracks,
+                                           document::time::Rational t, std::span<const uint64_t> track_ids);
 
 // The ids of the clips that end after t, on every track or only on the given one; locked tracks
 // included.
-std::vector<uint64_t> clip_ids_ending_after(const document::SharedList<document::Track>& video_tracks,
-                                            const document::SharedList<document::Track>& audio_tracks,
-                                            std::optional<uint64_t> track_id, document::time::Rational t);
+std::vector<uint64_t> clips_ending_after(const document::SharedList<document::Track>& video_tracks,
+                                         const document::SharedList<document::Track>& audio_tracks,
+                                         std::optional<uint64_t> track_id, document::time::Rational t);
 
 // For each selected clip in order, the id of the track holding it when that track is of the asked
 // kind (audio or video); a track appears once per selected clip on it.
-std::vector<uint64_t> selected_clip_tracks(std::span<const uint64_t> selected_clip_ids,
-                                           const document::Sequence& sequence, bool audio);
+std::vector<uint64_t> tracks_of_selected_clips(std::span<const uint64_t> selected_clip_ids,
+                                               const document::Sequence& sequence, bool audio);
 
 // The longest the clip may run from its start within its source, rounded to microseconds; none
 // when nothing limits it (still pictures, time-remapped and generated clips, missing sources).

@@ -55,33 +55,32 @@ TEST(TrackQueries, AllTrackIdsIncludeLockedTracks) {
     EXPECT_EQ(all_track_ids(s.video_tracks, s.audio_tracks), (std::vector<uint64_t>{1, 2, 3}));
 }
 
-TEST(TrackQueries, ClipsSpanningSkipLockedTracksAndClipsStartingAtTheTime) {
+TEST(TrackQueries, ClipsUnderTimeSkipLockedTracksAndClipsStartingAtTheTime) {
     Sequence s = sample();
-    EXPECT_EQ(clips_spanning(s.video_tracks, s.audio_tracks, r(3), {}),
+    EXPECT_EQ(clips_under_time(s.video_tracks, s.audio_tracks, r(3), {}),
               (std::vector<SpanningClip>{{r(0), 10, r(4)}, {r(2), 30, r(6)}}));
     // At 4 the video clip under the time starts there.
-    EXPECT_EQ(clips_spanning(s.video_tracks, s.audio_tracks, r(4), {}),
+    EXPECT_EQ(clips_under_time(s.video_tracks, s.audio_tracks, r(4), {}),
               (std::vector<SpanningClip>{{r(2), 30, r(6)}}));
     const std::vector<uint64_t> only_audio{3};
-    EXPECT_EQ(clips_spanning(s.video_tracks, s.audio_tracks, r(3), only_audio),
+    EXPECT_EQ(clips_under_time(s.video_tracks, s.audio_tracks, r(3), only_audio),
               (std::vector<SpanningClip>{{r(2), 30, r(6)}}));
-    EXPECT_TRUE(clips_spanning(s.video_tracks, s.audio_tracks, r(9), {}).empty());
+    EXPECT_TRUE(clips_under_time(s.video_tracks, s.audio_tracks, r(9), {}).empty());
 }
 
-TEST(TrackQueries, ClipIdsEndingAfter) {
+TEST(TrackQueries, ClipsEndingAfter) {
     Sequence s = sample();
-    EXPECT_EQ(clip_ids_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(4)),
+    EXPECT_EQ(clips_ending_after(s.video_tracks, s.audio_tracks, std::nullopt, r(4)),
               (std::vector<uint64_t>{11, 20, 30}));
-    EXPECT_EQ(clip_ids_ending_after(s.video_tracks, s.audio_tracks, 1, r(3)),
-              (std::vector<uint64_t>{10, 11}));
-    EXPECT_TRUE(clip_ids_ending_after(s.video_tracks, s.audio_tracks, 77, r(0)).empty());
+    EXPECT_EQ(clips_ending_after(s.video_tracks, s.audio_tracks, 1, r(3)), (std::vector<uint64_t>{10, 11}));
+    EXPECT_TRUE(clips_ending_after(s.video_tracks, s.audio_tracks, 77, r(0)).empty());
 }
 
-TEST(TrackQueries, SelectedClipTracksByKind) {
+TEST(TrackQueries, TracksOfSelectedClipsByKind) {
     Sequence s = sample();
     const std::vector<uint64_t> selected{11, 30, 99, 10, 20};
-    EXPECT_EQ(selected_clip_tracks(selected, s, false), (std::vector<uint64_t>{1, 1, 2}));
-    EXPECT_EQ(selected_clip_tracks(selected, s, true), (std::vector<uint64_t>{3}));
+    EXPECT_EQ(tracks_of_selected_clips(selected, s, false), (std::vector<uint64_t>{1, 1, 2}));
+    EXPECT_EQ(tracks_of_selected_clips(selected, s, true), (std::vector<uint64_t>{3}));
 }
 
 TEST(TrackQueries, MaxDurationBySource) {

@@ -146,9 +146,11 @@ TEST(AddTransitionAt, ReplacesTheTransitionOnTheSameCutAndKeepsTheOthers) {
             transition_at(500, r(6)), transition_at(501, r(1)), transition_at(502, r(20))});
     }
     const Document before = d;
+    const std::string before_content = content_of(d);
     auto added = add_transition_at(d, 10, r(1), TransitionKind::other("sparkle"), r(1, 4));
     ASSERT_TRUE(added);
     EXPECT_EQ(d, before);
+    EXPECT_EQ(content_of(d), before_content);
     const Track& v1 = video_of(added->document, 0);
     ASSERT_EQ(v1.transitions->size(), 3u);
     EXPECT_EQ((*v1.transitions)[0]->id, 500u);
@@ -185,6 +187,7 @@ TEST(RemoveTransition, RemovesFromTheFirstTrackThatHoldsIt) {
         a1.transitions = document::make_shared_list(std::vector<Transition>{transition_at(600, r(8))});
     }
     const Document before = d;
+    const std::string before_content = content_of(d);
     auto removed = remove_transition(d, 600);
     ASSERT_TRUE(removed);
     EXPECT_EQ(transition_times(video_of(*removed, 1)), std::vector<Rational>{r(4)});
@@ -193,6 +196,7 @@ TEST(RemoveTransition, RemovesFromTheFirstTrackThatHoldsIt) {
     expect_sound(*removed);
     expect_shared_tracks(before, *removed, {0, 2}, {0});
     EXPECT_EQ(d, before);
+    EXPECT_EQ(content_of(d), before_content);
 
     auto unknown = remove_transition(d, 12345);
     ASSERT_FALSE(unknown);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/track_edits.h"
@@ -23,22 +24,7 @@ using document::time::Rational;
 
 constexpr double kMinStretch = 0.01;
 constexpr double kMaxStretch = 100.0;
-const Rational kMicrosecond = Rational::make(1, 1'000'000);
-
-Rational microseconds(double seconds) {
-    return Rational::from_seconds(seconds, 1'000'000);
-}
-
-Rational at_least_zero(Rational r) {
-    return r.is_negative() ? Rational{} : r;
-}
-
-Rational one_frame(const Sequence& sequence) {
-    const auto rate = sequence.video.rate;
-    if (rate.numerator == 0)
-        return Rational{};
-    return Rational::make(rate.denominator, rate.numerator);
-}
+const Rational kMicrosecond = Rational::make(1, kMicrosecondsPerSecond);
 
 struct Stretch {
     double ratio = 1.0;
@@ -72,19 +58,19 @@ std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& docume
     const Sequence* active = find_active_sequence(document);
     if (!active)
         return std::unexpected(EditError::nothing_to_change);
-    const auto place = track_of_clip(active->video_tracks, active->audio_tracks, clip_id);
+    const auto place = find_clip_place(active->video_tracks, active->audio_tracks, clip_id);
     if (!place)
         return std::unexpected(EditError::nothing_to_change);
-    const Track& track = *find_track(*active, place->track_id);
+    const Track& track = *place->track;
     if (track.locked)
         return std::unexpected(EditError::track_locked);
 
     const auto& clips = *track.clips;
-    const Clip& old = *clips[place->index];
-    const Rational previous_end = place->index > 0 ? clips[place->index - 1]->end() : Rational{};
-    const Rational next_start =
-        place->index + 1 < clips.size() ? clips[place->index + 1]->start : Rational::max();
-    const Rational frame = one_frame(*active);
+    const size_t index = place->clip_index;
+    const Clip& old = *place->clip;
+    const Rational previous_end = index > 0 ? clips[index - 1]->end() : Rational{};
+    const Rational next_start = index + 1 < clips.size() ? clips[index + 1]->start : Rational::max();
+    const Rational frame = one_frame(active->video.rate);
     const auto head = head_room(document.timeline.media, old);
     const auto longest = max_duration(old, document.timeline.media, document.timeline.sequences);
 
@@ -157,6 +143,12 @@ std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& docume
         }
         shift_all_keys(trimmed, Rational::sub_approx(new_start, old_start));
     }
+    // A clip already shorter than a frame cannot take the one-frame minimum and stay clear of a
+    // neighbour it touches (or of time 0): that trim is refused rather than left overlapping. Ripple
+    // keeps the start and moves the later clips along, so it cannot collide.
+    if (!(Rational{} < trimmed.duration) ||
+        (mode != TrimMode::Ripple && (trimmed.start < previous_end || next_start < trimmed.end())))
+        return std::unexpected(EditError::no_room);
 
     Document copy = document;
     Sequence* sequence = active_sequence_for_edit(copy);
@@ -168,7 +160,7 @@ std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& docume
         const std::vector<uint64_t> unlocked =
             unlocked_track_ids(sequence->video_tracks, sequence->audio_tracks);
         for (uint64_t id : unlocked) {
-            if (id == place->track_id)
+            if (id == track.id)
                 continue;
             if (!can_shift_back(*find_track(*sequence, id)->clips, old_end, change))
                 return std::unexpected(EditError::no_room);
@@ -178,7 +170,7 @@ std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& docume
     }
 
     bool replaced = false;
-    edit_track_by_id(*sequence, place->track_id, [&](Track& t) {
+    edit_track_by_id(*sequence, track.id, [&](Track& t) {
         for (size_t i = 0; i < t.clips->size(); ++i) {
             if ((*t.clips)[i]->id == clip_id) {
                 t.clips.make_writable()[i] = Shared<Clip>(trimmed);
@@ -217,19 +209,10 @@ EditError set_clip_speeds(Sequence& sequence, std::span<const uint64_t> clip_ids
 std::optional<Rational> room_before_next_clip(const SharedList<Track>& video_tracks,
                                               const SharedList<Track>& audio_tracks, Rational t,
                                               uint64_t clip_id) {
-    const auto place = track_of_clip(video_tracks, audio_tracks, clip_id);
-    if (!place)
+    const auto place = find_clip_place(video_tracks, audio_tracks, clip_id);
+    if (!place || place->clip_index + 1 >= place->track->clips->size())
         return std::nullopt;
-    for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
-        for (const Shared<Track>& track : **tracks) {
-            if (track->id != place->track_id)
-                continue;
-            if (place->index + 1 >= track->clips->size())
-                return std::nullopt;
-            return Rational::sub_approx((*track->clips)[place->index + 1]->start, t);
-        }
-    }
-    return std::nullopt;
+    return Rational::sub_approx((*place->track->clips)[place->clip_index + 1]->start, t);
 }
 
 }  // namespace tavel_app::editor::commands

@@ -21,8 +21,10 @@ namespace tavel_app::editor::commands {
 // unlocked tracks along, Stretch changes the clip's speed so that it plays the same source (its
 // speed kept within 0.01 to 100, its length fitted to that speed). No clip becomes shorter than a
 // frame. 8 without an active sequence or for a clip on no track, 2 for a clip on a locked track, 3
-// when a ripple would push another track's clips across earlier ones. Answers where the moved
-// edge now lies; for a Ripple start trim, which keeps the start, the unchanged start.
+// when a ripple would push another track's clips across earlier ones, or when a clip shorter than
+// a frame cannot take a whole frame without overlapping a neighbour (or starting before 0).
+// Answers where the moved edge now lies; for a Ripple start trim, which keeps the start, the
+// unchanged start.
 std::expected<Edited<document::time::Rational>, EditError> trim_clip_edge(const document::Document& document,
                                                                           uint64_t clip_id, bool end_edge,
                                                                           document::time::Rational requested,

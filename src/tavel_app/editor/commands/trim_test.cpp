@@ -13,13 +13,6 @@ using document::Keyframe;
 using document::Param;
 using document::ParamValue;
 
-Keyframe key(Rational t, double v) {
-    Keyframe k;
-    k.time = t;
-    k.value = ParamValue::number(v);
-    return k;
-}
-
 // V1 (10): 1 [0, 4) from 4 s into a 10 s file, 2 [5, 7); V2 (11): 3 [2, 6), 4 [6, 9); A1 (20, locked): 5 [4,
 // 9).
 Document sample() {
@@ -167,6 +160,47 @@ TEST(TrimClipEdge, StretchChangesTheSpeedAndFitsTheLengthToAClampedSpeed) {
         EXPECT_LE(clip.source_length(), r(10));
         EXPECT_EQ(clip.source_in, r(0));
         expect_sound(stretched->document);
+    }
+}
+
+TEST(TrimClipEdge, AClipShorterThanAFrameCannotGrowIntoTheClipItTouches) {
+    // V1 (10): 1 [0, 2), then 2, half a frame at 25 fps (as an overwrite can leave one), then 3 up to 4 s.
+    // V2 (11): 4, half a frame from 0.
+    const Rational sliver_end = r(2) + r(1, 50);
+    const Document d = document_with({track(10, {media_clip(1, r(0), r(2)), media_clip(2, r(2), r(1, 50)),
+                                                 media_clip(3, sliver_end, r(2) - r(1, 50))}),
+                                      track(11, {media_clip(4, r(0), r(1, 50))})},
+                                     {});
+    struct Case {
+        const char* name;
+        uint64_t clip;
+        bool end_edge;
+        Rational requested;
+        TrimMode mode;
+        std::optional<Span> want;  // none: refused with 3
+    };
+    const std::vector<Case> cases = {
+        {"start later", 2, false, r(2) + r(1, 100), TrimMode::Trim, std::nullopt},
+        {"end earlier", 2, true, r(2), TrimMode::Trim, std::nullopt},
+        {"stretched end", 2, true, r(3), TrimMode::Stretch, std::nullopt},
+        {"stretched start", 2, false, r(1), TrimMode::Stretch, std::nullopt},
+        {"start of a sliver at 0", 4, false, r(0), TrimMode::Trim, std::nullopt},
+        // Ripple moves the clip after it along, so the frame fits.
+        {"rippled end", 2, true, r(2), TrimMode::Ripple, Span{2, r(2), r(2) + r(1, 25)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto trimmed = trim_clip_edge(d, c.clip, c.end_edge, c.requested, c.mode);
+        if (!c.want) {
+            EXPECT_FALSE(trimmed);
+            if (!trimmed) {
+                EXPECT_EQ(trimmed.error(), EditError::no_room);
+            }
+            continue;
+        }
+        ASSERT_TRUE(trimmed);
+        EXPECT_EQ(spans(video_of(trimmed->document, 0))[1], *c.want);
+        expect_sound(trimmed->document);
     }
 }
 

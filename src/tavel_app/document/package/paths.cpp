@@ -1,4 +1,5 @@
 #include "tavel_app/document/package/paths.h"
+#include "common/utf8.h"
 
 #include <string_view>
 #include <vector>
@@ -43,41 +44,6 @@ fs::path canonical_or_same(const fs::path& path) {
     return code ? path : canonical;
 }
 
-// U+FFFD for every byte that does not start a valid UTF-8 sequence.
-std::string utf8_lossy(std::string_view in) {
-    std::string out;
-    size_t i = 0;
-    while (i < in.size()) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        size_t len = b < 0x80                   ? 1
-                     : (b >= 0xC2 && b <= 0xDF) ? 2
-                     : (b >= 0xE0 && b <= 0xEF) ? 3
-                     : (b >= 0xF0 && b <= 0xF4) ? 4
-                                                : 0;
-        bool good = len > 0 && i + len <= in.size();
-        for (size_t k = 1; good && k < len; ++k) {
-            const auto c = static_cast<unsigned char>(in[i + k]);
-            unsigned char lo = 0x80, hi = 0xBF;
-            if (k == 1 && b == 0xE0)
-                lo = 0xA0;
-            if (k == 1 && b == 0xED)
-                hi = 0x9F;
-            if (k == 1 && b == 0xF0)
-                lo = 0x90;
-            if (k == 1 && b == 0xF4)
-                hi = 0x8F;
-            good = c >= lo && c <= hi;
-        }
-        if (good) {
-            out.append(in.substr(i, len));
-            i += len;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            ++i;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -107,7 +73,7 @@ std::optional<fs::path> relative_path(const fs::path& target, const fs::path& ba
 std::string document_display_name(const fs::path& path) {
     const Components components = split(path);
     if (!components.names.empty() && components.names.back() != "..")
-        return utf8_lossy(components.names.back());
+        return common::utf8_lossy(components.names.back());
     return std::string(l10n::text(l10n::EditorText::Untitled));
 }
 

@@ -1,4 +1,5 @@
 #include "tavel_app/editor/commands/captions_from_words.h"
+#include "common/utf8.h"
 
 #include <fmt/format.h>
 
@@ -50,50 +51,6 @@ Caption close(OpenCaption&& open, FrameRate rate) {
     return caption;
 }
 
-// Every maximal invalid subsequence becomes U+FFFD, as UTF-8 decoders conventionally do.
-std::string utf8_lossy(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    auto at = [&](size_t k) { return static_cast<uint8_t>(in[k]); };
-    size_t i = 0;
-    while (i < in.size()) {
-        const uint8_t b0 = at(i);
-        if (b0 < 0x80) {
-            out.push_back(static_cast<char>(b0));
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint8_t lo = 0x80;
-        uint8_t hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            lo = b0 == 0xE0 ? 0xA0 : lo;
-            hi = b0 == 0xED ? 0x9F : hi;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            lo = b0 == 0xF0 ? 0x90 : lo;
-            hi = b0 == 0xF4 ? 0x8F : hi;
-        }
-        size_t good = len == 0 ? 0 : 1;
-        while (good > 0 && good < len && i + good < in.size()) {
-            const uint8_t b = at(i + good);
-            if (good == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF))
-                break;
-            ++good;
-        }
-        if (len != 0 && good == len) {
-            out.append(in.substr(i, len));
-            i += len;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            i += good == 0 ? 1 : good;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -180,7 +137,7 @@ std::expected<Document, EditError> set_captions(const Document& document, std::v
 std::string caption_file_stem(const std::optional<std::filesystem::path>& stem) {
     if (!stem)
         return "captions";
-    return utf8_lossy(stem->native());
+    return common::utf8_lossy(stem->native());
 }
 
 }  // namespace tavel_app::editor::commands

@@ -145,23 +145,6 @@ std::optional<std::string> extension_bytes(const std::filesystem::path& path) {
     return name->substr(dot + 1);
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t invalid = 1;
-        const size_t length = valid_sequence(bytes, i, invalid);
-        if (length == 0) {
-            out.append("\xEF\xBF\xBD");
-            i += invalid;
-        } else {
-            out.append(bytes.substr(i, length));
-            i += length;
-        }
-    }
-    return out;
-}
 
 bool is_valid_utf8(std::string_view bytes) {
     size_t i = 0;

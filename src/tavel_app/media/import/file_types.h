@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utf8.h"
+
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -26,7 +28,7 @@ std::optional<std::string> file_name_bytes(const std::filesystem::path& path);
 std::optional<std::string> extension_bytes(const std::filesystem::path& path);
 
 // Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using common::utf8_lossy;
 bool is_valid_utf8(std::string_view bytes);
 
 // The extension as text (invalid sequences replaced), lower-cased; empty without one.

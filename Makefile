@@ -33,21 +33,41 @@ bench: deps build-bench/build.ninja
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 # Fuzz targets: a separate clang build with libFuzzer and AddressSanitizer, each target run for
-# FUZZ_SECONDS on a corpus kept in the build folder, seeded from the module's testdata.
-FUZZ_SECONDS ?= 180
+# FUZZ_SECONDS on a corpus kept in the build folder, seeded from its module's testdata/fuzz.
+# Crashes land in build-fuzz/crashes/, named after their target.
+FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
+# <target>:<seed folder>; fuzz_<target> is the program in build-fuzz/fuzz/.
+FUZZ_TARGETS := \
+  package_reader:src/tavel_app/document/package/testdata/fuzz \
+  json:src/json/testdata/fuzz \
+  cube_lut:src/color-core/lut/testdata/fuzz \
+  box_reader:src/tavel_app/media/boxes/testdata/fuzz \
+  movie_reader:src/tavel_app/media/movie/testdata/fuzz \
+  psd_reader:src/tavel_app/media/still/psd/testdata/fuzz \
+  decode_still:src/tavel_app/media/still/decode/testdata/fuzz \
+  document_json:src/tavel_app/document/testdata/fuzz \
+  zip_reader:src/zip/testdata/fuzz
+FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10
+FUZZ_OPTIONS_package_reader := -rss_limit_mb=6144
 
 build-fuzz/build.ninja:
 	cmake -S . -B build-fuzz $(GENERATOR) $(CCACHE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVP_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
 	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
 
+# Every target runs even when an earlier one fails; make fails at the end if any did.
 fuzz: deps build-fuzz/build.ninja
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_package_reader
-	mkdir -p build-fuzz/corpus/package_reader build-fuzz/crashes
-	./build-fuzz/fuzz/fuzz_package_reader -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=6144 \
-	  -artifact_prefix=build-fuzz/crashes/ build-fuzz/corpus/package_reader \
-	  src/tavel_app/document/package/testdata/fuzz
+	cmake --build build-fuzz -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),fuzz_$(firstword $(subst :, ,$(t))))
+	mkdir -p build-fuzz/crashes
+	@failed=""; \
+	$(foreach t,$(FUZZ_TARGETS),$(call run_fuzz,$(firstword $(subst :, ,$(t))),$(lastword $(subst :, ,$(t))))) \
+	if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi
+
+# One target: $(1) its name, $(2) its seed folder.
+run_fuzz = echo "== fuzz_$(1)"; mkdir -p build-fuzz/corpus/$(1); \
+	./build-fuzz/fuzz/fuzz_$(1) -max_total_time=$(FUZZ_SECONDS) $(or $(FUZZ_OPTIONS_$(1)),$(FUZZ_OPTIONS)) \
+	  -artifact_prefix=build-fuzz/crashes/$(1)- build-fuzz/corpus/$(1) $(2) || failed="$$failed $(1)";
 
 format:
 	find src bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

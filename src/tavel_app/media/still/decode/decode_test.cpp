@@ -533,6 +533,16 @@ TEST(DecodeStill, ForgedSizesFailBeforeAllocating) {
     }
 }
 
+// The primary picture is a grid whose size property says 8 x 6 while the grid's own data asks
+// libheif for 16,136 x 16,390: refused before anything of that size is made.
+TEST(DecodeStill, HeifGridLargerThanItsDeclaredSize) {
+    Bytes file = read_file(fs::path(ZVP_TESTDATA) / "regressions" / "heif-grid-larger-than-its-size.heic");
+    ASSERT_EQ(sniff_still_format(file), StillFormat::Heif);
+    EXPECT_EQ(read_still_size(file, StillFormat::Heif, {}), (StillSize{8, 6}));
+    EXPECT_EQ(decode_still(file, StillFormat::Heif, {}).error(),
+              StillError::too_large("one side is longer than allowed"));
+}
+
 TEST(StillSize, ChecksAndSizes) {
     StillLimits limits;
     EXPECT_EQ(check_still_size(0, 5, limits).error(), StillError::damaged("the image has no pixels"));

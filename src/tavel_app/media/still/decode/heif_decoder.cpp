@@ -92,6 +92,12 @@ std::expected<StillPixels, StillError> decode_heif(std::span<const uint8_t> byte
                                                          ? "one side is longer than allowed"
                                                          : "more pixels than allowed"));
     }
+    // A grid or overlay picture is made at the size its own data gives, which need not be the size
+    // checked above; libheif checks that size against its limit only, so the limit becomes the
+    // decoded side bound now (libheif refuses a side at or above it).
+    heif_context_set_maximum_image_size_limit(
+        primary->context.get(),
+        static_cast<int>(std::min<uint64_t>(uint64_t{limits.max_decoded_side} + 1, INT32_MAX)));
     int luma_bits = heif_image_handle_get_luma_bits_per_pixel(primary->handle.get());
     bool wide = luma_bits > 8;
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
@@ -100,14 +106,17 @@ std::expected<StillPixels, StillError> decode_heif(std::span<const uint8_t> byte
     }
     options->ignore_transformations = 0;  // rotation and mirroring are applied by libheif
     heif_image* decoded = nullptr;
-    if (heif_decode_image(primary->handle.get(), &decoded, heif_colorspace_RGB,
-                          wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA,
-                          options.get())
-                .code != heif_error_Ok ||
-        !decoded) {
+    heif_error result = heif_decode_image(
+        primary->handle.get(), &decoded, heif_colorspace_RGB,
+        wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA, options.get());
+    std::unique_ptr<heif_image, ImageFree> image(decoded);
+    if (result.code == heif_error_Memory_allocation_error &&
+        result.subcode == heif_suberror_Security_limit_exceeded) {
+        return std::unexpected(StillError::too_large("one side is longer than allowed"));
+    }
+    if (result.code != heif_error_Ok || !image) {
         return std::unexpected(no_codec());
     }
-    std::unique_ptr<heif_image, ImageFree> image(decoded);
     int w = heif_image_get_width(image.get(), heif_channel_interleaved);
     int h = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;

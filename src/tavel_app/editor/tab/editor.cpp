@@ -1,5 +1,7 @@
 #include "tavel_app/editor/tab/editor.h"
 
+#include "tavel_app/editor/commands/edited.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -14,13 +16,6 @@ using document::Shared;
 using document::SharedList;
 using document::Track;
 using document::time::Rational;
-
-const Sequence* active_sequence(const Document& document) {
-    const auto& sequences = *document.timeline.sequences;
-    auto found =
-        std::ranges::find_if(sequences, [&](const Shared<Sequence>& s) { return s->id == document.active; });
-    return found == sequences.end() ? nullptr : &found->get();
-}
 
 std::optional<uint64_t> first_track(const SharedList<Track>& tracks) {
     if (tracks->empty())
@@ -55,7 +50,7 @@ DocumentTab* Editor::tab_with_session(uint32_t session_id) {
 }
 
 void Editor::set_targets_from(DocumentTab& tab, bool keep_valid) {
-    const Sequence* sequence = active_sequence(tab.current_project());
+    const Sequence* sequence = commands::find_active_sequence(tab.current_project());
     if (!sequence) {
         if (!keep_valid) {
             tab.video_target.reset();
@@ -127,7 +122,7 @@ void Editor::refresh_after_edit() {
 
 Rational Editor::snap_to_frame(Rational time) const {
     const Document* project = current_project();
-    const Sequence* sequence = project ? active_sequence(*project) : nullptr;
+    const Sequence* sequence = project ? commands::find_active_sequence(*project) : nullptr;
     if (!sequence)
         return time;
     if (time.is_negative())

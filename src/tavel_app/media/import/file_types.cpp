@@ -57,45 +57,6 @@ bool equal_ascii_case_insensitive(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The length of the valid UTF-8 sequence at `at`, or 0 when it is not one (then the maximal
-// invalid prefix is one byte, or more when a valid start is cut short).
-size_t valid_sequence(std::string_view bytes, size_t at, size_t& invalid_length) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
-    const uint8_t b0 = byte(at);
-    invalid_length = 1;
-    if (b0 < 0x80) {
-        return 1;
-    }
-    size_t length = 0;
-    uint8_t lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        hi = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        lo = b0 == 0xF0 ? 0x90 : 0x80;
-        hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (at + k >= bytes.size()) {
-            return 0;
-        }
-        const uint8_t b = byte(at + k);
-        const uint8_t low = k == 1 ? lo : 0x80;
-        const uint8_t high = k == 1 ? hi : 0xBF;
-        if (b < low || b > high) {
-            return 0;
-        }
-        invalid_length = k + 1;
-    }
-    return length;
-}
-
 }  // namespace
 
 std::span<const std::string_view> openable_extensions() {
@@ -143,20 +104,6 @@ std::optional<std::string> extension_bytes(const std::filesystem::path& path) {
         return std::nullopt;
     }
     return name->substr(dot + 1);
-}
-
-
-bool is_valid_utf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t invalid = 1;
-        const size_t length = valid_sequence(bytes, i, invalid);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 std::string lower_extension(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/utf8.h"
+#include "json/parse.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +30,7 @@ std::optional<std::string> extension_bytes(const std::filesystem::path& path);
 
 // Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 using common::utf8_lossy;
-bool is_valid_utf8(std::string_view bytes);
+using json::is_valid_utf8;
 
 // The extension as text (invalid sequences replaced), lower-cased; empty without one.
 std::string lower_extension(const std::filesystem::path& path);

@@ -47,7 +47,8 @@ FUZZ_TARGETS := \
   psd_reader:src/tavel_app/media/still/psd/testdata/fuzz \
   decode_still:src/tavel_app/media/still/decode/testdata/fuzz \
   document_json:src/tavel_app/document/testdata/fuzz \
-  zip_reader:src/zip/testdata/fuzz
+  zip_reader:src/zip/testdata/fuzz \
+  muxling_request:src/muxling/testdata/fuzz
 FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10
 FUZZ_OPTIONS_package_reader := -rss_limit_mb=6144
 

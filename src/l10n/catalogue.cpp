@@ -21,5 +21,8 @@ std::string_view text(ShellText id) {
 std::string_view text(EditorText id) {
     return editor_messages().text(id);
 }
+std::string_view text(AssistantText id) {
+    return kAssistantRecords[current_column()].text(id);
+}
 
 }  // namespace l10n

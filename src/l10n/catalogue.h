@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "l10n/assistant_text.h"
 #include "l10n/components_text.h"
 #include "l10n/editor_text.h"
 #include "l10n/language.h"
@@ -34,10 +35,18 @@ struct EditorMessages {
     std::string_view text(EditorText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The assistant connection's texts: a catalogue of its own, beside the three above.
+struct AssistantMessages {
+    std::array<std::string_view, kAssistantTextCount> texts;
+
+    std::string_view text(AssistantText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
 extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
+extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -48,6 +57,7 @@ const EditorMessages& editor_messages();
 std::string_view text(ComponentsText id);
 std::string_view text(ShellText id);
 std::string_view text(EditorText id);
+std::string_view text(AssistantText id);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

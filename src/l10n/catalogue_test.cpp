@@ -70,6 +70,7 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
         expect_clean_texts("components", kComponentsRecords[0].texts, kComponentsRecords[l].texts, l);
         expect_clean_texts("shell", kShellRecords[0].texts, kShellRecords[l].texts, l);
         expect_clean_texts("editor", kEditorRecords[0].texts, kEditorRecords[l].texts, l);
+        expect_clean_texts("assistant", kAssistantRecords[0].texts, kAssistantRecords[l].texts, l);
     }
 }
 
@@ -234,6 +235,7 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         {"components_text.h", "ComponentsText", "components_catalogue.cpp"},
         {"shell_text.h", "ShellText", "shell_catalogue.cpp"},
         {"editor_text.h", "EditorText", "editor_catalogue.cpp"},
+        {"assistant_text.h", "AssistantText", "assistant_catalogue.cpp"},
     };
     for (const auto& [header, type, source] : catalogues) {
         std::vector<std::string> ids = enumerators(header, type);

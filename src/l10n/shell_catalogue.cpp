@@ -14,6 +14,17 @@ constexpr Table kEnglish = {
     "Hide Others",  // HideOthers
     "Show All",     // ShowAll
     "Quit {app}",   // QuitApp
+    "File",  // MenuFile
+    "View",  // MenuView
+    "Help",  // MenuHelp
+    "Close",  // Close
+    "Settings…",  // SettingsEllipsis
+    "Appearance",  // Appearance
+    "System",  // AppearanceSystem
+    "Light",  // AppearanceLight
+    "Dark",  // AppearanceDark
+    "Check for Updates…",  // CheckForUpdates
+    "Contact Support…",  // ContactSupport
 };
 
 constexpr Table kDeutsch = {
@@ -22,6 +33,17 @@ constexpr Table kDeutsch = {
     "Andere ausblenden",  // HideOthers
     "Alle einblenden",    // ShowAll
     "{app} beenden",      // QuitApp
+    "Datei",  // MenuFile
+    "Ansicht",  // MenuView
+    "Hilfe",  // MenuHelp
+    "Schließen",  // Close
+    "Einstellungen…",  // SettingsEllipsis
+    "Darstellung",  // Appearance
+    "System",  // AppearanceSystem
+    "Hell",  // AppearanceLight
+    "Dunkel",  // AppearanceDark
+    "Nach Updates suchen…",  // CheckForUpdates
+    "Support kontaktieren…",  // ContactSupport
 };
 
 constexpr Table kFrancais = {
@@ -30,6 +52,17 @@ constexpr Table kFrancais = {
     "Masquer les autres",  // HideOthers
     "Tout afficher",       // ShowAll
     "Quitter {app}",       // QuitApp
+    "Fichier",  // MenuFile
+    "Affichage",  // MenuView
+    "Aide",  // MenuHelp
+    "Fermer",  // Close
+    "Réglages…",  // SettingsEllipsis
+    "Apparence",  // Appearance
+    "Système",  // AppearanceSystem
+    "Clair",  // AppearanceLight
+    "Sombre",  // AppearanceDark
+    "Rechercher des mises à jour…",  // CheckForUpdates
+    "Contacter l’assistance…",  // ContactSupport
 };
 
 constexpr Table kEspanol = {
@@ -38,6 +71,17 @@ constexpr Table kEspanol = {
     "Ocultar otros",    // HideOthers
     "Mostrar todo",     // ShowAll
     "Salir de {app}",   // QuitApp
+    "Archivo",  // MenuFile
+    "Ver",  // MenuView
+    "Ayuda",  // MenuHelp
+    "Cerrar",  // Close
+    "Ajustes…",  // SettingsEllipsis
+    "Apariencia",  // Appearance
+    "Sistema",  // AppearanceSystem
+    "Claro",  // AppearanceLight
+    "Oscuro",  // AppearanceDark
+    "Buscar actualizaciones…",  // CheckForUpdates
+    "Contactar con soporte…",  // ContactSupport
 };
 
 constexpr Table kMagyar = {
@@ -46,6 +90,17 @@ constexpr Table kMagyar = {
     "Többi elrejtése",        // HideOthers
     "Összes megjelenítése",   // ShowAll
     "Kilépés: {app}",         // QuitApp
+    "Fájl",  // MenuFile
+    "Nézet",  // MenuView
+    "Súgó",  // MenuHelp
+    "Bezárás",  // Close
+    "Beállítások…",  // SettingsEllipsis
+    "Megjelenés",  // Appearance
+    "Rendszer",  // AppearanceSystem
+    "Világos",  // AppearanceLight
+    "Sötét",  // AppearanceDark
+    "Frissítések keresése…",  // CheckForUpdates
+    "Kapcsolat az ügyfélszolgálattal…",  // ContactSupport
 };
 
 constexpr Table kSlovencina = {
@@ -54,6 +109,17 @@ constexpr Table kSlovencina = {
     "Skryť ostatné",      // HideOthers
     "Zobraziť všetko",    // ShowAll
     "Ukončiť {app}",      // QuitApp
+    "Súbor",  // MenuFile
+    "Zobraziť",  // MenuView
+    "Pomocník",  // MenuHelp
+    "Zavrieť",  // Close
+    "Nastavenia…",  // SettingsEllipsis
+    "Vzhľad",  // Appearance
+    "Systém",  // AppearanceSystem
+    "Svetlý",  // AppearanceLight
+    "Tmavý",  // AppearanceDark
+    "Vyhľadať aktualizácie…",  // CheckForUpdates
+    "Kontaktovať podporu…",  // ContactSupport
 };
 
 constexpr Table kRomana = {
@@ -62,6 +128,17 @@ constexpr Table kRomana = {
     "Ascunde celelalte",   // HideOthers
     "Afișează tot",        // ShowAll
     "Ieși din {app}",      // QuitApp
+    "Fișier",  // MenuFile
+    "Vizualizare",  // MenuView
+    "Ajutor",  // MenuHelp
+    "Închide",  // Close
+    "Setări…",  // SettingsEllipsis
+    "Aspect",  // Appearance
+    "Sistem",  // AppearanceSystem
+    "Luminos",  // AppearanceLight
+    "Întunecat",  // AppearanceDark
+    "Caută actualizări…",  // CheckForUpdates
+    "Contactează asistența…",  // ContactSupport
 };
 // clang-format on
 

@@ -14,6 +14,18 @@ enum class ShellText : uint16_t {
     HideOthers,  // "Hide Others"
     ShowAll,     // "Show All"
     QuitApp,     // "Quit {app}"
+    // Menus of the menu bar.
+    MenuFile,  // "File"
+    MenuView,  // "View"
+    MenuHelp,  // "Help"
+    Close,  // "Close"
+    SettingsEllipsis,  // "Settings…"
+    Appearance,  // "Appearance"
+    AppearanceSystem,  // "System"
+    AppearanceLight,  // "Light"
+    AppearanceDark,  // "Dark"
+    CheckForUpdates,  // "Check for Updates…"
+    ContactSupport,  // "Contact Support…"
     kCount
 };
 

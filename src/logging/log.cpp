@@ -95,8 +95,13 @@ std::shared_ptr<RecordSink> set_record_sink(std::shared_ptr<RecordSink> sink) {
     return sink;
 }
 
-bool log_enabled(Level level, std::string_view /*target*/) {
-    return static_cast<uint8_t>(level) <= static_cast<uint8_t>(max_level());
+bool log_enabled(Level level, std::string_view target) {
+    if (static_cast<uint8_t>(level) > static_cast<uint8_t>(max_level()))
+        return false;
+    // The HTTP client and its protocol layer talk a lot below INFO; their records stop there.
+    constexpr std::string_view kHttp = "platform::http";
+    const bool http = target == kHttp || (target.starts_with(kHttp) && target.substr(kHttp.size()).starts_with("::"));
+    return !(http && level > Level::Info);
 }
 
 void log_record(Level level, std::string_view target, std::string_view message) {

@@ -45,7 +45,8 @@ class RecordSink {
 // Installs the sink (null: none) and answers the one it replaces.
 std::shared_ptr<RecordSink> set_record_sink(std::shared_ptr<RecordSink> sink);
 
-// Whether a record of this level and target would be written.
+// Whether a record of this level and target would be written: at most the maximum level, and
+// at most INFO for platform::http and the modules below it.
 bool log_enabled(Level level, std::string_view target);
 
 // Writes one record to the error stream and to the sink, if it passes the filter. Never fails.

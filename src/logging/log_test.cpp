@@ -82,6 +82,21 @@ TEST_F(LogTest, TheFilterPassesRecordsUpToTheMaximum) {
     EXPECT_EQ(sink->records[1].line, "[ERROR shell::run] kept");
 }
 
+TEST_F(LogTest, TheHttpClientIsCappedAtInfo) {
+    set_max_level(Level::Trace);
+    struct Case {
+        const char* target;
+        Level level;
+        bool passes;
+    } cases[] = {
+        {"platform::http", Level::Debug, false},     {"platform::http", Level::Info, true},
+        {"platform::http::tls", Level::Trace, false}, {"platform::httpish", Level::Debug, true},
+        {"tavel_app::editor", Level::Debug, true},   {"platform::http::tls", Level::Warn, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(log_enabled(c.level, c.target), c.passes) << c.target;
+}
+
 TEST_F(LogTest, ConcurrentRecordsArriveWhole) {
     auto sink = std::make_shared<CaptureSink>();
     set_record_sink(sink);

@@ -1,0 +1,79 @@
+#include "shell/app/app_info.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "shell/app/folders.h"
+
+namespace shell {
+namespace {
+
+TEST(AppInfoDeathTest, AskingBeforeInstallingStops) {
+    EXPECT_DEATH(app(), "shell::set_app runs before anything asks for the app");
+}
+
+TEST(AppInfo, TheFirstInstallationWins) {
+    set_app(zorvik_app_info());
+    AppInfo other = zorvik_app_info();
+    other.product_name = "Another";
+    set_app(other);
+    EXPECT_EQ(app().product_name, "Zorvik Video Pro");
+    EXPECT_EQ(app().code_name, "tavel");
+    EXPECT_EQ(app().product_id, "zorvik-tavel");
+    EXPECT_EQ(app().update_product_id, "zorvik-tavel");
+    EXPECT_EQ(app().support_address(), "support@zorvik.com");
+    EXPECT_TRUE(app().icon_svg.starts_with("<svg ") && app().icon_svg.ends_with("</svg>\n"));
+    EXPECT_FALSE(app().version.empty());
+}
+
+TEST(AppFolders, DataAndLogFoldersFollowTheDataHome) {
+    set_app(zorvik_app_info());
+    ::setenv("XDG_DATA_HOME", "/somewhere/data", 1);
+    EXPECT_EQ(app_data_dir(), std::filesystem::path("/somewhere/data/com.zorvik.tavel"));
+    EXPECT_EQ(logs_dir(), std::filesystem::path("/somewhere/data/com.zorvik.tavel/logs"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(AppFolders, TemporaryPlacesMatchWholeComponentsInAnyCase) {
+    struct Case {
+        const char* program;
+        const char* temporary;
+        bool temporary_place;
+    } cases[] = {
+        {"/tmp/x/bin/tavel", "/tmp", true},
+        {"/TMP/X/tavel", "/tmp", true},
+        {"/tmp", "/tmp", true},
+        {"/TempFiles/tavel", "/Temp", false},
+        {"/opt/a/AppTranslocation/b/tavel", "/tmp", true},
+        {"/usr/bin/tavel", "/tmp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_temporary_place(c.program, c.temporary), c.temporary_place) << c.program;
+}
+
+TEST(AppFolders, APrivateFolderIsARealFolderOfOursWithMode0700) {
+    const auto base = std::filesystem::path(ZVP_TEST_OUTPUT) / "private";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    ASSERT_TRUE(ensure_private_folder(base / "a" / "inbox"));
+    struct stat info {};
+    ::stat((base / "a" / "inbox").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    std::filesystem::create_directories(base / "wide");
+    std::filesystem::permissions(base / "wide", std::filesystem::perms::all);
+    ASSERT_TRUE(ensure_private_folder(base / "wide"));
+    ::stat((base / "wide").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    std::filesystem::create_directory_symlink(base / "a", base / "link");
+    EXPECT_FALSE(ensure_private_folder(base / "link"));
+    std::ofstream(base / "file") << "x";
+    EXPECT_FALSE(ensure_private_folder(base / "file"));
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui/kit/action.h"
+
+namespace shell::menus {
+
+struct MenuItem;
+
+struct ActionItem {
+    std::string label;
+    ui::kit::Action action;
+    bool checked = false;
+};
+struct Separator {};
+struct Submenu {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+struct MenuItem {
+    std::variant<ActionItem, Separator, Submenu> item;
+};
+
+struct Menu {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+// What the menus show besides their texts: the snap and linked settings, the appearance and,
+// while an assistant session exists, whether it is on.
+struct MenuState {
+    bool snap = true;
+    bool linked = true;
+    std::uint8_t appearance = 0;
+    std::optional<bool> assistant_on;
+};
+
+// The eight menus in the current language, built afresh.
+std::vector<Menu> build_app_menus(const MenuState& state, std::string_view product_name);
+
+}  // namespace shell::menus

@@ -1,0 +1,274 @@
+#include "ui/kit/keymap.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QVariant>
+#include <QWidget>
+
+#include <map>
+
+namespace ui::kit {
+namespace {
+
+constexpr const char* kContextProperty = "kitKeyContext";
+
+struct NamedKey {
+    std::string_view name;
+    Qt::Key key;
+    std::string_view shown;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"backspace", Qt::Key_Backspace, "Backspace"}, {"delete", Qt::Key_Delete, "Delete"},
+    {"space", Qt::Key_Space, "Space"},             {"left", Qt::Key_Left, "Left"},
+    {"right", Qt::Key_Right, "Right"},             {"up", Qt::Key_Up, "Up"},
+    {"down", Qt::Key_Down, "Down"},                {"home", Qt::Key_Home, "Home"},
+    {"end", Qt::Key_End, "End"},                   {"escape", Qt::Key_Escape, "Esc"},
+    {"enter", Qt::Key_Return, "Enter"},            {"tab", Qt::Key_Tab, "Tab"},
+    {"pageup", Qt::Key_PageUp, "Page Up"},         {"pagedown", Qt::Key_PageDown, "Page Down"},
+};
+
+struct Punctuation {
+    char c;
+    Qt::Key key;
+    bool shifted;  // typed with Shift on common layouts: the binding answers with and without it
+};
+
+constexpr Punctuation kPunctuation[] = {
+    {',', Qt::Key_Comma, false},      {'.', Qt::Key_Period, false},     {';', Qt::Key_Semicolon, false},
+    {'\'', Qt::Key_Apostrophe, false}, {'=', Qt::Key_Equal, false},     {'+', Qt::Key_Plus, true},
+    {'-', Qt::Key_Minus, false},      {'\\', Qt::Key_Backslash, false}, {'/', Qt::Key_Slash, false},
+    {'[', Qt::Key_BracketLeft, false}, {']', Qt::Key_BracketRight, false}, {'`', Qt::Key_QuoteLeft, false},
+    {'?', Qt::Key_Question, true},    {':', Qt::Key_Colon, true},       {'_', Qt::Key_Underscore, true},
+};
+
+std::optional<Qt::Key> qt_key(std::string_view key, bool* shifted = nullptr) {
+    if (shifted)
+        *shifted = false;
+    if (key.size() == 1) {
+        const char c = key[0];
+        if (c >= 'a' && c <= 'z')
+            return static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
+        if (c >= '0' && c <= '9')
+            return static_cast<Qt::Key>(Qt::Key_0 + (c - '0'));
+        for (const auto& p : kPunctuation)
+            if (p.c == c) {
+                if (shifted)
+                    *shifted = p.shifted;
+                return p.key;
+            }
+        return std::nullopt;
+    }
+    if (key.size() >= 2 && key[0] == 'f') {
+        int n = 0;
+        for (char c : key.substr(1)) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 24)
+            return static_cast<Qt::Key>(Qt::Key_F1 + (n - 1));
+        return std::nullopt;
+    }
+    for (const auto& named : kNamedKeys)
+        if (named.name == key)
+            return named.key;
+    return std::nullopt;
+}
+
+struct Registry {
+    std::vector<KeyBinding> bindings;
+    std::vector<QPointer<QWidget>> context_widgets;
+    bool watching_windows = false;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContext scope) {
+    bool shifted = false;
+    qt_key(binding.stroke.key, &shifted);
+    std::vector<QKeySequence> sequences = {to_key_sequence(binding.stroke)};
+    if (shifted && !binding.stroke.shift) {
+        Keystroke with_shift = binding.stroke;
+        with_shift.shift = true;
+        sequences.push_back(to_key_sequence(with_shift));
+    }
+    for (const auto& sequence : sequences) {
+        auto* shortcut = new QShortcut(sequence, owner);
+        shortcut->setContext(scope);
+        const Action action = binding.action;
+        QObject::connect(shortcut, &QShortcut::activated, owner, [action, owner] {
+            QWidget* focus = QApplication::focusWidget();
+            dispatch(action, focus ? focus : owner);
+        });
+    }
+}
+
+constexpr const char* kGlobalsProperty = "kitGlobalBindings";
+
+// Bindings without a context live on every window, each active while its window is: one
+// application-wide shortcut per window would be ambiguous as soon as two windows exist.
+void attach_globals(QWidget* window, std::size_t from) {
+    const std::size_t done = window->property(kGlobalsProperty).toULongLong();
+    const auto& bindings = registry().bindings;
+    for (std::size_t i = std::max(from, done); i < bindings.size(); ++i)
+        if (bindings[i].context.empty())
+            add_shortcuts(bindings[i], window, Qt::WindowShortcut);
+    window->setProperty(kGlobalsProperty, static_cast<qulonglong>(bindings.size()));
+}
+
+bool takes_globals(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+class WindowWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(object);
+            if (takes_globals(w))
+                attach_globals(w, 0);
+        }
+        return false;
+    }
+};
+
+void watch_windows() {
+    auto& r = registry();
+    if (r.watching_windows || !qApp)
+        return;
+    qApp->installEventFilter(new WindowWatcher(qApp));
+    r.watching_windows = true;
+}
+
+bool applies_at(const KeyBinding& binding, const QWidget* widget) {
+    if (binding.context.empty())
+        return true;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (key_context(w) == binding.context)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::expected<Keystroke, std::string> parse_keystroke(std::string_view text) {
+    Keystroke stroke;
+    std::string_view rest = text;
+    while (true) {
+        auto take = [&](std::string_view prefix, bool& flag) {
+            if (rest.size() > prefix.size() && rest.starts_with(prefix)) {
+                if (flag)
+                    return false;
+                flag = true;
+                rest.remove_prefix(prefix.size());
+                return true;
+            }
+            return false;
+        };
+        if (take("ctrl-", stroke.ctrl) || take("secondary-", stroke.ctrl) || take("alt-", stroke.alt) ||
+            take("shift-", stroke.shift) || take("cmd-", stroke.meta))
+            continue;
+        break;
+    }
+    if (rest.empty() || !qt_key(rest))
+        return std::unexpected("not a key stroke: \"" + std::string(text) + "\"");
+    stroke.key = std::string(rest);
+    return stroke;
+}
+
+QKeySequence to_key_sequence(const Keystroke& stroke) {
+    int combined = *qt_key(stroke.key);
+    if (stroke.ctrl)
+        combined |= Qt::ControlModifier;
+    if (stroke.alt)
+        combined |= Qt::AltModifier;
+    if (stroke.shift)
+        combined |= Qt::ShiftModifier;
+    if (stroke.meta)
+        combined |= Qt::MetaModifier;
+    return QKeySequence(combined);
+}
+
+std::string format_keystroke(std::string_view text) {
+    auto stroke = parse_keystroke(text);
+    if (!stroke)
+        return std::string(text);
+    std::string out;
+    if (stroke->ctrl)
+        out += "Ctrl+";
+    if (stroke->alt)
+        out += "Alt+";
+    if (stroke->shift)
+        out += "Shift+";
+    if (stroke->meta)
+        out += "Super+";
+    for (const auto& named : kNamedKeys)
+        if (named.name == stroke->key) {
+            out += named.shown;
+            return out;
+        }
+    if (stroke->key.size() > 1 && stroke->key[0] == 'f') {
+        out += "F" + stroke->key.substr(1);
+        return out;
+    }
+    std::string key = stroke->key;
+    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
+        key[0] = static_cast<char>(key[0] - 'a' + 'A');
+    return out + key;
+}
+
+std::expected<KeyBinding, std::string> key_binding(std::string_view text, Action action, std::string_view context) {
+    auto stroke = parse_keystroke(text);
+    if (!stroke)
+        return std::unexpected(stroke.error());
+    for (char c : context)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return std::unexpected("not a key context: \"" + std::string(context) + "\"");
+    return KeyBinding{std::string(text), *stroke, std::move(action), std::string(context)};
+}
+
+void set_key_context(QWidget* widget, std::string_view context) {
+    widget->setProperty(kContextProperty, QString::fromUtf8(context.data(), static_cast<int>(context.size())));
+    auto& r = registry();
+    std::erase_if(r.context_widgets, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    r.context_widgets.emplace_back(widget);
+    for (const auto& binding : r.bindings)
+        if (binding.context == context)
+            add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);
+}
+
+std::string key_context(const QWidget* widget) {
+    return widget->property(kContextProperty).toString().toStdString();
+}
+
+void install_key_map(std::vector<KeyBinding> bindings) {
+    auto& r = registry();
+    watch_windows();
+    for (auto& binding : bindings) {
+        if (!binding.context.empty())
+            for (const auto& widget : r.context_widgets)
+                if (widget && key_context(widget) == binding.context)
+                    add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);
+        r.bindings.push_back(std::move(binding));
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (takes_globals(window) && window->isVisible())
+            attach_globals(window, 0);
+}
+
+std::optional<std::string> binding_text_for(const Action& action, const QWidget* widget) {
+    for (const auto& binding : registry().bindings)
+        if (binding.action == action && applies_at(binding, widget))
+            return binding.text;
+    return std::nullopt;
+}
+
+}  // namespace ui::kit

@@ -13,6 +13,12 @@ constexpr Table kEnglish = {
     "Cancel",  // Cancel
     "Close",   // Close
     "Menu",    // Menu
+    "Reset",  // Reset
+    "Type a number, or a sum such as 12+4 or 50%.",  // EntryHint
+    "Also called: {name}",  // AlsoCalled
+    "Close tab",  // CloseTab
+    "Not saved",  // NotSaved
+    "More",  // More
 };
 
 constexpr Table kDeutsch = {
@@ -20,6 +26,12 @@ constexpr Table kDeutsch = {
     "Abbrechen",  // Cancel
     "Schließen",  // Close
     "Menü",       // Menu
+    "Zurücksetzen",  // Reset
+    "Geben Sie eine Zahl ein oder eine Rechnung wie 12+4 oder 50%.",  // EntryHint
+    "Auch genannt: {name}",  // AlsoCalled
+    "Tab schließen",  // CloseTab
+    "Nicht gespeichert",  // NotSaved
+    "Mehr",  // More
 };
 
 constexpr Table kFrancais = {
@@ -27,6 +39,12 @@ constexpr Table kFrancais = {
     "Annuler",  // Cancel
     "Fermer",   // Close
     "Menu",     // Menu
+    "Réinitialiser",  // Reset
+    "Saisissez un nombre, ou un calcul comme 12+4 ou 50%.",  // EntryHint
+    "Aussi appelé : {name}",  // AlsoCalled
+    "Fermer l’onglet",  // CloseTab
+    "Non enregistré",  // NotSaved
+    "Plus",  // More
 };
 
 constexpr Table kEspanol = {
@@ -34,6 +52,12 @@ constexpr Table kEspanol = {
     "Cancelar",  // Cancel
     "Cerrar",    // Close
     "Menú",      // Menu
+    "Restablecer",  // Reset
+    "Escriba un número, o una suma como 12+4 o 50%.",  // EntryHint
+    "También llamado: {name}",  // AlsoCalled
+    "Cerrar pestaña",  // CloseTab
+    "Sin guardar",  // NotSaved
+    "Más",  // More
 };
 
 constexpr Table kMagyar = {
@@ -41,6 +65,12 @@ constexpr Table kMagyar = {
     "Mégse",     // Cancel
     "Bezárás",   // Close
     "Menü",      // Menu
+    "Visszaállítás",  // Reset
+    "Írjon be egy számot vagy egy műveletet, például 12+4 vagy 50%.",  // EntryHint
+    "Más néven: {name}",  // AlsoCalled
+    "Lap bezárása",  // CloseTab
+    "Nincs mentve",  // NotSaved
+    "Továbbiak",  // More
 };
 
 constexpr Table kSlovencina = {
@@ -48,6 +78,12 @@ constexpr Table kSlovencina = {
     "Zrušiť",   // Cancel
     "Zavrieť",  // Close
     "Ponuka",   // Menu
+    "Obnoviť",  // Reset
+    "Zadajte číslo alebo výpočet, napríklad 12+4 alebo 50%.",  // EntryHint
+    "Nazýva sa aj: {name}",  // AlsoCalled
+    "Zavrieť kartu",  // CloseTab
+    "Neuložené",  // NotSaved
+    "Viac",  // More
 };
 
 constexpr Table kRomana = {
@@ -55,6 +91,12 @@ constexpr Table kRomana = {
     "Anulare",    // Cancel
     "Închidere",  // Close
     "Meniu",      // Menu
+    "Resetează",  // Reset
+    "Scrieți un număr sau un calcul precum 12+4 sau 50%.",  // EntryHint
+    "Numit și: {name}",  // AlsoCalled
+    "Închide fila",  // CloseTab
+    "Nesalvat",  // NotSaved
+    "Mai multe",  // More
 };
 // clang-format on
 

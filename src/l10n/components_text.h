@@ -13,6 +13,12 @@ enum class ComponentsText : uint16_t {
     Cancel,  // "Cancel"
     Close,   // "Close"
     Menu,    // "Menu"
+    Reset,  // "Reset"
+    EntryHint,  // "Type a number, or a sum such as 12+4 or 50%."
+    AlsoCalled,  // "Also called: {name}"
+    CloseTab,  // "Close tab"
+    NotSaved,  // "Not saved"
+    More,  // "More"
     kCount
 };
 

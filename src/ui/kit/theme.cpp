@@ -5,6 +5,7 @@
 
 #include "logging/log.h"
 #include "ui/kit/flags.h"
+#include "ui/palette/palette.h"
 
 namespace ui::kit {
 namespace {
@@ -18,16 +19,6 @@ struct Themes {
 Themes& themes() {
     static Themes t;
     return t;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void apply_palette(const ThemeConfig& t) {
@@ -90,20 +81,16 @@ ThemeConfig base_theme(bool dark) {
 
 }  // namespace
 
+QColor qcolor(const palette::Hsla& color) {
+    const palette::Rgba rgba = palette::to_rgba(color);
+    return QColor::fromRgbF(rgba.r, rgba.g, rgba.b, rgba.a);
+}
+
 std::optional<QColor> parse_brand_color(std::string_view text) {
-    if (text.size() != 7 && text.size() != 9)
+    auto bytes = palette::parse_hex_color(text);
+    if (!bytes)
         return std::nullopt;
-    if (text[0] != '#')
-        return std::nullopt;
-    int v[4] = {0, 0, 0, 255};
-    for (std::size_t i = 0; i + 2 <= text.size() - 1; i += 2) {
-        const int hi = hex_digit(text[1 + i]);
-        const int lo = hex_digit(text[2 + i]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        v[i / 2] = hi * 16 + lo;
-    }
-    return QColor(v[0], v[1], v[2], v[3]);
+    return QColor((*bytes)[0], (*bytes)[1], (*bytes)[2], (*bytes)[3]);
 }
 
 ThemeConfig ThemeConfig::with_overrides(std::string_view new_name, const ColorOverrides& overrides) const {

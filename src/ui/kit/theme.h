@@ -9,7 +9,14 @@
 #include <utility>
 #include <vector>
 
+namespace ui::palette {
+struct Hsla;
+}
+
 namespace ui::kit {
+
+// A palette colour for painting.
+QColor qcolor(const palette::Hsla& color);
 
 using ColorOverrides = std::vector<std::pair<std::string, std::string>>;
 

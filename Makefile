@@ -47,6 +47,11 @@ FUZZ_TARGETS := \
   psd_reader:src/tavel_app/media/still/psd/testdata/fuzz \
   decode_still:src/tavel_app/media/still/decode/testdata/fuzz \
   document_json:src/tavel_app/document/testdata/fuzz \
+  captions:src/tavel_app/interchange/captions/testdata/fuzz \
+  fcpxml:src/tavel_app/interchange/fcpxml/testdata/fuzz \
+  xmeml:src/tavel_app/interchange/xmeml/testdata/fuzz \
+  otio:src/tavel_app/interchange/otio/testdata/fuzz \
+  edl:src/tavel_app/interchange/edl/testdata/fuzz \
   zip_reader:src/zip/testdata/fuzz \
   muxling_request:src/muxling/testdata/fuzz
 FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10

@@ -186,7 +186,9 @@ void BM_Blend(benchmark::State& state) {
     const LinearFrame base = make_frame(5);
     LinearFrame picture = base;
     state.SetLabel(std::string(mode.name()));
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for_rows(parallel, kHeight, [&](std::uint64_t y) {
             const std::size_t len = kWidth * 4;
             raster_core::blend::composite_row(mode, std::span<float>(picture.pixels.data() + y * len, len),
@@ -194,8 +196,11 @@ void BM_Blend(benchmark::State& state) {
                                               static_cast<std::int32_t>(y));
         });
         benchmark::DoNotOptimize(picture.pixels.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     report(state);
+    // Time over one copy of the frame on one thread: the goal is at most 3 on one thread.
+    state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / (kMegapixels / g_copy_mpix);
 }
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);

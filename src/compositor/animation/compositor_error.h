@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "raster-core/convert/frame_error.h"
+
 namespace compositor::animation {
 
 // Why an animation could not be made or read.
@@ -111,6 +113,11 @@ class CompositorError {
         : payload_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
     CompositorError(ColorFileError error)
         : payload_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+    // A frame refused by the content hash: Invalid "frames have four channels" or TooLarge.
+    CompositorError(const raster_core::convert::FrameError& error)  // NOLINT(google-explicit-constructor)
+        : payload_(error.kind() == raster_core::convert::FrameError::Kind::TooLarge
+                       ? Payload(TooLarge{error.width(), error.height()})
+                       : Payload(Invalid{"frames have four channels"})) {}
 
     Kind kind() const { return static_cast<Kind>(payload_.index()); }
     // The message of Invalid and NotDrawn; empty otherwise.

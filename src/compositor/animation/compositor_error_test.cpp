@@ -25,6 +25,9 @@ TEST(CompositorError, DisplayTexts) {
         {ColorFileError::lut_too_large(104857600), "the colour lookup table is larger than 104857600 bytes"},
         {ColorFileError::profile_too_large(1000), "the colour profile is larger than 1000 bytes"},
         {ColorFileError::too_many_swatches(65536), "the swatch file holds more than 65536 entries"},
+        {raster_core::convert::FrameError::not_four_channels(),
+         "the composition is invalid: frames have four channels"},
+        {raster_core::convert::FrameError::too_large(16385, 2), "the picture is too large (16385 x 2 pixels)"},
         {ColorFileError::pixel_count_mismatch(),
          "the source and destination buffers hold different numbers of pixels"},
     };

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/files/regular_file.h"
+
 namespace platform::files {
 namespace {
 
@@ -52,6 +54,14 @@ std::expected<void, common::IoError> fsync_path(const fs::path& path, int flags)
 }
 
 }  // namespace
+
+std::expected<void, common::IoError> take_owner_and_mode(OutputFile& file, const struct stat& original) {
+    // Only a privileged process can hand the file on; anyone else keeps it. The owner goes first,
+    // as a change of owner may clear the permission bits.
+    if (original.st_uid != ::geteuid() || original.st_gid != ::getegid())
+        (void)file.set_owner(original.st_uid, original.st_gid);
+    return file.set_permissions(original.st_mode & 07777);
+}
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : path_(std::move(other.path_)), file_(std::move(other.file_)), kept_(other.kept_) {
@@ -102,36 +112,26 @@ std::expected<TemporaryFile, common::IoError> create_temporary_file(
 
 std::expected<TemporaryFile, common::IoError> copy_to_temporary_file(const fs::path& from,
                                                                      const fs::path& folder) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (in < 0)
-        return last_error();
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
-    struct stat info {};
-    if (::fstat(in, &info) != 0)
-        return last_error();
-
+    // A FIFO would never end the copy and a device could fill the disk: regular files only.
+    auto in = RegularFile::open(from);
+    if (!in)
+        return std::unexpected(std::move(in.error()));
     auto temp = create_temporary_file(folder);
     if (!temp)
         return std::unexpected(std::move(temp.error()));
-    uint8_t buffer[1 << 16];
-    while (true) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return last_error();
-        }
-        if (n == 0)
-            break;
-        if (auto written = temp->file().write_all({buffer, static_cast<size_t>(n)}); !written)
-            return std::unexpected(std::move(written.error()));
-    }
-    // A copy never lets more people read it than its original.
-    if (auto set = temp->file().set_permissions(info.st_mode & 07777); !set)
+    if (auto set = take_owner_and_mode(temp->file(), in->info()); !set)
         return std::unexpected(std::move(set.error()));
+    uint8_t buffer[1 << 16];
+    for (uint64_t at = 0;;) {
+        auto n = in->read_at(at, buffer, sizeof buffer);
+        if (!n)
+            return std::unexpected(std::move(n.error()));
+        if (*n == 0)
+            break;
+        if (auto written = temp->file().write_all({buffer, *n}); !written)
+            return std::unexpected(std::move(written.error()));
+        at += *n;
+    }
     if (auto flushed = temp->file().flush(); !flushed)
         return std::unexpected(std::move(flushed.error()));
     if (auto closed = temp->file().close(); !closed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -65,8 +67,14 @@ std::expected<TemporaryFile, common::IoError> create_temporary_file(const std::f
 std::expected<TemporaryFile, common::IoError> create_temporary_file(
     const std::filesystem::path& folder, const std::function<std::string()>& next_name);
 
-// A copy of the file at `from` as a new temporary file in `folder`, with the same permission bits,
-// flushed and closed. A failed copy leaves no file behind.
+// Gives a new file the owner (where the system allows it) and the permission bits of the file it
+// stands for. Called before any content is written, so that a file only its owner may read is
+// never readable by others while its copy is being written.
+std::expected<void, common::IoError> take_owner_and_mode(OutputFile& file, const struct stat& original);
+
+// A copy of the regular file at `from` as a new temporary file in `folder`, with the same owner
+// and permission bits set before its first byte, flushed and closed. Anything but a regular file
+// is refused ("not a regular file"). A failed copy leaves no file behind.
 std::expected<TemporaryFile, common::IoError> copy_to_temporary_file(const std::filesystem::path& from,
                                                                      const std::filesystem::path& folder);
 

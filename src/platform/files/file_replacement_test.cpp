@@ -1,6 +1,7 @@
 #include "platform/files/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform::files {
 namespace {
@@ -124,6 +126,53 @@ TEST_F(FileReplacement, TemporaryFileInAMissingFolderGivesTheSystemError) {
     EXPECT_EQ(temp.error().code, ENOENT);
     EXPECT_EQ(temp.error().text, "No such file or directory (os error 2)");
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+// The copy's mode goes on before its first byte: the folder's events show the change of
+// attributes ahead of the first write, so the copy of a 0600 file is never readable by others.
+TEST_F(FileReplacement, ACopyTakesItsOriginalsModeBeforeItsFirstByte) {
+    fs::path original = dir_ / "private";
+    write(original, std::string(200'000, 'x'));
+    ASSERT_EQ(::chmod(original.c_str(), 0600), 0);
+    fs::path copies = dir_ / "copies";
+    fs::create_directories(copies);
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, copies.c_str(), IN_ATTRIB | IN_MODIFY), 0);
+
+    auto copy = copy_to_temporary_file(original, copies);
+    ASSERT_TRUE(copy) << common::to_string(copy.error());
+    EXPECT_EQ(read(copy->path()), read(original));
+    struct stat info {};
+    ASSERT_EQ(::stat(copy->path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    std::vector<uint32_t> events;
+    alignas(struct inotify_event) char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            auto* event = reinterpret_cast<struct inotify_event*>(at);
+            if (event->mask & (IN_ATTRIB | IN_MODIFY))
+                events.push_back(event->mask & (IN_ATTRIB | IN_MODIFY));
+            at += sizeof(struct inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), uint32_t{IN_ATTRIB});
+}
+
+TEST_F(FileReplacement, OnlyRegularFilesAreCopied) {
+    fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::path zero = dir_ / "zero";
+    fs::create_symlink("/dev/zero", zero);
+    for (const fs::path& from : {fifo, zero}) {
+        auto copy = copy_to_temporary_file(from, dir_);
+        ASSERT_FALSE(copy) << from;
+        EXPECT_EQ(common::to_string(copy.error()), "not a regular file");
+    }
+    EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(FileReplacement, MoveIntoPlaceReplacesOrCreatesTheTarget) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/regular_file.h"
 
 namespace platform::files::detail {
 namespace {
@@ -58,6 +59,10 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
     if (::stat(target->c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return std::unexpected(common::IoError{EISDIR, kTargetIsAFolder});
+        // A FIFO or a device is not a document: its backup would never end, and renaming over
+        // it would put a file in place of a device.
+        if (!S_ISREG(info.st_mode))
+            return std::unexpected(common::IoError::other(kNotARegularFile));
         // What the read-only attribute is elsewhere: no one may write the file.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return std::unexpected(common::IoError{EACCES, kFileIsReadOnly});
@@ -73,13 +78,7 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
     OutputFile& file = temp->file();
 
     if (old) {
-        // The old file's owner and bits go on before any content does, so that a file only its
-        // owner may read is never readable by others while its new copy is being written. Only a
-        // privileged process can hand the file on; anyone else keeps it. The owner goes first, as a
-        // change of owner may clear the permission bits.
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            (void)file.set_owner(old->st_uid, old->st_gid);
-        if (auto set = file.set_permissions(old->st_mode & 07777); !set)
+        if (auto set = take_owner_and_mode(file, *old); !set)
             return std::unexpected(std::move(set.error()));
     }
     if (!content(file))

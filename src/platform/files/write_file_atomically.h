@@ -56,9 +56,10 @@ E from_io_error(common::IoError error) {
 // half-written file and a failed write leaves the old target as it was.
 //
 // A target that is a symbolic link is resolved first: the file it points to is replaced and the
-// link stays. A folder at the target is refused ("the target is a folder"), and so is a file
-// without any write permission ("the file is read-only"); an existing target's permission bits
-// (and, where the system allows it, its owner and group) pass to the new file. The temporary file
+// link stays. A folder at the target is refused ("the target is a folder"), a FIFO or a device
+// ("not a regular file"), and so is a file without any write permission ("the file is read-only");
+// an existing target's permission bits (and, where the system allows it, its owner and group)
+// pass to the new file. The temporary file
 // is "." with six random letters or digits and ".tmp", created exclusively ("too many temporary
 // files exist" after 65,536 names in use). Whatever fails after it was made, the temporary file
 // is deleted and the target is unchanged.

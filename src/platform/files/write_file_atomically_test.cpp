@@ -141,6 +141,12 @@ TEST_F(WriteFileAtomically, RefusesBeforeMakingAnyFile) {
     write(read_only, "keep");
     ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
     fs::create_directories(dir_ / "folder");
+    // Replacing a FIFO or a device would never be what a save meant, and a backup of either would
+    // wait for ever or copy without end.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    WriteOptions with_backup;
+    with_backup.backup_path = [](const fs::path& target) { return fs::path(target).concat(".bak"); };
 
     struct Case {
         fs::path target;
@@ -151,19 +157,21 @@ TEST_F(WriteFileAtomically, RefusesBeforeMakingAnyFile) {
         {read_only, {EACCES, "the file is read-only"}},
         {dir_ / "missing" / "file", common::IoError::from_errno(ENOENT)},
         {dir_ / "locked" / "file", common::IoError::from_errno(ENOTDIR)},
+        {dir_ / "pipe", common::IoError::other("not a regular file")},
+        {dir_ / "zero", common::IoError::other("not a regular file")},
     };
     for (const auto& c : cases) {
         bool called = false;
         auto refused = write_file_atomically(c.target, [&](OutputFile&) -> IoResult {
             called = true;
             return {};
-        });
+        }, with_backup);
         ASSERT_FALSE(refused) << c.target;
         EXPECT_EQ(refused.error(), c.error) << c.target;
         EXPECT_FALSE(called) << c.target;
     }
     EXPECT_EQ(read(read_only), "keep");
-    EXPECT_EQ(names(), (std::vector<std::string>{"folder", "locked"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder", "locked", "pipe", "zero"}));
 
     // The writer's own error type gets the file error through its io().
     auto converted = write_file_atomically(dir_ / "folder",

@@ -9,11 +9,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "platform/files/regular_file.h"
 #include "platform/media/interrupt.h"
-#include "platform/media/regular_file.h"
 #include "platform/media/source_reader.h"
 
 namespace platform::media {
+
+using files::RegularFile;
 
 // FFmpeg's container reading over a regular file that we opened: the library reads through our
 // descriptor, may open nothing by name (references to other files and protocols are refused) and

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -364,7 +364,7 @@ class FfmpegReader final : public SourceReader {
         return {};
     }
 
-    std::expected<void, ReaderError> set_picture_output(uint32_t stream) override {
+    std::expected<void, ReaderError> set_picture_output(uint32_t stream, PictureLayout layout) override {
         auto index = resolve(stream);
         if (!index) {
             return std::unexpected(index.error());
@@ -387,6 +387,7 @@ class FfmpegReader final : public SourceReader {
         MediaType type = describe(st);
         output_matrix_ = type.matrix;
         output_full_range_ = type.full_range.value_or(false);
+        output_layout_ = layout;
         return {};
     }
 
@@ -521,9 +522,22 @@ class FfmpegReader final : public SourceReader {
         }
         int64_t ts = av_rescale_q_rnd(target, kTickBase, base,
                                       static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
-        int rc = avformat_seek_file(context, stream, std::numeric_limits<int64_t>::min(), ts, ts, 0);
-        if (rc < 0) {
-            rc = av_seek_frame(context, stream, ts, AVSEEK_FLAG_BACKWARD);
+        // Program and transport streams have no index: a time seek lands on a later key frame,
+        // and one without timestamps cannot seek by time at all. The start is found by bytes,
+        // and where time fails, reading goes on from the start.
+        const bool by_bytes = !(context->iformat->flags & AVFMT_NO_BYTE_SEEK);
+        const bool unindexed = (context->iformat->flags & AVFMT_TS_DISCONT) != 0;
+        int rc = -1;
+        if (by_bytes && unindexed && position <= 0) {
+            rc = av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+        } else {
+            rc = avformat_seek_file(context, stream, std::numeric_limits<int64_t>::min(), ts, ts, 0);
+            if (rc < 0) {
+                rc = av_seek_frame(context, stream, ts, AVSEEK_FLAG_BACKWARD);
+            }
+            if (rc < 0 && by_bytes) {
+                rc = av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE);
+            }
         }
         if (rc < 0) {
             return std::unexpected(library_error(rc, demuxer_->interrupt()));
@@ -598,8 +612,9 @@ class FfmpegReader final : public SourceReader {
         }
         decoder->pkt_timebase = st->time_base;
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-            decoder->thread_count = static_cast<int>(std::min(cores, 4u));
+            // 0 lets the decoder choose frame and slice threads by the cores it finds.
+            decoder->thread_count = 0;
+            decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         } else {
             decoder->thread_count = 1;
         }
@@ -678,6 +693,9 @@ class FfmpegReader final : public SourceReader {
             return std::unexpected(
                 simple_error(ReaderError::Kind::System, "the decoder gave an unknown picture"));
         }
+        if (auto copied = copy_decoder_420(source_format)) {
+            return std::move(*copied);
+        }
         scaler_.reset(sws_getCachedContext(scaler_.release(), frame_->width, frame_->height, source_format,
                                            static_cast<int>(output_width_), static_cast<int>(output_height_),
                                            AV_PIX_FMT_NV12, SWS_BILINEAR, nullptr, nullptr, nullptr));
@@ -714,6 +732,44 @@ class FfmpegReader final : public SourceReader {
         }
         picture.luma.resize(static_cast<size_t>(picture.luma_stride) * (output_height_ - 1) + output_width_);
         picture.chroma.resize(static_cast<size_t>(picture.chroma_stride) * (chroma_rows - 1) + chroma_width);
+        return picture;
+    }
+
+    // The frame's own samples when the caller takes 4:2:0 as the decoder made it and the frame
+    // has the output size: the same bytes the converter would give, without its pass.
+    std::optional<NativePicture> copy_decoder_420(AVPixelFormat format) const {
+        const bool planar = format == AV_PIX_FMT_YUV420P;
+        if (output_layout_ != PictureLayout::Decoder420 || (!planar && format != AV_PIX_FMT_NV12) ||
+            frame_->width != static_cast<int>(output_width_) || frame_->height != static_cast<int>(output_height_)) {
+            return std::nullopt;
+        }
+        const uint32_t chroma_rows = (output_height_ + 1) / 2;
+        const uint32_t chroma_width = planar ? (output_width_ + 1) / 2 : 2 * ((output_width_ + 1) / 2);
+        if (frame_->linesize[0] < static_cast<int>(output_width_) ||
+            frame_->linesize[1] < static_cast<int>(chroma_width) ||
+            (planar && frame_->linesize[2] < static_cast<int>(chroma_width))) {
+            return std::nullopt;
+        }
+        // Rows packed tight: the decoder's padding between them is never initialised.
+        const auto copy_plane = [](const uint8_t* data, int stride, uint32_t rows, uint32_t row_bytes) {
+            std::vector<uint8_t> plane(static_cast<size_t>(rows) * row_bytes);
+            for (uint32_t y = 0; y < rows; ++y) {
+                std::memcpy(plane.data() + static_cast<size_t>(y) * row_bytes,
+                            data + static_cast<ptrdiff_t>(y) * stride, row_bytes);
+            }
+            return plane;
+        };
+        NativePicture picture;
+        picture.width = output_width_;
+        picture.height = output_height_;
+        picture.planar = planar;
+        picture.luma_stride = output_width_;
+        picture.chroma_stride = chroma_width;
+        picture.luma = copy_plane(frame_->data[0], frame_->linesize[0], output_height_, output_width_);
+        picture.chroma = copy_plane(frame_->data[1], frame_->linesize[1], chroma_rows, chroma_width);
+        if (planar) {
+            picture.cr = copy_plane(frame_->data[2], frame_->linesize[2], chroma_rows, chroma_width);
+        }
         return picture;
     }
 
@@ -812,6 +868,7 @@ class FfmpegReader final : public SourceReader {
     uint32_t output_height_ = 0;
     std::optional<uint32_t> output_matrix_;
     bool output_full_range_ = false;
+    PictureLayout output_layout_ = PictureLayout::Nv12;
     std::unique_ptr<SwsContext, SwsDeleter> scaler_;
 
     uint32_t output_channels_ = 0;

@@ -54,14 +54,25 @@ struct ReaderOptions {
     std::optional<Interrupt> interrupt;
 };
 
-// One decoded picture: NV12, `height` rows of luma then ⌈height/2⌉ rows of Cb, Cr pairs.
+// One decoded picture: NV12, `height` rows of luma then ⌈height/2⌉ rows of Cb, Cr pairs. A
+// planar picture (see PictureLayout) holds ⌈height/2⌉ rows of ⌈width/2⌉ Cb samples in `chroma`
+// and as many Cr samples in `cr`, both with `chroma_stride`.
 struct NativePicture {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> luma;
     std::vector<uint8_t> chroma;
     uint32_t luma_stride = 0;    // at least width
-    uint32_t chroma_stride = 0;  // at least 2 × ⌈width/2⌉
+    uint32_t chroma_stride = 0;  // at least 2 × ⌈width/2⌉ (NV12) or ⌈width/2⌉ (planar)
+    bool planar = false;
+    std::vector<uint8_t> cr;
+};
+
+enum class PictureLayout : uint8_t {
+    Nv12,
+    // The decoder's own 8-bit 4:2:0 samples copied as they are, planar or NV12, which spares a
+    // caller that converts them anyway a pass; other pictures still come as NV12.
+    Decoder420,
 };
 
 struct Sample {
@@ -87,8 +98,10 @@ class SourceReader {
 
     // Decodes only this stream from now on; packets of the others are dropped.
     virtual std::expected<void, ReaderError> select_only(uint32_t stream) = 0;
-    // Video: pictures as NV12 at the stream's frame size. NoDecoder when the coding cannot be decoded.
-    virtual std::expected<void, ReaderError> set_picture_output(uint32_t stream) = 0;
+    // Video: pictures at the stream's frame size in the layout. NoDecoder when the coding cannot be
+    // decoded.
+    virtual std::expected<void, ReaderError> set_picture_output(uint32_t stream,
+                                                                PictureLayout layout = PictureLayout::Nv12) = 0;
     // Sound: interleaved 32-bit floats with this channel count and rate. NoDecoder as above.
     virtual std::expected<void, ReaderError> set_sound_output(uint32_t stream, uint32_t channels,
                                                               uint32_t sample_rate) = 0;

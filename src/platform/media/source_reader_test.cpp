@@ -1,5 +1,6 @@
 #include "platform/media/source_reader.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -62,11 +63,76 @@ TEST(SourceReader, DecodesPicturesInOrderAndSeeksToAKeyFrame) {
     EXPECT_TRUE(reader->read_sample(kFirstVideoStream).value().end_of_stream);
 }
 
+// An MPEG-1 program stream whose packets carry no timestamps: the bare video stream cut into
+// packs of one packet each, as some old recorders write them.
+std::filesystem::path timestampless_program_stream() {
+    const std::filesystem::path out = media().scratch("no_timestamps.mpg");
+    std::FILE* in = std::fopen(media().get("gop30.m1v").c_str(), "rb");
+    std::FILE* file = std::fopen(out.c_str(), "wb");
+    if (!in || !file) {
+        ADD_FAILURE() << "cannot make " << out;
+        return out;
+    }
+    // A pack header with a clock reference of 0 and a mux rate, then a video packet without PTS.
+    const unsigned char pack[] = {0, 0, 1, 0xBA, 0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x20, 0x01};
+    unsigned char payload[2000];
+    for (size_t n; (n = std::fread(payload, 1, sizeof payload, in)) > 0;) {
+        const size_t length = n + 1;
+        const unsigned char header[] = {0, 0, 1, 0xE0, static_cast<unsigned char>(length >> 8),
+                                        static_cast<unsigned char>(length), 0x0F};
+        std::fwrite(pack, 1, sizeof pack, file);
+        std::fwrite(header, 1, sizeof header, file);
+        std::fwrite(payload, 1, n, file);
+    }
+    const unsigned char end[] = {0, 0, 1, 0xB9};
+    std::fwrite(end, 1, sizeof end, file);
+    std::fclose(in);
+    std::fclose(file);
+    return out;
+}
+
+int shown(const Sample& sample) {
+    return testing::frame_code(sample.picture->luma.data(), sample.picture->luma_stride, sample.picture->width);
+}
+
+// Time seeks land late in containers without an index, and fail where there are no timestamps:
+// the start is asked for by bytes, and a seek by time that fails reads on from the start.
+TEST(SourceReader, UnindexedContainersSeekToTheirFirstFrame) {
+    for (const std::filesystem::path& path : {media().get("gop30.ts"), media().get("gop30.m2ts"),
+                                              media().get("gop30.mpg"), timestampless_program_stream()}) {
+        SCOPED_TRACE(path.filename().string());
+        auto opened = SourceReader::open(path);
+        ASSERT_TRUE(opened.has_value()) << to_string(opened.error());
+        auto& reader = **opened;
+        ASSERT_TRUE(reader.select_only(kFirstVideoStream).has_value());
+        ASSERT_TRUE(reader.set_picture_output(kFirstVideoStream).has_value());
+        // Read on a little first, so that the seek back to the start has to move.
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(reader.read_sample(kFirstVideoStream).has_value());
+        }
+        // The start, a time past the second key frame, and the start again.
+        for (int64_t target : {int64_t{0}, int64_t{15'000'000}, int64_t{0}}) {
+            auto sought = reader.seek(target);
+            ASSERT_TRUE(sought.has_value()) << target << ": " << to_string(sought.error());
+            auto sample = reader.read_sample(kFirstVideoStream);
+            ASSERT_TRUE(sample.has_value()) << to_string(sample.error());
+            ASSERT_TRUE(sample->picture.has_value()) << target;
+            if (target == 0) {
+                EXPECT_EQ(shown(*sample), 0);
+            } else {
+                // Decoding goes on from a key frame at or before the target.
+                EXPECT_LE(shown(*sample), 45);
+            }
+        }
+    }
+}
+
 TEST(SourceReader, PicturesPassThroughUnchanged) {
     // The decoder's own samples, as ffmpeg writes them out, are what the reader gives as NV12.
     auto raw = media().scratch("frames.yuv");
-    ASSERT_TRUE(testing::run_ffmpeg({"-i", media().get("h264.mp4").string(), "-frames:v", "3", "-f",
-                                     "rawvideo", "-pix_fmt", "yuv420p", raw.string()}));
+    auto run = testing::run_ffmpeg({"-i", media().get("h264.mp4").string(), "-frames:v", "3", "-f",
+                                    "rawvideo", "-pix_fmt", "yuv420p", raw.string()});
+    ASSERT_TRUE(run.ok()) << run;
     std::FILE* f = std::fopen(raw.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     const size_t w = testing::kWidth, h = testing::kHeight, frame_bytes = w * h * 3 / 2;

@@ -9,47 +9,57 @@
 namespace raster_core::blend {
 namespace {
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
+// Every helper below computes all of its candidates and then selects, with no branch and no call,
+// so that a loop over pixels compiles to vector code; a select gives what the branch it replaces
+// gave, so the vector loops and composite_pixel agree to the bit.
+#define ZVP_LANE [[gnu::always_inline]] inline
+
+ZVP_LANE float clamp01(float v) {
+    // std::clamp(v, 0, 1), NaN kept.
+    const float high = 1.0f < v ? 1.0f : v;
+    return v < 0.0f ? 0.0f : high;
 }
 
 // min and max where a not-a-number operand yields the other one (as fmin and fmax, inline).
-float min_num(float a, float b) {
+ZVP_LANE float min_num(float a, float b) {
     const float m = a < b ? a : b;
     return std::isnan(b) ? a : m;
 }
 
-float max_num(float a, float b) {
+ZVP_LANE float max_num(float a, float b) {
     const float m = a > b ? a : b;
     return std::isnan(b) ? a : m;
 }
 
-float screen(float b, float s) {
+// std::min and std::max of three, first of equals kept, as the initializer-list forms.
+ZVP_LANE float min3(const Rgb& c) {
+    const float m = c[1] < c[0] ? c[1] : c[0];
+    return c[2] < m ? c[2] : m;
+}
+
+ZVP_LANE float max3(const Rgb& c) {
+    const float m = c[0] < c[1] ? c[1] : c[0];
+    return m < c[2] ? c[2] : m;
+}
+
+ZVP_LANE float screen(float b, float s) {
     return b + s - b * s;
 }
 
-float color_burn(float b, float s) {
-    if (b >= 1.0f) {
-        return 1.0f;
-    }
-    if (s <= 0.0f) {
-        return 0.0f;
-    }
-    return 1.0f - min_num((1.0f - b) / s, 1.0f);
+ZVP_LANE float color_burn(float b, float s) {
+    const float burnt = 1.0f - min_num((1.0f - b) / s, 1.0f);
+    const float low = s <= 0.0f ? 0.0f : burnt;
+    return b >= 1.0f ? 1.0f : low;
 }
 
-float color_dodge(float b, float s) {
-    if (b <= 0.0f) {
-        return 0.0f;
-    }
-    if (s >= 1.0f) {
-        return 1.0f;
-    }
-    return min_num(b / (1.0f - s), 1.0f);
+ZVP_LANE float color_dodge(float b, float s) {
+    const float dodged = min_num(b / (1.0f - s), 1.0f);
+    const float high = s >= 1.0f ? 1.0f : dodged;
+    return b <= 0.0f ? 0.0f : high;
 }
 
 template <BlendMode::Value M>
-float blend_channel(float b, float s) {
+ZVP_LANE float blend_channel(float b, float s) {
     if constexpr (M == BlendMode::Darken) {
         return min_num(b, s);
     } else if constexpr (M == BlendMode::Multiply) {
@@ -67,20 +77,27 @@ float blend_channel(float b, float s) {
     } else if constexpr (M == BlendMode::LinearDodge) {
         return b + s;
     } else if constexpr (M == BlendMode::Overlay) {
-        return b <= 0.5f ? 2.0f * b * s : screen(s, 2.0f * b - 1.0f);
+        const float dark = 2.0f * b * s;
+        const float light = screen(s, 2.0f * b - 1.0f);
+        return b <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::SoftLight) {
-        if (s <= 0.5f) {
-            return 2.0f * b * s + b * b * (1.0f - 2.0f * s);
-        }
-        return 2.0f * b * (1.0f - s) + std::sqrt(b) * (2.0f * s - 1.0f);
+        const float dark = 2.0f * b * s + b * b * (1.0f - 2.0f * s);
+        const float light = 2.0f * b * (1.0f - s) + std::sqrt(b) * (2.0f * s - 1.0f);
+        return s <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::HardLight) {
-        return s <= 0.5f ? b * (2.0f * s) : screen(b, 2.0f * s - 1.0f);
+        const float dark = b * (2.0f * s);
+        const float light = screen(b, 2.0f * s - 1.0f);
+        return s <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::VividLight) {
-        return s <= 0.5f ? color_burn(b, 2.0f * s) : color_dodge(b, 2.0f * (s - 0.5f));
+        const float dark = color_burn(b, 2.0f * s);
+        const float light = color_dodge(b, 2.0f * (s - 0.5f));
+        return s <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::LinearLight) {
         return clamp01(b + 2.0f * s - 1.0f);
     } else if constexpr (M == BlendMode::PinLight) {
-        return s <= 0.5f ? min_num(b, 2.0f * s) : max_num(b, 2.0f * s - 1.0f);
+        const float dark = min_num(b, 2.0f * s);
+        const float light = max_num(b, 2.0f * s - 1.0f);
+        return s <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::HardMix) {
         return b + s >= 1.0f ? 1.0f : 0.0f;
     } else if constexpr (M == BlendMode::Difference) {
@@ -90,89 +107,368 @@ float blend_channel(float b, float s) {
     } else if constexpr (M == BlendMode::Subtract) {
         return max_num(b - s, 0.0f);
     } else if constexpr (M == BlendMode::Divide) {
-        if (s <= 0.0f) {
-            return b <= 0.0f ? 0.0f : 1.0f;
-        }
-        return min_num(b / s, 1.0f);
+        const float quotient = min_num(b / s, 1.0f);
+        const float by_zero = b <= 0.0f ? 0.0f : 1.0f;
+        return s <= 0.0f ? by_zero : quotient;
     } else {
         return s;
     }
 }
 
+ZVP_LANE float lum_of(const Rgb& c) {
+    return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+}
+
+// clip_color in two steps, each a select: the lift of a colour below 0, then the lowering of one
+// above 1, both around the lightness and extremes of the colour before either step.
+struct ClipInput {
+    float l, n, x;
+};
+
+ZVP_LANE ClipInput clip_input(const Rgb& c) {
+    return {lum_of(c), min3(c), max3(c)};
+}
+
+ZVP_LANE bool needs_lift(const ClipInput& in) {
+    return (in.n < 0.0f) & (in.l - in.n > 1e-9f);
+}
+
+ZVP_LANE bool needs_lowering(const ClipInput& in) {
+    return (in.x > 1.0f) & (in.x - in.l > 1e-9f);
+}
+
+ZVP_LANE float lift(float v, const ClipInput& in) {
+    const float lifted = in.l + (v - in.l) * in.l / (in.l - in.n);
+    return needs_lift(in) ? lifted : v;
+}
+
+ZVP_LANE float lower(float v, const ClipInput& in) {
+    const float lowered = in.l + (v - in.l) * (1.0f - in.l) / (in.x - in.l);
+    return needs_lowering(in) ? lowered : v;
+}
+
+ZVP_LANE Rgb clip_color_of(const Rgb& c) {
+    const ClipInput in = clip_input(c);
+    return {lower(lift(c[0], in), in), lower(lift(c[1], in), in), lower(lift(c[2], in), in)};
+}
+
+ZVP_LANE Rgb shift_lum(const Rgb& c, float l) {
+    const float d = l - lum_of(c);
+    return {c[0] + d, c[1] + d, c[2] + d};
+}
+
+ZVP_LANE Rgb set_lum_of(const Rgb& c, float l) {
+    return clip_color_of(shift_lum(c, l));
+}
+
+ZVP_LANE Rgb set_sat_of(const Rgb& c, float s) {
+    // The first largest and the first smallest channel, as a scan that replaces only on a strict
+    // comparison finds them; the third channel is the middle one.
+    const bool max1 = c[1] > c[0];
+    const bool min1 = c[1] < c[0];
+    const bool max2 = c[2] > (max1 ? c[1] : c[0]);
+    const bool min2 = c[2] < (min1 ? c[1] : c[0]);
+    bool is_max[3];
+    bool is_min[3];
+    bool is_mid[3];
+    is_max[0] = !max1 & !max2;
+    is_max[1] = max1 & !max2;
+    is_max[2] = max2;
+    is_min[0] = !min1 & !min2;
+    is_min[1] = min1 & !min2;
+    is_min[2] = min2;
+    // With a spread the largest and smallest differ, so exactly one channel is neither.
+    for (int i = 0; i < 3; ++i) {
+        is_mid[i] = !is_max[i] & !is_min[i];
+    }
+    const float vmax = max2 ? c[2] : (max1 ? c[1] : c[0]);
+    const float vmin = min2 ? c[2] : (min1 ? c[1] : c[0]);
+    const float vmid = is_mid[0] ? c[0] : (is_mid[1] ? c[1] : c[2]);
+    const float mid = (vmid - vmin) * s / (vmax - vmin);
+    const bool spread = vmax > vmin;
+    Rgb out;
+    for (int i = 0; i < 3; ++i) {
+        const bool take_max = is_max[i] & spread;
+        const bool take_mid = is_mid[i] & spread;
+        const float m = take_mid ? mid : 0.0f;
+        out[i] = take_max ? s : m;
+    }
+    return out;
+}
+
+// The colour and luminosity modes end in clip_color; their block loop runs its two steps only
+// where some pixel of the block needs them.
+constexpr bool clips_color(BlendMode mode) {
+    return mode == BlendMode::Hue || mode == BlendMode::Saturation || mode == BlendMode::Color ||
+           mode == BlendMode::Luminosity;
+}
+
 template <BlendMode::Value M>
-Rgb blend_colors_of(Rgb b, Rgb s) {
-    constexpr BlendMode mode(M);
-    if constexpr (!keeps_hdr(mode)) {
+ZVP_LANE void clamp_inputs(Rgb& b, Rgb& s) {
+    if constexpr (!keeps_hdr(BlendMode(M))) {
         for (int i = 0; i < 3; ++i) {
             b[i] = clamp01(b[i]);
             s[i] = clamp01(s[i]);
         }
     }
+}
+
+// The colour of a clipping mode before clip_color, of inputs already clamped.
+template <BlendMode::Value M>
+ZVP_LANE Rgb unclipped_colors_of(const Rgb& b, const Rgb& s) {
+    if constexpr (M == BlendMode::Hue) {
+        return shift_lum(set_sat_of(s, max3(b) - min3(b)), lum_of(b));
+    } else if constexpr (M == BlendMode::Saturation) {
+        return shift_lum(set_sat_of(b, max3(s) - min3(s)), lum_of(b));
+    } else if constexpr (M == BlendMode::Color) {
+        return shift_lum(s, lum_of(b));
+    } else {
+        static_assert(M == BlendMode::Luminosity);
+        return shift_lum(b, lum_of(s));
+    }
+}
+
+template <BlendMode::Value M>
+ZVP_LANE Rgb blend_colors_of(Rgb b, Rgb s) {
+    constexpr BlendMode mode(M);
+    clamp_inputs<M>(b, s);
     if constexpr (M == BlendMode::PassThrough || M == BlendMode::Normal || M == BlendMode::Dissolve) {
         return s;
     } else if constexpr (separable_mode(mode)) {
         return {blend_channel<M>(b[0], s[0]), blend_channel<M>(b[1], s[1]), blend_channel<M>(b[2], s[2])};
-    } else if constexpr (M == BlendMode::DarkerColor) {
-        return lum(s) < lum(b) ? s : b;
-    } else if constexpr (M == BlendMode::LighterColor) {
-        return lum(s) > lum(b) ? s : b;
-    } else if constexpr (M == BlendMode::Hue) {
-        return set_lum(set_sat(s, sat(b)), lum(b));
-    } else if constexpr (M == BlendMode::Saturation) {
-        return set_lum(set_sat(b, sat(s)), lum(b));
-    } else if constexpr (M == BlendMode::Color) {
-        return set_lum(s, lum(b));
+    } else if constexpr (M == BlendMode::DarkerColor || M == BlendMode::LighterColor) {
+        const float ls = lum_of(s);
+        const float lb = lum_of(b);
+        const bool take = M == BlendMode::DarkerColor ? ls < lb : ls > lb;
+        return {take ? s[0] : b[0], take ? s[1] : b[1], take ? s[2] : b[2]};
     } else {
-        static_assert(M == BlendMode::Luminosity);
-        return set_lum(b, lum(s));
+        static_assert(clips_color(mode));
+        return clip_color_of(unclipped_colors_of<M>(b, s));
     }
 }
 
-template <BlendMode::Value M>
-Rgba composite_of(const Rgba& d, const Rgba& s, std::int32_t x, std::int32_t y) {
-    float as = s[3];
-    if (as <= 0.0f) {
-        return d;
-    }
-    float k = 1.0f;
-    if constexpr (M == BlendMode::Dissolve) {
-        if (hash01(x, y, 0x5EED) >= as) {
-            return d;
-        }
-        k = 1.0f / as;
-        as = 1.0f;
-    }
+ZVP_LANE float hash01_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
+                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    // Below 2^24, so the signed conversion (which vectorises) gives the same float.
+    return static_cast<float>(static_cast<std::int32_t>(h >> 8)) / 16777216.0f;
+}
+
+constexpr bool source_over(BlendMode mode) {
+    return mode == BlendMode::PassThrough || mode == BlendMode::Normal || mode == BlendMode::Dissolve;
+}
+
+// The straight colours of a layer pixel and of a picture pixel.
+ZVP_LANE Rgb straight_layer(const Rgba& s) {
+    const float as_safe = s[3] < 1e-12f ? 1e-12f : s[3];
+    return {s[0] / as_safe, s[1] / as_safe, s[2] / as_safe};
+}
+
+ZVP_LANE Rgb straight_picture(const Rgba& d) {
+    return {d[0] / d[3], d[1] / d[3], d[2] / d[3]};
+}
+
+// A blended colour mixed back with the layer's straight colour cs: source-over where the picture
+// is empty, the picture kept where the layer is.
+ZVP_LANE Rgba mix(const Rgba& d, const Rgba& s, const Rgb& cs, const Rgb& blended) {
+    const float as = s[3];
     const float ab = d[3];
-    if (M == BlendMode::PassThrough || M == BlendMode::Normal || M == BlendMode::Dissolve || ab <= 0.0f) {
-        const float inv = 1.0f - as;
-        return {s[0] * k + d[0] * inv, s[1] * k + d[1] * inv, s[2] * k + d[2] * inv, as + ab * inv};
-    }
-    const float as_safe = std::max(as, 1e-12f);
-    const Rgb cs = {s[0] / as_safe, s[1] / as_safe, s[2] / as_safe};
-    const Rgb cb = {d[0] / ab, d[1] / ab, d[2] / ab};
-    const Rgb blended = blend_colors_of<M>(cb, cs);
+    const float inv = 1.0f - as;
+    const bool empty_layer = as <= 0.0f;
+    const bool empty_picture = ab <= 0.0f;
     Rgba out;
     for (int i = 0; i < 3; ++i) {
-        out[i] = (1.0f - ab) * cs[i] * as + (1.0f - as) * d[i] + as * ab * blended[i];
+        const float over = s[i] + d[i] * inv;
+        const float mixed = (1.0f - ab) * cs[i] * as + (1.0f - as) * d[i] + as * ab * blended[i];
+        const float v = empty_picture ? over : mixed;
+        out[i] = empty_layer ? d[i] : v;
     }
-    out[3] = as + ab - as * ab;
+    const float over = as + ab * inv;
+    const float alpha = as + ab - as * ab;
+    const float v = empty_picture ? over : alpha;
+    out[3] = empty_layer ? d[3] : v;
     return out;
 }
 
 template <BlendMode::Value M>
-void composite_row_of(std::span<float> picture_row, std::span<const float> layer_row, std::int32_t y) {
+ZVP_LANE Rgba composite_of(const Rgba& d, const Rgba& s, std::int32_t x, std::int32_t y) {
+    if constexpr (source_over(BlendMode(M))) {
+        float as = s[3];
+        bool keep_picture = as <= 0.0f;
+        float k = 1.0f;
+        if constexpr (M == BlendMode::Dissolve) {
+            keep_picture = keep_picture | (hash01_of(x, y, 0x5EED) >= as);
+            k = 1.0f / as;
+            as = 1.0f;
+        }
+        const float inv = 1.0f - as;
+        const Rgba over = {s[0] * k + d[0] * inv, s[1] * k + d[1] * inv, s[2] * k + d[2] * inv, as + d[3] * inv};
+        Rgba out;
+        for (int i = 0; i < 4; ++i) {
+            out[i] = keep_picture ? d[i] : over[i];
+        }
+        return out;
+    } else {
+        const Rgb cs = straight_layer(s);
+        return mix(d, s, cs, blend_colors_of<M>(straight_picture(d), cs));
+    }
+}
+
+// Rows go through blocks of pixels split into one array per channel, so the per-pixel formula
+// runs on whole vectors and the channel shuffles are done once per block.
+constexpr std::size_t kBlock = 64;
+
+struct Channels {
+    alignas(32) float c[4][kBlock];
+
+    ZVP_LANE void load(const float* from, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 4; ++k) {
+                c[k][i] = from[i * 4 + k];
+            }
+        }
+    }
+    ZVP_LANE void store(float* to, std::size_t n) const {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 4; ++k) {
+                to[i * 4 + k] = c[k][i];
+            }
+        }
+    }
+    ZVP_LANE Rgba at(std::size_t i) const { return {c[0][i], c[1][i], c[2][i], c[3][i]}; }
+    ZVP_LANE void put(std::size_t i, const Rgba& v) {
+        for (int k = 0; k < 4; ++k) {
+            c[k][i] = v[k];
+        }
+    }
+};
+
+template <BlendMode::Value M>
+ZVP_LANE void composite_block(float* __restrict d, const float* __restrict s, std::size_t n, std::int32_t x0,
+                              std::int32_t y) {
+    Channels picture;
+    Channels layer;
+    picture.load(d, n);
+    layer.load(s, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        picture.put(i, composite_of<M>(picture.at(i), layer.at(i), x0 + static_cast<std::int32_t>(i), y));
+    }
+    picture.store(d, n);
+}
+
+// The steps of composite_of for a clipping mode, each over the whole block; the two clip steps
+// are skipped where no pixel of the block needs them (the select would keep every value).
+template <BlendMode::Value M>
+ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restrict s, std::size_t n) {
+    Channels picture;
+    Channels layer;
+    picture.load(d, n);
+    layer.load(s, n);
+    alignas(32) float cs[3][kBlock];
+    alignas(32) float colour[3][kBlock];
+    alignas(32) float l[kBlock];
+    alignas(32) float lo[kBlock];
+    alignas(32) float hi[kBlock];
+    std::uint32_t any_lift = 0;
+    std::uint32_t any_lowering = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Rgb straight = straight_layer(layer.at(i));
+        Rgb b = straight_picture(picture.at(i));
+        Rgb c = straight;
+        clamp_inputs<M>(b, c);
+        const Rgb u = unclipped_colors_of<M>(b, c);
+        const ClipInput in = clip_input(u);
+        for (int k = 0; k < 3; ++k) {
+            cs[k][i] = straight[k];
+            colour[k][i] = u[k];
+        }
+        l[i] = in.l;
+        lo[i] = in.n;
+        hi[i] = in.x;
+        any_lift |= needs_lift(in) ? 1u : 0u;
+        any_lowering |= needs_lowering(in) ? 1u : 0u;
+    }
+    if (any_lift != 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const ClipInput in = {l[i], lo[i], hi[i]};
+            for (int k = 0; k < 3; ++k) {
+                colour[k][i] = lift(colour[k][i], in);
+            }
+        }
+    }
+    if (any_lowering != 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const ClipInput in = {l[i], lo[i], hi[i]};
+            for (int k = 0; k < 3; ++k) {
+                colour[k][i] = lower(colour[k][i], in);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        picture.put(i, mix(picture.at(i), layer.at(i), {cs[0][i], cs[1][i], cs[2][i]},
+                           {colour[0][i], colour[1][i], colour[2][i]}));
+    }
+    picture.store(d, n);
+}
+
+template <BlendMode::Value M>
+ZVP_LANE void composite_row_body(std::span<float> picture_row, std::span<const float> layer_row,
+                                 std::int32_t y) {
     const std::size_t pixels = std::min(picture_row.size(), layer_row.size()) / 4;
     float* d = picture_row.data();
     const float* s = layer_row.data();
-    for (std::size_t x = 0; x < pixels; ++x, d += 4, s += 4) {
-        const Rgba out = composite_of<M>({d[0], d[1], d[2], d[3]}, {s[0], s[1], s[2], s[3]},
-                                         static_cast<std::int32_t>(x), y);
-        d[0] = out[0];
-        d[1] = out[1];
-        d[2] = out[2];
-        d[3] = out[3];
+    if constexpr (M == BlendMode::PassThrough || M == BlendMode::Normal) {
+        // One pixel is one vector here: every channel takes the same formula.
+        for (std::size_t x = 0; x < pixels; ++x) {
+            const Rgba out = composite_of<M>({d[x * 4], d[x * 4 + 1], d[x * 4 + 2], d[x * 4 + 3]},
+                                             {s[x * 4], s[x * 4 + 1], s[x * 4 + 2], s[x * 4 + 3]}, 0, y);
+            for (int k = 0; k < 4; ++k) {
+                d[x * 4 + k] = out[k];
+            }
+        }
+        return;
+    }
+    for (std::size_t x = 0; x < pixels; x += kBlock) {
+        const std::size_t n = std::min(kBlock, pixels - x);
+        if constexpr (clips_color(BlendMode(M))) {
+            composite_clipping_block<M>(d + x * 4, s + x * 4, n);
+        } else {
+            composite_block<M>(d + x * 4, s + x * 4, n, static_cast<std::int32_t>(x), y);
+        }
     }
 }
+
+// Each mode's row loop is compiled twice, for the x86-64 baseline and for AVX2 (eight lanes);
+// without fused multiply-adds both give the same bits.
+template <BlendMode::Value M>
+void composite_row_of(std::span<float> picture_row, std::span<const float> layer_row, std::int32_t y) {
+    composite_row_body<M>(picture_row, layer_row, y);
+}
+
+template <BlendMode::Value M>
+[[gnu::target("avx2")]] void composite_row_avx2(std::span<float> picture_row, std::span<const float> layer_row,
+                                                std::int32_t y) {
+    composite_row_body<M>(picture_row, layer_row, y);
+}
+
+#undef ZVP_LANE
+
+template <BlendMode::Value M>
+Rgb blend_colors_fn(Rgb b, Rgb s) {
+    return blend_colors_of<M>(b, s);
+}
+
+template <BlendMode::Value M>
+Rgba composite_fn(const Rgba& d, const Rgba& s, std::int32_t x, std::int32_t y) {
+    return composite_of<M>(d, s, x, y);
+}
+
+using RowFunction = void (*)(std::span<float>, std::span<const float>, std::int32_t);
 
 // Per-mode instances, so each row loop is compiled for its own formula.
 template <std::size_t... I>
@@ -180,11 +476,13 @@ constexpr auto make_tables(std::index_sequence<I...>) {
     struct Tables {
         std::array<Rgb (*)(Rgb, Rgb), sizeof...(I)> colors;
         std::array<Rgba (*)(const Rgba&, const Rgba&, std::int32_t, std::int32_t), sizeof...(I)> pixel;
-        std::array<void (*)(std::span<float>, std::span<const float>, std::int32_t), sizeof...(I)> row;
+        std::array<RowFunction, sizeof...(I)> row;
+        std::array<RowFunction, sizeof...(I)> row_avx2;
     };
-    return Tables{{&blend_colors_of<static_cast<BlendMode::Value>(I)>...},
-                  {&composite_of<static_cast<BlendMode::Value>(I)>...},
-                  {&composite_row_of<static_cast<BlendMode::Value>(I)>...}};
+    return Tables{{&blend_colors_fn<static_cast<BlendMode::Value>(I)>...},
+                  {&composite_fn<static_cast<BlendMode::Value>(I)>...},
+                  {&composite_row_of<static_cast<BlendMode::Value>(I)>...},
+                  {&composite_row_avx2<static_cast<BlendMode::Value>(I)>...}};
 }
 
 constexpr auto kTables = make_tables(std::make_index_sequence<BlendMode::kCount>());
@@ -196,57 +494,31 @@ std::size_t table_index(BlendMode mode) {
     return mode.number();
 }
 
+const auto& row_table() {
+    static const auto& table = __builtin_cpu_supports("avx2") ? kTables.row_avx2 : kTables.row;
+    return table;
+}
+
 }  // namespace
 
 float lum(const Rgb& c) {
-    return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+    return lum_of(c);
 }
 
 float sat(const Rgb& c) {
-    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+    return max3(c) - min3(c);
 }
 
 Rgb clip_color(const Rgb& c) {
-    const float l = lum(c);
-    const float n = std::min({c[0], c[1], c[2]});
-    const float x = std::max({c[0], c[1], c[2]});
-    Rgb out = c;
-    if (n < 0.0f && l - n > 1e-9f) {
-        for (float& v : out) {
-            v = l + (v - l) * l / (l - n);
-        }
-    }
-    if (x > 1.0f && x - l > 1e-9f) {
-        for (float& v : out) {
-            v = l + (v - l) * (1.0f - l) / (x - l);
-        }
-    }
-    return out;
+    return clip_color_of(c);
 }
 
 Rgb set_lum(const Rgb& c, float l) {
-    const float d = l - lum(c);
-    return clip_color({c[0] + d, c[1] + d, c[2] + d});
+    return set_lum_of(c, l);
 }
 
 Rgb set_sat(const Rgb& c, float s) {
-    int imax = 0;
-    int imin = 0;
-    for (int i = 1; i < 3; ++i) {
-        if (c[i] > c[imax]) {
-            imax = i;
-        }
-        if (c[i] < c[imin]) {
-            imin = i;
-        }
-    }
-    Rgb out = {0.0f, 0.0f, 0.0f};
-    if (c[imax] > c[imin]) {
-        const int imid = 3 - imax - imin;
-        out[imid] = (c[imid] - c[imin]) * s / (c[imax] - c[imin]);
-        out[imax] = s;
-    }
-    return out;
+    return set_sat_of(c, s);
 }
 
 Rgb blend_colors(BlendMode mode, const Rgb& b, const Rgb& s) {
@@ -254,14 +526,7 @@ Rgb blend_colors(BlendMode mode, const Rgb& b, const Rgb& s) {
 }
 
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return static_cast<float>(h >> 8) / 16777216.0f;
+    return hash01_of(x, y, seed);
 }
 
 Rgba composite_pixel(BlendMode mode, const Rgba& d, const Rgba& s, std::int32_t x, std::int32_t y) {
@@ -270,7 +535,7 @@ Rgba composite_pixel(BlendMode mode, const Rgba& d, const Rgba& s, std::int32_t 
 
 void composite_row(BlendMode mode, std::span<float> picture_row, std::span<const float> layer_row,
                    std::int32_t y) {
-    kTables.row[table_index(mode)](picture_row, layer_row, y);
+    row_table()[table_index(mode)](picture_row, layer_row, y);
 }
 
 }  // namespace raster_core::blend

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -164,6 +166,75 @@ TEST(Composite, RowCoversTheShorterRowAndPassThroughEqualsNormal) {
     const Rgba first =
         composite_pixel(BlendMode::Normal, {0.1f, 0.2f, 0.3f, 0.5f}, {0.3f, 0.1f, 0.2f, 0.5f}, 0, 0);
     EXPECT_EQ((Rgba{normal[0], normal[1], normal[2], normal[3]}), first);
+}
+
+// Rows run through vector code in blocks; every pixel must still be what composite_pixel gives,
+// to the bit, across block edges and for out-of-range, empty and not-a-number pixels.
+TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
+    std::mt19937 rng(11);
+    const float odd[] = {0.0f, -0.0f, 1.0f, 0.5f, -0.25f, 2.5f, 1e-13f, 1e30f, -1e30f,
+                         std::nanf(""), INFINITY, -INFINITY, 1e-40f};
+    std::uniform_real_distribution<float> wild(-0.3f, 1.4f);
+    std::uniform_real_distribution<float> tame(0.2f, 0.8f);
+    const std::size_t w = 131;  // two whole blocks of 64 and a tail
+    struct Rows {
+        std::vector<float> picture, layer;
+    };
+    std::vector<Rows> rows;
+    for (int kind = 0; kind < 3; ++kind) {
+        Rows r{std::vector<float>(w * 4), std::vector<float>(w * 4)};
+        for (std::size_t i = 0; i < w * 4; ++i) {
+            if (kind == 0) {
+                r.picture[i] = rng() % 4 == 0 ? odd[rng() % std::size(odd)] : wild(rng);
+                r.layer[i] = rng() % 4 == 0 ? odd[rng() % std::size(odd)] : wild(rng);
+            } else {
+                // In-range colours, premultiplied: most blocks need no colour clipping, and the
+                // one bright pixel in the second block does.
+                r.picture[i] = tame(rng);
+                r.layer[i] = tame(rng);
+            }
+        }
+        if (kind == 2) {
+            float* bright = &r.layer[70 * 4];
+            bright[0] = 0.95f;
+            bright[1] = 0.95f;
+            bright[2] = 0.95f;
+            float* saturated = &r.picture[70 * 4];
+            saturated[0] = 0.9f;
+            saturated[1] = 0.0f;
+            saturated[2] = 0.0f;
+        }
+        if (kind != 0) {
+            for (std::size_t x = 0; x < w; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    r.picture[x * 4 + c] *= r.picture[x * 4 + 3];
+                    r.layer[x * 4 + c] *= r.layer[x * 4 + 3];
+                }
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (const BlendMode mode : BlendMode::ALL) {
+        SCOPED_TRACE(mode.name());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            std::vector<float> row = rows[k].picture;
+            composite_row(mode, row, rows[k].layer, 9);
+            for (std::size_t x = 0; x < w; ++x) {
+                const float* d = &rows[k].picture[x * 4];
+                const float* l = &rows[k].layer[x * 4];
+                const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
+                                                      static_cast<std::int32_t>(x), 9);
+                for (int c = 0; c < 4; ++c) {
+                    ASSERT_TRUE(same(row[x * 4 + c], expected[c]))
+                        << "rows " << k << " pixel " << x << " channel " << c << ": " << row[x * 4 + c]
+                        << " != " << expected[c];
+                }
+            }
+        }
+    }
 }
 
 // The formulas of the W3C Compositing and Blending Level 1 recommendation, in double.

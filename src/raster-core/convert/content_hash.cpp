@@ -19,13 +19,12 @@ void put_u64(hash::Blake3& hasher, uint64_t value) {
 
 }  // namespace
 
-std::expected<HashedFrame, compositor::animation::CompositorError> content_hash(frame::LinearFrame frame) {
-    using compositor::animation::CompositorError;
+std::expected<HashedFrame, FrameError> content_hash(frame::LinearFrame frame) {
     if (frame.channels != 4) {
-        return std::unexpected(CompositorError::invalid("frames have four channels"));
+        return std::unexpected(FrameError::not_four_channels());
     }
     if (frame.width < 1 || frame.width > kMaxFrameSide || frame.height < 1 || frame.height > kMaxFrameSide) {
-        return std::unexpected(CompositorError::too_large(frame.width, frame.height));
+        return std::unexpected(FrameError::too_large(frame.width, frame.height));
     }
     hash::Blake3 hasher;
     put_u64(hasher, frame.width);
@@ -46,7 +45,7 @@ std::expected<HashedFrame, compositor::animation::CompositorError> content_hash(
     }
     HashedFrame out;
     out.content_hash = hasher.finalize();
-    out.pixels = std::make_shared<const frame::LinearFrame>(std::move(frame));
+    out.pixels = std::make_shared<frame::LinearFrame>(std::move(frame));
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include <expected>
 #include <memory>
 
-#include "compositor/animation/compositor_error.h"
 #include "hash/blake3.h"
+#include "raster-core/convert/frame_error.h"
 #include "raster-core/frame/linear_frame.h"
 
 namespace raster_core::convert {
@@ -17,10 +17,11 @@ struct HashedFrame {
 };
 
 // Shares a four-channel frame with its content id: the BLAKE3 digest of width, height and 4 (each
-// 8 bytes little-endian) followed by every sample's float bits, little-endian. Fails with Invalid
-// "frames have four channels" for another channel count, then with TooLarge for a side outside
-// 1 to 16,384. The frame is consumed either way.
-std::expected<HashedFrame, compositor::animation::CompositorError> content_hash(frame::LinearFrame frame);
+// 8 bytes little-endian) followed by every sample's float bits, little-endian. Fails with
+// NotFourChannels for another channel count, then with TooLarge for a side outside 1 to 16,384.
+// The frame is consumed either way. The shared frame is held as a changeable object, so a sole
+// holder may later take write access without a copy.
+std::expected<HashedFrame, FrameError> content_hash(frame::LinearFrame frame);
 
 // The largest side a hashed frame may have.
 inline constexpr uint64_t kMaxFrameSide = 16'384;

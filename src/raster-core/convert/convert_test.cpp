@@ -10,7 +10,6 @@
 namespace raster_core::convert {
 namespace {
 
-using compositor::animation::CompositorError;
 using frame::LinearFrame;
 
 LinearFrame frame_of(uint64_t w, uint64_t h, uint64_t channels, std::vector<float> pixels) {
@@ -59,8 +58,8 @@ TEST(ContentHash, RefusesOtherChannelCountsThenOversizeSides) {
         uint64_t w, h, channels;
         const char* text;
     };
-    for (const Case& c : {Case{3, 3, 1, "the composition is invalid: frames have four channels"},
-                          Case{0, 1, 3, "the composition is invalid: frames have four channels"},
+    for (const Case& c : {Case{3, 3, 1, "frames have four channels"},
+                          Case{0, 1, 3, "frames have four channels"},
                           Case{16'385, 1, 4, "the picture is too large (16385 x 1 pixels)"},
                           Case{1, 16'385, 4, "the picture is too large (1 x 16385 pixels)"},
                           Case{0, 5, 4, "the picture is too large (0 x 5 pixels)"}}) {
@@ -68,7 +67,7 @@ TEST(ContentHash, RefusesOtherChannelCountsThenOversizeSides) {
         ASSERT_FALSE(hashed);
         EXPECT_EQ(to_string(hashed.error()), c.text);
     }
-    EXPECT_EQ(content_hash(frame_of(16'385, 1, 4, {})).error(), CompositorError::too_large(16'385, 1));
+    EXPECT_EQ(content_hash(frame_of(16'385, 1, 4, {})).error(), FrameError::too_large(16'385, 1));
 }
 
 TEST(SrgbTable, EntriesFollowTheTwoSegments) {

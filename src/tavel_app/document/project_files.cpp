@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/regular_file.h"
 
 namespace tavel_app::document {
 namespace {
@@ -47,22 +48,6 @@ std::expected<void, OpenError> check_values(std::vector<const json::Value*> pend
     return {};
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
 fs::path backup_path(const fs::path& project) {
@@ -94,58 +79,30 @@ std::expected<void, common::IoError> replace_file(const fs::path& finished, cons
 }
 
 std::expected<std::vector<uint8_t>, OpenError> read_file_limited(const fs::path& path, uint64_t limit) {
-    auto io_error = [](int code) {
-        return std::unexpected(OpenError::io(common::IoError::from_errno(code)));
-    };
-    // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.ok())
-        return io_error(errno);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return io_error(errno);
-    if (S_ISDIR(info.st_mode))
-        return io_error(EISDIR);
-    if (!S_ISREG(info.st_mode)) {
+    using Kind = platform::files::ReadAllError::Kind;
+    auto bytes = platform::files::read_regular_file(path, limit);
+    if (bytes)
+        return std::move(*bytes);
+    const platform::files::ReadAllError& error = bytes.error();
+    switch (error.kind) {
+        case Kind::TooLarge:
+            return std::unexpected(OpenError::limit(fmt::format("{} is {} bytes", path.string(), error.size)));
+        case Kind::Grew:
+            return std::unexpected(OpenError::limit(fmt::format("{} grew while read", path.string())));
+        case Kind::NoMemory:
+            return std::unexpected(OpenError::limit("does not fit in memory"));
+        case Kind::Io:
+            break;
+    }
+    if (error.io.text == platform::files::kNotARegularFile) {
+        // A folder keeps the system's own error, which callers tell apart.
+        std::error_code ignored;
+        if (fs::is_directory(path, ignored))
+            return std::unexpected(OpenError::io(common::IoError::from_errno(EISDIR)));
         return std::unexpected(
             OpenError::io(common::IoError::other(fmt::format("{} is not a regular file", path.string()))));
     }
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
-    if (size > limit)
-        return std::unexpected(OpenError::limit(fmt::format("{} is {} bytes", path.string(), size)));
-
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.reserve(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return std::unexpected(OpenError::limit("does not fit in memory"));
-    } catch (const std::length_error&) {
-        return std::unexpected(OpenError::limit("does not fit in memory"));
-    }
-
-    const uint64_t cap = limit == std::numeric_limits<uint64_t>::max() ? limit : limit + 1;
-    uint64_t total = 0;
-    uint8_t buffer[1 << 16];
-    while (total < cap) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, cap - total));
-        ssize_t n = ::read(fd.get(), buffer, want);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return io_error(errno);
-        }
-        if (n == 0)
-            break;
-        try {
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        } catch (const std::bad_alloc&) {
-            return std::unexpected(OpenError::limit("does not fit in memory"));
-        }
-        total += static_cast<uint64_t>(n);
-    }
-    if (total > limit)
-        return std::unexpected(OpenError::limit(fmt::format("{} grew while read", path.string())));
-    return bytes;
+    return std::unexpected(OpenError::io(error.io));
 }
 
 std::expected<void, OpenError> check_writable_json(const json::Value& value) {

@@ -1,14 +1,11 @@
 #include "platform/media/testing/test_media.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
-
-extern char** environ;
+#include <sstream>
 
 namespace platform::media::testing {
 
@@ -65,6 +62,20 @@ const std::map<std::string, Args>& catalogue() {
                {"-c:a", "libopus"}, tone(48000, 1))},
         {"h264.ts", movie(1, "30", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "10"}, {"-c:a", "aac"},
                           tone(48000, 1))},
+        // Containers without an index, three seconds with a key frame every second and open groups
+        // of pictures, as camcorders write them: MPEG-TS, M2TS (192-byte packets) and an MPEG-2
+        // program stream; and a bare MPEG-1 video stream.
+        {"gop30.ts", movie(3, "30", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-bf", "2",
+                                     "-x264-params", "open-gop=1"},
+                           {"-c:a", "aac"}, tone(48000, 3))},
+        {"gop30.m2ts", movie(3, "30", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-bf", "2",
+                                       "-x264-params", "open-gop=1", "-mpegts_m2ts_mode", "1", "-f", "mpegts"},
+                             {"-c:a", "aac"}, tone(48000, 3))},
+        {"gop30.mpg", movie(3, "30", {"-c:v", "mpeg2video", "-q:v", "4", "-g", "30", "-bf", "2", "-f", "vob"},
+                            {"-c:a", "mp2"}, tone(48000, 3))},
+        {"gop30.m1v", movie(3, "30", {"-c:v", "mpeg1video", "-q:v", "4", "-g", "30", "-bf", "0", "-f",
+                                      "mpeg1video"},
+                            {}, "")},
         {"mjpeg.avi", movie(1, "30", {"-c:v", "mjpeg", "-q:v", "2"}, {"-c:a", "pcm_s16le"}, tone(48000, 1))},
         // A red picture of odd size, and one frame of high definition.
         {"odd.webm",
@@ -103,24 +114,26 @@ std::set<std::string> g_made;
 
 }  // namespace
 
-bool run_ffmpeg(const std::vector<std::string>& arguments) {
+test_tools::ToolRun run_ffmpeg(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) {
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_tools::run_tool(all);
 }
+
+namespace {
+
+// A fixture that could not be made ends the program: every test after it would read nothing.
+void make_or_stop(std::vector<std::string> arguments, const std::filesystem::path& path) {
+    arguments.push_back(path.string());
+    if (auto run = test_tools::expect_made(run_ffmpeg(arguments), path); !run.ok()) {
+        std::ostringstream text;
+        text << run;
+        std::fprintf(stderr, "ffmpeg could not make %s: %s\n", path.c_str(), text.str().c_str());
+        std::abort();
+    }
+}
+
+}  // namespace
 
 TestMedia::TestMedia(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::filesystem::create_directories(folder_);
@@ -142,13 +155,16 @@ std::filesystem::path TestMedia::get(const std::string& name) const {
         std::fprintf(stderr, "no test media named %s\n", name.c_str());
         std::abort();
     }
-    Args args = found->second;
-    args.push_back(path.string());
-    if (!run_ffmpeg(args)) {
-        std::fprintf(stderr, "ffmpeg could not make %s\n", path.c_str());
-        std::abort();
-    }
+    make_or_stop(found->second, path);
     g_made.insert(key);
+    return path;
+}
+
+std::filesystem::path TestMedia::make(const std::string& name, std::vector<std::string> arguments) const {
+    std::filesystem::path path = folder_ / name;
+    std::lock_guard lock(g_mutex);
+    if (g_made.insert(path.string()).second)
+        make_or_stop(std::move(arguments), path);
     return path;
 }
 

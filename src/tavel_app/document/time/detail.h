@@ -50,6 +50,13 @@ inline Rational reduce_fit(Int128 n, Int128 d) {
     return Rational{static_cast<int64_t>(n), static_cast<int64_t>(d)};
 }
 
+// a + b through 128-bit products: exact while the reduced sum fits 64 bits, halved otherwise.
+inline Rational add_wide(Rational a, Rational b) {
+    Int128 n = Int128{a.numerator} * b.denominator + Int128{b.numerator} * a.denominator;
+    Int128 d = Int128{a.denominator} * b.denominator;
+    return reduce_fit(n, d);
+}
+
 inline Int128 floor_div(Int128 n, Int128 d) {
     Int128 q = n / d;
     if ((n % d != 0) && ((n < 0) != (d < 0))) --q;

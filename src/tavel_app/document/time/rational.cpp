@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 #include "tavel_app/document/time/detail.h"
 
@@ -14,10 +15,42 @@ Rational Rational::make(int64_t n, int64_t d) {
     return detail::reduce_fit(n, d);
 }
 
+namespace {
+
+// n / d over a positive d, reduced: the 64-bit form of what the 128-bit path gives when it fits.
+Rational reduced64(int64_t n, int64_t d) {
+    const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    const auto common = static_cast<int64_t>(std::gcd(magnitude, static_cast<uint64_t>(d)));
+    return Rational{n / common, d / common};
+}
+
+// a_n × b_d + b_n × a_d over a_d × b_d, where every product and the sum fit 64 bits.
+bool sum_fits(int64_t a_n, int64_t a_d, int64_t b_n, int64_t b_d, int64_t& n, int64_t& d) {
+    int64_t left = 0;
+    int64_t right = 0;
+    return !__builtin_mul_overflow(a_d, b_d, &d) && !__builtin_mul_overflow(a_n, b_d, &left) &&
+           !__builtin_mul_overflow(b_n, a_d, &right) && !__builtin_add_overflow(left, right, &n);
+}
+
+}  // namespace
+
 Rational Rational::add_approx(Rational a, Rational b) {
-    Int128 n = Int128{a.numerator} * b.denominator + Int128{b.numerator} * a.denominator;
-    Int128 d = Int128{a.denominator} * b.denominator;
-    return detail::reduce_fit(n, d);
+    // Exact 64-bit paths give the one reduced result the 128-bit path gives whenever it fits, at
+    // a fraction of its cost: first over the plain product of the denominators, then, when that
+    // passes 64 bits, over their least common multiple. Only what fits neither way goes wide.
+    if (a.denominator > 0 && b.denominator > 0) {
+        int64_t n = 0;
+        int64_t d = 0;
+        if (sum_fits(a.numerator, a.denominator, b.numerator, b.denominator, n, d)) {
+            return reduced64(n, d);
+        }
+        const int64_t g = std::gcd(a.denominator, b.denominator);
+        if (g > 1 && sum_fits(a.numerator, a.denominator / g, b.numerator, b.denominator / g, n, d) &&
+            !__builtin_mul_overflow(d, g, &d)) {
+            return reduced64(n, d);
+        }
+    }
+    return detail::add_wide(a, b);
 }
 
 Rational Rational::negated() const {

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "tavel_app/document/time/detail.h"
 #include "tavel_app/document/time/rational.h"
 #include "tavel_app/document/time/time_range.h"
 
@@ -29,6 +32,40 @@ TEST(Rational, AdditionIsExactWhileItFitsAndHalvesWhenNot) {
     Rational sum = a + b;
     EXPECT_GE(sum.denominator, 1);
     EXPECT_NEAR(sum.to_seconds(), a.to_seconds() + b.to_seconds(), 1e-30);
+}
+
+TEST(Rational, AdditionGivesTheWidePathsResultForEveryKindOfOperand) {
+    // Parts that stress each check of the 64-bit path: extremes, zero, unreduced values, shared
+    // and unrelated denominators, products just past 64 bits.
+    const int64_t parts[] = {0,          1,          -1,         2,          3,          1001,      30000,
+                             30001,      48000,      44100,      -90000,     1 << 20,    kMax,      kMin,
+                             kMax - 1,   kMin + 1,   int64_t{1} << 31,       (int64_t{1} << 32) + 1,
+                             (int64_t{1} << 62) - 1, int64_t{1} << 62,       -(int64_t{1} << 62),
+                             3037000499, 3037000500, -3037000500};
+    std::vector<Rational> values;
+    for (int64_t n : parts) {
+        for (int64_t d : parts) {
+            if (d > 0) {
+                values.push_back(Rational{n, d});  // unreduced on purpose: the struct allows it
+            }
+        }
+    }
+    std::mt19937_64 rng(12);
+    for (int i = 0; i < 2000; ++i) {
+        const int shift = static_cast<int>(rng() % 63);
+        const auto n = static_cast<int64_t>(rng()) >> shift;
+        const int64_t d = static_cast<int64_t>((rng() >> 1) >> (rng() % 63)) | 1;
+        values.push_back(Rational{n, d});
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Rational a = values[i];
+        for (const Rational b : {values[(i * 7919) % values.size()], values[(i * 104729 + 1) % values.size()]}) {
+            const Rational sum = a + b;
+            const Rational wide = detail::add_wide(a, b);
+            ASSERT_EQ(sum.numerator, wide.numerator) << a.to_text() << " + " << b.to_text();
+            ASSERT_EQ(sum.denominator, wide.denominator) << a.to_text() << " + " << b.to_text();
+        }
+    }
 }
 
 TEST(Rational, NegationSaturatesAndSubtractionUsesIt) {

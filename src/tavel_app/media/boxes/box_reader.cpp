@@ -1,10 +1,5 @@
 #include "tavel_app/media/boxes/box_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -15,10 +10,6 @@
 namespace tavel_app::media::boxes {
 
 namespace {
-
-MediaError errno_error() {
-    return MediaError::io(common::IoError::from_errno(errno));
-}
 
 MediaError cut_short() {
     return MediaError::damaged("a box is cut short");
@@ -35,53 +26,26 @@ uint64_t be64(const uint8_t* p) {
 }  // namespace
 
 std::expected<BoxFile, MediaError> BoxFile::open(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(errno_error());
-    return BoxFile(fd);
-}
-
-BoxFile::BoxFile(BoxFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-BoxFile& BoxFile::operator=(BoxFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-BoxFile::~BoxFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    auto file = platform::files::RegularFile::open(path);
+    if (!file)
+        return std::unexpected(MediaError::io(std::move(file.error())));
+    return BoxFile(std::move(*file));
 }
 
 std::expected<void, MediaError> BoxFile::read_at(uint64_t offset, std::span<uint8_t> out) {
-    size_t done = 0;
-    while (done < out.size()) {
-        const uint64_t at = offset + done;
-        if (at < offset || at > static_cast<uint64_t>(INT64_MAX)) {
-            return std::unexpected(MediaError::io(common::IoError::from_errno(EINVAL)));
-        }
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(errno_error());
-        }
-        if (n == 0)
-            return std::unexpected(MediaError::io(common::IoError::other("unexpected end of file")));
-        done += static_cast<size_t>(n);
-    }
+    auto got = file_.read_at(offset, out.data(), out.size());
+    if (!got)
+        return std::unexpected(MediaError::io(std::move(got.error())));
+    if (*got < out.size())
+        return std::unexpected(MediaError::io(common::IoError::other("unexpected end of file")));
     return {};
 }
 
 std::expected<uint64_t, MediaError> BoxFile::size() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        return std::unexpected(errno_error());
-    return static_cast<uint64_t>(st.st_size);
+    auto size = file_.size();
+    if (!size)
+        return std::unexpected(MediaError::io(std::move(size.error())));
+    return *size;
 }
 
 std::expected<std::optional<BoxHeader>, MediaError> read_box_header(BoxSource& file, uint64_t position,

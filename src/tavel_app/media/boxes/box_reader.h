@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/files/regular_file.h"
 #include "tavel_app/media/error/media_error.h"
 #include "tavel_app/media/error/media_limits.h"
 #include "tavel_app/media/info/media_text.h"
@@ -26,23 +27,18 @@ class BoxSource {
     virtual std::expected<void, MediaError> read_at(uint64_t offset, std::span<uint8_t> out) = 0;
 };
 
-// A file opened for reading.
+// A regular file opened for reading (a FIFO or a device is refused: "not a regular file").
 class BoxFile final : public BoxSource {
   public:
     static std::expected<BoxFile, MediaError> open(const std::filesystem::path& path);
-    BoxFile(BoxFile&& other) noexcept;
-    BoxFile& operator=(BoxFile&& other) noexcept;
-    BoxFile(const BoxFile&) = delete;
-    BoxFile& operator=(const BoxFile&) = delete;
-    ~BoxFile() override;
 
     std::expected<void, MediaError> read_at(uint64_t offset, std::span<uint8_t> out) override;
     // The size from the file's metadata.
     std::expected<uint64_t, MediaError> size() const;
 
   private:
-    explicit BoxFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit BoxFile(platform::files::RegularFile file) : file_(std::move(file)) {}
+    platform::files::RegularFile file_;
 };
 
 struct BoxHeader {

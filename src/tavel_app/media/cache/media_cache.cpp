@@ -84,6 +84,14 @@ std::vector<std::string> components(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<SharedSound> find_stretched(StretchedSounds& sounds, uint64_t hash, std::string_view key) {
+    std::optional<StretchedSound> found = sounds.get(hash);
+    if (!found || found->key != key) {
+        return std::nullopt;
+    }
+    return found->sound;
+}
+
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     return components(a) == components(b);
 }
@@ -135,16 +143,21 @@ void MediaCache::set_paths(std::unordered_map<uint64_t, std::filesystem::path> t
                 changed.push_back(id);
             }
         }
+        // The readers go before the count moves, under the same lock as the table: a request
+        // that sees the new count can only find a reader of the new path.
+        if (!changed.empty()) {
+            std::lock_guard readers_lock(readers_mutex_);
+            for (uint64_t id : changed)
+                readers_.erase(id);
+        }
         paths_ = std::move(table);
         if (!changed.empty()) {
             path_changes_.fetch_add(1, std::memory_order_acq_rel);
         }
     }
+    if (hooks_.paths_replaced)
+        hooks_.paths_replaced();
     for (uint64_t id : changed) {
-        {
-            std::lock_guard lock(readers_mutex_);
-            readers_.erase(id);
-        }
         {
             std::lock_guard lock(frames_mutex_);
             frames_.remove_where([id](const FrameKey& key) { return key.media == id; });
@@ -191,16 +204,21 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
         }
         slot = entry;
     }
+    if (hooks_.reader_taken)
+        hooks_.reader_taken(media);
     picture::Picture decoded;
     info::ColourInfo colour;
     {
         // Held through open, seek, decode and read-back: one file is read by one request at a time.
         std::lock_guard slot_lock(slot->mutex);
+        std::optional<std::filesystem::path> path = path_of(media);
+        if (!path) {
+            return std::nullopt;
+        }
+        if (slot->reader && !same_path(slot->path, *path)) {
+            slot->reader.reset();
+        }
         if (!slot->reader) {
-            std::optional<std::filesystem::path> path = path_of(media);
-            if (!path) {
-                return std::nullopt;
-            }
             auto opened = readers_fns_.open_video(*path);
             if (!opened) {
                 log_info("a video could not be opened: {}", to_string(opened.error()));
@@ -208,6 +226,7 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
             }
             slot->colour = opened->decoder().info().colour;
             slot->reader.emplace(std::move(*opened));
+            slot->path = *path;
         }
         Rational at = t;
         const Rational duration = slot->reader->decoder().info().duration;

@@ -32,9 +32,18 @@ using picture::MediaPicture;
 // The log target of the cache's records.
 inline constexpr std::string_view kLogTarget = "tavel_app::media";
 
-// Time-stretched sounds of the audio engine, by a key it computes.
-using StretchedSounds = FrameCache<SharedSound, uint64_t, std::hash<uint64_t>>;
+// A time-stretched sound of the audio engine with the key text its hash was computed from.
+struct StretchedSound {
+    std::string key;
+    SharedSound sound;
+};
+// Stretched sounds by the 64-bit hash of their key text.
+using StretchedSounds = FrameCache<StretchedSound, uint64_t, std::hash<uint64_t>>;
 inline constexpr uint64_t kStretchedBudget = 536'870'912;
+
+// The sound kept under the hash for exactly this key text: two texts can share a hash, and one
+// clip must never play another's sound, so a different text is a miss.
+std::optional<SharedSound> find_stretched(StretchedSounds& sounds, uint64_t hash, std::string_view key);
 
 // How the cache reads files: the system's decoders, or stand-ins in tests.
 struct MediaReaders {
@@ -104,10 +113,21 @@ class MediaCache {
     uint64_t frame_bytes() const;
     size_t frame_count() const;
 
+    // Points inside the cache where a test waits, to force an order of two threads' steps: after
+    // set_paths has put the new table in place (before it drops frames, stills and sounds), and
+    // after video_frame has taken the reader it will decode with.
+    struct Hooks {
+        std::function<void()> paths_replaced;
+        std::function<void(uint64_t media)> reader_taken;
+    };
+    void set_hooks_for_test(Hooks hooks) { hooks_ = std::move(hooks); }
+
   private:
     struct ReaderSlot {
         std::mutex mutex;
         std::optional<video::VideoReader> reader;
+        // The path the reader was opened on: a slot that outlived a change of path is not used.
+        std::filesystem::path path;
         info::ColourInfo colour;
     };
 
@@ -137,6 +157,8 @@ class MediaCache {
     // Counts path changes, so that a decode that was under way while a path changed is answered
     // but not kept.
     std::atomic<uint64_t> path_changes_{0};
+
+    Hooks hooks_;
 };
 
 // Whether two paths are the same path, compared component by component: repeated separators, a

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -330,7 +331,7 @@ TEST_F(CacheTest, SetPathsDropsWhatChanged) {
     auto b = cache->video_frame(2, std::nullopt, 0.0, 320);
     ASSERT_TRUE(cache->audio(1) && cache->audio(2));
     cache->with_stretched([](StretchedSounds& s) {
-        s.insert(7, std::make_shared<const AudioBuffer>(AudioBuffer::make({{0.0f}}, 48'000).value()), 4);
+        s.insert(7, {"[7]", std::make_shared<const AudioBuffer>(AudioBuffer::make({{0.0f}}, 48'000).value())}, 4);
     });
 
     // The same paths spelled with a repeated separator, a "." and a trailing separator; a new id.
@@ -375,6 +376,53 @@ TEST_F(CacheTest, ADecodeUnderWayWhenThePathChangesIsAnsweredButNotKept) {
     ASSERT_TRUE(new_sound);
     EXPECT_EQ((*new_sound)->frames(), 20u);
     EXPECT_EQ(sounds, 2);
+}
+
+// A request that took the old file's reader just as the path changed must neither answer with
+// the old file nor keep its frame: the hooks hold set_paths right after the new table is in
+// place until such a request has taken its reader, and the request until set_paths is done.
+TEST_F(CacheTest, APathChangeRacingADecodeNeverKeepsTheOldFilesFrame) {
+    auto counters = std::make_shared<VideoCounters>();
+    MediaReaders readers;
+    readers.open_video = [counters](const fs::path& path) -> std::expected<video::VideoReader, MediaError> {
+        const uint32_t width = path.filename() == "old.mp4" ? 64 : 32;
+        return video::VideoReader(std::make_unique<FakeVideo>(counters, width, 18, Rational{10, 1}));
+    };
+    auto cache = MediaCache::create(1 << 30, readers);
+    cache->set_paths({{1, "/m/old.mp4"}});
+    ASSERT_EQ(cache->video_frame(1, std::nullopt, 0.0, 320)->pixels->width, 64u);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool taken = false;
+    bool set_paths_done = false;
+    std::optional<MediaPicture> raced;
+    std::thread request;
+    MediaCache::Hooks hooks;
+    hooks.paths_replaced = [&] {
+        request = std::thread([&] { raced = cache->video_frame(1, std::nullopt, 1.0, 320); });
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return taken; });
+    };
+    hooks.reader_taken = [&](uint64_t) {
+        std::unique_lock lock(mutex);
+        taken = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return set_paths_done; });
+    };
+    cache->set_hooks_for_test(hooks);
+    cache->set_paths({{1, "/m/new.mp4"}});
+    {
+        std::lock_guard lock(mutex);
+        set_paths_done = true;
+        changed.notify_all();
+    }
+    request.join();
+    cache->set_hooks_for_test({});
+
+    ASSERT_TRUE(raced);
+    EXPECT_EQ(raced->pixels->width, 32u);
+    EXPECT_EQ(cache->video_frame(1, std::nullopt, 1.0, 320)->pixels->width, 32u);
 }
 
 // A streaming sound source that hands out the given blocks, then the end.
@@ -503,12 +551,7 @@ TEST_F(CacheTest, RealFilesThroughTheSystemReaders) {
 }
 
 fs::path made(const std::string& name, const std::string& source) {
-    fs::path path = media().scratch(name);
-    if (!fs::exists(path)) {
-        EXPECT_TRUE(platform::media::testing::run_ffmpeg(
-            {"-f", "lavfi", "-i", source, "-frames:v", "1", path.string()}));
-    }
-    return path;
+    return media().make(name, {"-f", "lavfi", "-i", source, "-frames:v", "1"});
 }
 
 TEST_F(CacheTest, StillsBySizeBucket) {

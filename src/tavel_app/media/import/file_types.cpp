@@ -8,12 +8,15 @@ namespace tavel_app::media::import {
 
 namespace {
 
-constexpr std::array<std::string_view, 34> kOpenable = {
+// The still group also holds what the still decoder reads beyond the common kinds (Photoshop,
+// OpenEXR, Radiance): without them such files were probed as movies or refused.
+constexpr std::array<std::string_view, 38> kOpenable = {
     "ztav",                                                                                  // project
     "fcpxml", "xml",  "edl",  "otio",                                                        // timelines
     "mov",    "mp4",  "m4v",  "avi",  "mkv", "mts",  "m2ts", "3gp",  "webm",                 // video
     "wav",    "wave", "aif",  "aiff", "mp3", "m4a",  "aac",  "flac", "caf",  "ogg", "opus",  // sound
     "png",    "jpg",  "jpeg", "heic", "tif", "tiff", "gif",  "bmp",  "webp",                 // still picture
+    "psd",    "psb",  "exr",  "hdr",
 };
 constexpr size_t kVideoStart = 5;
 constexpr size_t kSoundStart = 14;

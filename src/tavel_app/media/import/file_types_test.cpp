@@ -6,10 +6,10 @@ namespace tavel_app::media::import {
 namespace {
 
 TEST(FileTypes, TablesInOrder) {
-    ASSERT_EQ(openable_extensions().size(), 34u);
+    ASSERT_EQ(openable_extensions().size(), 38u);
     EXPECT_EQ(openable_extensions().front(), "ztav");
-    EXPECT_EQ(openable_extensions().back(), "webp");
-    ASSERT_EQ(media_extensions().size(), 29u);
+    EXPECT_EQ(openable_extensions().back(), "hdr");
+    ASSERT_EQ(media_extensions().size(), 33u);
     EXPECT_EQ(media_extensions().front(), "mov");
     EXPECT_EQ(video_extensions().back(), "webm");
     EXPECT_EQ(sound_extensions().front(), "wav");

@@ -12,6 +12,7 @@
 
 #include "hash/blake3.h"
 #include "platform/media/testing/test_media.h"
+#include "platform/test_tools/tool_run.h"
 #include "tavel_app/document/fingerprint_file.h"
 #include "tavel_app/media/import/fingerprint.h"
 
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 using document::MediaKind;
 using document::time::FrameRate;
 using document::time::Rational;
-using platform::media::testing::run_ffmpeg;
 using platform::media::testing::TestMedia;
 
 TestMedia& media() {
@@ -39,12 +39,7 @@ fs::path write_file(const std::string& name, const std::vector<uint8_t>& bytes) 
 
 // A file made by ffmpeg from a lavfi source, once per run.
 fs::path made(const std::string& name, std::vector<std::string> arguments) {
-    fs::path path = media().scratch(name);
-    if (!fs::exists(path)) {
-        arguments.push_back(path.string());
-        EXPECT_TRUE(run_ffmpeg(arguments)) << name;
-    }
-    return path;
+    return media().make(name, std::move(arguments));
 }
 
 std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
@@ -117,6 +112,57 @@ TEST(Import, EachKindWithItsMeasures) {
         EXPECT_FALSE(item->relative);
         EXPECT_FALSE(item->proxy);
         EXPECT_TRUE(item->extra.empty());
+    }
+}
+
+// A still imports at the size it is drawn at, and every still kind the decoder reads imports as
+// a still: a JPEG turned by its EXIF orientation, a TIFF by its own Orientation tag, Photoshop,
+// OpenEXR and Radiance files.
+TEST(Import, StillsOfEveryKindAtTheSizeTheyAreDrawnAt) {
+    using platform::test_tools::run_tool;
+    const std::vector<std::string> red = {"-f", "lavfi", "-i", "color=c=red:s=8x6", "-frames:v", "1"};
+    auto tool_made = [](const std::string& name, const fs::path& from,
+                        std::vector<std::string> argv) -> fs::path {
+        fs::path path = media().scratch(name);
+        fs::copy_file(from, path, fs::copy_options::overwrite_existing);
+        argv.push_back(path.string());
+        auto run = run_tool(argv);
+        EXPECT_TRUE(run.ok()) << run;
+        return run.ok() ? path : fs::path();
+    };
+    const fs::path jpeg = made("red.jpg", red);
+    const fs::path tiff = made("red.tif", red);
+    const fs::path png = made("red.png", red);
+    // ImageMagick writes the kinds ffmpeg has no encoder for.
+    auto converted = [&](const std::string& name, const std::string& kind) -> fs::path {
+        fs::path path = media().scratch(name);
+        auto run = platform::test_tools::expect_made(
+            run_tool({"/usr/bin/convert", png.string(), kind + ":" + path.string()}), path);
+        EXPECT_TRUE(run.ok()) << run;
+        return run.ok() ? path : fs::path();
+    };
+    struct Case {
+        fs::path path;
+        uint32_t width, height;
+    };
+    for (const Case& c : {
+             Case{tool_made("turned.jpg", jpeg, {"exiftool", "-q", "-overwrite_original", "-n", "-Orientation=6"}),
+                  6, 8},
+             Case{tool_made("turned.tif", tiff, {"tiffset", "-s", "274", "8"}), 6, 8},
+             Case{tool_made("upside_down.tif", tiff, {"tiffset", "-s", "274", "3"}), 8, 6},
+             Case{converted("red.psd", "PSD"), 8, 6},
+             Case{made("red.exr", {"-f", "lavfi", "-i", "color=c=red:s=8x6", "-frames:v", "1", "-pix_fmt",
+                                   "gbrpf32le"}),
+                  8, 6},
+             Case{converted("red.hdr", "HDR"), 8, 6},
+         }) {
+        ASSERT_FALSE(c.path.empty());
+        auto item = import_media_file(c.path, 1);
+        ASSERT_TRUE(item) << c.path << ": " << item.error();
+        EXPECT_EQ(item->kind, MediaKind::image) << c.path;
+        EXPECT_EQ(item->width, c.width) << c.path;
+        EXPECT_EQ(item->height, c.height) << c.path;
+        EXPECT_EQ(item->duration, (Rational{0, 1})) << c.path;
     }
 }
 

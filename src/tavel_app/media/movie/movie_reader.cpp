@@ -190,6 +190,17 @@ MovieInfo from_box_report(const BoxReport& report, const MediaError& system_erro
     return movie;
 }
 
+bool refuses_the_path(const MediaError& error) {
+    switch (error.kind()) {
+        case MediaError::Kind::Io:
+        case MediaError::Kind::Timeout:
+        case MediaError::Kind::Cancelled:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::expected<void, MediaError> check_movie(const MovieInfo& movie, const MediaLimits& limits) {
     if (movie.video.size() + movie.audio.size() > limits.max_streams) {
         return std::unexpected(MediaError::limit("too many streams"));
@@ -264,6 +275,10 @@ std::expected<MovieInfo, MediaError> read_movie(const std::filesystem::path& pat
                                                 uint64_t file_size, ContainerKind kind,
                                                 info::SystemReader& system) {
     auto system_result = read_with_system(path, limits, system);
+    // What the system could not even open (a FIFO, a device, a missing file), or what its reading
+    // was stopped for, is not read a second way.
+    if (!system_result && refuses_the_path(system_result.error()))
+        return std::unexpected(std::move(system_result.error()));
     auto box_result = read_box_report(path, limits, file_size, kind);
 
     MovieInfo movie;

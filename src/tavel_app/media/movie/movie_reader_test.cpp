@@ -1,14 +1,19 @@
 #include "tavel_app/media/movie/movie_reader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 
+#include "json/parse.h"
+#include "platform/test_tools/tool_run.h"
 #include "tavel_app/media/boxes/testdata/box_bytes.h"
+#include "tavel_app/media/system/system_reader.h"
 
 namespace tavel_app::media::movie {
 namespace {
@@ -410,6 +415,19 @@ TEST(Combining, TheBoxReaderStandsInWhenTheSystemFails) {
     EXPECT_EQ(movie.keyframe_times.size(), 30u);
 }
 
+// A path the system refused outright, or a reading that was stopped, is not read a second time
+// by the box reader: its answer stands even for a movie the box reader could read.
+TEST(Combining, NoBoxFallbackAfterTheSystemRefusedThePath) {
+    for (const MediaError& refusal : {MediaError::io(common::IoError::other("not a regular file")),
+                                      MediaError::cancelled(), MediaError::timeout("the file took too long")}) {
+        FakeSystem system;
+        system.failure = refusal;
+        auto read = read_bytes("refused.mp4", small_movie(), system);
+        ASSERT_FALSE(read.result) << error::to_string(refusal);
+        EXPECT_EQ(read.result.error(), refusal);
+    }
+}
+
 TEST(Combining, BoxDetailsCompleteTheSystemsStreams) {
     FakeSystem system;
     system.duration = Rational{1, 1};
@@ -501,8 +519,11 @@ fs::path ffmpeg_fixture(const std::string& name, const std::string& arguments) {
     const fs::path partial = dir / ("partial-" + name);
     const std::string command =
         "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " '" + partial.string() + "'";
-    if (std::system(command.c_str()) != 0)
+    auto run = platform::test_tools::expect_made(platform::test_tools::run_shell(command), partial);
+    if (!run.ok()) {
+        ADD_FAILURE() << run;
         return {};
+    }
     fs::rename(partial, path);
     return path;
 }
@@ -637,6 +658,170 @@ TEST(FfmpegMovies, TruncatedMoviesFailCleanly) {
             "truncated.mp4", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
         auto movie = read_movie(path, MediaLimits{}, length, ContainerKind::Mp4, system);
         EXPECT_FALSE(movie) << length;
+    }
+}
+
+// --- agreement with ffprobe ----------------------------------------------------------------------
+
+std::string text_at(const json::Value& object, std::string_view key) {
+    const json::Value* value = object.if_object() ? object.if_object()->find(key) : nullptr;
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+// A whole number ffprobe writes as a number; -1 when absent.
+int64_t whole_at(const json::Value& object, std::string_view key) {
+    const json::Value* value = object.if_object() ? object.if_object()->find(key) : nullptr;
+    std::optional<double> number = value ? value->to_f64() : std::nullopt;
+    return number ? static_cast<int64_t>(*number) : -1;
+}
+
+double seconds_at(const json::Value& object, std::string_view key) {
+    const std::string text = text_at(object, key);
+    return text.empty() ? -1.0 : std::stod(text);
+}
+
+const json::Value* tag_at(const json::Value& object, std::string_view key) {
+    const json::Value* tags = object.if_object() ? object.if_object()->find("tags") : nullptr;
+    return tags && tags->if_object() ? tags->if_object()->find(key) : nullptr;
+}
+
+// "hh:mm:ss:ff" (";" before the frames for drop-frame counting) as a frame number at `nominal`
+// frames a second; drop-frame counting skips two numbers each minute but every tenth.
+uint32_t timecode_frames(const std::string& text, uint32_t nominal) {
+    const uint32_t h = std::stoul(text.substr(0, 2)), m = std::stoul(text.substr(3, 2));
+    const uint32_t sec = std::stoul(text.substr(6, 2)), f = std::stoul(text.substr(9, 2));
+    uint32_t frames = ((h * 60 + m) * 60 + sec) * nominal + f;
+    if (text[8] == ';') {
+        const uint32_t minutes = h * 60 + m;
+        frames -= 2 * (minutes - minutes / 10);
+    }
+    return frames;
+}
+
+// Every field that both this reader (through the system reader, as an import reads) and ffprobe
+// report: sizes, codecs, rates, pixel aspect, rotation, colour tags, frame and sound counts,
+// language and the start timecode.
+TEST(FfmpegMovies, AgreeWithFfprobeOnEveryFieldBothReport) {
+    const fs::path square =
+        ffmpeg_fixture("sar.mp4", std::string(kTestSource) + " -frames:v 3 -c:v libx264 -vf setsar=4/3");
+    ASSERT_FALSE(square.empty());
+    struct Case {
+        fs::path path;
+        ContainerKind kind;
+    };
+    const Case cases[] = {
+        {ffmpeg_fixture("h264.mp4", std::string(kTestSource) +
+                                        " -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.2 -c:v libx264 -g 2"
+                                        " -bf 0 -pix_fmt yuv420p -c:a aac -ac 2 -metadata:s:a language=eng"),
+         ContainerKind::Mp4},
+        {ffmpeg_fixture("rotated.mp4", "-i '" + square.string() + "' -c copy -metadata:s:v:0 rotate=270"),
+         ContainerKind::Mp4},
+        {ffmpeg_fixture("hevc.mp4", std::string(kTestSource) +
+                                        " -frames:v 3 -c:v libx265 -x265-params log-level=error"
+                                        " -pix_fmt yuv420p10le -color_primaries bt2020 -color_trc smpte2084"
+                                        " -colorspace bt2020nc -color_range pc -tag:v hvc1"),
+         ContainerKind::Mp4},
+        {ffmpeg_fixture("prores.mov",
+                        "-f lavfi -i testsrc=size=64x48:rate=30000/1001 -frames:v 3 -c:v prores_ks -profile:v 2"
+                        " -color_primaries bt709 -color_trc bt709 -colorspace bt709 -timecode 01:00:00:00"),
+         ContainerKind::QuickTime},
+        {ffmpeg_fixture("timecode-df.mov", "-f lavfi -i testsrc=size=64x48:rate=30000/1001 -frames:v 2"
+                                           " -c:v libx264 -timecode '01:00:00;00'"),
+         ContainerKind::QuickTime},
+        {ffmpeg_fixture("vfr.mp4", "-f lavfi -i testsrc=size=64x48:rate=50 -frames:v 8"
+                                   " -vf \"setpts='if(lt(N,4),2*N,4+N)/(50*TB)'\" -fps_mode vfr -c:v libx264"
+                                   " -video_track_timescale 1000"),
+         ContainerKind::Mp4},
+    };
+    const std::map<std::string, info::SourceVideoCodec::Kind> video_codecs = {
+        {"h264", info::SourceVideoCodec::Kind::H264},
+        {"hevc", info::SourceVideoCodec::Kind::Hevc},
+        {"prores", info::SourceVideoCodec::Kind::ProRes}};
+    const std::map<std::string, info::ColourPrimaries> primaries = {{"bt709", info::ColourPrimaries::Bt709},
+                                                                     {"bt2020", info::ColourPrimaries::Bt2020}};
+    const std::map<std::string, info::TransferCurve> curves = {{"bt709", info::TransferCurve::Bt709},
+                                                               {"smpte2084", info::TransferCurve::Pq}};
+    const std::map<std::string, info::ColourMatrix> matrices = {{"bt709", info::ColourMatrix::Bt709},
+                                                                {"bt2020nc", info::ColourMatrix::Bt2020}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.path.empty());
+        SCOPED_TRACE(c.path.filename().string());
+        auto probe = platform::test_tools::run_tool(
+            {"ffprobe", "-v", "error", "-show_streams", "-show_format", "-of", "json", c.path.string()});
+        ASSERT_TRUE(probe.ok()) << probe;
+        auto parsed = json::parse(probe.output);
+        ASSERT_TRUE(parsed) << probe.output;
+        const json::Value* streams = parsed->if_object()->find("streams");
+        ASSERT_TRUE(streams && streams->if_array());
+        auto movie = read_movie(c.path, MediaLimits{}, fs::file_size(c.path), c.kind, system::system_reader());
+        ASSERT_TRUE(movie) << failure(movie);
+        EXPECT_NEAR(movie->duration.to_seconds(), seconds_at(*parsed->if_object()->find("format"), "duration"),
+                    0.001);
+
+        size_t videos = 0, sounds = 0;
+        for (const json::Value& stream : *streams->if_array()) {
+            const std::string type = text_at(stream, "codec_type");
+            if (type == "video") {
+                ASSERT_LT(videos, movie->video.size());
+                const info::VideoStreamInfo& video = movie->video[videos++];
+                EXPECT_EQ(video.width, whole_at(stream, "width"));
+                EXPECT_EQ(video.height, whole_at(stream, "height"));
+                ASSERT_TRUE(video_codecs.contains(text_at(stream, "codec_name")));
+                EXPECT_EQ(video.codec, info::SourceVideoCodec::known(video_codecs.at(text_at(stream, "codec_name"))));
+                if (video.rate_variation.kind == info::RateVariation::Kind::Constant) {
+                    EXPECT_EQ(fmt::format("{}/{}", video.frame_rate.num, video.frame_rate.den),
+                              text_at(stream, "r_frame_rate"));
+                }
+                const std::string sar = text_at(stream, "sample_aspect_ratio");
+                if (!sar.empty() && sar != "0:1") {
+                    EXPECT_EQ(fmt::format("{}:{}", video.pixel_aspect.num, video.pixel_aspect.den), sar);
+                }
+                int ffprobe_rotation = 0;
+                if (const json::Value* side = stream.if_object()->find("side_data_list"); side && side->if_array()) {
+                    for (const json::Value& data : *side->if_array()) {
+                        if (data.if_object()->contains("rotation"))
+                            ffprobe_rotation = static_cast<int>(whole_at(data, "rotation"));
+                    }
+                }
+                // ffprobe turns counter-clockwise, this reader clockwise.
+                EXPECT_EQ(video.rotation, ((-ffprobe_rotation) % 360 + 360) % 360);
+                if (auto found = primaries.find(text_at(stream, "color_primaries")); found != primaries.end()) {
+                    EXPECT_EQ(video.colour.primaries, found->second);
+                }
+                if (auto found = curves.find(text_at(stream, "color_transfer")); found != curves.end()) {
+                    EXPECT_EQ(video.colour.transfer, found->second);
+                }
+                if (auto found = matrices.find(text_at(stream, "color_space")); found != matrices.end()) {
+                    EXPECT_EQ(video.colour.matrix, found->second);
+                }
+                if (const std::string range = text_at(stream, "color_range"); !range.empty()) {
+                    EXPECT_EQ(video.colour.full_range, range == "pc");
+                }
+                if (const std::string frames = text_at(stream, "nb_frames"); !frames.empty() && video.frame_count) {
+                    EXPECT_EQ(std::to_string(*video.frame_count), frames);
+                }
+            } else if (type == "audio") {
+                ASSERT_LT(sounds, movie->audio.size());
+                const info::AudioStreamInfo& audio = movie->audio[sounds++];
+                ASSERT_EQ(text_at(stream, "codec_name"), "aac");
+                EXPECT_EQ(audio.codec, info::SourceAudioCodec::known(info::SourceAudioCodec::Kind::Aac));
+                EXPECT_EQ(audio.channels, whole_at(stream, "channels"));
+                EXPECT_EQ(std::to_string(audio.sample_rate), text_at(stream, "sample_rate"));
+                // The system reader's sound streams carry no language; where one is known it agrees.
+                if (const json::Value* language = tag_at(stream, "language"); language && audio.language) {
+                    EXPECT_EQ(audio.language, std::string(language->as_string()));
+                }
+            } else if (const json::Value* timecode = tag_at(stream, "timecode"); type == "data" && timecode) {
+                ASSERT_TRUE(movie->timecode);
+                const info::TimecodeInfo& start = *movie->timecode;
+                const uint32_t nominal = (start.rate.numerator + start.rate.denominator - 1) / start.rate.denominator;
+                const std::string text(timecode->as_string());
+                EXPECT_EQ(start.start_frame, timecode_frames(text, nominal)) << text;
+                EXPECT_EQ(start.drop_frame, text[8] == ';') << text;
+            }
+        }
+        EXPECT_EQ(videos, movie->video.size());
+        EXPECT_EQ(sounds, movie->audio.size());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -62,8 +63,73 @@ Conversion conversion_for(const info::ColourInfo& colour) {
     return c;
 }
 
-uint8_t clamp_byte(int32_t v) {
-    return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<uint8_t>(v));
+// The chroma terms of one Cb, Cr pair, rounding offset included, shared by the pair's two pixels.
+struct ChromaTerms {
+    int32_t blue, green, red;
+};
+
+[[gnu::always_inline]] inline ChromaTerms chroma_terms(const Conversion& c, uint8_t cb, uint8_t cr) {
+    const int32_t u = static_cast<int32_t>(cb) - 128;
+    const int32_t v = static_cast<int32_t>(cr) - 128;
+    return {c.cbu * u + 32'768, 32'768 - (c.cgu * u + c.cgv * v), c.crv * v + 32'768};
+}
+
+[[gnu::always_inline]] inline uint32_t byte_of(int32_t v) {
+    return v <= 0 ? 0u : (v >= 255 ? 255u : static_cast<uint32_t>(v));
+}
+
+// Blue, green, red, alpha 255 in memory order, as one little-endian word so a row is stored in
+// whole vectors.
+[[gnu::always_inline]] inline uint32_t bgra_word(const Conversion& c, uint8_t luma, const ChromaTerms& t) {
+    const int32_t l = c.luma_factor * (static_cast<int32_t>(luma) - c.luma_offset);
+    return byte_of((l + t.blue) >> 16) | byte_of((l + t.green) >> 16) << 8 | byte_of((l + t.red) >> 16) << 16 |
+           0xFF00'0000u;
+}
+
+using BgraWord [[gnu::may_alias]] = uint32_t;
+static_assert(std::endian::native == std::endian::little);
+
+// One row, two pixels per chroma pair so the compiler turns the loop into vector code; an odd
+// last pixel takes the pair after the last whole one.
+template <uint64_t kChromaStep>
+[[gnu::always_inline]] inline void convert_row_body(const Conversion& c, const uint8_t* __restrict y_row,
+                                                    const uint8_t* __restrict cb_row,
+                                                    const uint8_t* __restrict cr_row, uint8_t* __restrict out,
+                                                    uint64_t w) {
+    BgraWord* o = reinterpret_cast<BgraWord*>(out);
+    const uint64_t pairs = w / 2;
+    for (uint64_t i = 0; i < pairs; ++i) {
+        const ChromaTerms t = chroma_terms(c, cb_row[i * kChromaStep], cr_row[i * kChromaStep]);
+        o[2 * i] = bgra_word(c, y_row[2 * i], t);
+        o[2 * i + 1] = bgra_word(c, y_row[2 * i + 1], t);
+    }
+    if (w % 2 != 0) {
+        o[w - 1] = bgra_word(c, y_row[w - 1], chroma_terms(c, cb_row[pairs * kChromaStep], cr_row[pairs * kChromaStep]));
+    }
+}
+
+using ConvertRow = void (*)(const Conversion&, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint64_t);
+
+template <uint64_t kChromaStep>
+void convert_row(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_row, const uint8_t* cr_row,
+                 uint8_t* out, uint64_t w) {
+    convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
+}
+
+// Eight 32-bit products at a time, where the baseline has no 32-bit vector multiply at all; the
+// integer arithmetic is the same.
+template <uint64_t kChromaStep>
+[[gnu::target("avx2")]] void convert_row_avx2(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_row,
+                                              const uint8_t* cr_row, uint8_t* out, uint64_t w) {
+    convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
+}
+
+ConvertRow row_converter(uint64_t chroma_step) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (chroma_step == 1) {
+        return avx2 ? &convert_row_avx2<1> : &convert_row<1>;
+    }
+    return avx2 ? &convert_row_avx2<2> : &convert_row<2>;
 }
 
 // Bytes a plane must hold: the last row starts `rows - 1` strides in and needs `row_bytes`.
@@ -136,25 +202,35 @@ std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const in
         chroma.data->size() < needed(h < 2 ? 0 : ceil_half(h), chroma.stride, 2 * ceil_half(w))) {
         return std::unexpected(MediaError::invalid("the NV12 planes are shorter than the picture"));
     }
-    const Conversion c = conversion_for(colour);
-    std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h), 0);
-    const uint8_t* y_plane = luma.data->data();
-    const uint8_t* uv_plane = chroma.data->data();
-    for (uint64_t y = 0; y < h; ++y) {
-        const uint8_t* y_row = y_plane + y * luma.stride;
-        const uint8_t* uv_row = uv_plane + (y / 2) * chroma.stride;
-        uint8_t* o = out.data() + y * w * 4;
-        for (uint64_t x = 0; x < w; ++x) {
-            int32_t l = c.luma_factor * (static_cast<int32_t>(y_row[x]) - c.luma_offset);
-            int32_t u = static_cast<int32_t>(uv_row[x & ~uint64_t{1}]) - 128;
-            int32_t v = static_cast<int32_t>(uv_row[x | 1]) - 128;
-            o[x * 4 + 0] = clamp_byte((l + c.cbu * u + 32'768) >> 16);
-            o[x * 4 + 1] = clamp_byte((l + 32'768 - (c.cgu * u + c.cgv * v)) >> 16);
-            o[x * 4 + 2] = clamp_byte((l + c.crv * v + 32'768) >> 16);
-            o[x * 4 + 3] = 255;
-        }
+    const std::span<const uint8_t> uv(*chroma.data);
+    return yuv420_to_bgra({picture.width, picture.height, std::span<const uint8_t>(*luma.data), luma.stride,
+                           uv, uv.empty() ? uv : uv.subspan(1), chroma.stride, 2},
+                          colour);
+}
+
+std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour) {
+    const uint64_t w = view.width;
+    const uint64_t h = view.height;
+    const uint64_t step = view.chroma_step;
+    const uint64_t chroma_rows = h < 2 ? 0 : ceil_half(h);
+    // The last Cr sample of a row lies step × (⌈w/2⌉ - 1) bytes after the row's start in its span.
+    const uint64_t chroma_row_bytes = w == 0 ? 0 : step * (ceil_half(w) - 1) + 1;
+    if ((step != 1 && step != 2) || view.luma.size() < needed(h, view.luma_stride, w) ||
+        view.cb.size() < needed(chroma_rows, view.chroma_stride, chroma_row_bytes) ||
+        view.cr.size() < needed(chroma_rows, view.chroma_stride, chroma_row_bytes)) {
+        return std::unexpected(MediaError::invalid("the picture's planes are shorter than the picture"));
     }
-    return Picture::from_bgra8(picture.width, picture.height, std::move(out));
+    const Conversion c = conversion_for(colour);
+    std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h));
+    const ConvertRow convert = row_converter(step);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            const uint64_t chroma_at = (y / 2) * view.chroma_stride;
+            convert(c, view.luma.data() + y * view.luma_stride, view.cb.data() + chroma_at,
+                    view.cr.data() + chroma_at, out.data() + y * w * 4, w);
+        }
+    });
+    return Picture::from_bgra8(view.width, view.height, std::move(out));
 }
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,

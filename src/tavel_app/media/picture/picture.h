@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "tavel_app/media/error/media_error.h"
@@ -47,6 +48,24 @@ inline constexpr info::ColourInfo kDefaultColour{
 // An Nv12 picture as Bgra8 through 16.16 fixed point with the matrix (BT.601, BT.2020, else BT.709)
 // and range of `colour`; a Bgra8 picture comes back as it is.
 std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour);
+
+// The planes of an 8-bit 4:2:0 picture as a decoder made them: Cb and Cr each in a plane of its own
+// (`chroma_step` 1) or interleaved as in NV12 (`chroma_step` 2, Cr one byte after Cb). Chroma rows
+// are ⌈height/2⌉ of ⌈width/2⌉ samples. The caller keeps the bytes alive during the call.
+struct Yuv420View {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::span<const uint8_t> luma;
+    size_t luma_stride = 0;
+    std::span<const uint8_t> cb;
+    std::span<const uint8_t> cr;
+    size_t chroma_stride = 0;
+    size_t chroma_step = 1;
+};
+
+// The picture as Bgra8 with the same arithmetic as nv12_to_bgra, rows in parallel. Invalid when
+// a plane is shorter than the picture or the chroma step is neither 1 nor 2.
+std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour);
 
 // nv12_to_bgra, then shrunk by box averages to fit max_width × max_height; never enlarged, never
 // a side of 0.

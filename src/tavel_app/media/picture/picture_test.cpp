@@ -1,6 +1,8 @@
 #include "tavel_app/media/picture/picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,97 @@ TEST(Picture, Nv12ChecksItsPlanes) {
     EXPECT_EQ(d[0], d[2]);
     EXPECT_EQ(nv12_to_bgra(nv12(3, 3, std::vector<uint8_t>(8), 3, chroma, 4), kDefaultColour).error().text(),
               "the NV12 planes are shorter than the picture");
+}
+
+// The conversion one pixel at a time, as the program first wrote it: the fast row code must give
+// these bytes exactly.
+std::vector<uint8_t> reference_bgra(uint32_t w, uint32_t h, const std::vector<uint8_t>& luma, size_t luma_stride,
+                                    const std::vector<uint8_t>& uv, size_t uv_stride, const ColourInfo& c) {
+    double kr = 0.2126, kb = 0.0722;
+    if (c.matrix == ColourMatrix::Bt601) {
+        kr = 0.299, kb = 0.114;
+    } else if (c.matrix == ColourMatrix::Bt2020) {
+        kr = 0.2627, kb = 0.0593;
+    }
+    const double kg = 1.0 - kr - kb;
+    const double f = c.full_range ? 1.0 : 1.1383928571428572;
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::round(v * 65536.0)); };
+    const int32_t crv = fixed(2.0 * (1.0 - kr) * f), cbu = fixed(2.0 * (1.0 - kb) * f);
+    const int32_t cgu = fixed(2.0 * kb * (1.0 - kb) / kg * f), cgv = fixed(2.0 * kr * (1.0 - kr) / kg * f);
+    const int32_t factor = c.full_range ? 65'536 : 76'309, offset = c.full_range ? 0 : 16;
+    const auto byte = [](int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (size_t y = 0; y < h; ++y) {
+        for (size_t x = 0; x < w; ++x) {
+            const int32_t l = factor * (luma[y * luma_stride + x] - offset);
+            const int32_t u = uv[y / 2 * uv_stride + (x & ~size_t{1})] - 128;
+            const int32_t v = uv[y / 2 * uv_stride + (x | 1)] - 128;
+            uint8_t* o = &out[(y * w + x) * 4];
+            o[0] = byte((l + cbu * u + 32'768) >> 16);
+            o[1] = byte((l + 32'768 - (cgu * u + cgv * v)) >> 16);
+            o[2] = byte((l + crv * v + 32'768) >> 16);
+            o[3] = 255;
+        }
+    }
+    return out;
+}
+
+TEST(Picture, FastConversionGivesTheReferenceBytesForNv12AndPlanarPlanes) {
+    std::mt19937 rng(5);
+    const auto noise = [&](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto& b : v) {
+            b = static_cast<uint8_t>(rng());
+        }
+        return v;
+    };
+    struct Size {
+        uint32_t w, h;
+        size_t padding;  // bytes after each row
+    };
+    for (const Size size : {Size{1, 1, 0}, Size{2, 2, 0}, Size{33, 17, 3}, Size{64, 9, 0}, Size{127, 2, 64}}) {
+        const uint32_t cw = (size.w + 1) / 2, ch = (size.h + 1) / 2;
+        const size_t luma_stride = size.w + size.padding, uv_stride = 2 * cw + size.padding;
+        const std::vector<uint8_t> luma = noise(luma_stride * size.h);
+        const std::vector<uint8_t> uv = noise(uv_stride * ch);
+        // The same samples as separate Cb and Cr planes.
+        const size_t plane_stride = cw + size.padding;
+        std::vector<uint8_t> cb(plane_stride * ch), cr(plane_stride * ch);
+        for (size_t y = 0; y < ch; ++y) {
+            for (size_t x = 0; x < cw; ++x) {
+                cb[y * plane_stride + x] = uv[y * uv_stride + 2 * x];
+                cr[y * plane_stride + x] = uv[y * uv_stride + 2 * x + 1];
+            }
+        }
+        for (const ColourMatrix matrix : {ColourMatrix::Bt709, ColourMatrix::Bt601, ColourMatrix::Bt2020}) {
+            for (const bool full : {false, true}) {
+                const ColourInfo c = colour(matrix, full);
+                const auto expected = reference_bgra(size.w, size.h, luma, luma_stride, uv, uv_stride, c);
+                auto from_nv12 = nv12_to_bgra(nv12(size.w, size.h, luma, luma_stride, uv, uv_stride), c);
+                ASSERT_TRUE(from_nv12.has_value());
+                EXPECT_EQ(*from_nv12->planes[0].data, expected) << size.w << "x" << size.h;
+                auto from_planes =
+                    yuv420_to_bgra({size.w, size.h, luma, luma_stride, cb, cr, plane_stride, 1}, c);
+                ASSERT_TRUE(from_planes.has_value());
+                EXPECT_EQ(*from_planes->planes[0].data, expected) << size.w << "x" << size.h;
+            }
+        }
+    }
+}
+
+TEST(Picture, PlanarConversionChecksItsPlanes) {
+    const std::vector<uint8_t> luma(9, 100), chroma(4, 128);
+    const auto view = [&](std::span<const uint8_t> cb, std::span<const uint8_t> cr, size_t step) {
+        return Yuv420View{3, 3, luma, 3, cb, cr, 2, step};
+    };
+    EXPECT_TRUE(yuv420_to_bgra(view(chroma, chroma, 1), kDefaultColour).has_value());
+    for (const Yuv420View& bad : {view(chroma, std::span(chroma).first(3), 1), view(chroma, chroma, 3),
+                                  view(chroma, chroma, 2), Yuv420View{3, 3, std::span(luma).first(8), 3, chroma,
+                                                                      chroma, 2, 1}}) {
+        auto out = yuv420_to_bgra(bad, kDefaultColour);
+        ASSERT_FALSE(out.has_value());
+        EXPECT_EQ(out.error().text(), "the picture's planes are shorter than the picture");
+    }
 }
 
 Picture grey_nv12(uint32_t w, uint32_t h) {

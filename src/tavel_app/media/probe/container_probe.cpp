@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/media/interrupt.h"
-#include "platform/media/regular_file.h"
+#include "platform/files/regular_file.h"
 #include "tavel_app/media/movie/movie_reader.h"
 #include "tavel_app/media/system/system_reader.h"
 
@@ -141,7 +141,7 @@ ContainerKind classify_container(std::span<const uint8_t> b) {
 }
 
 std::expected<SniffedFile, MediaError> sniff_container(const std::filesystem::path& path) {
-    auto file = pm::RegularFile::open(path);
+    auto file = platform::files::RegularFile::open(path);
     if (!file) {
         return std::unexpected(MediaError::io(file.error()));
     }

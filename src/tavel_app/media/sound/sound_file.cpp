@@ -20,7 +20,7 @@ extern "C" {
 }
 
 #include "platform/media/demuxer.h"
-#include "platform/media/regular_file.h"
+#include "platform/files/regular_file.h"
 #include "tavel_app/media/sound/opus_track.h"
 #include "tavel_app/media/sound/sound_collector.h"
 
@@ -299,7 +299,7 @@ std::optional<uint64_t> packet_frames_at_48k(const AVPacket* packet, AVRational 
 std::expected<AudioBuffer, AudioError> decode_with_library(const std::filesystem::path& path,
                                                            const std::string& extension,
                                                            const SoundLimits& limits) {
-    auto file = pm::RegularFile::open(path);
+    auto file = platform::files::RegularFile::open(path);
     if (!file) {
         return std::unexpected(AudioError::io(file.error()));
     }
@@ -473,20 +473,6 @@ bool has_fallback(const std::string& extension) {
 }
 
 }  // namespace
-
-std::expected<void, AudioError> check_audio_format(const SoundLimits& limits, uint32_t sample_rate,
-                                                   uint64_t channels) {
-    if (channels == 0) {
-        return std::unexpected(AudioError::damaged("no channels"));
-    }
-    if (channels > limits.max_channels) {
-        return std::unexpected(AudioError::limit(fmt::format("{} channels", channels)));
-    }
-    if (sample_rate < limits.min_sample_rate || sample_rate > limits.max_sample_rate) {
-        return std::unexpected(AudioError::limit(fmt::format("sample rate {} Hz", sample_rate)));
-    }
-    return {};
-}
 
 std::expected<AudioBuffer, AudioError> decode_audio_file(const std::filesystem::path& path,
                                                          const SoundLimits& limits) {

@@ -5,6 +5,7 @@
 
 #include "audio/core/audio_buffer.h"
 #include "audio/core/audio_error.h"
+#include "audio/session/session.h"
 
 namespace tavel_app::media::sound {
 
@@ -38,9 +39,7 @@ inline uint32_t max_damaged_packets(const SoundLimits& limits) {
     return limits.limit_10;
 }
 
-// Nothing, or: Damaged "no channels" for 0 channels, Limit "{n} channels" above the limit's
-// channel count, Limit "sample rate {n} Hz" outside its rates (both bounds inclusive).
-std::expected<void, AudioError> check_audio_format(const SoundLimits& limits, uint32_t sample_rate,
-                                                   uint64_t channels);
+// The rate and channel check that mix sessions share.
+using ::audio::session::check_audio_format;
 
 }  // namespace tavel_app::media::sound

@@ -116,9 +116,19 @@ class SystemVideoDecoder final : public VideoDecoder {
     std::expected<Picture, MediaError> picture_of(pm::NativePicture native) {
         const uint64_t w = info_.width;
         const uint64_t h = info_.height;
+        const uint64_t chroma_width = native.planar ? (w + 1) / 2 : 2 * ((w + 1) / 2);
         if (native.width != w || native.height != h || native.luma_stride < w ||
-            native.chroma_stride < 2 * ((w + 1) / 2)) {
+            native.chroma_stride < chroma_width || (native.planar && info_.output != VideoOutput::Bgra8)) {
             return std::unexpected(MediaError::decode("the decoded picture has an unexpected layout"));
+        }
+        if (native.planar) {
+            auto bgra = picture::yuv420_to_bgra({info_.width, info_.height, native.luma, native.luma_stride,
+                                                 native.chroma, native.cr, native.chroma_stride, 1},
+                                                conversion_);
+            if (!bgra) {
+                return std::unexpected(MediaError::decode("the decoded picture has an unexpected layout"));
+            }
+            return bgra;
         }
         Picture nv12;
         nv12.width = info_.width;
@@ -167,7 +177,10 @@ std::expected<VideoReader, MediaError> open_video_decoder(const std::filesystem:
     if (auto selected = (*reader)->select_only(stream); !selected) {
         return std::unexpected(system::system_failure(selected.error()));
     }
-    if (auto output = (*reader)->set_picture_output(stream); !output) {
+    // BGRA is made straight from the decoder's planes; NV12 callers get NV12 whatever the decoder gives.
+    const auto layout =
+        options.output == VideoOutput::Bgra8 ? pm::PictureLayout::Decoder420 : pm::PictureLayout::Nv12;
+    if (auto output = (*reader)->set_picture_output(stream, layout); !output) {
         if (output.error().kind == pm::ReaderError::Kind::NoDecoder) {
             return std::unexpected(MediaError::codec_unavailable(kNoDecoder));
         }

@@ -119,6 +119,32 @@ TEST(VideoDecoder, UnspecifiedColourFollowsTheFrameHeight) {
     EXPECT_EQ(bgra[last + 2], bgra[2]);
 }
 
+// BGRA frames are converted straight from the decoder's planes where it gives 8-bit 4:2:0 (H.264,
+// VP9 at an odd size, full-range Motion JPEG) and from the converter's NV12 otherwise (10-bit 4:2:2
+// ProRes); either way they are the bytes of the NV12 frame converted.
+TEST(VideoDecoder, BgraFramesAreTheNv12FramesConverted) {
+    for (const char* file : {"h264.mp4", "odd.webm", "mjpeg.avi", "prores.mov"}) {
+        SCOPED_TRACE(file);
+        auto nv12 = open_video_decoder(media().get(file), {std::nullopt, VideoOutput::Nv12}, MediaLimits{});
+        auto bgra = open_video_decoder(media().get(file), {std::nullopt, VideoOutput::Bgra8}, MediaLimits{});
+        ASSERT_TRUE(nv12.has_value() && bgra.has_value());
+        auto& a = const_cast<VideoDecoder&>(nv12->decoder());
+        auto& b = const_cast<VideoDecoder&>(bgra->decoder());
+        for (int k = 0; k < 8; ++k) {
+            auto x = a.next_frame().value();
+            auto y = b.next_frame().value();
+            ASSERT_EQ(x.has_value(), y.has_value());
+            if (!x) {
+                break;
+            }
+            ASSERT_EQ(y->image.format, picture::PixelFormat::Bgra8);
+            auto converted = picture::nv12_to_bgra(x->image, a.info().colour);
+            ASSERT_TRUE(converted.has_value());
+            EXPECT_EQ(*converted->planes[0].data, *y->image.planes[0].data) << "frame " << k;
+        }
+    }
+}
+
 TEST(VideoDecoder, FrameAtLandsOnTheRightFrame) {
     auto reader =
         open_video_decoder(media().get("h264.mp4"), {std::nullopt, VideoOutput::Nv12}, MediaLimits{}).value();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <tbb/parallel_for.h>
+
 namespace tavel_app::media::waveform {
 namespace {
 
@@ -108,6 +110,40 @@ Waveform Waveform::build(WaveformBuilder builder, const document::Fingerprint& f
     out.frames = builder.frames_;
     out.sample_rate = builder.sample_rate_;
     out.fingerprint = fingerprint;
+    return out;
+}
+
+Waveform Waveform::from_peaks(std::vector<std::vector<uint32_t>> level0, uint64_t frames, uint32_t sample_rate) {
+    Waveform out;
+    out.levels[0].frames_per_value = WaveformBuilder::frames_per_value;
+    out.levels[0].channels = std::move(level0);
+    out.levels[1] = upper_level(out.levels[0]);
+    out.levels[2] = upper_level(out.levels[1]);
+    out.frames = frames;
+    out.sample_rate = sample_rate;
+    return out;
+}
+
+std::vector<std::vector<uint32_t>> compute_waveform_peaks(const std::vector<std::vector<float>>& channels) {
+    std::vector<std::vector<uint32_t>> out(channels.size());
+    tbb::parallel_for(size_t{0}, channels.size(), [&](size_t c) {
+        const std::vector<float>& samples = channels[c];
+        const size_t per = WaveformBuilder::frames_per_value;
+        std::vector<uint32_t>& pairs = out[c];
+        pairs.reserve((samples.size() + per - 1) / per);
+        for (size_t start = 0; start < samples.size(); start += per) {
+            float low = std::numeric_limits<float>::max();
+            float high = -std::numeric_limits<float>::max();
+            const size_t end = std::min(start + per, samples.size());
+            for (size_t i = start; i < end; ++i) {
+                const float v = samples[i];
+                if (std::isnan(v)) continue;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            pairs.push_back(pack(to_level(low), to_level(high)));
+        }
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,11 +34,13 @@ struct Waveform {
     std::array<WaveLevel, 3> levels;
     uint64_t frames = 0;
     uint32_t sample_rate = 0;
-    // The file version the summary describes.
-    document::Fingerprint fingerprint;
+    // The file version the summary describes, known when the sound was read as a stream.
+    std::optional<document::Fingerprint> fingerprint;
 
     // Closes the builder's open stretch and builds the two upper levels from the finest.
     static Waveform build(WaveformBuilder builder, const document::Fingerprint& fingerprint);
+    // Builds the two upper levels over a finest level made from a whole decoded sound.
+    static Waveform from_peaks(std::vector<std::vector<uint32_t>> level0, uint64_t frames, uint32_t sample_rate);
 
     bool operator==(const Waveform&) const = default;
 };
@@ -85,6 +88,11 @@ class WaveformBuilder {
     uint64_t frames_ = 0;
     uint32_t open_frames_ = 0;
 };
+
+// The finest level of a decoded sound, per channel in order, one value per 256 samples (the last
+// may cover fewer). NaN samples are skipped; a stretch of NaN alone packs as low 32,767 and high
+// -32,767. Channels run in parallel on the shared worker pool.
+std::vector<std::vector<uint32_t>> compute_waveform_peaks(const std::vector<std::vector<float>>& channels);
 
 // Unsupported "the file has no sound": the answer for a sound source that gave no block at all.
 error::MediaError no_sound();

@@ -255,6 +255,12 @@ std::expected<StillSize, StillError> read_still_size(std::span<const uint8_t> by
             return std::unexpected(still_error_from_decoder(decoder.error()));
         }
         size = {(*decoder)->width(), (*decoder)->height()};
+        // Measured as drawn: the metadata decode_still would turn the picture by.
+        StillMetadata metadata = (*decoder)->metadata();
+        drop_oversized_metadata(metadata, limits.max_metadata);
+        if (auto orientation = finishing_orientation(metadata); orientation && *orientation >= 5) {
+            std::swap(size.width, size.height);
+        }
     }
     if (size.width > limits.max_width || size.height > limits.max_height) {
         return std::unexpected(StillError::too_large("one side is longer than allowed"));

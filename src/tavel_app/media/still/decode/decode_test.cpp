@@ -1,5 +1,6 @@
 // Still files of every kind made at test time with Debian's tools (ffmpeg, ImageMagick, heif-enc,
-// exiftool) from one picture of four coloured quarters, then decoded, damaged and forged.
+// exiftool) and OpenEXR from one picture of four coloured quarters, then decoded, damaged and
+// forged. A fixture that its tool failed to make stops its test with the tool's output.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@
 #include <random>
 #include <thread>
 
+#include <ImfRgbaFile.h>
 #include <gtest/gtest.h>
 
+#include "platform/test_tools/tool_run.h"
 #include "tavel_app/media/still/decode/still_decoding.h"
 #include "tavel_app/media/still/exif.h"
 
@@ -37,12 +40,19 @@ const fs::path& folder() {
     return dir;
 }
 
+using platform::test_tools::have_tool;
+
 bool have(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+    return have_tool(tool);
 }
 
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+// A shell command that must succeed; its failure carries the command's output.
+::testing::AssertionResult ran(const std::string& command) {
+    platform::test_tools::ToolRun run = platform::test_tools::run_shell(command);
+    if (run.ok()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << run;
 }
 
 Bytes read_file(const fs::path& path) {
@@ -79,7 +89,7 @@ fs::path quarters_png(uint32_t w, uint32_t h) {
     }
     fs::path rgb = folder() / "quarters.rgb";
     write_file(rgb, raw);
-    EXPECT_TRUE(run("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(w) + "x" +
+    EXPECT_TRUE(ran("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(w) + "x" +
                     std::to_string(h) + " -i " + q(rgb) + " " + q(png)));
     return png;
 }
@@ -94,6 +104,8 @@ struct Fixture {
     uint8_t alpha;
     float tolerance;  // for the colours of the quarters; negative: colours are not compared
 };
+
+constexpr const char* kWrittenByOpenExr = "written through OpenEXR as half-float RGBA";
 
 const Fixture kFixtures[] = {
     {"rgb.png", "ffmpeg", "ffmpeg -v error -y -i {in} {out}", StillFormat::Png, SampleBuffer::Kind::U8,
@@ -162,8 +174,9 @@ const Fixture kFixtures[] = {
      SampleBuffer::Kind::U8, StillColor::Rgb, 1, 0.0f},
     {"float.exr", "ffmpeg", "ffmpeg -v error -y -i {in} -pix_fmt gbrpf32le {out}", StillFormat::OpenExr,
      SampleBuffer::Kind::F32, StillColor::Rgb, 0, 0.01f},
-    {"half.exr", "convert", "convert {in} -alpha on EXR:{out}", StillFormat::OpenExr, SampleBuffer::Kind::F32,
-     StillColor::Rgb, 1, -1},
+    // ImageMagick writes EXR only with its optional coders: OpenEXR writes this one itself.
+    {"half.exr", "", kWrittenByOpenExr, StillFormat::OpenExr, SampleBuffer::Kind::F32, StillColor::Rgb, 1,
+     -1},
     {"picture.hdr", "convert", "convert {in} HDR:{out}", StillFormat::Hdr, SampleBuffer::Kind::F32,
      StillColor::Rgb, 0, 0.01f},
     {"picture.psd", "convert", "convert {in} PSD:{out}", StillFormat::Psd, SampleBuffer::Kind::U8,
@@ -196,20 +209,52 @@ fs::path made_path(const Fixture& f, uint32_t w = 64, uint32_t h = 48) {
                        std::to_string(std::hash<std::string>{}(f.command) % 100000) + "_" + f.name);
 }
 
-// The fixture's file made from a quartered PNG of the given size, or nothing when its tool is
-// missing.
-std::optional<Bytes> make(const Fixture& f, uint32_t w = 64, uint32_t h = 48) {
-    if (!have(f.tool == "convert"s ? "/usr/bin/convert" : f.tool)) {
-        return std::nullopt;
+// The quartered picture of w × h as a half-float RGBA OpenEXR file, opaque.
+bool write_half_exr(const fs::path& out, uint32_t w, uint32_t h) {
+    std::vector<Imf::Rgba> pixels(size_t{w} * h);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const auto& c = kQuarters[(x >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0)];
+            pixels[size_t{y} * w + x] = Imf::Rgba(c[0], c[1], c[2], 1.0f);
+        }
     }
+    try {
+        Imf::RgbaOutputFile file(out.c_str(), static_cast<int>(w), static_cast<int>(h), Imf::WRITE_RGBA);
+        file.setFrameBuffer(pixels.data(), 1, w);
+        file.writePixels(static_cast<int>(h));
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "OpenEXR could not write " << out << ": " << error.what();
+        return false;
+    }
+    return true;
+}
+
+// The fixture's file made from a quartered PNG of the given size; nothing, with a failure that
+// shows why, when its tool is missing or failed.
+std::optional<Bytes> make(const Fixture& f, uint32_t w = 64, uint32_t h = 48) {
     // The command is part of the name, so that a changed command makes its file anew.
     fs::path out = made_path(f, w, h);
-    if (!fs::exists(out)) {
-        std::string command = fill(f.command, quarters_png(w, h), out);
-        if (f.tool == "convert"s) {
-            command = "/usr/bin/" + command;
-        }
-        EXPECT_TRUE(run(command)) << command;
+    std::error_code none;
+    if (fs::exists(out) && fs::file_size(out, none) > 0) {
+        return read_file(out);
+    }
+    if (f.command == kWrittenByOpenExr) {
+        return write_half_exr(out, w, h) ? std::optional(read_file(out)) : std::nullopt;
+    }
+    const std::string tool = f.tool == "convert"s ? "/usr/bin/convert" : f.tool;
+    if (!have(tool)) {
+        ADD_FAILURE() << tool << " is missing (scripts/install-deps installs it)";
+        return std::nullopt;
+    }
+    std::string command = fill(f.command, quarters_png(w, h), out);
+    if (f.tool == "convert"s) {
+        command = "/usr/bin/" + command;
+    }
+    auto made = platform::test_tools::expect_made(platform::test_tools::run_shell(command), out);
+    if (!made.ok()) {
+        ADD_FAILURE() << made;
+        std::filesystem::remove(out, none);
+        return std::nullopt;
     }
     return read_file(out);
 }
@@ -232,6 +277,8 @@ void expect_quarters(const StillPixels& p, float tolerance, int turned = 1) {
         from = {2, 0, 3, 1};
     } else if (turned == 3) {
         from = {3, 2, 1, 0};
+    } else if (turned == 8) {
+        from = {1, 3, 0, 2};
     }
     for (int quarter = 0; quarter < 4; ++quarter) {
         uint32_t x = (quarter % 2 ? 3 : 1) * p.width / 4;
@@ -250,7 +297,6 @@ TEST(DecodeStill, EveryKindOfFile) {
         SCOPED_TRACE(f.name);
         auto bytes = make(f);
         if (!bytes) {
-            ADD_FAILURE() << f.tool << " is missing";
             continue;
         }
         ASSERT_FALSE(bytes->empty());
@@ -275,29 +321,34 @@ TEST(DecodeStill, EveryKindOfFile) {
     }
 }
 
+// The EXIF orientation of JPEG, PNG and WebP, and a TIFF's own Orientation tag (set by tiffset, on
+// the strip path and on the path through libtiff's RGBA reader): the picture is turned once, its
+// kept orientation reset, and the size read from the header is the size it is drawn at.
 TEST(DecodeStill, ExifOrientationTurnsThePictureOnceAndIsReset) {
-    if (!have("exiftool") || !have("ffmpeg")) {
-        GTEST_SKIP() << "exiftool or ffmpeg is missing";
-    }
     struct Case {
         const char* name;
         int orientation;
     };
-    for (Case c : {Case{"rgb.jpg", 6}, Case{"rgb.png", 3}, Case{"lossless.webp", 6}}) {
-        SCOPED_TRACE(c.name);
+    for (Case c : {Case{"rgb.jpg", 6}, Case{"rgb.png", 3}, Case{"lossless.webp", 6}, Case{"rgb.tif", 3},
+                   Case{"rgb.tif", 6}, Case{"rgb.tif", 8}, Case{"palette.tif", 6}}) {
+        SCOPED_TRACE(c.name + " "s + std::to_string(c.orientation));
         const Fixture* f = &fixture(c.name);
         ASSERT_TRUE(make(*f));
         fs::path source = made_path(*f);
         fs::path turned = folder() / ("turned_"s + std::to_string(c.orientation) + "_" + c.name);
         fs::copy_file(source, turned, fs::copy_options::overwrite_existing);
-        ASSERT_TRUE(run("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(c.orientation) +
-                        " " + q(turned)));
+        const std::string value = std::to_string(c.orientation);
+        ASSERT_TRUE(ran(f->format == StillFormat::Tiff
+                            ? "tiffset -s 274 " + value + " " + q(turned)
+                            : "exiftool -q -overwrite_original -n -Orientation=" + value + " " + q(turned)));
         Bytes bytes = read_file(turned);
         auto still = decode_still(bytes, *sniff_still_format(bytes), {});
         ASSERT_TRUE(still) << to_string(still.error());
         bool swapped = c.orientation >= 5;
-        EXPECT_EQ(still->pixels.width, swapped ? 48u : 64u);
-        EXPECT_EQ(still->pixels.height, swapped ? 64u : 48u);
+        const StillSize drawn{swapped ? 48u : 64u, swapped ? 64u : 48u};
+        EXPECT_EQ(still->pixels.width, drawn.width);
+        EXPECT_EQ(still->pixels.height, drawn.height);
+        EXPECT_EQ(read_still_size(bytes, f->format, {}), drawn);
         expect_quarters(still->pixels, f->tolerance + 1e-6f, c.orientation);
         ASSERT_TRUE(still->metadata.exif);
         EXPECT_EQ(read_exif_orientation(*still->metadata.exif), 1);
@@ -315,7 +366,7 @@ TEST(DecodeStill, MetadataBlobs) {
         fs::path tagged = folder() / ("tagged_"s + name);
         fs::copy_file(made_path(fixture(name)), tagged, fs::copy_options::overwrite_existing);
         std::string iptc = name == "rgb.jpg"s ? " -IPTC:Keywords=zorvik-iptc" : "";
-        ASSERT_TRUE(run("exiftool -q -overwrite_original -XMP-dc:Title=zorvik-xmp -EXIF:Artist=zorvik-exif" +
+        ASSERT_TRUE(ran("exiftool -q -overwrite_original -XMP-dc:Title=zorvik-xmp -EXIF:Artist=zorvik-exif" +
                         iptc + " " + q(tagged)));
         Bytes bytes = read_file(tagged);
         auto still = decode_still(bytes, *sniff_still_format(bytes), {});
@@ -432,6 +483,7 @@ TEST(DecodeStill, DamagedFilesNeverCrash) {
         if (!bytes) {
             continue;
         }
+        ASSERT_FALSE(bytes->empty());
         // Cut within its first quarter a file cannot give its picture; cut later, one whose first
         // frame is whole (an animation) may.
         for (size_t cut :

@@ -37,10 +37,10 @@ struct StillSize {
     bool operator==(const StillSize&) const = default;
 };
 
-// The size a still file declares, read from its header without decoding pixels: the canvas of a
-// PSD, the size after the file's own rotation for HEIF, the stored size otherwise (EXIF orientation
-// is not applied). A side above max_width or max_height is TooLarge "one side is longer than
-// allowed".
+// The size a still file is drawn at, read from its header without decoding pixels: the canvas of
+// a PSD, the size after the file's own rotation for HEIF, the stored size turned by the EXIF
+// orientation that decode_still applies otherwise (sides swapped for 5 to 8). A side above
+// max_width or max_height is TooLarge "one side is longer than allowed".
 std::expected<StillSize, StillError> read_still_size(std::span<const uint8_t> bytes, StillFormat format,
                                                      const StillLimits& limits);
 
@@ -48,8 +48,8 @@ std::expected<StillSize, StillError> read_still_size(std::span<const uint8_t> by
 inline constexpr uint64_t kMaxStillFileBytes = 268'435'456;
 
 // The whole content of a regular file of at most 256 MiB, or a failure text: the I/O error's
-// display text, "not a regular file" or "the file is too large". The descriptor that was opened
-// is the one checked and read, and no more than the size it reported is read.
+// display text, "not a regular file" or "the file is too large" (also when it grows past the bound
+// while read). The descriptor that was opened is the one checked and read.
 std::expected<std::vector<uint8_t>, std::string> read_media_bytes(const std::filesystem::path& path);
 
 }  // namespace tavel_app::media::still::decode

@@ -140,6 +140,16 @@ class TiffDecoder final : public LibraryDecoder {
             auto* p = static_cast<const uint8_t*>(data);
             m.xmp = std::vector<uint8_t>(p, p + count);
         }
+        // A TIFF states its orientation in its own directory, not in an EXIF block: it is handed on
+        // as the one entry of a small EXIF block, so that finishing turns it like any other.
+        uint16_t orientation = 0;
+        if (TIFFGetField(tiff_, TIFFTAG_ORIENTATION, &orientation) && orientation >= 2 && orientation <= 8) {
+            m.exif = std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0,              // header, IFD0 at 8
+                                          1, 0,                                     // one entry
+                                          0x12, 0x01, 3, 0, 1, 0, 0, 0,             // 274, SHORT, 1 value
+                                          static_cast<uint8_t>(orientation), 0, 0, 0,  // the value
+                                          0, 0, 0, 0};                              // no next IFD
+        }
         return m;
     }
 
@@ -291,7 +301,8 @@ class TiffDecoder final : public LibraryDecoder {
         if (!TIFFRGBAImageBegin(&image, tiff_, 0, message)) {
             return std::unexpected(decoding_error(kFormat, message));
         }
-        image.req_orientation = ORIENTATION_TOPLEFT;
+        // Rows in the order they are stored: the orientation is applied once, when finishing.
+        image.req_orientation = image.orientation;
         // Bands of whole strips or tile rows, so that no strip is decoded twice.
         uint32_t band = 0;
         if (TIFFIsTiled(tiff_)) {

@@ -1,0 +1,326 @@
+// The processor compositor on 1080p frames, each figure beside its baseline measured in the same
+// run: four layers composited in the modes normal, multiply, screen and soft-light beside a copy
+// of as many bytes as the composite reads and writes (and beside ffmpeg's blend filter on the same
+// frames); the Gaussian blur at σ 5 and 20 beside a copy of the frame it reads and writes;
+// a whole walk of four placed pictures with masks and a matte, and a cache hit, with their peak
+// memory. Every figure on one thread and on four (the blur also on all cores).
+#include <benchmark/benchmark.h>
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compositor/blur/blur.h"
+#include "compositor/cpu/cpu_compositor.h"
+#include "compositor/frame/compose.h"
+#include "raster-core/blend/blend.h"
+
+namespace {
+
+using compositor::frame::LinearFrame;
+using compositor::frame::SharedFrame;
+using raster_core::blend::BlendMode;
+
+constexpr std::uint64_t kWidth = 1920;
+constexpr std::uint64_t kHeight = 1080;
+constexpr std::size_t kFrameBytes = kWidth * kHeight * 16;
+constexpr BlendMode kModes[] = {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::SoftLight};
+
+LinearFrame make_frame(std::uint32_t seed, bool opaque = false) {
+    LinearFrame f = LinearFrame::zeroed(kWidth, kHeight, 4);
+    for (std::uint64_t y = 0; y < kHeight; ++y) {
+        for (std::uint64_t x = 0; x < kWidth; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            const float h = raster_core::blend::hash01(static_cast<int>(x), static_cast<int>(y), seed);
+            const float a = opaque ? 1.0f : (h < 0.1f ? 0.0f : h);
+            p[0] = a * static_cast<float>(x) / kWidth;
+            p[1] = a * static_cast<float>(y) / kHeight;
+            p[2] = a * h;
+            p[3] = a;
+        }
+    }
+    return f;
+}
+
+// Runs work with at most `threads` threads of the pool (0: all of them).
+template <typename Work>
+void with_threads(int threads, const Work& work) {
+    tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
+    arena.execute(work);
+}
+
+// memcpy of the floats: on the calling thread, or in one piece per thread of the current arena.
+void parallel_copy(float* dst, const float* src, std::size_t floats) {
+    const std::size_t pieces = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    if (pieces <= 1) {
+        std::memcpy(dst, src, floats * sizeof(float));
+        return;
+    }
+    const std::size_t piece = (floats + pieces - 1) / pieces;
+    tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t i) {
+        const std::size_t begin = std::min(floats, i * piece);
+        const std::size_t end = std::min(floats, begin + piece);
+        std::memcpy(dst + begin, src + begin, (end - begin) * sizeof(float));
+    });
+}
+
+long status_kib(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line)) {
+        if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
+    }
+    return 0;
+}
+
+// Starts a peak-memory window: the kernel's high-water mark goes back to the current size.
+long reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return status_kib("VmRSS:");
+}
+
+void report_peak(benchmark::State& state, long start_kib) {
+    state.counters["peak_MiB"] = static_cast<double>(status_kib("VmHWM:")) / 1024.0;
+    state.counters["peak_over_start_MiB"] = static_cast<double>(status_kib("VmHWM:") - start_kib) / 1024.0;
+}
+
+// Four layers composited onto a base: per layer two frames read and one written.
+void BM_Composite(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    std::vector<LinearFrame> layers;
+    for (std::uint32_t i = 0; i < 4; ++i) layers.push_back(make_frame(10 + i));
+    const LinearFrame base = make_frame(3, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SharedFrame picture = compositor::frame::share(base);
+        state.ResumeTiming();
+        with_threads(threads, [&] {
+            for (int i = 0; i < 4; ++i) compositor::frame::blend_onto(picture, layers[i], kModes[i]);
+        });
+        benchmark::DoNotOptimize(picture->pixels.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 4 * 3 * kFrameBytes));
+}
+
+// The composite's baseline: copies moving as many bytes (1.5 frames read and written per layer).
+void BM_CompositeCopy(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const LinearFrame src = make_frame(1);
+    LinearFrame dst = LinearFrame::zeroed(kWidth, kHeight, 4);
+    const std::size_t floats = src.pixels.size();
+    for (auto _ : state) {
+        with_threads(threads, [&] {
+            for (int i = 0; i < 4; ++i) {
+                parallel_copy(dst.pixels.data(), src.pixels.data(), floats);
+                parallel_copy(dst.pixels.data(), src.pixels.data(), floats / 2);
+            }
+        });
+        benchmark::DoNotOptimize(dst.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 4 * 3 * kFrameBytes));
+}
+
+void BM_Blur(benchmark::State& state) {
+    const float sigma = static_cast<float>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    const LinearFrame source = make_frame(5);
+    LinearFrame frame = source;
+    for (auto _ : state) {
+        with_threads(threads, [&] { compositor::blur::gaussian_blur(frame, sigma); });
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+}
+
+// The blur's baseline: a copy of the same bytes, the frame read and written once.
+void BM_BlurCopy(benchmark::State& state) {
+    const int copies = 1;
+    const int threads = static_cast<int>(state.range(1));
+    const LinearFrame src = make_frame(1);
+    LinearFrame dst = LinearFrame::zeroed(kWidth, kHeight, 4);
+    for (auto _ : state) {
+        with_threads(threads, [&] {
+            for (int i = 0; i < copies; ++i) parallel_copy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
+        });
+        benchmark::DoNotOptimize(dst.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Four pictures placed with a small turn and scale, each under a feathered elliptical mask, the
+// last with a luma matte from a fifth picture, in the four modes.
+compositor::model::FramePlan walk_plan(const std::vector<SharedFrame>& pictures) {
+    using namespace compositor::model;
+    FramePlan plan;
+    plan.width = kWidth;
+    plan.height = kHeight;
+    plan.background = Colour{0, 0, 0, 1};
+    const double k = 0.5522847498;
+    for (int i = 0; i < 4; ++i) {
+        PlanSample s;
+        ContentId id{};
+        id[0] = static_cast<std::uint8_t>(i + 1);
+        s.source = plan::Pixels{id, double(kWidth), double(kHeight), pictures[i]};
+        const double t = (i + 1) * 0.02, sc = 0.95 + 0.02 * i;
+        s.matrix = {std::cos(t) * sc, std::sin(t) * sc, -std::sin(t) * sc, std::cos(t) * sc, 40.0 + i * 7.5, 10.0 - i * 3.25};
+        const double cx = 960, cy = 540, rx = 700 - i * 50, ry = 400 - i * 30;
+        compositor::animation::Mask m;
+        m.vertices = {{{cx, cy - ry}, {-k * rx, 0}, {k * rx, 0}},
+                      {{cx + rx, cy}, {0, -k * ry}, {0, k * ry}},
+                      {{cx, cy + ry}, {k * rx, 0}, {-k * rx, 0}},
+                      {{cx - rx, cy}, {0, k * ry}, {0, -k * ry}}};
+        m.closed = true;
+        m.feather = 20;
+        m.opacity = 1;
+        s.masks = {m};
+        PlanLayer l;
+        l.samples.push_back(std::move(s));
+        l.blend = kModes[i].number();
+        if (i == 3) {
+            l.matte = std::make_unique<Matte>();
+            l.matte->mode = compositor::frame::MatteMode::Luma;
+            PlanSample ms;
+            ContentId mid{};
+            mid[0] = 9;
+            ms.source = plan::Pixels{mid, double(kWidth), double(kHeight), pictures[4]};
+            l.matte->layer.samples.push_back(std::move(ms));
+        }
+        plan.layers.push_back(std::move(l));
+    }
+    return plan;
+}
+
+namespace model = compositor::model;
+
+void BM_Walk(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    std::vector<SharedFrame> pictures;
+    for (std::uint32_t i = 0; i < 5; ++i) pictures.push_back(compositor::frame::share(make_frame(20 + i)));
+    const model::FramePlan plan = walk_plan(pictures);
+    const long start = reset_peak();
+    for (auto _ : state) {
+        compositor::cpu::CpuCompositor c;
+        with_threads(threads, [&] { benchmark::DoNotOptimize(c.render(plan)->pixels.data()); });
+    }
+    report_peak(state, start);
+}
+
+void BM_CacheHit(benchmark::State& state) {
+    std::vector<SharedFrame> pictures;
+    for (std::uint32_t i = 0; i < 5; ++i) pictures.push_back(compositor::frame::share(make_frame(20 + i)));
+    const model::FramePlan plan = walk_plan(pictures);
+    compositor::cpu::CpuCompositor c;
+    const SharedFrame first = c.render(plan);
+    const long start = reset_peak();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(c.render(plan).get());
+    }
+    report_peak(state, start);
+}
+
+BENCHMARK(BM_Composite)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeCopy)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Blur)->ArgNames({"sigma", "threads"})->ArgsProduct({{5, 20}, {1, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurCopy)->ArgNames({"sigma", "threads"})->ArgsProduct({{5, 20}, {1, 4, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Walk)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CacheHit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps each run's real time per iteration (ms) so the summary can set figures beside baselines.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            ms[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e-3 : 1.0);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ms;
+};
+
+void write_gbrp(const std::string& path, const LinearFrame& f) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<float> plane(kWidth * kHeight);
+    for (int c : {1, 2, 0}) {
+        for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = f.pixels[i * 4 + c];
+        out.write(reinterpret_cast<const char*>(plane.data()), static_cast<std::streamsize>(plane.size() * 4));
+    }
+}
+
+// ffmpeg's blend filter on the same frames (as planar float RGB), the four modes chained over 30
+// frames; the whole process's time per frame, raw reading included. Negative when it cannot run.
+double ffmpeg_ms_per_frame(int threads) {
+    const std::string dir = "/tmp/zvp-compositor-bench";
+    if (std::system(("mkdir -p " + dir).c_str()) != 0) return -1;
+    static bool written = false;
+    if (!written) {
+        write_gbrp(dir + "/base.raw", make_frame(3, true));
+        for (int i = 0; i < 4; ++i) write_gbrp(dir + "/layer" + std::to_string(i) + ".raw", make_frame(10 + i));
+        written = true;
+    }
+    constexpr int kFrames = 30;
+    std::string cmd = "ffmpeg -hide_banner -nostats -benchmark";
+    const std::string in = " -f rawvideo -pix_fmt gbrpf32le -s 1920x1080 -stream_loop " + std::to_string(kFrames - 1) + " -i ";
+    cmd += in + dir + "/base.raw";
+    for (int i = 0; i < 4; ++i) cmd += in + dir + "/layer" + std::to_string(i) + ".raw";
+    const std::string t = std::to_string(threads);
+    cmd += " -filter_complex_threads " + t + " -filter_complex '[1][0]blend=all_mode=normal:threads=" + t +
+           "[a];[2][a]blend=all_mode=multiply:threads=" + t + "[b];[3][b]blend=all_mode=screen:threads=" + t +
+           "[c];[4][c]blend=all_mode=softlight:threads=" + t + "' -f null - 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char line[512];
+    double rtime = -1;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (const char* r = std::strstr(line, "rtime=")) rtime = std::atof(r + 6);
+    }
+    if (pclose(pipe) != 0 || rtime < 0) return -1;
+    return rtime * 1000.0 / kFrames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto& ms = collector.ms;
+    const auto get = [&](const std::string& name) { return ms.count(name) ? ms[name] : -1.0; };
+    std::printf("\nSummary (ms per 1080p frame; goals in brackets)\n");
+    const double c1 = get("BM_Composite/threads:1/real_time"), c4 = get("BM_Composite/threads:4/real_time");
+    const double m1 = get("BM_CompositeCopy/threads:1/real_time"), m4 = get("BM_CompositeCopy/threads:4/real_time");
+    std::printf("composite 4 layers, 1 thread:  %7.2f  copy %7.2f  = %.2fx copy [at most 3x]\n", c1, m1, c1 / m1);
+    std::printf("composite 4 layers, 4 threads: %7.2f  copy %7.2f  = %.2fx copy, %.2fx faster than 1 thread "
+                "[2.5x faster, or within 1.5x of the 4-thread copy]\n",
+                c4, m4, c4 / m4, c1 / c4);
+    for (int sigma : {5, 20}) {
+        for (int threads : {1, 4, 0}) {
+            const std::string args = "/sigma:" + std::to_string(sigma) + "/threads:" + std::to_string(threads) + "/real_time";
+            const double b = get("BM_Blur" + args), m = get("BM_BlurCopy" + args);
+            std::printf("blur sigma %2d, %s threads: %7.2f  copy of the frame %6.2f  = %.2fx copy%s\n", sigma,
+                        threads == 0 ? "all" : std::to_string(threads).c_str(), b, m, b / m,
+                        threads == 1 ? "" : " [within 3x in parallel]");
+        }
+    }
+    std::printf("whole walk, 1 thread: %.2f, 4 threads: %.2f; cache hit %.3f\n", get("BM_Walk/threads:1/real_time"),
+                get("BM_Walk/threads:4/real_time"), get("BM_CacheHit/real_time"));
+    for (int threads : {1, 4}) {
+        if ((threads == 1 ? c1 : c4) < 0) continue;  // the composite was filtered out
+        const double f = ffmpeg_ms_per_frame(threads);
+        if (f < 0) {
+            std::printf("ffmpeg blend, %d thread(s): could not run ffmpeg\n", threads);
+        } else {
+            std::printf("ffmpeg blend (whole process, raw input), %d thread(s): %7.2f  ours %7.2f\n", threads, f,
+                        threads == 1 ? c1 : c4);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

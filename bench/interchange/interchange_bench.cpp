@@ -1,0 +1,211 @@
+// Timeline and caption interchange: each format's writer and reader on one 10,000-clip sequence,
+// printed beside the bare parse of the same text, and the peak resident memory of the process so
+// far (a reader's tree or value lives only during its call).
+#include <sys/resource.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include "json/json.h"
+#include "tavel_app/document/document.h"
+#include "tavel_app/interchange/captions/captions.h"
+#include "tavel_app/interchange/edl/edl_reader.h"
+#include "tavel_app/interchange/edl/edl_writer.h"
+#include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
+#include "tavel_app/interchange/fcpxml/fcpxml_writer.h"
+#include "tavel_app/interchange/otio/otio_reader.h"
+#include "tavel_app/interchange/otio/otio_writer.h"
+#include "tavel_app/interchange/xmeml/xmeml_reader.h"
+#include "tavel_app/interchange/xmeml/xmeml_writer.h"
+
+namespace {
+
+using namespace tavel_app;
+using document::Clip;
+using document::ClipSource;
+using document::time::Rational;
+
+const interchange::text::Limits kLimits = interchange::text::Limits::standard();
+
+void peak_memory(benchmark::State& state) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// 5,000 linked picture and sound pairs of 100 files, one second each, a dissolve every tenth cut.
+const document::Document& big_document() {
+    static const document::Document doc = [] {
+        document::Document d;
+        std::vector<document::MediaItem> media;
+        for (uint64_t i = 0; i < 100; ++i) {
+            document::MediaItem item;
+            item.id = i + 1;
+            item.name = fmt::format("clip{:03}.mov", i);
+            item.path = fmt::format("/media/clip{:03}.mov", i);
+            item.duration = Rational::integer(600);
+            item.rate = document::time::FrameRate{25, 1};
+            item.width = 1920;
+            item.height = 1080;
+            item.audio_channels = 2;
+            media.push_back(item);
+        }
+        std::vector<Clip> video;
+        std::vector<Clip> audio;
+        std::vector<document::Transition> dissolves;
+        for (int64_t i = 0; i < 5000; ++i) {
+            Clip c = Clip::make(1000 + 2 * i, ClipSource::media(1 + i % 100), Rational::integer(i), Rational::integer(1));
+            c.name = fmt::format("Shot {}", i);
+            c.source_in = Rational::make(i % 250, 25);
+            c.link = 100'000 + i;
+            Clip a = c;
+            a.id = c.id + 1;
+            video.push_back(c);
+            audio.push_back(a);
+            if (i % 10 == 9) {
+                document::Transition t;
+                t.id = 200'000 + i;
+                t.at = Rational::integer(i);
+                t.duration = Rational::make(12, 25);
+                dissolves.push_back(t);
+            }
+        }
+        document::Sequence s = document::Sequence::make(1, "Big", {1920, 1080, {25, 1}, false, {1, 1}});
+        document::Track v;
+        v.id = 2;
+        v.name = "V1";
+        v.clips = document::make_shared_list(video);
+        v.transitions = document::make_shared_list(dissolves);
+        document::Track t;
+        t.id = 3;
+        t.kind = document::TrackKind::audio;
+        t.name = "A1";
+        t.clips = document::make_shared_list(audio);
+        s.video_tracks = document::make_shared_list<document::Track>({v});
+        s.audio_tracks = document::make_shared_list<document::Track>({t});
+        d.timeline.media = document::make_shared_list(media);
+        d.timeline.sequences = document::make_shared_list<document::Sequence>({s});
+        d.timeline.next_id = 300'000;
+        d.active = 1;
+        return d;
+    }();
+    return doc;
+}
+
+enum Format { Fcpxml, Xmeml, Otio, Edl };
+
+interchange::timeline::TimelineExport write_format(Format f) {
+    const auto& d = big_document();
+    auto w = f == Fcpxml  ? interchange::fcpxml::write_fcpxml(d.timeline.media, d.timeline.sequences, 1)
+             : f == Xmeml ? interchange::xmeml::write_xmeml(d.timeline.media, d.timeline.sequences, 1)
+             : f == Otio  ? interchange::otio::write_otio(d.timeline.media, d.timeline.sequences, 1)
+                          : interchange::edl::write_edl(d.timeline.media, d.timeline.sequences, 1);
+    return *w;
+}
+
+const std::string& text_of(Format f) {
+    static const std::string texts[] = {write_format(Fcpxml).text, write_format(Xmeml).text, write_format(Otio).text,
+                                        write_format(Edl).text};
+    return texts[f];
+}
+
+void BM_Write(benchmark::State& state) {
+    const auto f = static_cast<Format>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write_format(f));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text_of(f).size()));
+    peak_memory(state);
+}
+
+void BM_Read(benchmark::State& state) {
+    const auto f = static_cast<Format>(state.range(0));
+    const std::string& text = text_of(f);
+    for (auto _ : state) {
+        document::Project project;
+        auto read = f == Fcpxml  ? interchange::fcpxml::read_fcpxml_text(project, text, kLimits)
+                    : f == Xmeml ? interchange::xmeml::read_xmeml(project, text, kLimits)
+                    : f == Otio  ? interchange::otio::read_otio(project, text, 1920, 1080, kLimits)
+                                 : interchange::edl::read_edl(project, text, {25, 1}, 1920, 1080, kLimits);
+        if (!read)
+            state.SkipWithError(to_string(read.error()).c_str());
+        benchmark::DoNotOptimize(project);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    peak_memory(state);
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The baseline: parsing the same text with nothing built from it.
+void BM_BareParse(benchmark::State& state) {
+    const auto f = static_cast<Format>(state.range(0));
+    const std::string& text = text_of(f);
+    for (auto _ : state) {
+        if (f == Otio) {
+            benchmark::DoNotOptimize(json::parse(text));
+        } else if (f == Edl) {
+            benchmark::DoNotOptimize(split_lines(text));
+        } else {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    peak_memory(state);
+}
+
+const std::string& srt_text() {
+    static const std::string text = [] {
+        std::vector<document::Caption> captions;
+        for (int64_t i = 0; i < 100'000; ++i)
+            captions.push_back({Rational::make(i * 1000, 1000), Rational::make(i * 1000 + 900, 1000), fmt::format("Line {}\nsecond <i>line</i>", i), {}});
+        return interchange::captions::caption_file_text(captions, interchange::captions::CaptionFileKind::SubRip);
+    }();
+    return text;
+}
+
+void BM_ReadSrt(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(interchange::captions::parse_cues(srt_text(), kLimits));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * srt_text().size()));
+    peak_memory(state);
+}
+
+void BM_SplitSrtLines(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(split_lines(srt_text()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * srt_text().size()));
+    peak_memory(state);
+}
+
+void formats(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"format"});
+    for (int f : {Fcpxml, Xmeml, Otio, Edl})
+        b->Arg(f);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Write)->Apply(formats);
+BENCHMARK(BM_Read)->Apply(formats);
+BENCHMARK(BM_BareParse)->Apply(formats);
+BENCHMARK(BM_ReadSrt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitSrtLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

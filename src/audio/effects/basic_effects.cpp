@@ -1,0 +1,135 @@
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "audio/effects/node_base.h"
+#include "audio/stretch/stretch.h"
+
+namespace audio::effects {
+namespace {
+
+class GainNode final : public SettingsNode<doc::Gain> {
+  public:
+    explicit GainNode(doc::Gain s) : SettingsNode(s), current_(db_to_gain(s.db)) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const float target = db_to_gain(s_.db);
+        const float from = current_;
+        current_ = target;
+        if (end <= start) return;
+        const float n = static_cast<float>(end - start);
+        if (from == target) {
+            for (auto& channel : ch)
+                for (size_t i = start; i < end; ++i) channel[i] *= target;
+            return;
+        }
+        for (auto& channel : ch) {
+            for (size_t i = start; i < end; ++i)
+                channel[i] *= from + static_cast<float>(i - start + 1) * (target - from) / n;
+        }
+    }
+    void reset() override { current_ = db_to_gain(s_.db); }
+
+  private:
+    float current_;
+};
+
+class InvertNode final : public SettingsNode<doc::Invert> {
+  public:
+    using SettingsNode::SettingsNode;
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        if (!s_.on) return;
+        for (auto& channel : ch)
+            for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
+    }
+    void reset() override {}
+};
+
+class DistortionNode final : public SettingsNode<doc::Distortion> {
+  public:
+    DistortionNode(doc::Distortion s, float fs) : SettingsNode(s), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const float k = std::pow(10.0f, limit(s_.drive_db, 0.0f, 40.0f) / 20.0f);
+        const float q = 1.0f / std::max(std::tanh(k), 0.1f);
+        const float tone = std::min(std::max(s_.tone_hz, 200.0f), 0.45f * fs_);
+        const float o = std::exp(-2.0f * std::numbers::pi_v<float> * tone / fs_);
+        const float m = limit(s_.mix, 0.0f, 1.0f);
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        for (size_t c = 0; c < handled; ++c) {
+            float s = tone_[c];
+            for (size_t i = start; i < end; ++i) {
+                const float x = ch[c][i];
+                const float y = std::tanh(x * k) * q * 0.7f;
+                s = s * o + y * (1.0f - o);
+                ch[c][i] = m * s + (1.0f - m) * x;
+            }
+            tone_[c] = s;
+        }
+    }
+    void reset() override { tone_ = {}; }
+
+  private:
+    std::array<float, kMaxNodeChannels> tone_{};
+    float fs_;
+};
+
+class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
+  public:
+    using SettingsNode::SettingsNode;
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        if (ch.size() < 2) return;
+        const float width = limit(s_.width, 0.0f, 2.0f);
+        for (size_t i = start; i < end; ++i) {
+            const float l = ch[0][i];
+            const float r = ch[1][i];
+            const float mid = (l + r) / 2.0f;
+            switch (s_.mode) {
+                case doc::ChannelMixMode::MixToMono: ch[0][i] = ch[1][i] = mid; break;
+                case doc::ChannelMixMode::Swap: ch[0][i] = r, ch[1][i] = l; break;
+                case doc::ChannelMixMode::LeftOnly: ch[1][i] = l; break;
+                case doc::ChannelMixMode::RightOnly: ch[0][i] = r; break;
+                case doc::ChannelMixMode::Width: {
+                    const float side = (l - r) / 2.0f * width;
+                    ch[0][i] = mid + side;
+                    ch[1][i] = mid - side;
+                    break;
+                }
+            }
+        }
+    }
+    void reset() override {}
+};
+
+class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
+  public:
+    PitchShiftNode(doc::PitchShift s, float fs, size_t channels)
+        : SettingsNode(s), shifter_(channels, static_cast<uint32_t>(fs), transposition()) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        shifter_.process(ch, start, end);
+    }
+    void reset() override { shifter_.reset(); }
+    size_t latency() const override { return shifter_.latency(); }
+
+  private:
+    double transposition() const {
+        return limit(s_.semitones, -24.0f, 24.0f) + limit(s_.cents, -100.0f, 100.0f) / 100.0;
+    }
+    void settings_changed() override { shifter_.set_semitones(transposition()); }
+
+    stretch::PitchShifter shifter_;
+};
+
+}  // namespace
+
+std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels) {
+    if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
+    if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s);
+    if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
+    if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s);
+    if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels);
+    return nullptr;
+}
+
+}  // namespace audio::effects

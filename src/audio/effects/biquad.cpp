@@ -1,0 +1,184 @@
+#include "audio/effects/biquad.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "audio/effects/settings.h"
+
+namespace audio::effects {
+
+BiquadCoefficients design_section(SectionShape shape, double f, double fs, double alpha_divisor, double gain_db) {
+    f = std::min(std::max(f, 1.0), 0.49 * fs);
+    const double w0 = 2.0 * std::numbers::pi * f / fs;
+    const double c = std::cos(w0);
+    const double s = std::sin(w0);
+    const double alpha = s / alpha_divisor;
+    const double A = std::pow(10.0, gain_db / 40.0);
+    const double sa = 2.0 * std::sqrt(A) * alpha;
+    double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+    switch (shape) {
+        case SectionShape::HighPass:
+            b0 = (1 + c) / 2, b1 = -(1 + c), b2 = (1 + c) / 2, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+            break;
+        case SectionShape::LowPass:
+            b0 = (1 - c) / 2, b1 = 1 - c, b2 = (1 - c) / 2, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+            break;
+        case SectionShape::BandPass:
+            b0 = alpha, b1 = 0, b2 = -alpha, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+            break;
+        case SectionShape::Notch:
+            b0 = 1, b1 = -2 * c, b2 = 1, a0 = 1 + alpha, a1 = -2 * c, a2 = 1 - alpha;
+            break;
+        case SectionShape::Peaking:
+            b0 = 1 + alpha * A, b1 = -2 * c, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * c,
+            a2 = 1 - alpha / A;
+            break;
+        case SectionShape::LowShelf:
+            b0 = A * ((A + 1) - (A - 1) * c + sa);
+            b1 = 2 * A * ((A - 1) - (A + 1) * c);
+            b2 = A * ((A + 1) - (A - 1) * c - sa);
+            a0 = (A + 1) + (A - 1) * c + sa;
+            a1 = -2 * ((A - 1) + (A + 1) * c);
+            a2 = (A + 1) + (A - 1) * c - sa;
+            break;
+        case SectionShape::HighShelf:
+            b0 = A * ((A + 1) + (A - 1) * c + sa);
+            b1 = -2 * A * ((A - 1) + (A + 1) * c);
+            b2 = A * ((A + 1) + (A - 1) * c - sa);
+            a0 = (A + 1) - (A - 1) * c + sa;
+            a1 = 2 * ((A - 1) - (A + 1) * c);
+            a2 = (A + 1) - (A - 1) * c - sa;
+            break;
+    }
+    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+void BiquadStage::run(std::vector<float>& samples, size_t channel, size_t start, size_t end) {
+    const auto [b0, b1, b2, a1, a2] = coefficients;
+    double s1 = state[channel][0];
+    double s2 = state[channel][1];
+    float* x = samples.data();
+    for (size_t i = start; i < end; ++i) {
+        const double in = x[i];
+        const double y = b0 * in + s1;
+        s1 = b1 * in - a1 * y + s2;
+        s2 = b2 * in - a2 * y;
+        x[i] = static_cast<float>(y);
+    }
+    state[channel] = {s1, s2};
+}
+
+void BiquadStage::run_pair(std::vector<float>& first, std::vector<float>& second, size_t channel, size_t start,
+                          size_t end) {
+    const auto [b0, b1, b2, a1, a2] = coefficients;
+    double p1 = state[channel][0], p2 = state[channel][1];
+    double q1 = state[channel + 1][0], q2 = state[channel + 1][1];
+    float* x = first.data();
+    float* z = second.data();
+    for (size_t i = start; i < end; ++i) {
+        const double u = x[i], v = z[i];
+        const double y = b0 * u + p1;
+        const double w = b0 * v + q1;
+        p1 = b1 * u - a1 * y + p2;
+        q1 = b1 * v - a1 * w + q2;
+        p2 = b2 * u - a2 * y;
+        q2 = b2 * v - a2 * w;
+        x[i] = static_cast<float>(y);
+        z[i] = static_cast<float>(w);
+    }
+    state[channel] = {p1, p2};
+    state[channel + 1] = {q1, q2};
+}
+
+namespace {
+
+size_t section_count(const FilterDesign& design) {
+    static constexpr std::array<size_t, 5> kCounts{1, 7, 10, 2, 20};
+    return kCounts[design.index()];
+}
+
+double q_divisor(float q) {
+    return 2.0 * std::max(static_cast<double>(q), 0.01);
+}
+
+std::vector<BiquadCoefficients> design_sets(const FilterDesign& design, double fs) {
+    std::vector<BiquadCoefficients> sets;
+    auto add = [&](SectionShape shape, double f, double divisor, double gain = 0.0) {
+        sets.push_back(design_section(shape, f, fs, divisor, gain));
+    };
+    std::visit(
+        [&](const auto& d) {
+            using D = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<D, doc::RemoveDc>) {
+                add(SectionShape::HighPass, limit(d.cutoff_hz, 1.0f, 40.0f), kFixedQDivisor);
+            } else if constexpr (std::is_same_v<D, doc::Equalizer>) {
+                if (d.high_pass) add(SectionShape::HighPass, d.high_pass_hz, kFixedQDivisor);
+                add(SectionShape::LowShelf, d.low_shelf_hz, kFixedQDivisor, d.low_shelf_db);
+                add(SectionShape::Peaking, d.band1_hz, q_divisor(d.band1_q), d.band1_db);
+                add(SectionShape::Peaking, d.band2_hz, q_divisor(d.band2_q), d.band2_db);
+                add(SectionShape::Peaking, d.band3_hz, q_divisor(d.band3_q), d.band3_db);
+                add(SectionShape::HighShelf, d.high_shelf_hz, kFixedQDivisor, d.high_shelf_db);
+                if (d.low_pass) add(SectionShape::LowPass, d.low_pass_hz, kFixedQDivisor);
+            } else if constexpr (std::is_same_v<D, doc::GraphicEq>) {
+                const std::array<float, 10> gains{d.b31, d.b63, d.b125, d.b250, d.b500,
+                                                  d.b1k, d.b2k, d.b4k,  d.b8k,  d.b16k};
+                for (int k = 0; k < 10; ++k) {
+                    const double centre = 31.25 * std::ldexp(1.0, k);
+                    if (centre >= 0.45 * fs) continue;
+                    add(SectionShape::Peaking, centre, 2.82, gains[k]);
+                }
+            } else if constexpr (std::is_same_v<D, doc::Filter>) {
+                static constexpr std::array<SectionShape, 4> kShapes{SectionShape::LowPass, SectionShape::HighPass,
+                                                                     SectionShape::BandPass, SectionShape::Notch};
+                const SectionShape shape = kShapes[std::min<size_t>(static_cast<size_t>(d.kind), 3)];
+                add(shape, d.freq_hz, q_divisor(d.q));
+                if (d.steep) add(shape, d.freq_hz, q_divisor(d.q));
+            } else {
+                const double fundamental = d.mains_hz < 55.0f ? 50.0 : 60.0;
+                const uint32_t n = limit<uint32_t>(d.harmonics, 1, 20);
+                const float q = limit(d.q, 1.0f, 200.0f);
+                for (uint32_t k = 1; k <= n; ++k) {
+                    const double f = k * fundamental;
+                    if (f < 0.45 * fs) add(SectionShape::Notch, f, q_divisor(q));
+                }
+            }
+        },
+        design);
+    return sets;
+}
+
+}  // namespace
+
+BiquadChain::BiquadChain(FilterDesign design, float sample_rate)
+    : sections_(section_count(design)), design_(std::move(design)), sample_rate_(sample_rate) {
+    design_biquads();
+}
+
+void BiquadChain::design_biquads() {
+    const std::vector<BiquadCoefficients> sets = design_sets(design_, sample_rate_);
+    active_ = std::min(sets.size(), sections_.size());
+    for (size_t i = 0; i < active_; ++i) sections_[i].coefficients = sets[i];
+}
+
+void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    const size_t handled = std::min(channels.size(), kMaxNodeChannels);
+    size_t c = 0;
+    for (; c + 1 < handled; c += 2) {
+        for (size_t s = 0; s < active_; ++s) sections_[s].run_pair(channels[c], channels[c + 1], c, start, end);
+    }
+    for (; c < handled; ++c) {
+        for (size_t s = 0; s < active_; ++s) sections_[s].run(channels[c], c, start, end);
+    }
+}
+
+void BiquadChain::reset() {
+    for (auto& section : sections_) section.state = {};
+}
+
+bool BiquadChain::set_param(size_t index, float value) {
+    const bool accepted = std::visit([&](auto& d) { return apply_setting(d, index, value); }, design_);
+    if (accepted) design_biquads();
+    return accepted;
+}
+
+}  // namespace audio::effects

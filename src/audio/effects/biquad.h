@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+#include "audio/effects/effect_node.h"
+
+namespace audio::effects {
+
+
+// A second-order section's coefficients, already divided by a0.
+struct BiquadCoefficients {
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    bool operator==(const BiquadCoefficients&) const = default;
+};
+
+enum class SectionShape { HighPass, LowPass, BandPass, Notch, Peaking, LowShelf, HighShelf };
+
+// The divisor of sin w0 for the fixed-Q sections (Q = 1 / 1.414).
+inline constexpr double kFixedQDivisor = 1.414;
+
+// One cookbook section at frequency f (limited to 1 Hz .. 0.49 fs), with alpha = sin w0 / divisor
+// and, for peaking and shelving sections, a gain in dB.
+BiquadCoefficients design_section(SectionShape shape, double f, double fs, double alpha_divisor,
+                                  double gain_db = 0.0);
+
+// One section with its memory for the first eight channels.
+struct BiquadStage {
+    std::array<std::array<double, 2>, kMaxNodeChannels> state{};
+    BiquadCoefficients coefficients;
+
+    // Transposed direct form II over samples [start, end) of one channel.
+    void run(std::vector<float>& samples, size_t channel, size_t start, size_t end);
+    // The same for two channels at once: the same results, with two independent chains in flight.
+    void run_pair(std::vector<float>& first, std::vector<float>& second, size_t channel, size_t start, size_t end);
+};
+
+using FilterDesign = std::variant<doc::RemoveDc, doc::Equalizer, doc::GraphicEq, doc::Filter, doc::HumRemoval>;
+
+// The five filtering effects: a fixed number of sections in series on every channel.
+class BiquadChain final : public EffectNode {
+  public:
+    BiquadChain(FilterDesign design, float sample_rate);
+
+    void process(std::span<std::vector<float>> channels, size_t start, size_t end) override;
+    void reset() override;
+    bool set_param(size_t index, float value) override;
+
+    size_t active() const { return active_; }
+    const std::vector<BiquadStage>& sections() const { return sections_; }
+    const FilterDesign& design() const { return design_; }
+
+  private:
+    void design_biquads();
+
+    std::vector<BiquadStage> sections_;
+    FilterDesign design_;
+    size_t active_ = 0;
+    float sample_rate_;
+};
+
+}  // namespace audio::effects

@@ -1,0 +1,51 @@
+#include "audio/effects/build.h"
+
+#include "audio/effects/biquad.h"
+#include "audio/effects/node_base.h"
+#include "audio/effects/settings.h"
+
+namespace audio::effects {
+
+std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels) {
+    if (auto node = make_basic_node(effect, rate, channels)) return node;
+    if (auto node = make_dynamics_node(effect, rate)) return node;
+    if (auto node = make_time_node(effect, rate, channels)) return node;
+    return std::visit(
+        [&](const auto& record) -> std::unique_ptr<EffectNode> {
+            using K = std::decay_t<decltype(record)>;
+            if constexpr (std::is_constructible_v<FilterDesign, K>) {
+                return std::make_unique<BiquadChain>(FilterDesign(record), rate);
+            } else {
+                return nullptr;
+            }
+        },
+        effect);
+}
+
+std::vector<EffectSlot> build_effect_node(std::span<const RackEntry> rack, uint32_t sample_rate, size_t channels,
+                                          std::pair<uint64_t, uint64_t> time_scale) {
+    const float rate = sample_rate == 0 ? 1.0f : static_cast<float>(sample_rate);
+    const size_t node_channels = channels == 0 ? 1 : std::min(channels, kMaxNodeChannels);
+    std::vector<EffectSlot> chain;
+    chain.reserve(rack.size());
+    for (const RackEntry& entry : rack) {
+        AudioEffect effect = entry.effect;
+        normalise_effect(effect);
+        EffectSlot slot;
+        slot.node = make_effect_node(effect, rate, node_channels);
+        slot.enabled = entry.enabled;
+        for (const auto& [param, points] : entry.automation)
+            slot.lanes.push_back({param, build_curve(time_scale.first, time_scale.second, points)});
+        chain.push_back(std::move(slot));
+    }
+    return chain;
+}
+
+size_t chain_latency(std::span<const EffectSlot> chain) {
+    size_t total = 0;
+    for (const EffectSlot& slot : chain)
+        if (slot.enabled) total += slot.node->latency();
+    return total;
+}
+
+}  // namespace audio::effects

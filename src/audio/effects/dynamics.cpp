@@ -1,0 +1,235 @@
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "audio/effects/biquad.h"
+#include "audio/effects/node_base.h"
+
+namespace audio::effects {
+namespace {
+
+float level_db(float peak) {
+    return peak <= 1e-8f ? -160.0f : 20.0f * std::log10(peak);
+}
+
+class CompressorNode final : public SettingsNode<doc::Compressor> {
+  public:
+    CompressorNode(doc::Compressor s, float fs) : SettingsNode(s), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const float knee = std::max(s_.knee_db, 0.0f);
+        const float slope = 1.0f / std::max(s_.ratio, 1.0f) - 1.0f;
+        const float attack = smoothing(std::max(s_.attack_ms, 0.01f), fs_);
+        const float release = smoothing(std::max(s_.release_ms, 0.01f), fs_);
+        for (size_t i = start; i < end; ++i) {
+            const float level = handled == 0 ? -160.0f : level_db(frame_peak(ch, handled, i));
+            const float k = envelope_ < level ? attack : release;
+            envelope_ = (envelope_ - level) * k + level;
+            const float over = envelope_ - s_.threshold_db;
+            float gain_db = 0.0f;
+            if (2.0f * over < -knee) {
+                gain_db = 0.0f;
+            } else if (knee > 0.0f && knee >= 2.0f * std::fabs(over)) {
+                const float x = over + knee / 2.0f;
+                gain_db = x * x * slope / (2.0f * knee);
+            } else {
+                gain_db = over * slope;
+            }
+            const float g = db_to_gain_per_frame(gain_db + s_.makeup_db);
+            for (size_t c = 0; c < handled; ++c) ch[c][i] *= g;
+        }
+    }
+    void reset() override { envelope_ = -120.0f; }
+
+  private:
+    float fs_;
+    float envelope_ = -120.0f;
+};
+
+class LimiterNode final : public SettingsNode<doc::Limiter> {
+  public:
+    LimiterNode(doc::Limiter s, float fs)
+        : SettingsNode(s),
+          look_ahead_(std::max<size_t>(static_cast<size_t>(std::floor(0.005f * fs)), 1)),
+          memory_(look_ahead_),
+          history_(look_ahead_, 1.0f),
+          fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const float ceiling = db_to_gain(std::min(s_.ceiling_db, 0.0f));
+        const float input = std::pow(10.0f, s_.input_db / 20.0f);
+        const float attack = smoothing(2.0f, fs_);
+        const float release = smoothing(std::max(s_.release_ms, 0.01f), fs_);
+        for (size_t i = start; i < end; ++i) {
+            std::array<float, kMaxNodeChannels> gained{};
+            float peak = 0.0f;
+            for (size_t c = 0; c < handled; ++c) {
+                gained[c] = ch[c][i] * input;
+                const float a = std::fabs(gained[c]);
+                if (a > peak) peak = a;
+            }
+            const float required = peak > ceiling ? ceiling / peak : 1.0f;
+            const float m = std::min(required, history_minimum());
+            const float delayed_gain = history_[position_];
+            history_[position_] = required;
+            envelope_ = (envelope_ - m) * (envelope_ > m ? attack : release) + m;
+            const std::array<float, kMaxNodeChannels> delayed = memory_[position_];
+            memory_[position_] = gained;
+            const float g = std::min(envelope_, delayed_gain);
+            for (size_t c = 0; c < handled; ++c) ch[c][i] = limit(delayed[c] * g, -ceiling, ceiling);
+            position_ = (position_ + 1) % look_ahead_;
+        }
+    }
+    void reset() override {
+        for (auto& frame : memory_) frame = {};
+        for (float& h : history_) h = 1.0f;
+        envelope_ = 1.0f;
+    }
+    size_t latency() const override { return look_ahead_; }
+
+  private:
+    // The smallest gain of the history, over eight running minima so the scan is not one long
+    // chain of dependent comparisons (the entries are never NaN, so the order does not matter).
+    float history_minimum() const {
+        std::array<float, 8> lanes;
+        lanes.fill(1.0f);
+        const size_t n = history_.size();
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (size_t k = 0; k < 8; ++k) lanes[k] = std::min(lanes[k], history_[i + k]);
+        float m = 1.0f;
+        for (; i < n; ++i) m = std::min(m, history_[i]);
+        for (float lane : lanes) m = std::min(m, lane);
+        return m;
+    }
+
+    size_t look_ahead_;
+    std::vector<std::array<float, kMaxNodeChannels>> memory_;
+    std::vector<float> history_;
+    size_t position_ = 0;
+    float fs_;
+    float envelope_ = 1.0f;
+};
+
+class GateNode final : public SettingsNode<doc::Gate> {
+  public:
+    GateNode(doc::Gate s, float fs) : SettingsNode(s), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const float threshold = std::pow(10.0f, s_.threshold_db / 20.0f);
+        const float floor_gain = db_to_gain(std::min(s_.reduction_db, 0.0f));
+        const float opening = smoothing(std::max(s_.attack_ms, 0.01f), fs_);
+        const float closing = smoothing(std::max(s_.release_ms, 0.01f), fs_);
+        const float decay = smoothing(5.0f, fs_);
+        for (size_t i = start; i < end; ++i) {
+            const float peak = handled == 0 ? 0.0f : frame_peak(ch, handled, i);
+            detector_ = peak > detector_ ? peak : (detector_ - peak) * decay + peak;
+            const float target = detector_ >= threshold ? 1.0f : floor_gain;
+            gain_ = (gain_ - target) * (gain_ < target ? opening : closing) + target;
+            for (size_t c = 0; c < handled; ++c) ch[c][i] *= gain_;
+        }
+    }
+    void reset() override {
+        detector_ = 0.0f;
+        gain_ = 1.0f;
+    }
+
+  private:
+    float fs_;
+    float detector_ = 0.0f;
+    float gain_ = 1.0f;
+};
+
+class DeEsserNode final : public SettingsNode<doc::DeEsser> {
+  public:
+    DeEsserNode(doc::DeEsser s, float fs) : SettingsNode(s), fs_(fs) { settings_changed(); }
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const auto [b0, b1, b2, a1, a2] = section_.coefficients;
+        const float rise = smoothing(1.0f, fs_);
+        const float fall = smoothing(60.0f, fs_);
+        std::array<double, kMaxNodeChannels> high{};
+        for (size_t i = start; i < end; ++i) {
+            float peak = 0.0f;
+            for (size_t c = 0; c < handled; ++c) {
+                auto& st = section_.state[c];
+                const double x = ch[c][i];
+                const double y = b0 * x + st[0];
+                st[0] = b1 * x - a1 * y + st[1];
+                st[1] = b2 * x - a2 * y;
+                high[c] = y;
+                peak = std::max(peak, static_cast<float>(std::fabs(y)));
+            }
+            const float level = level_db(peak);
+            envelope_ = (envelope_ - level) * (level > envelope_ ? rise : fall) + level;
+            const float r = std::min(std::max(s_.max_reduction_db, 0.0f), std::max(envelope_ - s_.threshold_db, 0.0f));
+            const float q = r >= 144.0f ? -1.0f : std::pow(10.0f, -r / 20.0f) - 1.0f;
+            for (size_t c = 0; c < handled; ++c)
+                ch[c][i] = static_cast<float>(ch[c][i] + high[c] * q);
+        }
+    }
+    void reset() override {
+        section_.state = {};
+        envelope_ = -120.0f;
+    }
+
+  private:
+    void settings_changed() override {
+        section_.coefficients = design_section(SectionShape::HighPass, s_.freq_hz, fs_, kFixedQDivisor);
+    }
+
+    BiquadStage section_;
+    float fs_;
+    float envelope_ = -120.0f;
+};
+
+class LevelerNode final : public SettingsNode<doc::Leveler> {
+  public:
+    LevelerNode(doc::Leveler s, float fs) : SettingsNode(s), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const float response = limit(s_.response_ms, 50.0f, 5000.0f);
+        const float power_k = smoothing(std::max(response / 4.0f, 0.01f), fs_);
+        const float gain_k = smoothing(std::max(response, 0.01f), fs_);
+        const float n = static_cast<float>(std::max<size_t>(handled, 1));
+        for (size_t i = start; i < end; ++i) {
+            float sum = 0.0f;
+            for (size_t c = 0; c < handled; ++c) sum += ch[c][i] * ch[c][i];
+            const float mean = handled == 0 ? 0.0f : sum / n;
+            power_ = (power_ - mean) * power_k + mean;
+            const float level = 10.0f * std::log10(std::max(power_, 1e-12f));
+            const float wanted =
+                level < -55.0f ? 0.0f : std::min(std::max(s_.max_gain_db, 0.0f), std::max(-24.0f, s_.target_db - level));
+            gain_db_ = (gain_db_ - wanted) * gain_k + wanted;
+            const float g = db_to_gain_per_frame(gain_db_);
+            for (size_t c = 0; c < handled; ++c) ch[c][i] *= g;
+        }
+    }
+    void reset() override {
+        power_ = 0.0f;
+        gain_db_ = 0.0f;
+    }
+
+  private:
+    float fs_;
+    float power_ = 0.0f;
+    float gain_db_ = 0.0f;
+};
+
+}  // namespace
+
+std::unique_ptr<EffectNode> make_dynamics_node(const AudioEffect& effect, float fs) {
+    if (auto* s = std::get_if<doc::Compressor>(&effect)) return std::make_unique<CompressorNode>(*s, fs);
+    if (auto* s = std::get_if<doc::Limiter>(&effect)) return std::make_unique<LimiterNode>(*s, fs);
+    if (auto* s = std::get_if<doc::Gate>(&effect)) return std::make_unique<GateNode>(*s, fs);
+    if (auto* s = std::get_if<doc::DeEsser>(&effect)) return std::make_unique<DeEsserNode>(*s, fs);
+    if (auto* s = std::get_if<doc::Leveler>(&effect)) return std::make_unique<LevelerNode>(*s, fs);
+    return nullptr;
+}
+
+}  // namespace audio::effects

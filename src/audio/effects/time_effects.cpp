@@ -1,0 +1,285 @@
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "audio/effects/node_base.h"
+
+namespace audio::effects {
+namespace {
+
+// A circular line of samples; at(k) is the sample k places before the write position.
+struct DelayLine {
+    std::vector<float> samples;
+    size_t write = 0;
+
+    explicit DelayLine(size_t length) : samples(std::max<size_t>(length, 2), 0.0f) {}
+    size_t size() const { return samples.size(); }
+    float at(size_t k) const {
+        const size_t n = samples.size();
+        return samples[(write + n - k % n) % n];
+    }
+    // The linearly interpolated sample d places back (between at(floor d) and the one before it).
+    float read(double d) const {
+        const size_t k = static_cast<size_t>(std::floor(d));
+        const float f = static_cast<float>(d - static_cast<double>(k));
+        return (1.0f - f) * at(k) + f * at(k + 1);
+    }
+    void write_and_advance(float x) {
+        samples[write] = x;
+        write = (write + 1) % samples.size();
+    }
+    void silence() { std::fill(samples.begin(), samples.end(), 0.0f); }
+};
+
+class EchoNode final : public SettingsNode<doc::Echo> {
+  public:
+    EchoNode(doc::Echo s, float fs, size_t channels)
+        : SettingsNode(s), lines_(channels, DelayLine(static_cast<size_t>(std::floor(2.1 * fs)))), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const double d = std::max(static_cast<double>(limit(s_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
+        const float fb = limit(s_.feedback, 0.0f, 0.95f);
+        const float m = limit(s_.mix, 0.0f, 1.0f);
+        const size_t handled = std::min(ch.size(), lines_.size());
+        if (s_.ping_pong && handled == 2) {
+            DelayLine& left = lines_[0];
+            DelayLine& right = lines_[1];
+            const double dl = std::min(d, static_cast<double>(left.size() - 1));
+            const double dr = std::min(d, static_cast<double>(right.size() - 1));
+            for (size_t i = start; i < end; ++i) {
+                const float xl = ch[0][i];
+                const float xr = ch[1][i];
+                const float vl = left.read(dl);
+                const float vr = right.read(dr);
+                left.write_and_advance(fb * vr + (xl + xr) / 2.0f);
+                right.write_and_advance(fb * vl);
+                ch[0][i] = vl * m + xl * (1.0f - m);
+                ch[1][i] = vr * m + xr * (1.0f - m);
+            }
+            return;
+        }
+        for (size_t c = 0; c < handled; ++c) {
+            DelayLine& line = lines_[c];
+            const double delay = std::min(d, static_cast<double>(line.size() - 1));
+            for (size_t i = start; i < end; ++i) {
+                const float x = ch[c][i];
+                const float v = line.read(delay);
+                line.write_and_advance(fb * v + x);
+                ch[c][i] = v * m + x * (1.0f - m);
+            }
+        }
+    }
+    void reset() override {
+        for (auto& line : lines_) line.silence();
+    }
+
+  private:
+    std::vector<DelayLine> lines_;
+    float fs_;
+};
+
+// Chorus and flanger: modulated delay lines, a quarter cycle apart per channel.
+template <class K>
+class ModDelayNode final : public SettingsNode<K> {
+    using SettingsNode<K>::s_;
+
+  public:
+    ModDelayNode(K s, float fs, size_t channels)
+        : SettingsNode<K>(s), lines_(channels, DelayLine(static_cast<size_t>(std::floor(0.06 * fs)) + 4)), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        constexpr bool kFlanger = std::is_same_v<K, doc::Flanger>;
+        const float u = fs_ / 1000.0f;
+        uint32_t voices = 1;
+        float base = 1.0f, span = 0.0f, fb = 0.0f;
+        if constexpr (kFlanger) {
+            span = limit(s_.depth, 0.0f, 1.0f) * 4.0f;
+            fb = limit(s_.feedback, -0.95f, 0.95f);
+        } else {
+            voices = limit<uint32_t>(s_.voices, 1, 6);
+            base = 20.0f;
+            span = limit(s_.depth, 0.0f, 1.0f) * 8.0f;
+        }
+        const double step = static_cast<double>(limit(s_.rate_hz, 0.01f, 10.0f)) / fs_;
+        const float m = limit(s_.mix, 0.0f, 1.0f);
+        const size_t handled = std::min({ch.size(), lines_.size(), kMaxNodeChannels});
+        for (size_t i = start; i < end; ++i) {
+            phase_ += step;
+            phase_ -= std::floor(phase_);
+            for (size_t c = 0; c < handled; ++c) {
+                DelayLine& line = lines_[c];
+                const float x = ch[c][i];
+                line.write_and_advance(fb * feedback_[c] + x);
+                const float top = static_cast<float>(line.size() - 1);
+                float sum = 0.0f;
+                for (uint32_t k = 0; k < voices; ++k) {
+                    const float angle = static_cast<float>(
+                        2.0 * std::numbers::pi * (phase_ + static_cast<double>(k) / voices + 0.25 * c));
+                    const float t = 0.5f * std::sin(angle) + 0.5f;
+                    const float d = limit(t * span * u + base * u, 1.0f, top);
+                    sum += line.read(d);
+                }
+                const float wet = sum / static_cast<float>(voices);
+                feedback_[c] = wet;
+                ch[c][i] = wet * m + x * (1.0f - m / 2.0f);
+            }
+        }
+    }
+    void reset() override {
+        for (auto& line : lines_) line.silence();
+        feedback_ = {};
+    }
+
+  private:
+    std::vector<DelayLine> lines_;
+    std::array<float, kMaxNodeChannels> feedback_{};
+    float fs_;
+    double phase_ = 0.0;
+};
+
+class PhaserNode final : public SettingsNode<doc::Phaser> {
+  public:
+    PhaserNode(doc::Phaser s, float fs) : SettingsNode(s), fs_(fs) {}
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const uint32_t stages = limit<uint32_t>(s_.stages, 2, 12);
+        const float fb = std::min(std::max(s_.feedback, 0.0f), 0.95f);
+        const float m = limit(s_.mix, 0.0f, 1.0f);
+        const double step = static_cast<double>(limit(s_.rate_hz, 0.01f, 10.0f)) / fs_;
+        const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        for (size_t i = start; i < end; ++i) {
+            phase_ += step;
+            phase_ -= std::floor(phase_);
+            if ((i - start) % 16 == 0) {
+                const double centre = 200.0 * std::pow(10.0, 0.5 * std::sin(2.0 * std::numbers::pi * phase_) + 0.5);
+                const float t = static_cast<float>(std::tan(std::numbers::pi * std::min(centre, 0.45 * fs_) / fs_));
+                coefficient_ = (t - 1.0f) / (t + 1.0f);
+            }
+            const float a = coefficient_;
+            for (size_t c = 0; c < handled; ++c) {
+                const float x = ch[c][i];
+                float v = feedback_[c] * fb + x;
+                for (uint32_t z = 0; z < stages; ++z) {
+                    const float y = a * v + allpass_[c][z];
+                    allpass_[c][z] = v - a * y;
+                    v = y;
+                }
+                feedback_[c] = v;
+                ch[c][i] = v * m * 0.5f + x * (1.0f - m / 2.0f);
+            }
+        }
+    }
+    void reset() override {
+        for (auto& states : allpass_) states = {};
+        feedback_ = {};
+    }
+
+  private:
+    std::array<std::array<float, 12>, kMaxNodeChannels> allpass_{};
+    std::array<float, kMaxNodeChannels> feedback_{};
+    float fs_;
+    double phase_ = 0.0;
+    float coefficient_ = 0.0f;
+};
+
+class ReverbNode final : public SettingsNode<doc::Reverb> {
+    static constexpr std::array<double, 8> kLineMs{50.49, 63.07, 69.87, 74.29, 90.61, 101.83, 115.09, 124.27};
+    static constexpr std::array<double, 8> kBaseMs{29.7, 37.1, 41.1, 43.7, 53.3, 59.9, 67.7, 73.1};
+
+  public:
+    ReverbNode(doc::Reverb s, float fs)
+        : SettingsNode(s), predelay_(static_cast<size_t>(std::floor(0.25 * fs)) + 4), fs_(fs) {
+        lines_.reserve(8);
+        for (double ms : kLineMs) lines_.emplace_back(static_cast<size_t>(std::floor(ms * fs / 1000.0)) + 4);
+        settings_changed();
+    }
+
+    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        if (ch.empty()) return;
+        const float c = 0.7f * std::min(std::max(s_.damping, 0.0f), 1.0f);
+        const float width = std::min(std::max(s_.width, 0.0f), 1.0f);
+        const float wet = limit(s_.wet, 0.0f, 1.0f);
+        const float dry = limit(s_.dry, 0.0f, 1.0f);
+        double pd = static_cast<double>(limit(s_.predelay_ms, 0.0f, 200.0f)) * fs_ / 1000.0;
+        pd = std::min(std::max(pd, 1.0), static_cast<double>(predelay_.size() - 1));
+        std::array<double, 8> taps{};
+        for (size_t l = 0; l < 8; ++l)
+            taps[l] = limit(static_cast<double>(delays_[l]), 1.0, static_cast<double>(lines_[l].size() - 1));
+        const bool stereo = ch.size() >= 2;
+        for (size_t i = start; i < end; ++i) {
+            const float x0 = ch[0][i];
+            const float x1 = stereo ? ch[1][i] : 0.0f;
+            const float x = stereo ? (x0 + x1) / 2.0f : x0;
+            predelay_.write_and_advance(x);
+            const float p = predelay_.read(pd);
+            std::array<float, 8> o{};
+            for (size_t l = 0; l < 8; ++l) {
+                const float r = lines_[l].read(taps[l]);
+                damp_[l] = damp_[l] * c + r * (1.0f - c);
+                o[l] = damp_[l] * gains_[l];
+            }
+            // The 8-point Hadamard transform by butterflies, scaled by 1/sqrt(8).
+            std::array<float, 8> y = o;
+            for (size_t h = 1; h < 8; h *= 2) {
+                for (size_t a = 0; a < 8; a += 2 * h) {
+                    for (size_t b = a; b < a + h; ++b) {
+                        const float u = y[b];
+                        const float v = y[b + h];
+                        y[b] = u + v;
+                        y[b + h] = u - v;
+                    }
+                }
+            }
+            for (size_t l = 0; l < 8; ++l) lines_[l].write_and_advance(y[l] * 0.3535534f + 0.35f * p);
+            const float ls = o[0] + o[2] + o[4] + o[6];
+            const float rs = o[1] + o[3] + o[5] + o[7];
+            const float mid = (ls + rs) / 2.0f;
+            const float side = (ls - rs) / 2.0f * width;
+            if (!stereo) {
+                ch[0][i] = mid * wet + x0 * dry;
+            } else {
+                ch[0][i] = (mid + side) * wet + x0 * dry;
+                ch[1][i] = (mid - side) * wet + x1 * dry;
+            }
+        }
+    }
+    void reset() override {
+        for (auto& line : lines_) line.silence();
+        predelay_.silence();
+        damp_ = {};
+    }
+
+  private:
+    void settings_changed() override {
+        const double room = limit(s_.room, 0.0f, 1.0f);
+        const double scale = 0.4 + 1.2 * room;
+        const double decay = 4.0 * room + 0.3;
+        for (size_t l = 0; l < 8; ++l) {
+            const double delay = kBaseMs[l] * scale * fs_ / 1000.0;
+            delays_[l] = static_cast<float>(delay);
+            gains_[l] = static_cast<float>(std::pow(10.0, -3.0 * delay / (decay * fs_)));
+        }
+    }
+
+    std::vector<DelayLine> lines_;
+    DelayLine predelay_;
+    std::array<float, 8> delays_{};
+    std::array<float, 8> gains_{};
+    std::array<float, 8> damp_{};
+    float fs_;
+};
+
+}  // namespace
+
+std::unique_ptr<EffectNode> make_time_node(const AudioEffect& effect, float fs, size_t channels) {
+    if (auto* s = std::get_if<doc::Echo>(&effect)) return std::make_unique<EchoNode>(*s, fs, channels);
+    if (auto* s = std::get_if<doc::Chorus>(&effect)) return std::make_unique<ModDelayNode<doc::Chorus>>(*s, fs, channels);
+    if (auto* s = std::get_if<doc::Flanger>(&effect))
+        return std::make_unique<ModDelayNode<doc::Flanger>>(*s, fs, channels);
+    if (auto* s = std::get_if<doc::Phaser>(&effect)) return std::make_unique<PhaserNode>(*s, fs);
+    if (auto* s = std::get_if<doc::Reverb>(&effect)) return std::make_unique<ReverbNode>(*s, fs);
+    return nullptr;
+}
+
+}  // namespace audio::effects

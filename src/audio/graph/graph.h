@@ -1,0 +1,177 @@
+#pragma once
+
+#include <atomic>
+#include <compare>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+#include "audio/effects/automation.h"
+#include "audio/effects/effect_node.h"
+#include "audio/session/session.h"
+
+// The compiled form of a mix session for one output rate and block size, and the mixer that
+// renders it. Compilation allocates everything; rendering allocates nothing and takes no lock.
+namespace audio::graph {
+
+using core::AudioBuffer;
+using core::AudioError;
+using effects::AutomationCurve;
+using effects::EffectSlot;
+using session::AudioSession;
+using session::MixRole;
+
+using SharedSound = std::shared_ptr<const AudioBuffer>;
+
+// The sounds a compilation reads (decoded, by media id) and the resampled, stretched and
+// transposed ones it makes, kept for the next compilation.
+class SoundTable {
+  public:
+    struct DerivedKey {
+        uint64_t media = 0;
+        uint64_t stretch_bits = 0;
+        uint32_t rate = 0;
+        uint32_t pitch_bits = 0;
+        friend auto operator<=>(const DerivedKey&, const DerivedKey&) = default;
+    };
+
+    // Replaces the id's decoded sound and forgets every sound derived from it.
+    void put_decoded(uint64_t media, SharedSound sound);
+    const SharedSound* decoded(uint64_t media) const;
+    bool has_decoded(uint64_t media) const { return decoded_.contains(media); }
+
+    const SharedSound* derived(const DerivedKey& key) const;
+    void put_derived(const DerivedKey& key, SharedSound sound) { derived_[key] = std::move(sound); }
+    size_t derived_count() const { return derived_.size(); }
+
+  private:
+    std::map<uint64_t, SharedSound> decoded_;
+    std::map<DerivedKey, SharedSound> derived_;
+};
+
+// Peak and RMS meters per track, per bus and for the master, shared with the interface: peaks
+// rise by an atomic maximum on the float's bits and are read by exchanging them with 0; RMS values
+// are plain stores.
+class LevelCells {
+  public:
+    explicit LevelCells(size_t cells) : peaks_(cells * 2), rms_(cells * 2) {}
+
+    size_t size() const { return peaks_.size() / 2; }
+    void raise_peak(size_t cell, size_t channel, float value);
+    float take_peak(size_t cell, size_t channel);
+    void store_rms(size_t cell, size_t channel, float value);
+    float rms(size_t cell, size_t channel) const;
+
+  private:
+    std::vector<std::atomic<uint32_t>> peaks_;
+    std::vector<std::atomic<uint32_t>> rms_;
+};
+
+struct GraphFader {
+    AutomationCurve volume_curve;
+    AutomationCurve pan_curve;
+    float volume_db = 0.0f;
+    float pan = 0.0f;
+    // The running mute fade: 0 muted, 1 open.
+    float mute_ramp = 1.0f;
+    bool mute = false;
+    bool solo = false;
+    uint8_t pan_law = 0;
+};
+
+struct GraphClip {
+    uint64_t fade_in = 0;
+    uint8_t fade_in_shape = 0;
+    uint64_t fade_out = 0;
+    uint8_t fade_out_shape = 0;
+    SharedSound sound;
+    uint64_t start = 0;
+    uint64_t length = 0;
+    uint64_t offset = 0;
+    float gain = 1.0f;
+};
+
+struct GraphSend {
+    AutomationCurve level_curve;
+    size_t bus = 0;
+    float level_db = 0.0f;
+    uint8_t pre_fader = 0;
+};
+
+// A track's latency compensation: one line per channel, all of one length.
+struct CompensationDelay {
+    std::vector<std::vector<float>> channels;
+    size_t position = 0;
+};
+
+struct GraphTrack {
+    std::optional<size_t> output;
+    std::vector<GraphClip> clips;
+    GraphFader fader;
+    std::vector<GraphSend> sends;
+    std::vector<EffectSlot> chain;
+    std::vector<std::vector<float>> buffer;
+    std::optional<CompensationDelay> delay;
+    std::optional<float> ducking;
+    uint64_t id = 0;
+    uint64_t channels = 2;
+    uint64_t longest_clip = 0;
+    MixRole role = MixRole::None;
+};
+
+struct GraphBus {
+    std::optional<size_t> output;
+    GraphFader fader;
+    std::vector<GraphSend> sends;
+    std::vector<EffectSlot> chain;
+    std::vector<std::vector<float>> buffer;
+};
+
+struct AudioGraph {
+    std::vector<GraphTrack> tracks;
+    std::vector<GraphBus> buses;
+    std::vector<size_t> bus_order;
+    GraphFader master;
+    std::vector<EffectSlot> master_chain;
+    // [0] the master mix, [1] the fader output; two channels each.
+    std::array<std::vector<std::vector<float>>, 2> stereo_scratch;
+    // [0] volume or send level, [1] pan, [2] the ducking gain.
+    std::array<std::vector<float>, 3> mono_scratch;
+    std::shared_ptr<LevelCells> levels;
+    uint64_t block_frames = 0;
+    uint64_t end = 0;
+    uint64_t latency = 0;
+    uint32_t sample_rate = 0;
+    float speech_level = 0.0f;
+    float duck_level = 0.0f;
+    bool any_solo = false;
+
+    // Clears the running state after a jump: effect memories, compensation lines, ducking.
+    void reset();
+};
+
+// Checks the session, then builds its graph at the output rate (0 counts as 1 in conversions) for
+// blocks of up to block_frames. Derived sounds are added to the table and stay there.
+std::expected<AudioGraph, AudioError> compile_session(const AudioSession& session, SoundTable& sounds,
+                                                      uint32_t output_rate, uint64_t block_frames);
+
+// The left and right gains of a pan law (0 constant power, 1 compromise, 2 linear, 3 balance).
+std::pair<float, float> pan_gains(uint8_t law, float pan);
+// The fade curve of a shape (0 linear, 1 sine, 2 cubic ease-out, 3 cubic ease-in, 4 cosine).
+double fade_curve(uint8_t shape, double x);
+
+class Mixer {
+  public:
+    // Renders min(frames, block_frames) frames from timeline frame `position` and adds them to
+    // samples offset .. offset + n - 1 of the first two outputs. Returns the channels written.
+    static size_t render(AudioGraph& graph, uint64_t position, uint64_t frames, std::span<float* const> outputs,
+                         size_t offset);
+};
+
+}  // namespace audio::graph

@@ -1,0 +1,395 @@
+#include "audio/graph/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+
+#include "audio/effects/test_sound.h"
+
+// Counts every allocation of the program, so a test can show that rendering makes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace audio::graph {
+namespace {
+
+namespace doc = tavel_app::document;
+using session::MixBus;
+using session::MixClip;
+using session::MixPoint;
+using session::MixSend;
+using session::MixTrack;
+
+constexpr uint32_t kRate = 8000;
+
+SharedSound sound(std::vector<std::vector<float>> channels, uint32_t rate = kRate) {
+    return std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), rate).value());
+}
+
+MixClip make_clip(uint64_t media, uint64_t start, uint64_t length, uint64_t offset, uint64_t fi, uint8_t fis,
+                  uint64_t fo, uint8_t fos, float gain_db = 0) {
+    MixClip c;
+    c.media = media, c.start = start, c.length = length, c.offset = offset;
+    c.fade_in = fi, c.fade_in_shape = fis, c.fade_out = fo, c.fade_out_shape = fos, c.gain_db = gain_db;
+    return c;
+}
+
+// ---- an independent reference of the mix, frame by frame over the whole timeline -----------------
+
+double ref_fade(int shape, double x) {
+    switch (shape) {
+        case 0: return x;
+        case 1: return std::sin(x * std::numbers::pi / 2);
+        case 2: return 1 - std::pow(1 - x, 3);
+        case 3: return x * x * x;
+        default: return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+    }
+}
+
+std::pair<double, double> ref_pan(int law, double pan) {
+    pan = std::clamp(pan, -1.0, 1.0);
+    const double u = (pan + 1) / 2, th = u * std::numbers::pi / 2;
+    switch (law) {
+        case 0: return {std::cos(th), std::sin(th)};
+        case 1: return {std::sqrt(std::cos(th) * (1 - u)), std::sqrt(std::sin(th) * u)};
+        case 2: return {1 - u, u};
+        default: return {std::min(1 - pan, 1.0), std::min(1 + pan, 1.0)};
+    }
+}
+
+double ref_curve(const std::vector<MixPoint>& p, double t) {
+    if (t <= p.front().time) return p.front().value;
+    if (t >= p.back().time) return p.back().value;
+    size_t i = 0;
+    while (p[i + 1].time <= t) ++i;
+    double x = (t - p[i].time) / double(p[i + 1].time - p[i].time);
+    if (p[i].shape == 1) x = 0;
+    else if (p[i].shape != 0) x = (3 - 2 * x) * x * x;
+    return p[i].value + (double(p[i + 1].value) - p[i].value) * x;
+}
+
+double db(double v) {
+    return v <= -144 ? 0 : std::pow(10.0, v / 20);
+}
+
+struct RefTrack {
+    const MixTrack* track;
+    std::vector<const AudioBuffer*> sounds;
+};
+
+// The clips of a track at timeline frame t, per channel of the track.
+std::array<double, 2> ref_clips(const RefTrack& r, int64_t t) {
+    std::array<double, 2> out{};
+    if (t < 0) return out;
+    for (size_t k = 0; k < r.track->clips->size(); ++k) {
+        const MixClip& c = *(*r.track->clips)[k];
+        if (t < int64_t(c.start) || t >= int64_t(c.start + c.length)) continue;
+        const uint64_t d = t - c.start, s = d + c.offset;
+        const AudioBuffer& snd = *r.sounds[k];
+        if (s >= snd.frames()) continue;
+        uint64_t fi = c.fade_in, fo = c.fade_out;
+        if (fi + fo > c.length) fi = c.fade_in * c.length / (c.fade_in + c.fade_out), fo = c.fade_out * c.length / (c.fade_in + c.fade_out);
+        double g = 1;
+        if (d < fi) g = ref_fade(c.fade_in_shape, std::min(1.0, (d + 0.5) / fi));
+        if (fo > 0 && d + fo >= c.length)
+            g *= ref_fade(c.fade_out_shape, std::clamp(1 - ((d + fo - c.length) + 0.5) / fo, 0.0, 1.0));
+        const double a = db(c.gain_db) * g;
+        const auto& ch = snd.channels();
+        if (ch.size() == 1) {
+            out[0] += ch[0][s] * a, out[1] += ch[0][s] * a;
+        } else if (r.track->channels == 1) {
+            out[0] += (ch[0][s] + ch[1][s]) * 0.5 * a;
+        } else {
+            out[0] += ch[0][s] * a, out[1] += ch[1][s] * a;
+        }
+    }
+    return out;
+}
+
+std::array<double, 2> ref_fader(const session::MixFader& f, std::array<double, 2> in, int channels, double t) {
+    const double gain = f.volume_points.empty() ? db(f.volume_db) : db(ref_curve(f.volume_points, t));
+    const double pan = f.pan_points.empty() ? f.pan : ref_curve(f.pan_points, t);
+    auto [l, r] = ref_pan(channels == 2 ? 3 : f.pan_law, pan);
+    if (channels == 1) in[1] = in[0];
+    return {l * in[0] * gain, r * in[1] * gain};
+}
+
+double ref_send_gain(const MixSend& s, double t) {
+    return s.level_points.empty() ? db(s.level_db) : db(ref_curve(s.level_points, t));
+}
+
+struct Fixture {
+    AudioSession session = AudioSession::make(kRate);
+    SoundTable sounds;
+    std::map<uint64_t, SharedSound> media;
+
+    Fixture() {
+        const size_t n = 12000;
+        media[1] = sound({testing::sine(220, kRate, n, 0.3)});
+        media[2] = sound({testing::sine(330, kRate, n, 0.25), testing::sine(550, kRate, n, 0.2)});
+        std::vector<float> speech(n, 0.0f);
+        auto tone = testing::sine(440, kRate, n, 0.4);
+        std::copy(tone.begin() + 2000, tone.begin() + 5000, speech.begin() + 2000);
+        media[3] = sound({speech});
+
+        MixTrack dialogue;
+        dialogue.id = 10, dialogue.channels = 1, dialogue.role = session::MixRole::Dialogue;
+        dialogue.fader.pan_law = 1, dialogue.fader.pan = -0.3f;
+        dialogue.fader.volume_points = {{2000, -6, 0}, {4000, 0, 3}, {6000, -12, 1}, {7000, -3, 0}};
+        dialogue.clips = doc::make_shared_list<MixClip>(
+            {make_clip(3, 0, 9000, 0, 800, 0, 1000, 4, -3), make_clip(1, 8000, 2000, 0, 0, 0, 0, 0, -10)});
+
+        MixTrack music;
+        music.id = 11, music.channels = 2, music.role = session::MixRole::Music, music.ducking = 12.0f;
+        music.fader.pan_points = {{0, -1, 0}, {10000, 1, 0}};
+        music.sends = {MixSend{{{0, -20, 0}, {8000, 0, 0}}, 100, -6, 0}};
+        music.clips = doc::make_shared_list<MixClip>({make_clip(2, 500, 10000, 100, 1200, 1, 700, 2)});
+
+        MixTrack effects;
+        effects.id = 12, effects.channels = 1, effects.role = session::MixRole::Effects, effects.output = 200;
+        effects.fader.pan_law = 2, effects.fader.pan = 0.5f, effects.fader.volume_db = -2;
+        effects.sends = {MixSend{{}, 100, -10, 1}};
+        effects.clips = doc::make_shared_list<MixClip>({make_clip(1, 1000, 6000, 0, 300, 3, 0, 0)});
+
+        MixTrack limited;
+        limited.id = 13, limited.channels = 1, limited.fader.pan = 0.2f, limited.fader.volume_db = 3;
+        limited.rack = {effects::RackEntry{doc::Limiter{}, {}, true}};
+        limited.clips = doc::make_shared_list<MixClip>(
+            {make_clip(1, 3000, 5000, 2000, 0, 0, 500, 1), make_clip(2, 8500, 1500, 0, 0, 0, 0, 0)});
+
+        session.tracks = doc::make_shared_list<MixTrack>({dialogue, music, effects, limited});
+        MixBus a, b;
+        a.id = 100, a.output = 200, a.fader.volume_db = -4, a.fader.pan = 0.25f;
+        b.id = 200, b.fader.volume_db = -1;
+        // Listed after the bus it feeds, so only the feed order puts it first.
+        session.buses = doc::make_shared_list<MixBus>({b, a});
+        session.master.volume_db = -2;
+        session.media = doc::make_shared_list<session::MediaEntry>({{1}, {2}, {3}});
+        for (auto& [id, s] : media) sounds.put_decoded(id, s);
+    }
+
+    std::vector<std::array<double, 2>> reference(size_t frames, int64_t latency) const {
+        std::vector<RefTrack> tracks;
+        for (const auto& t : *session.tracks) {
+            RefTrack r{&*t, {}};
+            for (const auto& c : *t->clips) r.sounds.push_back(media.at(c->media).get());
+            tracks.push_back(r);
+        }
+        const double R = kRate;
+        const double decay = std::exp(-1 / (0.4 * R)), attack = std::exp(-1 / (0.05 * R)),
+                     release = std::exp(-1 / (0.6 * R));
+        double speech_level = 0, duck = 0;
+        std::vector<std::array<double, 2>> out(frames);
+        const auto& buses = *session.buses;
+        for (size_t t = 0; t < frames; ++t) {
+            std::vector<std::array<double, 2>> b(tracks.size());
+            for (size_t k = 0; k < tracks.size(); ++k) b[k] = ref_clips(tracks[k], int64_t(t) - latency);
+            double speech = std::max(std::fabs(b[0][0]), 0.0);
+            speech_level = speech_level < speech ? speech : speech_level * decay;
+            const double target = speech_level > 0.0056 ? 1 : 0;
+            duck += (target - duck) * (1 - (duck < target ? attack : release));
+            const double g = std::pow(10.0, -12.0 / 20);
+            b[1][0] *= 1 + duck * (g - 1), b[1][1] *= 1 + duck * (g - 1);
+
+            std::array<double, 2> bus_a{}, bus_b{}, master{};
+            for (size_t k = 0; k < tracks.size(); ++k) {
+                const MixTrack& tr = *tracks[k].track;
+                const int ch = int(tr.channels);
+                for (const MixSend& s : tr.sends)
+                    if (s.pre_fader == 1) {
+                        const double sg = ref_send_gain(s, t);
+                        bus_a[0] += b[k][0] * sg, bus_a[1] += (ch == 2 ? b[k][1] : b[k][0]) * sg;
+                    }
+                const auto f = ref_fader(tr.fader, b[k], ch, t);
+                for (const MixSend& s : tr.sends)
+                    if (s.pre_fader != 1) {
+                        const double sg = ref_send_gain(s, t);
+                        bus_a[0] += f[0] * sg, bus_a[1] += f[1] * sg;
+                    }
+                auto& dest = tr.output ? bus_b : master;
+                dest[0] += f[0], dest[1] += f[1];
+            }
+            const auto fa = ref_fader(buses[1]->fader, bus_a, 2, t);
+            bus_b[0] += fa[0], bus_b[1] += fa[1];
+            const auto fb = ref_fader(buses[0]->fader, bus_b, 2, t);
+            master[0] += fb[0], master[1] += fb[1];
+            out[t] = ref_fader(session.master, master, 2, t);
+        }
+        return out;
+    }
+};
+
+std::vector<std::vector<float>> render_all(AudioGraph& g, uint64_t frames, uint64_t block) {
+    std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
+    std::array<float*, 2> ptrs{out[0].data(), out[1].data()};
+    for (uint64_t at = 0; at < frames; at += block) Mixer::render(g, at, std::min(block, frames - at), ptrs, at);
+    return out;
+}
+
+TEST(Mixer, RendersTheReferenceMixInAnyBlockSize) {
+    Fixture f;
+    auto graph = compile_session(f.session, f.sounds, kRate, 4096);
+    ASSERT_TRUE(graph) << core::to_string(graph.error());
+    EXPECT_EQ(graph->latency, 240u / 6);  // 5 ms at 8 kHz
+    EXPECT_EQ(graph->bus_order, (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(graph->end, 10500u);
+    const uint64_t frames = graph->end + graph->latency;
+
+    const auto reference = f.reference(frames, static_cast<int64_t>(graph->latency));
+    std::vector<std::vector<float>> mixed(2, std::vector<float>(frames, 0.0f));
+    std::array<float*, 2> ptrs{mixed[0].data(), mixed[1].data()};
+    const long before = g_allocations.load();
+    for (uint64_t at = 0; at < frames; at += 4096) Mixer::render(*graph, at, std::min<uint64_t>(4096, frames - at), ptrs, at);
+    EXPECT_EQ(g_allocations.load(), before) << "rendering allocates nothing";
+    for (size_t t = 0; t < frames; ++t) {
+        ASSERT_NEAR(mixed[0][t], reference[t][0], 1e-5) << t;
+        ASSERT_NEAR(mixed[1][t], reference[t][1], 1e-5) << t;
+    }
+    for (uint64_t block : {1u, 37u, 1000u, 4096u}) {
+        SoundTable again = f.sounds;
+        auto other = compile_session(f.session, again, kRate, block);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(render_all(*other, frames, block), mixed) << block;
+    }
+    // Meters: the master cell follows the buses.
+    auto& levels = *graph->levels;
+    ASSERT_EQ(levels.size(), 4u + 2u + 1u);
+    EXPECT_GT(levels.take_peak(6, 0), 0.0f);
+    EXPECT_EQ(levels.take_peak(6, 0), 0.0f);
+}
+
+TEST(Mixer, MuteRampsSoloAndEdges) {
+    AudioSession s = AudioSession::make(kRate);
+    MixTrack speech, music;
+    speech.id = 2, speech.channels = 1, speech.role = session::MixRole::Dialogue, speech.fader.pan_law = 3;
+    speech.sends = {MixSend{{}, 5, 0, 1}};
+    speech.clips = doc::make_shared_list<MixClip>({make_clip(1, 0, 100, 0, 0, 0, 0, 0)});
+    music = speech;
+    music.id = 3, music.role = session::MixRole::Music, music.ducking = 20.0f, music.sends.clear();
+    s.tracks = doc::make_shared_list<MixTrack>({speech});
+    MixBus bus;
+    bus.id = 5;
+    s.buses = doc::make_shared_list<MixBus>({bus});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({std::vector<float>(100, 1.0f)}));
+
+    auto g = compile_session(s, table, kRate, 4).value();
+    std::vector<float> l(16, 0.0f), r(16, 0.0f);
+    std::array<float*, 2> out{l.data(), r.data()};
+    Mixer::render(g, 0, 4, out, 0);
+    // The track and its pre-fader send to the bus: 2 on each side.
+    EXPECT_EQ(std::vector<float>(l.begin(), l.begin() + 4), std::vector<float>(4, 2.0f));
+    g.tracks[0].fader.mute = true;
+    Mixer::render(g, 4, 4, out, 4);
+    // The fader fades over the call; a muted track's pre-fader send stops at once.
+    EXPECT_EQ(std::vector<float>(l.begin() + 4, l.begin() + 8), (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f}));
+    Mixer::render(g, 8, 4, out, 8);
+    EXPECT_EQ(l[11], 0.0f);
+    g.tracks[0].fader.mute = false;
+    Mixer::render(g, 12, 4, out, 12);
+    EXPECT_EQ(std::vector<float>(l.begin() + 12, l.end()), (std::vector<float>{1.25f, 1.5f, 1.75f, 2.0f}));
+    EXPECT_EQ(Mixer::render(g, 0, 0, out, 0), 2u);
+    EXPECT_EQ(Mixer::render(g, 0, 4, std::span(out.data(), 1), 0), 1u);
+
+    // Solo on the music: the dialogue fades out, its send carries nothing, and it ducks nothing.
+    music.fader.solo = true;
+    s.tracks = doc::make_shared_list<MixTrack>({speech, music});
+    auto solo = compile_session(s, table, kRate, 8).value();
+    std::vector<float> sl(16, 0.0f), sr(16, 0.0f);
+    std::array<float*, 2> so{sl.data(), sr.data()};
+    Mixer::render(solo, 0, 8, so, 0);
+    Mixer::render(solo, 8, 8, so, 8);
+    EXPECT_FLOAT_EQ(sl[0], 1.0f + 7.0f / 8.0f);
+    EXPECT_EQ(std::vector<float>(sl.begin() + 8, sl.end()), std::vector<float>(8, 1.0f));
+}
+
+TEST(Mixer, EffectAutomationEvery32Frames) {
+    AudioSession s = AudioSession::make(kRate);
+    MixTrack t;
+    t.id = 2, t.channels = 1, t.fader.pan_law = 3;
+    t.rack = {effects::RackEntry{doc::Gain{}, {{0, {{0, 0, 0}, {64, -20, 0}}}}, true}};
+    t.clips = doc::make_shared_list<MixClip>({make_clip(1, 0, 96, 0, 0, 0, 0, 0)});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({std::vector<float>(96, 1.0f)}));
+    auto g = compile_session(s, table, kRate, 96).value();
+    std::vector<float> l(96, 0.0f), r(96, 0.0f);
+    std::array<float*, 2> out{l.data(), r.data()};
+    Mixer::render(g, 0, 96, out, 0);
+    // The lane's value at frames 0, 32 and 64 is set before each run of 32 frames; the gain node
+    // ramps to it over the run.
+    EXPECT_EQ(l[31], 1.0f);
+    EXPECT_FLOAT_EQ(l[32], 1.0f + (std::pow(10.0f, -0.5f) - 1.0f) / 32.0f);
+    EXPECT_FLOAT_EQ(l[63], std::pow(10.0f, -0.5f));
+    EXPECT_FLOAT_EQ(l[95], 0.1f);
+}
+
+TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
+    SoundTable none;
+    auto empty = compile_session(AudioSession::make(48000), none, 48000, 1024);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->end, 0u);
+    EXPECT_EQ(empty->latency, 0u);
+    EXPECT_EQ(empty->levels->size(), 1u);
+
+    AudioSession s = AudioSession::make(48000);
+    MixTrack t;
+    t.id = 2;
+    MixClip stretched = make_clip(1, 48000, 4800, 480, 0, 0, 0, 0);
+    stretched.stretch = 2.0;
+    t.clips = doc::make_shared_list<MixClip>({stretched, make_clip(9, 96000, 48000, 0, 0, 0, 0, 0)});
+    t.ducking = 60.0f;
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}, {9}});
+    SoundTable table;
+    table.put_decoded(1, sound({testing::sine(440, 48000, 9600)}, 48000));
+    auto g = compile_session(s, table, 44100, 1024);
+    ASSERT_TRUE(g) << core::to_string(g.error());
+    ASSERT_EQ(g->tracks[0].clips.size(), 1u);  // media 9 has no decoded sound
+    const GraphClip& c = g->tracks[0].clips[0];
+    EXPECT_EQ(c.start, 44100u);
+    EXPECT_EQ(c.offset, 882u);  // 480 x 44100 / 48000 x 2
+    EXPECT_EQ(c.sound->frames(), 17640u);  // resampled to 8,820 frames, then twice as long
+    EXPECT_EQ(c.sound->sample_rate(), 44100u);
+    EXPECT_EQ(g->end, 132300u);  // the clip without sound still counts
+    EXPECT_FLOAT_EQ(*g->tracks[0].ducking, 0.001f);
+    EXPECT_EQ(table.derived_count(), 1u);
+    auto again = compile_session(s, table, 44100, 512);
+    EXPECT_EQ(again->tracks[0].clips[0].sound, c.sound);
+    table.put_decoded(1, sound({testing::sine(440, 48000, 100)}, 48000));
+    EXPECT_EQ(table.derived_count(), 0u);
+
+    s.sample_rate = 500;
+    EXPECT_EQ(compile_session(s, table, 44100, 512).error(), AudioError::limit("sample rate 500 Hz"));
+}
+
+}  // namespace
+}  // namespace audio::graph

@@ -1,0 +1,301 @@
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "audio/graph/graph.h"
+
+namespace audio::graph {
+namespace {
+
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+float gain_of_db(float db) {
+    return db <= -144.0f ? 0.0f : std::pow(10.0f, db / 20.0f);
+}
+
+void measure(AudioGraph& g, size_t cell, size_t n) {
+    LevelCells& levels = *g.levels;
+    if (cell >= levels.size()) return;
+    const auto& out = g.stereo_scratch[1];
+    for (size_t c = 0; c < 2; ++c) {
+        float peak = 0.0f;
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const float x = out[c][i];
+            peak = std::max(peak, std::fabs(x));
+            sum += static_cast<double>(x) * x;
+        }
+        levels.raise_peak(cell, c, peak);
+        levels.store_rms(cell, c, static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<size_t>(n, 1)))));
+    }
+}
+
+void run_effect_chain(std::vector<EffectSlot>& chain, std::vector<std::vector<float>>& buffers, uint64_t position,
+                      size_t n) {
+    for (EffectSlot& slot : chain) {
+        if (!slot.enabled) continue;
+        if (slot.lanes.empty()) {
+            slot.node->process(buffers, 0, n);
+            continue;
+        }
+        for (size_t s = 0; s < n; s += 32) {
+            for (const auto& lane : slot.lanes)
+                if (!lane.curve.points.empty()) slot.node->set_param(lane.param, lane.curve.value_at(position + s));
+            slot.node->process(buffers, s, std::min<size_t>(s + 32, n));
+        }
+    }
+}
+
+// Writes the fader output (stereo_scratch[1]) from a mono or stereo input.
+void apply_fader(AudioGraph& g, GraphFader& fader, const std::vector<std::vector<float>>& input, size_t channels,
+                 bool muted, uint64_t position, size_t n) {
+    auto& volume = g.mono_scratch[0];
+    auto& pan = g.mono_scratch[1];
+    const bool has_volume = fader.volume_curve.fill(position, std::span(volume.data(), n));
+    const bool has_pan = fader.pan_curve.fill(position, std::span(pan.data(), n));
+    const float target = muted ? 0.0f : 1.0f;
+    const float start = fader.mute_ramp;
+    const uint8_t law = channels >= 2 ? 3 : fader.pan_law;
+    const float static_gain = gain_of_db(fader.volume_db);
+    const auto [static_left, static_right] = pan_gains(law, fader.pan);
+    const std::vector<float>& in_left = input[0];
+    const std::vector<float>& in_right = channels >= 2 ? input[1] : input[0];
+    auto& out = g.stereo_scratch[1];
+    for (size_t i = 0; i < n; ++i) {
+        const float gain = has_volume ? gain_of_db(volume[i]) : static_gain;
+        auto [left, right] = has_pan ? pan_gains(law, pan[i]) : std::pair{static_left, static_right};
+        const float ramp = start + static_cast<float>(i + 1) * (target - start) / static_cast<float>(n);
+        out[0][i] = left * in_left[i] * ramp * gain;
+        out[1][i] = right * in_right[i] * ramp * gain;
+    }
+    fader.mute_ramp = target;
+}
+
+void apply_send(AudioGraph& g, const GraphSend& send, const std::vector<std::vector<float>>& input, size_t channels,
+                float gate, uint64_t position, size_t n) {
+    if (send.bus >= g.buses.size()) return;
+    auto& level = g.mono_scratch[0];
+    const bool has_curve = send.level_curve.fill(position, std::span(level.data(), n));
+    const float static_gain = gain_of_db(send.level_db);
+    auto& bus = g.buses[send.bus].buffer;
+    const std::vector<float>& left = input[0];
+    const std::vector<float>& right = channels >= 2 ? input[1] : input[0];
+    for (size_t i = 0; i < n; ++i) {
+        const float gain = (has_curve ? gain_of_db(level[i]) : static_gain) * gate;
+        bus[0][i] += left[i] * gain;
+        bus[1][i] += right[i] * gain;
+    }
+}
+
+void add_into(std::vector<std::vector<float>>& target, const std::vector<std::vector<float>>& source, size_t n) {
+    for (size_t c = 0; c < std::min(target.size(), source.size()); ++c)
+        for (size_t i = 0; i < n; ++i) target[c][i] += source[c][i];
+}
+
+void read_clips(GraphTrack& track, uint64_t position, size_t n) {
+    auto& clips = track.clips;
+    const uint64_t block_end = saturating_add(position, n);
+    auto first = std::partition_point(clips.begin(), clips.end(), [&](const GraphClip& c) {
+        return saturating_add(c.start, track.longest_clip) <= position;
+    });
+    auto last = std::partition_point(first, clips.end(), [&](const GraphClip& c) { return c.start < block_end; });
+    for (auto it = first; it != last; ++it) {
+        const GraphClip& clip = *it;
+        const AudioBuffer& sound = *clip.sound;
+        const uint64_t sound_frames = sound.frames();
+        const uint64_t clip_end = saturating_add(clip.start, clip.length);
+        uint64_t fi = clip.fade_in;
+        uint64_t fo = clip.fade_out;
+        if (fi + fo > clip.length || fi > UINT64_MAX - fo) {
+            const unsigned __int128 sum = static_cast<unsigned __int128>(fi) + fo;
+            const uint64_t new_fi = static_cast<uint64_t>(static_cast<unsigned __int128>(fi) * clip.length / sum);
+            const uint64_t new_fo = static_cast<uint64_t>(static_cast<unsigned __int128>(fo) * clip.length / sum);
+            fi = new_fi;
+            fo = new_fo;
+        }
+        const uint64_t to = std::min(block_end, clip_end);
+        for (uint64_t k = std::max(clip.start, position); k < to; ++k) {
+            const uint64_t d = k - clip.start;
+            const uint64_t s = d + clip.offset;
+            if (s >= sound_frames || s < d) break;
+            double g = 1.0;
+            if (d < fi) g = fade_curve(clip.fade_in_shape, std::min(1.0, (static_cast<double>(d) + 0.5) / fi));
+            if (fo > 0 && d + fo >= clip.length) {
+                const double y = std::clamp(
+                    1.0 - (static_cast<double>(d + fo - clip.length) + 0.5) / static_cast<double>(fo), 0.0, 1.0);
+                g *= fade_curve(clip.fade_out_shape, y);
+            }
+            const float a = clip.gain * static_cast<float>(g);
+            const size_t i = k - position;
+            const auto& src = sound.channels();
+            if (src.size() == 1) {
+                for (auto& channel : track.buffer) channel[i] += src[0][s] * a;
+            } else if (track.channels == 1) {
+                track.buffer[0][i] += (src[0][s] + src[1][s]) * 0.5f * a;
+            } else {
+                track.buffer[0][i] += src[0][s] * a;
+                track.buffer[1][i] += src[1][s] * a;
+            }
+        }
+    }
+}
+
+void compensate(GraphTrack& track, size_t n) {
+    if (!track.delay || track.delay->channels.empty()) return;
+    CompensationDelay& delay = *track.delay;
+    const size_t length = delay.channels[0].size();
+    if (length == 0) return;
+    const size_t channels = std::min(delay.channels.size(), track.buffer.size());
+    for (size_t c = 0; c < channels; ++c) {
+        size_t p = delay.position;
+        for (size_t i = 0; i < n; ++i) {
+            std::swap(track.buffer[c][i], delay.channels[c][p]);
+            p = p + 1 == length ? 0 : p + 1;
+        }
+    }
+    delay.position = (delay.position + n) % length;
+}
+
+void duck_envelope(AudioGraph& g, size_t n) {
+    const float rate = static_cast<float>(g.sample_rate);
+    const float decay = std::exp(-1.0f / (0.4f * rate));
+    const float attack = std::exp(-1.0f / (0.05f * rate));
+    const float release = std::exp(-1.0f / (0.6f * rate));
+    auto& gain = g.mono_scratch[2];
+    for (size_t i = 0; i < n; ++i) {
+        float speech = 0.0f;
+        for (const GraphTrack& track : g.tracks) {
+            if (track.role != MixRole::Dialogue || track.fader.mute || (g.any_solo && !track.fader.solo)) continue;
+            for (const auto& channel : track.buffer) {
+                const float a = std::fabs(channel[i]);
+                if (a > speech) speech = a;
+            }
+        }
+        g.speech_level = g.speech_level < speech ? speech : g.speech_level * decay;
+        const float target = g.speech_level > 0.0056f ? 1.0f : 0.0f;
+        const float c = g.duck_level < target ? attack : release;
+        g.duck_level = g.duck_level + (target - g.duck_level) * (1.0f - c);
+        gain[i] = g.duck_level;
+    }
+}
+
+}  // namespace
+
+std::pair<float, float> pan_gains(uint8_t law, float pan) {
+    const double p = std::clamp(static_cast<double>(pan), -1.0, 1.0);
+    const double u = (p + 1.0) / 2.0;
+    const double theta = u * std::numbers::pi / 2.0;
+    switch (law) {
+        case 0: return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta))};
+        case 1:
+            return {static_cast<float>(std::sqrt(std::cos(theta) * (1.0 - u))),
+                    static_cast<float>(std::sqrt(std::sin(theta) * u))};
+        case 2: return {static_cast<float>(1.0 - u), static_cast<float>(u)};
+        default: return {static_cast<float>(std::min(1.0 - p, 1.0)), static_cast<float>(std::min(1.0 + p, 1.0))};
+    }
+}
+
+double fade_curve(uint8_t shape, double x) {
+    switch (shape) {
+        case 1: return std::sin(x * std::numbers::pi / 2.0);
+        case 2: return 1.0 - (1.0 - x) * (1.0 - x) * (1.0 - x);
+        case 3: return x * x * x;
+        case 4: return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+        default: return x;
+    }
+}
+
+void LevelCells::raise_peak(size_t cell, size_t channel, float value) {
+    std::atomic<uint32_t>& slot = peaks_[cell * 2 + channel];
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    uint32_t current = slot.load(std::memory_order_relaxed);
+    // Non-negative floats order as their bit patterns do.
+    while (current < bits && !slot.compare_exchange_weak(current, bits, std::memory_order_relaxed)) {
+    }
+}
+
+float LevelCells::take_peak(size_t cell, size_t channel) {
+    return std::bit_cast<float>(peaks_[cell * 2 + channel].exchange(0, std::memory_order_relaxed));
+}
+
+void LevelCells::store_rms(size_t cell, size_t channel, float value) {
+    rms_[cell * 2 + channel].store(std::bit_cast<uint32_t>(value), std::memory_order_relaxed);
+}
+
+float LevelCells::rms(size_t cell, size_t channel) const {
+    return std::bit_cast<float>(rms_[cell * 2 + channel].load(std::memory_order_relaxed));
+}
+
+void AudioGraph::reset() {
+    for (GraphTrack& track : tracks) {
+        for (EffectSlot& slot : track.chain) slot.node->reset();
+        if (track.delay)
+            for (auto& channel : track.delay->channels) std::fill(channel.begin(), channel.end(), 0.0f);
+    }
+    for (GraphBus& bus : buses)
+        for (EffectSlot& slot : bus.chain) slot.node->reset();
+    for (EffectSlot& slot : master_chain) slot.node->reset();
+    speech_level = 0.0f;
+    duck_level = 0.0f;
+}
+
+size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::span<float* const> outputs,
+                     size_t offset) {
+    const size_t written = std::min<size_t>(outputs.size(), 2);
+    const size_t n = static_cast<size_t>(std::min(frames, g.block_frames));
+    if (n == 0) return written;
+    for (GraphBus& bus : g.buses)
+        for (auto& channel : bus.buffer) std::fill_n(channel.begin(), n, 0.0f);
+    auto& master_mix = g.stereo_scratch[0];
+    for (auto& channel : master_mix) std::fill_n(channel.begin(), n, 0.0f);
+
+    bool any_ducking = false;
+    for (GraphTrack& track : g.tracks) {
+        for (auto& channel : track.buffer) std::fill_n(channel.begin(), n, 0.0f);
+        read_clips(track, position, n);
+        run_effect_chain(track.chain, track.buffer, position, n);
+        compensate(track, n);
+        any_ducking = any_ducking || track.ducking.has_value();
+    }
+    if (any_ducking) duck_envelope(g, n);
+
+    for (size_t k = 0; k < g.tracks.size(); ++k) {
+        GraphTrack& track = g.tracks[k];
+        if (track.ducking) {
+            const float duck = *track.ducking;
+            const auto& level = g.mono_scratch[2];
+            for (auto& channel : track.buffer)
+                for (size_t i = 0; i < n; ++i) channel[i] *= 1.0f + level[i] * (duck - 1.0f);
+        }
+        const bool muted = track.fader.mute || (g.any_solo && !track.fader.solo);
+        const float gate = muted ? 0.0f : 1.0f;
+        for (const GraphSend& send : track.sends)
+            if (send.pre_fader == 1) apply_send(g, send, track.buffer, track.channels, gate, position, n);
+        apply_fader(g, track.fader, track.buffer, track.channels, muted, position, n);
+        measure(g, k, n);
+        for (const GraphSend& send : track.sends)
+            if (send.pre_fader != 1) apply_send(g, send, g.stereo_scratch[1], 2, 1.0f, position, n);
+        add_into(track.output ? g.buses[*track.output].buffer : master_mix, g.stereo_scratch[1], n);
+    }
+    for (size_t q : g.bus_order) {
+        GraphBus& bus = g.buses[q];
+        run_effect_chain(bus.chain, bus.buffer, position, n);
+        apply_fader(g, bus.fader, bus.buffer, 2, bus.fader.mute, position, n);
+        measure(g, g.tracks.size() + q, n);
+        for (const GraphSend& send : bus.sends)
+            apply_send(g, send, send.pre_fader == 1 ? bus.buffer : g.stereo_scratch[1], 2, 1.0f, position, n);
+        const bool to_master = !bus.output || *bus.output == q;
+        add_into(to_master ? master_mix : g.buses[*bus.output].buffer, g.stereo_scratch[1], n);
+    }
+    run_effect_chain(g.master_chain, master_mix, position, n);
+    apply_fader(g, g.master, master_mix, 2, g.master.mute, position, n);
+    measure(g, g.tracks.size() + g.buses.size(), n);
+    for (size_t c = 0; c < written; ++c)
+        for (size_t i = 0; i < n; ++i) outputs[c][offset + i] += g.stereo_scratch[1][c][i];
+    return written;
+}
+
+}  // namespace audio::graph

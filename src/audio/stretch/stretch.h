@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+
+// Changing a sound's length, pitch and rate: time stretch and pitch shift on Rubber Band, and
+// sample-rate conversion on soxr.
+namespace audio::stretch {
+
+using core::AudioBuffer;
+using core::AudioError;
+
+// The sound made exactly `frames` long at its own rate and channel count, transposed by
+// `semitones`. Runs Rubber Band offline with its finer engine (R3): quality matters here and the
+// whole sound is at hand. A sound without channels gives one without channels; empty channels
+// give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
+std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones);
+
+// The sound at `rate` (soxr, very high quality), round(frames x rate / own rate) frames long.
+// Invalid "sample rate 0" for a rate of 0.
+std::expected<AudioBuffer, AudioError> resample(const AudioBuffer& sound, uint32_t rate);
+// One channel's samples at another rate, with the same length rule.
+std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,
+                                                               uint32_t to);
+
+// Block-by-block transposition with Rubber Band's real-time mode and its faster engine (R2): it
+// runs inside the mixer's render call, where R2's lower cost and shorter delay matter more than
+// R3's finer sound. Every call returns as many frames as it takes: the output is the input
+// transposed and delayed by latency() frames, silence at first.
+class PitchShifter {
+  public:
+    static constexpr size_t kChunk = 1024;
+
+    PitchShifter(size_t channels, uint32_t rate, double semitones);
+    ~PitchShifter();
+    PitchShifter(const PitchShifter&) = delete;
+    PitchShifter& operator=(const PitchShifter&) = delete;
+
+    // Transposes n frames of the channels in place (planar, at least `channels` of them).
+    void process(std::span<std::vector<float>> channels, size_t start, size_t end);
+    void set_semitones(double semitones);
+    void reset();
+    size_t latency() const { return latency_; }
+    size_t channels() const { return channels_; }
+
+  private:
+    struct Engine;
+    void prefill();
+
+    std::unique_ptr<Engine> engine_;
+    size_t channels_;
+    size_t latency_ = 0;
+    // Per channel a ring of transposed frames waiting to leave.
+    std::vector<std::vector<float>> fifo_;
+    size_t fifo_read_ = 0;
+    size_t fifo_count_ = 0;
+    std::vector<std::vector<float>> in_;
+    std::vector<std::vector<float>> out_;
+    std::vector<const float*> in_ptrs_;
+    std::vector<float*> out_ptrs_;
+};
+
+}  // namespace audio::stretch

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "raster-core/frame/linear_frame.h"
+
+namespace compositor::blur {
+
+using raster_core::frame::LinearFrame;
+
+// Blurs in place with a Gaussian of standard deviation sigma pixels: unchanged for sigma below 0.3
+// (or not a number) or an empty frame, the exact sampled kernel up to 8, three box passes above.
+// Any channel count from 1 to 4; edges are held.
+void gaussian_blur(LinearFrame& frame, float sigma);
+
+// A box pass of the radius along rows, then along columns; radius 0 leaves the frame unchanged.
+void box_blur(LinearFrame& frame, std::uint32_t radius);
+
+// A new frame with width and height exchanged: pixel (x, y) is the input's pixel (y, x).
+LinearFrame transposed(const LinearFrame& frame);
+
+}  // namespace compositor::blur

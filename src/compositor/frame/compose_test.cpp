@@ -1,0 +1,88 @@
+#include "compositor/frame/compose.h"
+
+#include <gtest/gtest.h>
+
+namespace compositor::frame {
+namespace {
+
+LinearFrame pixels_of(std::uint64_t w, std::uint64_t h, std::uint64_t ch, std::vector<float> values) {
+    LinearFrame f = LinearFrame::zeroed(w, h, ch);
+    f.pixels = std::move(values);
+    return f;
+}
+
+TEST(BlendOnto, ModesAndSizeMismatch) {
+    SharedFrame base = filled(2, 1, {0.5f, 0.5f, 0.5f, 1.0f});
+    const SharedFrame kept = base;
+    const LinearFrame layer = pixels_of(2, 1, 4, {0.5f, 0.5f, 0.5f, 1.0f, 0.3f, 0.2f, 0.1f, 0.0f});
+    blend_onto(base, layer, BlendMode::Multiply);
+    EXPECT_EQ(base->pixels, (std::vector<float>{0.25f, 0.25f, 0.25f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f}))
+        << "an alpha-0 layer pixel leaves the picture as it was";
+    EXPECT_EQ(kept->pixels[0], 0.5f) << "the shared picture is copied first";
+
+    SharedFrame a = filled(2, 1, {0.2f, 0.1f, 0.0f, 0.5f});
+    SharedFrame b = a;
+    blend_onto(a, layer, BlendMode::PassThrough);
+    blend_onto(b, layer, BlendMode::Normal);
+    EXPECT_EQ(*a, *b);
+
+    SharedFrame other = filled(3, 1, {0.1f, 0.1f, 0.1f, 1.0f});
+    const LinearFrame before = *other;
+    blend_onto(other, layer, BlendMode::Screen);
+    EXPECT_EQ(*other, before);
+}
+
+TEST(ApplyMatte, EachModeScalesByItsClampedValue) {
+    const LinearFrame matte = pixels_of(2, 1, 4, {0.5f, 0.5f, 0.5f, 1.0f, 2.0f, 2.0f, 2.0f, 0.25f});
+    struct Case {
+        MatteMode mode;
+        float first, second;
+    };
+    for (const Case& c : {Case{MatteMode::Alpha, 1.0f, 0.25f}, Case{MatteMode::AlphaInverted, 0.0f, 0.75f},
+                          Case{MatteMode::Luma, 0.5f, 1.0f}, Case{MatteMode::LumaInverted, 0.5f, 0.0f}}) {
+        SharedFrame f = filled(2, 1, {0.8f, 0.4f, 0.2f, 0.8f});
+        apply_matte(f, matte, c.mode);
+        EXPECT_FLOAT_EQ(f->pixels[0], 0.8f * c.first);
+        EXPECT_FLOAT_EQ(f->pixels[3], 0.8f * c.first);
+        EXPECT_FLOAT_EQ(f->pixels[4], 0.8f * c.second);
+        EXPECT_FLOAT_EQ(f->pixels[7], 0.8f * c.second);
+    }
+    SharedFrame f = filled(1, 1, {1, 1, 1, 1});
+    apply_matte(f, matte, MatteMode::Alpha);
+    EXPECT_EQ(f->pixels[0], 1.0f) << "a matte of another size changes nothing";
+}
+
+TEST(MixAdjustment, OpacityCoverageAndSizes) {
+    const LinearFrame base = *filled(2, 1, {0, 0, 0, 0});
+    const LinearFrame over = *filled(2, 1, {1, 1, 1, 1});
+    EXPECT_EQ(*mix_adjustment(base, over, nullptr, 0.0f), base);
+    EXPECT_EQ(*mix_adjustment(base, over, nullptr, 1.0f), over);
+    // Alpha 0.25 and opacity 0.5: one eighth of the way; a coverage pixel missing gives 0.
+    const LinearFrame coverage = pixels_of(1, 1, 4, {0, 0, 0, 0.25f});
+    const SharedFrame mixed = mix_adjustment(base, over, &coverage, 0.5f);
+    EXPECT_EQ(mixed->pixels, (std::vector<float>{0.125f, 0.125f, 0.125f, 0.125f, 0, 0, 0, 0}));
+    const LinearFrame small = *filled(1, 1, {1, 1, 1, 1});
+    EXPECT_EQ(*mix_adjustment(base, small, nullptr, 1.0f), base);
+}
+
+TEST(AccumulateWeighted, AveragesAndIgnoresOtherSizes) {
+    LinearFrame acc = LinearFrame::zeroed(300, 300, 4);
+    for (float v : {0.1f, 0.2f, 0.3f, 0.4f}) {
+        accumulate_weighted(acc, *filled(300, 300, {v, v, v, v}), 0.25f);
+    }
+    for (float v : acc.pixels) {
+        ASSERT_FLOAT_EQ(v, 0.25f);
+    }
+    const LinearFrame before = acc;
+    accumulate_weighted(acc, *filled(2, 2, {1, 1, 1, 1}), 1.0f);
+    EXPECT_EQ(acc, before);
+}
+
+TEST(MultiplyByCoverage, ScalesEveryChannel) {
+    SharedFrame f = filled(2, 1, {1, 0.5f, 0.25f, 1});
+    multiply_by_coverage(f, pixels_of(2, 1, 1, {0.5f, 0.0f}));
+    EXPECT_EQ(f->pixels, (std::vector<float>{0.5f, 0.25f, 0.125f, 0.5f, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace compositor::frame

@@ -1,0 +1,177 @@
+#include "compositor/frame/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "compositor/frame/rows.h"
+
+namespace compositor::frame {
+namespace {
+
+// floor(v) as an integer, saturating, NaN as 0; by truncation, since std::floor is a library call
+// on the baseline instruction set.
+inline std::int64_t saturating_floor(double v) {
+    if (v > -9.2e18 && v < 9.2e18) {
+        const auto t = static_cast<std::int64_t>(v);
+        return t - (v < static_cast<double>(t) ? 1 : 0);
+    }
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return v < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+double determinant(const Affine& m) {
+    return m[0] * m[3] - m[1] * m[2];
+}
+
+bool is_whole(double v) {
+    return std::isfinite(v) && std::floor(v) == v;
+}
+
+struct Box {
+    std::uint64_t x0, x1, y0, y1;
+};
+
+// The canvas pixels the mapped frame can reach, one pixel of slack on each side; empty when the
+// corners are not finite.
+Box reach(const Affine& m, double w, double h, std::uint64_t width, std::uint64_t height) {
+    double lo_x = std::numeric_limits<double>::infinity(), hi_x = -lo_x, lo_y = lo_x, hi_y = -lo_x;
+    for (const auto& [cx, cy] : {std::array<double, 2>{0, 0}, {w, 0}, {0, h}, {w, h}}) {
+        const auto [x, y] = apply(m, cx, cy);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            return {0, 0, 0, 0};
+        }
+        lo_x = std::min(lo_x, x);
+        hi_x = std::max(hi_x, x);
+        lo_y = std::min(lo_y, y);
+        hi_y = std::max(hi_y, y);
+    }
+    const auto clamp_to = [](double v, std::uint64_t limit) {
+        return static_cast<std::uint64_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
+    };
+    return {clamp_to(std::floor(lo_x) - 1, width), clamp_to(std::ceil(hi_x) + 1, width),
+            clamp_to(std::floor(lo_y) - 1, height), clamp_to(std::ceil(hi_y) + 1, height)};
+}
+
+}  // namespace
+
+LinearFrame half_size(const LinearFrame& frame) {
+    const std::uint64_t w = (frame.width + 1) / 2;
+    const std::uint64_t h = (frame.height + 1) / 2;
+    const std::size_t ch = static_cast<std::size_t>(frame.channels);
+    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    for_rows(h, [&](std::uint64_t j) {
+        const std::uint64_t rows = std::min<std::uint64_t>(2, frame.height - 2 * j);
+        for (std::uint64_t i = 0; i < w; ++i) {
+            const std::uint64_t cols = std::min<std::uint64_t>(2, frame.width - 2 * i);
+            float sum[4] = {};
+            for (std::uint64_t dy = 0; dy < rows; ++dy) {
+                for (std::uint64_t dx = 0; dx < cols; ++dx) {
+                    const float* p = frame.pixels.data() + frame.index(2 * i + dx, 2 * j + dy);
+                    for (std::size_t c = 0; c < ch; ++c) {
+                        sum[c] += p[c];
+                    }
+                }
+            }
+            const float count = static_cast<float>(rows * cols);
+            float* o = out.pixels.data() + out.index(i, j);
+            for (std::size_t c = 0; c < ch; ++c) {
+                o[c] = sum[c] / count;
+            }
+        }
+    });
+    return out;
+}
+
+LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
+    LinearFrame out = LinearFrame::zeroed(frame.width + 2 * n, frame.height + 2 * n, frame.channels);
+    const std::size_t row = static_cast<std::size_t>(frame.width * frame.channels);
+    for_rows(frame.height, [&](std::uint64_t y) {
+        std::copy_n(frame.pixels.data() + y * row, row, out.pixels.data() + out.index(n, y + n));
+    });
+    return out;
+}
+
+SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+                                  const Affine& map, float opacity) {
+    LinearFrame out = LinearFrame::zeroed(width, height, 4);
+    double det = determinant(map);
+    if (!frame || frame->width == 0 || frame->height == 0 || frame->channels != 4 || !frame->consistent() ||
+        width == 0 || height == 0 || !(opacity > 0.0f) || !std::isfinite(det) || std::fabs(det) < 1e-12) {
+        return share(std::move(out));
+    }
+    Affine m = map;
+    // Halved copies live only for this call; the caller's frame is never changed.
+    LinearFrame reduced;
+    const LinearFrame* src = frame.get();
+    while (std::fabs(det) < 0.25 && src->width >= 2 && src->height >= 2) {
+        reduced = half_size(*src);
+        src = &reduced;
+        for (int k = 0; k < 4; ++k) {
+            m[k] *= 2.0;
+        }
+        det = determinant(m);
+    }
+    const double l = 1.0 / det;
+    const Affine inv{m[3] * l, -m[1] * l, -m[2] * l, m[0] * l, (m[2] * m[5] - m[3] * m[4]) * l,
+                     (m[1] * m[4] - m[0] * m[5]) * l};
+    const std::int64_t sw = static_cast<std::int64_t>(src->width);
+    const std::int64_t sh = static_cast<std::int64_t>(src->height);
+    const Box box = reach(m, static_cast<double>(sw), static_cast<double>(sh), width, height);
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) {
+        return share(std::move(out));
+    }
+    const bool nearest = m[0] == 1.0 && m[1] == 0.0 && m[2] == 0.0 && m[3] == 1.0 && is_whole(m[4]) && is_whole(m[5]);
+    const float* pixels = src->pixels.data();
+    const auto at = [&](std::int64_t i, std::int64_t j) -> const float* {
+        return i >= 0 && j >= 0 && i < sw && j < sh ? pixels + (j * sw + i) * 4 : nullptr;
+    };
+    for_rows(box.y0, box.y1, [&](std::uint64_t y) {
+        float* o = out.pixels.data() + out.index(box.x0, y);
+        const double cy = static_cast<double>(y) + 0.5;
+        for (std::uint64_t x = box.x0; x < box.x1; ++x, o += 4) {
+            const double cx = static_cast<double>(x) + 0.5;
+            const double sx = inv[0] * cx + inv[2] * cy + inv[4];
+            const double sy = inv[1] * cx + inv[3] * cy + inv[5];
+            if (nearest) {
+                if (const float* p = at(saturating_floor(sx), saturating_floor(sy))) {
+                    for (int c = 0; c < 4; ++c) {
+                        o[c] = p[c] * opacity;
+                    }
+                }
+                continue;
+            }
+            const std::int64_t i = saturating_floor(sx - 0.5);
+            const std::int64_t j = saturating_floor(sy - 0.5);
+            if (i < -1 || j < -1 || i >= sw || j >= sh) {
+                continue;
+            }
+            const float fx = static_cast<float>((sx - 0.5) - static_cast<double>(i));
+            const float fy = static_cast<float>((sy - 0.5) - static_cast<double>(j));
+            static constexpr float kNone[4] = {0, 0, 0, 0};
+            const float *p00, *p10, *p01, *p11;
+            if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
+                p00 = pixels + (j * sw + i) * 4;
+                p10 = p00 + 4;
+                p01 = p00 + sw * 4;
+                p11 = p01 + 4;
+            } else {
+                const auto or_none = [](const float* p) { return p ? p : kNone; };
+                p00 = or_none(at(i, j));
+                p10 = or_none(at(i + 1, j));
+                p01 = or_none(at(i, j + 1));
+                p11 = or_none(at(i + 1, j + 1));
+            }
+            for (int c = 0; c < 4; ++c) {
+                const float top = p00[c] + (p10[c] - p00[c]) * fx;
+                const float bottom = p01[c] + (p11[c] - p01[c]) * fx;
+                o[c] = (top + (bottom - top) * fy) * opacity;
+            }
+        }
+    });
+    return share(std::move(out));
+}
+
+}  // namespace compositor::frame

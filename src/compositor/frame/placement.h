@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "compositor/frame/affine.h"
+#include "compositor/frame/shared_frame.h"
+
+namespace compositor::frame {
+
+// A new transparent four-channel canvas of width × height with the frame drawn into it through the
+// source-pixel-to-canvas affine and multiplied by the opacity. Strong shrinking (|det| below 1/4)
+// first halves the frame; whole-pixel shifts copy pixels, every other map samples bilinearly
+// between pixel centres, transparent outside the frame. Only the bounding box of the mapped frame
+// (one pixel wider) is visited. Transparent when the frame is empty, the opacity is not above 0 or
+// the map is degenerate (|det| below 1e-12 or not finite).
+SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+                                  const Affine& map, float opacity);
+
+// ceil(w / 2) × ceil(h / 2), each pixel the mean of the pixels of its 2 × 2 block that exist.
+LinearFrame half_size(const LinearFrame& frame);
+
+// (w + 2n) × (h + 2n), transparent, with the frame copied at (n, n).
+LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n);
+
+}  // namespace compositor::frame

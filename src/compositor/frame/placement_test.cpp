@@ -1,0 +1,84 @@
+#include "compositor/frame/placement.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace compositor::frame {
+namespace {
+
+SharedFrame ramp(std::uint64_t w, std::uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            p[0] = static_cast<float>(x + 1);
+            p[1] = static_cast<float>(y + 1);
+            p[2] = 0.5f;
+            p[3] = 1.0f;
+        }
+    }
+    return share(std::move(f));
+}
+
+const float* at(const SharedFrame& f, std::uint64_t x, std::uint64_t y) {
+    return f->pixels.data() + f->index(x, y);
+}
+
+TEST(TransformIntoCanvas, WholeShiftsCopyAndHalfShiftsAverage) {
+    const SharedFrame src = ramp(4, 3);
+    const SharedFrame shifted = transform_into_canvas(src, 6, 5, {1, 0, 0, 1, 2, 1}, 1.0f);
+    EXPECT_EQ(at(shifted, 0, 0)[3], 0.0f);
+    EXPECT_EQ(at(shifted, 2, 1)[0], 1.0f);
+    EXPECT_EQ(at(shifted, 5, 3)[0], 4.0f);
+    EXPECT_EQ(at(shifted, 5, 3)[1], 3.0f);
+    EXPECT_EQ(at(shifted, 5, 4)[3], 0.0f);
+
+    const SharedFrame half = transform_into_canvas(src, 5, 3, {1, 0, 0, 1, 0.5, 0}, 0.5f);
+    // Column 0 is half of source column 0 against transparency; column 1 the mean of columns 0, 1.
+    EXPECT_FLOAT_EQ(at(half, 0, 0)[0], 0.5f * 0.5f * 1.0f);
+    EXPECT_FLOAT_EQ(at(half, 0, 0)[3], 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(at(half, 1, 0)[0], 0.5f * 1.5f);
+    EXPECT_FLOAT_EQ(at(half, 1, 0)[3], 0.5f);
+}
+
+TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {
+    const SharedFrame src = ramp(4, 4);
+    for (const Affine& m : {Affine{0, 0, 0, 1, 0, 0}, Affine{1e-13, 0, 0, 1, 0, 0}, Affine{1, 0, 0, 1, 100, 0},
+                            Affine{1, 0, 0, 1, std::nan(""), 0}}) {
+        const SharedFrame out = transform_into_canvas(src, 8, 8, m, 1.0f);
+        for (float v : out->pixels) {
+            ASSERT_EQ(v, 0.0f);
+        }
+    }
+    const SharedFrame none = transform_into_canvas(src, 8, 8, kIdentity, 0.0f);
+    EXPECT_EQ(*none, *transparent(8, 8));
+}
+
+TEST(TransformIntoCanvas, StrongShrinkingSamplesTheHalvedSource) {
+    // Scale 0.4 (det 0.16) halves once and samples the half with scale 0.8; scale 0.5 does not.
+    const SharedFrame src = ramp(20, 20);
+    const SharedFrame expected =
+        transform_into_canvas(share(half_size(*src)), 10, 10, {0.8, 0, 0, 0.8, 0.3, 0.2}, 1.0f);
+    EXPECT_EQ(*transform_into_canvas(src, 10, 10, {0.4, 0, 0, 0.4, 0.3, 0.2}, 1.0f), *expected);
+    const SharedFrame plain = transform_into_canvas(src, 10, 10, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
+    // At scale 0.5 output pixel 0's centre maps to source (1, 1): the corner of pixels 0 and 1.
+    EXPECT_FLOAT_EQ(at(plain, 0, 0)[0], 1.5f);
+}
+
+TEST(HalfSizeAndPad, OddSidesAndMargins) {
+    LinearFrame three = LinearFrame::zeroed(3, 1, 1);
+    three.pixels = {1, 3, 7};
+    EXPECT_EQ(half_size(three).pixels, (std::vector<float>{2, 7}));
+
+    const SharedFrame src = ramp(2, 1);
+    const LinearFrame padded = pad_frame(*src, 2);
+    EXPECT_EQ(padded.width, 6u);
+    EXPECT_EQ(padded.height, 5u);
+    EXPECT_EQ(padded.pixels[padded.index(2, 2)], 1.0f);
+    EXPECT_EQ(padded.pixels[padded.index(3, 2)], 2.0f);
+    EXPECT_EQ(padded.pixels[padded.index(1, 2) + 3], 0.0f);
+}
+
+}  // namespace
+}  // namespace compositor::frame

@@ -1,0 +1,38 @@
+#include "compositor/frame/shared_frame.h"
+
+#include <algorithm>
+
+#include "common/fatal.h"
+
+namespace compositor::frame {
+
+SharedFrame share(LinearFrame frame) {
+    return std::make_shared<LinearFrame>(std::move(frame));
+}
+
+SharedFrame filled(std::uint64_t width, std::uint64_t height, const std::array<float, 4>& colour) {
+    LinearFrame f = LinearFrame::zeroed(width, height, 4);
+    if (colour != std::array<float, 4>{}) {
+        for (std::size_t i = 0; i < f.pixels.size(); i += 4) {
+            std::copy(colour.begin(), colour.end(), f.pixels.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return share(std::move(f));
+}
+
+SharedFrame transparent(std::uint64_t width, std::uint64_t height) {
+    return share(LinearFrame::zeroed(width, height, 4));
+}
+
+LinearFrame& make_mut(SharedFrame& frame) {
+    if (!frame) {
+        common::fatal("a shared frame handle holds a frame");
+    }
+    if (frame.use_count() != 1) {
+        frame = share(LinearFrame(*frame));
+    }
+    // Every frame is created non-const (share, content_hash), so a sole holder may change it.
+    return const_cast<LinearFrame&>(*frame);
+}
+
+}  // namespace compositor::frame

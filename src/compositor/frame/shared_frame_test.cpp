@@ -1,0 +1,36 @@
+#include "compositor/frame/shared_frame.h"
+
+#include <gtest/gtest.h>
+
+namespace compositor::frame {
+namespace {
+
+TEST(SharedFrame, FilledHoldsTheColourEverywhere) {
+    const SharedFrame f = filled(3, 2, {0.5f, 0.25f, 0.0f, 0.5f});
+    ASSERT_TRUE(f->consistent());
+    EXPECT_EQ(f->channels, 4u);
+    for (std::size_t i = 0; i < f->pixels.size(); i += 4) {
+        EXPECT_EQ(f->pixels[i], 0.5f);
+        EXPECT_EQ(f->pixels[i + 1], 0.25f);
+        EXPECT_EQ(f->pixels[i + 3], 0.5f);
+    }
+    EXPECT_EQ(*transparent(3, 2), *filled(3, 2, {0, 0, 0, 0}));
+}
+
+TEST(SharedFrame, MakeMutCopiesOnlyWhenShared) {
+    SharedFrame sole = filled(2, 2, {1, 1, 1, 1});
+    const LinearFrame* before = sole.get();
+    make_mut(sole).pixels[0] = 0.0f;
+    EXPECT_EQ(sole.get(), before) << "a sole holder changes the frame in place";
+
+    SharedFrame mine = sole;
+    const SharedFrame kept = sole;  // e.g. the cache's handle
+    make_mut(mine).pixels[1] = 0.0f;
+    EXPECT_NE(mine.get(), kept.get());
+    EXPECT_EQ(kept->pixels[1], 1.0f) << "the other holder never sees the change";
+    EXPECT_EQ(mine->pixels[1], 0.0f);
+    EXPECT_EQ(mine->pixels[0], 0.0f);
+}
+
+}  // namespace
+}  // namespace compositor::frame

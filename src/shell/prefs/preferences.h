@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell::prefs {
+
+enum class Appearance : std::uint8_t { System = 0, Light = 1, Dark = 2 };
+enum class OnLaunch : std::uint8_t { StartScreen = 0, LastDocument = 1 };
+
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Every user setting; the order is the order of the keys in preferences.json. Fields up to
+// show_guides are the shell's, the rest the editor's.
+struct Preferences {
+    Appearance appearance = Appearance::System;
+    std::optional<std::uint8_t> language;  // 0..6: en, de, fr, es, hu, sk, ro; none follows the system
+    OnLaunch on_launch = OnLaunch::StartScreen;
+    std::uint64_t recent_limit = 10;
+    bool check_updates = true;
+    std::array<std::optional<Rgb>, 6> recent_colors{};
+    bool advanced = false;
+    bool welcomed = false;
+    bool reduce_motion = false;
+    bool show_guides = true;
+
+    bool snap = true;
+    bool linked = true;
+    std::uint8_t transition = 0;
+    double transition_seconds = 1.0;
+    std::uint64_t sequence_preset = 0;
+    std::uint8_t export_preset = 0;
+    bool ripple_speed = true;
+    bool backup_on_save = false;
+    std::uint8_t speech_language = 0;
+    std::uint8_t speech_quality = 0;
+
+    // transition_seconds compares as a number.
+    bool operator==(const Preferences&) const = default;
+};
+
+// The shell's settings: the first ten fields, the same names, types and defaults.
+struct ShellPreferences {
+    Appearance appearance = Appearance::System;
+    std::optional<std::uint8_t> language;
+    OnLaunch on_launch = OnLaunch::StartScreen;
+    std::uint64_t recent_limit = 10;
+    bool check_updates = true;
+    std::array<std::optional<Rgb>, 6> recent_colors{};
+    bool advanced = false;
+    bool welcomed = false;
+    bool reduce_motion = false;
+    bool show_guides = true;
+
+    bool operator==(const ShellPreferences&) const = default;
+};
+
+ShellPreferences shell_view(const Preferences& prefs);
+// The shell fields from the view, the editor's from prefs.
+Preferences with_shell_view(const Preferences& prefs, const ShellPreferences& view);
+
+// The language codes in index order.
+inline constexpr std::array<std::string_view, 7> kLanguageCodes = {"en", "de", "fr", "es", "hu", "sk", "ro"};
+
+// Reads the bytes of preferences.json; anything damaged gives the default record as a whole.
+Preferences read_preferences(std::string_view bytes);
+// All twenty keys in order, pretty, without a final line break.
+std::string write_preferences(const Preferences& prefs);
+
+}  // namespace shell::prefs

@@ -1,0 +1,155 @@
+#include "shell/prefs/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/prefs/holder.h"
+
+namespace shell::prefs {
+namespace {
+
+constexpr std::string_view kDefaultText = R"({
+  "appearance": "system",
+  "language": null,
+  "on_launch": "start_screen",
+  "recent_limit": 10,
+  "check_updates": true,
+  "recent_colors": [
+    null,
+    null,
+    null,
+    null,
+    null,
+    null
+  ],
+  "advanced": false,
+  "welcomed": false,
+  "reduce_motion": false,
+  "show_guides": true,
+  "snap": true,
+  "linked": true,
+  "transition": 0,
+  "transition_seconds": 1.0,
+  "sequence_preset": 0,
+  "export_preset": 0,
+  "ripple_speed": true,
+  "backup_on_save": false,
+  "speech_language": 0,
+  "speech_quality": 0
+})";
+
+TEST(PreferencesFile, TheDefaultRecordWritesExactlyAndEverythingReadsBack) {
+    EXPECT_EQ(write_preferences({}), kDefaultText);
+    EXPECT_EQ(read_preferences(kDefaultText), Preferences{});
+
+    Preferences changed;
+    changed.appearance = Appearance::Dark;
+    changed.language = 4;
+    changed.on_launch = OnLaunch::LastDocument;
+    changed.recent_limit = 0;
+    changed.recent_colors[2] = Rgb{255, 128, 0};
+    changed.transition_seconds = 0.1 + 0.2;
+    changed.sequence_preset = 18446744073709551615ull;
+    changed.speech_quality = 255;
+    changed.snap = false;
+    const std::string text = write_preferences(changed);
+    EXPECT_NE(text.find("    null,\n    [\n      255,\n      128,\n      0\n    ],\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"language\": \"hu\""), std::string::npos);
+    EXPECT_EQ(read_preferences(text), changed);
+}
+
+TEST(PreferencesFile, DamageGivesTheDefaultRecordAsAWhole) {
+    struct Case {
+        std::string text;
+        bool snap;
+        std::uint64_t recent_limit;
+    } cases[] = {
+        {"", true, 10},
+        {" \n\t", true, 10},
+        {R"({"snap": false})", false, 10},
+        {R"({"snap": false, "zoom": 3})", false, 10},
+        {R"({"recent_limit": 35})", true, 20},
+        {R"({"recent_limit": 0})", true, 0},
+        {R"({"snap": false, "snap": false})", true, 10},
+        {R"({"snap": "no"})", true, 10},
+        {R"({"snap": false, "recent_limit": -1})", true, 10},
+        {R"({"snap": false, "recent_limit": 2.5})", true, 10},
+        {R"({"snap": false, "transition": 256})", true, 10},
+        {R"({"snap": false, "language": "system"})", true, 10},
+        {R"({"snap": false, "recent_colors": [null, null, null, null, null]})", true, 10},
+        {R"({"snap": false, "recent_colors": [null, null, null, null, null, [1, 2, 256]]})", true, 10},
+        {"\xEF\xBB\xBF{\"snap\": false}", true, 10},
+        {R"({"snap": false} x)", true, 10},
+        {R"([{"snap": false}])", true, 10},
+    };
+    for (const auto& c : cases) {
+        const Preferences read = read_preferences(c.text);
+        EXPECT_EQ(read.snap, c.snap) << c.text;
+        EXPECT_EQ(read.recent_limit, c.recent_limit) << c.text;
+        Preferences expected;
+        expected.recent_limit = c.recent_limit;
+        expected.snap = c.snap;
+        EXPECT_EQ(read, expected) << c.text;
+    }
+}
+
+// Records what a change did outside the record.
+struct FakeEffects : PreferenceEffects {
+    std::vector<std::string> done;
+    std::uint8_t system_language() override { return 1; }
+    void set_language(std::uint8_t language) override { done.push_back("language " + std::to_string(language)); }
+    void apply_appearance(Appearance a) override { done.push_back("appearance " + std::to_string(int(a))); }
+    void set_advanced(bool on) override { done.push_back(on ? "advanced on" : "advanced off"); }
+    void recompute_reduced_motion(bool on) override { done.push_back(on ? "motion reduced" : "motion system"); }
+    void redraw_all() override { done.push_back("redraw"); }
+};
+
+TEST(PreferencesHolder, OneChangePathAppliesWhatChangedAndSavesOnce) {
+    int saves = 0;
+    int notified = 0;
+    PreferencesHolder holder([&](const Preferences&) { ++saves; });
+    holder.observe([&](const Preferences&) { ++notified; });
+    Preferences installed;
+    installed.language = 1;
+    holder.install(installed);
+    FakeEffects effects;
+
+    holder.replace(holder.current(), effects);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(notified, 0);
+    EXPECT_TRUE(effects.done.empty());
+
+    Preferences snap_off = holder.current();
+    snap_off.snap = false;
+    holder.replace(snap_off, effects);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(effects.done, std::vector<std::string>{"redraw"});
+    EXPECT_FALSE(holder.current().snap);
+
+    struct Step {
+        std::function<void(Preferences&)> change;
+        std::vector<std::string> done;
+    } steps[] = {
+        {[](Preferences& p) { p.language.reset(); }, {"language 1", "redraw"}},
+        {[](Preferences& p) { p.language = 2; }, {"language 2", "redraw"}},
+        {[](Preferences& p) { p.language = 9; }, {"language 6", "redraw"}},
+        {[](Preferences& p) { p.appearance = Appearance::Dark; }, {"appearance 2", "redraw"}},
+        {[](Preferences& p) { p.reduce_motion = true; }, {"motion reduced", "redraw"}},
+    };
+    for (auto& step : steps) {
+        effects.done.clear();
+        Preferences next = holder.current();
+        step.change(next);
+        holder.replace(next, effects);
+        EXPECT_EQ(effects.done, step.done);
+    }
+    effects.done.clear();
+    holder.set_advanced(true, effects);
+    EXPECT_EQ(effects.done, (std::vector<std::string>{"advanced on", "redraw"}));
+    EXPECT_TRUE(holder.current().advanced);
+    EXPECT_FALSE(holder.current().snap) << "the shell's view keeps the editor's settings";
+    EXPECT_EQ(saves, 7);
+}
+
+}  // namespace
+}  // namespace shell::prefs

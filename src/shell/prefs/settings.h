@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/prefs/preferences.h"
+
+namespace shell::prefs {
+
+// The recent documents, most recent first; after add at most 20 and no two equal.
+struct RecentFiles {
+    std::vector<std::string> paths;
+
+    // Puts the path (normalised) at the front, removing equal ones; keeps min(limit, 20).
+    void add(std::string_view path, std::uint64_t limit);
+    // The text of recent.json: {"paths": [...]} pretty, without a final line break.
+    std::string to_json() const;
+
+    bool operator==(const RecentFiles&) const = default;
+};
+
+// The final path of the file (links followed), or the path as given when it cannot be resolved.
+std::string normalize_recent_path(std::string_view path);
+// Equal component by component; separators and "." components do not count, letter case does.
+bool same_recent_path(std::string_view a, std::string_view b);
+
+// The stored paths of recent.json, or none when the text is damaged.
+std::optional<std::vector<std::string>> read_recent_paths(std::string_view bytes);
+
+// The main window's placement from window.json.
+struct WindowState {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false;
+    bool operator==(const WindowState&) const = default;
+};
+
+// The placement, or none when the text is damaged or the placement is out of bounds.
+std::optional<WindowState> read_window_state(std::string_view bytes);
+// The text of window.json, pretty.
+std::string write_window_state(const WindowState& state);
+
+struct LoadedSettings {
+    RecentFiles recent;
+    std::optional<WindowState> window;
+    Preferences preferences;
+};
+
+// Reads recent.json, window.json and preferences.json in the data folder; never fails: what is
+// missing or damaged gives that file's defaults. No folder: all defaults.
+LoadedSettings load_settings(const std::optional<std::filesystem::path>& data_folder);
+
+// The whole of a settings file of ours, or none: regular files only, never through a link, at
+// most 1 MiB.
+std::optional<std::string> read_settings_file(const std::filesystem::path& path);
+
+}  // namespace shell::prefs

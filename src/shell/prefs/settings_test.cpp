@@ -1,0 +1,164 @@
+#include "shell/prefs/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "shell/prefs/settings_writer.h"
+
+namespace shell::prefs {
+namespace {
+
+std::filesystem::path fresh_folder(const std::string& name) {
+    auto dir = std::filesystem::path(ZVP_TEST_OUTPUT) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void put(const std::filesystem::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(RecentFiles, AddMovesToTheFrontAndKeepsTheLimit) {
+    RecentFiles recent{{"/x/a", "/x/b", "/x/c"}};
+    recent.add("/x/c", 10);
+    EXPECT_EQ(recent.paths, (std::vector<std::string>{"/x/c", "/x/a", "/x/b"}));
+    recent.add("/x//./a", 10);  // separators and "." do not count
+    EXPECT_EQ(recent.paths.size(), 3u);
+    recent.add("/x/A", 10);  // letter case does
+    EXPECT_EQ(recent.paths.size(), 4u);
+    for (int i = 0; i < 30; ++i)
+        recent.add("/y/" + std::to_string(i), 50);
+    EXPECT_EQ(recent.paths.size(), 20u);
+    EXPECT_EQ(recent.paths.front(), "/y/29");
+    recent.add("/z", 0);
+    EXPECT_TRUE(recent.paths.empty());
+    EXPECT_EQ(RecentFiles{}.to_json(), "{\n  \"paths\": []\n}");
+}
+
+TEST(SettingsLoader, EachFileIsJudgedByItself) {
+    EXPECT_EQ(load_settings(std::nullopt).recent.paths.size(), 0u);
+
+    const auto dir = fresh_folder("loader");
+    const auto a = dir / "a.ztav";
+    const auto b = dir / "b.ztav";
+    put(a, "a");
+    put(b, "b");
+    std::filesystem::create_symlink(a, dir / "link-to-a.ztav");
+    std::filesystem::create_symlink(dir / "missing", dir / "link-to-missing");
+    RecentFiles stored{{a.string(), b.string(), (dir / "link-to-a.ztav").string(), (dir / "link-to-missing").string(),
+                        (dir / "./missing").string()}};
+    put(dir / "recent.json", stored.to_json());
+    put(dir / "window.json", R"({"x": -3000, "y": 0, "width": 600, "height": 440, "maximized": true})");
+    put(dir / "preferences.json", R"({"snap": false})");
+    LoadedSettings loaded = load_settings(dir);
+    // The link resolves to a and merges with it; two names of a missing file stay as given.
+    EXPECT_EQ(loaded.recent.paths, (std::vector<std::string>{std::filesystem::canonical(a).string(),
+                                                             std::filesystem::canonical(b).string(),
+                                                             (dir / "link-to-missing").string(),
+                                                             (dir / "./missing").string()}));
+    ASSERT_TRUE(loaded.window);
+    EXPECT_EQ(loaded.window->x, -3000.0f);
+    EXPECT_FALSE(loaded.preferences.snap);
+
+    put(dir / "recent.json", R"({"paths": ["/a", 3]})");
+    put(dir / "window.json", R"({"x": 0, "y": 0, "width": 600, "height": 440})");
+    loaded = load_settings(dir);
+    EXPECT_TRUE(loaded.recent.paths.empty());
+    EXPECT_FALSE(loaded.window);
+    EXPECT_FALSE(loaded.preferences.snap);
+
+    RecentFiles many;
+    for (int i = 25; i >= 1; --i)
+        many.paths.insert(many.paths.begin(), "/nowhere/" + std::to_string(i));
+    put(dir / "recent.json", "  " + many.to_json() + "\n");
+    loaded = load_settings(dir);
+    ASSERT_EQ(loaded.recent.paths.size(), 20u);
+    EXPECT_EQ(loaded.recent.paths.front(), "/nowhere/1");
+    EXPECT_EQ(loaded.recent.paths.back(), "/nowhere/20");
+
+    // Never through a link or from a FIFO.
+    std::filesystem::remove(dir / "preferences.json");
+    put(dir / "elsewhere.json", R"({"snap": false})");
+    std::filesystem::create_symlink(dir / "elsewhere.json", dir / "preferences.json");
+    EXPECT_TRUE(load_settings(dir).preferences.snap);
+    std::filesystem::remove(dir / "preferences.json");
+    ASSERT_EQ(::mkfifo((dir / "preferences.json").c_str(), 0600), 0);
+    EXPECT_TRUE(load_settings(dir).preferences.snap);
+}
+
+TEST(WindowPlacement, BoundsAreInclusive) {
+    struct Case {
+        std::string json;
+        bool accepted;
+    } cases[] = {
+        {R"({"x":1,"y":2,"width":600,"height":440,"maximized":false})", true},
+        {R"({"x":1,"y":2,"width":20000,"height":20000,"maximized":false,"other":1})", true},
+        {R"({"x":1,"y":2,"width":599.5,"height":440,"maximized":false})", false},
+        {R"({"x":1,"y":2,"width":600,"height":20000.5,"maximized":false})", false},
+        {R"({"x":1e39,"y":2,"width":600,"height":440,"maximized":false})", false},
+        {R"({"x":1,"y":2,"width":600,"height":440,"maximized":0})", false},
+        {R"({"x":1,"x":1,"y":2,"width":600,"height":440,"maximized":false})", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_window_state(c.json).has_value(), c.accepted) << c.json;
+    WindowState state{10.5f, -20, 1440, 900, true};
+    EXPECT_EQ(read_window_state(write_window_state(state)), state);
+}
+
+TEST(SettingsWriter, WritesNeverOverlapAndTheLastTextWins) {
+    const auto target = fresh_folder("writer") / "preferences.json";
+    std::atomic<int> writing{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<int> writes{0};
+    {
+        SettingsWriter writer([&](const std::filesystem::path& path, std::string_view text) {
+            if (writing.fetch_add(1) != 0)
+                overlapped = true;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            auto ok = write_settings_file(path, text);
+            writing.fetch_sub(1);
+            ++writes;
+            return ok;
+        });
+        for (int i = 0; i < 200; ++i)
+            writer.submit(target, "text " + std::to_string(i));
+        writer.wait_idle();
+    }
+    EXPECT_FALSE(overlapped);
+    EXPECT_GE(writes.load(), 1);
+    EXPECT_EQ(slurp(target), "text 199");
+}
+
+TEST(SettingsWriter, AWriterKilledMidWayLeavesTheOldFile) {
+    const auto target = fresh_folder("killed") / "preferences.json";
+    ASSERT_TRUE(write_settings_file(target, "old"));
+    pid_t child = ::fork();
+    if (child == 0) {
+        platform::files::WriteOptions options;
+        options.reached = [](platform::files::WriteStage stage) {
+            if (stage == platform::files::WriteStage::TemporaryFlushed)
+                ::_exit(9);
+        };
+        (void)write_settings_file(target, "new", options);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(slurp(target), "old");
+    EXPECT_FALSE(write_settings_file("preferences.json", "x")) << "a target without a folder";
+}
+
+}  // namespace
+}  // namespace shell::prefs

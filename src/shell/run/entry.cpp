@@ -1,0 +1,309 @@
+#include "shell/run/entry.h"
+
+#include <fmt/format.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+#include "l10n/language.h"
+#include "logging/log.h"
+#include "shell/actions/actions.h"
+#include "shell/app/app_info.h"
+#include "shell/app/folders.h"
+#include "shell/instance/instance.h"
+#include "shell/logs/crash_note.h"
+#include "shell/logs/log_file.h"
+#include "shell/menus/menus.h"
+#include "shell/prefs/holder.h"
+#include "shell/prefs/settings.h"
+#include "shell/prefs/settings_writer.h"
+#include "shell/recovery/recovery.h"
+#include "shell/run/main_window.h"
+#include "shell/run/system_look.h"
+#include "ui/kit/action.h"
+#include "ui/kit/flags.h"
+#include "ui/kit/keymap.h"
+#include "ui/kit/theme.h"
+
+namespace shell::run {
+namespace {
+
+constexpr std::string_view kTarget = "shell::run";
+
+const ui::kit::ColorOverrides kLightOverrides = {
+    {"overlay", "#0000005c"},        {"title_bar.background", "#f4f4f5"}, {"title_bar.border", "#d9d9dc"},
+    {"sidebar.background", "#f4f4f5"}, {"sidebar.border", "#d9d9dc"},     {"sidebar.accent.background", "#e4e4e7"},
+};
+const ui::kit::ColorOverrides kDarkOverrides = {
+    {"overlay", "#0000007a"},
+    {"background", "#1e1e20"},
+    {"border", "#3a3a3d"},
+    {"input.border", "#3a3a3d"},
+    {"popover.background", "#28282b"},
+    {"muted.background", "#323235"},
+    {"accent.background", "#323235"},
+    {"secondary.background", "#323235"},
+    {"title_bar.background", "#2a2a2d"},
+    {"title_bar.border", "#0e0e0f"},
+    {"sidebar.background", "#2a2a2d"},
+    {"sidebar.border", "#0e0e0f"},
+    {"sidebar.accent.background", "#3a3a3e"},
+    {"danger.background", "#e5484d"},
+    {"danger.foreground", "#ffffff"},
+    {"danger.hover.background", "#ec5d61"},
+    {"danger.active.background", "#d13b40"},
+    {"button.danger.background", "#e5484d"},
+    {"button.danger.foreground", "#ffffff"},
+    {"button.danger.hover.background", "#ec5d61"},
+    {"button.danger.active.background", "#d13b40"},
+};
+const ui::kit::ColorOverrides kLightBrand = {
+    {"primary.active.background", "#ad080c"}, {"primary.background", "#d70a0f"}, {"primary.foreground", "#ffffff"},
+    {"primary.hover.background", "#c2090d"},  {"ring", "#d70a0f80"},             {"selection.background", "#d70a0f29"},
+};
+const ui::kit::ColorOverrides kDarkBrand = {
+    {"primary.active.background", "#c42d31"}, {"primary.background", "#cf3236"}, {"primary.foreground", "#ffffff"},
+    {"primary.hover.background", "#d93a3e"},  {"ring", "#e0474b99"},             {"selection.background", "#cf32364d"},
+};
+
+// Everything the run needs once it is inside the event loop.
+struct Run {
+    std::vector<std::string> paths;
+    std::future<prefs::LoadedSettings> loader;
+    std::shared_ptr<instance::InboxChannel> inbox;
+    std::unique_ptr<SystemLook> look = desktop_look();
+    std::unique_ptr<prefs::PreferencesHolder> preferences;
+    MainWindow* window = nullptr;
+    bool quitting = false;
+    int status = 0;
+};
+
+Run* g_run = nullptr;
+int g_signal_pipe[2] = {-1, -1};
+
+class Effects : public prefs::PreferenceEffects {
+public:
+    std::uint8_t system_language() override { return static_cast<std::uint8_t>(l10n::system_language()); }
+    void set_language(std::uint8_t language) override { l10n::set_language(static_cast<l10n::Language>(language)); }
+    void apply_appearance(prefs::Appearance appearance) override {
+        ui::kit::AppFlags::instance().set_appearance(static_cast<std::uint8_t>(appearance));
+        const bool dark = appearance == prefs::Appearance::Dark ||
+                          (appearance == prefs::Appearance::System && g_run->look->prefers_dark().value_or(false));
+        ui::kit::show_dark_theme(dark);
+    }
+    void set_advanced(bool on) override { ui::kit::AppFlags::instance().set_advanced(on); }
+    void recompute_reduced_motion(bool preference) override {
+        // A failed question means animations stay on.
+        ui::kit::AppFlags::instance().set_reduced_motion(preference || !g_run->look->animations_enabled().value_or(true));
+    }
+    void redraw_all() override { ui::kit::redraw_all_windows(); }
+};
+
+Effects& effects() {
+    static Effects e;
+    return e;
+}
+
+void save_settings_file(const char* name, std::string text) {
+    if (auto data = app_data_dir())
+        prefs::settings_writer().submit(*data / name, std::move(text));
+}
+
+// The shell's quit without an editor: the placement is kept, nothing of this run is left to
+// recover, and the loop ends once the settings are on disk.
+void quit_run() {
+    if (!g_run || g_run->quitting)
+        return;
+    g_run->quitting = true;
+    if (g_run->window)
+        save_settings_file("window.json", prefs::write_window_state(g_run->window->placement()));
+    prefs::settings_writer().wait_idle();
+    recovery::delete_this_session();
+    QApplication::exit(g_run->status);
+}
+
+void rebuild_menus() {
+    if (!g_run || !g_run->window)
+        return;
+    const prefs::Preferences p = g_run->preferences->current();
+    g_run->window->set_menus(menus::build_app_menus(
+        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = {}},
+        app().product_name));
+}
+
+void on_quit_signal(int) {
+    const char byte = 1;
+    (void)!::write(g_signal_pipe[1], &byte, 1);
+}
+
+void watch_quit_signals() {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char buffer[16];
+        while (::read(g_signal_pipe[0], buffer, sizeof buffer) > 0) {
+        }
+        quit_run();
+    });
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(s, &action, nullptr);
+}
+
+void open_first_window(prefs::LoadedSettings& loaded) {
+    ui::kit::install_key_map(actions::default_key_map());
+    std::vector<recovery::RecoveryJournal> recoverable;
+    if (auto data = app_data_dir()) {
+        recoverable = recovery::collect_dead_sessions(*data);
+        recovery::start_recovery_session(*data);
+    }
+    g_run->window = new MainWindow(loaded.window, [] { quit_run(); });
+    g_run->window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QWidget* root = g_run->window->centralWidget();
+    ui::kit::listen(root, actions::kSetAppearance, [](const ui::kit::Action& action) {
+        prefs::Preferences next = g_run->preferences->current();
+        next.appearance = static_cast<prefs::Appearance>(actions::appearance_of(action));
+        g_run->preferences->replace(next, effects());
+    });
+    ui::kit::listen(root, "shell::Minimize", [](const ui::kit::Action&) { g_run->window->showMinimized(); });
+    ui::kit::listen(root, "shell::ZoomWindow", [](const ui::kit::Action&) {
+        g_run->window->isMaximized() ? g_run->window->showNormal() : g_run->window->showMaximized();
+    });
+    rebuild_menus();
+    g_run->window->show();
+    g_run->window->activateWindow();
+    root->setFocus();
+    const QRect at = g_run->window->geometry();
+    logging::log(logging::Level::Info, kTarget, "window open at {},{} {}x{}", at.x(), at.y(), at.width(), at.height());
+    g_run->window->host().open_paths(g_run->paths);
+    g_run->window->host().offer_recovered(recoverable);
+
+    // Handed-over paths arrive on a worker's channel; each batch is opened on the UI thread.
+    std::thread([inbox = g_run->inbox] {
+        while (auto batch = inbox->receive())
+            QMetaObject::invokeMethod(qApp, [paths = std::move(*batch)] {
+                if (g_run && g_run->window && !g_run->quitting)
+                    g_run->window->host().open_paths(paths);
+            }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void run_shell() {
+    prefs::LoadedSettings loaded;
+    try {
+        loaded = g_run->loader.get();
+    } catch (...) {
+        logging::log(logging::Level::Error, kTarget, "startup failed");
+        g_run->status = 1;
+        quit_run();
+        return;
+    }
+    watch_quit_signals();
+    const std::string name(app().product_name);
+    ui::kit::set_themes(
+        ui::kit::default_light_theme().with_overrides(name, ui::kit::merge_brand_overrides(kLightOverrides, kLightBrand)),
+        ui::kit::default_dark_theme().with_overrides(name, ui::kit::merge_brand_overrides(kDarkOverrides, kDarkBrand)));
+    const prefs::Preferences& p = loaded.preferences;
+    l10n::set_language(p.language ? static_cast<l10n::Language>(std::min<std::uint8_t>(*p.language, 6))
+                                  : l10n::system_language());
+    ui::kit::AppFlags::instance().set_advanced(p.advanced);
+    g_run->preferences = std::make_unique<prefs::PreferencesHolder>(
+        [](const prefs::Preferences& next) { save_settings_file("preferences.json", prefs::write_preferences(next)); });
+    g_run->preferences->install(p);
+    g_run->preferences->observe([](const prefs::Preferences&) { QTimer::singleShot(0, qApp, [] { rebuild_menus(); }); });
+    effects().apply_appearance(p.appearance);
+    effects().recompute_reduced_motion(p.reduce_motion);
+    ui::kit::install_key_map(actions::global_key_bindings());
+    ui::kit::listen_app("shell::Quit", [](const ui::kit::Action&) { QTimer::singleShot(0, qApp, [] { quit_run(); }); });
+    ui::kit::listen_app("shell::Hide", [](const ui::kit::Action&) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->showMinimized();
+    });
+    open_first_window(loaded);
+}
+
+}  // namespace
+
+CommandLine choose_mode(std::span<const char* const> args) {
+    CommandLine line;
+    if (!args.empty() && std::string_view(args[0]) == "--mcp") {
+        line.mode = Mode::Mcp;
+        return line;
+    }
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (std::string_view(args[i]) == "--selftest") {
+            line.mode = Mode::SelfTest;
+            if (i + 1 < args.size() && args[i + 1][0] != '\0')
+                line.report = args[i + 1];
+            return line;
+        }
+    for (const char* a : args)
+        line.paths.emplace_back(a);
+    return line;
+}
+
+int shell_main(int argc, char** argv) {
+    set_app(zorvik_app_info());
+    const std::span<const char* const> args(argv + 1, argc > 0 ? argc - 1 : 0);
+    if (args.size() == 1 && std::string_view(args[0]) == "--version") {
+        fmt::print("{} {}\n", app().product_name, app().version);
+        return 0;
+    }
+    CommandLine line = choose_mode(args);
+    if (line.mode != Mode::Editor) {
+        fmt::print(stderr, "{}: the {} mode is not in this build yet\n", app().product_name,
+                   line.mode == Mode::Mcp ? "--mcp" : "--selftest");
+        return 1;
+    }
+
+    logging::set_max_level(logging::max_level_from_setting(std::getenv("QUILLET_LOG")));
+    const auto data = app_data_dir();
+    auto outcome = instance::check_single_instance(data, line.paths);
+    if (std::holds_alternative<instance::HandedOver>(outcome))
+        return 0;
+    const bool holds_lock = std::holds_alternative<instance::HoldsLock>(outcome);
+    // Only the lock holder rotates the log: a second start must not move the live one.
+    logs::set_up_logging(logs_dir(), holds_lock);
+    if (data)
+        logs::install_crash_note(*data, app().version);
+
+    Run run;
+    g_run = &run;
+    run.paths = std::move(line.paths);
+    run.loader = std::async(std::launch::async, [data] {
+        // A test start stands in for a loader thread that dies.
+        if (std::getenv("TAVEL_TEST_FAILING_LOADER"))
+            throw std::runtime_error("the settings loader failed");
+        return prefs::load_settings(data);
+    });
+    run.inbox = std::make_shared<instance::InboxChannel>();
+    if (auto* held = std::get_if<instance::HoldsLock>(&outcome))
+        std::thread([inbox = held->inbox, lock = std::move(held->lock), channel = run.inbox]() mutable {
+            instance::watch_inbox(inbox, std::move(lock), channel);
+        }).detach();
+
+    actions::register_all_actions();
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);  // the main window's close quits, with its own steps
+    QTimer::singleShot(0, &application, [] { run_shell(); });
+    const int status = application.exec();
+    run.inbox->close();
+    delete run.window;
+    g_run = nullptr;
+    return status;
+}
+
+}  // namespace shell::run

@@ -1,0 +1,153 @@
+#include "shell/run/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "muxling/test_client.h"
+
+namespace shell::run {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using muxling::testing::Child;
+
+TEST(CommandLine, ModesByTheArgumentsAlone) {
+    struct Case {
+        std::vector<const char*> args;
+        Mode mode;
+        std::optional<std::string> report;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{"--mcp", "a.ztav"}, Mode::Mcp, {}, {}},
+        {{"a.ztav", "--mcp"}, Mode::Editor, {}, {"a.ztav", "--mcp"}},
+        {{"a", "--selftest", "out.txt"}, Mode::SelfTest, "out.txt", {}},
+        {{"--selftest"}, Mode::SelfTest, {}, {}},
+        {{"--selftest", ""}, Mode::SelfTest, {}, {}},
+        {{"--help", "b c"}, Mode::Editor, {}, {"--help", "b c"}},
+        {{}, Mode::Editor, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = choose_mode(c.args);
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.report, c.report);
+        EXPECT_EQ(line.paths, c.paths);
+    }
+}
+
+// One editor process in a fresh home of its own.
+class Editors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::path(ZVP_TEST_OUTPUT) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "tmp");
+        fs::create_directories(home_ / "work");
+        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        ::setenv("TMPDIR", (home_ / "tmp").c_str(), 1);
+        ::setenv("QUILLET_LOG", "info", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("TAVEL_TEST_FAILING_LOADER");
+        fs::current_path(home_ / "work");
+    }
+    fs::path data() const { return home_ / "data" / "com.zorvik.tavel"; }
+    std::string log() const {
+        std::ifstream in(data() / "logs" / "app.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Waits until the log holds the pattern `count` times.
+    bool wait_for_log(const std::string& pattern, int count = 1, std::chrono::seconds within = 30s) {
+        const std::regex re(pattern);
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = log();
+            if (std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()) >= count)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> out;
+        const std::string text = log();
+        const std::regex re(R"(\[INFO shell::run\] open (.*))");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+            out.push_back((*it)[1]);
+        return out;
+    }
+    fs::path home_;
+};
+
+TEST_F(Editors, OtherModesAndTheVersionAnswerAtOnce) {
+    Child version(ZVP_PROGRAM, {"--version"});
+    EXPECT_EQ(version.wait().status, 0);
+    EXPECT_EQ(version.output(), "Zorvik Video Pro 1.2.1\n");
+    for (std::vector<std::string> args : {std::vector<std::string>{"--mcp"}, {"x", "--selftest", "r.txt"}}) {
+        Child child(ZVP_PROGRAM, args);
+        EXPECT_EQ(child.wait().status, 1);
+        EXPECT_NE(child.errors().find("not in this build"), std::string::npos) << child.errors();
+    }
+    EXPECT_FALSE(fs::exists(data() / "logs")) << "those modes write no log";
+}
+
+TEST_F(Editors, ASecondStartHandsItsPathsToTheFirstAndQuitsCleanly) {
+    Child first(ZVP_PROGRAM, {"/first/a.ztav"});
+    ASSERT_TRUE(wait_for_log("window open")) << log() << first.errors();
+    Child second(ZVP_PROGRAM, {"one.mp4", "sub/two.mov"});
+    EXPECT_EQ(second.wait(20000).status, 0);
+    Child empty(ZVP_PROGRAM, {});
+    EXPECT_EQ(empty.wait(20000).status, 0);
+    ASSERT_TRUE(wait_for_log(R"(open .*two\.mov)"));
+    const std::string work = (home_ / "work").string();
+    EXPECT_EQ(opened(), (std::vector<std::string>{"/first/a.ztav", work + "/one.mp4", work + "/sub/two.mov"}));
+
+    ASSERT_EQ(fs::is_directory(data() / "recovery"), true);
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.wait(20000).status, 0);
+    EXPECT_TRUE(fs::is_empty(data() / "recovery")) << "no session folder of this run is left";
+    EXPECT_TRUE(fs::exists(data() / "window.json"));
+
+    // The placement comes back.
+    std::smatch at;
+    const std::string before = log();
+    ASSERT_TRUE(std::regex_search(before, at, std::regex(R"(window open at (\S+ \S+))")));
+    Child again(ZVP_PROGRAM, {});
+    ASSERT_TRUE(wait_for_log("window open", 2));
+    const std::string after = log();
+    EXPECT_NE(after.rfind("window open at " + at[1].str()), after.find("window open at " + at[1].str()));
+    ::kill(again.pid(), SIGINT);
+    EXPECT_EQ(again.wait(20000).status, 0);
+}
+
+TEST_F(Editors, WhenTheFirstDoesNotAnswerTheSecondOpensThePathsItself) {
+    Child first(ZVP_PROGRAM, {});
+    ASSERT_TRUE(wait_for_log("window open"));
+    ::kill(first.pid(), SIGSTOP);
+    Child second(ZVP_PROGRAM, {"/late/x.ztav"});
+    ASSERT_TRUE(wait_for_log(R"(open /late/x\.ztav)", 1, 40s)) << log();
+    EXPECT_TRUE(fs::is_empty(data() / "inbox"));
+    ::kill(second.pid(), SIGTERM);
+    EXPECT_EQ(second.wait(20000).status, 0);
+    ::kill(first.pid(), SIGCONT);
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.wait(20000).status, 0);
+}
+
+TEST_F(Editors, AFailingSettingsLoaderEndsTheStartWithStatusOne) {
+    ::setenv("TAVEL_TEST_FAILING_LOADER", "1", 1);
+    Child child(ZVP_PROGRAM, {});
+    EXPECT_EQ(child.wait(30000).status, 1);
+    EXPECT_NE(log().find("[ERROR shell::run] startup failed"), std::string::npos) << log();
+    ::unsetenv("TAVEL_TEST_FAILING_LOADER");
+}
+
+}  // namespace
+}  // namespace shell::run

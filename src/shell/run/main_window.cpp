@@ -1,0 +1,151 @@
+#include "shell/run/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "logging/log.h"
+#include "shell/app/app_info.h"
+#include "ui/kit/action.h"
+#include "ui/kit/keymap.h"
+#include "ui/kit/theme.h"
+
+namespace shell::run {
+namespace {
+
+constexpr std::string_view kTarget = "shell::run";
+
+class BareHost : public MainWindowHost {
+public:
+    explicit BareHost(MainWindow& window) : window_(window) {}
+    void open_paths(const std::vector<std::string>& paths) override {
+        for (const auto& path : paths) {
+            logging::log(logging::Level::Info, kTarget, "open {}", path);
+            window_.add_opened_line(path);
+        }
+    }
+    void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) override {
+        for (const auto& journal : journals)
+            if (journal.offerable())
+                logging::log(logging::Level::Info, kTarget, "recoverable {} ({})", journal.name, journal.document.string());
+    }
+
+private:
+    MainWindow& window_;
+};
+
+// The content area paints with the theme's own colours, whatever the platform style says.
+class Content : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), ui::kit::current_theme().color("background"));
+    }
+};
+
+void fill_menu(QMenu* menu, const std::vector<menus::MenuItem>& items, QWidget* from) {
+    for (const auto& entry : items) {
+        if (std::holds_alternative<menus::Separator>(entry.item)) {
+            menu->addSeparator();
+        } else if (const auto* sub = std::get_if<menus::Submenu>(&entry.item)) {
+            fill_menu(menu->addMenu(QString::fromStdString(sub->title)), sub->items, from);
+        } else {
+            const auto& item = std::get<menus::ActionItem>(entry.item);
+            QAction* action = menu->addAction(QString::fromStdString(item.label));
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            if (auto keys = ui::kit::binding_text_for(item.action, from))
+                action->setShortcut(ui::kit::to_key_sequence(*ui::kit::parse_keystroke(*keys)));
+            // The key map owns the strokes; the menu only shows them.
+            action->setShortcutContext(Qt::WidgetShortcut);
+            const ui::kit::Action sent = item.action;
+            QObject::connect(action, &QAction::triggered, from, [sent, from] { ui::kit::dispatch(sent, from); });
+        }
+    }
+}
+
+QRect default_geometry() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(0, 0, 1440, 900);
+    const QRect available = screen->availableGeometry();
+    const int w = std::min(1440, available.width());
+    const int h = std::min(900, available.height());
+    return QRect(available.x() + (available.width() - w) / 2, available.y() + (available.height() - h) / 2, w, h);
+}
+
+bool on_a_screen(const QRect& r) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(r))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::function<void()> on_close)
+    : host_(std::make_unique<BareHost>(*this)), on_close_(std::move(on_close)) {
+    setWindowTitle(QString::fromUtf8(app().product_name.data(), static_cast<int>(app().product_name.size())));
+    setMinimumSize(1100, 700);
+    auto* content = new Content(this);
+    content->setObjectName("tavel");
+    content->setFocusPolicy(Qt::StrongFocus);
+    ui::kit::set_key_context(content, "TavelEditor");
+    auto* layout = new QVBoxLayout(content);
+    auto* name = new QLabel(QString::fromUtf8(app().product_name.data()) + " " + QString::fromUtf8(app().version.data()),
+                            content);
+    lines_ = new QLabel(content);
+    lines_->setObjectName("opened");
+    lines_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    for (QLabel* label : {name, lines_}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, ui::kit::current_theme().color("foreground"));
+        label->setPalette(p);
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+    setCentralWidget(content);
+
+    QRect geometry = default_geometry();
+    if (placement) {
+        const QRect saved(static_cast<int>(placement->x), static_cast<int>(placement->y),
+                          static_cast<int>(placement->width), static_cast<int>(placement->height));
+        if (on_a_screen(saved))
+            geometry = saved;
+    }
+    setGeometry(geometry);
+    if (placement && placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::set_menus(const std::vector<menus::Menu>& bar) {
+    menuBar()->clear();
+    for (const auto& menu : bar)
+        fill_menu(menuBar()->addMenu(QString::fromStdString(menu.title)), menu.items, centralWidget());
+}
+
+prefs::WindowState MainWindow::placement() const {
+    const QRect r = isMaximized() ? normalGeometry() : geometry();
+    return {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+            static_cast<float>(r.height()), isMaximized()};
+}
+
+void MainWindow::add_opened_line(const std::string& line) {
+    lines_->setText(lines_->text().isEmpty() ? QString::fromStdString(line)
+                                             : lines_->text() + "\n" + QString::fromStdString(line));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (on_close_)
+        on_close_();
+}
+
+}  // namespace shell::run

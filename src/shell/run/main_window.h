@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/menus/menus.h"
+#include "shell/prefs/settings.h"
+#include "shell/recovery/recovery.h"
+
+class QLabel;
+
+namespace shell::run {
+
+// What the main window's content does with the paths and the unsaved work it is handed; the
+// editor implements it. The bare host only reports them.
+class MainWindowHost {
+public:
+    virtual ~MainWindowHost() = default;
+    virtual void open_paths(const std::vector<std::string>& paths) = 0;
+    virtual void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) = 0;
+};
+
+// The main window until the editor lands: the menu bar, and a content area "tavel" (key
+// context TavelEditor) naming the program and listing what it was asked to open.
+class MainWindow : public QMainWindow {
+public:
+    MainWindow(std::optional<prefs::WindowState> placement, std::function<void()> on_close);
+
+    MainWindowHost& host() { return *host_; }
+    void set_menus(const std::vector<menus::Menu>& bar);
+    prefs::WindowState placement() const;
+    void add_opened_line(const std::string& line);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<MainWindowHost> host_;
+    QLabel* lines_ = nullptr;
+    std::function<void()> on_close_;
+};
+
+}  // namespace shell::run

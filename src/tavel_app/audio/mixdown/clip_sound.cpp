@@ -1,0 +1,162 @@
+// The media cache's headers name the sound types as audio::core, so they come before anything
+// that opens tavel_app::audio.
+#include "tavel_app/audio/mixdown/mixdown.h"
+
+#include <cmath>
+
+#include "audio/core/frames.h"
+#include "audio/stretch/stretch.h"
+#include "tavel_app/audio/mixdown/clip_key.h"
+
+namespace tavel_app::audio::mixdown {
+namespace {
+
+using media::cache::SharedSound;
+using media::cache::StretchedSound;
+using media::cache::StretchedSounds;
+
+using ::audio::core::saturating_frames;
+
+// No clip sound is rendered longer than a whole mix may be.
+constexpr uint64_t kMaxJobFrames = 750'000'000;
+
+// The job's sound at rate M, two channels of D frames; silent when the source cannot be read.
+// Nothing for a clip longer than a mix may be (a damaged or hostile duration).
+std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, const AudioBuffer& sound, uint32_t m) {
+    const document::Clip& clip = job.clip;
+    const double M = m;
+    const double N = std::max<uint32_t>(sound.sample_rate(), 1);
+    const double I = clip.source_in.to_seconds();
+    const double duration = std::max(clip.duration.to_seconds(), 0.0);
+    const uint64_t D = ::audio::core::rounded_frames(duration * M);
+    if (D > kMaxJobFrames) return std::nullopt;
+    const double raw = clip.speed.ratio;
+    const double speed = std::min(std::max(raw, 0.05), 20.0);
+    const double T = Rational::from_seconds(clip.duration.to_seconds() * raw, 1'000'000).to_seconds();
+    const uint64_t total = sound.frames();
+    const uint64_t g = std::min(saturating_frames(std::floor(std::max(I - 0.25, 0.0) * N)), total);
+    const uint64_t g_end =
+        std::min(saturating_frames(std::ceil((std::max(speed * static_cast<double>(D) / M, T) + I + 0.25) * N)), total);
+
+    std::vector<std::vector<float>> out(2, std::vector<float>(D, 0.0f));
+    if (g >= g_end || sound.channel_count() == 0) return out;
+    std::vector<std::vector<float>> slice;
+    for (size_t c = 0; c < std::min<size_t>(sound.channel_count(), 2); ++c) {
+        const auto& source = sound.channels()[c];
+        std::vector<float> part(source.begin() + g, source.begin() + g_end);
+        if (sound.sample_rate() != m) {
+            auto converted = ::audio::stretch::resample_channel(part, sound.sample_rate(), m);
+            if (!converted) return out;
+            part = std::move(*converted);
+        }
+        slice.push_back(std::move(part));
+    }
+    const double P = std::round(std::max(I, 0.0) * M) - static_cast<double>(g) / N * M;
+    const double L = T * M;
+
+    bool done = false;
+    if (clip.speed.keep_pitch && std::fabs(speed - 1.0) > 0.000001) {
+        const uint64_t n = ::audio::core::rounded_frames(speed * static_cast<double>(D));
+        const double factor = n == 0 ? 0.0 : static_cast<double>(D) / static_cast<double>(n);
+        if (n > 0 && D > 0 && n <= kMaxJobFrames && factor >= 0.1 && factor <= 10.0) {
+            auto read = read_varispeed(slice, P, L, 1.0, n, clip.speed.reverse);
+            auto buffer = AudioBuffer::make({std::move(read[0]), std::move(read[1])}, m);
+            if (buffer) {
+                auto stretched = ::audio::stretch::time_stretch(
+                    *buffer, ::audio::core::rounded_frames(factor * static_cast<double>(n)), 0.0f);
+                if (stretched) {
+                    for (size_t c = 0; c < 2; ++c) {
+                        const auto& src = stretched->channels()[c];
+                        std::copy_n(src.begin(), std::min<size_t>(src.size(), D), out[c].begin());
+                    }
+                    done = true;
+                }
+            }
+        }
+    }
+    if (!done) {
+        auto read = read_varispeed(slice, P, L, speed, D, clip.speed.reverse);
+        out[0] = std::move(read[0]);
+        out[1] = std::move(read[1]);
+    }
+
+    const auto& volume = clip.audio.volume_db;
+    const auto& pan = clip.audio.pan;
+    const bool keyed_volume = !volume.keys.empty();
+    // A fixed pan is carried here too, by the same law: the session has no clip pan of its own.
+    const bool panned = !pan.keys.empty() || pan.number_at(Rational{}) != 0.0;
+    if (!keyed_volume && !panned) return out;
+    for (uint64_t k = 0; k < D; ++k) {
+        const Rational t = Rational::from_seconds(static_cast<double>(k) / M, 1'000'000);
+        float gain = 1.0f;
+        if (keyed_volume) {
+            const document::ParamValue v = volume.value_at(t);
+            const double* db = std::get_if<double>(&v.value);
+            const double dbv = db != nullptr && std::isfinite(*db) ? *db : 0.0;
+            gain = static_cast<float>(std::pow(10.0, std::min(std::max(dbv, -96.0), 24.0) / 20.0));
+        }
+        if (panned) {
+            const document::ParamValue v = pan.value_at(t);
+            const double* pv = std::get_if<double>(&v.value);
+            const double p = std::min(std::max(pv != nullptr && std::isfinite(*pv) ? *pv : 0.0, -1.0), 1.0);
+            const float theta = static_cast<float>((p + 1.0) * 0.5) * 1.5707964f;
+            out[0][k] *= std::cos(theta) * gain * 1.4142135f;
+            out[1][k] *= std::sin(theta) * gain * 1.4142135f;
+        } else {
+            out[0][k] *= gain;
+            out[1][k] *= gain;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<float>> source, double position,
+                                                 double span, double step, uint64_t frames, bool reverse) {
+    std::array<std::vector<float>, 2> out{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+    if (source.empty()) return out;
+    const std::vector<float>& left = source[0];
+    const std::vector<float>& right = source.size() >= 2 ? source[1] : source[0];
+    const uint64_t length = left.size();
+    for (uint64_t h = 0; h < frames; ++h) {
+        const double at = reverse ? position + span - static_cast<double>(h) * step
+                                  : position + static_cast<double>(h) * step;
+        const uint64_t s = saturating_frames(std::floor(std::max(at, 0.0)));
+        if (s >= length) continue;
+        out[0][h] = left[s];
+        out[1][h] = right[s];
+    }
+    return out;
+}
+
+void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, SoundTable& sounds) {
+    for (uint64_t id : build.media_ids) {
+        if (sounds.has_decoded(id)) continue;
+        if (auto sound = cache.audio(id)) sounds.put_decoded(id, *sound);
+    }
+    const uint32_t m = build.session.sample_rate;
+    for (const ClipJob& job : build.clip_jobs) {
+        const std::string key = clip_key_text(job.media, m, job.clip);
+        const uint64_t hash = clip_key_hash(key);
+        std::optional<SharedSound> found = cache.with_stretched(
+            [&](StretchedSounds& table) { return media::cache::find_stretched(table, hash, key); });
+        if (!found) {
+            std::optional<SharedSound> source = cache.audio(job.media);
+            if (!source) continue;
+            auto rendered = render_job(job, **source, std::max<uint32_t>(m, 1));
+            if (!rendered) continue;
+            auto made = AudioBuffer::make(std::move(*rendered), std::max<uint32_t>(m, 1));
+            if (!made) continue;
+            auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
+            const uint64_t cost = media::cache::sound_cost(*shared);
+            cache.with_stretched([&](StretchedSounds& table) {
+                table.insert(hash, StretchedSound{key, shared}, cost);
+            });
+            found = shared;
+        }
+        sounds.put_decoded(job.key, *found);
+    }
+}
+
+}  // namespace tavel_app::audio::mixdown

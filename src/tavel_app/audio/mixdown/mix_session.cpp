@@ -1,0 +1,192 @@
+#include "tavel_app/audio/mixdown/mixdown.h"
+
+#include <cmath>
+#include <map>
+#include "audio/core/frames.h"
+#include "tavel_app/document/audio_effect_json.h"
+
+namespace tavel_app::audio::mixdown {
+namespace {
+
+using ::audio::session::MediaEntry;
+using ::audio::session::MixClip;
+using ::audio::session::MixRole;
+using ::audio::session::MixTrack;
+using document::Clip;
+using document::Shared;
+using document::Track;
+
+constexpr int kMaxDepth = 7;
+
+uint64_t frames_of(Rational t, uint32_t rate) {
+    return ::audio::core::frames_at(t.to_seconds(), rate);
+}
+
+struct Builder {
+    const document::Project& project;
+    uint32_t rate;
+    MixBuild& build;
+    std::map<uint64_t, bool> media_table;
+    uint64_t counter = 1;
+
+    uint64_t next_id() { return ++counter; }
+
+    const document::MediaItem* media_item(uint64_t id) const {
+        for (const auto& item : *project.media)
+            if (item->id == id) return &*item;
+        return nullptr;
+    }
+    const document::Sequence* sequence(uint64_t id) const {
+        for (const auto& s : *project.sequences)
+            if (s->id == id) return &*s;
+        return nullptr;
+    }
+
+    // Whether the session's plain clip fields can carry the clip: its pan and its speed.
+    static bool plain(const Clip& clip, double stretch, float pitch) {
+        const auto& audio = clip.audio;
+        if (clip.speed.reverse || !audio.volume_db.keys.empty() || !audio.pan.keys.empty()) return false;
+        // The session has no clip pan: a panned clip is rendered with its pan.
+        if (audio.pan.number_at(Rational{}) != 0.0) return false;
+        // Speeds whose stretch or transposition the session checks refuse are rendered on their own.
+        return stretch >= 0.1 && stretch <= 10.0 && std::fabs(pitch) <= 36.0f;
+    }
+
+    void add_clip_sound(const Track& track, Rational offset, std::optional<std::pair<Rational, Rational>> window,
+                        std::vector<Shared<MixClip>>& clips, int depth) {
+        for (const auto& shared : *track.clips) {
+            const Clip& clip = *shared;
+            if (!clip.enabled) continue;
+            const Rational s = clip.start;
+            const Rational e = clip.end();
+            Rational a = s, b = e, w0{};
+            if (window) {
+                a = document::time::max_time(s, window->first);
+                b = document::time::min_time(e, window->second);
+                w0 = window->first;
+                if (!(a < b)) continue;
+            }
+            const Rational p = (a - w0) + offset;
+            if (const auto* nested = clip.source.as_sequence()) {
+                if (depth > kMaxDepth) continue;
+                const document::Sequence* inner = sequence(nested->sequence);
+                if (inner == nullptr) continue;
+                const Rational in = clip.source_in;
+                for (const auto& inner_track : *inner->audio_tracks) {
+                    if (inner_track->muted) continue;
+                    add_clip_sound(*inner_track, p, std::pair{in + (a - s), in + (b - s)}, clips, depth + 1);
+                }
+                continue;
+            }
+            const auto* source = clip.source.as_media();
+            if (source == nullptr) continue;
+            const document::MediaItem* item = media_item(source->media);
+            if (item == nullptr || item->kind == document::MediaKind::image) continue;
+
+            Rational in = clip.source_in;
+            if (s < a) in = in + Rational::from_seconds((a - s).to_seconds() * clip.speed.ratio, 1'000'000);
+            Clip part = clip;
+            part.start = p;
+            part.duration = b - a;
+            part.source_in = in;
+
+            const double speed = std::min(std::max(clip.speed.ratio, 0.05), 20.0);
+            const double stretch = 1.0 / speed;
+            const float pitch = clip.speed.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(speed));
+            MixClip mix;
+            if (!plain(clip, stretch, pitch)) {
+                const uint64_t key = ((clip.id ^ (static_cast<uint64_t>(depth) << 48)) | (uint64_t{1} << 62));
+                mix.media = key;
+                mix.offset = 0;
+                mix.stretch = 1.0;
+                mix.pitch = 0.0f;
+                build.clip_jobs.push_back({key, part, item->id});
+            } else {
+                mix.media = item->id;
+                if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
+                    build.media_ids.push_back(item->id);
+                mix.offset = frames_of(document::time::max_time(in, Rational{}), rate);
+                mix.stretch = stretch;
+                mix.pitch = pitch;
+            }
+            media_table.emplace(mix.media, true);
+            mix.id = next_id();
+            mix.name = clip.name;
+            mix.start = frames_of(document::time::max_time(p, Rational{}), rate);
+            mix.length = std::max<uint64_t>(frames_of(document::time::max_time(b - a, Rational{}), rate), 1);
+            mix.fade_in = frames_of(clip.audio.fade_in, rate);
+            mix.fade_in_shape = 1;
+            mix.fade_out = frames_of(clip.audio.fade_out, rate);
+            mix.fade_out_shape = 1;
+            if (clip.audio.volume_db.keys.empty()) {
+                const double v = clip.audio.volume_db.number_at(Rational{});
+                mix.gain_db = static_cast<float>(std::min(std::max(std::isfinite(v) ? v : 0.0, -60.0), 24.0));
+            }
+            mix.skip = clip.audio.mute;
+            clips.emplace_back(std::move(mix));
+        }
+    }
+};
+
+MixRole role_of(document::TrackRole role) {
+    switch (role) {
+        case document::TrackRole::dialogue: return MixRole::Dialogue;
+        case document::TrackRole::music: return MixRole::Music;
+        case document::TrackRole::effects: return MixRole::Effects;
+        case document::TrackRole::ambience: return MixRole::Ambience;
+        case document::TrackRole::none: break;
+    }
+    return MixRole::None;
+}
+
+std::optional<float> ducking_of(const json::Object& settings) {
+    const json::Value* value = settings.find("duck_db");
+    if (value == nullptr) return std::nullopt;
+    std::optional<double> db = value->is_number() ? value->to_f64() : std::nullopt;
+    if (!db || !std::isfinite(*db) || *db <= 0.0) return std::nullopt;
+    return static_cast<float>(std::min(*db, 40.0));
+}
+
+}  // namespace
+
+std::vector<::audio::effects::AudioEffect> audio_effects_from_params(const json::Object& settings) {
+    if (settings.find(document::kAudioEffectsKey) == nullptr) return {};
+    auto rack = document::read_audio_effect_rack(settings);
+    if (!rack) return {};
+    if (rack->size() > 8) rack->resize(8);
+    return std::move(*rack);
+}
+
+MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate) {
+    MixBuild build;
+    build.session = AudioSession::make(rate);
+    Builder builder{project, rate, build, {}, 1};
+    std::vector<Shared<MixTrack>> tracks;
+    for (const auto& shared : audio_tracks) {
+        const Track& track = *shared;
+        MixTrack mix;
+        mix.name = track.name;
+        mix.channels = 2;
+        mix.fader.volume_db = static_cast<float>(std::min(std::max(track.volume_db, -60.0), 12.0));
+        mix.fader.pan = static_cast<float>(std::min(std::max(track.pan, -1.0), 1.0));
+        mix.fader.mute = track.muted;
+        mix.fader.solo = track.solo;
+        mix.role = role_of(track.role);
+        mix.ducking = ducking_of(track.extra);
+        for (auto& effect : audio_effects_from_params(track.extra)) mix.rack.push_back({std::move(effect), {}, true});
+        mix.id = builder.next_id();
+        std::vector<Shared<MixClip>> clips;
+        builder.add_clip_sound(track, Rational{}, std::nullopt, clips, 0);
+        mix.clips = document::SharedList<MixClip>(std::move(clips));
+        build.source_tracks.push_back(track.id);
+        tracks.emplace_back(std::move(mix));
+    }
+    build.session.tracks = document::SharedList<MixTrack>(std::move(tracks));
+    std::vector<Shared<MediaEntry>> media;
+    for (const auto& [id, unused] : builder.media_table) media.emplace_back(MediaEntry{id});
+    build.session.media = document::SharedList<MediaEntry>(std::move(media));
+    build.session.next_id = builder.counter + 1;
+    return build;
+}
+
+}  // namespace tavel_app::audio::mixdown

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+#include "audio/graph/graph.h"
+#include "audio/session/session.h"
+#include "tavel_app/document/project.h"
+#include "tavel_app/media/cache/media_cache.h"
+
+// A sequence as a mix session, its clip sounds, and its whole mix in memory for export and speech
+// transcription.
+namespace tavel_app::audio::mixdown {
+
+using ::audio::core::AudioBuffer;
+using ::audio::core::AudioError;
+using ::audio::graph::SoundTable;
+using ::audio::session::AudioSession;
+using document::time::Rational;
+
+// A clip whose sound is rendered on its own: reversed, with keyframed volume or pan, with a fixed
+// pan, or at a speed the session's stretch and pitch cannot express.
+struct ClipJob {
+    // (clip id XOR depth << 48) with bit 62 set; stands in the session for a media id.
+    uint64_t key = 0;
+    // The clip with the start, duration and in-point of the part that sounds.
+    document::Clip clip;
+    uint64_t media = 0;
+};
+
+struct MixBuild {
+    AudioSession session;
+    std::vector<uint64_t> media_ids;
+    std::vector<ClipJob> clip_jobs;
+    std::vector<uint64_t> source_tracks;
+};
+
+using TrackList = std::span<const document::Shared<document::Track>>;
+
+// The session of a sequence's audio tracks at a rate: one stereo track per audio track, no buses.
+MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate);
+
+// Puts the decoded sound of every media id into the table and renders every clip job into it,
+// reusing rendered sounds kept in the media cache.
+void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, SoundTable& sounds);
+
+// The track's audio effects from its kept settings ("effects"): the first eight, or none when the
+// list does not read whole.
+std::vector<::audio::effects::AudioEffect> audio_effects_from_params(const json::Object& settings);
+
+// n frames of two channels read from source position P (over a span L when reversed) in steps of
+// `step`; positions past the source are silence. A mono source feeds both channels.
+std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<float>> source, double position,
+                                                 double span, double step, uint64_t frames, bool reverse);
+
+// Memory the system can give now (MemAvailable), or none when it cannot be read.
+std::optional<uint64_t> available_memory();
+
+// Called with the share done (0..1); false cancels.
+using Progress = std::function<bool(float)>;
+
+// The sequence's sound between range start and end (the whole sequence without a range) as two
+// channels at the rate. Limit "too much audio to hold in memory" beyond 750,000,000 frames or the
+// memory the system can give; Cancelled when progress says stop; any error of compilation.
+std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Project& project, TrackList video_tracks,
+                                                              TrackList audio_tracks, media::cache::MediaCache& cache,
+                                                              uint32_t rate,
+                                                              std::optional<std::pair<Rational, Rational>> range,
+                                                              const Progress& progress);
+
+}  // namespace tavel_app::audio::mixdown

@@ -1,0 +1,414 @@
+#include "tavel_app/audio/mixdown/mixdown.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include <fstream>
+#include <numbers>
+
+#include "audio/effects/test_sound.h"
+#include "tavel_app/audio/mixdown/clip_key.h"
+
+namespace tavel_app::audio::mixdown {
+namespace {
+
+namespace testing = ::audio::testing;
+using document::Clip;
+using document::ClipSource;
+using document::Keyframe;
+using document::ParamValue;
+using document::Track;
+using media::cache::MediaCache;
+using media::cache::MediaReaders;
+
+Rational sec(double s) {
+    return Rational::from_seconds(s, 1'000'000);
+}
+
+// A project of sounds by media id, each read by the cache through a stand-in decoder.
+struct Fixture {
+    document::Project project;
+    std::map<uint64_t, std::vector<std::vector<float>>> sounds;
+    std::map<uint64_t, uint32_t> rates;
+    std::shared_ptr<MediaCache> cache;
+
+    void add_media(uint64_t id, std::vector<std::vector<float>> channels, uint32_t rate) {
+        document::MediaItem item;
+        item.id = id;
+        item.kind = document::MediaKind::audio;
+        item.path = "/m/" + std::to_string(id) + ".wav";
+        project.media.make_writable().emplace_back(item);
+        sounds[id] = std::move(channels);
+        rates[id] = rate;
+    }
+    MediaCache& media_cache() {
+        MediaReaders readers;
+        readers.decode_sound = [this](const std::filesystem::path& path) {
+            const uint64_t id = std::stoull(path.stem().string());
+            return ::audio::core::AudioBuffer::make(sounds.at(id), rates.at(id));
+        };
+        cache = MediaCache::create(1 << 20, readers);
+        std::unordered_map<uint64_t, std::filesystem::path> paths;
+        for (const auto& item : *project.media) paths[item->id] = item->path;
+        cache->set_paths(paths);
+        return *cache;
+    }
+};
+
+Track audio_track(uint64_t id, std::vector<Clip> clips) {
+    Track t;
+    t.id = id;
+    t.kind = document::TrackKind::audio;
+    t.clips = document::make_shared_list(std::move(clips));
+    return t;
+}
+
+Clip media_clip(uint64_t id, uint64_t media, double start, double duration, double in = 0) {
+    Clip c = Clip::make(id, ClipSource::media(media), sec(start), sec(duration));
+    c.source_in = sec(in);
+    return c;
+}
+
+std::vector<document::Shared<Track>> tracks(std::vector<Track> list) {
+    std::vector<document::Shared<Track>> out;
+    for (auto& t : list) out.emplace_back(std::move(t));
+    return out;
+}
+
+std::expected<AudioBuffer, AudioError> mix(Fixture& f, const std::vector<document::Shared<Track>>& audio,
+                                           uint32_t rate, std::optional<std::pair<Rational, Rational>> range = {},
+                                           const Progress& progress = {}) {
+    return mix_sequence_to_memory(f.project, {}, audio, f.media_cache(), rate, range, progress);
+}
+
+// ---- the session a document becomes ---------------------------------------------------------------
+
+TEST(MixSession, TracksClipsAndTheirSettings) {
+    Fixture f;
+    f.add_media(1, {std::vector<float>(10)}, 48000);
+    struct Case {
+        double speed;
+        bool keep;
+        bool job;
+        double stretch;
+        float pitch;
+    };
+    const Case cases[] = {
+        {2, true, false, 0.5, 0},      {2, false, false, 0.5, 12},  {0.5, false, false, 2, -12},
+        {8, false, false, 0.125, 36},  {0.01, true, false, 20, 0},  // a job below: 20 is outside 0.1..10
+        {100, false, true, 1, 0},      {10, true, false, 0.1, 0},   {0.125, false, false, 8, -36},
+    };
+    for (const Case& c : cases) {
+        Clip clip = media_clip(40, 1, 0, 1);
+        clip.speed = {c.speed, false, c.keep};
+        const auto audio = tracks({audio_track(7, {clip})});
+        MixBuild build = build_mix_session(f.project, audio, 48000);
+        const auto& mix_clip = *(*build.session.tracks)[0]->clips->at(0);
+        const bool job = !build.clip_jobs.empty() || c.speed == 0.01;
+        EXPECT_EQ(!build.clip_jobs.empty(), c.job || c.speed == 0.01) << c.speed;
+        if (!job) {
+            EXPECT_DOUBLE_EQ(mix_clip.stretch, c.stretch) << c.speed;
+            EXPECT_NEAR(mix_clip.pitch, c.pitch, 1e-5) << c.speed;
+        }
+        // Whatever the speed, the session passes its checks.
+        EXPECT_TRUE(::audio::session::check_session(build.session)) << c.speed;
+    }
+
+    Track track = audio_track(7, {media_clip(40, 1, 0.5, 1, 0.25)});
+    track.volume_db = 20;
+    track.pan = -3;
+    track.muted = true;
+    track.role = document::TrackRole::dialogue;
+    Clip reversed = media_clip(41, 1, 2, 1);
+    reversed.speed.reverse = true;
+    reversed.audio.volume_db = document::Param::constant(ParamValue::number(-6));
+    reversed.audio.fade_in = sec(0.1);
+    track.clips.make_writable().emplace_back(reversed);
+    const auto audio = tracks({track});
+    MixBuild build = build_mix_session(f.project, audio, 48000);
+    const auto& t = *(*build.session.tracks)[0];
+    EXPECT_EQ(t.id, 2u);
+    EXPECT_EQ(t.fader.volume_db, 12.0f);
+    EXPECT_EQ(t.fader.pan, -1.0f);
+    EXPECT_TRUE(t.fader.mute);
+    EXPECT_EQ(t.role, ::audio::session::MixRole::Dialogue);
+    EXPECT_EQ(t.channels, 2u);
+    ASSERT_EQ(t.clips->size(), 2u);
+    const auto& plain = *t.clips->at(0);
+    EXPECT_EQ(plain.id, 3u);
+    EXPECT_EQ(plain.start, 24000u);
+    EXPECT_EQ(plain.offset, 12000u);
+    EXPECT_EQ(plain.fade_in_shape, 1);
+    const auto& job = *t.clips->at(1);
+    ASSERT_EQ(build.clip_jobs.size(), 1u);
+    EXPECT_EQ(job.media, (41u | (uint64_t{1} << 62)));
+    EXPECT_EQ(job.gain_db, -6.0f);  // the fixed volume of a reversed clip reaches the mix as clip gain
+    EXPECT_EQ(job.fade_in, 4800u);
+    EXPECT_EQ(build.session.next_id, 5u);
+    EXPECT_EQ(build.media_ids, std::vector<uint64_t>{1});
+    EXPECT_EQ(build.source_tracks, std::vector<uint64_t>{7});
+    EXPECT_EQ(build.session.media->size(), 2u);
+}
+
+TEST(MixSession, DuckingEffectsAndNesting) {
+    struct Duck {
+        json::Value value;
+        std::optional<float> ducking;
+    };
+    Fixture f;
+    f.add_media(1, {std::vector<float>(10)}, 48000);
+    for (const Duck& d : {Duck{json::Value(55.0), 40.0f}, Duck{json::Value(12), 12.0f}, Duck{json::Value(-3.0), {}},
+                          Duck{json::Value("loud"), {}}}) {
+        Track t = audio_track(7, {});
+        t.extra["duck_db"] = d.value;
+        MixBuild build = build_mix_session(f.project, tracks({t}), 48000);
+        EXPECT_EQ((*build.session.tracks)[0]->ducking, d.ducking);
+    }
+
+    json::Object settings;
+    json::Array nine;
+    for (int i = 0; i < 9; ++i) nine.push_back(json::parse(R"({"effect":"gain","db":-1})").value());
+    settings["effects"] = json::Value(nine);
+    EXPECT_EQ(audio_effects_from_params(settings).size(), 8u);
+    nine[3] = json::parse(R"({"effect":"nonsense"})").value();
+    settings["effects"] = json::Value(nine);
+    EXPECT_TRUE(audio_effects_from_params(settings).empty());
+    settings["effects"] = json::Value(3);
+    EXPECT_TRUE(audio_effects_from_params(settings).empty());
+
+    // Sequences nested nine deep, each with a clip of its own: the first eight levels sound.
+    for (uint64_t level = 1; level <= 9; ++level) {
+        auto sequence = document::Sequence::make(100 + level, "nested", {});
+        std::vector<Track> lanes{audio_track(500 + level, {media_clip(1000 + level, 1, 0, 1)})};
+        if (level < 9)
+            lanes.push_back(audio_track(600 + level, {Clip::make(2000 + level, ClipSource::sequence(101 + level), sec(0), sec(1))}));
+        sequence.audio_tracks = document::make_shared_list<Track>(lanes);
+        f.project.sequences.make_writable().emplace_back(sequence);
+    }
+    const auto top = tracks({audio_track(7, {Clip::make(2000, ClipSource::sequence(101), sec(0), sec(10))})});
+    MixBuild build = build_mix_session(f.project, top, 48000);
+    EXPECT_EQ((*build.session.tracks)[0]->clips->size(), 8u);
+}
+
+// ---- the mix ----------------------------------------------------------------------------------------
+
+double sine_fade(double x) {
+    return std::sin(x * std::numbers::pi / 2);
+}
+
+TEST(Mixdown, ClipsMixToTheirReference) {
+    constexpr uint32_t kRate = 8000;
+    Fixture f;
+    const auto tone = testing::sine(200, kRate, 4 * kRate, 0.3);
+    const auto left = testing::sine(300, kRate, 4 * kRate, 0.2);
+    const auto right = testing::sine(500, kRate, 4 * kRate, 0.25);
+    f.add_media(1, {tone}, kRate);
+    f.add_media(2, {left, right}, kRate);
+
+    Clip faded = media_clip(10, 1, 0, 1, 0.5);
+    faded.audio.volume_db = document::Param::constant(ParamValue::number(-6));
+    faded.audio.fade_in = sec(0.1);
+    faded.audio.fade_out = sec(0.2);
+    Clip panned = media_clip(11, 2, 0.5, 0.5);
+    panned.audio.pan = document::Param::constant(ParamValue::number(-0.5));
+    Clip reversed = media_clip(12, 1, 1.25, 0.25, 0.1);
+    reversed.speed.reverse = true;
+    Clip keyed = media_clip(13, 2, 1.5, 0.5, 1);
+    keyed.audio.volume_db.keys = {Keyframe{sec(0), ParamValue::number(0)}, Keyframe{sec(0.5), ParamValue::number(-12)}};
+    Clip quiet = media_clip(14, 1, 0, 2);
+    Track muted = audio_track(3, {quiet});
+    muted.muted = true;
+    // A nested sequence playing the tone from 0.25 s of its time, cut by the nesting clip's window.
+    auto inner = document::Sequence::make(50, "inner", {});
+    inner.audio_tracks = document::make_shared_list<Track>({audio_track(60, {media_clip(61, 1, 0, 1, 2)})});
+    f.project.sequences.make_writable().emplace_back(inner);
+    Clip nest = Clip::make(15, ClipSource::sequence(50), sec(2), sec(0.5));
+    nest.source_in = sec(0.25);
+
+    const auto audio = tracks({audio_track(1, {faded, reversed, nest}), audio_track(2, {panned, keyed}), muted});
+    auto mixed = mix(f, audio, kRate);
+    ASSERT_TRUE(mixed) << ::audio::core::to_string(mixed.error());
+    ASSERT_EQ(mixed->frames(), 2 * kRate + kRate / 2);
+
+    std::vector<double> l(mixed->frames()), r(mixed->frames());
+    // The faded clip: in-point 0.5 s, -6 dB, sine fades of 800 and 1,600 frames.
+    for (uint64_t d = 0; d < kRate; ++d) {
+        double g = std::pow(10.0, -6.0 / 20);
+        if (d < 800) g *= sine_fade(std::min(1.0, (d + 0.5) / 800));
+        if (d + 1600 >= kRate) g *= sine_fade(std::clamp(1 - ((d + 1600 - kRate) + 0.5) / 1600, 0.0, 1.0));
+        l[d] += tone[4000 + d] * g, r[d] += tone[4000 + d] * g;
+    }
+    // The panned clip, by the law of keyed pan: p = -0.5.
+    const double theta = 0.25 * std::numbers::pi / 2;
+    for (uint64_t d = 0; d < 4000; ++d) {
+        l[4000 + d] += left[d] * std::cos(theta) * std::sqrt(2.0);
+        r[4000 + d] += right[d] * std::sin(theta) * std::sqrt(2.0);
+    }
+    // The reversed clip plays 0.1 .. 0.35 s backwards.
+    for (uint64_t h = 0; h < 2000; ++h) l[10000 + h] += tone[800 + 2000 - h], r[10000 + h] += tone[800 + 2000 - h];
+    // The keyed clip falls from 0 to -12 dB over its half second.
+    for (uint64_t k = 0; k < 4000; ++k) {
+        const double g = std::pow(10.0, -12.0 * (k / 4000.0) / 20);
+        l[12000 + k] += left[8000 + k] * g, r[12000 + k] += right[8000 + k] * g;
+    }
+    // The nested clip: inner time 0.25 .. 0.75 s of a clip whose in-point is 2 s.
+    for (uint64_t d = 0; d < 4000; ++d) l[16000 + d] += tone[18000 + d], r[16000 + d] += tone[18000 + d];
+
+    for (size_t t = 0; t < l.size(); ++t) {
+        ASSERT_NEAR(mixed->channels()[0][t], l[t], 1e-4) << t;
+        ASSERT_NEAR(mixed->channels()[1][t], r[t], 1e-4) << t;
+    }
+
+    // sox mixing the plain clips the same way agrees.
+    const auto tone_file = testing::scratch("tone.f32");
+    testing::write_raw(tone_file, tone);
+    const std::string in = "-t f32 -r 8000 -c 1 " + tone_file.string();
+    const auto sox_file = testing::scratch("sox-mix.f32");
+    testing::run_tool("sox -D -m -v 1 \"|sox -D " + in + " -p trim 0.5 1 vol -6dB fade q 0.1 1 0.2 remix 1 1\" -v 1 \"|sox -D " +
+                      in + " -p trim 2.25 0.5 remix 1 1 pad 2\" -t f32 " + sox_file.string());
+    const auto sox = testing::read_raw(sox_file);
+    auto plain = mix(f, tracks({audio_track(1, {faded, media_clip(16, 1, 2, 0.5, 2.25)})}), kRate);
+    ASSERT_TRUE(plain);
+    ASSERT_GE(sox.size() / 2, 2 * kRate + kRate / 2);
+    for (size_t t = 0; t < 2 * kRate + kRate / 2; ++t) {
+        ASSERT_NEAR(plain->channels()[0][t], sox[2 * t], 2e-3) << t;
+        ASSERT_NEAR(plain->channels()[1][t], sox[2 * t + 1], 2e-3) << t;
+    }
+}
+
+TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(300, kRate, 6 * kRate, 0.5)}, kRate);
+    struct Case {
+        double speed;
+        bool keep;
+        double hz;
+    };
+    // Beyond a tenfold stretch the pitch cannot be kept: the clip plays as varispeed.
+    const Case cases[] = {{0.05, false, 15},  {0.05, true, 15},   {0.5, true, 300},  {2, false, 600},
+                          {2, true, 300},     {8, false, 2400},   {12, true, 3600},  {12, false, 3600},
+                          {20, false, 6000},  {0.08, true, 24},   {0.125, true, 300}, {10, true, 300}};
+    for (const Case& c : cases) {
+        Clip clip = media_clip(10, 1, 0, 0.25);
+        clip.speed = {c.speed, false, c.keep};
+        auto mixed = mix(f, tracks({audio_track(1, {clip})}), kRate);
+        ASSERT_TRUE(mixed) << c.speed;
+        const auto& x = mixed->channels()[0];
+        ASSERT_EQ(x.size(), 12000u);
+        EXPECT_GT(testing::rms(x, 11000, 12000), 0.05) << c.speed << " sounds to its end";
+        // Within 0.5 % for stretches up to twofold, 1 % beyond.
+        const double tolerance = c.keep && (c.speed < 0.5 || c.speed > 2) ? 0.01 : 0.005;
+        EXPECT_NEAR(testing::measured_hz(x, kRate, 1000, 11000), c.hz, c.hz * tolerance) << c.speed << " " << c.keep;
+    }
+}
+
+TEST(Mixdown, RangesRatesLimitsAndCancelling) {
+    Fixture f;
+    f.add_media(1, {testing::sine(200, 48000, 48000)}, 48000);
+    auto empty = mix(f, {}, 48000);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->channel_count(), 2u);
+    EXPECT_EQ(empty->channels()[0], std::vector<float>{0.0f});
+
+    const auto audio = tracks({audio_track(1, {media_clip(10, 1, 0, 1)})});
+    auto speech = mix(f, audio, 16000);
+    ASSERT_TRUE(speech);
+    EXPECT_EQ(speech->channel_count(), 2u);
+    EXPECT_EQ(speech->sample_rate(), 16000u);
+    EXPECT_EQ(speech->frames(), 16000u);
+    EXPECT_NEAR(testing::measured_hz(speech->channels()[1], 16000, 1000, 15000), 200, 0.5);
+
+    auto backwards = mix(f, audio, 48000, std::pair{sec(0.5), sec(0.25)});
+    ASSERT_TRUE(backwards);
+    EXPECT_EQ(backwards->frames(), 1u);
+    auto part = mix(f, audio, 48000, std::pair{sec(0.25), sec(0.5)});
+    ASSERT_TRUE(part);
+    ASSERT_EQ(part->frames(), 12000u);
+    EXPECT_NEAR(part->channels()[0][100], testing::sine(200, 48000, 48000)[12100], 1e-6);
+
+    EXPECT_EQ(mix(f, audio, 48000, std::pair{sec(0), sec(20'000)}).error(),
+              AudioError::limit("too much audio to hold in memory"));
+    ASSERT_TRUE(available_memory());
+    EXPECT_GT(*available_memory(), 0u);
+
+    // A reversed clip with a hostile length is not rendered: the mix of a part stays silent.
+    Clip endless = media_clip(11, 1, 0, 1e7);
+    endless.speed.reverse = true;
+    auto hostile = mix(f, tracks({audio_track(1, {endless})}), 48000, std::pair{sec(0), sec(0.5)});
+    ASSERT_TRUE(hostile);
+    EXPECT_EQ(hostile->channels()[0], std::vector<float>(24000, 0.0f));
+
+    int calls = 0;
+    auto cancelled = mix(f, audio, 48000, {}, [&](float) { return ++calls, false; });
+    EXPECT_EQ(cancelled.error(), AudioError::cancelled());
+    EXPECT_EQ(calls, 1);
+    std::vector<float> shares;
+    ASSERT_TRUE(mix(f, audio, 48000, {}, [&](float s) { return shares.push_back(s), true; }));
+    EXPECT_EQ(shares.size(), 12u);  // 48,000 frames in blocks of 4,096
+    EXPECT_EQ(shares.back(), 1.0f);
+}
+
+TEST(ClipSounds, KeysHashAndTheirTextDecides) {
+    // SipHash-1-3 with zero keys over the length and the bytes: Python's own bytes hash with
+    // PYTHONHASHSEED=0 is that function.
+    const std::string text = R"([7,48000,"1/2","3",{"ratio":1.0,"reverse":true,"keep_pitch":true}])";
+    std::string message(8, '\0');
+    for (int i = 0; i < 8; ++i) message[i] = static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+    message += text;
+    std::string hex;
+    for (unsigned char c : message) hex += fmt::format("\\x{:02x}", c);
+    const std::string out = testing::scratch("siphash.txt").string();
+    testing::run_tool("PYTHONHASHSEED=0 /usr/bin/python3 -c \"print(hash(b'" + hex + "') & 0xffffffffffffffff)\" > " + out);
+    std::ifstream answer(out);
+    uint64_t python = 0;
+    answer >> python;
+    EXPECT_EQ(clip_key_hash(text), python);
+
+    Clip clip = media_clip(10, 1, 0, 3, 0.5);
+    clip.speed.reverse = true;
+    clip.audio.pan = document::Param::constant(ParamValue::number(0.25));
+    EXPECT_EQ(clip_key_text(7, 48000, clip),
+              R"([7,48000,"1/2","3",{"ratio":1.0,"reverse":true,"keep_pitch":true},{"value":0.0},{"value":0.25}])");
+
+    // A sound kept under the same hash for another key text is not this clip's.
+    Fixture f;
+    f.add_media(1, {std::vector<float>(48000, 0.25f)}, 48000);
+    MediaCache& cache = f.media_cache();
+    const std::string key = clip_key_text(1, 48000, [&] {
+        Clip part = clip;
+        part.duration = sec(1);
+        return part;
+    }());
+    const auto impostor = std::make_shared<const AudioBuffer>(
+        AudioBuffer::make({std::vector<float>(48000, 0.9f), std::vector<float>(48000, 0.9f)}, 48000).value());
+    cache.with_stretched([&](media::cache::StretchedSounds& s) {
+        s.insert(clip_key_hash(key), {"[\"another clip\"]", impostor}, 384000);
+    });
+    clip.duration = sec(1);
+    MixBuild build = build_mix_session(f.project, tracks({audio_track(1, {clip})}), 48000);
+    SoundTable sounds;
+    stretch_clip_audio(build, cache, sounds);
+    const auto* own = sounds.decoded(build.clip_jobs.at(0).key);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE((*own)->channels()[0][100], 0.9f);
+    EXPECT_EQ(cache.with_stretched([&](media::cache::StretchedSounds& s) {
+        return media::cache::find_stretched(s, clip_key_hash(key), key).value();
+    }), *own);
+}
+
+TEST(ClipSounds, ReadVarispeed) {
+    const std::vector<std::vector<float>> mono{{0, 1, 2, 3, 4, 5}};
+    auto forward = read_varispeed(mono, 1, 0, 2, 4, false);
+    EXPECT_EQ(forward[0], (std::vector<float>{1, 3, 5, 0}));
+    EXPECT_EQ(forward[1], forward[0]);
+    auto back = read_varispeed(mono, 0, 4, 1, 6, true);
+    EXPECT_EQ(back[0], (std::vector<float>{4, 3, 2, 1, 0, 0}));
+    const std::vector<std::vector<float>> stereo{{0, 1}, {5, 6}};
+    EXPECT_EQ(read_varispeed(stereo, -3, 0, 1, 5, false)[1], (std::vector<float>{5, 5, 5, 5, 6}));
+}
+
+}  // namespace
+}  // namespace tavel_app::audio::mixdown

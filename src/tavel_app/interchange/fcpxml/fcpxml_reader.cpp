@@ -1,0 +1,606 @@
+#include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/truncate.h"
+#include "tavel_app/interchange/text/white_space.h"
+#include "tavel_app/interchange/timeline/import_builder.h"
+#include "tavel_app/interchange/timeline/numbers.h"
+#include "tavel_app/interchange/timeline/xml_text.h"
+#include "tavel_app/interchange/timeline/xml_tree.h"
+
+namespace tavel_app::interchange::fcpxml {
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::time::FrameRate;
+using document::time::Rational;
+using document::TrackKind;
+using document::TransitionKind;
+using media::error::MediaError;
+using timeline::ImportBuilder;
+using timeline::local_name;
+using timeline::xml_attr;
+using timeline::xml_child;
+
+using Done = std::expected<void, MediaError>;
+
+struct AssetEntry {
+    std::filesystem::path path;
+    std::string name;
+    Rational start;
+    Rational duration;
+    bool has_video = false;
+    bool has_audio = false;
+    std::optional<std::string> format;
+    uint32_t audio_channels = 0;
+};
+
+struct FormatEntry {
+    std::optional<FrameRate> rate;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+enum class Components : unsigned char { Video, Audio, Both };
+
+struct State {
+    ImportBuilder& builder;
+    const text::Limits& limits;
+    std::unordered_map<std::string, AssetEntry> assets;
+    std::unordered_map<std::string, FormatEntry> formats;
+    std::vector<std::string> notes;
+    uint64_t clips = 0;
+};
+
+std::expected<std::optional<Rational>, MediaError> time_attr(pugi::xml_node e, std::string_view name) {
+    auto value = xml_attr(e, name);
+    if (!value)
+        return std::optional<Rational>();
+    auto t = document::time::parse_rational_seconds(*value);
+    if (!t)
+        return std::unexpected(t.error());
+    return std::optional<Rational>(*t);
+}
+
+// A time attribute with a default when absent; an unreadable one ends the import.
+std::expected<Rational, MediaError> time_or(pugi::xml_node e, std::string_view name, Rational fallback) {
+    auto t = time_attr(e, name);
+    if (!t)
+        return std::unexpected(t.error());
+    return t->value_or(fallback);
+}
+
+uint32_t unsigned_attr(pugi::xml_node e, std::string_view name) {
+    auto value = xml_attr(e, name);
+    return value ? timeline::read_unsigned32(*value).value_or(0) : 0;
+}
+
+std::optional<int64_t> lane_attr(pugi::xml_node e) {
+    auto value = xml_attr(e, "lane");
+    if (!value)
+        return std::nullopt;
+    auto lane = timeline::read_signed64(*value);
+    if (!lane || *lane < INT32_MIN || *lane > INT32_MAX)
+        return std::nullopt;
+    return lane;
+}
+
+bool named(pugi::xml_node e, std::string_view name) { return timeline::is_element(e) && local_name(e) == name; }
+
+// t = T + (offset - S)
+Rational shifted(Rational t, Rational offset, Rational start) {
+    return Rational::add_approx(t, Rational::sub_approx(offset, start));
+}
+
+Rational half_of(Rational d) {
+    if (d.denominator <= INT64_MAX / 2)
+        return Rational::make(d.numerator, d.denominator * 2);
+    return Rational::make(d.numerator / 2, d.denominator);
+}
+
+size_t lane_index(int64_t lane) { return lane < 0 ? 0 : static_cast<size_t>(lane); }
+
+std::vector<std::pair<Rational, Rational>> time_points(pugi::xml_node map) {
+    std::vector<std::pair<Rational, Rational>> points;
+    for (pugi::xml_node c = map.first_child(); c; c = c.next_sibling()) {
+        if (!named(c, "timept"))
+            continue;
+        auto time = xml_attr(c, "time");
+        auto value = xml_attr(c, "value");
+        if (!time || !value)
+            continue;
+        auto t = document::time::parse_rational_seconds(*time);
+        auto v = document::time::parse_rational_seconds(*value);
+        if (t && v)
+            points.emplace_back(*t, *v);
+    }
+    return points;
+}
+
+std::optional<double> amount(pugi::xml_node e, std::string_view child, bool decibels) {
+    pugi::xml_node adjust = xml_child(e, child);
+    if (!adjust)
+        return std::nullopt;
+    auto text = xml_attr(adjust, "amount");
+    if (!text)
+        return std::nullopt;
+    std::string_view t = *text;
+    while (decibels && t.ends_with("dB"))
+        t.remove_suffix(2);
+    return timeline::read_finite_double(t);
+}
+
+Done count_clip(State& state) {
+    if (++state.clips > state.limits.max_clips)
+        return std::unexpected(MediaError::limit("too many clips"));
+    return {};
+}
+
+struct ClipValues {
+    bool enabled = true;
+    std::optional<double> level;
+    std::optional<double> blend;
+    std::optional<double> speed;
+};
+
+Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEntry& asset, Rational t, Rational s,
+                Rational d, const ClipValues& values, std::optional<uint64_t> link) {
+    Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::media(media_id), t, d);
+    auto name = xml_attr(e, "name");
+    clip.name = name ? common::truncate_chars(*name, 200) : asset.name;
+    clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(s, asset.start));
+    if (values.speed) {
+        clip.speed.ratio = std::clamp(std::fabs(*values.speed), 0.01, 1000.0);
+        clip.speed.reverse = *values.speed < 0;
+    }
+    clip.speed.keep_pitch = true;
+    clip.transform.opacity = document::Param::constant(
+        document::ParamValue::number(values.blend ? std::clamp(*values.blend * 100.0, 0.0, 100.0) : 100.0));
+    clip.audio.volume_db = document::Param::constant(
+        document::ParamValue::number(values.level ? std::clamp(*values.level, -144.0, 24.0) : 0.0));
+    clip.enabled = values.enabled;
+    clip.link = link;
+    return clip;
+}
+
+Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t, Rational s, Rational d, int64_t lane,
+               Components components) {
+    if (!(Rational{} < d))
+        return {};
+    auto found = state.assets.find(std::string(ref));
+    if (found == state.assets.end()) {
+        state.notes.push_back(fmt::format("A clip refers to media {} that the file does not describe.", ref));
+        return {};
+    }
+    const AssetEntry& asset = found->second;
+    const uint64_t media_id = state.builder.media_for_path(asset.path, asset.name,
+                                                           asset.has_video ? document::MediaKind::video
+                                                                           : document::MediaKind::audio);
+    document::Project& project = state.builder.project();
+    const size_t position = state.builder.media_position(media_id);
+    if (position < project.media->size() && project.media->at(position)->duration.is_zero()) {
+        document::MediaItem& item = project.media.make_writable()[position].make_writable();
+        item.duration = asset.duration.is_negative() ? Rational{} : asset.duration;
+        const FormatEntry* format = nullptr;
+        if (asset.format) {
+            if (auto f = state.formats.find(*asset.format); f != state.formats.end())
+                format = &f->second;
+        }
+        if (!item.rate && format)
+            item.rate = format->rate;
+        if (format && format->width != 0)
+            item.width = std::min(format->width, state.limits.media.max_side);
+        if (format && format->height != 0)
+            item.height = std::min(format->height, state.limits.media.max_side);
+        item.audio_channels = std::min<uint32_t>(asset.audio_channels, 64);
+    }
+    const bool video = asset.has_video && components != Components::Audio;
+    const bool audio = asset.has_audio && components != Components::Video;
+    if (!video && !audio)
+        return {};
+    std::optional<uint64_t> link;
+    if (video && audio)
+        link = state.builder.fresh_id();
+    ClipValues values;
+    values.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0");
+    values.level = amount(e, "adjust-volume", true);
+    values.blend = amount(e, "adjust-blend", false);
+    if (pugi::xml_node map = xml_child(e, "timeMap")) {
+        auto points = time_points(map);
+        std::optional<double> speed;
+        if (points.size() == 2 && points[0].first < points[1].first) {
+            double dv = Rational::sub_approx(points[1].second, points[0].second).to_seconds();
+            double dt = Rational::sub_approx(points[1].first, points[0].first).to_seconds();
+            double q = dv / dt;
+            if (std::isfinite(q) && q != 0)
+                speed = q;
+        }
+        if (!speed)
+            state.notes.emplace_back("A speed ramp was carried over as normal speed.");
+        values.speed = speed;
+    }
+    if (xml_child(e, "adjust-transform") || xml_child(e, "adjust-crop"))
+        state.notes.emplace_back("Position, size, rotation and crop changes were not carried over.");
+    if (video) {
+        if (auto ok = count_clip(state); !ok)
+            return ok;
+        Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
+        if (auto placed = state.builder.place_clip(TrackKind::video, lane_index(lane), std::move(clip)); !placed)
+            return std::unexpected(placed.error());
+    }
+    if (audio) {
+        if (auto ok = count_clip(state); !ok)
+            return ok;
+        Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
+        const size_t index = lane < 0 ? static_cast<size_t>(-lane) : 0;
+        if (auto placed = state.builder.place_clip(TrackKind::audio, index, std::move(clip)); !placed)
+            return std::unexpected(placed.error());
+    }
+    return {};
+}
+
+std::string title_text(pugi::xml_node e) {
+    std::string text;
+    timeline::each_descendant(e, [&](pugi::xml_node node) {
+        if (local_name(node) == "text-style" && named(node.parent(), "text")) {
+            if (auto own = timeline::xml_own_text(node))
+                text += *own;
+        }
+        return true;
+    });
+    return text;
+}
+
+Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane);
+
+Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_start, int64_t lane) {
+    for (pugi::xml_node c = spine.first_child(); c; c = c.next_sibling()) {
+        if (!timeline::is_element(c))
+            continue;
+        auto offset = time_or(c, "offset", parent_start);
+        if (!offset)
+            return std::unexpected(offset.error());
+        if (auto ok = read_element(state, c, shifted(t, *offset, parent_start), lane); !ok)
+            return ok;
+    }
+    return {};
+}
+
+Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int64_t lane) {
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        if (!timeline::is_element(c))
+            continue;
+        if (named(c, "marker") || named(c, "chapter-marker")) {
+            auto start = time_or(c, "start", s);
+            if (!start)
+                return std::unexpected(start.error());
+            if (auto ok = read_element(state, c, shifted(t, *start, s), lane); !ok)
+                return ok;
+            continue;
+        }
+        auto own = lane_attr(c);
+        if (!own)
+            continue;
+        if (*own > 256 || *own < -256)
+            return std::unexpected(MediaError::limit("a lane number is out of range"));
+        auto offset = time_or(c, "offset", s);
+        if (!offset)
+            return std::unexpected(offset.error());
+        const Rational at = shifted(t, *offset, s);
+        Done done = named(c, "spine") ? walk_spine(state, c, at, *offset, lane + *own)
+                                      : read_element(state, c, at, lane + *own);
+        if (!done)
+            return done;
+    }
+    return {};
+}
+
+Done read_transition(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    const TransitionKind kind = fcpxml_transition_kind(xml_attr(e, "name").value_or(""));
+    const Rational at = Rational::add_approx(t, half_of(d));
+    for (int which = 0; which < 2; ++which) {
+        document::Transition transition;
+        transition.id = state.builder.fresh_id();
+        transition.kind = which == 0 ? kind : TransitionKind::of(TransitionKind::Code::cross_fade);
+        transition.at = at;
+        transition.duration = d;
+        transition.alignment = document::TransitionAlignment::center;
+        Done pushed = which == 0 ? state.builder.push_transition(TrackKind::video, lane_index(lane), std::move(transition))
+                                 : state.builder.push_transition(TrackKind::audio, 0, std::move(transition));
+        if (!pushed)
+            return pushed;
+    }
+    return {};
+}
+
+Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d) {
+    document::Marker marker;
+    marker.id = state.builder.fresh_id();
+    marker.time = t;
+    marker.duration = d;
+    marker.name = common::truncate_chars(xml_attr(e, "value").value_or(""), 500);
+    marker.note = common::truncate_chars(xml_attr(e, "note").value_or(""), 2000);
+    state.builder.push_marker(std::move(marker));
+    if (state.builder.sequence().markers->size() > state.limits.max_entries)
+        return std::unexpected(MediaError::limit("too many markers"));
+    return {};
+}
+
+Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    json::Object fields;
+    fields.insert("text", json::Value(common::truncate_chars(title_text(e), state.limits.max_text_length)));
+    auto name = xml_attr(e, "name");
+    if (name)
+        fields.insert("name", json::Value(*name));
+    if (!(Rational{} < d))
+        return {};
+    Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::title(std::move(fields)), t, d);
+    clip.name = common::truncate_chars(name.value_or("Title"), 200);
+    if (auto ok = count_clip(state); !ok)
+        return ok;
+    if (auto placed = state.builder.place_clip(TrackKind::video, lane_index(lane), std::move(clip)); !placed)
+        return std::unexpected(placed.error());
+    return {};
+}
+
+Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
+    auto d = time_or(e, "duration", Rational{});
+    if (!d)
+        return std::unexpected(d.error());
+    auto s = time_or(e, "start", Rational{});
+    if (!s)
+        return std::unexpected(s.error());
+    const std::string_view name = local_name(e);
+    bool connected = true;
+    Done done;
+    if (name == "asset-clip" || name == "video" || name == "audio") {
+        if (auto ref = xml_attr(e, "ref")) {
+            auto src = xml_attr(e, "srcEnable");
+            Components components = Components::Both;
+            if (name == "video" || src == std::optional<std::string_view>("video"))
+                components = Components::Video;
+            else if (name == "audio" || src == std::optional<std::string_view>("audio"))
+                components = Components::Audio;
+            done = read_clip(state, e, *ref, t, *s, *d, lane, components);
+        }
+    } else if (name == "clip") {
+        pugi::xml_node media;
+        bool lane_less_video = false;
+        bool lane_less_audio = false;
+        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+            if (!(named(c, "video") || named(c, "audio")) || xml_attr(c, "lane"))
+                continue;
+            (local_name(c) == "video" ? lane_less_video : lane_less_audio) = true;
+            if (!media)
+                media = c;
+        }
+        if (media) {
+            if (auto ref = xml_attr(media, "ref")) {
+                auto start = time_or(media, "start", *s);
+                if (!start)
+                    return std::unexpected(start.error());
+                Components components = local_name(media) == "audio" ? Components::Audio : Components::Both;
+                if (lane_less_audio && lane_less_video)
+                    components = Components::Both;
+                done = read_clip(state, e, *ref, t, *start, *d, lane, components);
+            }
+        }
+    } else if (name == "title") {
+        done = read_title(state, e, t, *d, lane);
+    } else if (name == "spine") {
+        connected = false;
+        done = walk_spine(state, e, t, *s, lane + lane_attr(e).value_or(0));
+    } else if (name == "transition") {
+        connected = false;
+        done = read_transition(state, e, t, *d, lane);
+    } else if (name == "marker" || name == "chapter-marker") {
+        connected = false;
+        done = read_marker(state, e, t, *d);
+    } else if (name == "sync-clip" || name == "ref-clip" || name == "mc-clip" || name == "multicam") {
+        if (pugi::xml_node inner = xml_child(e, "spine")) {
+            done = walk_spine(state, inner, t, *s, lane);
+        } else {
+            std::string shown(xml_attr(e, "name").value_or(name));
+            state.notes.push_back(fmt::format("{} is a compound or multicam clip; it was left out.", shown));
+        }
+    }
+    if (!done)
+        return done;
+    return connected ? read_connected(state, e, t, *s, lane) : Done{};
+}
+
+bool has_ancestor(pugi::xml_node node, std::string_view name) {
+    for (pugi::xml_node p = node.parent(); p; p = p.parent()) {
+        if (named(p, name))
+            return true;
+    }
+    return false;
+}
+
+std::expected<std::optional<FrameRate>, MediaError> format_rate(pugi::xml_node e) {
+    auto duration = time_attr(e, "frameDuration");
+    if (!duration)
+        return std::unexpected(duration.error());
+    if (!*duration)
+        return std::optional<FrameRate>();
+    const Rational fd = **duration;
+    if (fd.numerator < 1 || fd.numerator > 4'294'967'295LL || fd.denominator >= 4'294'967'296LL)
+        return std::optional<FrameRate>();
+    const int64_t g = std::gcd(fd.numerator, fd.denominator);
+    FrameRate rate{static_cast<uint32_t>(fd.denominator / g), static_cast<uint32_t>(fd.numerator / g)};
+    const double fps = rate.fps();
+    if (!(fps >= 0.01 && fps <= 1000))
+        return std::optional<FrameRate>();
+    return std::optional<FrameRate>(rate);
+}
+
+uint32_t read_sample_rate(std::optional<std::string_view> text) {
+    if (!text)
+        return 48'000;
+    std::string_view t = *text;
+    const bool kilo = t.ends_with('k');
+    while (t.ends_with('k'))
+        t.remove_suffix(1);
+    auto value = timeline::read_finite_double(t);
+    if (!value)
+        return 48'000;
+    double hz = kilo ? *value * 1000 : *value;
+    if (!(hz >= 8'000 && hz <= 192'000))
+        return 48'000;
+    return static_cast<uint32_t>(hz);
+}
+
+}  // namespace
+
+TransitionKind fcpxml_transition_kind(std::string_view name) {
+    using C = TransitionKind::Code;
+    const std::string lower = text::ascii_lower(name);
+    auto has = [&](std::string_view word) { return lower.find(word) != std::string::npos; };
+    if (has("dissolve") || lower.empty())
+        return TransitionKind::of(C::cross_dissolve);
+    if (has("color") || has("black"))
+        return TransitionKind::of(C::dip_to_black);
+    if (has("white"))
+        return TransitionKind::of(C::dip_to_white);
+    if (has("wipe"))
+        return TransitionKind::of(C::wipe);
+    if (has("push"))
+        return TransitionKind::of(C::push);
+    if (has("slide"))
+        return TransitionKind::of(C::slide);
+    if (has("zoom"))
+        return TransitionKind::of(C::zoom);
+    if (has("iris") || has("circle"))
+        return TransitionKind::of(C::iris);
+    return TransitionKind::other(common::truncate_chars(name, 100));
+}
+
+std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Project& project, pugi::xml_node root,
+                                                                const text::Limits& limits,
+                                                                const std::filesystem::path& folder) {
+    std::unordered_map<std::string, AssetEntry> assets;
+    std::unordered_map<std::string, FormatEntry> formats;
+    for (pugi::xml_node resources = root.first_child(); resources; resources = resources.next_sibling()) {
+        if (!named(resources, "resources"))
+            continue;
+        for (pugi::xml_node r = resources.first_child(); r; r = r.next_sibling()) {
+            if (!timeline::is_element(r))
+                continue;
+            auto id = xml_attr(r, "id");
+            if (!id)
+                continue;
+            if (local_name(r) == "asset") {
+                AssetEntry asset;
+                auto src = xml_attr(r, "src");
+                if (!src) {
+                    if (pugi::xml_node rep = xml_child(r, "media-rep"))
+                        src = xml_attr(rep, "src");
+                }
+                asset.path = timeline::path_from_file_url(src.value_or(""));
+                auto name = xml_attr(r, "name");
+                asset.name = name ? std::string(*name) : timeline::file_stem_text(asset.path);
+                auto start = time_or(r, "start", Rational{});
+                if (!start)
+                    return std::unexpected(start.error());
+                auto duration = time_or(r, "duration", Rational{});
+                if (!duration)
+                    return std::unexpected(duration.error());
+                asset.start = *start;
+                asset.duration = *duration;
+                asset.has_video = xml_attr(r, "hasVideo") == std::optional<std::string_view>("1");
+                asset.has_audio = xml_attr(r, "hasAudio") == std::optional<std::string_view>("1");
+                if (auto format = xml_attr(r, "format"))
+                    asset.format = std::string(*format);
+                asset.audio_channels = unsigned_attr(r, "audioChannels");
+                assets[std::string(*id)] = std::move(asset);
+            } else if (local_name(r) == "format") {
+                auto rate = format_rate(r);
+                if (!rate)
+                    return std::unexpected(rate.error());
+                formats[std::string(*id)] = FormatEntry{*rate, unsigned_attr(r, "width"), unsigned_attr(r, "height")};
+            }
+        }
+    }
+
+    pugi::xml_node in_project;
+    pugi::xml_node any;
+    size_t projects = named(root, "project") ? 1 : 0;
+    timeline::each_descendant(root, [&](pugi::xml_node n) {
+        if (local_name(n) == "project")
+            ++projects;
+        if (local_name(n) == "sequence") {
+            if (!any)
+                any = n;
+            if (!in_project && has_ancestor(n, "project"))
+                in_project = n;
+        }
+        return true;
+    });
+    pugi::xml_node sequence_element = in_project ? in_project : any;
+    if (!sequence_element)
+        return std::unexpected(MediaError::parse("the file has no project"));
+
+    std::string name = "Imported sequence";
+    for (pugi::xml_node p = sequence_element; p; p = p.parent()) {
+        if (named(p, "project")) {
+            if (auto n = xml_attr(p, "name"))
+                name = std::string(*n);
+            break;
+        }
+    }
+    name = common::truncate_chars(name, 200);
+
+    document::VideoFormat format{1920, 1080, FrameRate{25, 1}, false, {1, 1}};
+    if (auto f = xml_attr(sequence_element, "format")) {
+        if (auto entry = formats.find(std::string(*f)); entry != formats.end()) {
+            format.width = std::max<uint32_t>(entry->second.width, 16);
+            format.height = std::max<uint32_t>(entry->second.height, 16);
+            format.rate = entry->second.rate.value_or(FrameRate{25, 1});
+        }
+    }
+    if (auto ok = limits.media.check_frame_size(format.width, format.height); !ok)
+        return std::unexpected(ok.error());
+    format.drop_frame = xml_attr(sequence_element, "tcFormat") == std::optional<std::string_view>("DF") &&
+                        format.rate.is_drop_frame_rate();
+    auto tc_start = time_or(sequence_element, "tcStart", Rational{});
+    if (!tc_start)
+        return std::unexpected(tc_start.error());
+
+    document::Sequence sequence = document::Sequence::make(++project.next_id, name, format);
+    sequence.start_frame = document::time::time_to_frame(format.rate, *tc_start, true);
+    sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
+
+    ImportBuilder builder(project, std::move(sequence), folder);
+    State state{builder, limits, std::move(assets), std::move(formats), {}, 0};
+    if (projects >= 2)
+        state.notes.push_back(fmt::format("The file holds {} projects; the first one was imported.", projects));
+    if (auto ok = builder.ensure_track(TrackKind::video, 0); !ok)
+        return std::unexpected(ok.error());
+    if (auto ok = builder.ensure_track(TrackKind::audio, 0); !ok)
+        return std::unexpected(ok.error());
+    if (pugi::xml_node spine = xml_child(sequence_element, "spine")) {
+        if (auto ok = walk_spine(state, spine, Rational{}, *tc_start, 0); !ok)
+            return std::unexpected(ok.error());
+    }
+    timeline::sort_notes(state.notes);
+    return timeline::TimelineImport{std::move(state.notes), builder.finish()};
+}
+
+std::expected<timeline::TimelineImport, MediaError> read_fcpxml_text(document::Project& project, std::string_view text,
+                                                                     const text::Limits& limits,
+                                                                     const std::filesystem::path& folder) {
+    auto tree = timeline::parse_xml_document(text, limits, "fcpxml", "not an FCPXML document");
+    if (!tree)
+        return std::unexpected(tree.error());
+    return read_fcpxml(project, tree->root(), limits, folder);
+}
+
+}  // namespace tavel_app::interchange::fcpxml

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
+#include "tavel_app/interchange/fcpxml/fcpxml_writer.h"
+#include "tavel_app/interchange/timeline/test_fixture.h"
+
+namespace tavel_app::interchange::fcpxml {
+namespace {
+
+using namespace interchange::testing;
+using Lines = std::vector<std::string>;
+
+const text::Limits kLimits = text::Limits::standard();
+
+
+timeline::TimelineExport write(const document::Document& doc) {
+    auto w = write_fcpxml(doc.timeline.media, doc.timeline.sequences, doc.active);
+    EXPECT_TRUE(w) << to_string(w.error());
+    return w ? *w : timeline::TimelineExport{};
+}
+
+TEST(WriteFcpxml, GoldenFixture) {
+    auto w = write(fixture_document());
+    EXPECT_EQ(w.text, R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.10">
+  <resources>
+    <format id="r1" frameDuration="1/25s" width="1920" height="1080"/>
+    <asset id="r33" name="interview.mov" start="0s" duration="60s" hasVideo="1" hasAudio="1" format="r1" audioSources="1" audioChannels="2" audioRate="48000">
+      <media-rep kind="original-media" src="file:///media/interview.mov"/>
+    </asset>
+    <asset id="r34" name="music.wav" start="0s" duration="30s" hasVideo="0" hasAudio="1" format="r1" audioSources="1" audioChannels="2" audioRate="48000">
+      <media-rep kind="original-media" src="file:///media/music.wav"/>
+    </asset>
+  </resources>
+  <library>
+    <event name="Cut &amp; Co">
+      <project name="Cut &amp; Co">
+        <sequence format="r1" duration="12s" tcStart="0s" tcFormat="NDF" audioLayout="stereo" audioRate="48k">
+          <spine>
+            <asset-clip ref="r33" offset="0s" name="Intro" start="1s" duration="5s">
+              <asset-clip ref="r33" lane="1" offset="3s" name="Insert" start="50s" duration="2s" srcEnable="video"/>
+              <asset-clip ref="r34" lane="-2" offset="4s" name="Music" start="2s" duration="6s" srcEnable="audio">
+                <adjust-volume amount="-6dB"/>
+              </asset-clip>
+              <marker start="2s" duration="1/25s" value="Intro &lt;here&gt;" note="first"/>
+            </asset-clip>
+            <transition name="Cross Dissolve" offset="9/2s" duration="1s"/>
+            <asset-clip ref="r33" offset="5s" name="Fast" start="20s" duration="5s" srcEnable="video">
+              <timeMap>
+                <timept time="0s" value="0s" interp="linear"/>
+                <timept time="5s" value="10s" interp="linear"/>
+              </timeMap>
+              <adjust-blend amount="0.5"/>
+              <marker start="21s" duration="1s" value="Beat"/>
+            </asset-clip>
+            <asset-clip ref="r33" offset="10s" name="Back" start="40s" duration="2s" srcEnable="video" enabled="0">
+              <timeMap>
+                <timept time="0s" value="2s" interp="linear"/>
+                <timept time="2s" value="0s" interp="linear"/>
+              </timeMap>
+            </asset-clip>
+          </spine>
+        </sequence>
+      </project>
+    </event>
+  </library>
+</fcpxml>
+)");
+    EXPECT_TRUE(w.notes.empty());
+    EXPECT_EQ(w.text.substr(0, 95).size(), 95u);
+    EXPECT_TRUE(w.text.ends_with("          </spine>\n        </sequence>\n      </project>\n    </event>\n  </library>\n</fcpxml>\n"));
+}
+
+TEST(WriteFcpxml, GapsConnectedSoundAndStartOffset) {
+    document::Document doc;
+    doc.timeline.media = document::make_shared_list<MediaItem>(
+        {media_item(1, "v.mov", "/m/v.mov", MediaKind::video, sec(10), 0),
+         media_item(2, "A & B", "/m/a b.wav", MediaKind::audio, sec(10), 0)});
+    Sequence s = Sequence::make(9, "S", {1920, 1080, FrameRate{25, 1}, false, {1, 1}});
+    s.start_frame = 90'000;
+    Clip title = Clip::make(5, ClipSource::title({}), sec(0), sec(1));
+    s.video_tracks = document::make_shared_list<Track>({track(3, TrackKind::video, "V1", {title, media_clip(6, 1, sec(2), sec(3))})});
+    s.audio_tracks = document::make_shared_list<Track>({track(4, TrackKind::audio, "A1", {media_clip(7, 2, sec(0), sec(8))})});
+    doc.timeline.sequences = document::make_shared_list<Sequence>({s});
+    doc.active = 9;
+    auto w = write(doc);
+    const std::string spine = w.text.substr(w.text.find("<spine>"));
+    EXPECT_EQ(spine.substr(0, spine.find("</spine>")), R"(<spine>
+            <gap offset="3600s" duration="1s" start="3600s">
+              <asset-clip ref="r34" lane="-1" offset="3600s" name="A &amp; B" start="0s" duration="8s" srcEnable="audio"/>
+            </gap>
+            <gap offset="3601s" duration="1s" start="3601s"/>
+            <asset-clip ref="r33" offset="3602s" name="v.mov" start="0s" duration="3s"/>
+            <gap offset="3605s" duration="3s" start="3605s"/>
+          )");
+    EXPECT_EQ(w.notes, Lines{"Titles, colour clips and nested sequences were written as gaps."});
+    EXPECT_NE(w.text.find("tcStart=\"3600s\""), std::string::npos);
+    // The audio-only item refers to the sequence's format and counts channels as one.
+    EXPECT_NE(w.text.find("hasVideo=\"0\" hasAudio=\"1\" format=\"r1\" audioSources=\"1\" audioChannels=\"1\""), std::string::npos);
+}
+
+TEST(WriteFcpxml, SequenceLineValues) {
+    struct Case {
+        FrameRate rate;
+        bool drop;
+        uint32_t sample_rate;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{30000, 1001}, true, 48'000, "duration=\"0s\" tcStart=\"0s\" tcFormat=\"DF\" audioLayout=\"stereo\" audioRate=\"48k\""},
+        {{60000, 1001}, true, 96'000, "tcFormat=\"DF\" audioLayout=\"stereo\" audioRate=\"96k\""},
+        {{30000, 1001}, false, 44'100, "tcFormat=\"NDF\" audioLayout=\"stereo\" audioRate=\"44.1k\""},
+        {{24000, 1001}, true, 48'000, "tcFormat=\"NDF\""},
+        {{25, 1}, true, 48'000, "tcFormat=\"NDF\""},
+    };
+    for (const Case& c : cases) {
+        document::Document doc;
+        Sequence s = Sequence::make(1, "S", {1920, 1080, c.rate, c.drop, {1, 1}});
+        s.audio.sample_rate = c.sample_rate;
+        doc.timeline.sequences = document::make_shared_list<Sequence>({s});
+        doc.active = 1;
+        auto w = write(doc);
+        EXPECT_NE(w.text.find(c.expected), std::string::npos) << c.expected << "\n" << w.text;
+        EXPECT_NE(w.text.find("<spine>\n          </spine>"), std::string::npos);
+    }
+}
+
+TEST(WriteFcpxml, LinkedSoundIsAbsorbedOnlyFromTheFirstAudioTrack) {
+    for (bool second_track : {false, true}) {
+        document::Document doc;
+        doc.timeline.media = document::make_shared_list<MediaItem>({media_item(1, "v", "/v.mov", MediaKind::video, sec(9), 2)});
+        Clip v = media_clip(5, 1, sec(0), sec(2));
+        v.link = 8;
+        Clip a = v;
+        a.id = 6;
+        Sequence s = Sequence::make(1, "S", {1920, 1080, FrameRate{25, 1}, false, {1, 1}});
+        s.video_tracks = document::make_shared_list<Track>({track(3, TrackKind::video, "V1", {v})});
+        std::vector<Track> audio = {track(4, TrackKind::audio, "A1", second_track ? std::vector<Clip>{} : std::vector<Clip>{a})};
+        if (second_track)
+            audio.push_back(track(7, TrackKind::audio, "A2", {a}));
+        s.audio_tracks = document::make_shared_list(audio);
+        doc.timeline.sequences = document::make_shared_list<Sequence>({s});
+        doc.active = 1;
+        auto w = write(doc);
+        if (second_track) {
+            EXPECT_NE(w.text.find("<asset-clip ref=\"r33\" offset=\"0s\" name=\"v\" start=\"0s\" duration=\"2s\" srcEnable=\"video\">"), std::string::npos);
+            EXPECT_NE(w.text.find("lane=\"-2\" offset=\"0s\" name=\"v\" start=\"0s\" duration=\"2s\" srcEnable=\"audio\"/>"), std::string::npos);
+        } else {
+            EXPECT_NE(w.text.find("<asset-clip ref=\"r33\" offset=\"0s\" name=\"v\" start=\"0s\" duration=\"2s\"/>"), std::string::npos);
+            EXPECT_EQ(w.text.find("lane="), std::string::npos);
+        }
+    }
+}
+
+TEST(WriteFcpxml, FormatLimitAndMissingSequence) {
+    for (uint32_t count : {31u, 32u}) {
+        document::Document doc;
+        std::vector<MediaItem> items;
+        std::vector<Clip> clips;
+        for (uint32_t i = 0; i < count; ++i) {
+            MediaItem item = media_item(100 + i, "m", "/m" + std::to_string(i), MediaKind::video, sec(1), 0);
+            item.width = 100 + i;
+            items.push_back(item);
+            clips.push_back(media_clip(200 + i, 100 + i, sec(i), sec(1)));
+        }
+        doc.timeline.media = document::make_shared_list(items);
+        Sequence s = Sequence::make(1, "S", {1920, 1080, FrameRate{25, 1}, false, {1, 1}});
+        s.video_tracks = document::make_shared_list<Track>({track(3, TrackKind::video, "V1", clips)});
+        doc.timeline.sequences = document::make_shared_list<Sequence>({s});
+        auto w = write_fcpxml(doc.timeline.media, doc.timeline.sequences, 1);
+        if (count == 31) {
+            EXPECT_TRUE(w);
+        } else {
+            ASSERT_FALSE(w);
+            EXPECT_EQ(to_string(w.error()), "over a limit: too many different media formats");
+        }
+    }
+    auto missing = write_fcpxml({}, {}, 5);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(to_string(missing.error()), "invalid request: no such sequence");
+}
+
+TEST(WriteFcpxmlClip, SpeedMapsLevelsAndAttributeOrder) {
+    document::SharedList<MediaItem> media = document::make_shared_list<MediaItem>({media_item(1, "A & B", "/a", MediaKind::video, sec(9), 2)});
+    FcpxmlAssets assets{{1, FcpxmlAsset{"r33", true}}};
+    std::vector<std::string> notes;
+    Clip clip = media_clip(5, 1, sec(0), sec(1));
+    clip.speed.ratio = 0.333333;
+    auto slow = write_fcpxml_clip(media, assets, clip, sec(0), false, 0, std::nullopt, notes, 12);
+    ASSERT_TRUE(slow);
+    EXPECT_NE(slow->children.find("value=\"333333/1000000s\""), std::string::npos);
+    EXPECT_NE(slow->attributes.find("name=\"A &amp; B\""), std::string::npos);
+
+    clip.speed.ratio = 1;
+    clip.enabled = false;
+    document::Keyframe key;
+    key.value = ParamValue::number(100);
+    clip.transform.opacity.keys.push_back(key);
+    auto connected = write_fcpxml_clip(media, assets, clip, sec(2), true, -1, "audio", notes, 14);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(connected->attributes,
+              "ref=\"r33\" lane=\"-1\" offset=\"2s\" name=\"A &amp; B\" start=\"0s\" duration=\"1s\" srcEnable=\"audio\" enabled=\"0\"");
+    EXPECT_EQ(connected->children, "                <adjust-blend amount=\"1\"/>\n");
+    EXPECT_EQ(notes, Lines{"Animated opacity was written as its starting value."});
+
+    Clip colour = Clip::make(6, ClipSource::color({1, 0, 0, 1}), sec(0), sec(1));
+    EXPECT_FALSE(write_fcpxml_clip(media, assets, colour, sec(0), false, 0, std::nullopt, notes, 12));
+    EXPECT_FALSE(write_fcpxml_clip(media, {}, clip, sec(0), false, 0, std::nullopt, notes, 12));
+    EXPECT_EQ(notes.size(), 2u);
+}
+
+// Reader cases: the body of a spine inside a minimal document at 25 frames a second.
+struct ReadCase {
+    const char* name;
+    const char* spine;
+    Lines expected;
+    Lines notes = {};
+};
+
+std::string document_around(std::string_view spine, std::string_view sequence_attributes = "tcStart=\"0s\"") {
+    return fmt::format(R"(<?xml version="1.0"?>
+<!DOCTYPE fcpxml>
+<fcpxml version="1.10"><resources>
+<format id="r1" frameDuration="1/25s" width="1920" height="1080"/>
+<asset id="av" name="AV" start="3600s" duration="100s" hasVideo="1" hasAudio="1" format="r1" audioChannels="128"><media-rep src="file:///m/av.mov"/></asset>
+<asset id="v" name="V" hasVideo="1" src="file:///m/v.mov"/>
+<asset id="none" name="N" src="file:///m/n.mov"/>
+</resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
+                       sequence_attributes, spine);
+}
+
+TEST(ReadFcpxml, StoryElements) {
+    const ReadCase cases[] = {
+        {"pair", R"(<asset-clip ref="av" offset="0s" start="3605s" duration="2s"/>)",
+         {"V1 AV 0+2 in 5 link1 <AV>", "A1 AV 0+2 in 5 link1 <AV>"}},
+        {"sound only", R"(<asset-clip ref="av" offset="0s" start="10s" duration="2s" srcEnable="audio"/>)", {"A1 AV 0+2 <AV>"}},
+        {"video element", R"(<video ref="av" offset="0s" duration="2s" name="Pic"/>)", {"V1 Pic 0+2 <AV>"}},
+        {"no sound in asset", R"(<asset-clip ref="v" offset="0s" duration="2s"/>)", {"V1 V 0+2 <V>"}},
+        {"neither", R"(<asset-clip ref="none" offset="0s" duration="2s"/>)", {}},
+        {"missing asset", R"(<asset-clip ref="r9" offset="0s" duration="2s"/><asset-clip ref="r9" duration="0s"/>)", {},
+         {"A clip refers to media r9 that the file does not describe."}},
+        {"levels", R"(<video ref="v" offset="0s" duration="1s" enabled="0"><adjust-volume amount="-200dB"/><adjust-blend amount="0.5"/></video>
+<audio ref="av" offset="1s" duration="1s" enabled="false"><adjust-volume amount="-6dB"/></audio>
+<audio ref="av" offset="2s" duration="1s"><adjust-volume amount="6 dB"/><adjust-blend amount="2"/></audio>)",
+         {"V1 V 0+1 op50 vol-144 off <V>", "A1 AV 1+1 vol-6 <AV>", "A1 AV 2+1 <AV>"}},
+        {"speeds", R"(<video ref="v" offset="0s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="10s" value="20s"/></timeMap></video>
+<video ref="v" offset="1s" duration="1s"><timeMap><timept time="0s" value="10s"/><timept time="10s" value="0s"/></timeMap></video>
+<video ref="v" offset="2s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="10s" value="1/100s"/></timeMap></video>
+<video ref="v" offset="3s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="1s" value="1s"/><timept time="2s" value="3s"/></timeMap><adjust-transform/><adjust-crop/></video>)",
+         {"V1 V 0+1 x2 <V>", "V1 V 1+1 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
+         {"A speed ramp was carried over as normal speed.", "Position, size, rotation and crop changes were not carried over."}},
+        {"lanes", R"(<gap offset="0s" duration="10s"><asset-clip ref="av" lane="-1" offset="1s" duration="1s"/><asset-clip ref="av" lane="2" offset="1s" duration="1s"/><video ref="v" lane="x" offset="1s" duration="1s"/><video ref="v" lane="+3" offset="1s" duration="1s"/></gap>)",
+         {"V1 AV 1+1 link1 <AV>", "V3 AV 1+1 link2 <AV>", "V4 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
+        {"markers and connected clips", R"(<asset-clip ref="v" offset="10s" start="5s" duration="10s"><marker start="7s" duration="1s" value="M" note="n"/><asset-clip ref="v" lane="1" offset="6s" duration="1s"/></asset-clip>)",
+         {"V1 V 10+10 in 5 <V>", "V2 V 11+1 <V>", "M M@12+1 n"}},
+        {"connected storyline", R"(<asset-clip ref="v" offset="0s" start="0s" duration="30s"><spine lane="1" offset="20s"><video ref="v" offset="20s" duration="5s"/><video ref="v" offset="25s" duration="5s"/></spine></asset-clip>)",
+         {"V1 V 0+30 <V>", "V2 V 20+5 <V>", "V2 V 25+5 <V>"}},
+        {"transitions", R"(<transition name="Page Curl" offset="10s" duration="1s"/><spine lane="2"><transition offset="0s" duration="2s"/></spine>)",
+         {"V1 ~ other:Page Curl@21/2 1 center", "V3 ~ cross_dissolve@1 2 center", "A1 ~ cross_fade@21/2 1 center",
+          "A1 ~ cross_fade@1 2 center"}},
+        {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
+         {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
+        {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",
+         {"V1 Basic Title 0+5 <<title>>", "V2 Title 0+5 <<title>>"}},
+        {"clip element", R"(<clip offset="0s" duration="4s" name="C"><video ref="av" offset="0s" start="3600s" duration="4s"/><audio ref="av" lane="-1" offset="0s" duration="2s"/></clip>)",
+         {"V1 C 0+4 link1 <AV>", "A1 C 0+4 link1 <AV>", "A2 AV 0+2 <AV>"}},
+    };
+    for (const ReadCase& c : cases) {
+        document::Project project;
+        auto read = read_fcpxml_text(project, document_around(c.spine), kLimits);
+        ASSERT_TRUE(read) << c.name << ": " << to_string(read.error());
+        EXPECT_EQ(describe(project, last_sequence(project)), c.expected) << c.name;
+        EXPECT_EQ(read->notes, c.notes) << c.name;
+    }
+}
+
+TEST(ReadFcpxml, SequenceFormatAndMedia) {
+    document::Project project;
+    auto read = read_fcpxml_text(
+        project,
+        document_around(R"(<asset-clip ref="av" offset="3600s" duration="1s"/><asset-clip ref="av" offset="3610s" duration="1s"/>)",
+                        R"(tcStart="3600s" tcFormat="DF" audioRate="44.1k")"),
+        kLimits);
+    ASSERT_TRUE(read);
+    const Sequence& s = last_sequence(project);
+    EXPECT_EQ(s.name, "P");
+    EXPECT_EQ(s.start_frame, 90'000);
+    EXPECT_EQ(s.audio.sample_rate, 44'100u);
+    EXPECT_FALSE(s.video.drop_frame);
+    EXPECT_EQ(describe(project, s), (Lines{"V1 AV 0+1 link1 <AV>", "V1 AV 10+1 link2 <AV>", "A1 AV 0+1 link1 <AV>", "A1 AV 10+1 link2 <AV>"}));
+    ASSERT_EQ(project.media->size(), 1u);
+    const MediaItem& item = *project.media->front();
+    EXPECT_EQ(item.duration, sec(100));
+    EXPECT_EQ(item.rate, (FrameRate{25, 1}));
+    EXPECT_EQ(item.audio_channels, 64u);
+    EXPECT_EQ(item.path, "/m/av.mov");
+
+    const std::pair<const char*, FrameRate> formats[] = {
+        {R"(<format id="f" frameDuration="1001/30000s" width="1920" height="1080"/>)", {30000, 1001}},
+        {R"(<format id="f" frameDuration="100/2400s" width="8" height="1080"/>)", {24, 1}},
+        {R"(<format id="f" frameDuration="0s" width="1920" height="1080"/>)", {25, 1}},
+    };
+    for (const auto& [format, rate] : formats) {
+        std::string text = std::string("<fcpxml><resources>") + format +
+                           "</resources><sequence format=\"f\" tcFormat=\"DF\" audioRate=\"200k\"/></fcpxml>";
+        document::Project p;
+        ASSERT_TRUE(read_fcpxml_text(p, text, kLimits)) << format;
+        const Sequence& seq = last_sequence(p);
+        EXPECT_EQ(seq.video.rate, rate) << format;
+        EXPECT_EQ(seq.video.drop_frame, rate == (FrameRate{30000, 1001})) << format;
+        EXPECT_EQ(seq.video.width, std::string_view(format).find("\"8\"") != std::string_view::npos ? 16u : 1920u);
+        EXPECT_EQ(seq.name, "Imported sequence");
+        EXPECT_EQ(seq.audio.sample_rate, 48'000u);
+        EXPECT_EQ(seq.video_tracks->size(), 1u);
+        EXPECT_EQ(seq.audio_tracks->size(), 1u);
+    }
+}
+
+TEST(ReadFcpxml, Errors) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"<fcpxml><library/></fcpxml>", "could not parse: the file has no project"},
+        {"<FCPXML/>", "could not parse: not an FCPXML document"},
+        {"<fcpxmlx/>", "could not parse: not an FCPXML document"},
+        {"<fcpxml><sequence tcStart=\"soon\"/></fcpxml>", "could not parse: \"soon\" is not a time"},
+        {document_around("<gap offset=\"0s\" duration=\"1s\"><video ref=\"v\" lane=\"-257\" duration=\"1s\"/></gap>"),
+         "over a limit: a lane number is out of range"},
+        {document_around("<gap offset=\"0s\" duration=\"1s\"><video ref=\"v\" lane=\"300\" duration=\"1s\"/></gap>"),
+         "over a limit: a lane number is out of range"},
+        {document_around("<gap offset=\"0s\" duration=\"1s\"><spine lane=\"256\"><spine lane=\"257\"><video ref=\"v\" offset=\"0s\" duration=\"1s\"/></spine></spine></gap>"),
+         "over a limit: too many tracks"},
+        {document_around("<gap offset=\"0s\" duration=\"1s\"><spine lane=\"256\"><spine lane=\"257\"><transition duration=\"1s\"/></spine></spine></gap>"),
+         "over a limit: too many tracks"},
+        {"<fcpxml><sequence format=\"f\"/><resources><format id=\"f\" width=\"20000\" height=\"1080\" frameDuration=\"1/25s\"/></resources></fcpxml>",
+         "over a limit: 20000 x 1080 is larger than 16384 px"},
+    };
+    for (const auto& [text, error] : cases) {
+        document::Project project;
+        auto read = read_fcpxml_text(project, text, kLimits);
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(to_string(read.error()), error) << text;
+        EXPECT_TRUE(project.sequences->empty());
+    }
+    // Lanes of 256 either way are accepted.
+    document::Project project;
+    EXPECT_TRUE(read_fcpxml_text(project, document_around("<gap offset=\"0s\" duration=\"1s\"><video ref=\"v\" lane=\"256\" duration=\"1s\"/><audio ref=\"av\" lane=\"-256\" duration=\"1s\"/></gap>"), kLimits));
+}
+
+TEST(ReadFcpxml, CountLimits) {
+    std::string markers = "<gap offset=\"0s\" duration=\"1s\">";
+    for (int i = 0; i < 100'001; ++i)
+        markers += "<marker start=\"0s\"/>";
+    markers += "</gap>";
+    document::Project project;
+    auto too_many_markers = read_fcpxml_text(project, document_around(markers), kLimits);
+    ASSERT_FALSE(too_many_markers);
+    EXPECT_EQ(to_string(too_many_markers.error()), "over a limit: too many markers");
+
+    text::Limits few = kLimits;
+    few.max_clips = 2;
+    auto too_many_clips = read_fcpxml_text(
+        project, document_around("<title offset=\"0s\" duration=\"1s\"/><video ref=\"v\" offset=\"1s\" duration=\"1s\"/><video ref=\"v\" offset=\"2s\" duration=\"1s\"/>"),
+        few);
+    ASSERT_FALSE(too_many_clips);
+    EXPECT_EQ(to_string(too_many_clips.error()), "over a limit: too many clips");
+}
+
+TEST(ReadFcpxml, TwoProjectsAndProjectName) {
+    std::string long_name(300, 'n');
+    document::Project project;
+    auto read = read_fcpxml_text(project,
+                                 "<fcpxml><sequence/><library><project name=\"" + long_name +
+                                     "\"><sequence/></project><project><sequence/></project></library></fcpxml>",
+                                 kLimits);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->notes, Lines{"The file holds 2 projects; the first one was imported."});
+    EXPECT_EQ(last_sequence(project).name, std::string(200, 'n'));
+}
+
+TEST(FcpxmlTransitionKind, Names) {
+    using C = document::TransitionKind::Code;
+    const std::pair<const char*, C> cases[] = {
+        {"Cross Dissolve", C::cross_dissolve}, {"Dip to Color", C::dip_to_black}, {"Fade To White", C::dip_to_white},
+        {"Push Slide", C::push},               {"Zoom Iris", C::zoom},            {"Circle", C::iris},
+        {"", C::cross_dissolve},               {"Page Curl", C::other},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(fcpxml_transition_kind(name).code, code) << name;
+}
+
+// Ours -> FCPXML -> ours: what both sides carry comes back. What changes is what the formats say:
+// only the linked sound travels with its picture (the others go as pictures, srcEnable video),
+// sound hangs one lane lower and so lands one audio track up, a point marker lasts a frame, and
+// every dissolve gains its cross-fade on the first audio track.
+TEST(FcpxmlRoundTrip, FixtureSequence) {
+    document::Document doc = fixture_document();
+    auto w = write(doc);
+    auto read = read_fcpxml_text(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_TRUE(read->notes.empty());
+    EXPECT_EQ(describe(doc.timeline, last_sequence(doc.timeline)),
+              (Lines{"V1 Intro 0+5 in 1 link1 <interview.mov>", "V1 Fast 5+5 in 20 x2 op50 <interview.mov>",
+                     "V1 Back 10+2 in 40 rev off <interview.mov>", "V1 ~ cross_dissolve@5 1 center",
+                     "V2 Insert 2+2 in 50 <interview.mov>", "A1 Intro 0+5 in 1 link1 <interview.mov>",
+                     "A1 ~ cross_fade@5 1 center", "A3 Music 3+6 in 2 vol-6 <music.wav>",
+                     "M Intro <here>@1+1/25 first", "M Beat@6+1"}));
+    EXPECT_EQ(doc.timeline.media->size(), 2u);
+}
+
+}  // namespace
+}  // namespace tavel_app::interchange::fcpxml

@@ -1,0 +1,333 @@
+#include "tavel_app/interchange/otio/otio_reader.h"
+
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/truncate.h"
+#include "tavel_app/interchange/text/text_file.h"
+#include "tavel_app/interchange/timeline/import_builder.h"
+#include "tavel_app/interchange/timeline/numbers.h"
+#include "tavel_app/interchange/timeline/xml_text.h"
+
+namespace tavel_app::interchange::otio {
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::TrackKind;
+using document::TransitionAlignment;
+using document::TransitionKind;
+using document::time::FrameRate;
+using document::time::Rational;
+using media::error::MediaError;
+using timeline::ImportBuilder;
+
+constexpr std::array<FrameRate, 15> kOtioRates = {{
+    {24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1},
+    {48, 1}, {48000, 1001}, {120, 1}, {120000, 1001}, {240, 1}, {15, 1}, {12, 1},
+}};
+
+bool schema_is(const json::Value& v, std::string_view prefix) {
+    const json::Value* s = v.find("OTIO_SCHEMA");
+    auto text = s ? s->if_string() : std::nullopt;
+    return text && text->starts_with(prefix);
+}
+
+std::optional<double> number(const json::Value* v) { return v ? v->to_f64() : std::nullopt; }
+
+bool valid_rational_time(const json::Value& v) {
+    auto value = number(v.find("value"));
+    auto rate = number(v.find("rate"));
+    return value && rate && std::isfinite(*value) && std::fabs(*value) < 1e12 && std::isfinite(*rate) && *rate > 0;
+}
+
+int64_t round_clamped(double v) {
+    double r = std::round(v);
+    if (r >= 9.2233720368547758e18)
+        return INT64_MAX;
+    if (r <= -9.2233720368547758e18)
+        return INT64_MIN;
+    return static_cast<int64_t>(r);
+}
+
+std::expected<void, MediaError> check_depth(const json::Value& root, uint64_t max_depth) {
+    std::vector<std::pair<const json::Value*, uint64_t>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (depth > max_depth)
+            return std::unexpected(MediaError::limit("the file nests too deeply"));
+        if (const json::Array* a = value->if_array()) {
+            for (const json::Value& e : *a)
+                pending.emplace_back(&e, depth + 1);
+        } else if (const json::Object* o = value->if_object()) {
+            for (const auto& m : *o)
+                pending.emplace_back(&m.value, depth + 1);
+        }
+    }
+    return {};
+}
+
+const json::Value* active_media_reference(const json::Value& clip) {
+    if (const json::Value* refs = clip.find("media_references"); refs && refs->is_object()) {
+        const json::Value* key = clip.find("active_media_reference_key");
+        auto k = key ? key->if_string() : std::nullopt;
+        if (const json::Value* ref = refs->find(k.value_or("DEFAULT_MEDIA")))
+            return ref;
+    }
+    return clip.find("media_reference");
+}
+
+const json::Array* children_of(const json::Value& v) {
+    const json::Value* c = v.find("children");
+    return c ? c->if_array() : nullptr;
+}
+
+struct Reader {
+    ImportBuilder& builder;
+    const text::Limits& limits;
+    std::vector<std::string> notes;
+    uint64_t clips = 0;
+
+    std::expected<void, MediaError> markers(const json::Value& item, Rational position, Rational source_start) {
+        const json::Value* list = item.find("markers");
+        const json::Array* array = list ? list->if_array() : nullptr;
+        if (!array)
+            return {};
+        for (const json::Value& m : *array) {
+            const json::Value* marked = m.find("marked_range");
+            auto range = marked ? read_otio_time_range(*marked) : std::nullopt;
+            if (!range)
+                continue;
+            document::Marker marker;
+            marker.id = builder.fresh_id();
+            marker.time = Rational::add_approx(position, Rational::sub_approx(range->start, source_start));
+            marker.duration = range->duration;
+            const json::Value* name = m.find("name");
+            marker.name = common::truncate_chars(name ? name->if_string().value_or("") : "", 500);
+            builder.push_marker(std::move(marker));
+            if (builder.sequence().markers->size() > limits.max_entries)
+                return std::unexpected(MediaError::limit("too many markers"));
+        }
+        return {};
+    }
+
+    std::expected<void, MediaError> track(const json::Value& t, TrackKind kind, size_t index) {
+        if (auto ok = builder.ensure_track(kind, index); !ok)
+            return ok;
+        const json::Array* items = children_of(t);
+        if (!items)
+            return {};
+        Rational position;
+        for (const json::Value& item : *items) {
+            if (schema_is(item, "Transition.")) {
+                auto offset = [&](std::string_view key) {
+                    const json::Value* v = item.find(key);
+                    return v ? read_otio_rational_time(*v).value_or(Rational{}) : Rational{};
+                };
+                const Rational in = offset("in_offset");
+                const Rational out = offset("out_offset");
+                const json::Value* type = item.find("transition_type");
+                auto type_text = type ? type->if_string() : std::nullopt;
+                TransitionKind transition_kind = TransitionKind::other("");
+                if (type_text == std::optional<std::string_view>("SMPTE_Dissolve"))
+                    transition_kind = TransitionKind::of(kind == TrackKind::video ? TransitionKind::Code::cross_dissolve
+                                                                                  : TransitionKind::Code::cross_fade);
+                else if (type_text)
+                    transition_kind = TransitionKind::other(common::truncate_chars(*type_text, 100));
+                document::Transition transition;
+                transition.id = builder.fresh_id();
+                transition.kind = std::move(transition_kind);
+                transition.at = position;
+                transition.duration = Rational::add_approx(in, out);
+                transition.alignment = in == out        ? TransitionAlignment::center
+                                       : in.is_zero()   ? TransitionAlignment::start_at_cut
+                                       : out.is_zero()  ? TransitionAlignment::end_at_cut
+                                                        : TransitionAlignment::center;
+                if (auto ok = builder.push_transition(kind, index, std::move(transition)); !ok)
+                    return ok;
+                continue;
+            }
+            const bool is_clip = schema_is(item, "Clip.");
+            const json::Value* range_value = item.find("source_range");
+            auto range = range_value ? read_otio_time_range(*range_value) : std::nullopt;
+            const json::Value* reference = is_clip ? active_media_reference(item) : nullptr;
+            if (!range && reference && reference->is_object()) {
+                // A clip may leave its range out and play all its media.
+                if (const json::Value* available = reference->find("available_range"))
+                    range = read_otio_time_range(*available);
+            }
+            if (!range) {
+                notes.emplace_back("An item without a length was left out.");
+                continue;
+            }
+            if (!(Rational{} < range->duration))
+                continue;
+            if (is_clip) {
+                const json::Value* name_value = item.find("name");
+                const std::string name = common::truncate_chars(name_value ? name_value->if_string().value_or("") : "", 200);
+                const json::Value* url = reference && reference->is_object() ? reference->find("target_url") : nullptr;
+                auto url_text = url ? url->if_string() : std::nullopt;
+                if (!url_text) {
+                    notes.push_back(fmt::format("{} has no media file; it became a gap.", name));
+                    position = Rational::add_approx(position, range->duration);
+                    continue;
+                }
+                const std::filesystem::path path = timeline::path_from_file_url(*url_text);
+                const uint64_t media_id =
+                    builder.media_for_path(path, name.empty() ? timeline::file_stem_text(path) : name,
+                                           kind == TrackKind::audio ? document::MediaKind::audio : document::MediaKind::video);
+                Rational media_start;
+                if (const json::Value* available = reference->find("available_range")) {
+                    if (auto a = read_otio_time_range(*available))
+                        media_start = a->start;
+                }
+                Clip clip = Clip::make(builder.fresh_id(), ClipSource::media(media_id), position, range->duration);
+                clip.name = name;
+                clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(range->start, media_start));
+                const json::Value* effects = item.find("effects");
+                if (effects && effects->is_array() && !effects->as_array().empty())
+                    notes.emplace_back("Clip effects were left out.");
+                if (++clips > limits.max_clips)
+                    return std::unexpected(MediaError::limit("too many clips"));
+                if (auto placed = builder.place_clip(kind, index, std::move(clip)); !placed)
+                    return std::unexpected(placed.error());
+            } else if (schema_is(item, "Stack.")) {
+                notes.emplace_back("A nested stack was left out.");
+            }
+            if (auto ok = markers(item, position, range->start); !ok)
+                return ok;
+            position = Rational::add_approx(position, range->duration);
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+std::optional<FrameRate> match_otio_rate(double rate) {
+    for (const FrameRate& r : kOtioRates) {
+        const double v = r.fps();
+        if (std::fabs(v - rate) / v < 0.0005)
+            return r;
+    }
+    double scaled = std::round(rate * 1000);
+    if (!(scaled >= 1))
+        return std::nullopt;
+    const uint32_t v = scaled >= 4'294'967'295.0 ? 4'294'967'295u : static_cast<uint32_t>(scaled);
+    const uint32_t g = std::gcd(v, 1000u);
+    FrameRate candidate{v / g, 1000 / g};
+    const double fps = candidate.fps();
+    if (fps >= 0.01 && fps <= 1000)
+        return candidate;
+    return std::nullopt;
+}
+
+std::optional<Rational> read_otio_rational_time(const json::Value& v) {
+    if (!valid_rational_time(v))
+        return std::nullopt;
+    const double value = *number(v.find("value"));
+    const double rate = *number(v.find("rate"));
+    if (auto matched = match_otio_rate(rate)) {
+        const double k = std::round(value);
+        if (std::fabs(value - k) <= 0.000001) {
+            return timeline::rational_from_wide(static_cast<__int128>(static_cast<int64_t>(k)) * matched->denominator,
+                                                matched->numerator);
+        }
+    }
+    const double seconds = value / rate;
+    if (!std::isfinite(seconds))
+        return seconds > 0 ? Rational::max() : Rational{};
+    return Rational::make(round_clamped(seconds * 1'000'000), 1'000'000);
+}
+
+std::optional<OtioTimeRange> read_otio_time_range(const json::Value& v) {
+    const json::Value* start = v.find("start_time");
+    const json::Value* duration = v.find("duration");
+    if (!start || !duration)
+        return std::nullopt;
+    auto s = read_otio_rational_time(*start);
+    auto d = read_otio_rational_time(*duration);
+    if (!s || !d)
+        return std::nullopt;
+    return OtioTimeRange{*s, *d, *number(duration->find("rate"))};
+}
+
+std::expected<timeline::TimelineImport, MediaError> read_otio(document::Project& project, std::string_view text,
+                                                              uint32_t width, uint32_t height, const text::Limits& limits,
+                                                              const std::filesystem::path& folder) {
+    if (auto ok = text::check_text_size(limits, text.size()); !ok)
+        return std::unexpected(ok.error());
+    auto parsed = json::parse(text);
+    if (!parsed)
+        return std::unexpected(MediaError::parse(json::to_string(parsed.error())));
+    if (auto ok = check_depth(*parsed, limits.max_depth); !ok)
+        return std::unexpected(ok.error());
+    const json::Value* timeline_value = nullptr;
+    if (schema_is(*parsed, "Timeline.")) {
+        timeline_value = &*parsed;
+    } else if (schema_is(*parsed, "SerializableCollection.")) {
+        if (const json::Array* children = children_of(*parsed)) {
+            for (const json::Value& c : *children) {
+                if (c.is_object() && schema_is(c, "Timeline.")) {
+                    timeline_value = &c;
+                    break;
+                }
+            }
+        }
+        if (!timeline_value)
+            return std::unexpected(MediaError::parse("the collection holds no timeline"));
+    } else {
+        return std::unexpected(MediaError::parse("not an OpenTimelineIO timeline"));
+    }
+    const json::Value* tracks_value = timeline_value->find("tracks");
+    const json::Array* tracks = tracks_value ? children_of(*tracks_value) : nullptr;
+    if (!tracks)
+        return std::unexpected(MediaError::parse("the timeline has no tracks"));
+
+    std::optional<FrameRate> rate;
+    for (const json::Value& t : *tracks) {
+        const json::Array* items = children_of(t);
+        for (size_t i = 0; items && i < items->size() && !rate; ++i) {
+            const json::Value* range = (*items)[i].find("source_range");
+            if (auto r = range ? read_otio_time_range(*range) : std::nullopt)
+                rate = match_otio_rate(r->rate);
+        }
+        if (rate)
+            break;
+    }
+    const FrameRate sequence_rate = rate.value_or(FrameRate{24, 1});
+    if (auto ok = limits.media.check_frame_size(width, height); !ok)
+        return std::unexpected(ok.error());
+    const json::Value* name = timeline_value->find("name");
+    auto name_text = name ? name->if_string() : std::nullopt;
+    document::Sequence sequence = document::Sequence::make(
+        ++project.next_id, common::truncate_chars(name_text.value_or("Imported timeline"), 200),
+        document::VideoFormat{width, height, sequence_rate, false, {1, 1}});
+    if (const json::Value* start = timeline_value->find("global_start_time")) {
+        if (auto t = read_otio_rational_time(*start))
+            sequence.start_frame = document::time::time_to_frame(sequence_rate, *t, true);
+    }
+    ImportBuilder builder(project, std::move(sequence), folder);
+    Reader reader{builder, limits, {}, 0};
+    size_t video = 0;
+    size_t audio = 0;
+    for (const json::Value& t : *tracks) {
+        if (!t.is_object() || !schema_is(t, "Track.")) {
+            reader.notes.emplace_back("A nested stack was left out.");
+            continue;
+        }
+        const json::Value* kind = t.find("kind");
+        const bool is_audio = kind && kind->if_string() == std::optional<std::string_view>("Audio");
+        auto done = is_audio ? reader.track(t, TrackKind::audio, audio++) : reader.track(t, TrackKind::video, video++);
+        if (!done)
+            return std::unexpected(done.error());
+    }
+    return timeline::TimelineImport{std::move(reader.notes), builder.finish()};
+}
+
+}  // namespace tavel_app::interchange::otio

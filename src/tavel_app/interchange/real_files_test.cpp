@@ -1,0 +1,121 @@
+// Timelines and captions written by other editors and other projects' test suites, read in place
+// from the shared test folder.
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "tavel_app/interchange/captions/captions.h"
+#include "tavel_app/interchange/timeline/test_fixture.h"
+#include "tavel_app/interchange/timeline_files.h"
+
+namespace tavel_app::interchange {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace interchange::testing;
+using Lines = std::vector<std::string>;
+
+// The shared folder beside the repository, found from this module's own folder.
+const fs::path kShared =
+    (fs::canonical(fs::path(ZVP_TESTDATA).parent_path()) / "../../../../shared/testdata/interchange").lexically_normal();
+
+struct Imported {
+    document::Document doc;
+    std::vector<std::string> notes;
+    const Sequence& sequence() const {
+        static const Sequence none;
+        return doc.timeline.sequences->empty() ? none : *doc.timeline.sequences->back();
+    }
+};
+
+Imported import(const char* relative) {
+    Imported out;
+    auto read = import_timeline(out.doc, kShared / relative);
+    EXPECT_TRUE(read) << relative << ": " << read.error();
+    if (read)
+        out.notes = *read;
+    return out;
+}
+
+TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    // Not timelines of their kind: a bare clip, a filter fragment, JSON with Inf and NaN.
+    const std::map<std::string, std::string> refused = {
+        {"fcpxml/StandaloneAssetClip.fcpxml", "could not parse: the file has no project"},
+        {"fcp7/premiere_example_filter.xml", "could not parse: not an FCPXML document"},
+        {"otio/big_int.otio", "could not parse: expected a value at line 39 column 45"},
+    };
+    size_t imported = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kShared)) {
+        if (!entry.is_regular_file() || !timeline::timeline_file_kind(entry.path()))
+            continue;
+        const std::string name = entry.path().lexically_relative(kShared).string();
+        document::Document doc;
+        auto read = import_timeline(doc, entry.path());
+        if (auto known = refused.find(name); known != refused.end()) {
+            ASSERT_FALSE(read) << name;
+            EXPECT_EQ(read.error(), known->second);
+            continue;
+        }
+        ASSERT_TRUE(read) << name << ": " << read.error();
+        EXPECT_EQ(doc.active, doc.timeline.sequences->back()->id);
+        for (const std::string& note : *read)
+            EXPECT_TRUE(note.ends_with('.')) << name << ": " << note;
+        ++imported;
+    }
+    EXPECT_EQ(imported, 62u);
+}
+
+TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    auto dropped = import("fcpxml/29.97d.fcpxml");
+    EXPECT_EQ(dropped.sequence().video.rate, (FrameRate{30000, 1001}));
+    EXPECT_TRUE(dropped.sequence().video.drop_frame);
+    EXPECT_EQ(dropped.notes, Lines{"29.97_CC is a compound or multicam clip; it was left out."});
+
+    auto hour = import("fcpxml/BasicMarkers_1HourProjectStart.fcpxml");
+    EXPECT_EQ(hour.sequence().start_frame, 108'000);
+    EXPECT_EQ(hour.sequence().markers->size(), 4u);
+    ASSERT_FALSE(hour.sequence().markers->empty());
+    EXPECT_EQ(hour.sequence().markers->front()->name, "Standard Marker");
+    ASSERT_FALSE(hour.sequence().video_tracks->empty());
+    ASSERT_FALSE(hour.sequence().video_tracks->front()->clips->empty());
+    EXPECT_EQ(hour.sequence().video_tracks->front()->clips->front()->name, "Basic Title");
+
+    // Four clips, the one without a source range among them at its media's full length.
+    auto transitions = import("otio/transition.otio");
+    EXPECT_EQ(describe(transitions.doc.timeline, transitions.sequence()),
+              (Lines{"V1 Clip-001 0+1/8 in 1/8 <Clip-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Clip-002>",
+                     "V1 Clip-003 3/8+1/6 in 1/12 <Clip-003>", "V1 Clip-004 13/24+1/4 <Clip-004>",
+                     "V1 ~ cross_dissolve@3/8 5/24 center"}));
+
+    auto disabled = import("fcp7/premiere_enable_property.xml");
+    const Lines lines = describe(disabled.doc.timeline, disabled.sequence());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" off") != std::string::npos; }), 5);
+    EXPECT_EQ(disabled.sequence().name, "disabled_test_sequence");
+
+    auto wipe = import("edl/wipe_test.edl");
+    EXPECT_EQ(wipe.notes, Lines{"Event 2 uses a wipe pattern; it became a plain wipe."});
+    auto audio = import("edl/multi_audio.edl");
+    EXPECT_EQ(audio.sequence().audio_tracks->size(), 2u);
+}
+
+TEST(RealFiles, WebVttFilesReadOrFailClearly) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    size_t read = 0;
+    for (const auto& entry : fs::directory_iterator(kShared / "webvtt/wpt-file-parsing")) {
+        auto captions = captions::import_captions(entry.path());
+        if (captions) {
+            ++read;
+            continue;
+        }
+        EXPECT_TRUE(captions.error() == "could not parse: not a WebVTT file" ||
+                    captions.error() == "could not parse: no captions were found")
+            << entry.path() << ": " << captions.error();
+    }
+    EXPECT_GT(read, 0u);
+}
+
+}  // namespace
+}  // namespace tavel_app::interchange

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tavel_app/media/error/media_limits.h"
+
+namespace tavel_app::interchange::text {
+
+// The bounds of the caption and timeline readers. The media limits record carries them among its
+// bounds that no movie reader reads (in this order: file bytes, XML nodes, nesting depth, entries,
+// events, clips, a reserved one, a reserved one, text length); they get their names here. The
+// frame size check and the longest side come from the media limits themselves.
+struct Limits {
+    media::error::MediaLimits media;
+    // Bytes of a file, and of a decoded text, read into memory.
+    uint64_t max_file_bytes = 67'108'864;
+    // Nodes of a parsed XML document.
+    uint64_t max_xml_nodes = 2'000'000;
+    // Nesting of XML elements or JSON values below the root.
+    uint64_t max_depth = 64;
+    // Markers an import may give a sequence; captions of one caption file.
+    uint64_t max_entries = 100'000;
+    // Events of an edit decision list.
+    uint64_t max_events = 100'000;
+    // Clips one import may create.
+    uint64_t max_clips = 200'000;
+    // One caption's text in bytes; one title's text in characters.
+    uint64_t max_text_length = 65'536;
+
+    static Limits from(const media::error::MediaLimits& media) {
+        Limits limits;
+        limits.media = media;
+        limits.max_file_bytes = media.reserved_1;
+        limits.max_xml_nodes = media.reserved_2;
+        limits.max_depth = media.reserved_3;
+        limits.max_entries = media.reserved_4;
+        limits.max_events = media.reserved_5;
+        limits.max_clips = media.reserved_6;
+        limits.max_text_length = media.reserved_9;
+        return limits;
+    }
+    // The limits every caption and timeline import works under.
+    static Limits standard() { return from(media::error::MediaLimits{}); }
+};
+
+}  // namespace tavel_app::interchange::text

@@ -41,6 +41,7 @@ FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
 FUZZ_TARGETS := \
   package_reader:src/tavel_app/document/package/testdata/fuzz \
   json:src/json/testdata/fuzz \
+  vector_outline:src/vector/testdata/fuzz \
   cube_lut:src/color-core/lut/testdata/fuzz \
   box_reader:src/tavel_app/media/boxes/testdata/fuzz \
   movie_reader:src/tavel_app/media/movie/testdata/fuzz \
@@ -52,6 +53,7 @@ FUZZ_TARGETS := \
   xmeml:src/tavel_app/interchange/xmeml/testdata/fuzz \
   otio:src/tavel_app/interchange/otio/testdata/fuzz \
   edl:src/tavel_app/interchange/edl/testdata/fuzz \
+  text_layout:src/text/layout/testdata/fuzz \
   zip_reader:src/zip/testdata/fuzz \
   muxling_request:src/muxling/testdata/fuzz
 FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10

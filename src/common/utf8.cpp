@@ -1,52 +1,52 @@
 #include "common/utf8.h"
 
-#include <cstdint>
+#include <cstring>
 
 namespace common {
+
+size_t count_chars(std::string_view text) {
+    size_t n = 0;
+    for (char c : text) {
+        if ((static_cast<uint8_t>(c) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    size_t i = 0;
+    while (i < text.size()) {
+        // Long ASCII runs are checked eight bytes at a time.
+        while (text.size() - i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if ((w & kHighs) != 0)
+                break;
+            i += 8;
+        }
+        if (i == text.size())
+            break;
+        const Utf8Char c = utf8_char_at(text, i);
+        if (!c.valid)
+            return false;
+        i += c.length;
+    }
+    return true;
+}
 
 std::string utf8_lossy(std::string_view in) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(in.size());
-    auto at = [&](size_t k) { return static_cast<uint8_t>(in[k]); };
     size_t i = 0;
     while (i < in.size()) {
-        uint8_t b0 = at(i);
-        size_t len = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (b0 < 0x80) {
-            out.push_back(static_cast<char>(b0));
-            ++i;
-            continue;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            if (b0 == 0xE0)
-                lo = 0xA0;
-            if (b0 == 0xED)
-                hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            if (b0 == 0xF0)
-                lo = 0x90;
-            if (b0 == 0xF4)
-                hi = 0x8F;
-        }
-        size_t good = len == 0 ? 0 : 1;
-        while (good > 0 && good < len && i + good < in.size()) {
-            uint8_t b = at(i + good);
-            if (good == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF))
-                break;
-            ++good;
-        }
-        if (len != 0 && good == len) {
-            out.append(in.substr(i, len));
-            i += len;
-        } else {
+        const Utf8Char c = utf8_char_at(in, i);
+        if (c.valid)
+            out.append(in.substr(i, c.length));
+        else
             out.append(kReplacement);
-            i += good == 0 ? 1 : good;
-        }
+        i += c.length;
     }
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "common/fatal.h"
 #include "common/quote.h"
+#include "common/utf8.h"
 #include "json/value_access.h"
 
 namespace json {
@@ -99,29 +100,9 @@ inline bool needs_attention(std::uint64_t w) {
 }
 
 // Length of the well-formed UTF-8 sequence at p (lead byte 0x80 or above), or 0.
-inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-    unsigned char c = p[0];
-    std::size_t avail = static_cast<std::size_t>(end - p);
-    auto cont = [](unsigned char b) { return (b & 0xc0) == 0x80; };
-    if (c < 0xc2)
-        return 0;
-    if (c < 0xe0)
-        return avail >= 2 && cont(p[1]) ? 2 : 0;
-    if (c < 0xf0) {
-        if (avail < 3 || !cont(p[2]))
-            return 0;
-        unsigned char lo = c == 0xe0 ? 0xa0 : 0x80;
-        unsigned char hi = c == 0xed ? 0x9f : 0xbf;
-        return p[1] >= lo && p[1] <= hi ? 3 : 0;
-    }
-    if (c < 0xf5) {
-        if (avail < 4 || !cont(p[2]) || !cont(p[3]))
-            return 0;
-        unsigned char lo = c == 0xf0 ? 0x90 : 0x80;
-        unsigned char hi = c == 0xf4 ? 0x8f : 0xbf;
-        return p[1] >= lo && p[1] <= hi ? 4 : 0;
-    }
-    return 0;
+inline std::size_t utf8_sequence(const char* p, const char* end) {
+    const common::Utf8Char c = common::utf8_char_at(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+    return c.valid ? c.length : 0;
 }
 
 // Most keys of one object differ in length or first byte; those are told apart without a call.
@@ -406,8 +387,7 @@ class Parser {
             if (c < 0x20)
                 return fail(EK::ControlCharacter, p_);
             if (c >= 0x80) {
-                std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-                                              reinterpret_cast<const unsigned char*>(end_));
+                std::size_t n = utf8_sequence(p_, end_);
                 if (n == 0)
                     return fail(EK::InvalidUtf8, p_);
                 p_ += n;
@@ -452,8 +432,7 @@ class Parser {
             if (c < 0x20)
                 return fail(EK::ControlCharacter, p_);
             if (c >= 0x80) {
-                std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-                                              reinterpret_cast<const unsigned char*>(end_));
+                std::size_t n = utf8_sequence(p_, end_);
                 if (n == 0)
                     return fail(EK::InvalidUtf8, p_);
                 scratch_.append(p_, n);
@@ -662,28 +641,7 @@ std::expected<Value, ParseError> parse(std::string_view text, ParseOptions optio
 }
 
 bool is_valid_utf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p != end) {
-        while (end - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if ((w & kHighs) != 0)
-                break;
-            p += 8;
-        }
-        if (p == end)
-            break;
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        std::size_t n = utf8_sequence(p, end);
-        if (n == 0)
-            return false;
-        p += n;
-    }
-    return true;
+    return common::is_valid_utf8(text);
 }
 
 // ---- Reader ------------------------------------------------------------------------------------

@@ -780,6 +780,19 @@ Object::Member Object::remove_swap_at(std::size_t index) {
     return out;
 }
 
+std::optional<Value> Object::remove(std::string_view key) {
+    auto i = index_of(key);
+    if (!i)
+        return std::nullopt;
+    Value out = std::move(members_[*i].value);
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(*i));
+    // Every later member moved up by one; the index is built again rather than patched.
+    index_.clear();
+    if (members_.size() > kLinearLimit)
+        rebuild_index();
+    return out;
+}
+
 void Object::insert_all(const Object& other) {
     if (members_.empty()) {
         *this = other;

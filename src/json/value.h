@@ -196,6 +196,8 @@ class Object {
     // when the removed member was the last); the others keep their order. Answers the removed value.
     std::optional<Value> remove_swap(std::string_view key);
     Member remove_swap_at(std::size_t index);
+    // Removal that keeps the order of the other members. Answers the removed value.
+    std::optional<Value> remove(std::string_view key);
 
     // Each member of other, in its order, by the insert rule.
     void insert_all(const Object& other);

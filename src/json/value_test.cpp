@@ -133,6 +133,34 @@ TEST(ObjectTest, InsertKeepsPositionAndRemoveSwaps) {
     EXPECT_EQ(o.member(1).value, Value("new"));
 }
 
+// The order-keeping removal, in a small object and in one large enough to be indexed: the others
+// keep their order and are still found by key.
+TEST(ObjectTest, RemoveKeepsTheOrderOfTheOthers) {
+    for (int count : {4, 40}) {
+        Object o;
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i) {
+            o.insert(fmt::format("k{}", i), i);
+            expected.push_back(fmt::format("k{}", i));
+        }
+        auto removed = o.remove("k1");
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(*removed, Value(1));
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(keys_of(o), expected);
+        EXPECT_FALSE(o.remove("k1"));
+        for (int i = 0; i < count; ++i) {
+            if (i == 1)
+                continue;
+            const Value* v = o.find(fmt::format("k{}", i));
+            ASSERT_NE(v, nullptr) << i;
+            EXPECT_EQ(*v, Value(i));
+        }
+        EXPECT_TRUE(o.insert("k1", 100));
+        EXPECT_EQ(o.member(o.size() - 1).key, "k1");
+    }
+}
+
 TEST(ObjectTest, KeptKeysAndWritingThemBack) {
     std::vector<Object::Member> set_aside;
     set_aside.push_back({"b", 1});

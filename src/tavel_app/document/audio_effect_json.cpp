@@ -252,14 +252,14 @@ ReadResult<std::vector<AudioEffect>> read_audio_effect_rack(const json::Object& 
     return rack;
 }
 
-ReadResult<void> edit_audio_effect_rack(json::Object& track_extra,
+ReadResult<void> edit_audio_effect_rack(KeptKeys& track_extra,
                                         const std::function<void(std::vector<AudioEffect>&)>& edit) {
     auto rack = read_audio_effect_rack(track_extra);
     if (!rack)
         return std::unexpected(std::move(rack.error()));
     edit(*rack);
     if (rack->empty()) {
-        track_extra.remove_swap(kAudioEffectsKey);
+        track_extra.remove(kAudioEffectsKey);
         return {};
     }
     json::Array written;

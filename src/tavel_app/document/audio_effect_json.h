@@ -7,6 +7,7 @@
 #include "json/json.h"
 #include "tavel_app/document/audio_effect.h"
 #include "tavel_app/document/json_read.h"
+#include "tavel_app/document/kept_keys.h"
 
 namespace tavel_app::document {
 
@@ -31,8 +32,8 @@ ReadResult<std::vector<AudioEffect>> read_audio_effect_rack(const json::Object& 
 // Reads the rack, lets `edit` change it and writes it back, every effect through
 // write_audio_effect_json, as the one array under "effects"; an emptied rack removes the key. A
 // rack that does not read whole fails and is left exactly as it was, since writing back only the
-// effects that read would delete the others.
-ReadResult<void> edit_audio_effect_rack(json::Object& track_extra,
+// effects that read would delete the others. The track's other kept keys keep their order.
+ReadResult<void> edit_audio_effect_rack(KeptKeys& track_extra,
                                         const std::function<void(std::vector<AudioEffect>&)>& edit);
 
 }  // namespace tavel_app::document

@@ -189,7 +189,7 @@ TEST(AudioEffectRack, ReadsEveryElementOrFails) {
 TEST(AudioEffectRack, AnEditWritesBackTheWholeRack) {
     // A setting far beyond its range used to make the rack unreadable; it now reads as its default,
     // so adding an effect keeps the other two.
-    json::Object extra = rack_of("[{'effect':'gain','db':1e300},{'effect':'compressor','ratio':4}]");
+    KeptKeys extra = rack_of("[{'effect':'gain','db':1e300},{'effect':'compressor','ratio':4}]");
     auto ok = edit_audio_effect_rack(extra, [](std::vector<AudioEffect>& rack) { rack.push_back(Reverb{}); });
     ASSERT_TRUE(ok) << ok.error().message;
     auto rack = read_audio_effect_rack(extra);
@@ -201,7 +201,7 @@ TEST(AudioEffectRack, AnEditWritesBackTheWholeRack) {
 }
 
 TEST(AudioEffectRack, ARackThatDoesNotReadWholeIsNotWrittenBack) {
-    json::Object extra = rack_of("[{'effect':'gain'},{'effect':'future_effect','x':1},['echo']]");
+    KeptKeys extra = rack_of("[{'effect':'gain'},{'effect':'future_effect','x':1},['echo']]");
     const json::Object before = extra;
     bool edited = false;
     auto ok = edit_audio_effect_rack(extra, [&](std::vector<AudioEffect>& rack) {
@@ -213,11 +213,17 @@ TEST(AudioEffectRack, ARackThatDoesNotReadWholeIsNotWrittenBack) {
     EXPECT_EQ(extra, before);
 }
 
+// The track's other kept keys keep their order: a swap would move the last one into the gap.
 TEST(AudioEffectRack, AnEmptiedRackRemovesTheKey) {
-    json::Object extra = rack_of("[{'effect':'gain'}]");
+    json::Object object = rack_of("[{'effect':'gain'}]");
+    object.insert("lane", 2);
+    object.insert("tint", "red");
+    KeptKeys extra = std::move(object);
     ASSERT_TRUE(edit_audio_effect_rack(extra, [](std::vector<AudioEffect>& rack) { rack.clear(); }));
-    EXPECT_FALSE(extra.contains(kAudioEffectsKey));
-    EXPECT_TRUE(extra.contains("duck_db"));
+    std::vector<std::string> keys;
+    for (const json::Object::Member& m : extra)
+        keys.push_back(m.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"duck_db", "lane", "tint"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/clip_source.h"
 #include "tavel_app/document/param.h"
 #include "tavel_app/document/shared.h"
@@ -92,7 +93,7 @@ struct Clip {
     // When set, the source time in seconds as a function of the time inside the clip.
     std::optional<Param> time_remap;
     // Keys of the clip's JSON object that this program does not know, kept in their order.
-    json::Object extra;
+    KeptKeys extra;
 
     // A clip with the reader's defaults for everything but the four given fields.
     static Clip make(uint64_t id, ClipSource source, time::Rational start, time::Rational duration);

@@ -12,32 +12,16 @@ constexpr std::array<std::string_view, 12> kBlendNames{"normal",     "multiply",
                                                        "add",        "lighten",    "darken", "difference",
                                                        "soft_light", "hard_light", "color",  "luminosity"};
 
-// Stores a read value into a field, or hands the error on.
-template <class T, class U>
-ReadResult<void> assign(T& field, ReadResult<U>&& result) {
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    field = std::move(*result);
-    return {};
-}
-
-ReadResult<void> read_param_into(Param& field, json::Value&& v) {
-    return assign(field, read_param_json(std::move(v)));
-}
-
-ReadResult<std::array<double, 4>> read_crop(json::Value& value) {
-    auto a = read_array(value);
-    if (!a)
-        return std::unexpected(std::move(a.error()));
-    const json::Array& array = **a;
-    if (array.size() != 4)
-        return std::unexpected(invalid_length(array.size(), "an array of 4 numbers"));
+ReadResult<std::array<double, 4>> read_crop(const json::Value& value) {
+    const json::Array* array = value.if_array();
+    if (array == nullptr)
+        return std::unexpected(invalid_type(value, kExpectList));
+    if (array->size() != 4)
+        return std::unexpected(invalid_length(array->size(), "an array of 4 numbers"));
     std::array<double, 4> crop{};
     for (size_t i = 0; i < 4; ++i) {
-        auto n = read_f64(array[i]);
-        if (!n)
-            return std::unexpected(std::move(n.error()));
-        crop[i] = *n;
+        if (auto ok = assign(crop[i], read_f64((*array)[i])); !ok)
+            return std::unexpected(std::move(ok.error()));
     }
     return crop;
 }
@@ -49,181 +33,68 @@ json::Value params_value(const Param& p) {
 }  // namespace
 
 ReadResult<Speed> read_speed_json(json::Value&& value) {
-    static constexpr std::array<Field, 3> kFields{
-        {{"ratio", true}, {"reverse", false}, {"keep_pitch", false}}};
-    Speed speed;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        if (i == 0)
-            return assign(speed.ratio, read_f64(v));
-        return assign(i == 1 ? speed.reverse : speed.keep_pitch, read_bool(v));
+    static constexpr std::array kFields{
+        field<&Speed::ratio, read_f64>("ratio", kRequired),
+        field<&Speed::reverse, read_bool>("reverse"),
+        field<&Speed::keep_pitch, read_bool>("keep_pitch"),
     };
-    auto present = read_record(std::move(value), {"Speed", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return speed;
+    return read_record(std::move(value), "Speed", kFields);
 }
 
 ReadResult<Transform> read_transform_json(json::Value&& value) {
-    static constexpr std::array<Field, 8> kFields{{{"position", true},
-                                                   {"scale", true},
-                                                   {"rotation", true},
-                                                   {"anchor", true},
-                                                   {"opacity", true},
-                                                   {"flip_h", false},
-                                                   {"flip_v", false},
-                                                   {"crop", false}}};
-    Transform t;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return read_param_into(t.position, std::move(v));
-            case 1:
-                return read_param_into(t.scale, std::move(v));
-            case 2:
-                return read_param_into(t.rotation, std::move(v));
-            case 3:
-                return read_param_into(t.anchor, std::move(v));
-            case 4:
-                return read_param_into(t.opacity, std::move(v));
-            case 5:
-                return assign(t.flip_h, read_bool(v));
-            case 6:
-                return assign(t.flip_v, read_bool(v));
-            default:
-                return assign(t.crop, read_crop(v));
-        }
+    static constexpr std::array kFields{
+        field<&Transform::position, read_param_json>("position", kRequired),
+        field<&Transform::scale, read_param_json>("scale", kRequired),
+        field<&Transform::rotation, read_param_json>("rotation", kRequired),
+        field<&Transform::anchor, read_param_json>("anchor", kRequired),
+        field<&Transform::opacity, read_param_json>("opacity", kRequired),
+        field<&Transform::flip_h, read_bool>("flip_h"),
+        field<&Transform::flip_v, read_bool>("flip_v"),
+        field<&Transform::crop, read_crop>("crop"),
     };
-    auto present = read_record(std::move(value), {"Transform", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return t;
+    return read_record(std::move(value), "Transform", kFields);
 }
 
 ReadResult<ClipAudio> read_clip_audio_json(json::Value&& value) {
-    static constexpr std::array<Field, 5> kFields{
-        {{"volume_db", true}, {"pan", true}, {"mute", false}, {"fade_in", false}, {"fade_out", false}}};
-    ClipAudio audio;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return read_param_into(audio.volume_db, std::move(v));
-            case 1:
-                return read_param_into(audio.pan, std::move(v));
-            case 2:
-                return assign(audio.mute, read_bool(v));
-            case 3:
-                return assign(audio.fade_in, read_time_field(&v, "fade_in"));
-            default:
-                return assign(audio.fade_out, read_time_field(&v, "fade_out"));
-        }
+    static constexpr std::array kFields{
+        field<&ClipAudio::volume_db, read_param_json>("volume_db", kRequired),
+        field<&ClipAudio::pan, read_param_json>("pan", kRequired),
+        field<&ClipAudio::mute, read_bool>("mute"),
+        field<&ClipAudio::fade_in, read_time_value>("fade_in"),
+        field<&ClipAudio::fade_out, read_time_value>("fade_out"),
     };
-    auto present = read_record(std::move(value), {"ClipAudio", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return audio;
+    return read_record(std::move(value), "ClipAudio", kFields);
 }
 
 ReadResult<Effect> read_effect_json(json::Value&& value) {
-    static constexpr std::array<Field, 4> kFields{
-        {{"id", true}, {"kind", true}, {"enabled", false}, {"params", false}}};
-    Effect effect;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(effect.id, read_u64(v));
-            case 1:
-                return assign(effect.kind, read_string(std::move(v)));
-            case 2:
-                return assign(effect.enabled, read_bool(v));
-            default:
-                return assign(effect.params, read_param_map(std::move(v)));
-        }
+    static constexpr std::array kFields{
+        field<&Effect::id, read_u64>("id", kRequired),
+        field<&Effect::kind, read_string>("kind", kRequired),
+        field<&Effect::enabled, read_bool>("enabled"),
+        field<&Effect::params, read_param_map>("params"),
     };
-    auto present = read_record(std::move(value), {"Effect", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return effect;
+    return read_record(std::move(value), "Effect", kFields);
 }
 
 ReadResult<Clip> read_clip_json(json::Value&& value) {
-    static constexpr std::array<Field, 15> kFields{{{"id", true},
-                                                    {"name", false},
-                                                    {"source", true},
-                                                    {"start", true},
-                                                    {"duration", true},
-                                                    {"source_in", false},
-                                                    {"speed", false},
-                                                    {"conform", false},
-                                                    {"enabled", false},
-                                                    {"link", false},
-                                                    {"transform", false},
-                                                    {"blend", false},
-                                                    {"audio", false},
-                                                    {"effects", false},
-                                                    {"time_remap", false}}};
-    Clip clip;
-    std::vector<json::Object::Member> kept;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(clip.id, read_u64(v));
-            case 1:
-                return assign(clip.name, read_string(std::move(v)));
-            case 2:
-                return assign(clip.source, read_clip_source_json(std::move(v)));
-            case 3:
-                return assign(clip.start, read_time_field(&v, "start"));
-            case 4:
-                return assign(clip.duration, read_time_field(&v, "duration"));
-            case 5:
-                return assign(clip.source_in, read_time_field(&v, "source_in"));
-            case 6:
-                return assign(clip.speed, read_speed_json(std::move(v)));
-            case 7:
-                return assign(clip.conform, read_enum<ConformMode>(v, kConformNames));
-            case 8:
-                return assign(clip.enabled, read_bool(v));
-            case 9:
-                if (v.is_null()) {
-                    clip.link.reset();
-                    return {};
-                }
-                return assign(clip.link, read_u64(v));
-            case 10:
-                return assign(clip.transform, read_transform_json(std::move(v)));
-            case 11:
-                return assign(clip.blend, read_enum<ClipBlend>(v, kBlendNames));
-            case 12:
-                return assign(clip.audio, read_clip_audio_json(std::move(v)));
-            case 13: {
-                auto a = read_array(v);
-                if (!a)
-                    return std::unexpected(std::move(a.error()));
-                std::vector<Shared<Effect>> effects;
-                effects.reserve((*a)->size());
-                for (json::Value& e : **a) {
-                    auto effect = read_effect_json(std::move(e));
-                    if (!effect)
-                        return std::unexpected(std::move(effect.error()));
-                    effects.emplace_back(std::move(*effect));
-                }
-                clip.effects = SharedList<Effect>(std::move(effects));
-                return {};
-            }
-            default:
-                if (v.is_null()) {
-                    clip.time_remap.reset();
-                    return {};
-                }
-                return assign(clip.time_remap, read_param_json(std::move(v)));
-        }
+    static constexpr std::array kFields{
+        field<&Clip::id, read_u64>("id", kRequired),
+        field<&Clip::name, read_string>("name"),
+        field<&Clip::source, read_clip_source_json>("source", kRequired),
+        field<&Clip::start, read_time_value>("start", kRequired),
+        field<&Clip::duration, read_time_value>("duration", kRequired),
+        field<&Clip::source_in, read_time_value>("source_in"),
+        field<&Clip::speed, read_speed_json>("speed"),
+        field<&Clip::conform, read_named<ConformMode, kConformNames>>("conform"),
+        field<&Clip::enabled, read_bool>("enabled"),
+        field<&Clip::link, read_nullable<read_u64>>("link"),
+        field<&Clip::transform, read_transform_json>("transform"),
+        field<&Clip::blend, read_named<ClipBlend, kBlendNames>>("blend"),
+        field<&Clip::audio, read_clip_audio_json>("audio"),
+        field<&Clip::effects, read_shared_list<read_effect_json>>("effects"),
+        field<&Clip::time_remap, read_nullable<read_param_json>>("time_remap"),
     };
-    auto keep = [&](json::Object::Member&& m) { kept.push_back(std::move(m)); };
-    auto present = read_record(std::move(value), {"Clip", false}, kFields, read, keep);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    clip.extra = json::collect_kept_keys(std::move(kept));
-    return clip;
+    return read_record(std::move(value), "Clip", kFields);
 }
 
 json::Object write_clip_json(const Clip& clip) {

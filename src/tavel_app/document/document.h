@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/project.h"
 
 namespace tavel_app::document {
@@ -25,7 +26,7 @@ struct Document {
     uint64_t active = 0;
     std::vector<Bin> bins;
     // Top-level keys of document.json other than the three above, kept in their order.
-    json::Object extra;
+    KeptKeys extra;
     bool operator==(const Document&) const = default;
 };
 

@@ -17,44 +17,6 @@ constexpr size_t kMaxBinNameChars = 1000;
 // The largest id a document may use; one more is left for the counter.
 constexpr uint64_t kMaxId = 9'223'372'036'854'775'806ULL;
 
-template <class T, class U>
-ReadResult<void> assign(T& field, ReadResult<U>&& result) {
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    field = std::move(*result);
-    return {};
-}
-
-ReadResult<std::vector<uint64_t>> read_id_list(json::Value& v) {
-    auto a = read_array(v);
-    if (!a)
-        return std::unexpected(std::move(a.error()));
-    std::vector<uint64_t> ids;
-    ids.reserve((*a)->size());
-    for (const json::Value& e : **a) {
-        auto id = read_u64(e);
-        if (!id)
-            return std::unexpected(std::move(id.error()));
-        ids.push_back(*id);
-    }
-    return ids;
-}
-
-ReadResult<std::vector<Bin>> read_bins(json::Value& v) {
-    auto a = read_array(v);
-    if (!a)
-        return std::unexpected(std::move(a.error()));
-    std::vector<Bin> bins;
-    bins.reserve(std::min((*a)->size(), kMaxBins + 1));
-    for (json::Value& e : **a) {
-        auto bin = read_bin_json(std::move(e));
-        if (!bin)
-            return std::unexpected(std::move(bin.error()));
-        bins.push_back(std::move(*bin));
-    }
-    return bins;
-}
-
 void clean_bins(std::vector<Bin>& bins, const Project& project) {
     std::unordered_set<uint64_t> media_ids;
     media_ids.reserve(project.media->size());
@@ -135,22 +97,12 @@ DocumentError damaged_in(std::string_view where, const ReadError& error) {
 }  // namespace
 
 ReadResult<Bin> read_bin_json(json::Value&& value) {
-    static constexpr std::array<Field, 3> kFields{{{"id", true}, {"name", true}, {"media", false}}};
-    Bin bin;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(bin.id, read_u64(v));
-            case 1:
-                return assign(bin.name, read_string(std::move(v)));
-            default:
-                return assign(bin.media, read_id_list(v));
-        }
+    static constexpr std::array kFields{
+        field<&Bin::id, read_u64>("id", kRequired),
+        field<&Bin::name, read_string>("name", kRequired),
+        field<&Bin::media, read_vector<read_u64>>("media"),
     };
-    auto present = read_record(std::move(value), {"Bin", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return bin;
+    return read_record(std::move(value), "Bin", kFields);
 }
 
 std::expected<Document, DocumentError> read_document_json(const json::Value& input) {
@@ -183,7 +135,7 @@ std::expected<Document, DocumentError> read_document_json(const json::Value& inp
     }
 
     if (std::optional<json::Value> bins = top->remove_swap("bins")) {
-        auto read = read_bins(*bins);
+        auto read = read_vector<read_bin_json>(std::move(*bins));
         if (!read)
             return std::unexpected(damaged_in("the bins", read.error()));
         doc.bins = std::move(*read);

@@ -272,6 +272,21 @@ TEST(DocumentJson, ValidationDecidesLast) {
     EXPECT_EQ(zero.error().kind, DocumentError::Kind::Damaged);
 }
 
+// A colour beyond the 32-bit range reads as infinite, which no save could write: the document is
+// refused when it opens instead of opening and refusing every save after.
+TEST(DocumentJson, WhatCouldNotBeSavedDoesNotOpen) {
+    auto colour = [](std::string_view rgba) {
+        return read_text(document_with("", std::string("[{'id': 3, 'source': {'kind': 'color', 'color': ") +
+                                               std::string(rgba) + "}, 'start': '0', 'duration': '2'}]"));
+    };
+    auto far = colour("[1e300, 0, 0, 1]");
+    ASSERT_FALSE(far.has_value());
+    EXPECT_EQ(far.error(), DocumentError::damaged("damaged media data: clip 3 has a colour that is not a number"));
+    auto fine = colour("[3.4e38, 0, 0, 1]");
+    ASSERT_TRUE(fine.has_value()) << to_string(fine.error());
+    EXPECT_TRUE(write_document_json(*fine).has_value());
+}
+
 TEST(MigrateV1Document, LiteralFormatOneDocument) {
     // A format-1 document.json as it was stored: the project at the top level.
     const char* v1 = R"({
@@ -288,7 +303,7 @@ TEST(MigrateV1Document, LiteralFormatOneDocument) {
     auto doc = read_document_json(value);
     ASSERT_TRUE(doc.has_value()) << to_string(doc.error());
     EXPECT_EQ(doc->active, 1u);
-    EXPECT_EQ(text(doc->timeline.extra), "{'legacy':{'x':1}}");
+    EXPECT_EQ(text(json::Value(doc->timeline.extra.get())), "{'legacy':{'x':1}}");
 }
 
 TEST(MigrateV1Document, TheFullFixtureThroughFormatOne) {

@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kInterpolationNames{"hold", "linear", "bezier"};
 
+// -0.0 and 0.0 compare equal, so settings that are equal must not write two texts: zero is
+// written one way.
+double one_zero(double v) {
+    return v == 0.0 ? 0.0 : v;
+}
+float one_zero(float v) {
+    return v == 0.0f ? 0.0f : v;
+}
+
 void write_value(json::Writer& w, const ParamValue& value) {
     std::visit(
         [&](const auto& v) {
@@ -17,16 +26,16 @@ void write_value(json::Writer& w, const ParamValue& value) {
             if constexpr (std::is_same_v<T, bool>) {
                 w.boolean(v);
             } else if constexpr (std::is_same_v<T, double>) {
-                w.number(v);
+                w.number(one_zero(v));
             } else if constexpr (std::is_same_v<T, ParamValue::Point>) {
                 w.begin_array();
-                w.number(v.x);
-                w.number(v.y);
+                w.number(one_zero(v.x));
+                w.number(one_zero(v.y));
                 w.end_array();
             } else if constexpr (std::is_same_v<T, ParamValue::Color>) {
                 w.begin_array();
                 for (float c : v)
-                    w.number_float(c);
+                    w.number_float(one_zero(c));
                 w.end_array();
             } else {
                 w.string(v);
@@ -46,9 +55,9 @@ void write_ease_json(json::Writer& object, std::string_view key, const Ease& eas
     object.key(key);
     object.begin_object();
     object.key("influence");
-    object.number(ease.influence);
+    object.number(one_zero(ease.influence));
     object.key("speed");
-    object.number(ease.speed);
+    object.number(one_zero(ease.speed));
     object.end_object();
 }
 

@@ -99,6 +99,17 @@ TEST(KeyframeJson, EqualParamsGiveEqualText) {
     EXPECT_EQ(written({a}), written({b}));
     b.keys[0].value = ParamValue::number(std::nextafter(3.0, 4.0));
     EXPECT_NE(written({a}), written({b}));
+
+    // Negative zero equals zero in every kind of number a setting holds.
+    Param zero = Param::constant(ParamValue::point(0.0, 0.0));
+    zero.keys = {key(Rational::integer(1), ParamValue::color({0.0f, 1.0f, 0.0f, 1.0f}))};
+    zero.keys[0].ease_out.speed = 0.0;
+    Param negative = Param::constant(ParamValue::point(-0.0, -0.0));
+    negative.keys = {key(Rational::integer(1), ParamValue::color({-0.0f, 1.0f, -0.0f, 1.0f}))};
+    negative.keys[0].ease_out.speed = -0.0;
+    ASSERT_EQ(zero, negative);
+    EXPECT_EQ(written({zero}), written({negative}));
+    EXPECT_EQ(written({Param::constant(ParamValue::number(-0.0))}), R"([{"value":0.0}])");
 }
 
 }  // namespace

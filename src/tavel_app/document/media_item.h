@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/content_hash.h"
 #include "tavel_app/document/time/frame_rate.h"
 #include "tavel_app/document/time/rational.h"
@@ -44,7 +45,7 @@ struct MediaItem {
     uint32_t audio_channels = 0;
     std::optional<std::filesystem::path> proxy;
     // Keys of the item's JSON object that this program does not know, kept in their order.
-    json::Object extra;
+    KeptKeys extra;
     bool operator==(const MediaItem&) const = default;
 };
 

@@ -8,19 +8,11 @@ namespace {
 constexpr std::array<std::string_view, 3> kInterpolationNames{"hold", "linear", "bezier"};
 
 ReadResult<Ease> read_ease(json::Value&& value) {
-    static constexpr std::array<Field, 2> kFields{{{"influence", true}, {"speed", true}}};
-    Ease ease;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        auto n = read_f64(v);
-        if (!n)
-            return std::unexpected(std::move(n.error()));
-        (i == 0 ? ease.influence : ease.speed) = *n;
-        return {};
+    static constexpr std::array kFields{
+        field<&Ease::influence, read_f64>("influence", kRequired),
+        field<&Ease::speed, read_f64>("speed", kRequired),
     };
-    auto present = read_record(std::move(value), {"Ease", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return ease;
+    return read_record(std::move(value), "Ease", kFields);
 }
 
 json::Value write_ease(const Ease& ease) {
@@ -31,45 +23,14 @@ json::Value write_ease(const Ease& ease) {
 }
 
 ReadResult<Keyframe> read_keyframe(json::Value&& value) {
-    static constexpr std::array<Field, 5> kFields{
-        {{"time", true}, {"value", true}, {"interpolation", false}, {"ease_in", false}, {"ease_out", false}}};
-    Keyframe key;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0: {
-                auto t = read_time_field(&v, "time");
-                if (!t)
-                    return std::unexpected(std::move(t.error()));
-                key.time = *t;
-                return {};
-            }
-            case 1: {
-                auto pv = read_param_value(std::move(v));
-                if (!pv)
-                    return std::unexpected(std::move(pv.error()));
-                key.value = std::move(*pv);
-                return {};
-            }
-            case 2: {
-                auto e = read_enum<Interpolation>(v, kInterpolationNames);
-                if (!e)
-                    return std::unexpected(std::move(e.error()));
-                key.interpolation = *e;
-                return {};
-            }
-            default: {
-                auto e = read_ease(std::move(v));
-                if (!e)
-                    return std::unexpected(std::move(e.error()));
-                (i == 3 ? key.ease_in : key.ease_out) = *e;
-                return {};
-            }
-        }
+    static constexpr std::array kFields{
+        field<&Keyframe::time, read_time_value>("time", kRequired),
+        field<&Keyframe::value, read_param_value>("value", kRequired),
+        field<&Keyframe::interpolation, read_named<Interpolation, kInterpolationNames>>("interpolation"),
+        field<&Keyframe::ease_in, read_ease>("ease_in"),
+        field<&Keyframe::ease_out, read_ease>("ease_out"),
     };
-    auto present = read_record(std::move(value), {"Keyframe", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return key;
+    return read_record(std::move(value), "Keyframe", kFields);
 }
 
 json::Value write_keyframe(const Keyframe& key) {
@@ -137,32 +98,11 @@ json::Value write_param_value(const ParamValue& value) {
 }
 
 ReadResult<Param> read_param_json(json::Value&& value) {
-    static constexpr std::array<Field, 2> kFields{{{"value", true}, {"keys", false}}};
-    Param param;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        if (i == 0) {
-            auto pv = read_param_value(std::move(v));
-            if (!pv)
-                return std::unexpected(std::move(pv.error()));
-            param.value = std::move(*pv);
-            return {};
-        }
-        auto keys = read_array(v);
-        if (!keys)
-            return std::unexpected(std::move(keys.error()));
-        param.keys.reserve((*keys)->size());
-        for (json::Value& k : **keys) {
-            auto key = read_keyframe(std::move(k));
-            if (!key)
-                return std::unexpected(std::move(key.error()));
-            param.keys.push_back(std::move(*key));
-        }
-        return {};
+    static constexpr std::array kFields{
+        field<&Param::value, read_param_value>("value", kRequired),
+        field<&Param::keys, read_vector<read_keyframe>>("keys"),
     };
-    auto present = read_record(std::move(value), {"Param", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return param;
+    return read_record(std::move(value), "Param", kFields);
 }
 
 json::Object write_param_json(const Param& param) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/media_item.h"
 #include "tavel_app/document/sequence.h"
 #include "tavel_app/document/shared.h"
@@ -16,7 +17,7 @@ struct Project {
     // The largest id handed out so far: a new id is next_id + 1, which next_id then holds.
     uint64_t next_id = 0;
     // Keys of the project's JSON object that this program does not know, kept in their order.
-    json::Object extra;
+    KeptKeys extra;
     bool operator==(const Project&) const = default;
 };
 

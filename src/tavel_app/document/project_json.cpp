@@ -12,27 +12,11 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kMediaKindNames{"video", "audio", "image"};
 
-template <class T, class U>
-ReadResult<void> assign(T& field, ReadResult<U>&& result) {
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    field = std::move(*result);
-    return {};
-}
-
 ReadResult<std::filesystem::path> read_path(json::Value&& v) {
     auto text = read_string(std::move(v));
     if (!text)
         return std::unexpected(std::move(text.error()));
     return std::filesystem::path(std::move(*text));
-}
-
-ReadResult<void> read_optional_path(std::optional<std::filesystem::path>& field, json::Value&& v) {
-    if (v.is_null()) {
-        field.reset();
-        return {};
-    }
-    return assign(field, read_path(std::move(v)));
 }
 
 int hex_digit(char c) {
@@ -81,130 +65,39 @@ ReadResult<ContentHash> read_fingerprint_hash(const json::Value& value) {
 }
 
 ReadResult<Fingerprint> read_fingerprint_json(json::Value&& value) {
-    static constexpr std::array<Field, 3> kFields{{{"size", true}, {"modified_ns", true}, {"hash", true}}};
-    Fingerprint f;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(f.size, read_u64(v));
-            case 1:
-                return assign(f.modified_ns, read_i64(v));
-            default:
-                return assign(f.hash, read_fingerprint_hash(v));
-        }
+    static constexpr std::array kFields{
+        field<&Fingerprint::size, read_u64>("size", kRequired),
+        field<&Fingerprint::modified_ns, read_i64>("modified_ns", kRequired),
+        field<&Fingerprint::hash, read_fingerprint_hash>("hash", kRequired),
     };
-    auto present = read_record(std::move(value), {"Fingerprint", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return f;
+    return read_record(std::move(value), "Fingerprint", kFields);
 }
 
 ReadResult<MediaItem> read_media_item_json(json::Value&& value) {
-    static constexpr std::array<Field, 12> kFields{{{"id", true},
-                                                    {"name", true},
-                                                    {"path", true},
-                                                    {"relative", false},
-                                                    {"fingerprint", false},
-                                                    {"kind", true},
-                                                    {"duration", false},
-                                                    {"rate", false},
-                                                    {"width", false},
-                                                    {"height", false},
-                                                    {"audio_channels", false},
-                                                    {"proxy", false}}};
-    MediaItem item;
-    std::vector<json::Object::Member> kept;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(item.id, read_u64(v));
-            case 1:
-                return assign(item.name, read_string(std::move(v)));
-            case 2:
-                return assign(item.path, read_path(std::move(v)));
-            case 3:
-                return read_optional_path(item.relative, std::move(v));
-            case 4:
-                return assign(item.fingerprint, read_fingerprint_json(std::move(v)));
-            case 5:
-                return assign(item.kind, read_enum<MediaKind>(v, kMediaKindNames));
-            case 6:
-                return assign(item.duration, read_time_field(&v, "duration"));
-            case 7: {
-                if (v.is_null()) {
-                    item.rate.reset();
-                    return {};
-                }
-                std::optional<std::string_view> text = v.if_string();
-                if (!text)
-                    return std::unexpected(invalid_type(v, "a string"));
-                auto rate = parse_frame_rate(*text);
-                if (!rate)
-                    return std::unexpected(ReadError{std::move(rate.error())});
-                item.rate = *rate;
-                return {};
-            }
-            case 8:
-                return assign(item.width, read_u32(v));
-            case 9:
-                return assign(item.height, read_u32(v));
-            case 10:
-                return assign(item.audio_channels, read_u32(v));
-            default:
-                return read_optional_path(item.proxy, std::move(v));
-        }
+    static constexpr std::array kFields{
+        field<&MediaItem::id, read_u64>("id", kRequired),
+        field<&MediaItem::name, read_string>("name", kRequired),
+        field<&MediaItem::path, read_path>("path", kRequired),
+        field<&MediaItem::relative, read_nullable<read_path>>("relative"),
+        field<&MediaItem::fingerprint, read_fingerprint_json>("fingerprint"),
+        field<&MediaItem::kind, read_named<MediaKind, kMediaKindNames>>("kind", kRequired),
+        field<&MediaItem::duration, read_time_value>("duration"),
+        field<&MediaItem::rate, read_nullable<read_frame_rate_value>>("rate"),
+        field<&MediaItem::width, read_u32>("width"),
+        field<&MediaItem::height, read_u32>("height"),
+        field<&MediaItem::audio_channels, read_u32>("audio_channels"),
+        field<&MediaItem::proxy, read_nullable<read_path>>("proxy"),
     };
-    auto keep = [&](json::Object::Member&& m) { kept.push_back(std::move(m)); };
-    auto present = read_record(std::move(value), {"MediaItem", false}, kFields, read, keep);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    item.extra = json::collect_kept_keys(std::move(kept));
-    return item;
+    return read_record(std::move(value), "MediaItem", kFields);
 }
 
 ReadResult<Project> read_project_json(json::Value&& value) {
-    static constexpr std::array<Field, 3> kFields{{{"media", true}, {"sequences", true}, {"next_id", false}}};
-    Project project;
-    std::vector<json::Object::Member> kept;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        if (i == 2)
-            return assign(project.next_id, read_u64(v));
-        auto a = read_array(v);
-        if (!a)
-            return std::unexpected(std::move(a.error()));
-        if (i == 0) {
-            std::vector<Shared<MediaItem>> media;
-            media.reserve((*a)->size());
-            for (json::Value& e : **a) {
-                if (!e.is_object())
-                    return std::unexpected(invalid_type(e, "MediaItem"));
-                auto item = read_media_item_json(std::move(e));
-                if (!item)
-                    return std::unexpected(std::move(item.error()));
-                media.emplace_back(std::move(*item));
-            }
-            project.media = SharedList<MediaItem>(std::move(media));
-            return {};
-        }
-        std::vector<Shared<Sequence>> sequences;
-        sequences.reserve((*a)->size());
-        for (json::Value& e : **a) {
-            if (!e.is_object())
-                return std::unexpected(invalid_type(e, "Sequence"));
-            auto s = read_sequence_json(std::move(e));
-            if (!s)
-                return std::unexpected(std::move(s.error()));
-            sequences.emplace_back(std::move(*s));
-        }
-        project.sequences = SharedList<Sequence>(std::move(sequences));
-        return {};
+    static constexpr std::array kFields{
+        field<&Project::media, read_shared_list<read_media_item_json>>("media", kRequired),
+        field<&Project::sequences, read_shared_list<read_sequence_json>>("sequences", kRequired),
+        field<&Project::next_id, read_u64>("next_id"),
     };
-    auto keep = [&](json::Object::Member&& m) { kept.push_back(std::move(m)); };
-    auto present = read_record(std::move(value), {"Project", false}, kFields, read, keep);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    project.extra = json::collect_kept_keys(std::move(kept));
-    return project;
+    return read_record(std::move(value), "Project", kFields);
 }
 
 json::Object write_fingerprint_json(const Fingerprint& f) {

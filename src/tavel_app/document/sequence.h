@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/shared.h"
 #include "tavel_app/document/time/frame_rate.h"
 #include "tavel_app/document/time/rational.h"
@@ -73,7 +74,7 @@ struct Sequence {
     std::optional<time::TimeRange> in_out;
     // Keys of the sequence's JSON object that this program does not know, kept in their order; the
     // caption style and the transcript live here under "caption_style" and "transcript".
-    json::Object extra;
+    KeptKeys extra;
 
     // A sequence without tracks, markers or captions, at 48 kHz stereo.
     static Sequence make(uint64_t id, std::string name, VideoFormat video);

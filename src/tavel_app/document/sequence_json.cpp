@@ -7,64 +7,19 @@
 namespace tavel_app::document {
 namespace {
 
-template <class T, class U>
-ReadResult<void> assign(T& field, ReadResult<U>&& result) {
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    field = std::move(*result);
-    return {};
-}
-
-// A text, or none for null.
-ReadResult<void> read_optional_text(std::optional<std::string>& field, json::Value&& v) {
-    if (v.is_null()) {
-        field.reset();
-        return {};
-    }
-    return assign(field, read_string(std::move(v)));
-}
-
-ReadResult<time::FrameRate> read_rate(const json::Value& v) {
-    std::optional<std::string_view> text = v.if_string();
-    if (!text)
-        return std::unexpected(invalid_type(v, "a string"));
-    auto rate = parse_frame_rate(*text);
-    if (!rate)
-        return std::unexpected(ReadError{std::move(rate.error())});
-    return *rate;
-}
-
-ReadResult<PixelAspect> read_pixel_aspect(json::Value& v) {
-    auto a = read_array(v);
-    if (!a)
-        return std::unexpected(std::move(a.error()));
-    const json::Array& array = **a;
-    if (array.size() != 2)
-        return std::unexpected(invalid_length(array.size(), "an array of 2 integers"));
+ReadResult<PixelAspect> read_pixel_aspect(const json::Value& v) {
+    const json::Array* array = v.if_array();
+    if (array == nullptr)
+        return std::unexpected(invalid_type(v, kExpectList));
+    if (array->size() != 2)
+        return std::unexpected(invalid_length(array->size(), "an array of 2 integers"));
     PixelAspect aspect;
-    auto ok = assign(aspect.numerator, read_u32(array[0]));
+    auto ok = assign(aspect.numerator, read_u32((*array)[0]));
     if (ok)
-        ok = assign(aspect.denominator, read_u32(array[1]));
+        ok = assign(aspect.denominator, read_u32((*array)[1]));
     if (!ok)
         return std::unexpected(std::move(ok.error()));
     return aspect;
-}
-
-// Reads every element of a list by the record's reader and wraps each and the list.
-template <class T, class ReadOne>
-ReadResult<SharedList<T>> read_list(json::Value& value, ReadOne&& read_one) {
-    auto a = read_array(value);
-    if (!a)
-        return std::unexpected(std::move(a.error()));
-    std::vector<Shared<T>> list;
-    list.reserve((*a)->size());
-    for (json::Value& e : **a) {
-        auto r = read_one(std::move(e));
-        if (!r)
-            return std::unexpected(std::move(r.error()));
-        list.emplace_back(std::move(*r));
-    }
-    return SharedList<T>(std::move(list));
 }
 
 json::Object write_time_range(const time::TimeRange& range) {
@@ -77,162 +32,72 @@ json::Object write_time_range(const time::TimeRange& range) {
 }  // namespace
 
 ReadResult<VideoFormat> read_video_format_json(json::Value&& value) {
-    static constexpr std::array<Field, 5> kFields{
-        {{"width", true}, {"height", true}, {"rate", true}, {"drop_frame", false}, {"pixel_aspect", false}}};
-    VideoFormat f;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(f.width, read_u32(v));
-            case 1:
-                return assign(f.height, read_u32(v));
-            case 2:
-                return assign(f.rate, read_rate(v));
-            case 3:
-                return assign(f.drop_frame, read_bool(v));
-            default:
-                return assign(f.pixel_aspect, read_pixel_aspect(v));
-        }
+    static constexpr std::array kFields{
+        field<&VideoFormat::width, read_u32>("width", kRequired),
+        field<&VideoFormat::height, read_u32>("height", kRequired),
+        field<&VideoFormat::rate, read_frame_rate_value>("rate", kRequired),
+        field<&VideoFormat::drop_frame, read_bool>("drop_frame"),
+        field<&VideoFormat::pixel_aspect, read_pixel_aspect>("pixel_aspect"),
     };
-    auto present = read_record(std::move(value), {"VideoFormat", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return f;
+    return read_record(std::move(value), "VideoFormat", kFields);
 }
 
 ReadResult<AudioFormat> read_audio_format_json(json::Value&& value) {
-    static constexpr std::array<Field, 2> kFields{{{"sample_rate", true}, {"channels", true}}};
-    AudioFormat f;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        return assign(i == 0 ? f.sample_rate : f.channels, read_u32(v));
+    static constexpr std::array kFields{
+        field<&AudioFormat::sample_rate, read_u32>("sample_rate", kRequired),
+        field<&AudioFormat::channels, read_u32>("channels", kRequired),
     };
-    auto present = read_record(std::move(value), {"AudioFormat", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return f;
+    return read_record(std::move(value), "AudioFormat", kFields);
 }
 
 ReadResult<Marker> read_marker_json(json::Value&& value) {
-    static constexpr std::array<Field, 6> kFields{{{"id", true},
-                                                   {"time", true},
-                                                   {"duration", false},
-                                                   {"name", false},
-                                                   {"note", false},
-                                                   {"color", false}}};
-    Marker m;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(m.id, read_u64(v));
-            case 1:
-                return assign(m.time, read_time_field(&v, "time"));
-            case 2:
-                return assign(m.duration, read_time_field(&v, "duration"));
-            case 3:
-                return assign(m.name, read_string(std::move(v)));
-            case 4:
-                return assign(m.note, read_string(std::move(v)));
-            default:
-                return read_optional_text(m.color, std::move(v));
-        }
+    static constexpr std::array kFields{
+        field<&Marker::id, read_u64>("id", kRequired),
+        field<&Marker::time, read_time_value>("time", kRequired),
+        field<&Marker::duration, read_time_value>("duration"),
+        field<&Marker::name, read_string>("name"),
+        field<&Marker::note, read_string>("note"),
+        field<&Marker::color, read_nullable<read_string>>("color"),
     };
-    auto present = read_record(std::move(value), {"Marker", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return m;
+    return read_record(std::move(value), "Marker", kFields);
 }
 
 ReadResult<Caption> read_caption_json(json::Value&& value) {
-    static constexpr std::array<Field, 4> kFields{
-        {{"start", true}, {"end", true}, {"text", true}, {"speaker", false}}};
-    Caption c;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(c.start, read_time_field(&v, "start"));
-            case 1:
-                return assign(c.end, read_time_field(&v, "end"));
-            case 2:
-                return assign(c.text, read_string(std::move(v)));
-            default:
-                return read_optional_text(c.speaker, std::move(v));
-        }
+    static constexpr std::array kFields{
+        field<&Caption::start, read_time_value>("start", kRequired),
+        field<&Caption::end, read_time_value>("end", kRequired),
+        field<&Caption::text, read_string>("text", kRequired),
+        field<&Caption::speaker, read_nullable<read_string>>("speaker"),
     };
-    auto present = read_record(std::move(value), {"Caption", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return c;
+    return read_record(std::move(value), "Caption", kFields);
 }
 
 ReadResult<time::TimeRange> read_time_range_json(json::Value&& value) {
-    static constexpr std::array<Field, 2> kFields{{{"start", true}, {"duration", true}}};
-    time::TimeRange r;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        if (i == 0)
-            return assign(r.start, read_time_field(&v, "start"));
-        return assign(r.duration, read_time_field(&v, "duration"));
+    static constexpr std::array kFields{
+        field<&time::TimeRange::start, read_time_value>("start", kRequired),
+        field<&time::TimeRange::duration, read_time_value>("duration", kRequired),
     };
-    auto present = read_record(std::move(value), {"TimeRange", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return r;
+    return read_record(std::move(value), "TimeRange", kFields);
 }
 
 ReadResult<SharedList<Track>> read_track_list(json::Value&& value) {
-    return read_list<Track>(value, [](json::Value&& e) -> ReadResult<Track> {
-        if (!e.is_object())
-            return std::unexpected(invalid_type(e, "Track"));
-        return read_track(std::move(e));
-    });
+    return read_shared_list<read_track>(std::move(value));
 }
 
 ReadResult<Sequence> read_sequence_json(json::Value&& value) {
-    static constexpr std::array<Field, 10> kFields{{{"id", true},
-                                                    {"name", true},
-                                                    {"video", true},
-                                                    {"audio", false},
-                                                    {"start_frame", false},
-                                                    {"video_tracks", true},
-                                                    {"audio_tracks", true},
-                                                    {"markers", false},
-                                                    {"captions", false},
-                                                    {"in_out", false}}};
-    Sequence s;
-    std::vector<json::Object::Member> kept;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(s.id, read_u64(v));
-            case 1:
-                return assign(s.name, read_string(std::move(v)));
-            case 2:
-                return assign(s.video, read_video_format_json(std::move(v)));
-            case 3:
-                return assign(s.audio, read_audio_format_json(std::move(v)));
-            case 4:
-                return assign(s.start_frame, read_i64(v));
-            case 5:
-                return assign(s.video_tracks, read_track_list(std::move(v)));
-            case 6:
-                return assign(s.audio_tracks, read_track_list(std::move(v)));
-            case 7:
-                return assign(s.markers, read_list<Marker>(v, read_marker_json));
-            case 8:
-                return assign(s.captions, read_list<Caption>(v, read_caption_json));
-            default:
-                if (v.is_null()) {
-                    s.in_out.reset();
-                    return {};
-                }
-                return assign(s.in_out, read_time_range_json(std::move(v)));
-        }
+    static constexpr std::array kFields{
+        field<&Sequence::id, read_u64>("id", kRequired),
+        field<&Sequence::name, read_string>("name", kRequired),
+        field<&Sequence::video, read_video_format_json>("video", kRequired),
+        field<&Sequence::audio, read_audio_format_json>("audio"),
+        field<&Sequence::start_frame, read_i64>("start_frame"),
+        field<&Sequence::video_tracks, read_track_list>("video_tracks", kRequired),
+        field<&Sequence::audio_tracks, read_track_list>("audio_tracks", kRequired),
+        field<&Sequence::markers, read_shared_list<read_marker_json>>("markers"),
+        field<&Sequence::captions, read_shared_list<read_caption_json>>("captions"),
+        field<&Sequence::in_out, read_nullable<read_time_range_json>>("in_out"),
     };
-    auto keep = [&](json::Object::Member&& m) { kept.push_back(std::move(m)); };
-    auto present = read_record(std::move(value), {"Sequence", false}, kFields, read, keep);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    s.extra = json::collect_kept_keys(std::move(kept));
-    return s;
+    return read_record(std::move(value), "Sequence", kFields);
 }
 
 void write_captions_json(const SharedList<Caption>& captions, json::Object& out) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json/json.h"
+#include "tavel_app/document/kept_keys.h"
 #include "tavel_app/document/clip.h"
 #include "tavel_app/document/param.h"
 #include "tavel_app/document/shared.h"
@@ -75,7 +76,7 @@ struct Track {
     double pan = 0.0;
     TrackRole role = TrackRole::none;
     // Keys of the track's JSON object that this program does not know, kept in their order.
-    json::Object extra;
+    KeptKeys extra;
 
     // The latest clip end, 0 without clips.
     time::Rational end() const;

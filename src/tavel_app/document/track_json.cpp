@@ -14,17 +14,9 @@ constexpr std::array<std::string_view, 10> kTransitionKindNames{
     "cross_dissolve", "dip_to_black", "dip_to_white", "wipe",       "slide",
     "push",           "iris",         "zoom",         "cross_fade", "other"};
 
-template <class T, class U>
-ReadResult<void> assign(T& field, ReadResult<U>&& result) {
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    field = std::move(*result);
-    return {};
-}
-
 // A named kind, or {"other": name} for a kind outside the list; the bare name "other" and
 // {"other": <not a string>} are refused.
-ReadResult<TransitionKind> read_transition_kind(json::Value& value) {
+ReadResult<TransitionKind> read_transition_kind(json::Value&& value) {
     if (json::Object* o = value.if_object(); o != nullptr && o->size() == 1 && o->member(0).key == "other") {
         json::Value& name = o->value_at(0);
         if (!name.is_string())
@@ -53,109 +45,32 @@ json::Value write_transition_kind(const TransitionKind& kind) {
 }  // namespace
 
 ReadResult<Transition> read_transition_json(json::Value&& value) {
-    static constexpr std::array<Field, 6> kFields{{{"id", true},
-                                                   {"kind", true},
-                                                   {"at", true},
-                                                   {"duration", true},
-                                                   {"alignment", false},
-                                                   {"params", false}}};
-    Transition tr;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(tr.id, read_u64(v));
-            case 1:
-                return assign(tr.kind, read_transition_kind(v));
-            case 2:
-                return assign(tr.at, read_time_field(&v, "at"));
-            case 3:
-                return assign(tr.duration, read_time_field(&v, "duration"));
-            case 4:
-                return assign(tr.alignment, read_enum<TransitionAlignment>(v, kAlignmentNames));
-            default:
-                return assign(tr.params, read_param_map(std::move(v)));
-        }
+    static constexpr std::array kFields{
+        field<&Transition::id, read_u64>("id", kRequired),
+        field<&Transition::kind, read_transition_kind>("kind", kRequired),
+        field<&Transition::at, read_time_value>("at", kRequired),
+        field<&Transition::duration, read_time_value>("duration", kRequired),
+        field<&Transition::alignment, read_named<TransitionAlignment, kAlignmentNames>>("alignment"),
+        field<&Transition::params, read_param_map>("params"),
     };
-    auto present = read_record(std::move(value), {"Transition", true}, kFields, read);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    return tr;
+    return read_record(std::move(value), "Transition", kFields);
 }
 
 ReadResult<Track> read_track(json::Value&& value) {
-    static constexpr std::array<Field, 11> kFields{{{"id", true},
-                                                    {"kind", true},
-                                                    {"name", false},
-                                                    {"clips", true},
-                                                    {"transitions", false},
-                                                    {"locked", false},
-                                                    {"muted", false},
-                                                    {"solo", false},
-                                                    {"volume_db", false},
-                                                    {"pan", false},
-                                                    {"role", false}}};
-    Track track;
-    std::vector<json::Object::Member> kept;
-    auto read = [&](size_t i, json::Value&& v) -> ReadResult<void> {
-        switch (i) {
-            case 0:
-                return assign(track.id, read_u64(v));
-            case 1:
-                return assign(track.kind, read_enum<TrackKind>(v, kTrackKindNames));
-            case 2:
-                return assign(track.name, read_string(std::move(v)));
-            case 3: {
-                auto a = read_array(v);
-                if (!a)
-                    return std::unexpected(std::move(a.error()));
-                std::vector<Shared<Clip>> clips;
-                clips.reserve((*a)->size());
-                for (json::Value& c : **a) {
-                    if (!c.is_object())
-                        return std::unexpected(invalid_type(c, "Clip"));
-                    auto clip = read_clip_json(std::move(c));
-                    if (!clip)
-                        return std::unexpected(std::move(clip.error()));
-                    clips.emplace_back(std::move(*clip));
-                }
-                track.clips = SharedList<Clip>(std::move(clips));
-                return {};
-            }
-            case 4: {
-                auto a = read_array(v);
-                if (!a)
-                    return std::unexpected(std::move(a.error()));
-                std::vector<Shared<Transition>> transitions;
-                transitions.reserve((*a)->size());
-                for (json::Value& t : **a) {
-                    auto tr = read_transition_json(std::move(t));
-                    if (!tr)
-                        return std::unexpected(std::move(tr.error()));
-                    transitions.emplace_back(std::move(*tr));
-                }
-                track.transitions = SharedList<Transition>(std::move(transitions));
-                return {};
-            }
-            case 5:
-                return assign(track.locked, read_bool(v));
-            case 6:
-                return assign(track.muted, read_bool(v));
-            case 7:
-                return assign(track.solo, read_bool(v));
-            case 8:
-                return assign(track.volume_db, read_f64(v));
-            case 9:
-                return assign(track.pan, read_f64(v));
-            default:
-                return assign(track.role, read_enum<TrackRole>(v, kRoleNames));
-        }
+    static constexpr std::array kFields{
+        field<&Track::id, read_u64>("id", kRequired),
+        field<&Track::kind, read_named<TrackKind, kTrackKindNames>>("kind", kRequired),
+        field<&Track::name, read_string>("name"),
+        field<&Track::clips, read_shared_list<read_clip_json>>("clips", kRequired),
+        field<&Track::transitions, read_shared_list<read_transition_json>>("transitions"),
+        field<&Track::locked, read_bool>("locked"),
+        field<&Track::muted, read_bool>("muted"),
+        field<&Track::solo, read_bool>("solo"),
+        field<&Track::volume_db, read_f64>("volume_db"),
+        field<&Track::pan, read_f64>("pan"),
+        field<&Track::role, read_named<TrackRole, kRoleNames>>("role"),
     };
-    auto keep = [&](json::Object::Member&& m) { kept.push_back(std::move(m)); };
-    auto present = read_record(std::move(value), {"Track", false}, kFields, read, keep);
-    if (!present)
-        return std::unexpected(std::move(present.error()));
-    track.extra = json::collect_kept_keys(std::move(kept));
-    return track;
+    return read_record(std::move(value), "Track", kFields);
 }
 
 json::Object write_transition_json(const Transition& tr) {

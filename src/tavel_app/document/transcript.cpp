@@ -126,7 +126,9 @@ void Transcript::remove_span(double from, double to) {
 }
 
 void Transcript::store(Sequence& sequence) const {
-    if (unreadable)
+    // The mark guards only the stored entry this empty value stands for: once the caller gave the
+    // transcript words or a language, it is a new transcript and replaces the entry.
+    if (unreadable && words.empty() && language.empty())
         return;
     if (words.empty()) {
         sequence.extra.remove_swap(kKey);

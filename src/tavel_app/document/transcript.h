@@ -21,8 +21,8 @@ struct Transcript {
     std::string language;
     std::vector<SpokenWord> words;
     // Set by from_json when the stored entry could not be read at all (not an object or array,
-    // or words that are no list): store then leaves the stored entry as it is instead of
-    // replacing it by this empty transcript.
+    // or words that are no list): while the transcript stays empty, store leaves the stored entry
+    // as it is instead of replacing it by nothing; a transcript given words or a language is stored.
     bool unreadable = false;
 
     static constexpr size_t kMaxWords = 200'000;

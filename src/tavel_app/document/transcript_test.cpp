@@ -79,8 +79,9 @@ TEST(Transcript, AWordThatDoesNotReadIsDroppedAlone) {
     EXPECT_EQ(t.words, words({{1, 2, "a"}}));
 }
 
-// An entry that does not read at all gives an empty transcript, which must not replace it.
-TEST(Transcript, AnUnreadableEntryIsNeverStoredOver) {
+// An entry that does not read at all gives an empty transcript, which must not replace it; a
+// transcript the caller filled in afterwards is a new one and is stored.
+TEST(Transcript, AnUnreadableEntryIsKeptUntilANewTranscriptIsStored) {
     const char* unreadable[] = {
         R"({"language": "en", "words": {"s": 1}})",
         R"("words")",
@@ -96,6 +97,10 @@ TEST(Transcript, AnUnreadableEntryIsNeverStoredOver) {
         t.remove_span(0, 1);
         t.store(s);
         EXPECT_EQ(s.extra, before) << text;
+
+        t.words = words({{1, 2, "new"}});
+        t.store(s);
+        EXPECT_EQ(Transcript::from_json(s).words, t.words) << text;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/utf8.h"
+#include "tavel_app/document/project_files.h"
 #include "tavel_app/document/text_chars.h"
 #include "tavel_app/media/error/media_limits.h"
 
@@ -73,6 +75,19 @@ bool is_finite(const ParamValue& value) {
     return true;
 }
 
+// Every number of the value, of each keyframe's value and of each easing.
+bool is_finite(const Param& param) {
+    if (!is_finite(param.value))
+        return false;
+    for (const Keyframe& key : param.keys) {
+        if (!is_finite(key.value) || !std::isfinite(key.ease_in.influence) || !std::isfinite(key.ease_in.speed) ||
+            !std::isfinite(key.ease_out.influence) || !std::isfinite(key.ease_out.speed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ease_in_range(const Ease& ease) {
     return ease.influence >= 0.0 && ease.influence <= 1.0 && ease.speed >= -kMaxEaseSpeed &&
            ease.speed <= kMaxEaseSpeed;
@@ -126,6 +141,13 @@ struct StepAWalk {
             if (!std::isfinite(v))
                 return damaged("a crop is not a number");
         }
+        // A colour channel read beyond the 32-bit range is infinite, and the writer refuses it.
+        if (const auto* color = c.source.as_color()) {
+            for (float v : color->color) {
+                if (!std::isfinite(v))
+                    return damaged(fmt::format("clip {} has a colour that is not a number", c.id));
+            }
+        }
         for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation,
                                &c.transform.anchor, &c.transform.opacity, &c.audio.volume_db, &c.audio.pan}) {
             if (auto ok = check_param(*p); !ok)
@@ -159,6 +181,11 @@ struct StepAWalk {
         for (const Shared<Transition>& transition : *t.transitions) {
             if (transition->duration.is_negative())
                 return damaged("a transition has a negative length");
+            // Only what the writer refuses: a transition's keys are not held to the clip rules.
+            for (const auto& [name, p] : transition->params) {
+                if (!is_finite(p))
+                    return damaged("a setting is not a number");
+            }
         }
         return {};
     }
@@ -320,6 +347,154 @@ StepB step_b(const Document& document) {
     return {};
 }
 
+// Texts and kept values the writer would refuse, so that no edit and no opened file can leave a
+// project that cannot be saved. Kept objects shared with earlier documents were checked there.
+struct TextWalk {
+    std::unexpected<DocumentError> not_text() const {
+        return refuse(DocumentError::Kind::Damaged, "a text is not valid UTF-8");
+    }
+
+    StepB kept(const KeptKeys& keys) const {
+        if (keys.known_writable())
+            return {};
+        if (auto ok = object(keys.get()); !ok)
+            return ok;
+        keys.mark_writable();
+        return {};
+    }
+
+    StepB object(const json::Object& o) const {
+        auto ok = check_writable_json(o);
+        if (ok)
+            return {};
+        const auto* d = std::get_if<OpenError::Damaged>(&ok.error().value);
+        return refuse(DocumentError::Kind::Damaged, d != nullptr ? d->text : to_string(ok.error()));
+    }
+
+    StepB texts(std::initializer_list<std::string_view> texts) const {
+        for (std::string_view t : texts) {
+            if (!common::is_valid_utf8(t))
+                return not_text();
+        }
+        return {};
+    }
+
+    StepB param(const Param& p) const {
+        const std::string* text = std::get_if<std::string>(&p.value.value);
+        if (text != nullptr && !common::is_valid_utf8(*text))
+            return not_text();
+        for (const Keyframe& key : p.keys) {
+            text = std::get_if<std::string>(&key.value.value);
+            if (text != nullptr && !common::is_valid_utf8(*text))
+                return not_text();
+        }
+        return {};
+    }
+
+    StepB params(const ParamMap& params) const {
+        for (const auto& [name, p] : params) {
+            if (!common::is_valid_utf8(name))
+                return not_text();
+            if (auto ok = param(p); !ok)
+                return ok;
+        }
+        return {};
+    }
+
+    StepB clip(const Clip& c) const {
+        if (auto ok = texts({c.name}); !ok)
+            return ok;
+        for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation,
+                               &c.transform.anchor, &c.transform.opacity, &c.audio.volume_db, &c.audio.pan}) {
+            if (auto ok = param(*p); !ok)
+                return ok;
+        }
+        if (c.time_remap) {
+            if (auto ok = param(*c.time_remap); !ok)
+                return ok;
+        }
+        for (const Shared<Effect>& effect : *c.effects) {
+            if (auto ok = texts({effect->kind}); !ok)
+                return ok;
+            if (auto ok = params(effect->params); !ok)
+                return ok;
+        }
+        if (const auto* title = c.source.as_title()) {
+            if (auto ok = object(title->fields); !ok)
+                return ok;
+        }
+        return kept(c.extra);
+    }
+
+    StepB track(const Track& t) const {
+        if (auto ok = texts({t.name}); !ok)
+            return ok;
+        for (const Shared<Clip>& c : *t.clips) {
+            if (auto ok = clip(*c); !ok)
+                return ok;
+        }
+        for (const Shared<Transition>& transition : *t.transitions) {
+            if (auto ok = texts({transition->kind.other_name}); !ok)
+                return ok;
+            if (auto ok = params(transition->params); !ok)
+                return ok;
+        }
+        return kept(t.extra);
+    }
+
+    StepB sequence(const Sequence& s) const {
+        if (auto ok = texts({s.name}); !ok)
+            return ok;
+        for (const Shared<Marker>& m : *s.markers) {
+            if (auto ok = texts({m->name, m->note, m->color.value_or(std::string())}); !ok)
+                return ok;
+        }
+        for (const Shared<Caption>& c : *s.captions) {
+            if (auto ok = texts({c->text, c->speaker.value_or(std::string())}); !ok)
+                return ok;
+        }
+        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+            for (const Shared<Track>& t : **list) {
+                if (auto ok = track(*t); !ok)
+                    return ok;
+            }
+        }
+        return kept(s.extra);
+    }
+
+    StepB media(const MediaItem& item) const {
+        const bool paths_are_text = common::is_valid_utf8(item.path.native()) &&
+                                    (!item.relative || common::is_valid_utf8(item.relative->native())) &&
+                                    (!item.proxy || common::is_valid_utf8(item.proxy->native()));
+        if (!paths_are_text) {
+            return refuse(DocumentError::Kind::Damaged,
+                          fmt::format("the path of media {} is not valid UTF-8", item.id));
+        }
+        if (auto ok = texts({item.name}); !ok)
+            return ok;
+        return kept(item.extra);
+    }
+};
+
+StepB step_c(const Document& document) {
+    const TextWalk walk;
+    for (const Shared<MediaItem>& item : *document.timeline.media) {
+        if (auto ok = walk.media(*item); !ok)
+            return ok;
+    }
+    for (const Shared<Sequence>& s : *document.timeline.sequences) {
+        if (auto ok = walk.sequence(*s); !ok)
+            return ok;
+    }
+    for (const Bin& bin : document.bins) {
+        if (auto ok = walk.texts({bin.name}); !ok)
+            return ok;
+    }
+    if (auto ok = walk.kept(document.timeline.extra); !ok)
+        return ok;
+    return walk.kept(document.extra);
+}
+
 struct Nesting {
     const SequenceById& by_id;
     std::vector<uint64_t> path;
@@ -389,7 +564,9 @@ std::expected<void, DocumentError> validate_document(const Document& document) {
             return std::unexpected(DocumentError::limit(e.text()));
         return std::unexpected(DocumentError::damaged(media::error::to_string(e)));
     }
-    return step_b(document);
+    if (auto b = step_b(document); !b)
+        return b;
+    return step_c(document);
 }
 
 }  // namespace tavel_app::document

@@ -548,6 +548,101 @@ TEST(ValidateDocument, ClipSettingRules) {
     });
 }
 
+// Whatever the writer refuses is refused here, so no edit can leave a project that cannot be
+// saved: numbers that are not finite and texts that are not UTF-8, in the records and in what they
+// keep.
+TEST(ValidateDocument, WhatCannotBeSavedIsRefused) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::string bad = "a\xff";
+    const DocumentError not_text = DocumentError::damaged("a text is not valid UTF-8");
+    const DocumentError kept_number = DocumentError::damaged("not writable as JSON: a number is not finite");
+    const DocumentError kept_text = DocumentError::damaged("not writable as JSON: a text is not valid UTF-8");
+    auto transition_with = [](Param p) {
+        return [p](Document& d) {
+            Transition t;
+            t.at = r(2);
+            t.params.emplace("softness", p);
+            video(d).transitions = make_shared_list(std::vector<Transition>{t});
+        };
+    };
+    Param eased = Param::constant(ParamValue::number(1));
+    eased.keys = {key(r(0), ParamValue::number(1))};
+    eased.keys[0].ease_out.speed = std::nan("");
+    run({
+        {"colour clip of finite channels",
+         [](Document& d) { clip(d).source = ClipSource::color({1, 0.5f, 0, 1}); }, std::nullopt},
+        {"colour clip read as infinite",
+         [&](Document& d) { clip(d).source = ClipSource::color({kInf, 0, 0, 1}); },
+         damaged_media("clip 3 has a colour that is not a number")},
+        {"colour clip NaN", [](Document& d) { clip(d, 1).source = ClipSource::color({0, 0, 0, NAN}); },
+         damaged_media("clip 4 has a colour that is not a number")},
+        {"transition setting infinite", transition_with(Param::constant(ParamValue::color({0, kInf, 0, 1}))),
+         damaged_media("a setting is not a number")},
+        {"transition easing NaN", transition_with(eased), damaged_media("a setting is not a number")},
+        {"media path not UTF-8", [&](Document& d) { media(d).path = "/media/" + bad + ".mov"; },
+         DocumentError::damaged("the path of media 10 is not valid UTF-8")},
+        {"proxy path not UTF-8", [&](Document& d) { media(d).proxy = std::filesystem::path(bad); },
+         DocumentError::damaged("the path of media 10 is not valid UTF-8")},
+        {"media name", [&](Document& d) { media(d).name = bad; }, not_text},
+        {"clip name", [&](Document& d) { clip(d).name = bad; }, not_text},
+        {"track name", [&](Document& d) { video(d).name = bad; }, not_text},
+        {"sequence name", [&](Document& d) { seq(d).name = bad; }, not_text},
+        {"bin name", [&](Document& d) { d.bins.push_back(Bin{11, bad, {}}); }, not_text},
+        {"marker note",
+         [&](Document& d) {
+             Marker m;
+             m.note = bad;
+             seq(d).markers = make_shared_list(std::vector<Marker>{m});
+         },
+         not_text},
+        {"caption speaker",
+         [&](Document& d) {
+             seq(d).captions = make_shared_list(std::vector<Caption>{Caption{r(0), r(1), "hi", bad}});
+         },
+         not_text},
+        {"clip setting text",
+         [&](Document& d) { clip(d).transform.opacity = Param::constant(ParamValue::text(bad)); }, not_text},
+        {"effect setting text",
+         [&](Document& d) {
+             Effect e;
+             e.kind = "text";
+             e.params.emplace("font", Param::constant(ParamValue::text(bad)));
+             clip(d).effects = make_shared_list(std::vector<Effect>{e});
+         },
+         not_text},
+        {"effect setting name",
+         [&](Document& d) {
+             Effect e;
+             e.kind = "blur";
+             e.params.emplace(bad, Param::constant(ParamValue::number(1)));
+             clip(d).effects = make_shared_list(std::vector<Effect>{e});
+         },
+         not_text},
+        {"kept number of a clip",
+         [](Document& d) { clip(d).extra.insert("gain", std::numeric_limits<double>::infinity()); }, kept_number},
+        {"kept text of a sequence", [&](Document& d) { seq(d).extra.insert("note", bad); }, kept_text},
+        {"kept key of the document", [&](Document& d) { d.extra.insert(bad, 1); }, kept_text},
+        {"title settings", [&](Document& d) { clip(d).source = ClipSource::title(json::Object{}); }, std::nullopt},
+        {"title text not UTF-8",
+         [&](Document& d) {
+             json::Object fields;
+             fields.insert("text", bad);
+             clip(d).source = ClipSource::title(std::move(fields));
+         },
+         kept_text},
+        {"kept values that can be written", [](Document& d) { seq(d).extra.insert("note", "fine"); }, std::nullopt},
+    });
+
+    // A kept object found writable is not walked again, but a changed copy of it is.
+    Document d = base();
+    seq(d).extra.insert("note", "fine");
+    ASSERT_TRUE(validate_document(d));
+    Document edited = d;
+    seq(edited).extra.insert("gain", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(validate_document(edited).error(), kept_number);
+    EXPECT_TRUE(validate_document(d));
+}
+
 TEST(ValidateDocument, StepAComesBeforeStepB) {
     Document d = base();
     d.bins.resize(501);

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "common/quote.h"
+#include "common/saturating.h"
 #include "json/json.h"
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
@@ -162,9 +163,7 @@ bool file_is_there(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
-}
+using common::saturating_add;
 
 }  // namespace
 

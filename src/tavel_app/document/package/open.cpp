@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "common/quote.h"
+#include "common/saturating.h"
 #include "hash/blake3.h"
 #include "json/json.h"
 #include "logging/log.h"
 #include "tavel_app/document/document_json.h"
+#include "tavel_app/document/kept_bytes.h"
 #include "tavel_app/document/package/log.h"
 #include "tavel_app/document/package/manifest.h"
 #include "tavel_app/document/package/paths.h"
@@ -268,7 +270,7 @@ std::expected<OpenedDocument, OpenFailure> open_project_file(const fs::path& pat
     return opened;
 }
 
-uint64_t estimate_snapshot_size(const Document& snapshot, const Document*) {
+uint64_t estimate_snapshot_size(const Document& snapshot, const Document* previous) {
     uint64_t clips = 0;
     for (const Shared<Sequence>& sequence : snapshot.timeline.sequences.get()) {
         for (const Shared<Track>& track : sequence->video_tracks.get())
@@ -276,7 +278,9 @@ uint64_t estimate_snapshot_size(const Document& snapshot, const Document*) {
         for (const Shared<Track>& track : sequence->audio_tracks.get())
             clips += track->clips->size();
     }
-    return 4096 + 400 * clips + 300 * static_cast<uint64_t>(snapshot.timeline.media->size());
+    // Kept JSON (a long transcript) is shared between snapshots until an edit changes it.
+    return common::saturating_add(4096 + 400 * clips + 300 * static_cast<uint64_t>(snapshot.timeline.media->size()),
+                                  unshared_kept_bytes(snapshot, previous));
 }
 
 }  // namespace tavel_app::document::package

@@ -66,8 +66,9 @@ void edit_tracks(document::Sequence& sequence, std::span<const uint64_t> track_i
 // Runs a sequence edit, `edit(Sequence&, IdCounter&)` answering an EditError or a
 // std::expected<T, EditError>, on the active sequence of a copy of the document with a counter that
 // starts at the project's next_id. On success the counter is stored into next_id and the copy is
-// answered (with the edit's value); a refusal answers the refusal, and so does a document without
-// an active sequence (8) or an edit that needed more ids than a document can hold (3).
+// answered (with the edit's value); a refusal answers the refusal (an edit that needed more ids
+// than a document can hold answers 3 from IdCounter::fresh), and a document without an active
+// sequence answers 8.
 template <class Edit>
 auto edit_active_sequence(const document::Document& document, Edit&& edit) {
     using Answer = std::invoke_result_t<Edit, document::Sequence&, IdCounter&>;
@@ -81,8 +82,6 @@ auto edit_active_sequence(const document::Document& document, Edit&& edit) {
         EditError answer = std::forward<Edit>(edit)(*sequence, ids);
         if (is_refusal(answer))
             return Result(std::unexpected(answer));
-        if (ids.exhausted)
-            return Result(std::unexpected(EditError::no_room));
         copy.timeline.next_id = ids.last;
         return Result(std::move(copy));
     } else {
@@ -93,8 +92,6 @@ auto edit_active_sequence(const document::Document& document, Edit&& edit) {
         Answer answer = std::forward<Edit>(edit)(*sequence, ids);
         if (!answer)
             return Result(std::unexpected(answer.error()));
-        if (ids.exhausted)
-            return Result(std::unexpected(EditError::no_room));
         copy.timeline.next_id = ids.last;
         return Result(Edited<typename Answer::value_type>{std::move(copy), std::move(*answer)});
     }

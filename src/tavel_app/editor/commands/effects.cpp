@@ -22,8 +22,11 @@ std::expected<Edited<uint64_t>, EditError> add_effect(const Document& document, 
                 return std::unexpected(EditError::nothing_to_change);
             if (place->track->locked)
                 return std::unexpected(EditError::track_locked);
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             Effect effect;
-            effect.id = ids.fresh();
+            effect.id = *id;
             effect.kind = std::move(kind);
             effect.params = std::move(params);
             effect.enabled = true;

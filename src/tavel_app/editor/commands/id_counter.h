@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+
+#include "tavel_app/editor/commands/edit_error.h"
 
 namespace tavel_app::editor::commands {
 
@@ -13,15 +16,12 @@ inline constexpr uint64_t kLargestId = 9'223'372'036'854'775'806ULL;
 // uses up no ids.
 struct IdCounter {
     uint64_t last = 0;
-    // Set when an id past kLargestId was asked for (the counter never wraps round to ids in use);
-    // the edit is then refused whatever else it answers, as edit_active_sequence does.
-    bool exhausted = false;
 
-    uint64_t fresh() {
-        if (last >= kLargestId) {
-            exhausted = true;
-            return last;
-        }
+    // The next id, or no_room once kLargestId has been handed out: the counter never wraps round to
+    // ids in use, and an edit that cannot have its id cannot go on as if it had one.
+    [[nodiscard]] std::expected<uint64_t, EditError> fresh() {
+        if (last >= kLargestId)
+            return std::unexpected(EditError::no_room);
         return ++last;
     }
 };

@@ -12,6 +12,8 @@
 #include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/remove.h"
+#include "tavel_app/editor/commands/split.h"
 
 namespace tavel_app::editor::commands {
 namespace {
@@ -21,15 +23,13 @@ using namespace fixture;
 TEST(IdCounter, StopsAtTheLargestIdADocumentHolds) {
     IdCounter ids{kLargestId - 1};
     EXPECT_EQ(ids.fresh(), kLargestId);
-    EXPECT_FALSE(ids.exhausted);
-    ids.fresh();
-    EXPECT_TRUE(ids.exhausted);
+    EXPECT_EQ(ids.fresh(), std::unexpected(EditError::no_room));
     EXPECT_EQ(ids.last, kLargestId);
 
     // A counter read from a file may stand at the very end of the range; it never wraps to 0.
     IdCounter at_the_end{std::numeric_limits<uint64_t>::max()};
-    EXPECT_NE(at_the_end.fresh(), 0u);
-    EXPECT_TRUE(at_the_end.exhausted);
+    EXPECT_EQ(at_the_end.fresh(), std::unexpected(EditError::no_room));
+    EXPECT_EQ(at_the_end.last, std::numeric_limits<uint64_t>::max());
 }
 
 // Edits that need fresh ids, on a document whose counter leaves room for `room` more.
@@ -63,6 +63,20 @@ TEST(IdCounter, AnEditThatRunsOutOfIdsIsRefused) {
              auto entries =
                  copy_clips(active_of(d).video_tracks, active_of(d).audio_tracks, std::vector<uint64_t>{1});
              return paste_clips(d, entries, r(30)).has_value();
+         }},
+        // The right piece, then its new link group.
+        {"split a linked clip", 2,
+         [](const Document& d) {
+             return edit_active_sequence(d, [](Sequence& s, IdCounter& ids) {
+                        return split_one_clip(s, ids, 1, r(1), true);
+                    }).has_value();
+         }},
+        // Both cuts at the edges of the lifted range.
+        {"lift from inside a clip", 2,
+         [](const Document& d) {
+             return edit_active_sequence(d, [](Sequence& s, IdCounter& ids) {
+                        return remove_range(s, ids, document::time::TimeRange{document::time::Rational::make(1, 2), r(1)});
+                    }).has_value();
          }},
         // Into another tab: the media item's copy, then the clip and its link group.
         {"paste into another project", 3,

@@ -17,8 +17,11 @@ std::expected<Edited<uint64_t>, EditError> insert_marker(const Document& documen
                                                          std::string name) {
     return edit_active_sequence(
         document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             Marker marker;
-            marker.id = ids.fresh();
+            marker.id = *id;
             marker.time = time;
             marker.name = std::move(name);
             auto& markers = sequence.markers.make_writable();

@@ -56,23 +56,37 @@ std::expected<std::vector<uint64_t>, EditError> paste_entries(Sequence& sequence
         while (entry.track_position >= tracks->size()) {
             const size_t number = tracks->size() + 1;
             std::string name = fmt::format("{}{}", entry.audio ? "A" : "V", number);
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             tracks.make_writable().emplace_back(
-                new_track(std::move(name), ids.fresh(), entry.audio ? TrackKind::audio : TrackKind::video));
+                new_track(std::move(name), *id, entry.audio ? TrackKind::audio : TrackKind::video));
         }
         const uint64_t track_id = (*tracks)[entry.track_position]->id;
 
         Clip clip = entry.clip;
-        clip.id = ids.fresh();
+        auto id = ids.fresh();
+        if (!id)
+            return std::unexpected(id.error());
+        clip.id = *id;
         clip.start = Rational::add_approx(at, entry.clip.start);
         if (clip.link) {
-            auto [place, fresh] = new_links.try_emplace(*clip.link, 0);
-            if (fresh)
-                place->second = ids.fresh();
+            auto [place, first] = new_links.try_emplace(*clip.link, 0);
+            if (first) {
+                auto link = ids.fresh();
+                if (!link)
+                    return std::unexpected(link.error());
+                place->second = *link;
+            }
             clip.link = place->second;
         }
         if (!clip.effects->empty()) {
-            for (Shared<Effect>& effect : clip.effects.make_writable())
-                effect.make_writable().id = ids.fresh();
+            for (Shared<Effect>& effect : clip.effects.make_writable()) {
+                auto effect_id = ids.fresh();
+                if (!effect_id)
+                    return std::unexpected(effect_id.error());
+                effect.make_writable().id = *effect_id;
+            }
         }
         placements.emplace_back(std::move(clip), track_id);
     }
@@ -239,16 +253,17 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Do
             const MediaItem* item = find_media_copy(clipboard.media, shown->media);
             if (!item)
                 return std::unexpected(EditError::media_missing);
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             MediaItem added = *item;
-            added.id = ids.fresh();
+            added.id = *id;
             added.relative.reset();
             place->second = added.id;
             with_media.timeline.media.make_writable().emplace_back(std::move(added));
         }
         entry.clip.source = ClipSource::media(place->second);
     }
-    if (ids.exhausted)
-        return std::unexpected(EditError::no_room);
     with_media.timeline.next_id = ids.last;
     return paste_clips(with_media, entries, at);
 }

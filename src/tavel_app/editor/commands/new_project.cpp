@@ -1,6 +1,9 @@
 #include "tavel_app/editor/commands/new_project.h"
 
+#include <tuple>
 #include <utility>
+
+#include "common/fatal.h"
 
 namespace tavel_app::editor::commands {
 
@@ -18,25 +21,33 @@ Track new_track(std::string name, uint64_t id, TrackKind kind) {
     return track;
 }
 
-Sequence with_default_tracks(uint64_t sequence_id, IdCounter& ids, std::string name,
-                             const document::VideoFormat& video) {
+std::expected<Sequence, EditError> with_default_tracks(uint64_t sequence_id, IdCounter& ids, std::string name,
+                                                       const document::VideoFormat& video) {
     Sequence sequence = Sequence::make(sequence_id, std::move(name), video);
-    Track v1 = new_track("V1", ids.fresh(), TrackKind::video);
-    Track v2 = new_track("V2", ids.fresh(), TrackKind::video);
-    Track a1 = new_track("A1", ids.fresh(), TrackKind::audio);
-    Track a2 = new_track("A2", ids.fresh(), TrackKind::audio);
-    a1.role = TrackRole::dialogue;
-    a2.role = TrackRole::music;
-    sequence.video_tracks = document::make_shared_list(std::vector<Track>{std::move(v1), std::move(v2)});
-    sequence.audio_tracks = document::make_shared_list(std::vector<Track>{std::move(a1), std::move(a2)});
+    std::vector<Track> tracks;
+    for (auto [track_name, kind, role] : {std::tuple{"V1", TrackKind::video, TrackRole::none},
+                                          std::tuple{"V2", TrackKind::video, TrackRole::none},
+                                          std::tuple{"A1", TrackKind::audio, TrackRole::dialogue},
+                                          std::tuple{"A2", TrackKind::audio, TrackRole::music}}) {
+        auto id = ids.fresh();
+        if (!id)
+            return std::unexpected(id.error());
+        tracks.push_back(new_track(track_name, *id, kind));
+        tracks.back().role = role;
+    }
+    sequence.video_tracks = document::make_shared_list(std::vector<Track>{std::move(tracks[0]), std::move(tracks[1])});
+    sequence.audio_tracks = document::make_shared_list(std::vector<Track>{std::move(tracks[2]), std::move(tracks[3])});
     return sequence;
 }
 
 Document new_project_document(std::string sequence_name, const document::VideoFormat& video) {
     IdCounter ids{1};
+    auto sequence = with_default_tracks(1, ids, std::move(sequence_name), video);
+    // A counter that starts at 1 has ids for four tracks.
+    if (!sequence)
+        common::fatal("a new project has no ids for its tracks");
     Document document;
-    document.timeline.sequences = document::make_shared_list(
-        std::vector<Sequence>{with_default_tracks(1, ids, std::move(sequence_name), video)});
+    document.timeline.sequences = document::make_shared_list(std::vector<Sequence>{std::move(*sequence)});
     document.timeline.next_id = ids.last;
     document.active = 1;
     return document;

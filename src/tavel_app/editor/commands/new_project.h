@@ -14,9 +14,10 @@ namespace tavel_app::editor::commands {
 document::Track new_track(std::string name, uint64_t id, document::TrackKind kind);
 
 // A sequence with the tracks "V1", "V2" (video), "A1" (audio, dialogue) and "A2" (audio, music),
-// which take the next four ids of the counter in that order.
-document::Sequence with_default_tracks(uint64_t sequence_id, IdCounter& ids, std::string name,
-                                       const document::VideoFormat& video);
+// which take the next four ids of the counter in that order; no_room when the counter has not four.
+std::expected<document::Sequence, EditError> with_default_tracks(uint64_t sequence_id, IdCounter& ids,
+                                                                 std::string name,
+                                                                 const document::VideoFormat& video);
 
 // The document of a new project: no media, one sequence with id 1 and the default tracks 2 to 5,
 // in view; next_id is 5.

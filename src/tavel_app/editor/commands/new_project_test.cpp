@@ -56,8 +56,8 @@ TEST(NewProjectDocument, HoldsOneSequenceWithTheFourDefaultTracks) {
 
 TEST(WithDefaultTracks, TakesTheNextFourIdsOfTheCounter) {
     IdCounter ids{41};
-    const uint64_t sequence_id = ids.fresh();
-    Sequence s = with_default_tracks(sequence_id, ids, "Second", hd25());
+    const uint64_t sequence_id = ids.fresh().value();
+    Sequence s = with_default_tracks(sequence_id, ids, "Second", hd25()).value();
     EXPECT_EQ(s.id, 42u);
     EXPECT_EQ(ids.last, 46u);
     expect_tracks(s, {{"V1", TrackKind::video, TrackRole::none, 43},

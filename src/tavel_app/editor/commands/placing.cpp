@@ -57,7 +57,7 @@ Rational on_frame_grid(Rational duration, FrameRate rate) {
 }
 
 // Cuts the track at t and moves what starts there or later by shift.
-void open_gap(Track& track, Rational t, Rational shift, IdCounter& ids) {
+std::expected<void, EditError> open_gap(Track& track, Rational t, Rational shift, IdCounter& ids) {
     const auto& clips = *track.clips;
     for (size_t i = 0; i < clips.size(); ++i) {
         if (clips[i]->start < t && t < clips[i]->end()) {
@@ -65,7 +65,10 @@ void open_gap(Track& track, Rational t, Rational shift, IdCounter& ids) {
             values.reserve(clips.size() + 1);
             for (const Shared<Clip>& clip : clips)
                 values.push_back(*clip);
-            ClipPieces pieces = *cut_at(values[i], t, ids.fresh());
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
+            ClipPieces pieces = *cut_at(values[i], t, *id);
             values[i] = std::move(pieces.left);
             values.push_back(std::move(pieces.right));
             set_clips(track, std::move(values));
@@ -73,6 +76,7 @@ void open_gap(Track& track, Rational t, Rational shift, IdCounter& ids) {
         }
     }
     shift_from(track, t, shift);
+    return {};
 }
 
 }  // namespace
@@ -90,8 +94,13 @@ std::expected<std::vector<uint64_t>, EditError> insert_clips(Sequence& sequence,
         if (track->locked)
             return std::unexpected(EditError::track_locked);
     }
-    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks),
-                [&](Track& track) { open_gap(track, at, shift, ids); });
+    std::expected<void, EditError> opened;
+    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
+        if (opened)
+            opened = open_gap(track, at, shift, ids);
+    });
+    if (!opened)
+        return std::unexpected(opened.error());
     return overwrite_clips(sequence, ids, std::move(clips));
 }
 
@@ -120,20 +129,32 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> place_clip(const Documen
                 p.video_track_id && p.audio_track_id && media->audio_channels > 0 && !audio_only;
 
             std::optional<uint64_t> link;
-            if (linked)
-                link = ids.fresh();
-            auto make = [&](uint64_t track_id) {
-                Clip clip = Clip::make(ids.fresh(), ClipSource::media(media->id), p.at, length);
+            if (linked) {
+                auto id = ids.fresh();
+                if (!id)
+                    return std::unexpected(id.error());
+                link = *id;
+            }
+            auto make = [&](uint64_t track_id) -> std::expected<ClipOnTrack, EditError> {
+                auto id = ids.fresh();
+                if (!id)
+                    return std::unexpected(id.error());
+                Clip clip = Clip::make(*id, ClipSource::media(media->id), p.at, length);
                 clip.name = media->name;
                 clip.source_in = media->kind == MediaKind::image ? Rational{} : p.source_in;
                 clip.link = link;
                 return ClipOnTrack{std::move(clip), track_id};
             };
             std::vector<ClipOnTrack> clips;
-            if (picture)
-                clips.push_back(make(*p.video_track_id));
-            if (sound)
-                clips.push_back(make(*p.audio_track_id));
+            for (std::optional<uint64_t> track_id : {picture ? p.video_track_id : std::nullopt,
+                                                     sound ? p.audio_track_id : std::nullopt}) {
+                if (!track_id)
+                    continue;
+                auto made = make(*track_id);
+                if (!made)
+                    return std::unexpected(made.error());
+                clips.push_back(std::move(*made));
+            }
             return p.mode == kOverwrite ? overwrite_clips(sequence, ids, std::move(clips))
                                         : insert_clips(sequence, ids, p.at, std::move(clips));
         });
@@ -176,7 +197,10 @@ std::expected<Edited<uint64_t>, EditError> insert_generated_clip(const Document&
         return std::unexpected(EditError::nothing_to_change);
     return edit_active_sequence(
         document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
-            Clip clip = Clip::make(ids.fresh(), std::move(source), start, Rational::integer(seconds));
+            auto fresh = ids.fresh();
+            if (!fresh)
+                return std::unexpected(fresh.error());
+            Clip clip = Clip::make(*fresh, std::move(source), start, Rational::integer(seconds));
             clip.name = std::move(name);
             const uint64_t id = clip.id;
             std::vector<ClipOnTrack> clips;
@@ -191,10 +215,12 @@ std::expected<Edited<uint64_t>, EditError> add_track(const Document& document, T
                                                      std::string name) {
     return edit_active_sequence(
         document, [&](Sequence& sequence, IdCounter& ids) -> std::expected<uint64_t, EditError> {
-            const uint64_t id = ids.fresh();
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             auto& tracks = kind == TrackKind::audio ? sequence.audio_tracks : sequence.video_tracks;
-            tracks.make_writable().emplace_back(new_track(std::move(name), id, kind));
-            return id;
+            tracks.make_writable().emplace_back(new_track(std::move(name), *id, kind));
+            return *id;
         });
 }
 

@@ -19,16 +19,21 @@ using document::Shared;
 using document::Track;
 using document::time::Rational;
 
-// Cuts the clip at the index of the track's list at t; the right piece follows the left one.
-std::optional<uint64_t> cut_in_place(Track& track, size_t index, Rational t, IdCounter& ids) {
+// Cuts the clip at the index of the track's list at t; the right piece follows the left one and
+// its id is added to right_ids. Nothing happens when t is not inside the clip.
+std::expected<void, EditError> cut_in_place(Track& track, size_t index, Rational t, IdCounter& ids,
+                                            std::vector<uint64_t>& right_ids) {
     const Clip& clip = *(*track.clips)[index];
     if (!(clip.start < t && t < clip.end()))
-        return std::nullopt;
-    ClipPieces pieces = *cut_at(clip, t, ids.fresh());
-    const uint64_t right_id = pieces.right.id;
+        return {};
+    auto id = ids.fresh();
+    if (!id)
+        return std::unexpected(id.error());
+    ClipPieces pieces = *cut_at(clip, t, *id);
+    right_ids.push_back(pieces.right.id);
     track.clips.make_writable()[index] = Shared<Clip>(std::move(pieces.left));
     insert_clip_at(track.clips, index + 1, std::move(pieces.right));
-    return right_id;
+    return {};
 }
 
 }  // namespace
@@ -45,18 +50,20 @@ std::expected<std::vector<uint64_t>, EditError> split_one_clip(Sequence& sequenc
         return std::unexpected(checked);
 
     std::vector<uint64_t> right_ids;
+    std::expected<void, EditError> cut;
     for (uint64_t id : clips) {
         auto place = track_of_clip(sequence.video_tracks, sequence.audio_tracks, id);
         if (!place)
             continue;
-        edit_track_by_id(sequence, place->track_id, [&](Track& track) {
-            if (auto right = cut_in_place(track, place->index, t, ids))
-                right_ids.push_back(*right);
-        });
+        edit_track_by_id(sequence, place->track_id,
+                         [&](Track& track) { cut = cut_in_place(track, place->index, t, ids, right_ids); });
+        if (!cut)
+            return std::unexpected(cut.error());
     }
     if (right_ids.empty())
         return std::unexpected(EditError::playhead_not_in_clip);
-    relink_new_pieces(sequence, ids, right_ids);
+    if (auto relinked = relink_new_pieces(sequence, ids, right_ids); !relinked)
+        return std::unexpected(relinked.error());
     return right_ids;
 }
 
@@ -66,6 +73,7 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
         track_ids.empty() ? unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks)
                           : std::vector<uint64_t>(track_ids.begin(), track_ids.end());
     std::vector<uint64_t> right_ids;
+    std::expected<void, EditError> cut;
     for (uint64_t track_id : tracks) {
         const Track* found = find_track(sequence, track_id);
         if (!found || found->locked)
@@ -74,14 +82,15 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
         if (!under || !((*under)->start < t))
             continue;
         const size_t index = static_cast<size_t>(under - found->clips->data());
-        edit_track_by_id(sequence, track_id, [&](Track& track) {
-            if (auto right = cut_in_place(track, index, t, ids))
-                right_ids.push_back(*right);
-        });
+        edit_track_by_id(sequence, track_id,
+                         [&](Track& track) { cut = cut_in_place(track, index, t, ids, right_ids); });
+        if (!cut)
+            return std::unexpected(cut.error());
     }
     if (right_ids.empty())
         return std::unexpected(EditError::no_clip_at_playhead);
-    relink_new_pieces(sequence, ids, right_ids);
+    if (auto relinked = relink_new_pieces(sequence, ids, right_ids); !relinked)
+        return std::unexpected(relinked.error());
     return right_ids;
 }
 
@@ -109,9 +118,12 @@ std::expected<Edited<uint64_t>, EditError> freeze_frame(const Document& document
                 return std::unexpected(EditError::no_video_clip_selected);
 
             const Rational source = clip->source_time(t);
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             Clip still = *clip;
             still.link.reset();
-            still.id = ids.fresh();
+            still.id = *id;
             still.start = t;
             still.duration = Rational::integer(2);
             still.speed = document::Speed{};

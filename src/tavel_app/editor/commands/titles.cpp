@@ -33,7 +33,10 @@ std::expected<Edited<uint64_t>, EditError> add_title_clip(const Document& docume
             // A clip without length is no clip; the document checks refuse one.
             if (!(Rational{} < duration))
                 return std::unexpected(EditError::nothing_to_change);
-            Clip clip = Clip::make(ids.fresh(), ClipSource::title(spec.to_json()), start, duration);
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
+            Clip clip = Clip::make(*id, ClipSource::title(spec.to_json()), start, duration);
             clip.name = std::move(name);
             std::vector<ClipOnTrack> clips;
             clips.emplace_back(std::move(clip), track_id);

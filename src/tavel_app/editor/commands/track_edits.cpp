@@ -1,6 +1,8 @@
 #include "tavel_app/editor/commands/track_edits.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
@@ -46,11 +48,33 @@ void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
 
 EditError check_clips_unlocked(const SharedList<Track>& video_tracks, const SharedList<Track>& audio_tracks,
                                std::span<const uint64_t> clip_ids) {
+    if (clip_ids.empty())
+        return EditError::ok;
+    // One walk over the clips notes, for each listed id, whether its first clip lies on a locked
+    // track; the ids are then answered in their order.
+    std::unordered_map<uint64_t, std::optional<bool>> locked;
+    locked.reserve(clip_ids.size());
+    for (uint64_t id : clip_ids)
+        locked.try_emplace(id);
+    size_t unplaced = locked.size();
+    for (const SharedList<Track>* tracks : {&video_tracks, &audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            for (const Shared<Clip>& clip : *track->clips) {
+                if (unplaced == 0)
+                    break;
+                auto found = locked.find(clip->id);
+                if (found != locked.end() && !found->second) {
+                    found->second = track->locked;
+                    --unplaced;
+                }
+            }
+        }
+    }
     for (uint64_t id : clip_ids) {
-        auto place = find_clip_place(video_tracks, audio_tracks, id);
-        if (!place)
+        const std::optional<bool>& on_locked = locked.at(id);
+        if (!on_locked)
             return EditError::nothing_to_change;
-        if (place->track->locked)
+        if (*on_locked)
             return EditError::track_locked;
     }
     return EditError::ok;
@@ -134,13 +158,13 @@ void set_clips(Track& track, std::vector<Clip> clips) {
     put_clips(track, std::move(shared));
 }
 
-void clear_range(Track& track, TimeRange range, IdCounter& ids) {
+std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCounter& ids) {
     const Rational s = range.start;
     const Rational e = range.end();
     const auto& clips = *track.clips;
     if (std::ranges::none_of(clips, [&](const Shared<Clip>& c) { return range_of(*c).overlaps(range); })) {
         drop_stray_transitions(track);
-        return;
+        return {};
     }
 
     std::vector<Shared<Clip>> kept;
@@ -153,14 +177,20 @@ void clear_range(Track& track, TimeRange range, IdCounter& ids) {
         }
         Clip remainder = clip;
         if (clip.start < s) {
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             // Overlapping and starting before s puts s strictly inside the clip.
-            auto pieces = cut_at(clip, s, ids.fresh());
+            auto pieces = cut_at(clip, s, *id);
             kept.emplace_back(std::move(pieces->left));
             remainder = std::move(pieces->right);
         }
         if (e < remainder.end()) {
             if (remainder.start < e) {
-                auto pieces = cut_at(remainder, e, ids.fresh());
+                auto id = ids.fresh();
+                if (!id)
+                    return std::unexpected(id.error());
+                auto pieces = cut_at(remainder, e, *id);
                 kept.emplace_back(std::move(pieces->right));
             } else {
                 // Only an empty range at the remainder's start gets here: nothing of it lies inside.
@@ -170,6 +200,7 @@ void clear_range(Track& track, TimeRange range, IdCounter& ids) {
     }
     put_clips(track, std::move(kept));
     drop_stray_transitions(track);
+    return {};
 }
 
 void shift_from(Track& track, Rational t, Rational delta) {
@@ -275,7 +306,8 @@ std::optional<Rational> head_room(const SharedList<MediaItem>& media, const Clip
     return std::nullopt;
 }
 
-void relink_new_pieces(Sequence& sequence, IdCounter& ids, std::span<const uint64_t> clip_ids) {
+std::expected<void, EditError> relink_new_pieces(Sequence& sequence, IdCounter& ids,
+                                                 std::span<const uint64_t> clip_ids) {
     // Old link group to its replacement, in the order met.
     std::vector<std::pair<uint64_t, uint64_t>> replacements;
     for (uint64_t id : clip_ids) {
@@ -287,11 +319,16 @@ void relink_new_pieces(Sequence& sequence, IdCounter& ids, std::span<const uint6
         if (std::ranges::any_of(replacements, [&](const auto& r) { return r.second == old_link; }))
             continue;
         auto found = std::ranges::find(replacements, old_link, &std::pair<uint64_t, uint64_t>::first);
-        uint64_t replacement = found != replacements.end() ? found->second : ids.fresh();
-        if (found == replacements.end())
-            replacements.emplace_back(old_link, replacement);
-        clip_for_edit(sequence, id)->link = replacement;
+        if (found == replacements.end()) {
+            auto fresh = ids.fresh();
+            if (!fresh)
+                return std::unexpected(fresh.error());
+            replacements.emplace_back(old_link, *fresh);
+            found = replacements.end() - 1;
+        }
+        clip_for_edit(sequence, id)->link = found->second;
     }
+    return {};
 }
 
 std::expected<std::vector<uint64_t>, EditError> overwrite_clips(Sequence& sequence, IdCounter& ids,
@@ -305,7 +342,8 @@ std::expected<std::vector<uint64_t>, EditError> overwrite_clips(Sequence& sequen
         if (found->locked)
             return std::unexpected(EditError::track_locked);
         Track& track = *track_for_edit(sequence, track_id);
-        clear_range(track, range_of(clip), ids);
+        if (auto cleared = clear_range(track, range_of(clip), ids); !cleared)
+            return std::unexpected(cleared.error());
         const uint64_t id = clip.id;
         if (!track.insert_clip(std::move(clip)))
             return std::unexpected(EditError::no_room);

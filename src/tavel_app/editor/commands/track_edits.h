@@ -58,8 +58,10 @@ void set_clips(document::Track& track, std::vector<document::Clip> clips);
 
 // Removes what lies inside the range: clips that overlap it are cut at its edges (fresh ids from
 // the counter: the piece after the range carries the id of the cut at its end) and the inside is
-// dropped; clips that only touch it stay whole. Transitions left without their cut go too.
-void clear_range(document::Track& track, document::time::TimeRange range, IdCounter& ids);
+// dropped; clips that only touch it stay whole. Transitions left without their cut go too. No
+// room for a fresh id answers no_room, the track then half cleared (the edit is refused whole).
+std::expected<void, EditError> clear_range(document::Track& track, document::time::TimeRange range,
+                                           IdCounter& ids);
 
 // Moves the clips that start at or after t, and the transitions at or after t, by delta. Nothing is
 // checked (see can_shift_back) and nothing is copied when nothing moves.
@@ -81,8 +83,9 @@ std::optional<document::time::Rational> head_room(const document::SharedList<doc
 
 // Gives the linked clips among the ids (the right pieces of a split) new link groups, one fresh id
 // per old group, so they stay linked to one another and no longer to the left pieces. Ids not
-// found, and clips without a link, are passed over.
-void relink_new_pieces(document::Sequence& sequence, IdCounter& ids, std::span<const uint64_t> clip_ids);
+// found, and clips without a link, are passed over. No room for a fresh id answers no_room.
+std::expected<void, EditError> relink_new_pieces(document::Sequence& sequence, IdCounter& ids,
+                                                 std::span<const uint64_t> clip_ids);
 
 // A clip value and the id of the track it goes on.
 using ClipOnTrack = std::pair<document::Clip, uint64_t>;

@@ -346,6 +346,7 @@ TEST(CheckClipsUnlocked, FirstFailingIdDecides) {
         {{10, 20}, EditError::track_locked},
         {{99, 20}, EditError::nothing_to_change},
         {{20, 99}, EditError::track_locked},
+        {{31, 31, 20}, EditError::track_locked},
     };
     for (const Case& c : cases)
         EXPECT_EQ(check_clips_unlocked(s.video_tracks, s.audio_tracks, c.ids), c.expected);

@@ -114,8 +114,11 @@ std::expected<Edited<uint64_t>, EditError> add_transition_at(const Document& doc
             if (limit < duration)
                 duration = limit;
 
+            auto id = ids.fresh();
+            if (!id)
+                return std::unexpected(id.error());
             Transition transition;
-            transition.id = ids.fresh();
+            transition.id = *id;
             transition.kind = std::move(kind);
             transition.at = at;
             transition.duration = duration;

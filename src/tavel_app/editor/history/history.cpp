@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/fatal.h"
+#include "common/saturating.h"
 #include "l10n/catalogue.h"
 
 namespace tavel_app::editor::history {
@@ -13,9 +14,7 @@ using document::Document;
 
 constexpr std::string_view kCurrentStepInMemory = "the current step is never spilled";
 
-uint64_t saturating_add(uint64_t a, uint64_t b) {
-    return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max() : a + b;
-}
+using common::saturating_add;
 
 }  // namespace
 

@@ -346,8 +346,8 @@ TEST(RelinkSelection, KeepsOnlyWhatTheActiveSequenceHolds) {
     s.markers = make_shared_list(std::vector<Marker>{m});
     SharedList<Sequence> sequences = make_shared_list(std::vector<Sequence>{s});
 
-    Selection kept{40, 50, {11, 99, 10}};
-    EXPECT_EQ(relink_selection(kept, sequences, 1), (Selection{40, 50, {11, 10}}));
+    Selection kept{40, 50, {11, 99, 10, 11}};
+    EXPECT_EQ(relink_selection(kept, sequences, 1), (Selection{40, 50, {11, 10, 11}}));
     EXPECT_EQ(relink_selection(Selection{41, 51, {}}, sequences, 1), Selection{});
     EXPECT_EQ(relink_selection(kept, sequences, 7), Selection{});
 }

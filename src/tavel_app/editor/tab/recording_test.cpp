@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "l10n/language.h"
+#include "tavel_app/document/package/save.h"
 #include "tavel_app/document/validate.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
@@ -144,22 +147,48 @@ TEST_F(Recording, AToolStepTakesItsLabel) {
     EXPECT_EQ(tab.history.current_step().label, "Split every clip at 3 s");
 }
 
+// Also what would open but never save again: an imported file whose path is no text, a colour
+// beyond the 32-bit range.
 TEST_F(Recording, AnEditThatWouldNotOpenAgainIsRefused) {
     tab.selection = Selection{std::nullopt, std::nullopt, {3}};
-    Document broken = tab.current_project();
-    Track& video = main_sequence(broken).video_tracks.make_writable()[0].make_writable();
-    video.clips.make_writable()[0].make_writable().duration = r(0);
-
-    for (bool command : {false, true}) {
-        auto result = command ? history_record_step(tab, "Trim", broken, {}, at_ms(1))
-                              : history_push_step(tab, "Trim", broken, at_ms(1));
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error(), "That change would damage the project, so it was not made.");
-        EXPECT_EQ(tab.history.steps().size(), 1u);
-        EXPECT_EQ(tab.selection.clips, (std::vector<uint64_t>{3}));
-        EXPECT_EQ(tab.change_count, 1u);
-        EXPECT_EQ(tab.revision, 1u);
-        EXPECT_FALSE(tab.history.last_edit());
+    auto first_clip = [](Document& d) -> Clip& {
+        Track& video = main_sequence(d).video_tracks.make_writable()[0].make_writable();
+        return video.clips.make_writable()[0].make_writable();
+    };
+    const struct {
+        const char* name;
+        std::function<void(Document&)> breaks;
+    } cases[] = {
+        {"no length", [&](Document& d) { first_clip(d).duration = r(0); }},
+        {"path not UTF-8",
+         [](Document& d) {
+             document::MediaItem imported = *(*d.timeline.media)[0];
+             imported.id = 99;
+             imported.path = "/media/caf\xe9.mov";
+             d.timeline.media.make_writable().emplace_back(std::move(imported));
+         }},
+        {"infinite colour",
+         [&](Document& d) {
+             first_clip(d).source =
+                 document::ClipSource::color({std::numeric_limits<float>::infinity(), 0, 0, 1});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document broken = tab.current_project();
+        c.breaks(broken);
+        for (bool command : {false, true}) {
+            auto result = command ? history_record_step(tab, "Trim", broken, {}, at_ms(1))
+                                  : history_push_step(tab, "Trim", broken, at_ms(1));
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error(), "That change would damage the project, so it was not made.");
+            EXPECT_EQ(tab.history.steps().size(), 1u);
+            EXPECT_EQ(tab.selection.clips, (std::vector<uint64_t>{3}));
+            EXPECT_EQ(tab.change_count, 1u);
+            EXPECT_EQ(tab.revision, 1u);
+            EXPECT_FALSE(tab.history.last_edit());
+        }
+        EXPECT_TRUE(document::package::write_document_json(tab.current_project(), {}));
     }
 }
 

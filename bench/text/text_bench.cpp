@@ -1,0 +1,159 @@
+// Text layout against its baselines: laying out a 1,000-word justified, hyphenated paragraph with
+// a fresh font context (every font found and opened) and with a warm one, beside a single
+// hb_shape call on the same text and font in this program and the time the hb-shape tool takes
+// for it; and breaking a 10,000-word paragraph optimally beside first-fit breaking of the same
+// items, per line.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <hb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "text/layout/breaking.h"
+#include "text/layout/layout.h"
+#include "text/layout/paragraph.h"
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+
+std::string words(int count) {
+    static const char* vocabulary[] = {
+        "typography", "motion", "pictures",      "demand",      "extraordinary", "attention",
+        "to",         "the",    "characters",    "of",          "every",         "title",
+        "and",        "its",    "justification", "hyphenation", "international", "columns"};
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ' ';
+        text += vocabulary[(i * 7 + i / 3) % 18];
+    }
+    return text;
+}
+
+text::model::TextRun paragraph(const std::string& text) {
+    text::model::TextRun run;
+    run.style.align = text::model::kJustifyLastLeft;
+    run.style.auto_hyphenate = 1;
+    run.style.line_height_mode = 1;
+    run.style.line_height = 17;
+    run.push_text(text, text::model::TextStyle{.family = "DejaVu Serif", .locale = "en", .size = 13});
+    return run;
+}
+
+text::model::TextFrame tall_frame() {
+    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 400, 1e6}};
+}
+
+void BM_LayoutColdContext(benchmark::State& state) {
+    std::vector<text::model::TextRun> runs = {paragraph(words(1000))};
+    for (auto _ : state) {
+        auto fonts = text::fonts::load_system_font_collection();
+        auto layout = text::layout::layout_text(runs, tall_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+BENCHMARK(BM_LayoutColdContext)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LayoutWarmContext(benchmark::State& state) {
+    std::vector<text::model::TextRun> runs = {paragraph(words(1000))};
+    auto fonts = text::fonts::load_system_font_collection();
+    size_t lines = 0;
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, tall_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        lines = layout.lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_LayoutWarmContext)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same text shaped by one HarfBuzz call with the same font.
+void BM_HbShapeOnce(benchmark::State& state) {
+    std::string text = words(1000);
+    hb_blob_t* blob = hb_blob_create_from_file(kFont);
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    for (auto _ : state) {
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
+        hb_buffer_destroy(buffer);
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+
+    // The hb-shape tool on the same text, as a user would time it (process start included).
+    std::string file = "/tmp/zvp-bench-text.txt";
+    std::ofstream(file) << text;
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(fmt::format("hb-shape --text-file={} {} > /dev/null 2>&1", file, kFont).c_str());
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["hb_shape_tool_ms"] = status == 0 ? ms : -1;
+}
+BENCHMARK(BM_HbShapeOnce)->Unit(benchmark::kMillisecond);
+
+struct LongParagraph {
+    std::vector<text::layout::TextColumn> columns;
+    text::model::ParagraphStyle style;
+    std::vector<text::layout::BreakItem> items;
+    text::shaping::ShapedParagraph shaped;
+};
+
+const LongParagraph& long_paragraph() {
+    static const LongParagraph p = [] {
+        LongParagraph out;
+        auto fonts = text::fonts::load_system_font_collection();
+        text::model::TextRun run = paragraph(words(10000));
+        out.style = run.style;
+        out.shaped = text::shaping::shape_paragraph(run, *fonts);
+        out.items = text::layout::build_break_items(out.shaped, 0, run.style,
+                                                    text::model::default_hyphenation_context());
+        out.columns = text::layout::build_columns(tall_frame());
+        return out;
+    }();
+    return p;
+}
+
+void break_long(benchmark::State& state, uint8_t first_fit) {
+    const LongParagraph& p = long_paragraph();
+    size_t lines = 0;
+    for (auto _ : state) {
+        text::layout::LineFlow flow;
+        flow.columns = p.columns;
+        flow.default_metrics = {13, 4, 17};
+        text::layout::BreakParams params;
+        params.style = &p.style;
+        params.first_fit = first_fit;
+        params.text = p.shaped.text;
+        params.advances = p.shaped.advances;
+        params.items = p.items;
+        lines = text::layout::break_lines(flow, params).size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["per_line"] = benchmark::Counter(
+        double(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_BreakOptimal10kWords(benchmark::State& state) {
+    break_long(state, 0);
+}
+void BM_BreakFirstFit10kWords(benchmark::State& state) {
+    break_long(state, 1);
+}
+BENCHMARK(BM_BreakOptimal10kWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BreakFirstFit10kWords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

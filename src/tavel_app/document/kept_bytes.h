@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tavel_app/document/document.h"
+
+namespace tavel_app::document {
+
+// The estimated bytes in memory of the kept keys a snapshot holds that the previous snapshot does
+// not share with it (all of them without a previous one): what an undo step really adds in kept
+// JSON. Walks only the records an edit copied; shared lists and records are passed over whole.
+uint64_t unshared_kept_bytes(const Document& snapshot, const Document* previous);
+
+}  // namespace tavel_app::document

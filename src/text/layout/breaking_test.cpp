@@ -1,0 +1,323 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "text/layout/breaking.h"
+#include "text/layout/paragraph.h"
+
+namespace text::layout {
+namespace {
+
+using model::FrameRect;
+using model::TextFrame;
+
+struct Fixture {
+    std::vector<TextColumn> columns;
+    LineFlow flow;
+    model::ParagraphStyle style;
+
+    explicit Fixture(float width) {
+        columns = build_columns(TextFrame{.shape = FrameRect{0, 0, width, 1e6}});
+        flow.columns = columns;
+        flow.default_metrics = {8, 2, 12};
+    }
+    std::vector<LineBreak> breaks(const std::vector<BreakItem>& items, uint8_t first_fit = 0,
+                                  std::string_view text = {}, std::span<const float> advances = {}) {
+        BreakParams p;
+        p.style = &style;
+        p.first_fit = first_fit;
+        p.items = items;
+        p.text = text;
+        p.advances = advances;
+        return break_lines(flow, p);
+    }
+};
+
+// A paragraph of words of the given widths, spaces of width 3 (stretch 1.5, shrink 1), optional
+// hyphenation points inside words, ending with the fill glue and the forced break. Byte offsets
+// are item indices.
+std::vector<BreakItem> words(std::vector<std::vector<float>> pieces, float hyphen = 2) {
+    std::vector<BreakItem> items;
+    uint64_t at = 0;
+    for (size_t w = 0; w < pieces.size(); ++w) {
+        for (size_t p = 0; p < pieces[w].size(); ++p) {
+            if (p > 0)
+                items.push_back({at, at, hyphen, kPenalty, 1, 50, 0});
+            items.push_back({at, at + 1, pieces[w][p], kBox, 0, 0, 0});
+            ++at;
+        }
+        if (w + 1 < pieces.size()) {
+            items.push_back({at, at + 1, 3, kGlue, 0, 1.5f, 1});
+            ++at;
+        }
+    }
+    items.push_back({at, at, 0, kGlue, 0, kFillStretch, 0});
+    items.push_back({at, at, 0, kPenalty, 0, kForcedBreak, 0});
+    return items;
+}
+
+TEST(Ratio, Cases) {
+    struct Case {
+        float L, Y, Z, A, r;
+    } cases[] = {
+        {100.0005f, 5, 5, 100, 0}, {90, 2e6f, 0, 100, 0}, {90, 0, 0, 100, 10000},
+        {110, 0, 0, 100, -10000},  {90, 5, 0, 100, 2},    {110, 0, 20, 100, -0.5f},
+    };
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(adjustment_ratio(c.L, c.Y, c.Z, c.A), c.r) << c.L << " " << c.A;
+}
+
+TEST(TabStops, ExplicitAndDefaultStops) {
+    model::ParagraphStyle style;
+    style.tabs = {{model::kNoLeader, model::kTabLeft, 100}, {model::kNoLeader, model::kTabLeft, 50}};
+    auto table = make_tab_table(style);
+    EXPECT_FLOAT_EQ(next_tab_stop(table, 40).position, 50);
+    EXPECT_FLOAT_EQ(next_tab_stop(table, 100).position, 108);
+    EXPECT_FLOAT_EQ(next_tab_stop(table, 120).position, 144);
+    EXPECT_FLOAT_EQ(next_tab_stop(table, NAN).position, 108);
+    style.tabs = {{model::kNoLeader, model::kTabLeft, 60.01f}};
+    EXPECT_FLOAT_EQ(next_tab_stop(make_tab_table(style), 60).position, 72) << "within 0.01: skipped";
+    style.tabs = {{model::kNoLeader, model::kTabLeft, 60.02f}};
+    EXPECT_FLOAT_EQ(next_tab_stop(make_tab_table(style), 60).position, 60.02f);
+}
+
+TEST(OptimalBreaking, FitsAndPasses) {
+    Fixture f(50);
+    // Exactly fitting: ratio 0.
+    auto exact = f.breaks(words({{20}, {27}}));
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(exact[0].ratio, 0);
+    EXPECT_EQ(exact[0].forced, 1);
+
+    // Pass 1 never breaks at a visible hyphenation point; this paragraph needs one.
+    Fixture h(30);
+    auto hyphenated = h.breaks(words({{20, 20}}));
+    ASSERT_EQ(hyphenated.size(), 2u);
+    EXPECT_EQ(hyphenated[0].hyphenated, 1);
+
+    // A word longer than the line: the emergency pass breaks after it.
+    Fixture tight(30);
+    auto overfull = tight.breaks(words({{40}, {10}}));
+    ASSERT_EQ(overfull.size(), 2u);
+    EXPECT_EQ(overfull[0].content_end, 1u);
+    EXPECT_EQ(overfull[1].start, 2u);
+
+    // An empty paragraph: one line with start = content_end.
+    Fixture e(50);
+    std::vector<BreakItem> empty = {{0, 0, 0, kGlue, 0, kFillStretch, 0},
+                                    {0, 0, 0, kPenalty, 0, kForcedBreak, 0}};
+    auto one = e.breaks(empty);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].start, one[0].content_end);
+    EXPECT_TRUE(e.breaks({}).empty());
+}
+
+TEST(OptimalBreaking, HyphenatedLineLimit) {
+    // Each word fits a line only when split, so every line but the last ends in a hyphen.
+    auto items = words({{14, 14, 14, 14}});
+    for (uint8_t limit : {uint8_t(0), uint8_t(2)}) {
+        Fixture f(16);
+        f.style.max_hyphenated_lines = limit;
+        auto lines = f.breaks(items);
+        int run = 0, longest = 0;
+        for (const auto& l : lines) {
+            run = l.hyphenated ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (limit == 0)
+            EXPECT_EQ(longest, 3);
+        else
+            EXPECT_LE(longest, 3) << "only the emergency pass may exceed the limit";
+    }
+}
+
+// Every set of breaks the pass allows, tried exhaustively: none has fewer total demerits than the
+// breaker's choice.
+TEST(OptimalBreaking, NoBetterBreaksExist) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> width(4, 18);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<std::vector<float>> pieces;
+        for (int w = 0; w < 6; ++w) {
+            std::vector<float> word = {width(random)};
+            if (random() % 3 == 0)
+                word.push_back(width(random));
+            pieces.push_back(word);
+        }
+        auto items = words(pieces);
+        float line = 40 + float(trial % 5) * 6;
+        Fixture f(line);
+        f.style.max_hyphenated_lines = 0;
+        auto chosen = f.breaks(items);
+
+        std::vector<size_t> points;
+        for (size_t i = 0; i < items.size(); ++i)
+            if ((items[i].kind == kGlue && i > 0 && items[i - 1].kind == kBox) ||
+                (items[i].kind == kPenalty && items[i].a < kNoBreak))
+                points.push_back(i);
+        // The demerits of a break set under a pass's tolerance, or none when it is not allowed.
+        auto evaluate = [&](const std::vector<size_t>& set, float tolerance,
+                            bool hyphens) -> std::optional<float> {
+            float total = 0;
+            int prev_class = 1;
+            bool prev_flagged = false;
+            size_t start = 0;
+            for (size_t b : set) {
+                float L = 0, Y = 0, Z = 0;
+                for (size_t j = start; j < b; ++j) {
+                    if (items[j].kind != kPenalty)
+                        L += items[j].width;
+                    if (items[j].kind == kGlue) {
+                        Y += items[j].a;
+                        Z += items[j].b;
+                    }
+                }
+                const auto& it = items[b];
+                bool flagged = it.kind == kPenalty && it.flagged && it.width > 0;
+                if (flagged && !hyphens)
+                    return std::nullopt;
+                if (it.kind == kPenalty)
+                    L += it.width;
+                float r = adjustment_ratio(L, Y, Z, line);
+                if (r < -1 || r > tolerance)
+                    return std::nullopt;
+                float bad = std::min(100 * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.f);
+                float d = std::fabs(r) >= 10000 ? 100200096.f : (bad + 10) * (bad + 10);
+                float p = it.kind == kPenalty ? it.a : 0;
+                d += p >= 0 ? p * p : p > kForcedBreak ? -p * p : 0;
+                if (prev_flagged && flagged)
+                    d += 3000;
+                int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
+                if (std::abs(c - prev_class) >= 2)
+                    d += 100;
+                total += d;
+                prev_class = c;
+                prev_flagged = flagged;
+                start = b + 1;
+                while (start < items.size() && items[start].kind != kBox &&
+                       !(items[start].kind == kPenalty && items[start].a <= kForcedBreak))
+                    ++start;
+            }
+            return total;
+        };
+        std::optional<float> best;
+        float tolerance = 0;
+        bool hyphens = false;
+        for (auto [tol, hy] : {std::pair{100.f, false}, std::pair{200.f, true}}) {
+            size_t free = points.size() - 1;  // the final forced break is always taken
+            for (uint64_t mask = 0; mask < (uint64_t(1) << free); ++mask) {
+                std::vector<size_t> set;
+                for (size_t k = 0; k < free; ++k)
+                    if (mask >> k & 1)
+                        set.push_back(points[k]);
+                set.push_back(points.back());
+                if (auto d = evaluate(set, tol, hy); d && (!best || *d < *best))
+                    best = d;
+            }
+            if (best) {
+                tolerance = tol;
+                hyphens = hy;
+                break;
+            }
+        }
+        if (!best)
+            continue;  // only the emergency pass succeeds; it is not a search over allowed sets
+        std::vector<size_t> chosen_set;
+        for (const auto& l : chosen) {
+            size_t b = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].start >= l.content_end &&
+                    (items[i].kind == kGlue || items[i].kind == kPenalty) &&
+                    (l.hyphenated ? items[i].kind == kPenalty && items[i].flagged : true)) {
+                    b = i;
+                    break;
+                }
+            chosen_set.push_back(b);
+        }
+        chosen_set.back() = items.size() - 1;
+        auto ours = evaluate(chosen_set, tolerance, hyphens);
+        ASSERT_TRUE(ours) << "trial " << trial;
+        EXPECT_LE(*ours, *best * (1 + 1e-6f)) << "trial " << trial;
+    }
+}
+
+// The pen after the tabbed text shows in the ratio of the line: a glue of stretch 10 that is not
+// a breakpoint sits before the final break, so the ratio is (300 − pen) / 10.
+TEST(FirstFit, TabAlignment) {
+    std::string text = "a\tx12.50";  // the box [3, 8) is "12.50", 30 wide, its ".50" 14 wide
+    std::vector<float> advances = {0, 100, 100, 100, 108, 116, 120, 125, 130};
+    struct Case {
+        uint32_t align;
+        float pen;
+    } cases[] = {{model::kTabRight, 200}, {model::kTabCentre, 215}, {model::kTabLeft, 230}, {'.', 214}};
+    for (auto c : cases) {
+        Fixture f(300);
+        f.style.tabs = {{model::kNoLeader, c.align, 200}};
+        std::vector<BreakItem> items = {{0, 1, 100, kBox},
+                                        {1, 2, 0, kTabBox},
+                                        {3, 8, 30, kBox},
+                                        {8, 8, 0, kGlue, 0, 10, 0},
+                                        {8, 8, 0, kPenalty, 0, kForcedBreak, 0}};
+        auto lines = f.breaks(items, 1, text, advances);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FLOAT_EQ(lines[0].ratio, (300 - c.pen) / 10) << c.align;
+    }
+}
+
+TEST(BreakItems, OpportunitiesAndContentEnds) {
+    struct Case {
+        std::string text;
+        uint64_t a, p;
+        bool mandatory;
+        uint64_t end;
+    } cases[] = {
+        {"a\r\nb", 0, 3, true, 1}, {"ab\t", 0, 3, false, 3}, {"ab\xc2\xa0", 0, 4, false, 4},
+        {"ab  ", 0, 4, false, 2},  {"   ", 0, 3, false, 0},  {"ab\xe2\x80\x83", 0, 5, false, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(content_end(c.text, c.a, c.p, c.mandatory), c.end) << c.text;
+
+    std::vector<model::TextSpan> spans = {
+        {model::TextStyle{}, 3}, {model::TextStyle{.no_break = 1}, 9}, {model::TextStyle{}, 12}};
+    auto ops = break_opportunities("aa bb cc dd", spans, 0);
+    std::vector<uint64_t> at;
+    for (auto o : ops)
+        at.push_back(o.offset);
+    EXPECT_EQ(at, (std::vector<uint64_t>{3, 9, 11})) << "the break at 6 lies inside the no-break span";
+    auto lf = break_opportunities("a\nb", {}, 0);
+    ASSERT_EQ(lf.size(), 2u);
+    EXPECT_EQ(lf[0].mandatory, 1);
+    EXPECT_EQ(lf[1].offset, 3u);
+}
+
+TEST(BreakItems, HyphenationPoints) {
+    model::ParagraphStyle style;
+    model::HyphenationContext context;
+    std::vector<model::TextSpan> spans = {{model::TextStyle{.locale = "en-US"}, 100}};
+    std::string soft = "co\xc2\xadop";
+    auto points = split_points(soft, spans, 0, soft.size(), style, context);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0], std::make_pair(uint64_t(4), uint8_t(kHyphenPoint)));
+
+    style.auto_hyphenate = 1;
+    style.min_word_length = 5;
+    auto of = [&](std::string word) {
+        return split_points(word, spans, 0, word.size(), style, context).size();
+    };
+    EXPECT_GT(of("hyphenation"), 0u);
+    EXPECT_EQ(of("HYPHENATION"), 0u);
+    EXPECT_EQ(of("Hyphenation"), 0u);
+    style.hyphenate_capitalized = 1;
+    EXPECT_GT(of("Hyphenation"), 0u) << "capitalised words are looked up in lower case";
+    EXPECT_EQ(of("a"), 0u);
+    EXPECT_EQ(of(std::string(65, 'a')), 0u);
+    std::string tabbed = "hyphenation\tx";
+    auto with_tab = split_points(tabbed, spans, 0, tabbed.size(), style, context);
+    EXPECT_EQ(with_tab.back().second, kTabEdge);
+}
+
+}  // namespace
+}  // namespace text::layout

@@ -1,0 +1,282 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "text/fonts/test_fonts.h"
+#include "text/layout/layout.h"
+
+namespace text::layout {
+namespace {
+
+using model::FrameRect;
+using model::TextFrame;
+using model::TextRun;
+using model::TextStyle;
+
+fonts::FontContext& context() {
+    return fonts::testing::test_context(ZVP_TEST_OUTPUT);
+}
+
+TextStyle sans(float size = 10) {
+    return TextStyle{.family = "DejaVu Sans", .size = size};
+}
+
+TextRun paragraph(std::string text, TextStyle style = sans(), uint8_t align = model::kAlignLeft) {
+    TextRun run;
+    run.style.align = align;
+    run.style.line_height_mode = 1;
+    run.style.line_height = 12;
+    run.push_text(text, std::move(style));
+    return run;
+}
+
+TextLayout lay(const std::vector<TextRun>& runs, TextFrame frame, model::ParagraphStart start = {}) {
+    return layout_text(runs, frame, context(), model::default_hyphenation_context(), start);
+}
+
+TextFrame box(float w, float h, uint16_t columns = 1) {
+    return TextFrame{.shape = FrameRect{0, 0, w, h}, .column_gap = 10, .columns = columns};
+}
+
+float right_edge(const LaidLine& line) {
+    float r = -1e9f;
+    for (const auto& run : line.glyph_runs)
+        for (const auto& g : run.glyphs)
+            r = std::max(r, g.x + g.advance);
+    return r;
+}
+
+TEST(LayoutText, NoParagraphsAndNoRoom) {
+    model::ParagraphStart start{{1, 5, 9}, -3};
+    auto none = lay({}, box(100, 100), start);
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_TRUE(none.paragraph_starts.empty());
+    EXPECT_EQ(none.end.column, 1u) << "limited to the column count";
+    EXPECT_FLOAT_EQ(none.end.y, 5);
+    EXPECT_EQ(none.pending_space, 0);
+    EXPECT_EQ(none.overflowed, 0u);
+
+    auto full = lay({paragraph("Hello")}, box(100, 100), {{0, 0, 1}, 0});
+    EXPECT_EQ(full.overflowed, 1u);
+    EXPECT_EQ(full.overflow_at.paragraph, 0u);
+    EXPECT_EQ(full.overflow_at.byte, 0u);
+    EXPECT_TRUE(full.lines.empty());
+    ASSERT_EQ(full.paragraph_starts.size(), 1u);
+    EXPECT_EQ(full.pending_space, 0);
+
+    auto overflow = lay({paragraph("one two three four five six seven")}, box(60, 30));
+    EXPECT_EQ(overflow.overflowed, 1u);
+    ASSERT_FALSE(overflow.lines.empty());
+    EXPECT_EQ(overflow.overflow_at.byte, overflow.lines.back().next);
+}
+
+TEST(LayoutText, LinesCaretsAndBaselines) {
+    auto layout = lay({paragraph("Hello world")}, box(500, 100));
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const auto& line = layout.lines[0];
+    EXPECT_EQ(line.content_end, 11u);
+    EXPECT_EQ(line.carets.size(), 11u);
+    EXPECT_FLOAT_EQ(line.baseline, line.ascent);
+    for (size_t i = 1; i < line.carets.size(); ++i)
+        EXPECT_GE(line.carets[i].x0, line.carets[i - 1].x0);
+    EXPECT_EQ(layout.frames[0].end_line, 1u);
+    EXPECT_FLOAT_EQ(layout.frames[0].bottom, line.baseline + line.descent);
+
+    auto empty = lay({paragraph("")}, box(500, 100));
+    ASSERT_EQ(empty.lines.size(), 1u);
+    ASSERT_EQ(empty.lines[0].carets.size(), 1u);
+    EXPECT_EQ(empty.lines[0].carets[0].start, 0u);
+    EXPECT_EQ(empty.lines[0].carets[0].x0, empty.lines[0].carets[0].x1);
+    EXPECT_GT(empty.lines[0].ascent, 0);
+
+    auto ligature = lay({paragraph("fi")}, box(500, 100));
+    const auto& carets = ligature.lines[0].carets;
+    ASSERT_EQ(ligature.lines[0].glyph_runs[0].glyphs.size(), 1u);
+    ASSERT_EQ(carets.size(), 2u);
+    EXPECT_NEAR(carets[0].x1 - carets[0].x0, carets[1].x1 - carets[1].x0, 1e-4);
+    EXPECT_FLOAT_EQ(carets[0].x1, carets[1].x0);
+}
+
+TEST(LayoutText, JustificationAndAlignment) {
+    std::string text = "The quick brown fox jumps over the lazy dog and keeps running across the wide field.";
+    auto layout = lay({paragraph(text, sans(), model::kJustifyLastLeft)}, box(150, 1000));
+    ASSERT_GT(layout.lines.size(), 2u);
+    for (size_t i = 0; i + 1 < layout.lines.size(); ++i)
+        EXPECT_NEAR(right_edge(layout.lines[i]), 150, 0.05) << "line " << i;
+    EXPECT_LT(right_edge(layout.lines.back()), 149);
+    EXPECT_EQ(layout.lines.back().ratio, 0);
+
+    auto centred = lay({paragraph("short", sans(), model::kJustifyLastCentre)}, box(150, 100));
+    float w = right_edge(centred.lines[0]) - centred.lines[0].glyph_runs[0].glyphs[0].x;
+    EXPECT_NEAR(centred.lines[0].glyph_runs[0].glyphs[0].x, (150 - w) / 2, 0.05);
+
+    auto wide = lay({paragraph("Unbreakablewordthatiswide", sans(), model::kAlignRight)}, box(40, 100));
+    EXPECT_LT(wide.lines[0].glyph_runs[0].glyphs[0].x, 0) << "a right-aligned line wider than its measure";
+}
+
+TEST(LayoutText, Tabs) {
+    auto run_with_tab = [](std::vector<model::TabStop> stops, std::string after) {
+        TextRun run = paragraph("");
+        run.push_text(
+            "x",
+            TextStyle{.family = "DejaVu Sans", .placeholder = 1, .placeholder_advance = 100, .size = 10});
+        run.push_text("\t" + after, sans());
+        run.style.tabs = std::move(stops);
+        return run;
+    };
+    auto glyph_x = [](const TextLayout& l, uint64_t cluster) {
+        for (const auto& r : l.lines[0].glyph_runs)
+            for (const auto& g : r.glyphs)
+                if (g.cluster == cluster)
+                    return g.x;
+        return -1.f;
+    };
+    auto explicit_stops =
+        lay({run_with_tab(
+                {{model::kNoLeader, model::kTabLeft, 100}, {model::kNoLeader, model::kTabLeft, 150}}, "b")},
+            box(500, 100));
+    EXPECT_NEAR(glyph_x(explicit_stops, 2), 150, 1e-3);
+    auto defaults = lay({run_with_tab({}, "b")}, box(500, 100));
+    EXPECT_NEAR(glyph_x(defaults, 2), 108, 1e-3);
+
+    auto decimal = lay({run_with_tab({{model::kNoLeader, '.', 200}}, "12.5")}, box(500, 100));
+    EXPECT_NEAR(glyph_x(decimal, 4), 200, 1e-3) << "the full stop's left edge sits on the stop";
+
+    auto leader = lay({run_with_tab({{'.', model::kTabLeft, 300}}, "b")}, box(500, 100));
+    ASSERT_GE(leader.lines[0].glyph_runs.size(), 2u);
+    const auto& dots = leader.lines[0].glyph_runs.back().glyphs;
+    ASSERT_FALSE(dots.empty());
+    EXPECT_GT(dots.front().x, 100);
+    EXPECT_LT(dots.back().x + dots.back().advance, 300);
+}
+
+// A line ending at a soft hyphen shows a hyphen; in right-to-left text at the line's left end.
+TEST(LayoutText, RightToLeftHyphenSitsAtTheLeftEnd) {
+    std::string word = "\xd9\x85\xd8\xb1\xd8\xad\xc2\xad\xd8\xa8\xd8\xa7\xd9\x83\xd9\x85";
+    TextRun run =
+        paragraph(word + " " + word + " " + word, TextStyle{.family = "Noto Sans Arabic", .size = 20});
+    auto layout = lay({run}, box(60, 1000));
+    const LaidLine* hyphenated = nullptr;
+    for (const auto& l : layout.lines)
+        if (l.hyphenated)
+            hyphenated = &l;
+    ASSERT_TRUE(hyphenated);
+    EXPECT_EQ(hyphenated->rtl, 1);
+    float hyphen_x = 1e9f, least = 1e9f;
+    for (const auto& r : hyphenated->glyph_runs)
+        for (const auto& g : r.glyphs) {
+            least = std::min(least, g.x);
+            if (g.cluster == hyphenated->content_end)
+                hyphen_x = std::min(hyphen_x, g.x);
+        }
+    EXPECT_FLOAT_EQ(hyphen_x, least);
+}
+
+TEST(LayoutText, KeepWithNextMovesTheParagraph) {
+    // Columns of three lines. Paragraph 1 keeps with the next one's first two lines.
+    TextFrame frame = box(210, 36, 2);
+    auto texts = [&](int middle_lines) {
+        std::vector<TextRun> runs = {paragraph("first")};
+        std::string middle = middle_lines == 2 ? "aaaaaaaaa bbbbbbbbb" : "aaaaaaaaa bbbbbbbbb ccccccccc";
+        runs.push_back(paragraph(middle));
+        runs[1].style.keep_with_next = 2;
+        runs.push_back(paragraph("last aaaaaaaaa bbbbbbbbb"));
+        return runs;
+    };
+    auto moved = lay(texts(2), frame);
+    ASSERT_GE(moved.lines.size(), 4u);
+    EXPECT_EQ(moved.lines[0].column, 0u);
+    EXPECT_EQ(moved.lines[1].paragraph, 1u);
+    EXPECT_EQ(moved.lines[1].column, 1u) << "laid out again from the top of the next column";
+
+    auto spanning = lay(texts(3), frame);
+    EXPECT_EQ(spanning.lines[1].column, 0u) << "a paragraph spanning columns is not moved";
+
+    // Every paragraph keeps with the next and none fits: the budget ends the rollbacks.
+    std::vector<TextRun> many;
+    for (int i = 0; i < 8; ++i) {
+        many.push_back(paragraph("aaaaaaaaa bbbbbbbbb"));
+        many.back().style.keep_with_next = 3;
+    }
+    auto bounded = lay(many, frame);
+    EXPECT_EQ(bounded.overflowed, 1u);
+}
+
+TEST(LayoutText, OrphansAndWidowsRetry) {
+    TextFrame frame = box(210, 24, 2);  // two lines a column
+    std::vector<TextRun> runs = {paragraph("first"), paragraph("aaaaaaaaa bbbbbbbbb ccccccccc")};
+    runs[1].style.orphan_lines = 2;
+    auto layout = lay(runs, frame);
+    ASSERT_GE(layout.lines.size(), 3u);
+    EXPECT_EQ(layout.lines[1].paragraph, 1u);
+    EXPECT_EQ(layout.lines[1].column, 1u) << "one line alone at a column's bottom is refused";
+}
+
+TEST(LayoutText, VerticalAlignment) {
+    std::vector<TextRun> runs = {paragraph("one"), paragraph("two"), paragraph("three")};
+    TextFrame frame = box(100, 100);
+    auto top = lay(runs, frame);
+    float last_bottom = top.lines.back().baseline + top.lines.back().descent;
+    float free = 100 - last_bottom;
+    for (auto [align, factor] : {std::pair{model::kBottom, 1.f}, std::pair{model::kCentre, 0.5f}}) {
+        frame.vertical_align = align;
+        auto moved = lay(runs, frame);
+        for (size_t i = 0; i < moved.lines.size(); ++i) {
+            EXPECT_NEAR(moved.lines[i].baseline, top.lines[i].baseline + free * factor, 1e-3);
+            EXPECT_NEAR(moved.lines[i].glyph_runs[0].glyphs[0].y,
+                        top.lines[i].glyph_runs[0].glyphs[0].y + free * factor, 1e-3);
+        }
+    }
+    frame.vertical_align = model::kJustify;
+    auto spread = lay(runs, frame);
+    EXPECT_NEAR(spread.lines[0].baseline, top.lines[0].baseline, 1e-3);
+    EXPECT_NEAR(spread.lines[1].baseline, top.lines[1].baseline + free / 2, 1e-3);
+    EXPECT_NEAR(spread.lines[2].baseline, top.lines[2].baseline + free, 1e-3);
+    EXPECT_NEAR(spread.frames[0].bottom, 100, 1e-3);
+
+    TextFrame growing = box(100, 0);
+    growing.grow = 1;
+    growing.vertical_align = model::kBottom;
+    EXPECT_FLOAT_EQ(lay(runs, growing).lines[0].baseline, top.lines[0].baseline);
+}
+
+TEST(LayoutText, DropCapSizeAndPlace) {
+    TextRun run =
+        paragraph("abab abab abab abab abab abab abab abab", TextStyle{.family = "Zvp Twin", .size = 20});
+    run.style.line_height = 20;
+    run.style.drop_cap = 1;
+    run.style.drop_cap_lines = 2;
+    run.style.drop_cap_chars = 1;
+    auto layout = lay({run}, box(200, 1000));
+    ASSERT_GE(layout.lines.size(), 2u);
+    const auto& first = layout.lines[0];
+    EXPECT_EQ(first.start, 0u);
+    EXPECT_NEAR(first.glyph_runs[0].size, 20.f * 34 / 14, 1e-3);
+    EXPECT_FLOAT_EQ(first.glyph_runs[0].glyphs[0].y, layout.lines[1].baseline) << "its baseline is line 2's";
+    EXPECT_GT(first.glyph_runs[1].glyphs[0].x, first.glyph_runs[0].glyphs[0].advance);
+    EXPECT_GT(layout.lines[1].glyph_runs[0].glyphs[0].x, first.glyph_runs[0].glyphs[0].advance)
+        << "line 2 is indented too";
+
+    run.style.drop_cap_lines = 1;
+    auto none = lay({run}, box(200, 1000));
+    EXPECT_NEAR(none.lines[0].glyph_runs[0].size, 20, 1e-4);
+}
+
+TEST(LayoutText, SpacingBetweenParagraphs) {
+    std::vector<TextRun> runs = {paragraph("one"), paragraph("two")};
+    runs[0].style.space_after = 7;
+    runs[1].style.space_before = 5;
+    auto spaced = lay(runs, box(100, 100));
+    EXPECT_NEAR(spaced.lines[1].baseline - spaced.lines[0].baseline, 12 + 12, 1e-4);
+    runs[0].style.space_before = 50;
+    auto opening = lay(runs, box(100, 100));
+    EXPECT_FLOAT_EQ(opening.lines[0].baseline, spaced.lines[0].baseline)
+        << "a paragraph opening a column gets no space before";
+    EXPECT_FLOAT_EQ(opening.pending_space, 0);
+    ASSERT_EQ(opening.paragraph_starts.size(), 2u);
+    EXPECT_FLOAT_EQ(opening.paragraph_starts[1].pending_space, 7);
+}
+
+}  // namespace
+}  // namespace text::layout

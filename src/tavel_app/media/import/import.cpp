@@ -130,6 +130,9 @@ std::expected<MediaItem, std::string> with_movie_measures(MediaItem item, const 
 }
 
 std::expected<MediaItem, std::string> import_media_file(const std::filesystem::path& path, uint64_t id) {
+    // The project stores the path as text: a name that is not UTF-8 could never be saved.
+    if (!is_valid_utf8(canonical_or_given(path).native()))
+        return std::unexpected(std::string("the file's path is not valid UTF-8 text; rename it and import it again"));
     auto fingerprint = fingerprint_file(path);
     if (!fingerprint) {
         return std::unexpected(to_string(fingerprint.error()));

@@ -268,6 +268,10 @@ TEST(Import, DamagedFilesAreRefusedWithTheirErrors) {
     EXPECT_TRUE(cut.error().starts_with("the image is damaged: ")) << cut.error();
     EXPECT_EQ(import_media_file(write_file("empty.jpg", {}), 1).error(),
               "this kind of image is not supported");
+    // A good file under a name the project could not save is refused at the door.
+    const fs::path odd = png.parent_path() / "red\xFF.png";
+    fs::copy_file(png, odd, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(import_media_file(odd, 1).error(), "the file's path is not valid UTF-8 text; rename it and import it again");
 }
 
 TEST(Import, AStillFileOver256MebibytesIsTooLarge) {

@@ -4,7 +4,7 @@ ARGS ?=
 GENERATOR := -G Ninja
 CCACHE := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps run build test bench fuzz format clean
+.PHONY: deps run build test bench fuzz format clean gallery
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,17 @@ build-test/build.ninja:
 test: deps build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# The component gallery under a virtual screen: light, dark and German pictures in
+# build-test/gallery/, for a person to look at. Leak checks belong to the tests, not to pictures.
+GALLERY_RUN := ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x900x24" build-test/src/ui/gallery/ui_gallery
+gallery: deps build-test/build.ninja
+	cmake --build build-test -j $(JOBS) --target ui_gallery
+	mkdir -p build-test/gallery
+	$(GALLERY_RUN) --shot build-test/gallery/light.png
+	$(GALLERY_RUN) --dark --shot build-test/gallery/dark.png
+	$(GALLERY_RUN) --lang de --shot build-test/gallery/german.png
+	@echo "gallery pictures in build-test/gallery/"
 
 build-bench/build.ninja:
 	cmake -S . -B build-bench $(GENERATOR) $(CCACHE) -DCMAKE_BUILD_TYPE=Release -DZVP_BENCH=ON

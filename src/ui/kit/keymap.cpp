@@ -17,17 +17,14 @@ constexpr const char* kContextProperty = "kitKeyContext";
 struct NamedKey {
     std::string_view name;
     Qt::Key key;
-    std::string_view shown;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"backspace", Qt::Key_Backspace, "Backspace"}, {"delete", Qt::Key_Delete, "Delete"},
-    {"space", Qt::Key_Space, "Space"},             {"left", Qt::Key_Left, "Left"},
-    {"right", Qt::Key_Right, "Right"},             {"up", Qt::Key_Up, "Up"},
-    {"down", Qt::Key_Down, "Down"},                {"home", Qt::Key_Home, "Home"},
-    {"end", Qt::Key_End, "End"},                   {"escape", Qt::Key_Escape, "Esc"},
-    {"enter", Qt::Key_Return, "Enter"},            {"tab", Qt::Key_Tab, "Tab"},
-    {"pageup", Qt::Key_PageUp, "Page Up"},         {"pagedown", Qt::Key_PageDown, "Page Down"},
+    {"backspace", Qt::Key_Backspace}, {"delete", Qt::Key_Delete}, {"space", Qt::Key_Space},
+    {"left", Qt::Key_Left},           {"right", Qt::Key_Right},   {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},           {"home", Qt::Key_Home},     {"end", Qt::Key_End},
+    {"escape", Qt::Key_Escape},       {"enter", Qt::Key_Return},  {"tab", Qt::Key_Tab},
+    {"pageup", Qt::Key_PageUp},       {"pagedown", Qt::Key_PageDown},
 };
 
 struct Punctuation {
@@ -198,31 +195,41 @@ QKeySequence to_key_sequence(const Keystroke& stroke) {
 }
 
 std::string format_keystroke(std::string_view text) {
-    auto stroke = parse_keystroke(text);
-    if (!stroke)
-        return std::string(text);
-    std::string out;
-    if (stroke->ctrl)
-        out += "Ctrl+";
-    if (stroke->alt)
-        out += "Alt+";
-    if (stroke->shift)
-        out += "Shift+";
-    if (stroke->meta)
-        out += "Super+";
-    for (const auto& named : kNamedKeys)
-        if (named.name == stroke->key) {
-            out += named.shown;
-            return out;
+    std::string_view mods, key = text;
+    if (text.size() >= 2 && text.ends_with("--")) {
+        mods = text.substr(0, text.size() - 2);
+        key = "-";
+    } else if (text != "-") {
+        if (auto dash = text.rfind('-'); dash != std::string_view::npos) {
+            mods = text.substr(0, dash);
+            key = text.substr(dash + 1);
         }
-    if (stroke->key.size() > 1 && stroke->key[0] == 'f') {
-        out += "F" + stroke->key.substr(1);
-        return out;
     }
-    std::string key = stroke->key;
-    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z')
-        key[0] = static_cast<char>(key[0] - 'a' + 'A');
-    return out + key;
+    bool ctrl = false, alt = false, shift = false, win = false;
+    while (!mods.empty()) {
+        const auto dash = mods.find('-');
+        const std::string_view word = mods.substr(0, dash);
+        ctrl |= word == "ctrl" || word == "secondary";
+        alt |= word == "alt";
+        shift |= word == "shift";
+        win |= word == "cmd";
+        mods = dash == std::string_view::npos ? std::string_view{} : mods.substr(dash + 1);
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kShown[] = {
+        {"up", "↑"},       {"down", "↓"},   {"left", "←"},   {"right", "→"},      {"backspace", "Backspace"},
+        {"tab", "Tab"},    {"enter", "Enter"}, {"space", "Space"}, {"escape", "Esc"}, {"delete", "Del"},
+    };
+    std::string shown;
+    for (const auto& [name, form] : kShown)
+        if (name == key)
+            shown = form;
+    if (shown.empty())
+        shown = QString::fromUtf8(key.data(), static_cast<int>(key.size())).toUpper().toStdString();
+    std::string out;
+    for (auto [on, word] : {std::pair{ctrl, "Ctrl+"}, {alt, "Alt+"}, {shift, "Shift+"}, {win, "Win+"}})
+        if (on)
+            out += word;
+    return out + shown;
 }
 
 std::expected<KeyBinding, std::string> key_binding(std::string_view text, Action action, std::string_view context) {

@@ -25,7 +25,7 @@ struct Keystroke {
 std::expected<Keystroke, std::string> parse_keystroke(std::string_view text);
 // The stroke in the framework's own form.
 QKeySequence to_key_sequence(const Keystroke& stroke);
-// "Ctrl+Shift+S", "Super+K", "Space": how a stroke reads in a tooltip or menu.
+// "Ctrl+Shift+S", "Alt+→", "Win+K", "Esc": how a binding text reads in a tooltip or menu.
 std::string format_keystroke(std::string_view text);
 
 struct KeyBinding {

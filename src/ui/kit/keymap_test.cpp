@@ -42,11 +42,20 @@ TEST(Keystrokes, ParseTheFrameworksSyntax) {
             EXPECT_EQ(*stroke, c.stroke) << c.text;
         }
     }
-    EXPECT_EQ(format_keystroke("ctrl-shift-s"), "Ctrl+Shift+S");
-    EXPECT_EQ(format_keystroke("cmd-k"), "Super+K");
-    EXPECT_EQ(format_keystroke("space"), "Space");
-    EXPECT_EQ(format_keystroke("ctrl-,"), "Ctrl+,");
     EXPECT_FALSE(key_binding("ctrl-s", {"x", ""}, "Bad Context"));
+}
+
+TEST(Keystroke, FormatsInTheFixedOrderWithTheShownKeyNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ctrl-shift-k", "Ctrl+Shift+K"}, {"shift-ctrl-k", "Ctrl+Shift+K"}, {"secondary-,", "Ctrl+,"},
+        {"-", "-"},                       {"ctrl--", "Ctrl+-"},             {"k", "K"},
+        {"escape", "Esc"},                {"alt-right", "Alt+→"},           {"Enter", "ENTER"},
+        {"cmd-alt-up", "Alt+Win+↑"},      {"shift-delete", "Shift+Del"},    {"ctrl-ctrl-f5", "Ctrl+F5"},
+        {"hyper-space", "Space"},         {"secondary-shift-z", "Ctrl+Shift+Z"}, {"ctrl-é", "Ctrl+É"},
+        {"backspace", "Backspace"},       {"left", "←"},                    {"down", "↓"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(format_keystroke(text), shown) << text;
 }
 
 // Two nested key-context areas with a line edit in the inner one and a plain widget outside.

@@ -208,6 +208,17 @@ const BrandPalette& brand_palette_light() {
 
 const BrandPalette& theme_variant_style(bool dark) { return dark ? brand_palette_dark() : brand_palette_light(); }
 
+Hsla blend_over(const Hsla& overlay, const Hsla& surface) {
+    if (overlay.a >= 1)
+        return overlay;
+    if (overlay.a <= 0)
+        return surface;
+    const Rgba o = to_rgba(overlay);
+    const Rgba s = to_rgba(surface);
+    const float a = o.a;
+    return from_rgba(o.r * a + s.r * (1 - a), o.g * a + s.g * (1 - a), o.b * a + s.b * (1 - a), s.a);
+}
+
 Hsla label_color(std::size_t index) { return from_hex(kLabels[std::min<std::size_t>(index, 7)]); }
 
 float ease_standard(float t) {

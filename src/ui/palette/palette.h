@@ -41,11 +41,22 @@ enum Slot : std::uint8_t {
     kNeutral42, kSlotCount
 };
 
+// The same record as the components read it: names by what they paint, positions unchanged.
+enum class Role : std::uint8_t {
+    accent = 0, accent_hover = 1, accent_active = 2, on_accent = 3, focus_ring = 6, chrome = 8, panel = 9,
+    background = 10, surface = 11, subtle_fill = 13, hover_overlay = 14, pressed_overlay = 15, border = 16,
+    text = 18, muted_text = 19, faint_text = 20, danger = 24, scrim = 29, on_danger = 35, raised_fill = 36,
+};
+
 struct BrandPalette {
     std::array<Hsla, kSlotCount> colors{};
     bool is_dark = false;
     const Hsla& operator[](Slot s) const { return colors[s]; }
+    const Hsla& operator[](Role r) const { return colors[static_cast<std::size_t>(r)]; }
 };
+
+// An overlay laid over an opaque surface: the surface keeps its alpha.
+Hsla blend_over(const Hsla& overlay, const Hsla& surface);
 
 float contrast_ratio(const Hsla& foreground, const Hsla& background);
 Hsla ensure_contrast(Hsla color, const Hsla& background);

@@ -81,6 +81,25 @@ TEST(BrandPalette, ParsingAndContrastRules) {
     EXPECT_NEAR(stuck.l, 0.0f, 1e-5);
 }
 
+TEST(BrandPalette, RolesReadTheSameRecordAndOverlaysBlend) {
+    const BrandPalette& dark = brand_palette_dark();
+    const BrandPalette& light = brand_palette_light();
+    EXPECT_EQ(dark[Role::accent], dark[kPrimary]);
+    EXPECT_EQ(dark[Role::background], dark[kFocusRing]);
+    EXPECT_EQ(light[Role::text], light[kForeground]);
+    EXPECT_EQ(hex_of(dark[Role::raised_fill]), "#ffffff21");
+    EXPECT_EQ(hex_of(light[Role::raised_fill]), "#ffffff");
+    EXPECT_EQ(hex_of(dark[Role::on_danger]), "#ffffff");
+
+    const Hsla surface = from_rgba(1, 1, 1, 1);
+    const Hsla black_half = from_rgba(0, 0, 0, 0.5f);
+    EXPECT_EQ(hex_of(blend_over(black_half, surface)), "#808080");
+    EXPECT_EQ(blend_over(from_rgba(0, 0, 0, 0), surface), surface);
+    EXPECT_EQ(hex_of(blend_over(from_rgba(0, 0, 1, 1.5f), surface)), hex_of(from_rgba(0, 0, 1, 1.5f)));
+    // The surface's alpha survives, the overlay's does not.
+    EXPECT_FLOAT_EQ(blend_over(black_half, from_rgba(1, 1, 1, 0.25f)).a, 0.25f);
+}
+
 TEST(Easing, StandardCurveIsClampedMonotoneAndEndsAtTheEnds) {
     EXPECT_NEAR(ease_standard(0), 0.0f, 1e-6);
     EXPECT_NEAR(ease_standard(1), 1.0f, 1e-5);

@@ -16,8 +16,11 @@
 
 #include "l10n/catalogue.h"
 #include "ui/components/slider/number_entry.h"
+#include "ui/components/tooltip/tip.h"
+#include "ui/kit/accessibility.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
 
 namespace ui::components::slider {
@@ -28,7 +31,7 @@ using palette::Slot;
 const palette::BrandPalette& colors() { return palette::theme_variant_style(kit::current_theme().dark); }
 QColor color(Slot s) { return kit::qcolor(colors()[s]); }
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+using kit::qt;
 
 std::optional<SliderKey> slider_key(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -263,12 +266,14 @@ void Slider::set(SliderRecord record) {
     QPalette pal = caption->palette();
     pal.setColor(QPalette::WindowText, color(palette::kForeground));
     caption->setPalette(pal);
-    caption->setToolTip(record_.tip ? QString::fromStdString(*record_.tip) : QString());
-    reset_->setToolTip(qt(l10n::text(l10n::ComponentsText::Reset)));
-    reset_->setAccessibleName(qt(l10n::text(l10n::ComponentsText::Reset)));
-    value_->setToolTip(qt(l10n::text(l10n::ComponentsText::EntryHint)));
-    value_->setAccessibleName(qt(l10n::text(l10n::ComponentsText::EntryHint)) + ": " + display_text());
-    track_->setAccessibleName(QString::fromStdString(record_.label));
+    tooltip::install_tip(caption, record_.tip ? std::optional(tooltip::TipContent{*record_.tip}) : std::nullopt);
+    tooltip::install_tip(reset_, tooltip::TipContent{std::string(l10n::text(l10n::ComponentsText::Reset))});
+    tooltip::install_tip(value_, tooltip::TipContent{std::string(l10n::text(l10n::ComponentsText::EntryHint))});
+    kit::set_accessible(reset_, QAccessible::Button, qt(l10n::text(l10n::ComponentsText::Reset)));
+    kit::set_accessible(value_, QAccessible::StaticText,
+                        qt(l10n::text(l10n::ComponentsText::EntryHint)) + ": " + display_text());
+    kit::set_accessible(track_, QAccessible::Slider, QString::fromStdString(record_.label));
+    kit::set_accessible_value(track_, record_.value, record_.min, record_.max);
     track_->setAccessibleDescription(display_text());
     reset_->setVisible(std::abs(record_.value - record_.default_value) > kEpsilon);
     value_->updateGeometry();

@@ -1,5 +1,6 @@
 #include "ui/components/slider/slider.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "ui/kit/theme.h"
+#include "ui/palette/palette.h"
 
 namespace ui::components::slider {
 namespace {
@@ -181,6 +185,56 @@ TEST(Slider, FractionsAndTheDefaultTick) {
     s.set(make(12.25, 0, 100, 50, 0, 1, "px"));
     EXPECT_TRUE(s.default_inside());
     EXPECT_EQ(s.display_text(), "12.2 px");
+}
+
+}  // namespace
+}  // namespace ui::components::slider
+
+namespace ui::components::slider {
+namespace {
+
+TEST(Slider, TheThumbSitsAtItsFraction) {
+    const auto& colors = palette::theme_variant_style(kit::current_theme().dark);
+    const QColor thumb = kit::qcolor(colors[palette::kThumb]);
+    for (double value : {0.0, 25.0, 100.0}) {
+        Slider s;
+        SliderRecord r;
+        r.value = value;
+        r.max = 100;
+        r.default_value = 50;
+        s.set(r);
+        s.resize(300, 60);
+        s.show();
+        QWidget* track = s.findChild<QWidget*>("track");
+        const QImage shot = track->grab().toImage();
+        const int centre = static_cast<int>(std::lround(value / 100 * (track->width() - 1)));
+        const int x = std::clamp(centre, 0, shot.width() - 1);
+        const QColor at = shot.pixelColor(x, 9);
+        EXPECT_LE(std::abs(at.red() - thumb.red()) + std::abs(at.green() - thumb.green()) + std::abs(at.blue() - thumb.blue()), 3)
+            << value;
+        const QColor off = shot.pixelColor(std::clamp(x + (value < 50 ? 30 : -30), 0, shot.width() - 1), 2);
+        EXPECT_NE(off.rgb(), thumb.rgb()) << value;
+    }
+}
+
+TEST(SliderAccessibility, TheTrackIsASliderWithItsValueAndTheTipsAreRich) {
+    Slider s;
+    SliderRecord r;
+    r.label = "Opacity";
+    r.value = 40;
+    r.max = 100;
+    r.tip = "How much shows through";
+    s.set(r);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s.findChild<QWidget*>("track"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Slider);
+    EXPECT_EQ(a->text(QAccessible::Name), "Opacity");
+    ASSERT_NE(a->valueInterface(), nullptr);
+    EXPECT_EQ(a->valueInterface()->currentValue().toDouble(), 40);
+    EXPECT_EQ(a->valueInterface()->maximumValue().toDouble(), 100);
+    r.value = 55;
+    s.set(r);
+    EXPECT_EQ(a->valueInterface()->currentValue().toDouble(), 55);
 }
 
 }  // namespace

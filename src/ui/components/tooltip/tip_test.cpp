@@ -1,0 +1,63 @@
+#include "ui/components/tooltip/tip.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "l10n/language.h"
+#include "ui/components/kbd/kbd.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+
+namespace ui::components::tooltip {
+namespace {
+
+TEST(Tip, WidthIsTheWidestLinePlus22AtMost300) {
+    const std::string long_text(400, 'w');
+    const float title = kit::label_width("Split clip", 13, 600, 0);
+    const float detail = kit::label_width("Cuts at the playhead", 12, 400, 0);
+    const struct {
+        TipContent content;
+        float width;
+    } cases[] = {
+        {{"Split clip"}, title + 22},
+        {{"Split clip", std::nullopt, "ctrl-k"}, title + 60 + 22},
+        {{"Split clip", "Cuts at the playhead"}, std::max(title, detail) + 22},
+        {{"Split clip", long_text}, 300},
+        {{"Split clip", std::nullopt, std::nullopt, "Razor"},
+         std::max(title, kit::label_width("Also called: Razor", 12, 400, 0)) + 22},
+    };
+    for (const auto& c : cases) {
+        Tip tip(c.content);
+        EXPECT_FLOAT_EQ(tip.box_width(), c.width) << c.content.title << " " << c.content.description.value_or("");
+    }
+    // A long description wraps inside the 300 px box instead of widening it.
+    Tip wrapped({"Split clip", long_text + " " + long_text});
+    EXPECT_GT(wrapped.box().height(), Tip({"Split clip", "short"}).box().height());
+}
+
+TEST(Tip, TheAliasLineFollowsTheLanguage) {
+    l10n::set_language(l10n::Language::Deutsch);
+    Tip tip({"Clip", std::nullopt, std::nullopt, "X"});
+    l10n::set_language(l10n::Language::English);
+    EXPECT_FLOAT_EQ(tip.box_width(), std::max(kit::label_width("Clip", 13, 600, 0),
+                                              kit::label_width("Auch genannt: X", 12, 400, 0)) + 22);
+}
+
+TEST(Kbd, ATintGivesItsColourAtOneFifthBehindTheFullColour) {
+    const palette::Hsla red{0, 1, 0.5f, 1};
+    const kbd::Kbd tinted{"Ctrl+K", red};
+    EXPECT_EQ(kbd::kbd_text_color(tinted), kit::qcolor(red));
+    EXPECT_NEAR(kbd::kbd_background(tinted).alphaF(), 0.2, 0.003);
+    EXPECT_EQ(kbd::kbd_background(tinted).rgb(), kit::qcolor(red).rgb());
+    const kbd::Kbd plain{"Ctrl+K"};
+    const auto& colors = palette::theme_variant_style(kit::current_theme().dark);
+    EXPECT_EQ(kbd::kbd_background(plain), kit::qcolor(colors[palette::kControlBackground]));
+    EXPECT_EQ(kbd::kbd_text_color(plain), kit::qcolor(colors[palette::kAccent]));
+    EXPECT_EQ(kbd::kbd_size(plain).height(), 18);
+}
+
+}  // namespace
+}  // namespace ui::components::tooltip

@@ -1,0 +1,64 @@
+// The component gallery: every kit component in its states. With --shot it saves one picture of
+// the window and quits (make gallery takes light, dark and German ones).
+//   ui_gallery [--dark] [--lang de] [--shot file.png]
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <string_view>
+
+#include "l10n/language.h"
+#include "ui/gallery/showcase.h"
+#include "ui/kit/theme.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString shot;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--dark") {
+            ui::kit::show_dark_theme(true);
+        } else if (arg == "--lang" && i + 1 < argc) {
+            const std::string_view code = argv[++i];
+            bool known = false;
+            for (std::uint8_t l = 0; l < l10n::kLanguageCount; ++l)
+                if (l10n::language_code(static_cast<l10n::Language>(l)) == code) {
+                    l10n::set_language(static_cast<l10n::Language>(l));
+                    known = true;
+                }
+            if (!known) {
+                std::fprintf(stderr, "unknown language \"%s\"\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--shot" && i + 1 < argc) {
+            shot = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: ui_gallery [--dark] [--lang CODE] [--shot FILE.png]\n");
+            return 2;
+        }
+    }
+    auto window = ui::gallery::make_showcase();
+    window->setWindowTitle("Component gallery");
+    window->resize(1120, 760);
+    window->show();
+    if (shot.isEmpty())
+        return app.exec();
+    int status = 0;
+    // Two rounds of events: the panel tabs fold once they have measured themselves.
+    // One button shows the ring of keyboard focus.
+    window->activateWindow();
+    QTimer::singleShot(100, [&] {
+        if (auto* focused = window->findChild<QWidget*>("button-Cancel"))
+            focused->setFocus(Qt::TabFocusReason);
+    });
+    QTimer::singleShot(400, [&] {
+        if (!window->grab().save(shot)) {
+            std::fprintf(stderr, "could not write %s\n", shot.toLocal8Bit().constData());
+            status = 1;
+        }
+        app.quit();
+    });
+    app.exec();
+    return status;
+}

@@ -1,0 +1,132 @@
+#include "ui/kit/controls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/kit/accessibility.h"
+#include "ui/kit/animate.h"
+#include "ui/kit/focus_ring.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+#include "ui/palette/palette.h"
+
+namespace ui::kit {
+namespace {
+
+const palette::BrandPalette& colors() { return palette::theme_variant_style(current_theme().dark); }
+QColor color(palette::Role r) { return qcolor(colors()[r]); }
+
+}  // namespace
+
+bool is_activation_key(const QKeyEvent* key) {
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier &&
+           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+}
+
+LineInput::LineInput(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setTextMargins(8, 0, 8, 0);
+    setFixedHeight(28);
+    TypeScale::body().apply(this);
+    show_focus_ring(this);
+}
+
+bool LineInput::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Typing keys belong to the text: a binding on a letter, Space or an editing key waits;
+        // Enter and Escape still reach the bindings (a dialog's default and cancel).
+        auto* key = static_cast<QKeyEvent*>(e);
+        const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
+        if (mods == Qt::NoModifier && (printable || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                                       key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                                       key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void LineInput::paintEvent(QPaintEvent* e) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, color(palette::Role::text));
+    pal.setColor(QPalette::PlaceholderText, color(palette::Role::faint_text));
+    pal.setColor(QPalette::Highlight, qcolor(colors()[palette::kPrimaryTint]));
+    pal.setColor(QPalette::HighlightedText, color(palette::Role::text));
+    if (pal != palette())
+        setPalette(pal);
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(hasFocus() ? color(palette::Role::accent) : color(palette::Role::border), 1));
+        p.setBrush(qcolor(colors()[palette::kInputBackground]));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    QLineEdit::paintEvent(e);
+}
+
+Switch::Switch(std::string_view id, QWidget* parent) : QWidget(parent) {
+    setObjectName(qt(id));
+    setFixedSize(32, 18);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    show_focus_ring(this);
+    set_accessible(this, QAccessible::CheckBox, objectName());
+    set_accessible_checked(this, false);
+}
+
+void Switch::set(SwitchRecord record) {
+    record_ = std::move(record);
+    setCursor(record_.disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    set_accessible_checked(this, record_.on);
+    update();
+}
+
+void Switch::flip() {
+    if (!record_.disabled && record_.on_change)
+        record_.on_change(!record_.on);
+}
+
+bool Switch::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && !record_.disabled && record_.on_change &&
+        is_activation_key(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Switch::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        flip();
+}
+
+void Switch::keyPressEvent(QKeyEvent* e) {
+    if (is_activation_key(e) && !record_.disabled && record_.on_change) {
+        e->accept();
+        flip();
+        return;
+    }
+    e->ignore();
+}
+
+void Switch::paintEvent(QPaintEvent*) {
+    const float t = animate(this, record_.on ? "on" : "off", std::chrono::milliseconds(150));
+    const float at = record_.on ? t : 1 - t;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (record_.disabled)
+        p.setOpacity(0.4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(record_.on ? color(palette::Role::accent) : qcolor(colors()[palette::kControlBackground]));
+    p.drawRoundedRect(QRectF(rect()), 9, 9);
+    p.setBrush(record_.on ? color(palette::Role::on_accent) : color(palette::Role::muted_text));
+    p.drawEllipse(QRectF(2 + at * 14, 2, 14, 14));
+}
+
+}  // namespace ui::kit

@@ -1,0 +1,97 @@
+#include "ui/kit/popover.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+#include "ui/palette/palette.h"
+
+namespace ui::kit {
+namespace {
+// Room around the panel for its shadow.
+constexpr int kShade = kPanelShade;
+constexpr int kPad = 4;
+}  // namespace
+
+void paint_panel_shadow(QPainter& p, const QRectF& panel, bool dark) {
+    const qreal blur = dark ? 20 : 16;
+    const qreal offset = dark ? 6 : 4;
+    const qreal alpha = dark ? 0.5 : 0.1;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The blur as stacked rings that fade outwards, within the room left for it.
+    const int rings = 6;
+    for (int i = rings; i >= 1; --i) {
+        const qreal grow = std::min<qreal>(kPanelShade - offset, blur / 2) * i / rings;
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(alpha / rings * 1.6);
+        p.setBrush(shade);
+        p.drawRoundedRect(panel.adjusted(-grow, -grow + offset, grow, grow + offset), 8 + grow, 8 + grow);
+    }
+    QColor outline = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    outline.setAlphaF(dark ? 0.08 : 0.06);
+    p.setBrush(outline);
+    p.drawRoundedRect(panel.adjusted(-1, -1, 1, 1), 9, 9);
+    p.restore();
+}
+
+Popover::Popover(QWidget* anchor, std::string_view id) : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor) {
+    setObjectName(qt(id));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kShade + kPad, kShade + kPad, kShade + kPad, kShade + kPad);
+    layout->setSpacing(0);
+}
+
+void Popover::open() {
+    if (open_)
+        return;
+    delete content_;
+    content_ = build_ ? build_(*this) : nullptr;
+    if (content_)
+        layout()->addWidget(content_);
+    adjustSize();
+    QPoint at = anchor_->mapToGlobal(QPoint(0, anchor_->height() + 4)) - QPoint(kShade, kShade);
+    if (const QScreen* screen = anchor_->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+    }
+    move(at);
+    show();
+    set_open(true);
+}
+
+void Popover::close_popover() {
+    if (open_)
+        hide();
+}
+
+void Popover::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    set_open(false);
+}
+
+void Popover::set_open(bool open) {
+    if (open_ == open)
+        return;
+    open_ = open;
+    if (on_open_changed)
+        on_open_changed(open);
+}
+
+void Popover::paintEvent(QPaintEvent*) {
+    const auto& colors = palette::theme_variant_style(current_theme().dark);
+    const bool dark = colors.is_dark;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(kShade, kShade, -kShade, -kShade);
+    paint_panel_shadow(p, panel, dark);
+    p.setBrush(qcolor(colors[palette::Role::surface]));
+    p.drawRoundedRect(panel, 8, 8);
+}
+
+}  // namespace ui::kit

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace ui::kit {
+
+// Keeps one child view per item of a record: drops the surplus from the end, makes the missing
+// ones with make(index) and shows them. Views that stay keep their state (hover, focus).
+template <typename View, typename Make>
+void resize_views(std::vector<View*>& views, std::size_t count, Make make) {
+    while (views.size() > count) {
+        delete views.back();
+        views.pop_back();
+    }
+    while (views.size() < count) {
+        views.push_back(make(views.size()));
+        views.back()->show();
+    }
+}
+
+}  // namespace ui::kit

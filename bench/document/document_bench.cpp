@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "json/json.h"
@@ -37,7 +38,7 @@ void BM_ReadAndValidate(benchmark::State& state) {
     const std::string& text = document_text();
     for (auto _ : state) {
         auto value = json::parse(text);
-        auto document = read_document_json(*value);
+        auto document = read_document_json(std::move(*value));
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

@@ -1,18 +1,25 @@
-// Edits on the synthetic 10,000-clip, 50-track sequence, each checked as a recorded edit is
-// (validate_document), with the bytes its undo step counts: split at the playhead across every
-// track, ripple delete, move and trim of one clip, and a recorded step undone again. Each runs
-// without and with a 200,000-word transcript kept in the sequence. The baseline is a plain copy of
-// the whole document, record by record, which is what every edit would cost if nothing were
-// shared; relinking and checking a selection of every clip show the per-edit walks.
+// Edits on the synthetic 50-track sequence of 1,000, 10,000 and 100,000 clips, each as the user
+// makes it: the edit, the check that it reopens against the step it came from, and the bytes its
+// undo step counts beside the bytes it really holds (a counting allocator): split at the playhead
+// across every track, ripple delete, move and trim of one clip, and a recorded step undone again.
+// At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. The
+// baselines are the full check of the whole document, which every step ran before, and a plain
+// copy of the whole document, record by record, which is what every edit would cost if nothing
+// were shared; relinking and checking a selection of every clip show the per-edit walks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <map>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "synthetic_document.h"
 #include "tavel_app/document/kept_bytes.h"
 #include "tavel_app/document/package/open.h"
+#include "tavel_app/document/package/save.h"
 #include "tavel_app/document/transcript.h"
 #include "tavel_app/document/validate.h"
 #include "tavel_app/editor/commands/edited.h"
@@ -33,26 +40,32 @@ using commands::EditError;
 using commands::IdCounter;
 using tavel_app::document::time::Rational;
 
-// The synthetic document, with `words` words of transcript kept in its sequence.
-const Document& base(int64_t words) {
-    static const Document plain = bench_document::synthetic_document();
-    static const Document transcribed = [] {
-        Document d = plain;
+// The synthetic document of `clips` clips over its 50 tracks, with `words` words of transcript
+// kept in its sequence.
+const Document& base(int64_t words, int64_t clips = 10'000) {
+    static std::map<std::pair<int64_t, int64_t>, Document> made;
+    auto found = made.find({words, clips});
+    if (found != made.end())
+        return found->second;
+    Document d = bench_document::synthetic_document(static_cast<int>(clips / bench_document::kTracks));
+    if (words != 0) {
         Sequence& s = d.timeline.sequences.make_writable()[0].make_writable();
         Transcript t;
         t.language = "en";
-        t.words.reserve(Transcript::kMaxWords);
-        for (size_t i = 0; i < Transcript::kMaxWords; ++i)
+        t.words.reserve(static_cast<size_t>(words));
+        for (size_t i = 0; i < static_cast<size_t>(words); ++i)
             t.words.push_back({i * 0.1, i * 0.1 + 0.08, "word"});
         t.store(s);
-        if (!validate_document(d)) {
-            std::fprintf(stderr, "the transcribed document does not validate\n");
-            std::abort();
-        }
-        return d;
-    }();
-    return words == 0 ? plain : transcribed;
+    }
+    if (!validate_document(d)) {
+        std::fprintf(stderr, "the synthetic document does not validate\n");
+        std::abort();
+    }
+    return made.emplace(std::pair{words, clips}, std::move(d)).first->second;
 }
+
+// Bytes the allocator holds, counted by the replaced global allocation functions below.
+std::atomic<int64_t> g_live_bytes{0};
 
 const Sequence& main_sequence(const Document& d) {
     return *(*d.timeline.sequences)[0];
@@ -73,22 +86,38 @@ Document accepted(std::expected<Document, EditError> edited, const char* what) {
     return std::move(*edited);
 }
 
+// Each iteration is an edit as the user makes it: the edit, the check that the result reopens
+// (against the step it was made from) and the undo step's measure. Beside it: the bytes the
+// result really holds beyond the document it came from, and the full check the step once ran.
 template <class Edit>
 void run_edit(benchmark::State& state, const char* what, Edit&& edit) {
-    const Document& before = base(state.range(0));
+    const Document& before = base(state.range(0), state.range(1));
     uint64_t step_bytes = 0;
     for (auto _ : state) {
-        Document after = accepted(edit(before), what);
-        step_bytes = package::estimate_snapshot_size(after, &before);
-        benchmark::DoNotOptimize(after);
+        auto edited = edit(before);
+        if (!edited || package::check_edit_reopens(*edited, &before)) {
+            state.SkipWithError("the edit was refused");
+            break;
+        }
+        step_bytes = package::estimate_snapshot_size(*edited, &before);
+        benchmark::DoNotOptimize(edited);
     }
+    const int64_t live = g_live_bytes.load();
+    Document after = accepted(edit(before), what);
+    const int64_t held = g_live_bytes.load() - live;
     state.counters["undo_step_bytes"] = static_cast<double>(step_bytes);
-    state.counters["kept_json_bytes"] =
-        static_cast<double>(unshared_kept_bytes(accepted(edit(before), what), &before));
+    state.counters["held_bytes"] = static_cast<double>(held);
+    state.counters["charge_per_held"] = held > 0 ? static_cast<double>(step_bytes) / static_cast<double>(held) : 0.0;
+    state.counters["kept_json_bytes"] = static_cast<double>(unshared_kept_bytes(after, &before));
+}
+
+// 1,000, 10,000 and 100,000 clips, and 10,000 beside a 200,000-word transcript.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({0, 1'000})->Args({0, 10'000})->Args({0, 100'000})->Args({200'000, 10'000});
 }
 
 void BM_SplitAtPlayhead(benchmark::State& state) {
-    const Rational playhead = middle_clip(base(0)).start + Rational::make(1, 2);
+    const Rational playhead = middle_clip(base(0, state.range(1))).start + Rational::make(1, 2);
     run_edit(state, "split", [&](const Document& d) -> std::expected<Document, EditError> {
         auto edited = commands::edit_active_sequence(d, [&](Sequence& s, IdCounter& ids) {
             return commands::split_all_at(s, ids, playhead, {});
@@ -98,10 +127,10 @@ void BM_SplitAtPlayhead(benchmark::State& state) {
         return std::move(edited->document);
     });
 }
-BENCHMARK(BM_SplitAtPlayhead)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAtPlayhead)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 void BM_RippleDelete(benchmark::State& state) {
-    const uint64_t id = middle_clip(base(0)).id;
+    const uint64_t id = middle_clip(base(0, state.range(1))).id;
     run_edit(state, "ripple delete", [&](const Document& d) {
         return commands::edit_active_sequence(d, [&](Sequence& s, IdCounter&) {
             const uint64_t ids[] = {id};
@@ -109,10 +138,10 @@ void BM_RippleDelete(benchmark::State& state) {
         });
     });
 }
-BENCHMARK(BM_RippleDelete)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RippleDelete)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 void BM_Move(benchmark::State& state) {
-    const uint64_t id = middle_clip(base(0)).id;
+    const uint64_t id = middle_clip(base(0, state.range(1))).id;
     run_edit(state, "move", [&](const Document& d) {
         return commands::edit_active_sequence(d, [&](Sequence& s, IdCounter& ids) {
             const uint64_t clips[] = {id};
@@ -120,10 +149,10 @@ void BM_Move(benchmark::State& state) {
         });
     });
 }
-BENCHMARK(BM_Move)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Move)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 void BM_Trim(benchmark::State& state) {
-    const Clip& clip = middle_clip(base(0));
+    const Clip& clip = middle_clip(base(0, state.range(1)));
     const uint64_t id = clip.id;
     const Rational end = clip.end() + Rational::make(1, 2);
     run_edit(state, "trim", [&](const Document& d) -> std::expected<Document, EditError> {
@@ -133,7 +162,7 @@ void BM_Trim(benchmark::State& state) {
         return std::move(edited->document);
     });
 }
-BENCHMARK(BM_Trim)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Trim)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // A split recorded as an undo step of a tab (validation, relinking the selection, measuring the
 // step) and undone again.
@@ -235,6 +264,13 @@ Document plain_copy(const Document& d) {
     return out;
 }
 
+void BM_BaselineFullCheck(benchmark::State& state) {
+    const Document& d = base(0, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(validate_document(d));
+}
+BENCHMARK(BM_BaselineFullCheck)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 void BM_BaselinePlainCopy(benchmark::State& state) {
     const Document& d = base(state.range(0));
     for (auto _ : state)
@@ -245,5 +281,31 @@ void BM_BaselinePlainCopy(benchmark::State& state) {
 BENCHMARK(BM_BaselinePlainCopy)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Every allocation carries its size in front, so that the bytes held can be counted.
+namespace {
+constexpr size_t kHeader = alignof(std::max_align_t);
+void* counted_new(size_t size) {
+    void* raw = std::malloc(size + kHeader);
+    if (raw == nullptr)
+        throw std::bad_alloc();
+    *static_cast<size_t*>(raw) = size;
+    g_live_bytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+    return static_cast<char*>(raw) + kHeader;
+}
+void counted_delete(void* p) noexcept {
+    if (p == nullptr)
+        return;
+    void* raw = static_cast<char*>(p) - kHeader;
+    g_live_bytes.fetch_sub(static_cast<int64_t>(*static_cast<size_t*>(raw)), std::memory_order_relaxed);
+    std::free(raw);
+}
+}  // namespace
+void* operator new(size_t size) { return counted_new(size); }
+void* operator new[](size_t size) { return counted_new(size); }
+void operator delete(void* p) noexcept { counted_delete(p); }
+void operator delete[](void* p) noexcept { counted_delete(p); }
+void operator delete(void* p, size_t) noexcept { counted_delete(p); }
+void operator delete[](void* p, size_t) noexcept { counted_delete(p); }
 
 BENCHMARK_MAIN();

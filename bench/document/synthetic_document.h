@@ -18,7 +18,7 @@ inline constexpr int kTracks = 50;
 inline constexpr int kClipsPerTrack = 200;
 inline constexpr int kMedia = 100;
 
-inline Document synthetic_document() {
+inline Document synthetic_document(int clips_per_track = kClipsPerTrack) {
     uint64_t next = 0;
     std::vector<MediaItem> media;
     for (int m = 0; m < kMedia; ++m) {
@@ -44,7 +44,7 @@ inline Document synthetic_document() {
         track.kind = t % 2 == 0 ? TrackKind::video : TrackKind::audio;
         track.name = fmt::format("{}{}", t % 2 == 0 ? 'V' : 'A', t / 2 + 1);
         std::vector<Clip> clips;
-        for (int c = 0; c < kClipsPerTrack; ++c) {
+        for (int c = 0; c < clips_per_track; ++c) {
             Clip clip = Clip::make(++next, ClipSource::media(1 + static_cast<uint64_t>((t * 7 + c) % kMedia)),
                                    Rational::make(c * 2002, 1000), Rational::make(1001, 1000));
             clip.name = fmt::format("shot {}", c);

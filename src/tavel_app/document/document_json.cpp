@@ -106,7 +106,11 @@ ReadResult<Bin> read_bin_json(json::Value&& value) {
 }
 
 std::expected<Document, DocumentError> read_document_json(const json::Value& input) {
-    json::Value copy = input;
+    return read_document_json(json::Value(input));
+}
+
+std::expected<Document, DocumentError> read_document_json(json::Value&& input) {
+    json::Value copy = std::move(input);
     json::Object* top = copy.if_object();
     if (top == nullptr)
         return std::unexpected(DocumentError::damaged("the document is not an object"));

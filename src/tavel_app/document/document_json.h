@@ -14,8 +14,9 @@ namespace tavel_app::document {
 // The parsed document.json (after any upgrade) as a complete, validated document. Works on its
 // own copy of the value: settles the sequence in view, reads and cleans the bins, raises next_id
 // to the largest id in use, brings every title's settings up to date and ends with
-// validate_document. Nothing partial is returned.
+// validate_document. Nothing partial is returned. The value given by move is taken apart in place.
 std::expected<Document, DocumentError> read_document_json(const json::Value& value);
+std::expected<Document, DocumentError> read_document_json(json::Value&& value);
 
 // The document.json value: the kept top-level keys first, then timeline, active and bins. Fails
 // only for a media path that is not Unicode text.

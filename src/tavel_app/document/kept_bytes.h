@@ -11,4 +11,8 @@ namespace tavel_app::document {
 // JSON. Walks only the records an edit copied; shared lists and records are passed over whole.
 uint64_t unshared_kept_bytes(const Document& snapshot, const Document* previous);
 
+// The estimated bytes a snapshot holds that the previous one does not share: the lists and records
+// an edit copied or made, and their kept keys.
+uint64_t unshared_bytes(const Document& snapshot, const Document* previous);
+
 }  // namespace tavel_app::document

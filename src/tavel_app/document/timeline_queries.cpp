@@ -53,6 +53,34 @@ void shift_param(Param& param, Rational offset) {
 
 }  // namespace
 
+std::optional<size_t> ClipIdIndex::find(const SharedList<Clip>& clips, uint64_t id) const {
+    const auto& list = *clips;
+    // A short track is read faster than an index is built, and holds no list.
+    constexpr size_t kScanned = 32;
+    if (list.size() <= kScanned) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->id == id)
+                return i;
+        }
+        return std::nullopt;
+    }
+    std::shared_ptr<const Built> built = built_.load(std::memory_order_acquire);
+    if (!built || built->list.get() != &list) {
+        auto fresh = std::make_shared<Built>();
+        fresh->list = clips.ptr();
+        fresh->by_id.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            fresh->by_id.emplace_back(list[i]->id, static_cast<uint32_t>(i));
+        std::ranges::sort(fresh->by_id);
+        built = std::move(fresh);
+        built_.store(built, std::memory_order_release);
+    }
+    auto found = std::ranges::lower_bound(built->by_id, std::pair<uint64_t, uint32_t>{id, 0});
+    if (found == built->by_id.end() || found->first != id)
+        return std::nullopt;
+    return found->second;
+}
+
 Rational Track::end() const {
     const auto& list = *clips;
     if (list.empty())

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/json.h"
 #include "tavel_app/document/kept_keys.h"
@@ -62,6 +66,33 @@ struct Transition {
     bool operator==(const Transition&) const = default;
 };
 
+// The positions of a track's clips by id, built on the first lookup and kept with the very clips
+// list it was built for. It holds that list, so any change of the list copies it first and the
+// next lookup builds the index again; copies of a track (undo snapshots among them) share it until
+// their clips change. Equality ignores it. Lookups may come from any thread.
+class ClipIdIndex {
+  public:
+    ClipIdIndex() = default;
+    ClipIdIndex(const ClipIdIndex& other) : built_(other.built_.load(std::memory_order_acquire)) {}
+    ClipIdIndex& operator=(const ClipIdIndex& other) {
+        built_.store(other.built_.load(std::memory_order_acquire), std::memory_order_release);
+        return *this;
+    }
+
+    // The position of the first clip with the id in `clips`, or none.
+    std::optional<size_t> find(const SharedList<Clip>& clips, uint64_t id) const;
+
+    bool operator==(const ClipIdIndex&) const { return true; }
+
+  private:
+    struct Built {
+        std::shared_ptr<const std::vector<Shared<Clip>>> list;
+        // (id, position), by id and then position.
+        std::vector<std::pair<uint64_t, uint32_t>> by_id;
+    };
+    mutable std::atomic<std::shared_ptr<const Built>> built_;
+};
+
 // One lane of a sequence: clips sorted by start that never overlap, and the transitions on its cuts.
 struct Track {
     uint64_t id = 0;
@@ -87,6 +118,9 @@ struct Track {
     std::expected<void, media::error::MediaError> insert_clip(Clip clip);
     // The clip whose range holds the time (at a cut, the later clip), or none.
     const Shared<Clip>* clip_at(time::Rational t) const;
+    // The position in clips of the first clip with the id, or none.
+    std::optional<size_t> find_clip(uint64_t id) const { return clip_index.find(clips, id); }
+    ClipIdIndex clip_index;
 
     bool operator==(const Track&) const = default;
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -114,28 +116,80 @@ StepA check_param(const Param& param) {
     return {};
 }
 
+using MediaIds = std::unordered_set<uint64_t>;
+
+MediaIds media_id_set(const Project& project) {
+    MediaIds ids;
+    ids.reserve(project.media->size());
+    for (const Shared<MediaItem>& item : *project.media)
+        ids.insert(item->id);
+    return ids;
+}
+
+// The clips of a track of the checked document, met in start order: a clip of the edited track
+// that is the very record found there passed every rule but its place among its neighbours.
+// Tracks out of order only make it miss, and a missed clip is checked in full.
+struct KnownClips {
+    const std::vector<Shared<Clip>>* list = nullptr;
+    size_t next = 0;
+
+    bool contains(const Shared<Clip>& c) { return place(c).has_value(); }
+
+    // The clip's position in the checked track, or none.
+    std::optional<size_t> place(const Shared<Clip>& c) {
+        if (list == nullptr)
+            return std::nullopt;
+        // Most clips of an edited track are the very records of the checked one, in their order.
+        if (next < list->size() && (*list)[next].shares_with(c))
+            return next++;
+        while (next < list->size() && (*list)[next]->start < c->start)
+            ++next;
+        if (next < list->size() && (*list)[next].shares_with(c))
+            return next++;
+        return std::nullopt;
+    }
+};
+
 struct StepAWalk {
-    const std::unordered_set<uint64_t>& media_ids;
+    const MediaIds* media_ids;
     const SequenceById& sequences;
     size_t clip_total = 0;
+    // Set when a checked clip uses a sequence: only then can the nesting have changed.
+    bool uses_sequence = false;
+    // Built on the first clip that needs it when the walk starts without.
+    std::optional<MediaIds> own_media_ids;
+    const Project* project = nullptr;
 
-    // `before` is the clip before on the track, none for the first.
-    StepA clip(const Clip& c, const Clip* before) {
-        if (!(c.duration > Rational{}) || c.source_in.is_negative()) {
+    const MediaIds& lazy_media_ids() {
+        if (!own_media_ids)
+            own_media_ids = media_id_set(*project);
+        return *own_media_ids;
+    }
+
+    // `before` is the clip before on the track, none for the first. A clip `known` to have passed
+    // in the checked document is only checked against its new neighbour.
+    StepA clip(const Clip& c, const Clip* before, bool known = false) {
+        if (!known && (!(c.duration > Rational{}) || c.source_in.is_negative())) {
             return damaged(fmt::format("clip {} has no length", c.id));
         }
         if (before != nullptr && c.start < before->start + before->duration) {
             return damaged(fmt::format("clip {} overlaps the clip before it", c.id));
         }
+        if (known)
+            return {};
+        if (media_ids == nullptr)
+            media_ids = &lazy_media_ids();
         const double ratio = c.speed.ratio;
         if (!(ratio > 0.0 && std::isfinite(ratio) && ratio <= kMaxSpeed)) {
             return damaged(fmt::format("clip {} has an impossible speed", c.id));
         }
-        if (const auto* m = c.source.as_media(); m != nullptr && !media_ids.contains(m->media)) {
+        if (const auto* m = c.source.as_media(); m != nullptr && !media_ids->contains(m->media)) {
             return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
         }
-        if (const auto* s = c.source.as_sequence(); s != nullptr && !sequences.contains(s->sequence)) {
-            return damaged(fmt::format("clip {} uses a sequence that is not in the project", c.id));
+        if (const auto* s = c.source.as_sequence()) {
+            if (!sequences.contains(s->sequence))
+                return damaged(fmt::format("clip {} uses a sequence that is not in the project", c.id));
+            uses_sequence = true;
         }
         for (double v : c.transform.crop) {
             if (!std::isfinite(v))
@@ -166,18 +220,31 @@ struct StepAWalk {
         return {};
     }
 
-    StepA track(const Track& t) {
+    // `checked` is the track of the checked document this one was edited from, if any.
+    StepA track(const Track& t, const Track* checked = nullptr) {
         clip_total += t.clips->size();
         if (clip_total > kMaxClips)
             return limit("too many clips");
+        return track_content(t, checked);
+    }
+
+    StepA track_content(const Track& t, const Track* checked) {
         if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
             return damaged("a track level is not a number");
+        KnownClips known{checked != nullptr ? &checked->clips.get() : nullptr};
         const Clip* before = nullptr;
+        std::optional<size_t> before_place;
         for (const Shared<Clip>& shared : *t.clips) {
-            if (auto ok = clip(*shared, before); !ok)
+            const std::optional<size_t> place = known.place(shared);
+            // Two known clips that were neighbours already passed the overlap rule together.
+            const bool known_pair = place && before_place && *before_place + 1 == *place;
+            if (auto ok = clip(*shared, known_pair ? nullptr : before, place.has_value()); !ok)
                 return ok;
             before = &*shared;
+            before_place = place;
         }
+        if (checked != nullptr && t.transitions.shares_with(checked->transitions))
+            return {};
         for (const Shared<Transition>& transition : *t.transitions) {
             if (transition->duration.is_negative())
                 return damaged("a transition has a negative length");
@@ -191,6 +258,19 @@ struct StepAWalk {
     }
 
     StepA sequence(const Sequence& s) {
+        if (auto ok = sequence_own(s); !ok)
+            return ok;
+        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+            for (const Shared<Track>& t : **list) {
+                if (auto ok = track(*t); !ok)
+                    return ok;
+            }
+        }
+        return {};
+    }
+
+    // The rules of the sequence record itself, without its tracks.
+    StepA sequence_own(const Sequence& s) {
         if (s.video_tracks->size() + s.audio_tracks->size() > kMaxTracks)
             return limit("too many tracks");
         static const media::error::MediaLimits kLimits{};
@@ -207,29 +287,25 @@ struct StepAWalk {
         if (s.captions->size() > kMaxCaptions || s.markers->size() > kMaxMarkers) {
             return limit("too many captions or markers");
         }
-        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
-            for (const Shared<Track>& t : **list) {
-                if (auto ok = track(*t); !ok)
-                    return ok;
-            }
-        }
         return {};
     }
 };
+
+SequenceById sequence_ids(const Project& project) {
+    SequenceById by_id;
+    by_id.reserve(project.sequences->size());
+    for (const Shared<Sequence>& s : *project.sequences)
+        by_id.try_emplace(s->id, &*s);
+    return by_id;
+}
 
 StepA step_a(const Document& document) {
     const Project& project = document.timeline;
     if (project.media->size() > kMaxMediaItems || project.sequences->size() > kMaxSequences) {
         return limit("too many media items or sequences");
     }
-    std::unordered_set<uint64_t> media_ids;
-    media_ids.reserve(project.media->size());
-    for (const Shared<MediaItem>& item : *project.media)
-        media_ids.insert(item->id);
-    SequenceById by_id;
-    by_id.reserve(project.sequences->size());
-    for (const Shared<Sequence>& s : *project.sequences)
-        by_id.try_emplace(s->id, &*s);
+    const MediaIds media_ids = media_id_set(project);
+    const SequenceById by_id = sequence_ids(project);
 
     for (const Shared<MediaItem>& item : *project.media) {
         if (item->name.size() > kMaxMediaNameBytes)
@@ -238,7 +314,7 @@ StepA step_a(const Document& document) {
             return damaged(fmt::format("media {} has impossible properties", item->id));
         }
     }
-    StepAWalk walk{media_ids, by_id};
+    StepAWalk walk{&media_ids, by_id, 0, false, std::nullopt, &project};
     for (const Shared<Sequence>& s : *project.sequences) {
         if (auto ok = walk.sequence(*s); !ok)
             return ok;
@@ -299,7 +375,8 @@ StepB check_clip_b(const Clip& c) {
     return {};
 }
 
-StepB step_b(const Document& document) {
+// The rules of the document itself, outside its sequences' records.
+StepB step_b_top(const Document& document) {
     using K = DocumentError::Kind;
     const auto& sequences = *document.timeline.sequences;
     if (sequences.empty())
@@ -315,32 +392,64 @@ StepB step_b(const Document& document) {
         if (count_chars(bin.name) > kMaxNameChars)
             return refuse(K::Limit, "a bin name is too long");
     }
+    return {};
+}
 
+// The sequence record's own rules; captions shared with `checked` passed them there.
+StepB step_b_sequence(const Sequence& s, const Sequence* checked) {
+    using K = DocumentError::Kind;
+    if (count_chars(s.name) > kMaxNameChars)
+        return refuse(K::Limit, "a sequence name is too long");
+    if (const json::Value* transcript = s.extra.find("transcript")) {
+        if (const json::Value* words = transcript->find("words")) {
+            if (const json::Array* list = words->if_array(); list && list->size() > kMaxTranscriptWords) {
+                return refuse(K::Limit, "the transcript is too long");
+            }
+        }
+    }
+    if (checked != nullptr && s.captions.shares_with(checked->captions))
+        return {};
+    for (const Shared<Caption>& caption : *s.captions) {
+        if (caption->end < caption->start)
+            return refuse(K::Damaged, "a caption ends before it starts");
+    }
+    return {};
+}
+
+// `check` on each clip of the track that is not a record of the checked track.
+template <class Check>
+StepB each_new_clip(const Track& t, const Track* checked, Check&& check) {
+    KnownClips known{checked != nullptr ? &checked->clips.get() : nullptr};
+    for (const Shared<Clip>& c : *t.clips) {
+        if (known.contains(c))
+            continue;
+        if (auto ok = check(*c); !ok)
+            return ok;
+    }
+    return {};
+}
+
+StepB step_b_track(const Track& t, const Track* checked) {
+    return each_new_clip(t, checked, check_clip_b);
+}
+
+StepB step_b(const Document& document) {
+    using K = DocumentError::Kind;
+    if (auto ok = step_b_top(document); !ok)
+        return ok;
+    const auto& sequences = *document.timeline.sequences;
     std::unordered_set<uint64_t> seen;
     seen.reserve(sequences.size());
     for (const Shared<Sequence>& shared : sequences) {
         const Sequence& s = *shared;
         if (!seen.insert(s.id).second)
             return refuse(K::Damaged, "two sequences share an id");
-        if (count_chars(s.name) > kMaxNameChars)
-            return refuse(K::Limit, "a sequence name is too long");
-        if (const json::Value* transcript = s.extra.find("transcript")) {
-            if (const json::Value* words = transcript->find("words")) {
-                if (const json::Array* list = words->if_array(); list && list->size() > kMaxTranscriptWords) {
-                    return refuse(K::Limit, "the transcript is too long");
-                }
-            }
-        }
-        for (const Shared<Caption>& caption : *s.captions) {
-            if (caption->end < caption->start)
-                return refuse(K::Damaged, "a caption ends before it starts");
-        }
+        if (auto ok = step_b_sequence(s, nullptr); !ok)
+            return ok;
         for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
             for (const Shared<Track>& t : **list) {
-                for (const Shared<Clip>& c : *t->clips) {
-                    if (auto ok = check_clip_b(*c); !ok)
-                        return ok;
-                }
+                if (auto ok = step_b_track(*t, nullptr); !ok)
+                    return ok;
             }
         }
     }
@@ -426,13 +535,13 @@ struct TextWalk {
         return kept(c.extra);
     }
 
-    StepB track(const Track& t) const {
+    StepB track(const Track& t, const Track* checked = nullptr) const {
         if (auto ok = texts({t.name}); !ok)
             return ok;
-        for (const Shared<Clip>& c : *t.clips) {
-            if (auto ok = clip(*c); !ok)
-                return ok;
-        }
+        if (auto ok = each_new_clip(t, checked, [&](const Clip& c) { return clip(c); }); !ok)
+            return ok;
+        if (checked != nullptr && t.transitions.shares_with(checked->transitions))
+            return kept(t.extra);
         for (const Shared<Transition>& transition : *t.transitions) {
             if (auto ok = texts({transition->kind.other_name}); !ok)
                 return ok;
@@ -443,16 +552,8 @@ struct TextWalk {
     }
 
     StepB sequence(const Sequence& s) const {
-        if (auto ok = texts({s.name}); !ok)
+        if (auto ok = sequence_own(s, nullptr); !ok)
             return ok;
-        for (const Shared<Marker>& m : *s.markers) {
-            if (auto ok = texts({m->name, m->note, m->color.value_or(std::string())}); !ok)
-                return ok;
-        }
-        for (const Shared<Caption>& c : *s.captions) {
-            if (auto ok = texts({c->text, c->speaker.value_or(std::string())}); !ok)
-                return ok;
-        }
         for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
             for (const Shared<Track>& t : **list) {
                 if (auto ok = track(*t); !ok)
@@ -460,6 +561,25 @@ struct TextWalk {
             }
         }
         return kept(s.extra);
+    }
+
+    // The sequence's texts outside its tracks; lists shared with `checked` passed there.
+    StepB sequence_own(const Sequence& s, const Sequence* checked) const {
+        if (auto ok = texts({s.name}); !ok)
+            return ok;
+        if (checked == nullptr || !s.markers.shares_with(checked->markers)) {
+            for (const Shared<Marker>& m : *s.markers) {
+                if (auto ok = texts({m->name, m->note, m->color.value_or(std::string())}); !ok)
+                    return ok;
+            }
+        }
+        if (checked == nullptr || !s.captions.shares_with(checked->captions)) {
+            for (const Shared<Caption>& c : *s.captions) {
+                if (auto ok = texts({c->text, c->speaker.value_or(std::string())}); !ok)
+                    return ok;
+            }
+        }
+        return {};
     }
 
     StepB media(const MediaItem& item) const {
@@ -476,6 +596,17 @@ struct TextWalk {
     }
 };
 
+StepB step_c_top(const Document& document) {
+    const TextWalk walk;
+    for (const Bin& bin : document.bins) {
+        if (auto ok = walk.texts({bin.name}); !ok)
+            return ok;
+    }
+    if (auto ok = walk.kept(document.timeline.extra); !ok)
+        return ok;
+    return walk.kept(document.extra);
+}
+
 StepB step_c(const Document& document) {
     const TextWalk walk;
     for (const Shared<MediaItem>& item : *document.timeline.media) {
@@ -486,13 +617,7 @@ StepB step_c(const Document& document) {
         if (auto ok = walk.sequence(*s); !ok)
             return ok;
     }
-    for (const Bin& bin : document.bins) {
-        if (auto ok = walk.texts({bin.name}); !ok)
-            return ok;
-    }
-    if (auto ok = walk.kept(document.timeline.extra); !ok)
-        return ok;
-    return walk.kept(document.extra);
+    return step_c_top(document);
 }
 
 struct Nesting {
@@ -557,16 +682,135 @@ std::expected<void, MediaError> check_sequence_nesting(const SharedList<Sequence
     return {};
 }
 
-std::expected<void, DocumentError> validate_document(const Document& document) {
-    if (auto a = step_a(document); !a) {
-        const MediaError& e = a.error();
-        if (e.kind() == MediaError::Kind::Limit)
-            return std::unexpected(DocumentError::limit(e.text()));
-        return std::unexpected(DocumentError::damaged(media::error::to_string(e)));
+namespace {
+
+std::unexpected<DocumentError> as_document_error(const MediaError& e) {
+    if (e.kind() == MediaError::Kind::Limit)
+        return std::unexpected(DocumentError::limit(e.text()));
+    return std::unexpected(DocumentError::damaged(media::error::to_string(e)));
+}
+
+bool same_sequence_ids(const Project& a, const Project& b) {
+    return std::ranges::equal(*a.sequences, *b.sequences,
+                              [](const Shared<Sequence>& x, const Shared<Sequence>& y) { return x->id == y->id; });
+}
+
+// The tracks of a sequence of the checked document by id, so that an edited track meets the track
+// it was edited from.
+class CheckedTracks {
+  public:
+    explicit CheckedTracks(const Sequence& sequence) {
+        for (const SharedList<Track>* list : {&sequence.video_tracks, &sequence.audio_tracks}) {
+            for (const Shared<Track>& t : **list)
+                by_id_.try_emplace(t->id, &t);
+        }
     }
+    // Null for a track that is the very record checked; otherwise the track it came from, if any.
+    // `same` tells the two apart from a new track.
+    const Track* origin(const Shared<Track>& t, bool& same) const {
+        auto found = by_id_.find(t->id);
+        same = found != by_id_.end() && found->second->shares_with(t);
+        return found == by_id_.end() ? nullptr : &found->second->get();
+    }
+
+  private:
+    std::unordered_map<uint64_t, const Shared<Track>*> by_id_;
+};
+
+// Calls `each(track, origin)` for every track of `s` that is not a record of `checked`.
+template <class Each>
+std::invoke_result_t<Each, const Track&, const Track*> for_changed_tracks(const Sequence& s, const CheckedTracks& checked,
+                                                                        Each&& each) {
+    for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+        for (const Shared<Track>& t : **list) {
+            bool same = false;
+            const Track* origin = checked.origin(t, same);
+            if (same)
+                continue;
+            if (auto ok = each(*t, origin); !ok)
+                return ok;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, DocumentError> validate_document(const Document& document) {
+    if (auto a = step_a(document); !a)
+        return as_document_error(a.error());
     if (auto b = step_b(document); !b)
         return b;
     return step_c(document);
+}
+
+std::expected<void, DocumentError> validate_document_change(const Document& edited, const Document& checked) {
+    const Project& project = edited.timeline;
+    const Project& before = checked.timeline;
+    // Every clip refers to media and sequences by id: when either set may have changed, nothing
+    // checked before can be relied on.
+    if (!project.media.shares_with(before.media) || !same_sequence_ids(project, before))
+        return validate_document(edited);
+
+    const auto& sequences = *project.sequences;
+    const auto& checked_sequences = *before.sequences;
+    std::vector<std::optional<CheckedTracks>> origins(sequences.size());
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        if (!sequences[i].shares_with(checked_sequences[i]))
+            origins[i].emplace(*checked_sequences[i]);
+    }
+
+    const SequenceById by_id = sequence_ids(project);
+    StepAWalk walk{nullptr, by_id, 0, false, std::nullopt, &project};
+    size_t clips = 0;
+    for (const Shared<Sequence>& s : sequences) {
+        for (const SharedList<Track>* list : {&s->video_tracks, &s->audio_tracks}) {
+            for (const Shared<Track>& t : **list)
+                clips += t->clips->size();
+        }
+    }
+    if (clips > kMaxClips)
+        return as_document_error(MediaError::limit("too many clips"));
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        if (!origins[i])
+            continue;
+        if (auto ok = walk.sequence_own(*sequences[i]); !ok)
+            return as_document_error(ok.error());
+        auto ok = for_changed_tracks(*sequences[i], *origins[i],
+                                     [&](const Track& t, const Track* origin) { return walk.track_content(t, origin); });
+        if (!ok)
+            return as_document_error(ok.error());
+    }
+    if (walk.uses_sequence) {
+        if (auto ok = check_sequence_nesting(project.sequences, by_id); !ok)
+            return as_document_error(ok.error());
+    }
+
+    if (auto ok = step_b_top(edited); !ok)
+        return ok;
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        if (!origins[i])
+            continue;
+        if (auto ok = step_b_sequence(*sequences[i], &*checked_sequences[i]); !ok)
+            return ok;
+        if (auto ok = for_changed_tracks(*sequences[i], *origins[i], step_b_track); !ok)
+            return ok;
+    }
+
+    const TextWalk texts;
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        if (!origins[i])
+            continue;
+        const Sequence& s = *sequences[i];
+        if (auto ok = texts.sequence_own(s, &*checked_sequences[i]); !ok)
+            return ok;
+        auto ok = for_changed_tracks(s, *origins[i], [&](const Track& t, const Track* origin) { return texts.track(t, origin); });
+        if (!ok)
+            return ok;
+        if (auto kept = texts.kept(s.extra); !kept)
+            return kept;
+    }
+    return step_c_top(edited);
 }
 
 }  // namespace tavel_app::document

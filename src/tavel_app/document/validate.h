@@ -18,6 +18,10 @@ namespace tavel_app::document {
 // rule that fails. Run on every loaded document and on every edited one before it is recorded.
 std::expected<void, DocumentError> validate_document(const Document& document);
 
+// The answer of validate_document for `edited`, given that `checked` passed it: records `edited`
+// shares with `checked` are not looked into again, so the cost follows what changed.
+std::expected<void, DocumentError> validate_document_change(const Document& edited, const Document& checked);
+
 // Sequence id to the first sequence of the project with that id.
 using SequenceById = std::unordered_map<uint64_t, const Sequence*>;
 

@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a history step holds beside its snapshot: its label, selections and bookkeeping.
+constexpr uint64_t kStepBytes = 256;
+
 std::string_view text_of(const std::vector<uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -236,7 +239,7 @@ std::expected<PackageContent, OpenError> load_package(RawPackage raw, bool check
 }
 
 std::expected<OpenedDocument, OpenFailure> opened_document(PackageContent content) {
-    auto document = read_document_json(content.document);
+    auto document = read_document_json(std::move(content.document));
     if (!document) {
         logging::log(logging::Level::Info, kLogTarget, "a project does not hold together: {}",
                      to_string(document.error()));
@@ -271,6 +274,9 @@ std::expected<OpenedDocument, OpenFailure> open_project_file(const fs::path& pat
 }
 
 uint64_t estimate_snapshot_size(const Document& snapshot, const Document* previous) {
+    // A step after another holds only what the edit copied; the rest is the previous step's.
+    if (previous != nullptr)
+        return common::saturating_add(sizeof(Document) + kStepBytes, unshared_bytes(snapshot, previous));
     uint64_t clips = 0;
     for (const Shared<Sequence>& sequence : snapshot.timeline.sequences.get()) {
         for (const Shared<Track>& track : sequence->video_tracks.get())

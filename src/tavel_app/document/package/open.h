@@ -59,8 +59,9 @@ std::expected<PackageContent, OpenError> load_package(RawPackage raw, bool check
 // hold together is logged as "a project does not hold together: {}".
 std::expected<OpenedDocument, OpenFailure> open_project_file(const std::filesystem::path& path);
 
-// The bytes the undo history counts for a snapshot: 4096 + 400 per clip + 300 per media item, and
-// the kept JSON it does not share with the previous snapshot (unshared_kept_bytes).
+// The bytes the undo history counts for a snapshot. Alone: 4096 + 400 per clip + 300 per media
+// item, and its kept JSON. After a previous snapshot: the step's own bookkeeping and what it does
+// not share with that snapshot (unshared_bytes), kept JSON included.
 uint64_t estimate_snapshot_size(const Document& snapshot, const Document* previous = nullptr);
 
 // Shared with the journal reader: the document read from loaded content, and the rest of the

@@ -211,8 +211,8 @@ std::expected<void, OpenError> save_project_file(const fs::path& target, const P
     return {};
 }
 
-std::optional<std::string> check_edit_reopens(const Document& document) {
-    auto valid = validate_document(document);
+std::optional<std::string> check_edit_reopens(const Document& document, const Document* checked) {
+    auto valid = checked != nullptr ? validate_document_change(document, *checked) : validate_document(document);
     if (valid)
         return std::nullopt;
     logging::log(logging::Level::Info, kLogTarget, "an edit would not open again: {}",

@@ -42,7 +42,8 @@ std::expected<void, OpenError> save_project_file(const std::filesystem::path& ta
 
 // Nothing when an edited document would open again; otherwise the user's message (one for a
 // document over a limit, one for a damaged one), after the info record "an edit would not open
-// again: {}".
-std::optional<std::string> check_edit_reopens(const Document& document);
+// again: {}". Given the document it was edited from, which passed the same check, only what the
+// edit changed is looked at.
+std::optional<std::string> check_edit_reopens(const Document& document, const Document* checked = nullptr);
 
 }  // namespace tavel_app::document::package

@@ -25,11 +25,8 @@ std::optional<ClipPlace> find_clip_place(const SharedList<Track>& video_tracks,
     for (bool audio : {false, true}) {
         const auto& tracks = *(audio ? audio_tracks : video_tracks);
         for (size_t t = 0; t < tracks.size(); ++t) {
-            const auto& clips = *tracks[t]->clips;
-            for (size_t c = 0; c < clips.size(); ++c) {
-                if (clips[c]->id == clip_id)
-                    return ClipPlace{&clips[c].get(), &tracks[t].get(), audio, t, c};
-            }
+            if (auto c = tracks[t]->find_clip(clip_id))
+                return ClipPlace{&(*tracks[t]->clips)[*c].get(), &tracks[t].get(), audio, t, *c};
         }
     }
     return std::nullopt;

@@ -131,9 +131,21 @@ EditError move_clips_to(Sequence& sequence, IdCounter& ids, std::span<const uint
 
     const std::unordered_set<uint64_t> moved(unique.begin(), unique.end());
     const std::vector<uint64_t> every_track = all_track_ids(sequence.video_tracks, sequence.audio_tracks);
-    edit_tracks(sequence, every_track, [&](Track& track) {
-        if (std::ranges::none_of(*track.clips, [&](const Shared<Clip>& c) { return moved.contains(c->id); }))
-            return;
+    // A few moved clips are looked up in each track's index; many are met in one walk of it. The
+    // tracks are asked before they are copied for the edit, so that their indexes are kept.
+    auto holds_moved = [&](const Track& track) {
+        if (unique.size() * 8 < track.clips->size())
+            return std::ranges::any_of(unique, [&](uint64_t id) { return track.find_clip(id).has_value(); });
+        return std::ranges::any_of(*track.clips, [&](const Shared<Clip>& c) { return moved.contains(c->id); });
+    };
+    std::vector<uint64_t> holding;
+    for (const SharedList<Track>* tracks : {&sequence.video_tracks, &sequence.audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            if (holds_moved(*track))
+                holding.push_back(track->id);
+        }
+    }
+    edit_tracks(sequence, holding, [&](Track& track) {
         std::vector<Shared<Clip>> kept;
         for (const Shared<Clip>& clip : *track.clips) {
             if (!moved.contains(clip->id))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
@@ -50,6 +51,17 @@ EditError check_clips_unlocked(const SharedList<Track>& video_tracks, const Shar
                                std::span<const uint64_t> clip_ids) {
     if (clip_ids.empty())
         return EditError::ok;
+    // A few ids are looked up through the tracks' indexes.
+    if (clip_ids.size() <= 8) {
+        for (uint64_t id : clip_ids) {
+            auto place = find_clip_place(video_tracks, audio_tracks, id);
+            if (!place)
+                return EditError::nothing_to_change;
+            if (place->track->locked)
+                return EditError::track_locked;
+        }
+        return EditError::ok;
+    }
     // One walk over the clips notes, for each listed id, whether its first clip lies on a locked
     // track; the ids are then answered in their order.
     std::unordered_map<uint64_t, std::optional<bool>> locked;
@@ -162,7 +174,9 @@ std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCoun
     const Rational s = range.start;
     const Rational e = range.end();
     const auto& clips = *track.clips;
-    if (std::ranges::none_of(clips, [&](const Shared<Clip>& c) { return range_of(*c).overlaps(range); })) {
+    // TimeRange::overlaps with the range's end worked out once instead of for every clip.
+    auto overlaps = [&](const Clip& c) { return c.start < e && s < c.end(); };
+    if (std::ranges::none_of(clips, [&](const Shared<Clip>& c) { return overlaps(*c); })) {
         drop_stray_transitions(track);
         return {};
     }
@@ -171,7 +185,7 @@ std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCoun
     kept.reserve(clips.size() + 1);
     for (const Shared<Clip>& shared : clips) {
         const Clip& clip = *shared;
-        if (!range_of(clip).overlaps(range)) {
+        if (!overlaps(clip)) {
             kept.push_back(shared);
             continue;
         }
@@ -306,11 +320,54 @@ std::optional<Rational> head_room(const SharedList<MediaItem>& media, const Clip
     return std::nullopt;
 }
 
+namespace {
+
+// The listed ids whose first clip (in lookup order) carries a link, found in one walk over the
+// sequence: the pieces of a cut across every track lie on tracks whose indexes are not built yet.
+std::unordered_set<uint64_t> ids_with_links(const Sequence& sequence, std::span<const uint64_t> clip_ids) {
+    std::vector<uint64_t> wanted(clip_ids.begin(), clip_ids.end());
+    std::ranges::sort(wanted);
+    const auto repeated = std::ranges::unique(wanted);
+    wanted.erase(repeated.begin(), repeated.end());
+    std::vector<bool> met(wanted.size(), false);
+    size_t unmet = wanted.size();
+    std::unordered_set<uint64_t> linked;
+    for (const SharedList<Track>* tracks : {&sequence.video_tracks, &sequence.audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            for (const Shared<Clip>& clip : *track->clips) {
+                if (unmet == 0)
+                    return linked;
+                if (clip->id < wanted.front() || clip->id > wanted.back())
+                    continue;
+                auto at = std::ranges::lower_bound(wanted, clip->id);
+                if (at == wanted.end() || *at != clip->id)
+                    continue;
+                const size_t i = static_cast<size_t>(at - wanted.begin());
+                if (met[i])
+                    continue;
+                met[i] = true;
+                --unmet;
+                if (clip->link)
+                    linked.insert(clip->id);
+            }
+        }
+    }
+    return linked;
+}
+
+}  // namespace
+
 std::expected<void, EditError> relink_new_pieces(Sequence& sequence, IdCounter& ids,
                                                  std::span<const uint64_t> clip_ids) {
+    std::optional<std::unordered_set<uint64_t>> linked;
+    if (clip_ids.size() > 8)
+        linked = ids_with_links(sequence, clip_ids);
     // Old link group to its replacement, in the order met.
     std::vector<std::pair<uint64_t, uint64_t>> replacements;
     for (uint64_t id : clip_ids) {
+        // A clip without a link gets none here, so the walk's answer holds through the loop.
+        if (linked && !linked->contains(id))
+            continue;
         const Clip* clip = find_clip(sequence, id);
         if (!clip || !clip->link)
             continue;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tavel_app/document/validate.h"
+
 namespace tavel_app::editor::tab {
 
 uint64_t snapshot_size(const document::Document& snapshot, const document::Document& previous) {
@@ -9,13 +11,17 @@ uint64_t snapshot_size(const document::Document& snapshot, const document::Docum
 }
 
 DocumentTab DocumentTab::opened(document::Document document, std::string name) {
+    const bool reopens = document::validate_document(document).has_value();
     DocumentTab tab(history::History::opened(std::move(document), snapshot_size));
+    tab.first_step_checked = reopens;
     tab.name = std::move(name);
     return tab;
 }
 
 DocumentTab DocumentTab::from_opened(document::package::OpenedDocument opened) {
     DocumentTab tab(history::History::opened(std::move(opened.document), snapshot_size));
+    // Opening checked it in full.
+    tab.first_step_checked = true;
     if (!opened.saved)
         tab.history.clear_saved_step();
     tab.package = std::move(opened.carried);

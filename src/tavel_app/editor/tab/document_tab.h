@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "tavel_app/document/time/rational.h"
 #include "tavel_app/editor/history/history.h"
 #include "tavel_app/editor/history/selection.h"
+#include "tavel_app/media/cache/media_cache.h"
 
 namespace tavel_app::editor::tab {
 
@@ -20,6 +24,36 @@ using history::Selection;
 
 // The current time of a tab.
 using Playhead = document::time::Rational;
+
+// The media item shown in a tab's source monitor, its In and Out marks and its position.
+struct SourceMonitor {
+    uint64_t media = 0;
+    std::optional<document::time::Rational> in;
+    std::optional<document::time::Rational> out;
+    document::time::Rational position;
+};
+
+// The part of the timeline in view: its start in seconds, pixels per second and width in pixels.
+struct TimelineView {
+    double start = 0.0;
+    double zoom = 100.0;
+    float width = 0.0f;
+};
+
+// The chunk files already written to a tab's recovery journal for its next state.
+using JournalChunkSet = std::vector<std::string>;
+
+// The autosave bookkeeping of a tab (the first and last change are the tab's first_edit and
+// last_edit).
+struct AutosaveState {
+    std::optional<Instant> last_autosave;
+    std::optional<uint64_t> autosaved_revision;
+    bool in_flight = false;
+    std::optional<JournalChunkSet> prepared_chunks;
+    // An autosave waits until the user has paused this long, and comes at most once per interval.
+    std::chrono::milliseconds quiet_time{2000};
+    std::chrono::milliseconds interval{30000};
+};
 
 // The value of guide_template for a document not made from a guided template.
 inline constexpr uint8_t kNoGuideTemplate = 255;
@@ -57,6 +91,16 @@ struct DocumentTab {
     // prompts and tasks that answer later. Given by Editor::add_tab.
     uint32_t session_id = 0;
     uint8_t guide_template = kNoGuideTemplate;
+    // The source monitor's item (none until one is opened) and whether the monitor shows it.
+    std::optional<SourceMonitor> source;
+    bool source_mode = false;
+    TimelineView view;
+    AutosaveState autosave;
+    // The decoded media of this project; made when first needed.
+    std::shared_ptr<media::cache::MediaCache> media_cache;
+    // Whether the first step's snapshot is known to reopen; every later step was checked when it
+    // was recorded, so an edit of it need only have its changes checked.
+    bool first_step_checked = false;
 
     // A tab over a document with the history of one step "Opened" (marked saved), as a new or
     // imported project starts: no package, no file, no change times.
@@ -67,6 +111,11 @@ struct DocumentTab {
 
     // The current undo step's snapshot; a spilled one stops the program.
     const document::Document& current_project() const { return history.current_snapshot(); }
+    // The current snapshot when it is known to reopen, else null.
+    const document::Document* checked_project() const {
+        const bool checked = first_step_checked || history.current_index() != 0 || history.dropped_step_count() != 0;
+        return checked ? &current_project() : nullptr;
+    }
 
     bool is_saved() const { return history.is_at_saved_step(); }
     bool is_discarded() const { return discarded_revision == revision; }

@@ -35,7 +35,7 @@ RecordResult record_step(DocumentTab& tab, Label label, Document document, Selec
         }
         return Recorded::unchanged;
     }
-    if (auto refusal = document::package::check_edit_reopens(document))
+    if (auto refusal = document::package::check_edit_reopens(document, tab.checked_project()))
         return std::unexpected(std::move(*refusal));
 
     Selection before = std::exchange(tab.selection, relinked);
@@ -51,7 +51,7 @@ RecordResult record_step(DocumentTab& tab, Label label, Document document, Selec
 RecordResult history_push_step(DocumentTab& tab, std::string_view label, Document document, Instant now) {
     if (document == tab.current_project())
         return Recorded::unchanged;
-    if (auto refusal = document::package::check_edit_reopens(document))
+    if (auto refusal = document::package::check_edit_reopens(document, tab.checked_project()))
         return std::unexpected(std::move(*refusal));
 
     Selection selection = tab.selection;

@@ -34,6 +34,9 @@ gallery: deps build-test/build.ninja
 	$(GALLERY_RUN) --shot build-test/gallery/light.png
 	$(GALLERY_RUN) --dark --shot build-test/gallery/dark.png
 	$(GALLERY_RUN) --lang de --shot build-test/gallery/german.png
+	$(GALLERY_RUN) --chrome --shot build-test/gallery/chrome-light.png
+	$(GALLERY_RUN) --chrome --dark --shot build-test/gallery/chrome-dark.png
+	$(GALLERY_RUN) --chrome --lang de --shot build-test/gallery/chrome-german.png
 	@echo "gallery pictures in build-test/gallery/"
 
 build-bench/build.ninja:
@@ -66,7 +69,11 @@ FUZZ_TARGETS := \
   edl:src/tavel_app/interchange/edl/testdata/fuzz \
   text_layout:src/text/layout/testdata/fuzz \
   zip_reader:src/zip/testdata/fuzz \
-  muxling_request:src/muxling/testdata/fuzz
+  muxling_request:src/muxling/testdata/fuzz \
+  model_catalogue:src/shell/ml/testdata/fuzz \
+  tool_args:src/tavel_app/ai/testdata/fuzz \
+  bridge_messages:src/shell/ai/testdata/fuzz \
+  jsonrpc_lines:src/shell/ai/mcp/testdata/fuzz
 FUZZ_OPTIONS := -rss_limit_mb=2048 -timeout=10
 FUZZ_OPTIONS_package_reader := -rss_limit_mb=6144
 

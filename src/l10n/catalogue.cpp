@@ -24,5 +24,8 @@ std::string_view text(EditorText id) {
 std::string_view text(AssistantText id) {
     return kAssistantRecords[current_column()].text(id);
 }
+std::string_view text(ModelsText id) {
+    return kModelsRecords[current_column()].text(id);
+}
 
 }  // namespace l10n

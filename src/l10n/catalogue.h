@@ -8,6 +8,7 @@
 #include "l10n/components_text.h"
 #include "l10n/editor_text.h"
 #include "l10n/language.h"
+#include "l10n/models_text.h"
 #include "l10n/shell_text.h"
 
 namespace l10n {
@@ -42,11 +43,19 @@ struct AssistantMessages {
     std::string_view text(AssistantText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The texts of on-device models: a catalogue of their own too.
+struct ModelsMessages {
+    std::array<std::string_view, kModelsTextCount> texts;
+
+    std::string_view text(ModelsText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
 extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
 extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
+extern const std::array<ModelsMessages, kLanguageCount> kModelsRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -58,6 +67,7 @@ std::string_view text(ComponentsText id);
 std::string_view text(ShellText id);
 std::string_view text(EditorText id);
 std::string_view text(AssistantText id);
+std::string_view text(ModelsText id);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

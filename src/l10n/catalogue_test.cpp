@@ -71,6 +71,7 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
         expect_clean_texts("shell", kShellRecords[0].texts, kShellRecords[l].texts, l);
         expect_clean_texts("editor", kEditorRecords[0].texts, kEditorRecords[l].texts, l);
         expect_clean_texts("assistant", kAssistantRecords[0].texts, kAssistantRecords[l].texts, l);
+        expect_clean_texts("models", kModelsRecords[0].texts, kModelsRecords[l].texts, l);
     }
 }
 
@@ -236,6 +237,7 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         {"shell_text.h", "ShellText", "shell_catalogue.cpp"},
         {"editor_text.h", "EditorText", "editor_catalogue.cpp"},
         {"assistant_text.h", "AssistantText", "assistant_catalogue.cpp"},
+        {"models_text.h", "ModelsText", "models_catalogue.cpp"},
     };
     for (const auto& [header, type, source] : catalogues) {
         std::vector<std::string> ids = enumerators(header, type);

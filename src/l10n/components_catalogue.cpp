@@ -19,6 +19,13 @@ constexpr Table kEnglish = {
     "Close tab",  // CloseTab
     "Not saved",  // NotSaved
     "More",  // More
+    "Dismiss",  // Dismiss
+    "Step {current} of {total}",  // StepOf
+    "Next",  // Next
+    "Back",  // Back
+    "Done",  // Done
+    "Skip tour",  // SkipTour
+    "Close the guide",  // CloseGuide
 };
 
 constexpr Table kDeutsch = {
@@ -32,6 +39,13 @@ constexpr Table kDeutsch = {
     "Tab schließen",  // CloseTab
     "Nicht gespeichert",  // NotSaved
     "Mehr",  // More
+    "Schließen",  // Dismiss
+    "Schritt {current} von {total}",  // StepOf
+    "Weiter",  // Next
+    "Zurück",  // Back
+    "Fertig",  // Done
+    "Tour überspringen",  // SkipTour
+    "Anleitung schließen",  // CloseGuide
 };
 
 constexpr Table kFrancais = {
@@ -45,6 +59,13 @@ constexpr Table kFrancais = {
     "Fermer l’onglet",  // CloseTab
     "Non enregistré",  // NotSaved
     "Plus",  // More
+    "Ignorer",  // Dismiss
+    "Étape {current} sur {total}",  // StepOf
+    "Suivant",  // Next
+    "Retour",  // Back
+    "Terminé",  // Done
+    "Passer la visite",  // SkipTour
+    "Fermer le guide",  // CloseGuide
 };
 
 constexpr Table kEspanol = {
@@ -58,6 +79,13 @@ constexpr Table kEspanol = {
     "Cerrar pestaña",  // CloseTab
     "Sin guardar",  // NotSaved
     "Más",  // More
+    "Descartar",  // Dismiss
+    "Paso {current} de {total}",  // StepOf
+    "Siguiente",  // Next
+    "Atrás",  // Back
+    "Listo",  // Done
+    "Omitir recorrido",  // SkipTour
+    "Cerrar la guía",  // CloseGuide
 };
 
 constexpr Table kMagyar = {
@@ -71,6 +99,13 @@ constexpr Table kMagyar = {
     "Lap bezárása",  // CloseTab
     "Nincs mentve",  // NotSaved
     "Továbbiak",  // More
+    "Elvetés",  // Dismiss
+    "{current}. lépés / {total}",  // StepOf
+    "Tovább",  // Next
+    "Vissza",  // Back
+    "Kész",  // Done
+    "Bemutató kihagyása",  // SkipTour
+    "Útmutató bezárása",  // CloseGuide
 };
 
 constexpr Table kSlovencina = {
@@ -84,6 +119,13 @@ constexpr Table kSlovencina = {
     "Zavrieť kartu",  // CloseTab
     "Neuložené",  // NotSaved
     "Viac",  // More
+    "Zavrieť",  // Dismiss
+    "Krok {current} z {total}",  // StepOf
+    "Ďalej",  // Next
+    "Späť",  // Back
+    "Hotovo",  // Done
+    "Preskočiť prehliadku",  // SkipTour
+    "Zavrieť sprievodcu",  // CloseGuide
 };
 
 constexpr Table kRomana = {
@@ -97,6 +139,13 @@ constexpr Table kRomana = {
     "Închide fila",  // CloseTab
     "Nesalvat",  // NotSaved
     "Mai multe",  // More
+    "Închide",  // Dismiss
+    "Pasul {current} din {total}",  // StepOf
+    "Înainte",  // Next
+    "Înapoi",  // Back
+    "Gata",  // Done
+    "Omite turul",  // SkipTour
+    "Închide ghidul",  // CloseGuide
 };
 // clang-format on
 

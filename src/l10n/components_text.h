@@ -19,6 +19,13 @@ enum class ComponentsText : uint16_t {
     CloseTab,  // "Close tab"
     NotSaved,  // "Not saved"
     More,  // "More"
+    Dismiss,  // "Dismiss"
+    StepOf,  // "Step {current} of {total}"
+    Next,  // "Next"
+    Back,  // "Back"
+    Done,  // "Done"
+    SkipTour,  // "Skip tour"
+    CloseGuide,  // "Close the guide"
     kCount
 };
 

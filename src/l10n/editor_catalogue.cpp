@@ -151,6 +151,141 @@ constexpr Table kEnglish = {
     "Show everything",  // ShowEverything
     "Safe areas",  // SafeAreas
     "Full Screen",  // FullScreen
+    "Blur",  // EffectBlur
+    "Motion streaks",  // EffectMotionStreaks
+    "Hide an area",  // EffectHideArea
+    "Sharpen",  // EffectSharpen
+    "Black and white",  // EffectBlackWhite
+    "Old photo",  // EffectOldPhoto
+    "Tint",  // EffectTint
+    "Brightness and contrast",  // EffectBrightnessContrast
+    "Negative",  // EffectNegative
+    "Fewer tones",  // EffectFewerTones
+    "Mosaic",  // EffectMosaic
+    "Glow",  // EffectGlow
+    "Pencil sketch",  // EffectPencilSketch
+    "Film grain",  // EffectFilmGrain
+    "Shadow",  // EffectShadow
+    "Swirl",  // EffectSwirl
+    "Bulge",  // EffectBulge
+    "Mirror",  // EffectMirror
+    "Remove green screen",  // EffectRemoveGreenScreen
+    "Remove background",  // EffectRemoveBackground
+    "Remove dark parts",  // EffectRemoveDarkParts
+    "Oval cut-out",  // EffectOvalCutout
+    "Dark corners",  // EffectDarkCorners
+    "Cinema bars",  // EffectCinemaBars
+    "Spin blur",  // EffectSpinBlur
+    "Zoom blur",  // EffectZoomBlur
+    "Remove grain",  // EffectRemoveGrain
+    "Warm or cool filter",  // EffectWarmCoolFilter
+    "Two colours",  // EffectTwoColours
+    "Waves",  // EffectWaves
+    "Wobble",  // EffectWobble
+    "Repeat",  // EffectRepeat
+    "Slide and wrap",  // EffectSlideWrap
+    "Lens flare",  // EffectLensFlare
+    "Sparkles",  // EffectSparkles
+    "Shrink or grow edge",  // EffectShrinkGrowEdge
+    "Hide from one side",  // EffectHideFromSide
+    "Hide like a clock",  // EffectHideLikeClock
+    "Hide in blocks",  // EffectHideInBlocks
+    "Light and colour",  // EffectLightColour
+    "Look",  // EffectLook
+    "Curves",  // EffectCurves
+    "Colour file",  // EffectColourFile
+    "Softens the whole picture.",  // EffectBlurAbout
+    "Streaks the picture in one direction, as if it moved fast.",  // EffectMotionStreaksAbout
+    "Turns a box into large pixels, for faces and number plates.",  // EffectHideAreaAbout
+    "Makes edges crisper.",  // EffectSharpenAbout
+    "Takes the colour out.",  // EffectBlackWhiteAbout
+    "Warm brown tones like an old print.",  // EffectOldPhotoAbout
+    "Washes the picture in one colour.",  // EffectTintAbout
+    "Lighter or darker, flatter or punchier.",  // EffectBrightnessContrastAbout
+    "Turns every colour into its opposite.",  // EffectNegativeAbout
+    "Fewer, flatter colours like a printed poster.",  // EffectFewerTonesAbout
+    "Breaks the whole picture into large squares.",  // EffectMosaicAbout
+    "Bright parts shine softly.",  // EffectGlowAbout
+    "Draws only the outlines.",  // EffectPencilSketchAbout
+    "Adds fine grain like film.",  // EffectFilmGrainAbout
+    "A soft shadow behind the clip, for picture in picture.",  // EffectShadowAbout
+    "Spins the middle of the picture.",  // EffectSwirlAbout
+    "Pushes the middle out or pulls it in.",  // EffectBulgeAbout
+    "Flips the picture left to right.",  // EffectMirrorAbout
+    "Makes one colour see-through, so the track below shows.",  // EffectRemoveGreenScreenAbout
+    "Keeps the people in the clip and makes everything else see-through. Runs on this computer.",  // EffectRemoveBackgroundAbout
+    "Makes dark parts see-through, for fire, smoke and light effects.",  // EffectRemoveDarkPartsAbout
+    "Shows only an oval of the clip.",  // EffectOvalCutoutAbout
+    "Darkens the edges to draw the eye in.",  // EffectDarkCornersAbout
+    "Black bars at the top and bottom for a wide look.",  // EffectCinemaBarsAbout
+    "Blurs the picture round a point as if it were spinning.",  // EffectSpinBlurAbout
+    "Streaks the picture out from a point, like rushing forward.",  // EffectZoomBlurAbout
+    "Calms grainy video from dark rooms and keeps the edges sharp.",  // EffectRemoveGrainAbout
+    "Lays a coloured glass over the picture: orange warms it, blue cools it.",  // EffectWarmCoolFilterAbout
+    "Paints the dark parts in one colour and the light parts in another.",  // EffectTwoColoursAbout
+    "Moves the picture in waves, like seen through water.",  // EffectWavesAbout
+    "Wobbles the picture unevenly, like hot air over a road.",  // EffectWobbleAbout
+    "Shrinks the picture and repeats it side by side.",  // EffectRepeatAbout
+    "Slides the picture; what leaves one side comes back on the other.",  // EffectSlideWrapAbout
+    "Adds a bright light with a ring and reflections, as when filming into the sun.",  // EffectLensFlareAbout
+    "Shoots little glowing dots out of a point.",  // EffectSparklesAbout
+    "After a background is cut out, trims a thin fringe off the edges, or grows them back.",  // EffectShrinkGrowEdgeAbout
+    "Hides the picture behind an edge moving across it. Add keyframes to How far to wipe it in or out.",  // EffectHideFromSideAbout
+    "Hides the picture like a clock hand sweeping round.",  // EffectHideLikeClockAbout
+    "Hides the picture block by block in a random order.",  // EffectHideInBlocksAbout
+    "Fix how bright, warm and colourful the clip looks. Also called Lumetri, basic correction.",  // EffectLightColourAbout
+    "A ready-made colour style. Also called creative look or LUT.",  // EffectLookAbout
+    "Drag points to shape dark, middle and bright tones.",  // EffectCurvesAbout
+    "Applies a .cube colour file from a camera maker or colourist.",  // EffectColourFileAbout
+    "Strength",  // EffectLabelStrength
+    "Angle",  // EffectLabelAngle
+    "Left to right",  // EffectLabelLeftToRight
+    "Top to bottom",  // EffectLabelTopToBottom
+    "Width",  // EffectLabelWidth
+    "Height",  // EffectLabelHeight
+    "Pixel size",  // EffectLabelPixelSize
+    "Colour",  // EffectLabelColour
+    "Brightness",  // EffectLabelBrightness
+    "Contrast",  // EffectLabelContrast
+    "Colours",  // EffectLabelColours
+    "Size",  // EffectLabelSize
+    "Reach",  // EffectLabelReach
+    "Distance",  // EffectLabelDistance
+    "Soft edge",  // EffectLabelSoftEdge
+    "Opacity",  // EffectLabelOpacity
+    "Background colour",  // EffectLabelBackgroundColour
+    "Range",  // EffectLabelRange
+    "Darkness",  // EffectLabelDarkness
+    "Outside instead",  // EffectLabelOutsideInstead
+    "Bar height",  // EffectLabelBarHeight
+    "Colour of the dark parts",  // EffectLabelDarkPartsColour
+    "Colour of the light parts",  // EffectLabelLightPartsColour
+    "Speed",  // EffectLabelSpeed
+    "Copies across",  // EffectLabelCopiesAcross
+    "How many",  // EffectLabelHowMany
+    "Trim",  // EffectLabelTrim
+    "How far",  // EffectLabelHowFar
+    "Exposure",  // EffectLabelExposure
+    "Bright areas",  // EffectLabelBrightAreas
+    "Dark areas",  // EffectLabelDarkAreas
+    "Whites",  // EffectLabelWhites
+    "Blacks",  // EffectLabelBlacks
+    "Warmth",  // EffectLabelWarmth
+    "Green to pink",  // EffectLabelGreenToPink
+    "Colour strength",  // EffectLabelColourStrength
+    "Gentle colour",  // EffectLabelGentleColour
+    "Faded",  // EffectLabelFaded
+    "Sharpness",  // EffectLabelSharpness
+    "Dark corners",  // EffectLabelDarkCorners
+    "Look",  // EffectLabelLook
+    "Blur and sharpen",  // EffectCategoryBlurSharpen
+    "Colour",  // EffectCategoryColour
+    "Style",  // EffectCategoryStyle
+    "Bend and twist",  // EffectCategoryBendTwist
+    "Light and shadow",  // EffectCategoryLightShadow
+    "Cut out a background",  // EffectCategoryCutOut
+    "Frame",  // EffectCategoryFrame
+    "Reveal and hide",  // EffectCategoryRevealHide
 };
 
 constexpr Table kDeutsch = {
@@ -296,6 +431,141 @@ constexpr Table kDeutsch = {
     "Alles zeigen",  // ShowEverything
     "Sichere Bereiche",  // SafeAreas
     "Vollbild",  // FullScreen
+    "Weichzeichnen",  // EffectBlur
+    "Bewegungsstreifen",  // EffectMotionStreaks
+    "Bereich verbergen",  // EffectHideArea
+    "Schärfen",  // EffectSharpen
+    "Schwarzweiß",  // EffectBlackWhite
+    "Altes Foto",  // EffectOldPhoto
+    "Einfärben",  // EffectTint
+    "Helligkeit und Kontrast",  // EffectBrightnessContrast
+    "Negativ",  // EffectNegative
+    "Weniger Töne",  // EffectFewerTones
+    "Mosaik",  // EffectMosaic
+    "Leuchten",  // EffectGlow
+    "Bleistiftskizze",  // EffectPencilSketch
+    "Filmkorn",  // EffectFilmGrain
+    "Schatten",  // EffectShadow
+    "Wirbel",  // EffectSwirl
+    "Wölbung",  // EffectBulge
+    "Spiegeln",  // EffectMirror
+    "Greenscreen entfernen",  // EffectRemoveGreenScreen
+    "Hintergrund entfernen",  // EffectRemoveBackground
+    "Dunkle Teile entfernen",  // EffectRemoveDarkParts
+    "Ovaler Ausschnitt",  // EffectOvalCutout
+    "Dunkle Ecken",  // EffectDarkCorners
+    "Kinobalken",  // EffectCinemaBars
+    "Drehunschärfe",  // EffectSpinBlur
+    "Zoomunschärfe",  // EffectZoomBlur
+    "Rauschen entfernen",  // EffectRemoveGrain
+    "Warm- oder Kaltfilter",  // EffectWarmCoolFilter
+    "Zwei Farben",  // EffectTwoColours
+    "Wellen",  // EffectWaves
+    "Flimmern",  // EffectWobble
+    "Wiederholen",  // EffectRepeat
+    "Verschieben und umbrechen",  // EffectSlideWrap
+    "Blendenfleck",  // EffectLensFlare
+    "Funkeln",  // EffectSparkles
+    "Kante verkleinern oder vergrößern",  // EffectShrinkGrowEdge
+    "Von einer Seite verbergen",  // EffectHideFromSide
+    "Wie eine Uhr verbergen",  // EffectHideLikeClock
+    "In Blöcken verbergen",  // EffectHideInBlocks
+    "Licht und Farbe",  // EffectLightColour
+    "Look",  // EffectLook
+    "Kurven",  // EffectCurves
+    "Farbdatei",  // EffectColourFile
+    "Macht das ganze Bild weicher.",  // EffectBlurAbout
+    "Zieht das Bild in eine Richtung, als bewegte es sich schnell.",  // EffectMotionStreaksAbout
+    "Macht aus einem Rechteck große Pixel, für Gesichter und Kennzeichen.",  // EffectHideAreaAbout
+    "Macht Kanten schärfer.",  // EffectSharpenAbout
+    "Nimmt die Farbe heraus.",  // EffectBlackWhiteAbout
+    "Warme Brauntöne wie ein alter Abzug.",  // EffectOldPhotoAbout
+    "Taucht das Bild in eine Farbe.",  // EffectTintAbout
+    "Heller oder dunkler, flacher oder kräftiger.",  // EffectBrightnessContrastAbout
+    "Macht aus jeder Farbe ihr Gegenteil.",  // EffectNegativeAbout
+    "Weniger, flächigere Farben wie ein gedrucktes Plakat.",  // EffectFewerTonesAbout
+    "Zerlegt das ganze Bild in große Quadrate.",  // EffectMosaicAbout
+    "Helle Teile leuchten sanft.",  // EffectGlowAbout
+    "Zeichnet nur die Umrisse.",  // EffectPencilSketchAbout
+    "Fügt feines Korn wie bei Film hinzu.",  // EffectFilmGrainAbout
+    "Ein weicher Schatten hinter dem Clip, für Bild im Bild.",  // EffectShadowAbout
+    "Verdreht die Bildmitte.",  // EffectSwirlAbout
+    "Wölbt die Mitte nach außen oder zieht sie hinein.",  // EffectBulgeAbout
+    "Spiegelt das Bild von links nach rechts.",  // EffectMirrorAbout
+    "Macht eine Farbe durchsichtig, sodass die Spur darunter sichtbar wird.",  // EffectRemoveGreenScreenAbout
+    "Behält die Personen im Clip und macht alles andere durchsichtig. Läuft auf diesem Computer.",  // EffectRemoveBackgroundAbout
+    "Macht dunkle Teile durchsichtig, für Feuer, Rauch und Lichteffekte.",  // EffectRemoveDarkPartsAbout
+    "Zeigt nur ein Oval des Clips.",  // EffectOvalCutoutAbout
+    "Dunkelt die Ränder ab, um den Blick zu lenken.",  // EffectDarkCornersAbout
+    "Schwarze Balken oben und unten für einen breiten Look.",  // EffectCinemaBarsAbout
+    "Verwischt das Bild um einen Punkt, als drehte es sich.",  // EffectSpinBlurAbout
+    "Zieht das Bild von einem Punkt aus auseinander, wie beim schnellen Vorwärtsfahren.",  // EffectZoomBlurAbout
+    "Beruhigt körniges Video aus dunklen Räumen und hält die Kanten scharf.",  // EffectRemoveGrainAbout
+    "Legt ein farbiges Glas über das Bild: Orange wärmt, Blau kühlt.",  // EffectWarmCoolFilterAbout
+    "Malt die dunklen Teile in einer Farbe und die hellen in einer anderen.",  // EffectTwoColoursAbout
+    "Bewegt das Bild in Wellen, wie durch Wasser gesehen.",  // EffectWavesAbout
+    "Lässt das Bild ungleichmäßig flimmern, wie heiße Luft über einer Straße.",  // EffectWobbleAbout
+    "Verkleinert das Bild und wiederholt es nebeneinander.",  // EffectRepeatAbout
+    "Verschiebt das Bild; was eine Seite verlässt, kommt auf der anderen zurück.",  // EffectSlideWrapAbout
+    "Fügt ein helles Licht mit Ring und Reflexen hinzu, wie beim Filmen gegen die Sonne.",  // EffectLensFlareAbout
+    "Schießt kleine leuchtende Punkte aus einem Punkt.",  // EffectSparklesAbout
+    "Schneidet nach dem Freistellen einen dünnen Saum von den Kanten ab oder lässt sie wieder wachsen.",  // EffectShrinkGrowEdgeAbout
+    "Verbirgt das Bild hinter einer wandernden Kante. Setzen Sie Keyframes auf Wie weit, um es ein- oder auszublenden.",  // EffectHideFromSideAbout
+    "Verbirgt das Bild wie ein kreisender Uhrzeiger.",  // EffectHideLikeClockAbout
+    "Verbirgt das Bild Block für Block in zufälliger Reihenfolge.",  // EffectHideInBlocksAbout
+    "Korrigiert, wie hell, warm und farbig der Clip wirkt. Auch Lumetri oder Grundkorrektur genannt.",  // EffectLightColourAbout
+    "Ein fertiger Farbstil. Auch kreativer Look oder LUT genannt.",  // EffectLookAbout
+    "Ziehen Sie Punkte, um dunkle, mittlere und helle Töne zu formen.",  // EffectCurvesAbout
+    "Wendet eine .cube-Farbdatei eines Kameraherstellers oder Coloristen an.",  // EffectColourFileAbout
+    "Stärke",  // EffectLabelStrength
+    "Winkel",  // EffectLabelAngle
+    "Links nach rechts",  // EffectLabelLeftToRight
+    "Oben nach unten",  // EffectLabelTopToBottom
+    "Breite",  // EffectLabelWidth
+    "Höhe",  // EffectLabelHeight
+    "Pixelgröße",  // EffectLabelPixelSize
+    "Farbe",  // EffectLabelColour
+    "Helligkeit",  // EffectLabelBrightness
+    "Kontrast",  // EffectLabelContrast
+    "Farben",  // EffectLabelColours
+    "Größe",  // EffectLabelSize
+    "Reichweite",  // EffectLabelReach
+    "Abstand",  // EffectLabelDistance
+    "Weiche Kante",  // EffectLabelSoftEdge
+    "Deckkraft",  // EffectLabelOpacity
+    "Hintergrundfarbe",  // EffectLabelBackgroundColour
+    "Bereich",  // EffectLabelRange
+    "Dunkelheit",  // EffectLabelDarkness
+    "Stattdessen außen",  // EffectLabelOutsideInstead
+    "Balkenhöhe",  // EffectLabelBarHeight
+    "Farbe der dunklen Teile",  // EffectLabelDarkPartsColour
+    "Farbe der hellen Teile",  // EffectLabelLightPartsColour
+    "Geschwindigkeit",  // EffectLabelSpeed
+    "Kopien nebeneinander",  // EffectLabelCopiesAcross
+    "Wie viele",  // EffectLabelHowMany
+    "Beschneiden",  // EffectLabelTrim
+    "Wie weit",  // EffectLabelHowFar
+    "Belichtung",  // EffectLabelExposure
+    "Helle Bereiche",  // EffectLabelBrightAreas
+    "Dunkle Bereiche",  // EffectLabelDarkAreas
+    "Weiß",  // EffectLabelWhites
+    "Schwarz",  // EffectLabelBlacks
+    "Wärme",  // EffectLabelWarmth
+    "Grün bis Rosa",  // EffectLabelGreenToPink
+    "Farbstärke",  // EffectLabelColourStrength
+    "Sanfte Farbe",  // EffectLabelGentleColour
+    "Verblasst",  // EffectLabelFaded
+    "Schärfe",  // EffectLabelSharpness
+    "Dunkle Ecken",  // EffectLabelDarkCorners
+    "Look",  // EffectLabelLook
+    "Weichzeichnen und schärfen",  // EffectCategoryBlurSharpen
+    "Farbe",  // EffectCategoryColour
+    "Stil",  // EffectCategoryStyle
+    "Biegen und verdrehen",  // EffectCategoryBendTwist
+    "Licht und Schatten",  // EffectCategoryLightShadow
+    "Hintergrund freistellen",  // EffectCategoryCutOut
+    "Rahmen",  // EffectCategoryFrame
+    "Zeigen und verbergen",  // EffectCategoryRevealHide
 };
 
 constexpr Table kFrancais = {
@@ -441,6 +711,141 @@ constexpr Table kFrancais = {
     "Tout afficher",  // ShowEverything
     "Zones de sécurité",  // SafeAreas
     "Plein écran",  // FullScreen
+    "Flou",  // EffectBlur
+    "Traînées de mouvement",  // EffectMotionStreaks
+    "Masquer une zone",  // EffectHideArea
+    "Netteté",  // EffectSharpen
+    "Noir et blanc",  // EffectBlackWhite
+    "Vieille photo",  // EffectOldPhoto
+    "Teinte",  // EffectTint
+    "Luminosité et contraste",  // EffectBrightnessContrast
+    "Négatif",  // EffectNegative
+    "Moins de tons",  // EffectFewerTones
+    "Mosaïque",  // EffectMosaic
+    "Lueur",  // EffectGlow
+    "Croquis au crayon",  // EffectPencilSketch
+    "Grain de film",  // EffectFilmGrain
+    "Ombre",  // EffectShadow
+    "Tourbillon",  // EffectSwirl
+    "Renflement",  // EffectBulge
+    "Miroir",  // EffectMirror
+    "Retirer le fond vert",  // EffectRemoveGreenScreen
+    "Retirer l’arrière-plan",  // EffectRemoveBackground
+    "Retirer les parties sombres",  // EffectRemoveDarkParts
+    "Découpe ovale",  // EffectOvalCutout
+    "Coins sombres",  // EffectDarkCorners
+    "Bandes cinéma",  // EffectCinemaBars
+    "Flou de rotation",  // EffectSpinBlur
+    "Flou de zoom",  // EffectZoomBlur
+    "Retirer le grain",  // EffectRemoveGrain
+    "Filtre chaud ou froid",  // EffectWarmCoolFilter
+    "Deux couleurs",  // EffectTwoColours
+    "Vagues",  // EffectWaves
+    "Ondulation",  // EffectWobble
+    "Répéter",  // EffectRepeat
+    "Glisser et boucler",  // EffectSlideWrap
+    "Reflet d’objectif",  // EffectLensFlare
+    "Étincelles",  // EffectSparkles
+    "Réduire ou étendre le bord",  // EffectShrinkGrowEdge
+    "Masquer depuis un côté",  // EffectHideFromSide
+    "Masquer comme une horloge",  // EffectHideLikeClock
+    "Masquer par blocs",  // EffectHideInBlocks
+    "Lumière et couleur",  // EffectLightColour
+    "Style",  // EffectLook
+    "Courbes",  // EffectCurves
+    "Fichier de couleur",  // EffectColourFile
+    "Adoucit toute l’image.",  // EffectBlurAbout
+    "Étire l’image dans une direction, comme si elle bougeait vite.",  // EffectMotionStreaksAbout
+    "Transforme un cadre en gros pixels, pour les visages et les plaques.",  // EffectHideAreaAbout
+    "Rend les contours plus nets.",  // EffectSharpenAbout
+    "Retire la couleur.",  // EffectBlackWhiteAbout
+    "Des tons bruns chauds comme un vieux tirage.",  // EffectOldPhotoAbout
+    "Baigne l’image dans une seule couleur.",  // EffectTintAbout
+    "Plus clair ou plus sombre, plus doux ou plus vif.",  // EffectBrightnessContrastAbout
+    "Change chaque couleur en son opposée.",  // EffectNegativeAbout
+    "Des couleurs moins nombreuses et plus plates, comme une affiche.",  // EffectFewerTonesAbout
+    "Découpe toute l’image en grands carrés.",  // EffectMosaicAbout
+    "Les parties claires brillent doucement.",  // EffectGlowAbout
+    "Ne dessine que les contours.",  // EffectPencilSketchAbout
+    "Ajoute un grain fin comme sur la pellicule.",  // EffectFilmGrainAbout
+    "Une ombre douce derrière le clip, pour l’incrustation d’image.",  // EffectShadowAbout
+    "Fait tourner le centre de l’image.",  // EffectSwirlAbout
+    "Pousse le centre vers l’extérieur ou le rentre.",  // EffectBulgeAbout
+    "Retourne l’image de gauche à droite.",  // EffectMirrorAbout
+    "Rend une couleur transparente pour laisser voir la piste en dessous.",  // EffectRemoveGreenScreenAbout
+    "Garde les personnes du clip et rend tout le reste transparent. Fonctionne sur cet ordinateur.",  // EffectRemoveBackgroundAbout
+    "Rend les parties sombres transparentes, pour le feu, la fumée et les effets de lumière.",  // EffectRemoveDarkPartsAbout
+    "N’affiche qu’un ovale du clip.",  // EffectOvalCutoutAbout
+    "Assombrit les bords pour attirer le regard.",  // EffectDarkCornersAbout
+    "Des bandes noires en haut et en bas pour un format large.",  // EffectCinemaBarsAbout
+    "Floute l’image autour d’un point, comme si elle tournait.",  // EffectSpinBlurAbout
+    "Étire l’image depuis un point, comme en fonçant vers l’avant.",  // EffectZoomBlurAbout
+    "Calme la vidéo granuleuse des pièces sombres en gardant les contours nets.",  // EffectRemoveGrainAbout
+    "Pose un verre coloré sur l’image : l’orange la réchauffe, le bleu la refroidit.",  // EffectWarmCoolFilterAbout
+    "Peint les parties sombres d’une couleur et les parties claires d’une autre.",  // EffectTwoColoursAbout
+    "Fait onduler l’image, comme vue à travers l’eau.",  // EffectWavesAbout
+    "Fait trembler l’image de façon irrégulière, comme l’air chaud sur une route.",  // EffectWobbleAbout
+    "Réduit l’image et la répète côte à côte.",  // EffectRepeatAbout
+    "Fait glisser l’image ; ce qui sort d’un côté revient de l’autre.",  // EffectSlideWrapAbout
+    "Ajoute une lumière vive avec un anneau et des reflets, comme en filmant face au soleil.",  // EffectLensFlareAbout
+    "Projette de petits points lumineux depuis un point.",  // EffectSparklesAbout
+    "Après le détourage d’un fond, rogne une fine frange sur les bords, ou les fait regagner.",  // EffectShrinkGrowEdgeAbout
+    "Masque l’image derrière un bord qui la traverse. Ajoutez des images clés à Jusqu’où pour la faire apparaître ou disparaître.",  // EffectHideFromSideAbout
+    "Masque l’image comme une aiguille d’horloge qui tourne.",  // EffectHideLikeClockAbout
+    "Masque l’image bloc par bloc dans un ordre aléatoire.",  // EffectHideInBlocksAbout
+    "Corrige la luminosité, la chaleur et les couleurs du clip. Aussi appelé Lumetri, correction de base.",  // EffectLightColourAbout
+    "Un style de couleur prêt à l’emploi. Aussi appelé look créatif ou LUT.",  // EffectLookAbout
+    "Faites glisser des points pour modeler les tons sombres, moyens et clairs.",  // EffectCurvesAbout
+    "Applique un fichier de couleur .cube d’un fabricant de caméras ou d’un étalonneur.",  // EffectColourFileAbout
+    "Intensité",  // EffectLabelStrength
+    "Angle",  // EffectLabelAngle
+    "De gauche à droite",  // EffectLabelLeftToRight
+    "De haut en bas",  // EffectLabelTopToBottom
+    "Largeur",  // EffectLabelWidth
+    "Hauteur",  // EffectLabelHeight
+    "Taille des pixels",  // EffectLabelPixelSize
+    "Couleur",  // EffectLabelColour
+    "Luminosité",  // EffectLabelBrightness
+    "Contraste",  // EffectLabelContrast
+    "Couleurs",  // EffectLabelColours
+    "Taille",  // EffectLabelSize
+    "Portée",  // EffectLabelReach
+    "Distance",  // EffectLabelDistance
+    "Bord doux",  // EffectLabelSoftEdge
+    "Opacité",  // EffectLabelOpacity
+    "Couleur du fond",  // EffectLabelBackgroundColour
+    "Plage",  // EffectLabelRange
+    "Obscurité",  // EffectLabelDarkness
+    "L’extérieur plutôt",  // EffectLabelOutsideInstead
+    "Hauteur des bandes",  // EffectLabelBarHeight
+    "Couleur des parties sombres",  // EffectLabelDarkPartsColour
+    "Couleur des parties claires",  // EffectLabelLightPartsColour
+    "Vitesse",  // EffectLabelSpeed
+    "Copies en largeur",  // EffectLabelCopiesAcross
+    "Combien",  // EffectLabelHowMany
+    "Rognage",  // EffectLabelTrim
+    "Jusqu’où",  // EffectLabelHowFar
+    "Exposition",  // EffectLabelExposure
+    "Zones claires",  // EffectLabelBrightAreas
+    "Zones sombres",  // EffectLabelDarkAreas
+    "Blancs",  // EffectLabelWhites
+    "Noirs",  // EffectLabelBlacks
+    "Chaleur",  // EffectLabelWarmth
+    "Du vert au rose",  // EffectLabelGreenToPink
+    "Intensité des couleurs",  // EffectLabelColourStrength
+    "Couleur douce",  // EffectLabelGentleColour
+    "Délavé",  // EffectLabelFaded
+    "Netteté",  // EffectLabelSharpness
+    "Coins sombres",  // EffectLabelDarkCorners
+    "Style",  // EffectLabelLook
+    "Flou et netteté",  // EffectCategoryBlurSharpen
+    "Couleur",  // EffectCategoryColour
+    "Style",  // EffectCategoryStyle
+    "Courber et tordre",  // EffectCategoryBendTwist
+    "Lumière et ombre",  // EffectCategoryLightShadow
+    "Détourer un arrière-plan",  // EffectCategoryCutOut
+    "Cadre",  // EffectCategoryFrame
+    "Révéler et masquer",  // EffectCategoryRevealHide
 };
 
 constexpr Table kEspanol = {
@@ -586,6 +991,141 @@ constexpr Table kEspanol = {
     "Mostrar todo",  // ShowEverything
     "Áreas seguras",  // SafeAreas
     "Pantalla completa",  // FullScreen
+    "Desenfoque",  // EffectBlur
+    "Estelas de movimiento",  // EffectMotionStreaks
+    "Ocultar una zona",  // EffectHideArea
+    "Enfocar",  // EffectSharpen
+    "Blanco y negro",  // EffectBlackWhite
+    "Foto antigua",  // EffectOldPhoto
+    "Tinte",  // EffectTint
+    "Brillo y contraste",  // EffectBrightnessContrast
+    "Negativo",  // EffectNegative
+    "Menos tonos",  // EffectFewerTones
+    "Mosaico",  // EffectMosaic
+    "Resplandor",  // EffectGlow
+    "Boceto a lápiz",  // EffectPencilSketch
+    "Grano de película",  // EffectFilmGrain
+    "Sombra",  // EffectShadow
+    "Remolino",  // EffectSwirl
+    "Abultamiento",  // EffectBulge
+    "Espejo",  // EffectMirror
+    "Quitar pantalla verde",  // EffectRemoveGreenScreen
+    "Quitar el fondo",  // EffectRemoveBackground
+    "Quitar las partes oscuras",  // EffectRemoveDarkParts
+    "Recorte ovalado",  // EffectOvalCutout
+    "Esquinas oscuras",  // EffectDarkCorners
+    "Franjas de cine",  // EffectCinemaBars
+    "Desenfoque giratorio",  // EffectSpinBlur
+    "Desenfoque de zoom",  // EffectZoomBlur
+    "Quitar el grano",  // EffectRemoveGrain
+    "Filtro cálido o frío",  // EffectWarmCoolFilter
+    "Dos colores",  // EffectTwoColours
+    "Ondas",  // EffectWaves
+    "Temblor",  // EffectWobble
+    "Repetir",  // EffectRepeat
+    "Desplazar y envolver",  // EffectSlideWrap
+    "Destello de lente",  // EffectLensFlare
+    "Destellos",  // EffectSparkles
+    "Reducir o ampliar el borde",  // EffectShrinkGrowEdge
+    "Ocultar desde un lado",  // EffectHideFromSide
+    "Ocultar como un reloj",  // EffectHideLikeClock
+    "Ocultar en bloques",  // EffectHideInBlocks
+    "Luz y color",  // EffectLightColour
+    "Estilo",  // EffectLook
+    "Curvas",  // EffectCurves
+    "Archivo de color",  // EffectColourFile
+    "Suaviza toda la imagen.",  // EffectBlurAbout
+    "Estira la imagen en una dirección, como si se moviera rápido.",  // EffectMotionStreaksAbout
+    "Convierte un recuadro en píxeles grandes, para caras y matrículas.",  // EffectHideAreaAbout
+    "Hace los bordes más nítidos.",  // EffectSharpenAbout
+    "Quita el color.",  // EffectBlackWhiteAbout
+    "Tonos marrones cálidos como una copia antigua.",  // EffectOldPhotoAbout
+    "Baña la imagen en un solo color.",  // EffectTintAbout
+    "Más claro u oscuro, más plano o más intenso.",  // EffectBrightnessContrastAbout
+    "Convierte cada color en su opuesto.",  // EffectNegativeAbout
+    "Menos colores y más planos, como un cartel impreso.",  // EffectFewerTonesAbout
+    "Divide toda la imagen en cuadrados grandes.",  // EffectMosaicAbout
+    "Las partes claras brillan suavemente.",  // EffectGlowAbout
+    "Dibuja solo los contornos.",  // EffectPencilSketchAbout
+    "Añade un grano fino como el de la película.",  // EffectFilmGrainAbout
+    "Una sombra suave detrás del clip, para imagen en imagen.",  // EffectShadowAbout
+    "Hace girar el centro de la imagen.",  // EffectSwirlAbout
+    "Empuja el centro hacia fuera o hacia dentro.",  // EffectBulgeAbout
+    "Voltea la imagen de izquierda a derecha.",  // EffectMirrorAbout
+    "Hace transparente un color para que se vea la pista de abajo.",  // EffectRemoveGreenScreenAbout
+    "Conserva a las personas del clip y hace transparente todo lo demás. Funciona en este equipo.",  // EffectRemoveBackgroundAbout
+    "Hace transparentes las partes oscuras, para fuego, humo y efectos de luz.",  // EffectRemoveDarkPartsAbout
+    "Muestra solo un óvalo del clip.",  // EffectOvalCutoutAbout
+    "Oscurece los bordes para atraer la mirada.",  // EffectDarkCornersAbout
+    "Franjas negras arriba y abajo para un aspecto panorámico.",  // EffectCinemaBarsAbout
+    "Desenfoca la imagen alrededor de un punto como si girara.",  // EffectSpinBlurAbout
+    "Estira la imagen desde un punto, como al lanzarse hacia delante.",  // EffectZoomBlurAbout
+    "Calma el vídeo granulado de lugares oscuros y mantiene los bordes nítidos.",  // EffectRemoveGrainAbout
+    "Pone un cristal de color sobre la imagen: el naranja la calienta y el azul la enfría.",  // EffectWarmCoolFilterAbout
+    "Pinta las partes oscuras de un color y las claras de otro.",  // EffectTwoColoursAbout
+    "Mueve la imagen en ondas, como vista a través del agua.",  // EffectWavesAbout
+    "Hace temblar la imagen de forma irregular, como el aire caliente sobre una carretera.",  // EffectWobbleAbout
+    "Reduce la imagen y la repite una junto a otra.",  // EffectRepeatAbout
+    "Desplaza la imagen; lo que sale por un lado vuelve por el otro.",  // EffectSlideWrapAbout
+    "Añade una luz brillante con un anillo y reflejos, como al grabar contra el sol.",  // EffectLensFlareAbout
+    "Lanza pequeños puntos brillantes desde un punto.",  // EffectSparklesAbout
+    "Tras recortar un fondo, quita un borde fino de los contornos o los vuelve a ampliar.",  // EffectShrinkGrowEdgeAbout
+    "Oculta la imagen tras un borde que la recorre. Añade fotogramas clave a Hasta dónde para mostrarla u ocultarla.",  // EffectHideFromSideAbout
+    "Oculta la imagen como la aguja de un reloj que gira.",  // EffectHideLikeClockAbout
+    "Oculta la imagen bloque a bloque en orden aleatorio.",  // EffectHideInBlocksAbout
+    "Corrige lo claro, cálido y colorido que se ve el clip. También llamado Lumetri, corrección básica.",  // EffectLightColourAbout
+    "Un estilo de color ya hecho. También llamado look creativo o LUT.",  // EffectLookAbout
+    "Arrastra puntos para dar forma a los tonos oscuros, medios y claros.",  // EffectCurvesAbout
+    "Aplica un archivo de color .cube de un fabricante de cámaras o de un colorista.",  // EffectColourFileAbout
+    "Intensidad",  // EffectLabelStrength
+    "Ángulo",  // EffectLabelAngle
+    "De izquierda a derecha",  // EffectLabelLeftToRight
+    "De arriba abajo",  // EffectLabelTopToBottom
+    "Ancho",  // EffectLabelWidth
+    "Alto",  // EffectLabelHeight
+    "Tamaño de píxel",  // EffectLabelPixelSize
+    "Color",  // EffectLabelColour
+    "Brillo",  // EffectLabelBrightness
+    "Contraste",  // EffectLabelContrast
+    "Colores",  // EffectLabelColours
+    "Tamaño",  // EffectLabelSize
+    "Alcance",  // EffectLabelReach
+    "Distancia",  // EffectLabelDistance
+    "Borde suave",  // EffectLabelSoftEdge
+    "Opacidad",  // EffectLabelOpacity
+    "Color del fondo",  // EffectLabelBackgroundColour
+    "Rango",  // EffectLabelRange
+    "Oscuridad",  // EffectLabelDarkness
+    "Por fuera",  // EffectLabelOutsideInstead
+    "Alto de las franjas",  // EffectLabelBarHeight
+    "Color de las partes oscuras",  // EffectLabelDarkPartsColour
+    "Color de las partes claras",  // EffectLabelLightPartsColour
+    "Velocidad",  // EffectLabelSpeed
+    "Copias a lo ancho",  // EffectLabelCopiesAcross
+    "Cuántos",  // EffectLabelHowMany
+    "Recorte",  // EffectLabelTrim
+    "Hasta dónde",  // EffectLabelHowFar
+    "Exposición",  // EffectLabelExposure
+    "Zonas claras",  // EffectLabelBrightAreas
+    "Zonas oscuras",  // EffectLabelDarkAreas
+    "Blancos",  // EffectLabelWhites
+    "Negros",  // EffectLabelBlacks
+    "Calidez",  // EffectLabelWarmth
+    "De verde a rosa",  // EffectLabelGreenToPink
+    "Intensidad del color",  // EffectLabelColourStrength
+    "Color suave",  // EffectLabelGentleColour
+    "Desvaído",  // EffectLabelFaded
+    "Nitidez",  // EffectLabelSharpness
+    "Esquinas oscuras",  // EffectLabelDarkCorners
+    "Estilo",  // EffectLabelLook
+    "Desenfocar y enfocar",  // EffectCategoryBlurSharpen
+    "Color",  // EffectCategoryColour
+    "Estilo",  // EffectCategoryStyle
+    "Doblar y torcer",  // EffectCategoryBendTwist
+    "Luz y sombra",  // EffectCategoryLightShadow
+    "Recortar un fondo",  // EffectCategoryCutOut
+    "Marco",  // EffectCategoryFrame
+    "Mostrar y ocultar",  // EffectCategoryRevealHide
 };
 
 constexpr Table kMagyar = {
@@ -731,6 +1271,141 @@ constexpr Table kMagyar = {
     "Minden megjelenítése",  // ShowEverything
     "Biztonsági területek",  // SafeAreas
     "Teljes képernyő",  // FullScreen
+    "Elmosás",  // EffectBlur
+    "Mozgáscsíkok",  // EffectMotionStreaks
+    "Terület elrejtése",  // EffectHideArea
+    "Élesítés",  // EffectSharpen
+    "Fekete-fehér",  // EffectBlackWhite
+    "Régi fénykép",  // EffectOldPhoto
+    "Színezés",  // EffectTint
+    "Fényerő és kontraszt",  // EffectBrightnessContrast
+    "Negatív",  // EffectNegative
+    "Kevesebb árnyalat",  // EffectFewerTones
+    "Mozaik",  // EffectMosaic
+    "Ragyogás",  // EffectGlow
+    "Ceruzavázlat",  // EffectPencilSketch
+    "Filmszemcse",  // EffectFilmGrain
+    "Árnyék",  // EffectShadow
+    "Örvény",  // EffectSwirl
+    "Domborítás",  // EffectBulge
+    "Tükrözés",  // EffectMirror
+    "Zöld háttér eltávolítása",  // EffectRemoveGreenScreen
+    "Háttér eltávolítása",  // EffectRemoveBackground
+    "Sötét részek eltávolítása",  // EffectRemoveDarkParts
+    "Ovális kivágás",  // EffectOvalCutout
+    "Sötét sarkok",  // EffectDarkCorners
+    "Mozis csíkok",  // EffectCinemaBars
+    "Forgó elmosás",  // EffectSpinBlur
+    "Nagyító elmosás",  // EffectZoomBlur
+    "Zaj eltávolítása",  // EffectRemoveGrain
+    "Meleg vagy hideg szűrő",  // EffectWarmCoolFilter
+    "Két szín",  // EffectTwoColours
+    "Hullámok",  // EffectWaves
+    "Remegés",  // EffectWobble
+    "Ismétlés",  // EffectRepeat
+    "Eltolás körbe",  // EffectSlideWrap
+    "Lencsecsillanás",  // EffectLensFlare
+    "Szikrák",  // EffectSparkles
+    "Szél szűkítése vagy bővítése",  // EffectShrinkGrowEdge
+    "Elrejtés egy oldalról",  // EffectHideFromSide
+    "Elrejtés óramutatóként",  // EffectHideLikeClock
+    "Elrejtés blokkokban",  // EffectHideInBlocks
+    "Fény és szín",  // EffectLightColour
+    "Hangulat",  // EffectLook
+    "Görbék",  // EffectCurves
+    "Színfájl",  // EffectColourFile
+    "Az egész képet lágyítja.",  // EffectBlurAbout
+    "Egy irányba húzza el a képet, mintha gyorsan mozogna.",  // EffectMotionStreaksAbout
+    "Egy téglalapot nagy képpontokká alakít, arcokhoz és rendszámokhoz.",  // EffectHideAreaAbout
+    "Élesebbé teszi a széleket.",  // EffectSharpenAbout
+    "Kiveszi a színeket.",  // EffectBlackWhiteAbout
+    "Meleg barna tónusok, mint egy régi nagyításon.",  // EffectOldPhotoAbout
+    "Egyetlen színnel vonja be a képet.",  // EffectTintAbout
+    "Világosabb vagy sötétebb, laposabb vagy erőteljesebb.",  // EffectBrightnessContrastAbout
+    "Minden színt az ellentétére fordít.",  // EffectNegativeAbout
+    "Kevesebb, laposabb szín, mint egy nyomtatott plakáton.",  // EffectFewerTonesAbout
+    "Az egész képet nagy négyzetekre bontja.",  // EffectMosaicAbout
+    "A világos részek lágyan ragyognak.",  // EffectGlowAbout
+    "Csak a körvonalakat rajzolja meg.",  // EffectPencilSketchAbout
+    "Finom szemcsét ad hozzá, mint a filmen.",  // EffectFilmGrainAbout
+    "Lágy árnyék a klip mögött, kép a képben megoldáshoz.",  // EffectShadowAbout
+    "Megcsavarja a kép közepét.",  // EffectSwirlAbout
+    "Kidomborítja vagy behúzza a közepét.",  // EffectBulgeAbout
+    "Vízszintesen tükrözi a képet.",  // EffectMirrorAbout
+    "Egy színt átlátszóvá tesz, így látszik az alatta lévő sáv.",  // EffectRemoveGreenScreenAbout
+    "Megtartja a klipen lévő embereket, minden mást átlátszóvá tesz. Ezen a számítógépen fut.",  // EffectRemoveBackgroundAbout
+    "A sötét részeket átlátszóvá teszi tűzhöz, füsthöz és fényeffektusokhoz.",  // EffectRemoveDarkPartsAbout
+    "Csak egy oválist mutat a klipből.",  // EffectOvalCutoutAbout
+    "Elsötétíti a széleket, hogy a középre vonzza a tekintetet.",  // EffectDarkCornersAbout
+    "Fekete csíkok alul és felül a szélesvásznú hatásért.",  // EffectCinemaBarsAbout
+    "Egy pont körül elmossa a képet, mintha forogna.",  // EffectSpinBlurAbout
+    "Egy pontból kifelé húzza el a képet, mint egy gyors előrerohanásnál.",  // EffectZoomBlurAbout
+    "Lecsillapítja a sötét helyiségekben készült szemcsés videót, a széleket élesen tartja.",  // EffectRemoveGrainAbout
+    "Színes üveget tesz a képre: a narancs melegíti, a kék hűti.",  // EffectWarmCoolFilterAbout
+    "A sötét részeket egy, a világosakat egy másik színre festi.",  // EffectTwoColoursAbout
+    "Hullámzóvá teszi a képet, mintha víz alatt látnánk.",  // EffectWavesAbout
+    "Egyenetlenül remegteti a képet, mint a forró levegő az út felett.",  // EffectWobbleAbout
+    "Összezsugorítja a képet, és egymás mellett ismétli.",  // EffectRepeatAbout
+    "Eltolja a képet; ami az egyik oldalon kilép, a másikon visszajön.",  // EffectSlideWrapAbout
+    "Erős fényt ad gyűrűvel és tükröződésekkel, mint amikor a nap felé filmezünk.",  // EffectLensFlareAbout
+    "Apró izzó pontokat lő ki egy pontból.",  // EffectSparklesAbout
+    "A háttér kivágása után levág egy vékony szegélyt a szélekről, vagy visszanöveli őket.",  // EffectShrinkGrowEdgeAbout
+    "Egy rajta áthaladó él mögé rejti a képet. Tegyen kulcskockákat a Meddig beállításra a be- vagy kiúsztatáshoz.",  // EffectHideFromSideAbout
+    "Körbeforgó óramutatóként rejti el a képet.",  // EffectHideLikeClockAbout
+    "Blokkonként, véletlen sorrendben rejti el a képet.",  // EffectHideInBlocksAbout
+    "Beállítja, milyen világos, meleg és színes a klip. Más néven Lumetri, alapkorrekció.",  // EffectLightColourAbout
+    "Kész színstílus. Más néven kreatív hangulat vagy LUT.",  // EffectLookAbout
+    "Húzza a pontokat a sötét, közép- és világos tónusok alakításához.",  // EffectCurvesAbout
+    "Egy kameragyártótól vagy színezőtől származó .cube színfájlt alkalmaz.",  // EffectColourFileAbout
+    "Erősség",  // EffectLabelStrength
+    "Szög",  // EffectLabelAngle
+    "Balról jobbra",  // EffectLabelLeftToRight
+    "Fentről lefelé",  // EffectLabelTopToBottom
+    "Szélesség",  // EffectLabelWidth
+    "Magasság",  // EffectLabelHeight
+    "Képpontméret",  // EffectLabelPixelSize
+    "Szín",  // EffectLabelColour
+    "Fényerő",  // EffectLabelBrightness
+    "Kontraszt",  // EffectLabelContrast
+    "Színek",  // EffectLabelColours
+    "Méret",  // EffectLabelSize
+    "Kiterjedés",  // EffectLabelReach
+    "Távolság",  // EffectLabelDistance
+    "Lágy szél",  // EffectLabelSoftEdge
+    "Átlátszatlanság",  // EffectLabelOpacity
+    "Háttérszín",  // EffectLabelBackgroundColour
+    "Tartomány",  // EffectLabelRange
+    "Sötétség",  // EffectLabelDarkness
+    "Inkább kívül",  // EffectLabelOutsideInstead
+    "Csíkmagasság",  // EffectLabelBarHeight
+    "A sötét részek színe",  // EffectLabelDarkPartsColour
+    "A világos részek színe",  // EffectLabelLightPartsColour
+    "Sebesség",  // EffectLabelSpeed
+    "Másolatok egymás mellett",  // EffectLabelCopiesAcross
+    "Mennyi",  // EffectLabelHowMany
+    "Vágás",  // EffectLabelTrim
+    "Meddig",  // EffectLabelHowFar
+    "Expozíció",  // EffectLabelExposure
+    "Világos területek",  // EffectLabelBrightAreas
+    "Sötét területek",  // EffectLabelDarkAreas
+    "Fehérek",  // EffectLabelWhites
+    "Feketék",  // EffectLabelBlacks
+    "Melegség",  // EffectLabelWarmth
+    "Zöldtől rózsaszínig",  // EffectLabelGreenToPink
+    "Színerősség",  // EffectLabelColourStrength
+    "Finom szín",  // EffectLabelGentleColour
+    "Fakó",  // EffectLabelFaded
+    "Élesség",  // EffectLabelSharpness
+    "Sötét sarkok",  // EffectLabelDarkCorners
+    "Hangulat",  // EffectLabelLook
+    "Elmosás és élesítés",  // EffectCategoryBlurSharpen
+    "Szín",  // EffectCategoryColour
+    "Stílus",  // EffectCategoryStyle
+    "Hajlítás és csavarás",  // EffectCategoryBendTwist
+    "Fény és árnyék",  // EffectCategoryLightShadow
+    "Háttér kivágása",  // EffectCategoryCutOut
+    "Keret",  // EffectCategoryFrame
+    "Felfedés és elrejtés",  // EffectCategoryRevealHide
 };
 
 constexpr Table kSlovencina = {
@@ -876,6 +1551,141 @@ constexpr Table kSlovencina = {
     "Zobraziť všetko",  // ShowEverything
     "Bezpečné oblasti",  // SafeAreas
     "Celá obrazovka",  // FullScreen
+    "Rozmazanie",  // EffectBlur
+    "Pohybové šmuhy",  // EffectMotionStreaks
+    "Skryť oblasť",  // EffectHideArea
+    "Zaostrenie",  // EffectSharpen
+    "Čiernobiele",  // EffectBlackWhite
+    "Stará fotka",  // EffectOldPhoto
+    "Tónovanie",  // EffectTint
+    "Jas a kontrast",  // EffectBrightnessContrast
+    "Negatív",  // EffectNegative
+    "Menej tónov",  // EffectFewerTones
+    "Mozaika",  // EffectMosaic
+    "Žiara",  // EffectGlow
+    "Ceruzková skica",  // EffectPencilSketch
+    "Filmové zrno",  // EffectFilmGrain
+    "Tieň",  // EffectShadow
+    "Vír",  // EffectSwirl
+    "Vydutie",  // EffectBulge
+    "Zrkadlo",  // EffectMirror
+    "Odstrániť zelené pozadie",  // EffectRemoveGreenScreen
+    "Odstrániť pozadie",  // EffectRemoveBackground
+    "Odstrániť tmavé časti",  // EffectRemoveDarkParts
+    "Oválny výrez",  // EffectOvalCutout
+    "Tmavé rohy",  // EffectDarkCorners
+    "Kino pruhy",  // EffectCinemaBars
+    "Rotačné rozmazanie",  // EffectSpinBlur
+    "Rozmazanie priblížením",  // EffectZoomBlur
+    "Odstrániť zrno",  // EffectRemoveGrain
+    "Teplý alebo studený filter",  // EffectWarmCoolFilter
+    "Dve farby",  // EffectTwoColours
+    "Vlny",  // EffectWaves
+    "Chvenie",  // EffectWobble
+    "Opakovať",  // EffectRepeat
+    "Posun a zalomenie",  // EffectSlideWrap
+    "Odlesk objektívu",  // EffectLensFlare
+    "Iskry",  // EffectSparkles
+    "Zúžiť alebo rozšíriť okraj",  // EffectShrinkGrowEdge
+    "Skryť z jednej strany",  // EffectHideFromSide
+    "Skryť ako hodiny",  // EffectHideLikeClock
+    "Skryť po blokoch",  // EffectHideInBlocks
+    "Svetlo a farba",  // EffectLightColour
+    "Vzhľad",  // EffectLook
+    "Krivky",  // EffectCurves
+    "Farebný súbor",  // EffectColourFile
+    "Zjemní celý obraz.",  // EffectBlurAbout
+    "Rozmaže obraz jedným smerom, akoby sa rýchlo pohyboval.",  // EffectMotionStreaksAbout
+    "Zmení obdĺžnik na veľké pixely, pre tváre a ŠPZ.",  // EffectHideAreaAbout
+    "Spraví hrany ostrejšími.",  // EffectSharpenAbout
+    "Odstráni farbu.",  // EffectBlackWhiteAbout
+    "Teplé hnedé tóny ako stará fotografia.",  // EffectOldPhotoAbout
+    "Zaleje obraz jednou farbou.",  // EffectTintAbout
+    "Svetlejšie alebo tmavšie, plochšie alebo výraznejšie.",  // EffectBrightnessContrastAbout
+    "Zmení každú farbu na opačnú.",  // EffectNegativeAbout
+    "Menej a plochšie farby ako na tlačenom plagáte.",  // EffectFewerTonesAbout
+    "Rozdelí celý obraz na veľké štvorce.",  // EffectMosaicAbout
+    "Svetlé časti jemne žiaria.",  // EffectGlowAbout
+    "Nakreslí iba obrysy.",  // EffectPencilSketchAbout
+    "Pridá jemné zrno ako na filme.",  // EffectFilmGrainAbout
+    "Jemný tieň za klipom, pre obraz v obraze.",  // EffectShadowAbout
+    "Zatočí stred obrazu.",  // EffectSwirlAbout
+    "Vytlačí stred von alebo ho vtiahne dnu.",  // EffectBulgeAbout
+    "Prevráti obraz zľava doprava.",  // EffectMirrorAbout
+    "Spraví jednu farbu priehľadnou, aby bolo vidieť stopu pod ňou.",  // EffectRemoveGreenScreenAbout
+    "Ponechá ľudí v klipe a všetko ostatné spraví priehľadným. Beží na tomto počítači.",  // EffectRemoveBackgroundAbout
+    "Spraví tmavé časti priehľadnými, pre oheň, dym a svetelné efekty.",  // EffectRemoveDarkPartsAbout
+    "Zobrazí iba ovál klipu.",  // EffectOvalCutoutAbout
+    "Stmaví okraje, aby pritiahol pohľad dovnútra.",  // EffectDarkCornersAbout
+    "Čierne pruhy hore a dole pre široký vzhľad.",  // EffectCinemaBarsAbout
+    "Rozmaže obraz okolo bodu, akoby sa točil.",  // EffectSpinBlurAbout
+    "Rozmaže obraz smerom von z bodu, ako pri rútení sa vpred.",  // EffectZoomBlurAbout
+    "Upokojí zrnité video z tmavých miestností a zachová ostré hrany.",  // EffectRemoveGrainAbout
+    "Položí na obraz farebné sklo: oranžová ho zohreje, modrá ochladí.",  // EffectWarmCoolFilterAbout
+    "Namaľuje tmavé časti jednou farbou a svetlé inou.",  // EffectTwoColoursAbout
+    "Rozvlní obraz, akoby ste ho videli cez vodu.",  // EffectWavesAbout
+    "Nerovnomerne rozochveje obraz ako horúci vzduch nad cestou.",  // EffectWobbleAbout
+    "Zmenší obraz a opakuje ho vedľa seba.",  // EffectRepeatAbout
+    "Posunie obraz; čo odíde z jednej strany, vráti sa z druhej.",  // EffectSlideWrapAbout
+    "Pridá jasné svetlo s kruhom a odleskami ako pri natáčaní do slnka.",  // EffectLensFlareAbout
+    "Vystreľuje malé žiariace bodky z jedného bodu.",  // EffectSparklesAbout
+    "Po vystrihnutí pozadia oreže z okrajov tenký lem alebo ich znova rozšíri.",  // EffectShrinkGrowEdgeAbout
+    "Skryje obraz za hranou, ktorá cez neho prechádza. Pridajte kľúčové snímky do Ako ďaleko na jeho odkrytie alebo skrytie.",  // EffectHideFromSideAbout
+    "Skryje obraz ako otáčajúca sa ručička hodín.",  // EffectHideLikeClockAbout
+    "Skryje obraz blok po bloku v náhodnom poradí.",  // EffectHideInBlocksAbout
+    "Upraví, ako jasne, teplo a farebne klip pôsobí. Nazýva sa aj Lumetri, základná korekcia.",  // EffectLightColourAbout
+    "Hotový farebný štýl. Nazýva sa aj kreatívny vzhľad alebo LUT.",  // EffectLookAbout
+    "Ťahajte body a tvarujte tmavé, stredné a svetlé tóny.",  // EffectCurvesAbout
+    "Použije farebný súbor .cube od výrobcu kamery alebo koloristu.",  // EffectColourFileAbout
+    "Sila",  // EffectLabelStrength
+    "Uhol",  // EffectLabelAngle
+    "Zľava doprava",  // EffectLabelLeftToRight
+    "Zhora nadol",  // EffectLabelTopToBottom
+    "Šírka",  // EffectLabelWidth
+    "Výška",  // EffectLabelHeight
+    "Veľkosť pixelov",  // EffectLabelPixelSize
+    "Farba",  // EffectLabelColour
+    "Jas",  // EffectLabelBrightness
+    "Kontrast",  // EffectLabelContrast
+    "Farby",  // EffectLabelColours
+    "Veľkosť",  // EffectLabelSize
+    "Dosah",  // EffectLabelReach
+    "Vzdialenosť",  // EffectLabelDistance
+    "Mäkký okraj",  // EffectLabelSoftEdge
+    "Krytie",  // EffectLabelOpacity
+    "Farba pozadia",  // EffectLabelBackgroundColour
+    "Rozsah",  // EffectLabelRange
+    "Tmavosť",  // EffectLabelDarkness
+    "Namiesto toho zvonka",  // EffectLabelOutsideInstead
+    "Výška pruhov",  // EffectLabelBarHeight
+    "Farba tmavých častí",  // EffectLabelDarkPartsColour
+    "Farba svetlých častí",  // EffectLabelLightPartsColour
+    "Rýchlosť",  // EffectLabelSpeed
+    "Kópie vedľa seba",  // EffectLabelCopiesAcross
+    "Koľko",  // EffectLabelHowMany
+    "Orezanie",  // EffectLabelTrim
+    "Ako ďaleko",  // EffectLabelHowFar
+    "Expozícia",  // EffectLabelExposure
+    "Svetlé oblasti",  // EffectLabelBrightAreas
+    "Tmavé oblasti",  // EffectLabelDarkAreas
+    "Biele",  // EffectLabelWhites
+    "Čierne",  // EffectLabelBlacks
+    "Teplota",  // EffectLabelWarmth
+    "Zelená až ružová",  // EffectLabelGreenToPink
+    "Sýtosť farieb",  // EffectLabelColourStrength
+    "Jemná farba",  // EffectLabelGentleColour
+    "Vyblednuté",  // EffectLabelFaded
+    "Ostrosť",  // EffectLabelSharpness
+    "Tmavé rohy",  // EffectLabelDarkCorners
+    "Vzhľad",  // EffectLabelLook
+    "Rozmazanie a zaostrenie",  // EffectCategoryBlurSharpen
+    "Farba",  // EffectCategoryColour
+    "Štýl",  // EffectCategoryStyle
+    "Ohyb a skrútenie",  // EffectCategoryBendTwist
+    "Svetlo a tieň",  // EffectCategoryLightShadow
+    "Vystrihnúť pozadie",  // EffectCategoryCutOut
+    "Rámec",  // EffectCategoryFrame
+    "Odkrytie a skrytie",  // EffectCategoryRevealHide
 };
 
 constexpr Table kRomana = {
@@ -1021,6 +1831,141 @@ constexpr Table kRomana = {
     "Arată tot",  // ShowEverything
     "Zone sigure",  // SafeAreas
     "Ecran complet",  // FullScreen
+    "Estompare",  // EffectBlur
+    "Dâre de mișcare",  // EffectMotionStreaks
+    "Ascunde o zonă",  // EffectHideArea
+    "Claritate",  // EffectSharpen
+    "Alb-negru",  // EffectBlackWhite
+    "Fotografie veche",  // EffectOldPhoto
+    "Nuanță",  // EffectTint
+    "Luminozitate și contrast",  // EffectBrightnessContrast
+    "Negativ",  // EffectNegative
+    "Mai puține tonuri",  // EffectFewerTones
+    "Mozaic",  // EffectMosaic
+    "Strălucire",  // EffectGlow
+    "Schiță în creion",  // EffectPencilSketch
+    "Granulație de film",  // EffectFilmGrain
+    "Umbră",  // EffectShadow
+    "Vârtej",  // EffectSwirl
+    "Bombare",  // EffectBulge
+    "Oglindă",  // EffectMirror
+    "Elimină ecranul verde",  // EffectRemoveGreenScreen
+    "Elimină fundalul",  // EffectRemoveBackground
+    "Elimină părțile întunecate",  // EffectRemoveDarkParts
+    "Decupaj oval",  // EffectOvalCutout
+    "Colțuri întunecate",  // EffectDarkCorners
+    "Benzi de cinema",  // EffectCinemaBars
+    "Estompare circulară",  // EffectSpinBlur
+    "Estompare de zoom",  // EffectZoomBlur
+    "Elimină granulația",  // EffectRemoveGrain
+    "Filtru cald sau rece",  // EffectWarmCoolFilter
+    "Două culori",  // EffectTwoColours
+    "Valuri",  // EffectWaves
+    "Tremur",  // EffectWobble
+    "Repetă",  // EffectRepeat
+    "Glisare și înfășurare",  // EffectSlideWrap
+    "Reflexie de obiectiv",  // EffectLensFlare
+    "Scântei",  // EffectSparkles
+    "Micșorează sau mărește marginea",  // EffectShrinkGrowEdge
+    "Ascunde dintr-o parte",  // EffectHideFromSide
+    "Ascunde ca un ceas",  // EffectHideLikeClock
+    "Ascunde în blocuri",  // EffectHideInBlocks
+    "Lumină și culoare",  // EffectLightColour
+    "Aspect",  // EffectLook
+    "Curbe",  // EffectCurves
+    "Fișier de culoare",  // EffectColourFile
+    "Înmoaie întreaga imagine.",  // EffectBlurAbout
+    "Trage imaginea într-o direcție, ca și cum s-ar mișca repede.",  // EffectMotionStreaksAbout
+    "Transformă un dreptunghi în pixeli mari, pentru fețe și numere de mașină.",  // EffectHideAreaAbout
+    "Face marginile mai clare.",  // EffectSharpenAbout
+    "Scoate culoarea.",  // EffectBlackWhiteAbout
+    "Tonuri calde de maro, ca o fotografie veche.",  // EffectOldPhotoAbout
+    "Scaldă imaginea într-o singură culoare.",  // EffectTintAbout
+    "Mai luminos sau mai întunecat, mai plat sau mai puternic.",  // EffectBrightnessContrastAbout
+    "Transformă fiecare culoare în opusul ei.",  // EffectNegativeAbout
+    "Culori mai puține și mai plate, ca un afiș tipărit.",  // EffectFewerTonesAbout
+    "Împarte întreaga imagine în pătrate mari.",  // EffectMosaicAbout
+    "Părțile luminoase strălucesc blând.",  // EffectGlowAbout
+    "Desenează doar contururile.",  // EffectPencilSketchAbout
+    "Adaugă o granulație fină, ca pe film.",  // EffectFilmGrainAbout
+    "O umbră moale în spatele clipului, pentru imagine în imagine.",  // EffectShadowAbout
+    "Răsucește mijlocul imaginii.",  // EffectSwirlAbout
+    "Împinge mijlocul în afară sau îl trage înăuntru.",  // EffectBulgeAbout
+    "Întoarce imaginea de la stânga la dreapta.",  // EffectMirrorAbout
+    "Face o culoare transparentă, ca să se vadă pista de dedesubt.",  // EffectRemoveGreenScreenAbout
+    "Păstrează oamenii din clip și face restul transparent. Rulează pe acest computer.",  // EffectRemoveBackgroundAbout
+    "Face părțile întunecate transparente, pentru foc, fum și efecte de lumină.",  // EffectRemoveDarkPartsAbout
+    "Arată doar un oval din clip.",  // EffectOvalCutoutAbout
+    "Întunecă marginile ca să atragă privirea spre centru.",  // EffectDarkCornersAbout
+    "Benzi negre sus și jos pentru un aspect lat.",  // EffectCinemaBarsAbout
+    "Estompează imaginea în jurul unui punct, ca și cum s-ar roti.",  // EffectSpinBlurAbout
+    "Trage imaginea în afară dintr-un punct, ca într-o goană înainte.",  // EffectZoomBlurAbout
+    "Liniștește video-ul granulat din camere întunecate și păstrează marginile clare.",  // EffectRemoveGrainAbout
+    "Pune o sticlă colorată peste imagine: portocaliul o încălzește, albastrul o răcește.",  // EffectWarmCoolFilterAbout
+    "Colorează părțile întunecate într-o culoare și pe cele luminoase în alta.",  // EffectTwoColoursAbout
+    "Mișcă imaginea în valuri, ca văzută prin apă.",  // EffectWavesAbout
+    "Face imaginea să tremure neregulat, ca aerul fierbinte deasupra unui drum.",  // EffectWobbleAbout
+    "Micșorează imaginea și o repetă una lângă alta.",  // EffectRepeatAbout
+    "Glisează imaginea; ce iese pe o parte revine pe cealaltă.",  // EffectSlideWrapAbout
+    "Adaugă o lumină puternică cu un inel și reflexii, ca atunci când filmezi spre soare.",  // EffectLensFlareAbout
+    "Aruncă mici puncte strălucitoare dintr-un punct.",  // EffectSparklesAbout
+    "După decuparea unui fundal, taie o margine subțire de pe contururi sau le extinde la loc.",  // EffectShrinkGrowEdgeAbout
+    "Ascunde imaginea în spatele unei margini care o traversează. Adaugă cadre cheie la Cât de departe ca să o faci să apară sau să dispară.",  // EffectHideFromSideAbout
+    "Ascunde imaginea ca un ac de ceas care se rotește.",  // EffectHideLikeClockAbout
+    "Ascunde imaginea bloc cu bloc, în ordine aleatorie.",  // EffectHideInBlocksAbout
+    "Corectează cât de luminos, cald și colorat arată clipul. Numit și Lumetri, corecție de bază.",  // EffectLightColourAbout
+    "Un stil de culoare gata făcut. Numit și aspect creativ sau LUT.",  // EffectLookAbout
+    "Trage punctele ca să modelezi tonurile întunecate, medii și luminoase.",  // EffectCurvesAbout
+    "Aplică un fișier de culoare .cube de la un producător de camere sau de la un colorist.",  // EffectColourFileAbout
+    "Intensitate",  // EffectLabelStrength
+    "Unghi",  // EffectLabelAngle
+    "De la stânga la dreapta",  // EffectLabelLeftToRight
+    "De sus în jos",  // EffectLabelTopToBottom
+    "Lățime",  // EffectLabelWidth
+    "Înălțime",  // EffectLabelHeight
+    "Mărimea pixelilor",  // EffectLabelPixelSize
+    "Culoare",  // EffectLabelColour
+    "Luminozitate",  // EffectLabelBrightness
+    "Contrast",  // EffectLabelContrast
+    "Culori",  // EffectLabelColours
+    "Mărime",  // EffectLabelSize
+    "Rază",  // EffectLabelReach
+    "Distanță",  // EffectLabelDistance
+    "Margine moale",  // EffectLabelSoftEdge
+    "Opacitate",  // EffectLabelOpacity
+    "Culoarea fundalului",  // EffectLabelBackgroundColour
+    "Interval",  // EffectLabelRange
+    "Întuneric",  // EffectLabelDarkness
+    "În exterior",  // EffectLabelOutsideInstead
+    "Înălțimea benzilor",  // EffectLabelBarHeight
+    "Culoarea părților întunecate",  // EffectLabelDarkPartsColour
+    "Culoarea părților luminoase",  // EffectLabelLightPartsColour
+    "Viteză",  // EffectLabelSpeed
+    "Copii pe lățime",  // EffectLabelCopiesAcross
+    "Câte",  // EffectLabelHowMany
+    "Tăiere",  // EffectLabelTrim
+    "Cât de departe",  // EffectLabelHowFar
+    "Expunere",  // EffectLabelExposure
+    "Zone luminoase",  // EffectLabelBrightAreas
+    "Zone întunecate",  // EffectLabelDarkAreas
+    "Albe",  // EffectLabelWhites
+    "Negre",  // EffectLabelBlacks
+    "Căldură",  // EffectLabelWarmth
+    "De la verde la roz",  // EffectLabelGreenToPink
+    "Intensitatea culorii",  // EffectLabelColourStrength
+    "Culoare blândă",  // EffectLabelGentleColour
+    "Decolorat",  // EffectLabelFaded
+    "Claritate",  // EffectLabelSharpness
+    "Colțuri întunecate",  // EffectLabelDarkCorners
+    "Aspect",  // EffectLabelLook
+    "Estompare și claritate",  // EffectCategoryBlurSharpen
+    "Culoare",  // EffectCategoryColour
+    "Stil",  // EffectCategoryStyle
+    "Îndoire și răsucire",  // EffectCategoryBendTwist
+    "Lumină și umbră",  // EffectCategoryLightShadow
+    "Decupează un fundal",  // EffectCategoryCutOut
+    "Cadru",  // EffectCategoryFrame
+    "Dezvăluire și ascundere",  // EffectCategoryRevealHide
 };
 // clang-format on
 

@@ -16,8 +16,14 @@
 #include "l10n/language.h"
 #include "logging/log.h"
 #include "shell/actions/actions.h"
+#include "shell/ai/identity.h"
+#include "shell/ai/mcp/server.h"
+#ifdef ZVP_TEST_EDITOR_END
+#include "shell/ai/test_editor_end.h"
+#endif
 #include "shell/app/app_info.h"
 #include "shell/app/folders.h"
+#include "shell/selftest/runner.h"
 #include "shell/instance/instance.h"
 #include "shell/logs/crash_note.h"
 #include "shell/logs/log_file.h"
@@ -29,6 +35,8 @@
 #include "shell/run/main_window.h"
 #include "shell/run/system_look.h"
 #include "ui/kit/action.h"
+#include "ui/kit/app_menus.h"
+#include "ui/logo/logo.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/theme.h"
@@ -130,13 +138,34 @@ void quit_run() {
     QApplication::exit(g_run->status);
 }
 
+// The shell's menu model in the kit's form, for the menu strip.
+std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<menus::MenuItem>& items) {
+    std::vector<ui::kit::AppMenuItem> out;
+    for (const auto& entry : items) {
+        if (std::holds_alternative<menus::Separator>(entry.item)) {
+            out.push_back({ui::kit::AppMenuSeparator{}});
+        } else if (const auto* sub = std::get_if<menus::Submenu>(&entry.item)) {
+            out.push_back({ui::kit::AppSubmenu{sub->title, kit_items(sub->items)}});
+        } else {
+            const auto& a = std::get<menus::ActionItem>(entry.item);
+            out.push_back({ui::kit::AppMenuAction{a.label, a.action, a.checked, false}});
+        }
+    }
+    return out;
+}
+
 void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
     const prefs::Preferences p = g_run->preferences->current();
-    g_run->window->set_menus(menus::build_app_menus(
+    const auto bar = menus::build_app_menus(
         {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = {}},
-        app().product_name));
+        app().product_name);
+    std::vector<ui::kit::AppMenu> kit_menus;
+    for (const auto& menu : bar)
+        kit_menus.push_back({menu.title, kit_items(menu.items)});
+    ui::kit::set_app_menus(std::move(kit_menus));
+    g_run->window->set_menus(bar);
 }
 
 void on_quit_signal(int) {
@@ -211,6 +240,7 @@ void run_shell() {
         return;
     }
     watch_quit_signals();
+    ui::logo::set_logo_source(QByteArray(app().icon_svg.data(), static_cast<qsizetype>(app().icon_svg.size())));
     const std::string name(app().product_name);
     ui::kit::set_themes(
         ui::kit::default_light_theme().with_overrides(name, ui::kit::merge_brand_overrides(kLightOverrides, kLightBrand)),
@@ -262,12 +292,18 @@ int shell_main(int argc, char** argv) {
         fmt::print("{} {}\n", app().product_name, app().version);
         return 0;
     }
+#ifdef ZVP_TEST_EDITOR_END
+    if (args.size() == 2 && std::string_view(args[0]) == "--test-editor-end")
+        return ai::run_test_editor_end(args[1]);
+#endif
     CommandLine line = choose_mode(args);
-    if (line.mode != Mode::Editor) {
-        fmt::print(stderr, "{}: the {} mode is not in this build yet\n", app().product_name,
-                   line.mode == Mode::Mcp ? "--mcp" : "--selftest");
-        return 1;
-    }
+    // The assistant's server: no logging, crash note, instance lock or window; its status is
+    // the process's.
+    if (line.mode == Mode::Mcp)
+        return ai::mcp::run_mcp_server(ai::app_identity());
+    // The self-test: no logging, crash note, instance lock or window either.
+    if (line.mode == Mode::SelfTest)
+        return selftest::run_selftest(line.report);
 
     logging::set_max_level(logging::max_level_from_setting(std::getenv("QUILLET_LOG")));
     const auto data = app_data_dir();

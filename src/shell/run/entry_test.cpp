@@ -86,15 +86,32 @@ protected:
     fs::path home_;
 };
 
+TEST_F(Editors, TheSelfTestRunsItsSevenChecksWithoutAWindow) {
+    const fs::path report = home_ / "report.txt";
+    std::ofstream(report) << "an older report that is replaced, not appended to";
+    Child selftest(ZVP_PROGRAM, {"x", "--selftest", report.string()});
+    const auto end = selftest.wait(900'000);
+    EXPECT_EQ(end.status, 0) << selftest.output() << selftest.errors();
+    std::ifstream in(report);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, selftest.output());
+    EXPECT_TRUE(written.starts_with("Zorvik Video Pro 1.2.1 self-test on linux x86_64\n")) << written;
+    EXPECT_TRUE(written.ends_with("7 of 7 checks passed\n")) << written;
+    EXPECT_FALSE(fs::exists(data() / "logs")) << "the self-test writes no log";
+    for (const auto& entry : fs::directory_iterator(home_ / "tmp"))
+        ADD_FAILURE() << "a check left its folder: " << entry.path();
+}
+
 TEST_F(Editors, OtherModesAndTheVersionAnswerAtOnce) {
     Child version(ZVP_PROGRAM, {"--version"});
     EXPECT_EQ(version.wait().status, 0);
     EXPECT_EQ(version.output(), "Zorvik Video Pro 1.2.1\n");
-    for (std::vector<std::string> args : {std::vector<std::string>{"--mcp"}, {"x", "--selftest", "r.txt"}}) {
-        Child child(ZVP_PROGRAM, args);
-        EXPECT_EQ(child.wait().status, 1);
-        EXPECT_NE(child.errors().find("not in this build"), std::string::npos) << child.errors();
-    }
+    // The assistant's server: input that ends before initialize is status 1, and nothing is said.
+    Child mcp(ZVP_PROGRAM, {"--mcp"});
+    mcp.close_input();
+    EXPECT_EQ(mcp.wait().status, 1);
+    EXPECT_EQ(mcp.output(), "");
+    EXPECT_EQ(mcp.errors(), "");
     EXPECT_FALSE(fs::exists(data() / "logs")) << "those modes write no log";
 }
 

@@ -1,6 +1,7 @@
 // The component gallery: every kit component in its states. With --shot it saves one picture of
 // the window and quits (make gallery takes light, dark and German ones).
-//   ui_gallery [--dark] [--lang de] [--shot file.png]
+// With --chrome it shows the window chrome, overlays and cards instead.
+//   ui_gallery [--dark] [--lang de] [--chrome] [--shot file.png]
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString shot;
+    bool chrome = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--dark") {
@@ -31,14 +33,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "unknown language \"%s\"\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--chrome") {
+            chrome = true;
         } else if (arg == "--shot" && i + 1 < argc) {
             shot = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: ui_gallery [--dark] [--lang CODE] [--shot FILE.png]\n");
+            std::fprintf(stderr, "usage: ui_gallery [--dark] [--lang CODE] [--chrome] [--shot FILE.png]\n");
             return 2;
         }
     }
-    auto window = ui::gallery::make_showcase();
+    auto window = chrome ? ui::gallery::make_chrome_showcase() : ui::gallery::make_showcase();
     window->setWindowTitle("Component gallery");
     window->resize(1120, 760);
     window->show();
@@ -52,7 +56,8 @@ int main(int argc, char** argv) {
         if (auto* focused = window->findChild<QWidget*>("button-Cancel"))
             focused->setFocus(Qt::TabFocusReason);
     });
-    QTimer::singleShot(400, [&] {
+    // The chrome window waits for its tour and toast to finish coming in.
+    QTimer::singleShot(chrome ? 1500 : 400, [&] {
         if (!window->grab().save(shot)) {
             std::fprintf(stderr, "could not write %s\n", shot.toLocal8Bit().constData());
             status = 1;

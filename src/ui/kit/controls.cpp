@@ -26,6 +26,22 @@ bool is_activation_key(const QKeyEvent* key) {
            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
 }
 
+bool claim_activation_key(QEvent* e) {
+    if (e->type() != QEvent::ShortcutOverride || !is_activation_key(static_cast<QKeyEvent*>(e)))
+        return false;
+    e->accept();
+    return true;
+}
+
+void activate_on_key(QKeyEvent* e, const std::function<void()>& activate) {
+    if (!is_activation_key(e)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    activate();
+}
+
 LineInput::LineInput(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setTextMargins(8, 0, 8, 0);

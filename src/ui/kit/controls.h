@@ -46,5 +46,11 @@ private:
 
 // Plain Enter or Space, no modifier held: the keys a control activates on.
 bool is_activation_key(const QKeyEvent* key);
+// For a control's event(): claims a ShortcutOverride of an activation key, so the focused control
+// gets the key ahead of any binding. True when claimed.
+bool claim_activation_key(QEvent* e);
+// For a control's keyPressEvent(): an activation key runs `activate`; any other key goes on to the
+// parent.
+void activate_on_key(QKeyEvent* e, const std::function<void()>& activate);
 
 }  // namespace ui::kit

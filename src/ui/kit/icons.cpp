@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "chevron-up",
     "chevrons-up-down",
     "circle",
+    "circle-alert",
     "circle-check",
     "copy",
     "diamond",

@@ -24,6 +24,7 @@ enum class Icon : std::uint16_t {
     ChevronUp,
     ChevronsUpDown,
     Circle,
+    CircleAlert,
     CircleCheck,
     Copy,
     Diamond,

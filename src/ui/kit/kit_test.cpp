@@ -47,6 +47,22 @@ TEST(TextWidth, IsTheCeilingPlusOnePlusBothPaddings) {
     EXPECT_EQ(label_width("", 13, 500, 0), 1);
 }
 
+TEST(TextWidth, TwelvePixelWidthsKeepTheFontAndAreNotRounded) {
+    QWidget w;
+    QFont big = w.font();
+    big.setPixelSize(30);
+    big.setBold(true);
+    w.setFont(big);
+    QFont at12 = big;
+    at12.setPixelSize(12);
+    EXPECT_FLOAT_EQ(ui_text_width("00:00:10", &w), static_cast<float>(QFontMetricsF(at12).horizontalAdvance("00:00:10")));
+    EXPECT_EQ(ui_text_width("", &w), 0);
+    EXPECT_EQ(mono_text_width("", &w), 0);
+    // The mono face gives every digit one width.
+    EXPECT_NEAR(mono_text_width("1111", &w), mono_text_width("0000", &w), 0.01);
+    EXPECT_LT(mono_text_width("1", &w), 15);
+}
+
 TEST(Tips, ShowOnTheTooltipEventAndGoOnPressOrWhenTheBuilderDeclines) {
     QWidget owner;
     owner.resize(100, 30);

@@ -1,5 +1,7 @@
 #include "ui/kit/popover.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -36,6 +38,27 @@ void paint_panel_shadow(QPainter& p, const QRectF& panel, bool dark) {
     outline.setAlphaF(dark ? 0.08 : 0.06);
     p.setBrush(outline);
     p.drawRoundedRect(panel.adjusted(-1, -1, 1, 1), 9, 9);
+    p.restore();
+}
+
+void paint_card_shadow(QPainter& p, const QRectF& card, bool dark, float opacity) {
+    const double alpha = dark ? 0.6 : 0.18, drop = dark ? 20 : 16, blur = dark ? 60 : 48;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const int steps = 12;
+    for (int k = steps; k >= 1; --k) {
+        const double grow = blur / 4 * (2.0 * k / steps - 1);
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(float(opacity * alpha / steps * 1.6 * (1 - double(k - 1) / steps)));
+        p.setBrush(shade);
+        p.drawRoundedRect(card.translated(0, drop).adjusted(-grow, -grow, grow, grow), 12 + std::max(grow, 0.0),
+                          12 + std::max(grow, 0.0));
+    }
+    QColor ring = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    ring.setAlphaF(float(opacity * (dark ? 0.08 : 0.06)));
+    p.setBrush(ring);
+    p.drawRoundedRect(card.adjusted(-1, -1, 1, 1), 13, 13);
     p.restore();
 }
 

@@ -14,6 +14,11 @@ namespace ui::kit {
 inline constexpr int kPanelShade = 12;
 void paint_panel_shadow(QPainter& painter, const QRectF& panel, bool dark);
 
+// The raised cards' two shadows (dark: black 0.6 down 20 blur 60 and a white 0.08 outline; light:
+// black 0.18 down 16 blur 48 and a black 0.06 outline) under a card of corner radius 12, faded by
+// `opacity` while the card fades in.
+void paint_card_shadow(QPainter& painter, const QRectF& card, bool dark, float opacity = 1);
+
 // A panel that opens below its anchor and closes on a click outside it or Escape (the framework's
 // popup rules). Its content is built each time it opens; it tells whoever asks when it opens and
 // closes.

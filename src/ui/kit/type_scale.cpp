@@ -28,4 +28,22 @@ float label_width(std::string_view text, float size, int weight, float padding) 
     return static_cast<float>(std::ceil(metrics.horizontalAdvance(qt(text)))) + 1 + 2 * padding;
 }
 
+namespace {
+float width_at_12(std::string_view text, QFont font) {
+    if (text.empty())
+        return 0;
+    font.setPixelSize(12);
+    return static_cast<float>(QFontMetricsF(font).horizontalAdvance(qt(text)));
+}
+}  // namespace
+
+float ui_text_width(std::string_view text, const QWidget* widget) { return width_at_12(text, widget->font()); }
+
+float mono_text_width(std::string_view text, const QWidget* widget) {
+    QFont font = widget->font();
+    font.setFamilies({QStringLiteral("Cascadia Mono")});
+    font.setStyleHint(QFont::Monospace);
+    return width_at_12(text, font);
+}
+
 }  // namespace ui::kit

@@ -35,6 +35,11 @@ QFont interface_font(float size, int weight, bool mono = false);
 // side padding. The tooltip, the panel tabs and the menus size themselves with it.
 float label_width(std::string_view text, float size, int weight, float padding);
 
+// The widths the timeline fits its ruler and clip labels with: the text on one line at 12 px in
+// the widget's font, or in "Cascadia Mono" with the widget's other font settings. Not rounded.
+float ui_text_width(std::string_view text, const QWidget* widget);
+float mono_text_width(std::string_view text, const QWidget* widget);
+
 QString qt(std::string_view text);
 
 }  // namespace ui::kit

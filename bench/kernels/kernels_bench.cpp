@@ -1,0 +1,207 @@
+// Every effect kind's processor kernel on a 1080p premultiplied float frame, on one thread, on
+// four and on the whole pool, beside a memcpy of the same frame (the memory-bandwidth baseline).
+// At the end, the Gaussian blur at sigma 20 beside `ffmpeg -vf gblur=sigma=20` on the same
+// gbrpf32le frame with the same thread count, when ffmpeg is on the PATH.
+#include <benchmark/benchmark.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compositor/kernels/core/kernel_math.h"
+#include "compositor/kernels/dispatch/kernel_table.h"
+
+namespace {
+
+using namespace compositor::effects;
+using compositor::cpu::EffectContext;
+using raster_core::frame::LinearFrame;
+
+constexpr std::uint64_t kWidth = 1920;
+constexpr std::uint64_t kHeight = 1080;
+
+const LinearFrame& frame_1080p() {
+    static const LinearFrame f = [] {
+        LinearFrame g = LinearFrame::zeroed(kWidth, kHeight, 4);
+        for (std::uint64_t y = 0; y < kHeight; ++y) {
+            for (std::uint64_t x = 0; x < kWidth; ++x) {
+                float* p = g.pixels.data() + g.index(x, y);
+                const float a = compositor::kernels::core::hash01(static_cast<int>(x), static_cast<int>(y), 5);
+                p[3] = a < 0.05f ? 0.0f : a;
+                p[0] = p[3] * static_cast<float>(x) / kWidth;
+                p[1] = p[3] * static_cast<float>(y) / kHeight;
+                p[2] = p[3] * 0.5f;
+            }
+        }
+        return g;
+    }();
+    return f;
+}
+
+// Settings of typical strength for a 1080p picture, in kind order.
+const std::vector<EffectOp>& effects_of_every_kind() {
+    static const std::vector<EffectOp> ops = {
+        BlurSettings{.radius = 8},
+        DirectionalBlurSettings{.angle = 30, .length = 20},
+        ColorCorrectSettings{.exposure = 0.5f, .contrast = 20, .saturation = 10, .hue = 30, .gamma = 1.2f},
+        LevelsSettings{.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.2f},
+        CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}},
+        DropShadowSettings{.color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
+        GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1},
+        SharpenSettings{.amount = 1, .radius = 2},
+        ChromaKeySettings{.key = {0.1f, 0.8f, 0.2f}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f},
+        LutSettings{},
+        FillSettings{.color = {0.5f, 0, 0, 1}, .opacity = 0.5f},
+        MosaicSettings{.size = 16},
+        PosterizeSettings{.levels = 6},
+        FindEdgesSettings{.amount = 5},
+        NoiseSettings{.amount = 0.3f, .color = true, .seed = 1},
+        BlackWhiteSettings{.amount = 1},
+        SepiaSettings{.amount = 1},
+        InvertSettings{.amount = 1},
+        ColorizeSettings{.hue = 200, .amount = 0.8f},
+        LumaKeySettings{.threshold = 0.3f, .softness = 0.1f},
+        TwirlSettings{.angle = 180, .radius = 400, .center = {960, 540}},
+        BulgeSettings{.amount = 0.6f, .radius = 400, .center = {960, 540}},
+        MirrorSettings{.center = {960, 540}, .angle = 30},
+        VignetteSettings{.amount = 0.8f, .size = 1},
+        LetterboxSettings{.height = 0.12f},
+        BlurAreaSettings{.center = {960, 540}, .size = {600, 400}, .block = 20},
+        ToneSettings{.highlights = 0.3f, .shadows = 0.2f, .vibrance = 0.3f},
+        RadialBlurSettings{.amount = 0.5f, .center = {960, 540}, .zoom = true},
+        BoxBlurSettings{.radius = 10},
+        ToneMapSettings{.colors = {{0, 0, 0.3f}, {0.9f, 0.5f, 0.2f}, {1, 1, 0.9f}}, .amount = 1},
+        PhotoFilterSettings{.color = {1, 0.6f, 0.2f}, .density = 0.5f},
+        MotionTileSettings{.width = 3, .height = 3, .mirror = true},
+        OutlineSettings{.color = {1, 1, 1, 1}, .width = 4},
+        WaveWarpSettings{.height = 10, .width = 80, .direction = 30},
+        TurbulenceSettings{.amount = 10, .size = 40, .evolution = 0.5f, .seed = 2},
+        OffsetSettings{.shift = {1200, 700}},
+        CornerPinSettings{.corners = {{{100, 50}, {1800, 0}, {0, 1080}, {1920, 1000}}}},
+        PuppetSettings{.pins = {{400, 300, 420, 320}, {1500, 800, 1450, 780}, {960, 540, 960, 540}}},
+        RepositionSettings{.anchor = {960, 540}, .position = {1000, 560}, .scale = 1.1f, .rotation = 5, .opacity = 1},
+        Paint{.look = PaintNoise{.size = 50, .contrast = 1, .octaves = 4, .seed = 3}},
+        ParticlesSettings{.rate = 200, .life = 3, .producer = {960, 900}, .velocity = 300, .spread = 40, .gravity = 50,
+                          .size = 12, .color = {1, 0.8f, 0.2f, 1}, .end_color = {1, 0, 0, 0.5f}, .time = 5},
+        TimecodeSettings{.size = 60, .position = {960, 980}, .color = {1, 1, 1, 1}, .fps = 25, .time = 3661.5},
+        LensFlareSettings{.center = {400, 300}, .brightness = 1.5f, .color = {1, 0.9f, 0.7f}},
+        ChokerSettings{.amount = -4},
+        BevelSettings{.thickness = 6, .angle = 45, .intensity = 0.8f},
+        MedianSettings{.radius = 2},
+        DenoiseSettings{.amount = 0.5f},
+        TimingSettings{},
+        Wipe{.shape = WipeRadial{.completion = 0.4f, .start = 0, .center = {960, 540}}},
+    };
+    return ops;
+}
+
+// Thread count 0 means the whole pool.
+std::unique_ptr<tbb::global_control> limit_threads(std::int64_t threads) {
+    if (threads <= 0) return nullptr;
+    return std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                 static_cast<std::size_t>(threads));
+}
+
+void BM_Kernel(benchmark::State& state) {
+    const EffectOp& op = effects_of_every_kind()[static_cast<std::size_t>(state.range(0))];
+    const auto limit = limit_threads(state.range(1));
+    const auto& kernel = compositor::cpu::effect_kernel_of(compositor::kernels::dispatch::processor_kernels(), op);
+    LinearFrame picture = frame_1080p();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(picture.pixels.data(), frame_1080p().pixels.data(), picture.pixels.size() * sizeof(float));
+        state.ResumeTiming();
+        kernel.apply(op, picture, EffectContext{});
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+    state.SetLabel(std::string(op.kind_name()));
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    const LinearFrame& src = frame_1080p();
+    std::vector<float> dst(src.pixels.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.pixels.data(), dst.size() * sizeof(float));
+        benchmark::DoNotOptimize(dst.data());
+    }
+    state.SetLabel("memcpy of the frame (baseline)");
+}
+
+void kind_args(benchmark::internal::Benchmark* b) {
+    for (std::int64_t kind = 0; kind < static_cast<std::int64_t>(kEffectKindCount); ++kind)
+        for (std::int64_t threads : {1, 4, 0}) b->Args({kind, threads});
+}
+
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: the restoring copy is left out of the time, so a kernel that does nothing would
+// otherwise be repeated until its own few nanoseconds added up to the minimum time.
+BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Milliseconds per frame of the same sigma-20 blur in ffmpeg on the gbrpf32le planes of the
+// frame, from its own -benchmark report over ten frames; below 0 when ffmpeg could not run.
+double ffmpeg_gblur_ms(unsigned threads) {
+    const std::string raw = "bench_kernels_frame.gbrpf32le";
+    {
+        const LinearFrame& f = frame_1080p();
+        std::ofstream out(raw, std::ios::binary);
+        std::vector<float> plane(kWidth * kHeight);
+        for (int repeat = 0; repeat < 10; ++repeat) {
+            for (int c : {1, 2, 0, 3}) {  // gbrp plane order: green, blue, red, alpha
+                for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = f.pixels[i * 4 + c];
+                out.write(reinterpret_cast<const char*>(plane.data()), static_cast<std::streamsize>(plane.size() * 4));
+            }
+        }
+    }
+    const std::string cmd = "ffmpeg -hide_banner -nostdin -benchmark -threads " + std::to_string(threads) +
+                            " -filter_threads " + std::to_string(threads) +
+                            " -f rawvideo -pix_fmt gbrapf32le -s 1920x1080 -i " + raw +
+                            " -vf gblur=sigma=20 -f null - 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return -1;
+    char line[512];
+    double rtime = -1;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (const char* r = std::strstr(line, "rtime=")) rtime = std::atof(r + 6);
+    }
+    pclose(pipe);
+    std::remove(raw.c_str());
+    return rtime < 0 ? -1 : rtime * 1000 / 10;
+}
+
+double our_gblur_ms(unsigned threads) {
+    const auto limit = limit_threads(threads);
+    const EffectOp op = BlurSettings{.radius = 20};
+    const auto& kernel = compositor::cpu::effect_kernel_of(compositor::kernels::dispatch::processor_kernels(), op);
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        LinearFrame picture = frame_1080p();
+        const auto start = std::chrono::steady_clock::now();
+        kernel.apply(op, picture, EffectContext{});
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned threads : {1u, all}) {
+        const double ours = our_gblur_ms(threads), theirs = ffmpeg_gblur_ms(threads);
+        if (theirs < 0) {
+            std::printf("blur sigma 20, %u threads: %.1f ms (ffmpeg did not run)\n", threads, ours);
+        } else {
+            std::printf("blur sigma 20, %u threads: %.1f ms beside ffmpeg gblur %.1f ms (%.2fx)\n", threads, ours, theirs,
+                        ours / theirs);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,435 @@
+#include "audio/engine/engine.h"
+
+#include <ebur128.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "audio/core/frames.h"
+
+namespace audio::engine {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+float clamp_finite(float v, float lo, float hi, float fallback) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
+
+ClickSettings click_settings(float tempo, float level, uint8_t beats) {
+    return ClickSettings{true, clamp_finite(tempo, 20.0f, 300.0f, 120.0f), clamp_finite(level, 0.0f, 1.0f, 0.0f),
+                         beats == 0 ? uint8_t{1} : std::min<uint8_t>(beats, 16)};
+}
+
+std::optional<FrameRange> valid_range(const std::optional<FrameRange>& range) {
+    if (range && range->second > range->first) return range;
+    return std::nullopt;
+}
+
+uint64_t audition_frames(uint32_t rate) {
+    const float frames = static_cast<float>(rate) * 0.07f;
+    if (!(frames > 0.0f)) return 0;
+    if (frames >= 18446744073709551615.0f) return UINT64_MAX;
+    return static_cast<uint64_t>(frames);
+}
+
+void destroy_meter(void* state) {
+    auto* meter = static_cast<ebur128_state*>(state);
+    if (meter) ebur128_destroy(&meter);
+}
+
+}  // namespace
+
+std::pair<EngineRenderer, EngineHandle> AudioEngine::make(uint32_t sample_rate, size_t block_frames) {
+    EngineRenderer r;
+    EngineHandle h;
+    r.block_ = std::clamp(block_frames, kMinBlock, kMaxBlock);
+    auto [command_producer, command_consumer] = SpscRing<EngineCommand>::make(kCommandSlots);
+    auto [return_producer, return_consumer] = SpscRing<ReturnItem>::make(kReturnSlots);
+    auto [sample_producer, sample_consumer] = SpscRing<float>::make(2 * std::max<size_t>(sample_rate, 1000));
+    h.commands_ = std::move(command_producer);
+    r.commands_ = std::move(command_consumer);
+    r.returns_ = std::move(return_producer);
+    h.returns_ = std::move(return_consumer);
+    r.samples_ = std::move(sample_producer);
+    h.samples_ = std::move(sample_consumer);
+    r.status_ = h.status_ = std::make_shared<EngineStatus>();
+    for (auto& channel : r.out_) channel.assign(r.block_, 0.0f);
+    r.cue_left_.assign(r.block_, 0.0f);
+    r.cue_right_.assign(r.block_, 0.0f);
+    h.meter_ = LoudnessMeter::make(sample_rate);
+    r.audition_length_ = audition_frames(sample_rate);
+    r.sample_rate_ = h.sample_rate_ = sample_rate;
+    return {std::move(r), std::move(h)};
+}
+
+std::expected<void, AudioError> AudioEngine::send(EngineHandle& handle, EngineCommand command, bool needs_answer) {
+    collect_returns(handle);
+    // A refused command is destroyed here, on the UI thread, with whatever it carries.
+    if (needs_answer && handle.outstanding_ > kReturnSlots - 1)
+        return std::unexpected(AudioError::device("the audio thread is not running; try again"));
+    if (!handle.commands_.try_push(command))
+        return std::unexpected(AudioError::device("the audio thread is not keeping up"));
+    if (needs_answer) ++handle.outstanding_;
+    return {};
+}
+
+void AudioEngine::collect_returns(EngineHandle& handle) {
+    while (std::optional<ReturnItem> item = handle.returns_.try_pop()) {
+        item.reset();
+        if (handle.outstanding_ > 0) --handle.outstanding_;
+    }
+}
+
+void EngineRenderer::push_return(ReturnItem item) {
+    // Only a command sent without needs_answer can overfill the ring; its object then dies here.
+    returns_.try_push(item);
+}
+
+void EngineRenderer::apply(EngineCommand& cmd) {
+    auto with_track = [&](uint64_t index, auto&& change) {
+        if (graph_ && index < graph_->tracks.size()) change(graph_->tracks[index]);
+    };
+    std::visit(
+        Overloaded{
+            [](std::monostate&) {},
+            [&](command::InstallGraph& c) {
+                if (!c.graph) return;
+                c.graph->reset();
+                std::swap(graph_, c.graph);
+                if (c.graph) push_return(ReturnItem(std::move(c.graph)));
+            },
+            [&](command::Play&) {
+                playing_ = true;
+                audition_remaining_ = 0;
+            },
+            [&](command::Stop&) {
+                playing_ = false;
+                count_in_remaining_ = 0;
+                if (tap_) tap_->active.store(false, std::memory_order_relaxed);
+                status_->tap_active.store(false, std::memory_order_relaxed);
+                if (graph_) graph_->reset();
+            },
+            [&](command::Seek& c) {
+                position_ = c.position;
+                if (graph_) graph_->reset();
+            },
+            [&](command::SetLoop& c) {
+                loop_range_ = valid_range(c.range);
+                loop_enabled_ = c.enabled;
+            },
+            [&](command::SetTapRange& c) { tap_range_ = valid_range(c.range); },
+            [&](command::SetTapEnabled& c) {
+                tap_enabled_ = c.enabled;
+                if (!c.enabled) {
+                    if (tap_) tap_->active.store(false, std::memory_order_relaxed);
+                    status_->tap_active.store(false, std::memory_order_relaxed);
+                }
+            },
+            [&](command::SetTap& c) {
+                std::swap(tap_, c.tap);
+                if (c.tap) {
+                    c.tap->active.store(false, std::memory_order_relaxed);
+                    push_return(ReturnItem(std::move(c.tap)));
+                }
+            },
+            [&](command::SetInput& c) {
+                input_gain_ = clamp_finite(c.gain, 0.0f, 4.0f, 0.0f);
+                std::swap(input_, c.input);
+                if (c.input) push_return(ReturnItem(std::move(*c.input)));
+            },
+            [&](command::Audition& c) {
+                if (playing_) return;
+                audition_position_ = c.position;
+                audition_remaining_ = audition_length_;
+                position_ = c.position;
+            },
+            [&](command::SetTrackVolume& c) {
+                if (std::isfinite(c.volume_db))
+                    with_track(c.track, [&](auto& t) { t.fader.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f); });
+            },
+            [&](command::SetTrackPan& c) {
+                if (std::isfinite(c.pan))
+                    with_track(c.track, [&](auto& t) { t.fader.pan = std::clamp(c.pan, -1.0f, 1.0f); });
+            },
+            [&](command::SetTrackMute& c) { with_track(c.track, [&](auto& t) { t.fader.mute = c.muted; }); },
+            [&](command::SetTrackSolo& c) {
+                if (!graph_) return;
+                with_track(c.track, [&](auto& t) { t.fader.solo = c.soloed; });
+                graph_->any_solo = std::ranges::any_of(graph_->tracks, [](const auto& t) { return t.fader.solo; });
+            },
+            [&](command::SetMasterVolume& c) {
+                if (graph_ && std::isfinite(c.volume_db))
+                    graph_->master.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f);
+            },
+            [&](command::SetEffectParam& c) {
+                with_track(c.track, [&](auto& t) {
+                    if (c.effect < t.chain.size()) t.chain[c.effect].node->set_param(c.param, c.value);
+                });
+            },
+            [&](command::SetMetronome& c) {
+                if (c.enabled)
+                    metronome_ = click_settings(c.tempo, c.level, c.beats_per_bar);
+                else
+                    metronome_.enabled = false;
+            },
+            [&](command::StartCountIn& c) {
+                count_in_ = click_settings(c.tempo, c.level, c.beats_per_bar);
+                count_in_remaining_ = count_in_length_ = c.length;
+            },
+        },
+        cmd);
+}
+
+void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    // The graph may have been compiled for shorter blocks than the engine's.
+    const size_t step = static_cast<size_t>(std::max<uint64_t>(graph_->block_frames, 1));
+    for (size_t done = 0; done < frames; done += step) {
+        const size_t n = std::min(step, frames - done);
+        graph::Mixer::render(*graph_, position + done, n, outputs, offset + done);
+    }
+}
+
+void EngineRenderer::render_clicks(const ClickSettings& settings, uint64_t position, size_t offset, size_t frames) {
+    const double rate = static_cast<double>(sample_rate_);
+    const float tempo = clamp_finite(settings.tempo, 20.0f, 300.0f, 120.0f);
+    const double period = 60.0 * rate / static_cast<double>(tempo);
+    const uint64_t beats = std::max<uint8_t>(settings.beats_per_bar, 1);
+    for (size_t i = 0; i < frames; ++i) {
+        const double m = static_cast<double>(position + i);
+        const double k = std::floor(m / period);
+        const double t = (m - period * k) / rate;
+        if (!(t < 0.03)) continue;
+        const uint64_t beat = core::saturating_frames(k);
+        const bool accent = beat % beats == 0;
+        const double omega = 2.0 * std::numbers::pi * (accent ? 1760.0 : 1320.0);
+        const double v = std::sin(omega * t) * std::exp(-t / 0.006) * (accent ? 1.0 : 0.6);
+        const float sample = static_cast<float>(v) * settings.level;
+        cue_left_[offset + i] += sample;
+        cue_right_[offset + i] += sample;
+    }
+}
+
+std::pair<std::span<const float>, std::span<const float>> AudioEngine::render_block(EngineRenderer& r, size_t frames) {
+    const size_t n = std::min(frames, r.block_);
+    for (auto& channel : r.out_) std::fill_n(channel.begin(), n, 0.0f);
+    std::fill_n(r.cue_left_.begin(), n, 0.0f);
+    std::fill_n(r.cue_right_.begin(), n, 0.0f);
+
+    if (r.playing_) {
+        size_t done = 0;
+        while (done < n) {
+            if (r.count_in_remaining_ > 0) {
+                const size_t segment = static_cast<size_t>(std::min<uint64_t>(n - done, r.count_in_remaining_));
+                if (r.count_in_.enabled)
+                    r.render_clicks(r.count_in_, r.count_in_length_ - r.count_in_remaining_, done, segment);
+                r.count_in_remaining_ -= segment;
+                done += segment;
+                continue;
+            }
+            size_t segment = n - done;
+            if (r.loop_enabled_ && r.loop_range_) {
+                const auto [loop_start, loop_end] = *r.loop_range_;
+                if (r.position_ >= loop_end) r.position_ = loop_start;
+                if (r.position_ < loop_end)
+                    segment = static_cast<size_t>(std::min<uint64_t>(segment, loop_end - r.position_));
+            }
+            if (r.tap_enabled_ && r.tap_) {
+                const uint64_t window_start = r.tap_range_ ? r.tap_range_->first : 0;
+                const uint64_t window_end = r.tap_range_ ? r.tap_range_->second : UINT64_MAX;
+                const uint64_t segment_end = r.position_ + segment;
+                TapState& tap = *r.tap_;
+                if (tap.active.load(std::memory_order_relaxed)) {
+                    if (segment_end >= window_end) {
+                        tap.active.store(false, std::memory_order_relaxed);
+                        r.status_->tap_active.store(false, std::memory_order_relaxed);
+                    }
+                } else if (segment_end > window_start && r.position_ < window_end) {
+                    if (!tap.started.exchange(true)) tap.start.store(std::max(r.position_, window_start));
+                    tap.active.store(true, std::memory_order_relaxed);
+                    r.status_->tap_active.store(true, std::memory_order_relaxed);
+                }
+            }
+            if (r.graph_) r.mix(r.position_, segment, done);
+            if (r.metronome_.enabled) r.render_clicks(r.metronome_, r.position_, done, segment);
+            r.position_ += segment;
+            done += segment;
+        }
+    } else if (r.audition_remaining_ > 0) {
+        const size_t s = static_cast<size_t>(std::min<uint64_t>(n, r.audition_remaining_));
+        if (r.graph_) r.mix(r.audition_position_, s, 0);
+        const double length = static_cast<double>(std::max<uint64_t>(r.audition_length_, 1));
+        const uint64_t k = r.audition_length_ - r.audition_remaining_;
+        for (size_t j = 0; j < s; ++j) {
+            const float w = static_cast<float>(std::sin(std::numbers::pi * static_cast<double>(k + j) / length));
+            r.out_[0][j] *= w;
+            r.out_[1][j] *= w;
+        }
+        r.audition_position_ += s;
+        r.audition_remaining_ -= s;
+    }
+
+    if (r.input_) {
+        InputConsumer& input = *r.input_;
+        const size_t available_frames = input.readable() / 2;
+        if (available_frames > 3 * n) input.skip(2 * (available_frames - 3 * n));
+        // Read in small pieces into the cue buffers' own storage order, without a staging vector.
+        float pair[2];
+        const size_t f = std::min(available_frames, n);
+        for (size_t i = 0; i < f; ++i) {
+            if (input.read(std::span(pair, 2)) < 2) break;
+            if (std::isfinite(pair[0])) r.cue_left_[i] += pair[0] * r.input_gain_;
+            if (std::isfinite(pair[1])) r.cue_right_[i] += pair[1] * r.input_gain_;
+        }
+    }
+
+    for (auto& channel : r.out_)
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isfinite(channel[i])) channel[i] = 0.0f;
+
+    if (r.playing_) {
+        const float* left = r.out_[0].data();
+        const float* right = r.out_[1].data();
+        if (!r.samples_.try_write_n(2 * n, [&](size_t i) { return (i & 1) ? right[i / 2] : left[i / 2]; }))
+            r.status_->dropped_frames.fetch_add(n, std::memory_order_relaxed);
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        r.out_[0][i] += r.cue_left_[i];
+        r.out_[1][i] += r.cue_right_[i];
+    }
+    r.status_->counting_in.store(r.count_in_remaining_ != 0 && r.playing_, std::memory_order_relaxed);
+    return {std::span<const float>(r.out_[0].data(), n), std::span<const float>(r.out_[1].data(), n)};
+}
+
+void AudioEngine::process(EngineRenderer& r, std::span<float> out, size_t channels) {
+    r.status_->process_calls.fetch_add(1, std::memory_order_relaxed);
+    while (std::optional<EngineCommand> command = r.commands_.try_pop()) r.apply(*command);
+
+    const size_t ch = std::max<size_t>(channels, 1);
+    const size_t frames = out.size() / ch;
+    for (size_t done = 0; done < frames;) {
+        const auto [left, right] = render_block(r, frames - done);
+        float* frame = out.data() + done * ch;
+        for (size_t i = 0; i < left.size(); ++i, frame += ch) {
+            if (ch == 1) {
+                frame[0] = std::clamp((left[i] + right[i]) * 0.5f, -1.0f, 1.0f);
+                continue;
+            }
+            frame[0] = std::clamp(left[i], -1.0f, 1.0f);
+            frame[1] = std::clamp(right[i], -1.0f, 1.0f);
+            std::fill(frame + 2, frame + ch, 0.0f);
+        }
+        done += left.size();
+    }
+    r.status_->position.store(r.position_, std::memory_order_relaxed);
+    r.status_->playing.store(r.playing_, std::memory_order_relaxed);
+}
+
+int32_t to_i32_sample(float x) {
+    if (std::isnan(x)) return 0;
+    const float c = std::clamp(x, -1.0f, 1.0f) * 2147483648.0f;
+    if (c >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(c);
+}
+
+int16_t to_i16_sample(float x) {
+    if (std::isnan(x)) return 0;
+    const float c = std::clamp(std::clamp(x, -1.0f, 1.0f) * 32767.0f, -32768.0f, 32767.0f);
+    return static_cast<int16_t>(c);
+}
+
+IntegerOutput::IntegerOutput(EngineRenderer renderer, size_t channels)
+    : renderer_(std::move(renderer)), channels_(std::max<size_t>(channels, 1)), staging_(channels_ * 4096) {}
+
+template <class Sample, class Convert>
+void IntegerOutput::write(std::span<Sample> out, Convert convert) {
+    for (size_t done = 0; done < out.size();) {
+        const size_t n = std::min(staging_.size(), out.size() - done);
+        std::span<float> chunk(staging_.data(), n);
+        std::fill(chunk.begin(), chunk.end(), 0.0f);
+        AudioEngine::process(renderer_, chunk, channels_);
+        for (size_t i = 0; i < n; ++i) out[done + i] = convert(chunk[i]);
+        done += n;
+    }
+}
+
+void IntegerOutput::write_output_i32(std::span<int32_t> out) {
+    write(out, to_i32_sample);
+}
+
+void IntegerOutput::write_output_i16(std::span<int16_t> out) {
+    write(out, to_i16_sample);
+}
+
+NoDeviceRenderer::NoDeviceRenderer(EngineRenderer renderer, Instant now)
+    : renderer_(std::move(renderer)), last_(now), scratch_(2 * kMaxFrames) {}
+
+size_t NoDeviceRenderer::frames_for(double seconds, uint32_t rate) {
+    const double dt = std::min(std::max(seconds, 0.0), 0.5);
+    const uint64_t frames = core::saturating_frames(static_cast<double>(rate) * dt);
+    return static_cast<size_t>(std::clamp<uint64_t>(frames, 1, kMaxFrames));
+}
+
+size_t NoDeviceRenderer::advance(Instant now) {
+    const double dt = now > last_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
+    last_ = std::max(last_, now);
+    const size_t frames = frames_for(dt, renderer_.sample_rate());
+    std::span<float> buffer(scratch_.data(), 2 * frames);
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    AudioEngine::process(renderer_, buffer, 2);
+    return frames;
+}
+
+std::optional<LoudnessMeter> LoudnessMeter::make(uint32_t sample_rate) {
+    void* state = ebur128_init(2, sample_rate, EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I |
+                                                            EBUR128_MODE_HISTOGRAM);
+    if (state == nullptr) return std::nullopt;
+    return LoudnessMeter(state, sample_rate);
+}
+
+LoudnessMeter::LoudnessMeter(LoudnessMeter&& o) noexcept
+    : state_(std::exchange(o.state_, nullptr)), rate_(o.rate_), frames_(o.frames_) {}
+
+LoudnessMeter& LoudnessMeter::operator=(LoudnessMeter&& o) noexcept {
+    if (this != &o) {
+        destroy_meter(state_);
+        state_ = std::exchange(o.state_, nullptr);
+        rate_ = o.rate_;
+        frames_ = o.frames_;
+    }
+    return *this;
+}
+
+LoudnessMeter::~LoudnessMeter() {
+    destroy_meter(state_);
+}
+
+void LoudnessMeter::add_frames(std::span<const float> interleaved) {
+    const size_t frames = interleaved.size() / 2;
+    if (frames == 0 || state_ == nullptr) return;
+    if (ebur128_add_frames_float(static_cast<ebur128_state*>(state_), interleaved.data(), frames) == EBUR128_SUCCESS) frames_ += frames;
+}
+
+std::optional<double> LoudnessMeter::short_term() const {
+    if (state_ == nullptr || frames_ < 3ull * rate_) return std::nullopt;
+    double value = 0.0;
+    if (ebur128_loudness_shortterm(static_cast<ebur128_state*>(state_), &value) != EBUR128_SUCCESS || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> EngineHandle::read_loudness() {
+    const size_t available = samples_.readable() & ~size_t{1};
+    staging_.resize(available);
+    samples_.read(std::span(staging_));
+    if (!meter_) return std::nullopt;
+    meter_->add_frames(staging_);
+    return meter_->short_term();
+}
+
+}  // namespace audio::engine

@@ -1,0 +1,438 @@
+#include "audio/engine/engine.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+
+#include "tavel_app/document/shared.h"
+
+// Counts every allocation and release of the program, so a test can show that the render half
+// makes none after warm-up.
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<long> g_frees{0};
+}  // namespace
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    if (p) ++g_frees;
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
+
+namespace audio::engine {
+namespace {
+
+namespace doc = tavel_app::document;
+using core::AudioBuffer;
+using graph::SoundTable;
+using session::AudioSession;
+using session::MixClip;
+using session::MixTrack;
+
+// A graph of one stereo track playing one clip of `frames` frames from the timeline's start; the
+// sound's value at frame i is value(i) on the left and -value(i) on the right.
+template <class F>
+std::unique_ptr<AudioGraph> make_graph(uint32_t rate, uint64_t frames, F value, uint64_t block = 1024) {
+    std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+    for (uint64_t i = 0; i < frames; ++i) {
+        channels[0][i] = value(i);
+        channels[1][i] = -value(i);
+    }
+    SoundTable table;
+    table.put_decoded(1, std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), rate).value()));
+    AudioSession s = AudioSession::make(rate);
+    MixTrack track;
+    track.id = 2;
+    track.channels = 2;
+    MixClip clip;
+    clip.media = 1;
+    clip.length = frames;
+    track.clips = doc::make_shared_list<MixClip>({clip});
+    s.tracks = doc::make_shared_list<MixTrack>({track});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    auto graph = graph::compile_session(s, table, rate, block);
+    EXPECT_TRUE(graph) << core::to_string(graph.error());
+    return std::make_unique<AudioGraph>(std::move(*graph));
+}
+
+// The timeline position as the sound's value, readable back from the output.
+float ramp(uint64_t i) {
+    return static_cast<float>(i) / 65536.0f;
+}
+
+void send_ok(EngineHandle& h, EngineCommand c, bool needs_answer = false) {
+    auto sent = AudioEngine::send(h, std::move(c), needs_answer);
+    ASSERT_TRUE(sent) << core::to_string(sent.error());
+}
+
+std::vector<float> process(EngineRenderer& r, size_t frames, size_t channels = 2) {
+    std::vector<float> out(frames * channels, 0.0f);
+    AudioEngine::process(r, out, channels);
+    return out;
+}
+
+TEST(AudioEngine, BlockRingAndAuditionSizes) {
+    struct Case {
+        uint32_t rate;
+        size_t block;
+        size_t want_block, want_ring;
+        uint64_t want_audition;
+    };
+    for (const Case& c : {Case{48000, 0, 16, 96000, 3360}, Case{48000, 100000, 8192, 96000, 3360},
+                          Case{500, 1024, 1024, 2000, 35}, Case{44100, 1024, 1024, 88200, 3087}}) {
+        auto [r, h] = AudioEngine::make(c.rate, c.block);
+        EXPECT_EQ(r.block(), c.want_block) << c.rate << " " << c.block;
+        EXPECT_EQ(h.sample_ring_capacity(), c.want_ring) << c.rate;
+        EXPECT_EQ(r.audition_length(), c.want_audition) << c.rate;
+    }
+}
+
+TEST(AudioEngine, RefusalsFreeTheCommandOnTheCallersThread) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    for (int i = 0; i < 256; ++i) send_ok(h, command::Play{});
+    auto graph = make_graph(8000, 16, ramp);
+    std::weak_ptr<graph::LevelCells> watch = graph->levels;
+    auto refused = AudioEngine::send(h, command::InstallGraph{std::move(graph)}, false);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(core::to_string(refused.error()), "audio device: the audio thread is not keeping up");
+    EXPECT_TRUE(watch.expired()) << "the refused graph is destroyed at once";
+    process(r, 16);
+
+    // 64 answers outstanding: a command that needs one is refused, one that does not still goes.
+    for (int i = 0; i < 64; ++i) send_ok(h, command::InstallGraph{make_graph(8000, 16, ramp)}, true);
+    EXPECT_EQ(h.outstanding(), 64u);
+    refused = AudioEngine::send(h, command::InstallGraph{make_graph(8000, 16, ramp)}, true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(core::to_string(refused.error()), "audio device: the audio thread is not running; try again");
+    send_ok(h, command::Stop{});
+    // The audio thread takes them all: 63 replaced graphs come back, the answers are counted down.
+    process(r, 16);
+    AudioEngine::collect_returns(h);
+    EXPECT_EQ(h.outstanding(), 1u);
+}
+
+TEST(AudioEngine, ReplacedGraphsAreFreedWhenCollected) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    auto first = make_graph(8000, 16, ramp);
+    std::weak_ptr<graph::LevelCells> watch = first->levels;
+    send_ok(h, command::InstallGraph{std::move(first)});
+    process(r, 16);
+    send_ok(h, command::InstallGraph{make_graph(8000, 16, ramp)}, true);
+    process(r, 16);
+    EXPECT_FALSE(watch.expired()) << "the audio thread only hands it back";
+    AudioEngine::collect_returns(h);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(h.outstanding(), 0u);
+}
+
+TEST(AudioEngine, LoopSegmentsNeverCrossTheLoopEnd) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    send_ok(h, command::InstallGraph{make_graph(8000, 1000, ramp)});
+    send_ok(h, command::SetLoop{true, FrameRange{100, 150}});
+    send_ok(h, command::Seek{120});
+    send_ok(h, command::Play{});
+    const auto out = process(r, 200);
+    for (size_t i = 0; i < 200; ++i) {
+        const uint64_t want = 100 + (20 + i) % 50;
+        ASSERT_NEAR(out[2 * i], ramp(want), 1e-7) << i;
+        ASSERT_NEAR(out[2 * i + 1], -ramp(want), 1e-7) << i;
+    }
+    EXPECT_EQ(h.status().position.load(), 100u + (20 + 200) % 50);
+
+    // A loop of no length leaves no range: playback runs on past it.
+    send_ok(h, command::SetLoop{true, FrameRange{150, 150}});
+    send_ok(h, command::Seek{140});
+    process(r, 100);
+    EXPECT_FALSE(r.loop_range());
+    EXPECT_EQ(r.position(), 240u);
+}
+
+// The cue buffers are heard but not metered: without a graph the output is the clicks alone.
+TEST(AudioEngine, MetronomeClicksAndClamps) {
+    auto [r, h] = AudioEngine::make(48000, 1024);
+    send_ok(h, command::SetMetronome{true, NAN, 2.0f, 0});
+    send_ok(h, command::Play{});
+    const auto out = process(r, 48000);
+    EXPECT_EQ(r.metronome().tempo, 120.0f);
+    EXPECT_EQ(r.metronome().level, 1.0f);
+    EXPECT_EQ(r.metronome().beats_per_bar, 1);
+    for (size_t beat : {0u, 24000u}) {
+        size_t sounding = 0;
+        for (size_t i = beat; i < beat + 24000; ++i) sounding += out[2 * i] != 0.0f;
+        // The sine starts at 0, so the click's first frame is silent.
+        EXPECT_EQ(sounding, 1439u) << beat;
+        EXPECT_EQ(out[2 * (beat + 1440)], 0.0f);
+        EXPECT_NE(out[2 * (beat + 1439)], 0.0f);
+        // Every beat is an accent with one beat to the bar.
+        const double t = 1.0 / 48000;
+        EXPECT_FLOAT_EQ(out[2 * (beat + 1)], float(std::sin(2 * std::numbers::pi * 1760 * t) * std::exp(-t / 0.006)));
+    }
+    // Four beats: the second beat is the quieter, lower click.
+    send_ok(h, command::SetMetronome{true, 120.0f, 0.5f, 4});
+    send_ok(h, command::Seek{0});
+    const auto bar = process(r, 48000);
+    const double t = 1.0 / 48000;
+    EXPECT_FLOAT_EQ(bar[2 * 24001], float(std::sin(2 * std::numbers::pi * 1320 * t) * std::exp(-t / 0.006) * 0.6) * 0.5f);
+}
+
+TEST(AudioEngine, CountInHoldsThePositionThenTheGraphStarts) {
+    auto [r, h] = AudioEngine::make(48000, 1024);
+    send_ok(h, command::InstallGraph{make_graph(48000, 200000, [](uint64_t) { return 0.25f; })});
+    send_ok(h, command::Seek{5000});
+    send_ok(h, command::StartCountIn{120.0f, 1.0f, 4, 96000});
+    send_ok(h, command::Play{});
+    process(r, 48000);
+    EXPECT_TRUE(h.status().counting_in.load());
+    EXPECT_EQ(h.status().position.load(), 5000u);
+    const auto rest = process(r, 49000);
+    EXPECT_FALSE(h.status().counting_in.load());
+    EXPECT_EQ(h.status().position.load(), 6000u);
+    EXPECT_EQ(rest[2 * 48000 + 2 * 999], 0.25f) << "the graph plays once the count-in is over";
+}
+
+TEST(AudioEngine, AuditionIsAHalfSineWhileStopped) {
+    auto [r, h] = AudioEngine::make(8000, 1024);  // 560 frames of audition
+    send_ok(h, command::InstallGraph{make_graph(8000, 8000, [](uint64_t) { return 0.5f; })});
+    send_ok(h, command::Audition{1000});
+    const auto out = process(r, 600);
+    EXPECT_EQ(r.position(), 1000u);
+    ASSERT_EQ(r.audition_length(), 560u);
+    for (size_t j : {0u, 140u, 280u, 559u})
+        EXPECT_NEAR(out[2 * j], 0.5f * std::sin(std::numbers::pi * double(j) / 560), 1e-6) << j;
+    EXPECT_EQ(out[2 * 560], 0.0f);
+    EXPECT_EQ(h.status().dropped_frames.load(), 0u);
+
+    send_ok(h, command::Play{});
+    send_ok(h, command::Audition{3000});
+    process(r, 10);
+    EXPECT_EQ(r.position(), 1010u) << "ignored while playing";
+}
+
+TEST(AudioEngine, DeviceChannelLayoutsAndClamps) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    send_ok(h, command::InstallGraph{make_graph(8000, 100, [](uint64_t i) { return i < 50 ? 0.5f : 3.0f; })});
+    send_ok(h, command::SetMasterVolume{6.0f});
+    send_ok(h, command::Play{});
+    const auto six = process(r, 20, 6);
+    const float g = std::pow(10.0f, 6.0f / 20.0f);
+    EXPECT_NEAR(six[0], 0.5f * g, 1e-6);
+    EXPECT_NEAR(six[1], -0.5f * g, 1e-6);
+    for (int k = 2; k < 6; ++k) EXPECT_EQ(six[k], 0.0f);
+    send_ok(h, command::Seek{60});
+    const auto stereo = process(r, 4);
+    EXPECT_EQ(stereo[0], 1.0f);
+    EXPECT_EQ(stereo[1], -1.0f);
+    // A mono device hears the average, which here cancels.
+    EXPECT_EQ(process(r, 4, 1), std::vector<float>(4, 0.0f));
+}
+
+TEST(AudioEngine, IntegerSampleConversions) {
+    struct Case {
+        float x;
+        int32_t i32;
+        int16_t i16;
+    };
+    for (const Case& c : {Case{1.0f, INT32_MAX, 32767}, Case{-1.0f, INT32_MIN, -32767}, Case{2.0f, INT32_MAX, 32767},
+                          Case{NAN, 0, 0}, Case{0.5f, 1073741824, 16383}, Case{-0.25f, -536870912, -8191}}) {
+        EXPECT_EQ(to_i32_sample(c.x), c.i32) << c.x;
+        EXPECT_EQ(to_i16_sample(c.x), c.i16) << c.x;
+    }
+    // Through the callback, in pieces larger than the staging buffer.
+    auto [r, h] = AudioEngine::make(8000, 1024);
+    send_ok(h, command::InstallGraph{make_graph(8000, 20000, [](uint64_t) { return 1.0f; })});
+    send_ok(h, command::Play{});
+    IntegerOutput output(std::move(r), 2);
+    std::vector<int16_t> out16(2 * 5000);
+    output.write_output_i16(out16);
+    EXPECT_EQ(out16[0], 32767);
+    EXPECT_EQ(out16[2 * 4999 + 1], -32767);
+    std::vector<int32_t> out32(2 * 10);
+    output.write_output_i32(out32);
+    EXPECT_EQ(out32[0], INT32_MAX);
+    EXPECT_EQ(out32[1], INT32_MIN);
+    EXPECT_EQ(output.renderer().position(), 5010u);
+}
+
+TEST(AudioEngine, NoDeviceFramesFollowTheWallClock) {
+    struct Case {
+        double seconds;
+        size_t frames;
+    };
+    for (const Case& c : {Case{2.0, 8192}, Case{0.01, 480}, Case{0.0, 1}, Case{-1.0, 1}, Case{0.1, 4800}})
+        EXPECT_EQ(NoDeviceRenderer::frames_for(c.seconds, 48000), c.frames) << c.seconds;
+
+    auto [r, h] = AudioEngine::make(48000, 1024);
+    send_ok(h, command::Play{});
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::seconds(5);
+    NoDeviceRenderer device(std::move(r), start);
+    EXPECT_EQ(device.advance(start + std::chrono::milliseconds(10)), 480u);
+    EXPECT_EQ(device.advance(start + std::chrono::milliseconds(10)), 1u);
+    EXPECT_EQ(device.advance(start), 1u) << "a clock that reads earlier counts as no time";
+    EXPECT_EQ(h.status().position.load(), 482u);
+    EXPECT_EQ(h.status().process_calls.load(), 3u);
+}
+
+TEST(AudioEngine, NonFiniteSoundIsSilencedAndInputIsMonitored) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    send_ok(h, command::InstallGraph{make_graph(8000, 100, [](uint64_t i) { return i == 3 ? NAN : 0.0f; })});
+    auto [input_producer, input_consumer] = SpscRing<float>::make(4096);
+    // 500 frames waiting (left = frame / 10,000, right = 0 but one infinity): only the newest three
+    // blocks' worth are heard, the rest skipped.
+    ASSERT_TRUE(input_producer.try_write_n(1000, [](size_t i) {
+        return i == 617 ? INFINITY : i % 2 == 0 ? float(i / 2) / 10000.0f : 0.0f;
+    }));
+    send_ok(h, command::SetInput{9.0f, std::move(input_consumer)});
+    send_ok(h, command::Play{});
+    const auto out = process(r, 64);
+    // Frame 0 of the output is input frame 500 - 192 = 308, the gain clamped to 4.
+    EXPECT_FLOAT_EQ(out[0], 4.0f * 308 / 10000.0f);
+    EXPECT_FLOAT_EQ(out[2 * 3], 4.0f * 311 / 10000.0f) << "the graph's NaN is silenced";
+    EXPECT_EQ(out[1], 0.0f) << "the infinite input sample is skipped";
+    EXPECT_FLOAT_EQ(out[2 * 10], 4.0f * 318 / 10000.0f);
+}
+
+TEST(AudioEngine, OutOfRangeLiveChangesAreIgnored) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    send_ok(h, command::InstallGraph{make_graph(8000, 100, ramp)});
+    send_ok(h, command::SetTrackVolume{0, 40.0f});
+    send_ok(h, command::SetTrackPan{0, NAN});
+    send_ok(h, command::SetTrackVolume{7, -3.0f});
+    send_ok(h, command::SetTrackMute{7, true});
+    send_ok(h, command::SetTrackSolo{0, true});
+    send_ok(h, command::SetEffectParam{0, 5, 0, 1.0f});
+    process(r, 1);
+    const auto& track = r.graph()->tracks[0];
+    EXPECT_EQ(track.fader.volume_db, 24.0f);
+    EXPECT_EQ(track.fader.pan, 0.0f);
+    EXPECT_FALSE(track.fader.mute);
+    EXPECT_TRUE(r.graph()->any_solo);
+}
+
+TEST(AudioEngine, TheTapFollowsItsWindow) {
+    auto [r, h] = AudioEngine::make(8000, 64);
+    auto tap = std::make_shared<TapState>();
+    send_ok(h, command::SetTap{tap});
+    send_ok(h, command::SetTapRange{FrameRange{100, 200}});
+    send_ok(h, command::SetTapEnabled{true});
+    send_ok(h, command::Play{});
+    struct Step {
+        uint64_t end;
+        bool active;
+    };
+    for (const Step& s : {Step{64, false}, Step{128, true}, Step{192, true}, Step{256, false}}) {
+        process(r, 64);
+        EXPECT_EQ(r.position(), s.end);
+        EXPECT_EQ(tap->active.load(), s.active) << s.end;
+        EXPECT_EQ(h.status().tap_active.load(), s.active) << s.end;
+    }
+    EXPECT_TRUE(tap->started.load());
+    EXPECT_EQ(tap->start.load(), 100u);
+
+    // Replaced, the old tap is switched off and its reference comes back to the UI thread.
+    send_ok(h, command::Seek{150});
+    process(r, 16);
+    EXPECT_TRUE(tap->active.load());
+    send_ok(h, command::SetTap{std::make_shared<TapState>()}, true);
+    process(r, 16);
+    EXPECT_FALSE(tap->active.load());
+    EXPECT_EQ(tap.use_count(), 2);
+    AudioEngine::collect_returns(h);
+    EXPECT_EQ(tap.use_count(), 1);
+}
+
+TEST(AudioEngine, PlaysWhatTheOfflineMixerRenders) {
+    constexpr uint64_t kFrames = 20000;
+    auto sine = [](uint64_t i) { return 0.4f * float(std::sin(double(i) * 0.01)); };
+    auto offline = make_graph(48000, kFrames, sine);
+    std::vector<std::vector<float>> mixed(2, std::vector<float>(kFrames, 0.0f));
+    std::array<float*, 2> ptrs{mixed[0].data(), mixed[1].data()};
+    for (uint64_t at = 0; at < kFrames; at += 1024)
+        graph::Mixer::render(*offline, at, std::min<uint64_t>(1024, kFrames - at), ptrs, at);
+
+    auto [r, h] = AudioEngine::make(48000, 1024);
+    send_ok(h, command::InstallGraph{make_graph(48000, kFrames, sine)});
+    send_ok(h, command::Play{});
+    std::vector<float> chunk(2 * 441);
+    process(r, 0);  // warm-up: takes the commands
+    std::vector<float> live;
+    live.reserve(2 * kFrames + 2 * 441);
+    const long allocations = g_allocations.load();
+    const long frees = g_frees.load();
+    for (uint64_t at = 0; at < kFrames; at += 441) {
+        AudioEngine::process(r, chunk, 2);
+        live.insert(live.end(), chunk.begin(), chunk.end());
+    }
+    EXPECT_EQ(g_allocations.load(), allocations) << "the render half allocates nothing";
+    EXPECT_EQ(g_frees.load(), frees) << "and frees nothing";
+    for (uint64_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(live[2 * i], std::clamp(mixed[0][i], -1.0f, 1.0f)) << i;
+        ASSERT_EQ(live[2 * i + 1], std::clamp(mixed[1][i], -1.0f, 1.0f)) << i;
+    }
+}
+
+TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
+    auto sine = [](uint64_t i) { return 0.3f * float(std::sin(double(i) * 2 * std::numbers::pi * 997 / 48000)); };
+    auto [r, h] = AudioEngine::make(48000, 1024);
+    send_ok(h, command::InstallGraph{make_graph(48000, 5 * 48000, sine)});
+    // While stopped nothing reaches the sample ring.
+    process(r, 4800);
+    EXPECT_FALSE(h.read_loudness());
+    send_ok(h, command::Play{});
+    std::optional<double> loudness;
+    for (int i = 0; i < 40; ++i) {
+        process(r, 4800);  // 0.1 s, drained like the tick does
+        loudness = h.read_loudness();
+        if (i < 29) {
+            EXPECT_FALSE(loudness) << i;
+        }
+    }
+    ASSERT_TRUE(loudness);
+    ebur128_state* meter = ebur128_init(2, 48000, EBUR128_MODE_S);
+    std::vector<float> frames(2 * 40 * 4800);
+    for (size_t i = 0; i < frames.size() / 2; ++i) {
+        frames[2 * i] = sine(i);
+        frames[2 * i + 1] = -sine(i);
+    }
+    ebur128_add_frames_float(meter, frames.data(), frames.size() / 2);
+    double want = 0;
+    ebur128_loudness_shortterm(meter, &want);
+    ebur128_destroy(&meter);
+    EXPECT_NEAR(*loudness, want, 1e-9);
+    EXPECT_EQ(h.status().dropped_frames.load(), 0u);
+}
+
+}  // namespace
+}  // namespace audio::engine

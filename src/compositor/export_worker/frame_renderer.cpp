@@ -1,0 +1,34 @@
+#include "compositor/export_worker/frame_renderer.h"
+
+#include "raster-core/convert/srgb.h"
+
+namespace compositor::export_worker {
+
+namespace {
+
+cpu::CompositorParts with_renderer_budget(cpu::CompositorParts parts) {
+    parts.cache_budget = kRendererCacheBudget;
+    return parts;
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(bool, cpu::CompositorParts parts) : cpu_(with_renderer_budget(std::move(parts))) {}
+
+std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& renderer, const model::Composition& comp,
+                                                           double t) {
+    // A draw thread must outlive any one frame: a failed allocation or a kernel that throws
+    // costs that frame only.
+    try {
+        std::uint64_t evaluations = 0;
+        auto plan = model::Composition::resolve_at(comp, t, 0, evaluations);
+        if (!plan) return std::nullopt;
+        const frame::SharedFrame picture = renderer.processor().render(*plan);
+        if (!picture) return std::nullopt;
+        return raster_core::convert::to_bgra8(*picture);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace compositor::export_worker

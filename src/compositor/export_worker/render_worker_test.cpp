@@ -1,0 +1,138 @@
+#include "compositor/export_worker/render_worker.h"
+
+#include <pthread.h>
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "compositor/animation/animated.h"
+#include "compositor/export_worker/frame_renderer.h"
+#include "compositor/processor/processor_parts.h"
+#include "raster-core/convert/srgb.h"
+
+namespace compositor::export_worker {
+namespace {
+
+std::shared_ptr<const model::Composition> solid_comp(std::uint32_t w, std::uint32_t h) {
+    auto comp = std::make_shared<model::Composition>();
+    comp->width = w;
+    comp->height = h;
+    comp->frame_rate = 25;
+    model::Layer layer;
+    layer.source = model::SolidSource{w / 2 + 1, h / 2 + 1, animation::AnimatedColor(animation::Rgba{0.8, 0.3, 0.1, 0.7})};
+    comp->layers.push_back(std::move(layer));
+    return comp;
+}
+
+struct Export {
+    RequestChannel::Sender requests;
+    ReplyChannel::Receiver replies;
+    WorkerStart start;
+};
+
+Export make_export(std::size_t capacity, bool use_gpu = false, std::function<cpu::CompositorParts()> parts = {}) {
+    auto [req_tx, req_rx] = RequestChannel::make(capacity);
+    auto [rep_tx, rep_rx] = ReplyChannel::make(capacity * 2);
+    auto shared = std::make_shared<SharedRequests>(std::move(req_rx));
+    return {std::move(req_tx), std::move(rep_rx), WorkerStart{std::move(rep_tx), shared, use_gpu, std::move(parts)}};
+}
+
+TEST(RenderWorker, AChannelClosedBeforeAnyRequestEndsWithoutAReply) {
+    Export e = make_export(2);
+    e.requests.drop();
+    std::thread t = start_draw_thread(0, std::move(e.start));
+    t.join();
+    EXPECT_EQ(e.replies.receive(), std::nullopt);
+}
+
+TEST(RenderWorker, RepliesMatchTheDirectDrawingOnTheProcessorEvenWhenTheCardIsAskedFor) {
+    Export e = make_export(2, true);
+    const auto comp = solid_comp(9, 7);
+    std::vector<std::thread> threads;
+    for (std::uint32_t i = 0; i < 2; ++i) threads.push_back(start_draw_thread(i, e.start));
+    e.start.replies.drop();
+    std::thread sender([&, tx = std::move(e.requests)]() mutable {
+        for (std::uint64_t i = 0; i < 6; ++i) tx.send({comp, i, i / 25.0});
+    });
+    cpu::CpuCompositor direct(processor::processor_parts());
+    std::uint64_t counter = 0;
+    const auto expected = raster_core::convert::to_bgra8(*direct.render(*model::Composition::resolve_at(*comp, 0, 0, counter)));
+    std::vector<bool> seen(6, false);
+    while (auto reply = e.replies.receive()) {
+        ASSERT_LT(reply->index, 6u);
+        seen[reply->index] = true;
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(reply->result));
+        EXPECT_EQ(std::get<std::vector<std::uint8_t>>(reply->result), expected);
+    }
+    sender.join();
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(seen, std::vector<bool>(6, true));
+}
+
+TEST(RenderWorker, AFrameThatCannotBeDrawnGetsTheErrorAndTheThreadGoesOn) {
+    auto throwing_parts = [] {
+        cpu::CompositorParts parts = processor::processor_parts();
+        parts.kernels[static_cast<std::size_t>(effects::EffectKind::Invert)].apply =
+            [](const effects::EffectOp&, raster_core::frame::LinearFrame&, const cpu::EffectContext&) {
+                throw std::runtime_error("kernel failure");
+            };
+        return parts;
+    };
+    Export e = make_export(4, false, throwing_parts);
+    std::thread t = start_draw_thread(3, std::move(e.start));
+    auto with_invert = std::make_shared<model::Composition>(*solid_comp(8, 8));
+    with_invert->layers[0].effects.push_back({effects::AnimatedEffect(effects::AnimatedInvert{animation::AnimatedScalar(1.0)}), 1});
+    e.requests.send({solid_comp(16'385, 4), 0, 0});
+    e.requests.send({with_invert, 1, 0});
+    e.requests.send({solid_comp(8, 8), 2, 0});
+    e.requests.drop();
+    std::vector<DrawReply> replies;
+    while (auto r = e.replies.receive()) replies.push_back(std::move(*r));
+    t.join();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(std::get<std::string>(replies[0].result), kFrameNotDrawn);
+    EXPECT_EQ(std::get<std::string>(replies[1].result), kFrameNotDrawn);
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(replies[2].result).size(), 8u * 8 * 4);
+}
+
+TEST(RenderWorker, AReceiverDroppedMidFrameEndsTheThreadAfterThatFrame) {
+    Export e = make_export(4);
+    std::mutex gate;
+    gate.lock();
+    auto slow_parts = [&gate] {
+        cpu::CompositorParts parts = processor::processor_parts();
+        parts.kernels[static_cast<std::size_t>(effects::EffectKind::Invert)].apply =
+            [&gate](const effects::EffectOp&, raster_core::frame::LinearFrame&, const cpu::EffectContext&) {
+                std::lock_guard wait(gate);
+            };
+        return parts;
+    };
+    e.start.parts = slow_parts;
+    auto comp = std::make_shared<model::Composition>(*solid_comp(8, 8));
+    comp->layers[0].effects.push_back({effects::AnimatedEffect(effects::AnimatedInvert{animation::AnimatedScalar(1.0)}), 1});
+    for (std::uint64_t i = 0; i < 3; ++i) e.requests.send({comp, i, 0});
+    std::thread t = start_draw_thread(1, std::move(e.start));
+    e.replies.drop();
+    gate.unlock();
+    t.join();  // ends after its first frame though requests remain and the channel is open
+    SUCCEED();
+}
+
+TEST(RenderWorker, ThreadNamesAndCounts) {
+    Export e = make_export(1);
+    std::thread t = start_draw_thread(12, e.start);
+    char name[16] = {};
+    pthread_getname_np(t.native_handle(), name, sizeof name);
+    e.requests.drop();
+    t.join();
+    EXPECT_STREQ(name, "export: draw 12");
+    EXPECT_EQ(draw_thread_count(true, 64), 2u);
+    EXPECT_EQ(draw_thread_count(false, 0), 2u);
+    EXPECT_EQ(draw_thread_count(false, 1), 2u);
+    EXPECT_EQ(draw_thread_count(false, 7), 5u);
+    EXPECT_EQ(draw_thread_count(false, 32), 6u);
+}
+
+}  // namespace
+}  // namespace compositor::export_worker

@@ -1,0 +1,122 @@
+#include "compositor/kernels/core/kernel_math.h"
+
+#include <algorithm>
+
+#include "raster-core/blend/blend.h"
+
+namespace compositor::kernels::core {
+namespace {
+
+template <typename Int>
+Int saturate(double v) {
+    if (std::isnan(v)) return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
+    if (v <= lo) return std::numeric_limits<Int>::min();
+    // hi may round up to 2^N in double, which no longer fits.
+    if (v >= hi) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
+
+float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+}  // namespace
+
+std::uint64_t to_count(double v) { return saturate<std::uint64_t>(v); }
+std::int64_t to_i64(double v) { return saturate<std::int64_t>(v); }
+std::int32_t to_i32(double v) { return saturate<std::int32_t>(v); }
+
+float to_srgb(float c) {
+    if (c <= 0.0031308f) return 12.92f * c;
+    return 1.055f * std::pow(c, 0.41666666f) - 0.055f;
+}
+
+float to_linear(float c) {
+    if (c <= 0.04045f) return c / 12.92f;
+    return std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+Rgb straight(const float* p) {
+    const float a = p[3];
+    return {to_srgb(clampf(p[0] / a, 0, 1)), to_srgb(clampf(p[1] / a, 0, 1)), to_srgb(clampf(p[2] / a, 0, 1))};
+}
+
+void rejoin(const Rgb& c, float a, float* p) {
+    const float na = clampf(a, 0, 1);
+    for (int i = 0; i < 3; ++i) p[i] = to_linear(clampf(c[i], 0, 1)) * na;
+    p[3] = na;
+}
+
+float step_smooth(float lo, float hi, float v) {
+    if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
+    return smooth(clampf((v - lo) / (hi - lo), 0, 1));
+}
+
+Rgba bilinear(const LinearFrame& pic, float x, float y) {
+    const float fx0 = x - 0.5f, fy0 = y - 0.5f;
+    const float x0 = std::floor(fx0), y0 = std::floor(fy0);
+    const float fx = fx0 - x0, fy = fy0 - y0;
+    const std::int64_t xi = to_i64(std::clamp(x0, -4.0f, 10'000'000.0f));
+    const std::int64_t yi = to_i64(std::clamp(y0, -4.0f, 10'000'000.0f));
+    const auto w = static_cast<std::int64_t>(pic.width), h = static_cast<std::int64_t>(pic.height);
+    auto at = [&](std::int64_t px, std::int64_t py) -> Rgba {
+        if (px < 0 || py < 0 || px >= w || py >= h) return {0, 0, 0, 0};
+        const float* p = pic.pixels.data() + (py * w + px) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    };
+    const Rgba a = at(xi, yi), b = at(xi + 1, yi), c = at(xi, yi + 1), d = at(xi + 1, yi + 1);
+    Rgba out;
+    for (int i = 0; i < 4; ++i) {
+        const float top = a[i] + (b[i] - a[i]) * fx;
+        const float bottom = c[i] + (d[i] - c[i]) * fx;
+        out[i] = top + (bottom - top) * fy;
+    }
+    return out;
+}
+
+float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) { return raster_core::blend::hash01(x, y, seed); }
+
+float vnoise(float x, float y, std::uint32_t seed) {
+    const float x0 = std::floor(x), y0 = std::floor(y);
+    const float u = smooth(x - x0), v = smooth(y - y0);
+    const std::int32_t xi = to_i32(x0), yi = to_i32(y0);
+    // The corner after the last one wraps, as the hash takes two's-complement patterns.
+    const auto next = [](std::int32_t i) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) + 1u);
+    };
+    const float a = hash01(xi, yi, seed), b = hash01(next(xi), yi, seed);
+    const float c = hash01(xi, next(yi), seed), d = hash01(next(xi), next(yi), seed);
+    const float top = a + (b - a) * u;
+    const float bottom = c + (d - c) * u;
+    return top + (bottom - top) * v;
+}
+
+float evolving(float x, float y, std::uint32_t seed, float z) {
+    const float z0 = std::floor(z);
+    const float k = smooth(z - z0);
+    const std::uint32_t s0 = seed + 7919u * static_cast<std::uint32_t>(to_i32(z0));
+    const float a = vnoise(x, y, s0), b = vnoise(x, y, s0 + 7919u);
+    return a + (b - a) * k;
+}
+
+float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octaves) {
+    const std::uint32_t n = std::clamp<std::uint32_t>(octaves, 1, 10);
+    float sum = 0, norm = 0, amplitude = 1, frequency = 1;
+    for (std::uint32_t o = 0; o < n; ++o) {
+        sum += evolving(x * frequency, y * frequency, seed + 131u * o, z) * amplitude;
+        norm += amplitude;
+        amplitude *= 0.5f;
+        frequency *= 2.0f;
+    }
+    return sum / norm;
+}
+
+ContentBox content_box(const EffectContext& ctx, const LinearFrame& picture) {
+    if (ctx.content_width <= 0 || ctx.content_height <= 0) {
+        return {0, 0, static_cast<double>(picture.width), static_cast<double>(picture.height), false};
+    }
+    return {(ctx.content_x - ctx.frame_x) * ctx.scale, (ctx.content_y - ctx.frame_y) * ctx.scale,
+            ctx.content_width * ctx.scale, ctx.content_height * ctx.scale, true};
+}
+
+}  // namespace compositor::kernels::core

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "compositor/cpu/effect_kernel.h"
+#include "compositor/frame/rows.h"
+#include "raster-core/frame/linear_frame.h"
+
+namespace compositor::kernels::core {
+
+using cpu::EffectContext;
+using raster_core::frame::LinearFrame;
+using Rgb = std::array<float, 3>;
+using Rgba = std::array<float, 4>;
+
+// A pixel whose alpha is at most this is treated as empty by the colour kernels.
+inline constexpr float kVisibleAlpha = 0.000001f;
+
+// Float to count conversions saturate, and not a number gives 0: a plain cast is undefined there.
+std::uint64_t to_count(double v);
+std::int64_t to_i64(double v);
+std::int32_t to_i32(double v);
+// Nearest whole number, halves away from zero, saturated.
+inline std::uint64_t round_count(double v) { return to_count(std::round(v)); }
+inline std::int64_t round_i64(double v) { return to_i64(std::round(v)); }
+inline std::int32_t round_i32(float v) { return to_i32(std::round(v)); }
+
+inline float luma709(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+float to_srgb(float c);
+float to_linear(float c);
+// The straight, sRGB-encoded colour of a visible premultiplied pixel.
+Rgb straight(const float* pixel);
+// A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
+void rejoin(const Rgb& c, float a, float* pixel);
+inline float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+// t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
+float step_smooth(float lo, float hi, float v);
+
+// Bilinear interpolation between pixel centres, transparent outside the picture.
+Rgba bilinear(const LinearFrame& picture, float x, float y);
+
+float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
+float vnoise(float x, float y, std::uint32_t seed);
+float evolving(float x, float y, std::uint32_t seed, float z);
+float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octaves);
+
+// A point in layer units as a picture position, and a length in pixels.
+inline float to_pixel_x(const EffectContext& ctx, double x) {
+    return static_cast<float>((x - ctx.frame_x) * ctx.scale);
+}
+inline float to_pixel_y(const EffectContext& ctx, double y) {
+    return static_cast<float>((y - ctx.frame_y) * ctx.scale);
+}
+
+struct ContentBox {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool given = false;  // false: the whole picture
+};
+ContentBox content_box(const EffectContext& ctx, const LinearFrame& picture);
+
+inline bool is_empty(const LinearFrame& picture) {
+    return picture.width == 0 || picture.height == 0 || picture.pixels.empty();
+}
+
+// Runs row(y, row pointer) for every row on the data-parallel pool.
+template <typename Row>
+void each_row(LinearFrame& picture, const Row& row) {
+    const std::uint64_t stride = picture.width * picture.channels;
+    float* base = picture.pixels.data();
+    frame::for_rows(picture.height, [&](std::uint64_t y) { row(y, base + y * stride); });
+}
+
+// The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
+// then rejoined with its alpha.
+template <typename Look>
+void each_visible_straight(LinearFrame& picture, const Look& look) {
+    const std::uint64_t w = picture.width;
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * 4;
+            if (!(p[3] > kVisibleAlpha)) continue;
+            Rgb c = straight(p);
+            look(c, x, y);
+            rejoin(c, p[3], p);
+        }
+    });
+}
+
+}  // namespace compositor::kernels::core

@@ -1,0 +1,91 @@
+#include "compositor/kernels/core/kernel_math.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace compositor::kernels::core {
+namespace {
+
+TEST(KernelMath, HashValuesAreExact) {
+    struct Case {
+        std::int32_t x, y;
+        std::uint32_t seed;
+        double want;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0.0}, Case{1, 0, 0, 0.1264498233795166015625},
+                          Case{0, 1, 0, 0.274665653705596923828125}, Case{1, 2, 3, 0.979349792003631591796875},
+                          Case{-1, -1, 7, 0.71401560306549072265625}}) {
+        EXPECT_EQ(static_cast<double>(hash01(c.x, c.y, c.seed)), c.want) << c.x << "," << c.y << "," << c.seed;
+    }
+}
+
+TEST(KernelMath, NoiseMeetsTheHashAtCornersAndSeedsAtWholeSteps) {
+    EXPECT_EQ(vnoise(0, 0, 0), 0.0f);
+    EXPECT_EQ(vnoise(1, 2, 3), hash01(1, 2, 3));
+    EXPECT_EQ(vnoise(-1, -1, 7), hash01(-1, -1, 7));
+    EXPECT_EQ(evolving(0.3f, 0.7f, 5, 2), vnoise(0.3f, 0.7f, 5 + 7919 * 2));
+    EXPECT_EQ(evolving(0.3f, 0.7f, 5, -1), vnoise(0.3f, 0.7f, 5u - 7919u));
+    // The corner after the largest coordinate wraps instead of overflowing.
+    EXPECT_GE(vnoise(3e9f, 3e9f, 1), 0.0f);
+    EXPECT_EQ(fractal(0.4f, 0.6f, 9, 0.5f, 0), fractal(0.4f, 0.6f, 9, 0.5f, 1));
+    EXPECT_EQ(fractal(0.4f, 0.6f, 9, 0.5f, 20), fractal(0.4f, 0.6f, 9, 0.5f, 10));
+    EXPECT_NE(fractal(0.4f, 0.6f, 9, 0.5f, 2), fractal(0.4f, 0.6f, 9, 0.5f, 1));
+}
+
+TEST(KernelMath, BilinearBetweenCentresTransparentOutside) {
+    LinearFrame f = LinearFrame::zeroed(2, 1, 4);
+    for (int i = 0; i < 4; ++i) {
+        f.pixels[i] = 0.8f;
+        f.pixels[4 + i] = 0.4f;
+    }
+    EXPECT_EQ(bilinear(f, 0.5f, 0.5f), (Rgba{0.8f, 0.8f, 0.8f, 0.8f}));
+    EXPECT_EQ(bilinear(f, 1.5f, 0.5f), (Rgba{0.4f, 0.4f, 0.4f, 0.4f}));
+    // At the left border the outside neighbour is transparent; above the row too.
+    EXPECT_FLOAT_EQ(bilinear(f, 0.0f, 0.5f)[0], 0.4f);
+    EXPECT_FLOAT_EQ(bilinear(f, 1.0f, 0.5f)[3], 0.6f);
+    EXPECT_EQ(bilinear(f, -10, -10), (Rgba{0, 0, 0, 0}));
+}
+
+TEST(KernelMath, StraightAndRejoinClamp) {
+    const float over[4] = {0.9f, 0.25f, 0.0f, 0.5f};
+    const Rgb s = straight(over);
+    EXPECT_EQ(s[0], to_srgb(1.0f));
+    EXPECT_FLOAT_EQ(s[1], to_srgb(0.5f));
+    float p[4];
+    rejoin({2.0f, 0.5f, -1.0f}, 1.5f, p);
+    EXPECT_EQ(p[3], 1.0f);
+    EXPECT_EQ(p[0], to_linear(1.0f));
+    EXPECT_EQ(p[2], 0.0f);
+    EXPECT_NEAR(to_linear(to_srgb(0.2f)), 0.2f, 1e-6f);
+}
+
+TEST(KernelMath, ConversionsSaturate) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(to_count(nan), 0u);
+    EXPECT_EQ(to_count(-5), 0u);
+    EXPECT_EQ(to_count(1e300), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(to_i32(3e9), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(to_i32(-3e9), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(to_i64(nan), 0);
+    EXPECT_EQ(round_count(2.5), 3u);
+    EXPECT_EQ(round_i32(-2.5f), -3);
+}
+
+TEST(KernelMath, ContentBoxInPixels) {
+    LinearFrame f = LinearFrame::zeroed(40, 30, 4);
+    const ContentBox whole = content_box({}, f);
+    EXPECT_FALSE(whole.given);
+    EXPECT_EQ(whole.width, 40);
+    const ContentBox b = content_box({.content_x = 10, .content_y = 5, .content_width = 8, .content_height = 4,
+                                      .frame_x = 6, .frame_y = 1, .scale = 2},
+                                     f);
+    EXPECT_TRUE(b.given);
+    EXPECT_EQ(b.x, 8);
+    EXPECT_EQ(b.y, 8);
+    EXPECT_EQ(b.width, 16);
+    EXPECT_EQ(b.height, 8);
+}
+
+}  // namespace
+}  // namespace compositor::kernels::core

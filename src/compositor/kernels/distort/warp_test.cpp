@@ -1,0 +1,96 @@
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "compositor/kernels/core/kernel_testing.h"
+#include "compositor/kernels/distort/distort.h"
+
+namespace compositor::kernels::distort {
+namespace {
+
+using testing::same_bits;
+using testing::same_on_any_thread_count;
+using testing::varied_picture;
+
+LinearFrame flipped_left_right(const LinearFrame& f) {
+    LinearFrame out = f;
+    for (std::uint64_t y = 0; y < f.height; ++y)
+        for (std::uint64_t x = 0; x < f.width; ++x)
+            for (int c = 0; c < 4; ++c) out.pixels[out.index(x, y) + c] = f.pixels[f.index(f.width - 1 - x, y) + c];
+    return out;
+}
+
+TEST(Warp, SettingsThatDoNothing) {
+    const LinearFrame input = varied_picture(20, 14);
+    struct Case {
+        const char* what;
+        std::function<void(LinearFrame&)> run;
+    };
+    for (const Case& c : {
+             Case{"twirl radius under half a pixel",
+                  [](LinearFrame& f) { apply_twirl({.angle = 90, .radius = 0.49f, .center = {10, 7}}, f, {}); }},
+             Case{"twirl angle 0", [](LinearFrame& f) { apply_twirl({.angle = 0, .radius = 50, .center = {10, 7}}, f, {}); }},
+             Case{"bulge amount 0", [](LinearFrame& f) { apply_bulge({.amount = 0, .radius = 50, .center = {10, 7}}, f, {}); }},
+             Case{"bulge radius under half a pixel",
+                  [](LinearFrame& f) { apply_bulge({.amount = 1, .radius = 0.2f, .center = {10, 7}}, f, {}); }},
+             Case{"radial blur amount 0", [](LinearFrame& f) { apply_radial_blur({.amount = 0, .center = {10, 7}}, f, {}); }},
+         }) {
+        LinearFrame f = input;
+        c.run(f);
+        EXPECT_TRUE(same_bits(f, input)) << c.what;
+    }
+}
+
+TEST(Warp, MirrorAtAngleZeroAboutTheCentreFlipsLeftRight) {
+    const LinearFrame input = varied_picture(17, 9);
+    LinearFrame f = input;
+    apply_mirror({.center = {8.5f, 3}, .angle = 0}, f, {});
+    EXPECT_TRUE(same_bits(f, flipped_left_right(input)));
+    LinearFrame gone = input;
+    apply_mirror({.center = {0, 3}, .angle = 0}, gone, {});
+    for (float v : gone.pixels) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(Warp, TwirlAndBulgeSourcesAtChosenPixels) {
+    const LinearFrame input = varied_picture(32, 32);
+    LinearFrame t = input;
+    apply_twirl({.angle = 120, .radius = 12, .center = {16, 16}}, t, {});
+    LinearFrame b = input;
+    apply_bulge({.amount = 1, .radius = 12, .center = {16, 16}}, b, {});
+    for (auto [x, y] : {std::pair<int, int>{18, 13}, {10, 20}, {16, 16}}) {
+        const double dx = x + 0.5 - 16, dy = y + 0.5 - 16, dist = std::hypot(dx, dy);
+        const double a = 120 * M_PI / 180 * (1 - dist / 12) * (1 - dist / 12);
+        const core::Rgba want_t = core::bilinear(input, static_cast<float>(16 + dx * std::cos(a) - dy * std::sin(a)),
+                                                 static_cast<float>(16 + dx * std::sin(a) + dy * std::cos(a)));
+        const double f = std::pow(dist / 12, 1.8) / (dist / 12);
+        const core::Rgba want_b = core::bilinear(input, static_cast<float>(16 + dx * f), static_cast<float>(16 + dy * f));
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(t.pixels[t.index(x, y) + c], want_t[c], 1e-4f) << x << "," << y;
+            EXPECT_NEAR(b.pixels[b.index(x, y) + c], want_b[c], 1e-4f) << x << "," << y;
+        }
+    }
+    // Outside the circle nothing moves, so there is no seam.
+    EXPECT_EQ(t.pixels[t.index(0, 0)], input.pixels[input.index(0, 0)]);
+    EXPECT_EQ(b.pixels[b.index(31, 2)], input.pixels[input.index(31, 2)]);
+}
+
+TEST(Warp, RadialBlurFadesAtTheBorder) {
+    LinearFrame f = LinearFrame::zeroed(16, 16, 4);
+    for (float& v : f.pixels) v = 1;
+    apply_radial_blur({.amount = 1, .center = {8, 8}, .zoom = false}, f, {});
+    EXPECT_LT(f.pixels[f.index(0, 0) + 3], 1.0f);
+    EXPECT_NEAR(f.pixels[f.index(8, 8) + 3], 1.0f, 1e-6f);
+}
+
+TEST(Warp, SameBytesOnAnyThreadCount) {
+    const LinearFrame input = varied_picture(39, 27);
+    const EffectContext ctx{.frame_x = -3, .frame_y = 2, .scale = 1.25};
+    EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_twirl({.angle = 300, .radius = 15, .center = {12, 8}}, f, ctx); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_bulge({.amount = -0.6f, .radius = 14, .center = {12, 8}}, f, ctx); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_mirror({.center = {10, 9}, .angle = 33}, f, ctx); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_radial_blur({.amount = 0.7f, .center = {10, 9}, .zoom = true}, f, ctx); }));
+}
+
+}  // namespace
+}  // namespace compositor::kernels::distort

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include "compositor/effects/effect_op.h"
+#include "compositor/kernels/core/kernel_math.h"
+
+namespace compositor::kernels::grade {
+
+using core::LinearFrame;
+
+// The hue rotation of colour correct: rows give the new red, green and blue from the old ones.
+using HueMatrix = std::array<std::array<float, 3>, 3>;
+HueMatrix hue_matrix(float hue_degrees);
+
+void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture);
+// On the calling thread: the tone tables are built once for the whole picture.
+void apply_levels(const effects::LevelsSettings& s, LinearFrame& picture);
+void apply_lut(const effects::LutSettings& s, LinearFrame& picture);
+void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture);
+// On the calling thread, like levels.
+void apply_curves(const effects::CurvesSettings& s, LinearFrame& picture);
+
+}  // namespace compositor::kernels::grade

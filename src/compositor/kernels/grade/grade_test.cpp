@@ -1,0 +1,183 @@
+#include "compositor/kernels/grade/grade.h"
+
+#include <cmath>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "color-core/lut/cube_lut.h"
+#include "compositor/kernels/core/kernel_testing.h"
+
+namespace compositor::kernels::grade {
+namespace {
+
+using testing::same_bits;
+using testing::same_on_any_thread_count;
+using testing::varied_picture;
+
+LinearFrame one_pixel(float r, float g, float b, float a) {
+    LinearFrame f = LinearFrame::zeroed(1, 1, 4);
+    f.pixels = {r, g, b, a};
+    return f;
+}
+
+TEST(ColorCorrect, NeutralSettingsOnlyRoundTripAndClearNegatives) {
+    LinearFrame f = LinearFrame::zeroed(3, 1, 4);
+    f.pixels = {0.3f, 2.5f, -0.2f, 1, 0.1f, 0.2f, 0.3f, 0.5f, 7, 7, 7, 0};
+    const LinearFrame in = f;
+    apply_color_correct({}, f);
+    EXPECT_NEAR(f.pixels[0], 0.3f, 1e-6f);
+    EXPECT_NEAR(f.pixels[1], 2.5f, 1e-5f);  // wide-range light passes
+    EXPECT_EQ(f.pixels[2], 0.0f);
+    EXPECT_NEAR(f.pixels[5], 0.2f, 1e-6f);
+    for (int i = 8; i < 12; ++i) EXPECT_EQ(f.pixels[i], in.pixels[i]);  // alpha 0 untouched
+}
+
+TEST(ColorCorrect, ContrastHueAndAChosenPixel) {
+    LinearFrame flat = varied_picture(6, 4);
+    apply_color_correct({.contrast = -100}, flat);
+    for (std::size_t i = 0; i < 24; ++i) {
+        const float a = flat.pixels[i * 4 + 3];
+        if (a > 0) EXPECT_NEAR(flat.pixels[i * 4], core::to_linear(0.5f) * a, 1e-6f);
+    }
+    for (float hue : {0.0f, 37.0f, 180.0f, 300.0f}) {
+        const HueMatrix m = hue_matrix(hue);
+        for (const auto& row : m) EXPECT_NEAR(row[0] + row[1] + row[2], 1.0f, 1e-6f) << hue;
+        LinearFrame grey = one_pixel(0.2f, 0.2f, 0.2f, 1);
+        apply_color_correct({.hue = hue}, grey);
+        EXPECT_NEAR(grey.pixels[0], grey.pixels[2], 1e-6f) << hue;
+    }
+
+    // exposure 1, temperature 40, contrast 50, brightness 20, gamma 2, saturation −30, hue 90 on
+    // straight linear (0.2, 0.5, 0.1) at alpha 0.5, written from the formulas step by step.
+    LinearFrame p = one_pixel(0.1f, 0.25f, 0.05f, 0.5f);
+    apply_color_correct({.exposure = 1, .temperature = 40, .brightness = 20, .contrast = 50, .saturation = -30,
+                         .hue = 90, .gamma = 2},
+                        p);
+    const double gain[3] = {2 * 1.1, 2.0, 2 * 0.9}, lin[3] = {0.2, 0.5, 0.1};
+    double c[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = lin[i] * gain[i];
+        const double enc = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        c[i] = std::pow(std::max((enc - 0.5) * (1 / 0.55) + 0.5 + 0.1, 0.0), 0.5);
+    }
+    const double l = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    for (double& v : c) v = l + (v - l) * 0.7;
+    // At 90 degrees cos is 0 and sin 1.
+    const double rot[3] = {0.0 * c[0] + (0.7152 - 0.7152) * c[1] + (0.0722 + 0.9278) * c[2],
+                           (0.2126 + 0.143) * c[0] + (0.7152 + 0.14) * c[1] + (0.0722 - 0.283) * c[2],
+                           (0.2126 - 0.7874) * c[0] + (0.7152 + 0.7152) * c[1] + (0.0722 + 0.0722) * c[2]};
+    for (int i = 0; i < 3; ++i) {
+        const double v = std::max(rot[i], 0.0);
+        const double dec = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(p.pixels[i], dec * 0.5, 2e-5) << i;
+    }
+}
+
+TEST(Levels, TransparentPixelsLoseTheirColourAndIdentityKeepsTheRest) {
+    LinearFrame f = LinearFrame::zeroed(2, 1, 4);
+    f.pixels = {0.3f, 0.2f, 0.1f, 0, 0.1f, 0.2f, 0.3f, 0.5f};
+    apply_levels({}, f);
+    EXPECT_EQ(f.pixels[0], 0.0f);
+    EXPECT_EQ(f.pixels[2], 0.0f);
+    EXPECT_NEAR(f.pixels[5], 0.2f, 1e-4f);
+    LinearFrame crush = one_pixel(0.1f, 0.1f, 0.1f, 1);
+    apply_levels({.input_black = 0.5f}, crush);  // encoded 0.35 lies below black in
+    EXPECT_EQ(crush.pixels[0], 0.0f);
+}
+
+TEST(Curves, IdentityChannelsAndTransparentPixels) {
+    const LinearFrame input = varied_picture(9, 7);
+    LinearFrame same = input;
+    apply_curves({.master = {{0, 0}, {1, 1}}}, same);
+    for (std::size_t i = 0; i < input.pixels.size(); ++i) EXPECT_NEAR(same.pixels[i], input.pixels[i], 2e-4f);
+
+    LinearFrame lift = LinearFrame::zeroed(1, 1, 4);
+    apply_curves({.master = {{0, 0.5f}, {1, 1}}}, lift);
+    EXPECT_EQ(lift.pixels, (std::vector<float>{0, 0, 0, 0}));
+
+    LinearFrame red = one_pixel(0.2f, 0.2f, 0.2f, 1);
+    apply_curves({.master = {{0, 0}, {1, 1}}, .red = effects::Curve{{0, 1}, {1, 1}}}, red);
+    EXPECT_NEAR(red.pixels[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(red.pixels[1], 0.2f, 1e-4f);
+    LinearFrame master = one_pixel(0.2f, 0.3f, 0.4f, 1);
+    apply_curves({.master = {{0, 1}, {1, 1}}}, master);
+    EXPECT_NEAR(master.pixels[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(master.pixels[2], 1.0f, 1e-5f);
+}
+
+std::shared_ptr<const color_core::lut::CubeLut> rotating_cube() {
+    // (r, g, b) → (g, b, r): linear, so the tetrahedral lookup reproduces it exactly.
+    std::string text = "LUT_3D_SIZE 2\n";
+    for (int b = 0; b < 2; ++b)
+        for (int g = 0; g < 2; ++g)
+            for (int r = 0; r < 2; ++r) text += std::to_string(g) + " " + std::to_string(b) + " " + std::to_string(r) + "\n";
+    auto lut = color_core::lut::parse_cube_lut(std::string_view(text));
+    if (!lut) return nullptr;
+    return std::make_shared<const color_core::lut::CubeLut>(*lut);
+}
+
+TEST(Lut, AmountPerceptualAndTransparent) {
+    const auto table = rotating_cube();
+    ASSERT_TRUE(table) << "the test table did not parse";
+    const LinearFrame input = varied_picture(10, 6);
+    LinearFrame none = input;
+    apply_lut({.amount = 0, .table = table}, none);
+    EXPECT_TRUE(same_bits(none, input));
+
+    LinearFrame linear = one_pixel(0.1f, 0.2f, 0.3f, 0.5f);
+    apply_lut({.amount = 1, .perceptual = false, .table = table}, linear);
+    EXPECT_NEAR(linear.pixels[0], 0.2f, 1e-6f);
+    EXPECT_NEAR(linear.pixels[2], 0.1f, 1e-6f);
+    LinearFrame half = one_pixel(0.1f, 0.2f, 0.3f, 0.5f);
+    apply_lut({.amount = 0.5f, .perceptual = true, .table = table}, half);
+    const float want = core::to_linear((core::to_srgb(0.2f) + core::to_srgb(0.4f)) * 0.5f) * 0.5f;
+    EXPECT_NEAR(half.pixels[0], want, 1e-6f);
+    EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) {
+        apply_lut({.amount = 0.7f, .perceptual = true, .table = table}, f);
+    }));
+}
+
+TEST(ChromaKey, KeyColourVanishesAndSpillFollowsTheDominantChannel) {
+    const core::Rgb key{0.1f, 0.8f, 0.2f};
+    for (float tolerance : {0.0f, 0.5f, 1.0f}) {
+        LinearFrame f = one_pixel(core::to_linear(0.1f), core::to_linear(0.8f), core::to_linear(0.2f), 1);
+        apply_chroma_key({.key = key, .tolerance = tolerance, .softness = 1}, f);
+        EXPECT_EQ(f.pixels[3], 0.0f) << tolerance;
+    }
+    // A pixel far from the key is kept; spill 1 lowers its green to the mean of red and blue.
+    LinearFrame far = one_pixel(core::to_linear(0.9f), core::to_linear(0.6f), core::to_linear(0.1f), 1);
+    apply_chroma_key({.key = key, .tolerance = 0.1f, .softness = 0.1f, .spill = 1}, far);
+    EXPECT_EQ(far.pixels[3], 1.0f);
+    EXPECT_NEAR(core::to_srgb(far.pixels[1]), 0.5f, 1e-5f);
+    LinearFrame low = one_pixel(core::to_linear(0.9f), core::to_linear(0.3f), core::to_linear(0.1f), 1);
+    const float green_before = low.pixels[1];
+    apply_chroma_key({.key = key, .tolerance = 0.1f, .softness = 0.1f, .spill = 1}, low);
+    EXPECT_NEAR(low.pixels[1], green_before, 1e-6f);
+
+    // keep from the formula at a chosen colour between inner and outer.
+    LinearFrame mid =
+        one_pixel(core::to_linear(0.3f) * 0.8f, core::to_linear(0.6f) * 0.8f, core::to_linear(0.3f) * 0.8f, 0.8f);
+    apply_chroma_key({.key = key, .tolerance = 0.1f, .softness = 0.5f}, mid);
+    const double ky = 0.2126 * 0.1 + 0.7152 * 0.8 + 0.0722 * 0.2, y = 0.2126 * 0.3 + 0.7152 * 0.6 + 0.0722 * 0.3;
+    const double d = std::hypot((0.3 - y) / 1.5748 - (0.1 - ky) / 1.5748, (0.3 - y) / 1.8556 - (0.2 - ky) / 1.8556);
+    const double t = std::clamp((d - 0.04) / (0.2401 - 0.04), 0.0, 1.0);
+    ASSERT_GT(t, 0.1);
+    ASSERT_LT(t, 0.9);
+    EXPECT_NEAR(mid.pixels[3], 0.8 * t * t * (3 - 2 * t), 1e-4);
+}
+
+TEST(Grade, SameBytesOnAnyThreadCount) {
+    const LinearFrame input = varied_picture(41, 23);
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) {
+        apply_color_correct({.exposure = 0.5f, .temperature = 10, .contrast = 20, .saturation = 30, .hue = 45, .gamma = 1.4f}, f);
+    }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) {
+        apply_chroma_key({.key = {0, 1, 0}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f}, f);
+    }));
+}
+
+}  // namespace
+}  // namespace compositor::kernels::grade

@@ -1,0 +1,182 @@
+#include "compositor/kernels/refine/refine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "compositor/blur/blur.h"
+
+namespace compositor::kernels::refine {
+namespace {
+
+std::uint64_t clamp_index(std::int64_t v, std::uint64_t n) {
+    return static_cast<std::uint64_t>(std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(n) - 1));
+}
+
+std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext& ctx) {
+    return core::to_i32(std::round(std::fmin(std::fabs(static_cast<double>(s.amount)) * ctx.scale, 64.0)));
+}
+
+// One axis of the choker's window on a fresh snapshot.
+void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
+    const std::vector<float> snap = picture.pixels;
+    const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
+    const float start = grow ? 0.0f : std::numeric_limits<float>::max();
+    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+        const auto y = static_cast<std::int64_t>(uy);
+        for (std::int64_t x = 0; x < w; ++x) {
+            float acc[4] = {start, start, start, start};
+            for (std::int64_t k = -r; k <= r; ++k) {
+                const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
+                const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
+                for (int c = 0; c < 4; ++c) {
+                    const float v = inside ? snap[(sy * w + sx) * 4 + c] : 0.0f;
+                    if (std::isnan(v)) continue;
+                    acc[c] = grow ? std::fmax(acc[c], v) : std::fmin(acc[c], v);
+                }
+            }
+            for (int c = 0; c < 4; ++c) row[x * 4 + c] = acc[c];
+        }
+    });
+}
+
+}  // namespace
+
+std::uint64_t outline_margin(const effects::OutlineSettings& s, const EffectContext& ctx) {
+    return core::to_count(std::ceil(static_cast<float>(static_cast<double>(s.width) * ctx.scale) + 2.0f));
+}
+
+void apply_outline(const effects::OutlineSettings& s, LinearFrame& picture, const EffectContext& ctx) {
+    const auto width = static_cast<float>(static_cast<double>(s.width) * ctx.scale);
+    if (!(width >= 0.25f) || !(s.color[3] > 0) || core::is_empty(picture)) return;
+    const float sigma = std::fmax(width * 0.5f, 0.3f);
+    const float ramp = std::fmin(0.054f / sigma, 0.0456f);
+    LinearFrame blurred = picture;
+    compositor::blur::gaussian_blur(blurred, sigma);
+    const std::uint64_t w = picture.width;
+    const float* b = blurred.pixels.data();
+    core::each_row(picture, [&](std::uint64_t y, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * 4;
+            const float k = core::clampf((b[(y * w + x) * 4 + 3] - 0.0228f) / ramp + 0.5f, 0, 1);
+            const float behind = 1.0f - p[3];
+            for (int c = 0; c < 4; ++c) p[c] += s.color[c] * k * behind;
+        }
+    });
+}
+
+std::uint64_t choker_margin(const effects::ChokerSettings& s, const EffectContext& ctx) {
+    return s.amount < 0 ? static_cast<std::uint64_t>(std::max(choker_radius(s, ctx), 0)) : 0;
+}
+
+void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const EffectContext& ctx) {
+    const std::int32_t r = choker_radius(s, ctx);
+    if (r <= 0 || core::is_empty(picture)) return;
+    const bool grow = s.amount < 0;
+    min_max_pass(picture, r, grow, false);
+    min_max_pass(picture, r, grow, true);
+}
+
+void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {
+    if (!(s.intensity > 0) || !(s.thickness > 0) || core::is_empty(picture)) return;
+    const float theta = s.angle * 0.017453292f;
+    const float lx = std::sin(theta), ly = -std::cos(theta);
+    const float sigma = std::fmax(static_cast<float>(static_cast<double>(s.thickness) * ctx.scale) * 0.5f, 0.3f);
+    const float strength = std::fmin(s.intensity, 1.0f) * sigma * 2.5f;
+    LinearFrame blurred = picture;
+    compositor::blur::gaussian_blur(blurred, sigma);
+    const std::uint64_t w = picture.width, h = picture.height;
+    const float* b = blurred.pixels.data();
+    const auto alpha = [&](std::int64_t x, std::int64_t y) { return b[(clamp_index(y, h) * w + clamp_index(x, w)) * 4 + 3]; };
+    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+        const auto y = static_cast<std::int64_t>(uy);
+        for (std::uint64_t ux = 0; ux < w; ++ux) {
+            float* p = row + ux * 4;
+            if (!(p[3] > core::kVisibleAlpha)) continue;
+            const auto x = static_cast<std::int64_t>(ux);
+            const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
+            const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
+            const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
+            core::Rgb c = core::straight(p);
+            for (float& v : c) v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
+            core::rejoin(c, p[3], p);
+        }
+    });
+}
+
+void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
+    if (!(s.radius > 0) || core::is_empty(picture)) return;
+    const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
+    const std::int64_t r = n < 2 ? 1 : 2;
+    const std::size_t count = static_cast<std::size_t>((2 * r + 1) * (2 * r + 1));
+    const std::vector<float> snap = picture.pixels;
+    const std::uint64_t w = picture.width, h = picture.height;
+    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+        std::array<std::array<float, 5>, 25> cand;
+        const auto y = static_cast<std::int64_t>(uy);
+        for (std::uint64_t ux = 0; ux < w; ++ux) {
+            const auto x = static_cast<std::int64_t>(ux);
+            std::size_t m = 0;
+            for (std::int64_t j = -r; j <= r; ++j) {
+                for (std::int64_t i = -r; i <= r; ++i) {
+                    const float* p = snap.data() + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
+                    cand[m++] = {core::luma709(p[0], p[1], p[2]), p[0], p[1], p[2], p[3]};
+                }
+            }
+            // The candidate with exactly count / 2 others before it in (luma, collection order) is
+            // the middle of that order; without a not-a-number luma a sort finds it directly.
+            bool ordered = true;
+            for (std::size_t a = 0; a < count; ++a) ordered = ordered && !std::isnan(cand[a][0]);
+            std::size_t chosen = count;
+            if (ordered) {
+                std::array<std::uint8_t, 25> order;
+                for (std::size_t a = 0; a < count; ++a) order[a] = static_cast<std::uint8_t>(a);
+                std::nth_element(order.begin(), order.begin() + count / 2, order.begin() + count,
+                                 [&](std::uint8_t l, std::uint8_t r) { return cand[l][0] < cand[r][0] || (cand[l][0] == cand[r][0] && l < r); });
+                chosen = order[count / 2];
+            } else {
+                for (std::size_t a = 0; a < count && chosen == count; ++a) {
+                    std::size_t below = 0;
+                    for (std::size_t b = 0; b < count; ++b) {
+                        if (cand[b][0] < cand[a][0] || (cand[b][0] == cand[a][0] && b < a)) ++below;
+                    }
+                    if (below == count / 2) chosen = a;
+                }
+            }
+            if (chosen < count) {
+                for (int c = 0; c < 4; ++c) row[ux * 4 + c] = cand[chosen][c + 1];
+            }
+        }
+    });
+}
+
+void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
+    if (!(s.amount > 0) || core::is_empty(picture)) return;
+    const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
+    const float two_sr2 = (sr * 2.0f) * sr;
+    const std::vector<float> snap = picture.pixels;
+    const std::uint64_t w = picture.width, h = picture.height;
+    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+        const auto y = static_cast<std::int64_t>(uy);
+        for (std::uint64_t ux = 0; ux < w; ++ux) {
+            const auto x = static_cast<std::int64_t>(ux);
+            const float* centre = snap.data() + (uy * w + ux) * 4;
+            const float lc = core::luma709(centre[0], centre[1], centre[2]);
+            float acc[4] = {0, 0, 0, 0}, wsum = 0;
+            for (std::int64_t j = -2; j <= 2; ++j) {
+                for (std::int64_t i = -2; i <= 2; ++i) {
+                    const float* c = snap.data() + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
+                    const float dl = core::luma709(c[0], c[1], c[2]) - lc;
+                    const float wt = std::exp(-static_cast<float>(i * i + j * j) / 4.5f - dl * dl / two_sr2);
+                    for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
+                    wsum += wt;
+                }
+            }
+            for (int k = 0; k < 4; ++k) row[ux * 4 + k] = acc[k] / wsum;
+        }
+    });
+}
+
+}  // namespace compositor::kernels::refine

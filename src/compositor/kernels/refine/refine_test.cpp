@@ -1,0 +1,139 @@
+#include "compositor/kernels/refine/refine.h"
+
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "compositor/kernels/core/kernel_testing.h"
+
+namespace compositor::kernels::refine {
+namespace {
+
+using testing::same_bits;
+using testing::same_on_any_thread_count;
+using testing::varied_picture;
+
+// An opaque white square of side n with its corner at (x0, y0) on a transparent picture.
+LinearFrame square(std::uint64_t w, std::uint64_t h, std::uint64_t x0, std::uint64_t y0, std::uint64_t n) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = y0; y < y0 + n; ++y)
+        for (std::uint64_t x = x0; x < x0 + n; ++x)
+            for (int c = 0; c < 4; ++c) f.pixels[f.index(x, y) + c] = 1;
+    return f;
+}
+
+TEST(Refine, SettingsThatDoNothing) {
+    const LinearFrame input = varied_picture(20, 14);
+    struct Case {
+        const char* what;
+        std::function<void(LinearFrame&)> run;
+    };
+    for (const Case& c : {
+             Case{"outline under a quarter pixel", [](LinearFrame& f) { apply_outline({.color = {1, 0, 0, 1}, .width = 0.2f}, f, {}); }},
+             Case{"outline of a clear colour", [](LinearFrame& f) { apply_outline({.color = {0, 0, 0, 0}, .width = 3}, f, {}); }},
+             Case{"choker 0.4 rounds to 0", [](LinearFrame& f) { apply_choker({.amount = 0.4f}, f, {}); }},
+             Case{"bevel intensity 0", [](LinearFrame& f) { apply_bevel({.thickness = 3, .angle = 0, .intensity = 0}, f, {}); }},
+             Case{"median radius 0", [](LinearFrame& f) { apply_median({.radius = 0}, f, {}); }},
+             Case{"denoise amount 0", [](LinearFrame& f) { apply_denoise({.amount = 0}, f); }},
+         }) {
+        LinearFrame f = input;
+        c.run(f);
+        EXPECT_TRUE(same_bits(f, input)) << c.what;
+    }
+    EXPECT_EQ(outline_margin({.width = 1.5f}, {}), 4u);
+    EXPECT_EQ(choker_margin({.amount = -3}, {}), 3u);
+    EXPECT_EQ(choker_margin({.amount = -100}, {}), 64u);
+    EXPECT_EQ(choker_margin({.amount = 3}, {}), 0u);
+}
+
+TEST(Refine, OutlineLiesBehindTheLayer) {
+    LinearFrame f = square(20, 20, 8, 8, 4);
+    const LinearFrame in = f;
+    apply_outline({.color = {0, 0, 1, 1}, .width = 2}, f, {});
+    EXPECT_EQ(f.pixels[f.index(9, 9)], in.pixels[in.index(9, 9)]);  // opaque: unchanged
+    EXPECT_GT(f.pixels[f.index(7, 9) + 2], 0.5f);                      // next to the shape: rimmed
+    EXPECT_EQ(f.pixels[f.index(0, 0) + 3], 0.0f);                      // far away: nothing
+}
+
+TEST(Refine, ChokerGrowsAndShrinksASquareWindow) {
+    LinearFrame grown = square(15, 15, 7, 7, 1);
+    apply_choker({.amount = -3}, grown, {});
+    for (std::uint64_t y = 0; y < 15; ++y)
+        for (std::uint64_t x = 0; x < 15; ++x) {
+            const bool in = x >= 4 && x <= 10 && y >= 4 && y <= 10;
+            ASSERT_EQ(grown.pixels[grown.index(x, y) + 3], in ? 1.0f : 0.0f) << x << "," << y;
+        }
+    LinearFrame shrunk = square(15, 15, 0, 0, 10);
+    apply_choker({.amount = 3}, shrunk, {});
+    // Within 3 of the border or of a transparent pixel goes: only x, y in 3..6 remain.
+    for (std::uint64_t y = 0; y < 15; ++y)
+        for (std::uint64_t x = 0; x < 15; ++x) {
+            const bool in = x >= 3 && x <= 6 && y >= 3 && y <= 6;
+            ASSERT_EQ(shrunk.pixels[shrunk.index(x, y) + 3], in ? 1.0f : 0.0f) << x << "," << y;
+        }
+}
+
+TEST(Refine, BevelNeedsASlopeMedianPicksTheMiddle) {
+    LinearFrame uniform = LinearFrame::zeroed(8, 8, 4);
+    for (std::size_t i = 0; i < uniform.pixels.size(); i += 4) uniform.pixels[i] = 0.3f, uniform.pixels[i + 3] = 1;
+    LinearFrame bevelled = uniform;
+    apply_bevel({.thickness = 2, .angle = 30, .intensity = 2}, bevelled, {});
+    for (std::size_t i = 0; i < 64 * 4; ++i) EXPECT_NEAR(bevelled.pixels[i], uniform.pixels[i], 1e-6f);
+
+    LinearFrame lit = square(20, 20, 5, 5, 10), lit2 = lit;
+    apply_bevel({.thickness = 3, .angle = 0, .intensity = 1}, lit, {});
+    apply_bevel({.thickness = 3, .angle = 0, .intensity = 2}, lit2, {});
+    EXPECT_TRUE(same_bits(lit, lit2));
+    EXPECT_LT(lit.pixels[lit.index(10, 14)], 1.0f);  // lit from the top: the bottom edge darkens
+
+    // Equal lumas: the centre, the fifth collected, wins.
+    LinearFrame ties = LinearFrame::zeroed(3, 3, 4);
+    for (std::size_t i = 0; i < 9; ++i) ties.pixels[i * 4] = 0.5f, ties.pixels[i * 4 + 3] = static_cast<float>(i) / 8;
+    apply_median({.radius = 1}, ties, {});
+    EXPECT_EQ(ties.pixels[ties.index(1, 1) + 3], 0.5f);
+
+    // A not-a-number luma never counts as below another: of the eight others, the one with four
+    // below it wins.
+    LinearFrame nan_centre = LinearFrame::zeroed(3, 3, 4);
+    for (std::size_t i = 0; i < 9; ++i) nan_centre.pixels[i * 4] = static_cast<float>(i) / 10, nan_centre.pixels[i * 4 + 3] = 1;
+    nan_centre.pixels[4 * 4] = std::nanf("");
+    apply_median({.radius = 1}, nan_centre, {});
+    EXPECT_FLOAT_EQ(nan_centre.pixels[nan_centre.index(1, 1)], 0.5f);
+
+    // A bright band two rows high: a 3 × 3 window keeps it (6 of 9 bright), a 5 × 5 one does
+    // not (10 of 25), so radius 1.4 and 1.5 differ.
+    LinearFrame band = LinearFrame::zeroed(7, 7, 4);
+    for (std::uint64_t x = 0; x < 7; ++x)
+        for (std::uint64_t y = 3; y < 5; ++y) band.pixels[band.index(x, y)] = 1;
+    LinearFrame b3 = band, b5 = band;
+    apply_median({.radius = 1.4f}, b3, {});
+    apply_median({.radius = 1.5f}, b5, {});
+    EXPECT_EQ(b3.pixels[b3.index(3, 3)], 1.0f);
+    EXPECT_EQ(b5.pixels[b5.index(3, 3)], 0.0f);
+}
+
+TEST(Refine, DenoiseKeepsUniformPictures) {
+    LinearFrame f = LinearFrame::zeroed(9, 9, 4);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = 0.25f;
+    const LinearFrame in = f;
+    apply_denoise({.amount = 5}, f);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) EXPECT_NEAR(f.pixels[i], in.pixels[i], 1e-6f);
+    const LinearFrame noisy = varied_picture(12, 12);
+    LinearFrame one = noisy, five = noisy;
+    apply_denoise({.amount = 1}, one);
+    apply_denoise({.amount = 5}, five);
+    EXPECT_TRUE(same_bits(one, five));
+}
+
+TEST(Refine, SameBytesOnAnyThreadCount) {
+    const LinearFrame input = varied_picture(37, 23);
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) { apply_outline({.color = {1, 1, 0, 1}, .width = 3}, f, {}); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) { apply_choker({.amount = -2}, f, {}); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) { apply_bevel({.thickness = 4, .angle = 45, .intensity = 0.8f}, f, {}); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) { apply_median({.radius = 2}, f, {}); }));
+    EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) { apply_denoise({.amount = 0.5f}, f); }));
+}
+
+}  // namespace
+}  // namespace compositor::kernels::refine

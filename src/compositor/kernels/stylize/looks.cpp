@@ -1,0 +1,189 @@
+#include "compositor/kernels/stylize/looks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace compositor::kernels::stylize {
+namespace {
+
+using core::clampf;
+using core::each_visible_straight;
+using core::luma709;
+
+float luma(const Rgb& c) { return luma709(c[0], c[1], c[2]); }
+
+// c + (t − c)·k per channel.
+void toward(Rgb& c, const Rgb& t, float k) {
+    for (int i = 0; i < 3; ++i) c[i] = c[i] + (t[i] - c[i]) * k;
+}
+
+}  // namespace
+
+Rgb hue_rgb(float hue) {
+    float m = std::fmod(hue, 360.0f);
+    if (m < 0) m += 360.0f;
+    const float h = m / 60.0f;
+    const float f = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
+    const int sector = std::isnan(h) || h >= 4294967296.0f ? 5 : static_cast<int>(std::min(h, 6.0f));
+    switch (sector) {
+        case 0: return {1, f, 0};
+        case 1: return {f, 1, 0};
+        case 2: return {0, 1, f};
+        case 3: return {0, f, 1};
+        case 4: return {f, 0, 1};
+        default: return {1, 0, f};
+    }
+}
+
+void apply_posterize(const effects::PosterizeSettings& s, LinearFrame& picture) {
+    const float n = clampf(s.levels, 2, 255) - 1.0f;
+    each_visible_straight(picture, [n](Rgb& c, auto, auto) {
+        for (float& v : c) v = std::round(v * n) / n;
+    });
+}
+
+void apply_black_white(const effects::BlackWhiteSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.amount, 0, 1);
+    each_visible_straight(picture, [k](Rgb& c, auto, auto) {
+        const float l = luma(c);
+        for (float& v : c) v = v + (l - v) * k;
+    });
+}
+
+void apply_sepia(const effects::SepiaSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.amount, 0, 1);
+    each_visible_straight(picture, [k](Rgb& c, auto, auto) {
+        const Rgb t{0.393f * c[0] + 0.769f * c[1] + 0.189f * c[2], 0.349f * c[0] + 0.686f * c[1] + 0.168f * c[2],
+                    0.272f * c[0] + 0.534f * c[1] + 0.131f * c[2]};
+        toward(c, t, k);
+    });
+}
+
+void apply_invert(const effects::InvertSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.amount, 0, 1);
+    each_visible_straight(picture, [k](Rgb& c, auto, auto) {
+        for (float& v : c) v = v + ((1.0f - v) - v) * k;
+    });
+}
+
+void apply_colorize(const effects::ColorizeSettings& s, LinearFrame& picture) {
+    const Rgb h = hue_rgb(s.hue);
+    const float k = clampf(s.amount, 0, 1);
+    each_visible_straight(picture, [&h, k](Rgb& c, auto, auto) {
+        const float l = luma(c) * 1.4f;
+        toward(c, {h[0] * l, h[1] * l, h[2] * l}, k);
+    });
+}
+
+void apply_luma_key(const effects::LumaKeySettings& s, LinearFrame& picture) {
+    const float t = clampf(s.threshold, 0, 1);
+    const float soft = std::fmax(clampf(s.softness, 0, 1), 0.001f);
+    const bool invert = s.invert;
+    const std::uint64_t w = picture.width;
+    core::each_row(picture, [&](std::uint64_t, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * 4;
+            if (!(p[3] > core::kVisibleAlpha)) continue;
+            const Rgb c = core::straight(p);
+            float keep = clampf((luma(c) - t) / soft, 0, 1);
+            if (invert) keep = 1.0f - keep;
+            const float a = clampf(p[3] * keep, 0, 1);
+            for (int i = 0; i < 3; ++i) p[i] = core::to_linear(clampf(c[i], 0, 1)) * a;
+            p[3] = a;
+        }
+    });
+}
+
+void apply_noise(const effects::NoiseSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.amount, 0, 1) * 0.5f;
+    if (!(k > 0)) return;
+    const std::uint32_t seed = s.seed;
+    const bool colour = s.color;
+    each_visible_straight(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
+        // Grain is tied to picture coordinates; they wrap as the hash takes 32-bit patterns.
+        const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
+        const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
+        const float nr = (core::hash01(xi, yi, seed) - 0.5f) * k;
+        const float ng = colour ? (core::hash01(xi, yi, seed + 1u) - 0.5f) * k : nr;
+        const float nb = colour ? (core::hash01(xi, yi, seed + 2u) - 0.5f) * k : nr;
+        c[0] += nr;
+        c[1] += ng;
+        c[2] += nb;
+    });
+}
+
+void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, const EffectContext& ctx) {
+    const float k = clampf(s.amount, 0, 1);
+    if (!(k > 0)) return;
+    const float r = clampf(s.size, 0.05f, 4);
+    const core::ContentBox box = core::content_box(ctx, picture);
+    const auto bx = static_cast<float>(box.x), by = static_cast<float>(box.y);
+    const float bw = std::fmax(static_cast<float>(box.width), 1.0f);
+    const float bh = std::fmax(static_cast<float>(box.height), 1.0f);
+    each_visible_straight(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
+        const float dx = ((static_cast<float>(x) + 0.5f - bx) / bw - 0.5f) * 2.0f;
+        const float dy = ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f) * 2.0f;
+        const float d = std::sqrt((dx * dx + dy * dy) * 0.5f) / r;
+        const float m = 1.0f - std::fmin(d * d * 1.4f, 1.0f) * k;
+        for (float& v : c) v *= m;
+    });
+}
+
+void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
+    if (s.highlights == 0 && s.shadows == 0 && s.whites == 0 && s.blacks == 0 && s.vibrance == 0 && s.faded == 0) {
+        return;
+    }
+    each_visible_straight(picture, [&s](Rgb& c, auto, auto) {
+        Rgb y;
+        for (int i = 0; i < 3; ++i) {
+            const float v = c[i];
+            float t = v + s.highlights * v * v * (1.0f - v) + s.shadows * (1.0f - v) * (1.0f - v) * v;
+            t = s.blacks * 0.1f + t * (1.0f + (s.whites - s.blacks) * 0.1f);
+            y[i] = t * (1.0f - s.faded * 0.25f) + s.faded * 0.12f;
+        }
+        if (s.vibrance != 0) {
+            const float l = luma(y);
+            const float mx = std::max({y[0], y[1], y[2]}), mn = std::min({y[0], y[1], y[2]});
+            const float g = 1.0f + s.vibrance * (1.0f - (mx - mn));
+            for (float& v : y) v = l + (v - l) * g;
+        }
+        c = y;
+    });
+}
+
+void apply_tone_map(const effects::ToneMapSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.amount, 0, 1);
+    if (!(k > 0)) return;
+    const std::vector<Rgb>& cs = s.colors;
+    each_visible_straight(picture, [&cs, k](Rgb& c, auto, auto) {
+        const float l = clampf(luma(c), 0, 1);
+        Rgb t;
+        if (cs.empty()) {
+            t = {l, l, l};
+        } else if (cs.size() == 1) {
+            t = cs[0];
+        } else {
+            const bool two = cs.size() == 2;
+            const Rgb& a = two || l < 0.5f ? cs[0] : cs[1];
+            const Rgb& b = two || l < 0.5f ? cs[1] : cs[2];
+            const float f = two ? l : l < 0.5f ? 2.0f * l : 2.0f * l - 1.0f;
+            for (int i = 0; i < 3; ++i) t[i] = a[i] + (b[i] - a[i]) * f;
+        }
+        toward(c, t, k);
+    });
+}
+
+void apply_photo_filter(const effects::PhotoFilterSettings& s, LinearFrame& picture) {
+    const float k = clampf(s.density, 0, 1);
+    if (!(k > 0)) return;
+    const Rgb colour = s.color;
+    each_visible_straight(picture, [&colour, k](Rgb& c, auto, auto) {
+        const float l = luma(c);
+        Rgb t{c[0] * colour[0], c[1] * colour[1], c[2] * colour[2]};
+        const float lt = std::fmax(luma(t), 0.0001f);
+        for (float& v : t) v = v * (l / lt);
+        toward(c, t, k);
+    });
+}
+
+}  // namespace compositor::kernels::stylize

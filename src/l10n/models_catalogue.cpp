@@ -1,0 +1,269 @@
+#include "l10n/catalogue.h"
+#include "l10n/catalogue_check.h"
+
+namespace l10n {
+namespace {
+
+// One text per line, the id in its comment.
+// clang-format off
+using Table = std::array<std::string_view, kModelsTextCount>;
+
+constexpr Table kEnglish = {
+    "Quick speech model",  // SpeechBaseTitle
+    "Writes down what is said, quickly. Best for clear English.",  // SpeechBaseDescription
+    "Download the quick speech model?",  // SpeechBaseQuestion
+    "Better speech model",  // SpeechSmallTitle
+    "More accurate, also for Hungarian, German and other languages.",  // SpeechSmallDescription
+    "Download the better speech model?",  // SpeechSmallQuestion
+    "Best speech model",  // SpeechBestTitle
+    "The most accurate in every language. Takes longer.",  // SpeechBestDescription
+    "Download the best speech model?",  // SpeechBestQuestion
+    "Subject finder",  // SubjectTitle
+    "Finds the main subject of a picture to cut it out.",  // SubjectDescription
+    "Download the subject finder?",  // SubjectQuestion
+    "People finder",  // PeopleTitle
+    "Finds people in each frame, quickly enough for whole clips.",  // PeopleDescription
+    "Download the people finder?",  // PeopleQuestion
+    "Document assistant",  // AssistantTitle
+    "Summarises documents and answers questions about them, in many languages.",  // AssistantDescription
+    "Download the document assistant?",  // AssistantQuestion
+    "Translation {from} → {to}",  // TranslationTitle
+    "Translates documents on this computer.",  // TranslationDescription
+    "Download the {from} → {to} translation model?",  // TranslationQuestion
+    "Picture model runtime",  // RuntimeTitle
+    "Runs the picture models. Downloaded with the first one.",  // RuntimeDescription
+    "Download the picture model runtime?",  // RuntimeQuestion
+    "Hungarian",  // LanguageHungarian
+    "Romanian",  // LanguageRomanian
+    "German",  // LanguageGerman
+    "French",  // LanguageFrench
+    "Spanish",  // LanguageSpanish
+    "English",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+constexpr Table kDeutsch = {
+    "Schnelles Sprachmodell",  // SpeechBaseTitle
+    "Schreibt schnell auf, was gesagt wird. Am besten für klares Englisch.",  // SpeechBaseDescription
+    "Das schnelle Sprachmodell herunterladen?",  // SpeechBaseQuestion
+    "Besseres Sprachmodell",  // SpeechSmallTitle
+    "Genauer, auch für Ungarisch, Deutsch und andere Sprachen.",  // SpeechSmallDescription
+    "Das bessere Sprachmodell herunterladen?",  // SpeechSmallQuestion
+    "Bestes Sprachmodell",  // SpeechBestTitle
+    "Das genaueste in jeder Sprache. Dauert länger.",  // SpeechBestDescription
+    "Das beste Sprachmodell herunterladen?",  // SpeechBestQuestion
+    "Motivfinder",  // SubjectTitle
+    "Findet das Hauptmotiv eines Bildes, um es freizustellen.",  // SubjectDescription
+    "Den Motivfinder herunterladen?",  // SubjectQuestion
+    "Personenfinder",  // PeopleTitle
+    "Findet Personen in jedem Bild, schnell genug für ganze Clips.",  // PeopleDescription
+    "Den Personenfinder herunterladen?",  // PeopleQuestion
+    "Dokumentassistent",  // AssistantTitle
+    "Fasst Dokumente zusammen und beantwortet Fragen dazu, in vielen Sprachen.",  // AssistantDescription
+    "Den Dokumentassistenten herunterladen?",  // AssistantQuestion
+    "Übersetzung {from} → {to}",  // TranslationTitle
+    "Übersetzt Dokumente auf diesem Computer.",  // TranslationDescription
+    "Das Übersetzungsmodell {from} → {to} herunterladen?",  // TranslationQuestion
+    "Laufzeit für Bildmodelle",  // RuntimeTitle
+    "Führt die Bildmodelle aus. Wird mit dem ersten geladen.",  // RuntimeDescription
+    "Die Laufzeit für Bildmodelle herunterladen?",  // RuntimeQuestion
+    "Ungarisch",  // LanguageHungarian
+    "Rumänisch",  // LanguageRomanian
+    "Deutsch",  // LanguageGerman
+    "Französisch",  // LanguageFrench
+    "Spanisch",  // LanguageSpanish
+    "Englisch",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+constexpr Table kFrancais = {
+    "Modèle vocal rapide",  // SpeechBaseTitle
+    "Transcrit rapidement ce qui est dit. Idéal pour un anglais clair.",  // SpeechBaseDescription
+    "Télécharger le modèle vocal rapide ?",  // SpeechBaseQuestion
+    "Meilleur modèle vocal",  // SpeechSmallTitle
+    "Plus précis, aussi pour le hongrois, l’allemand et d’autres langues.",  // SpeechSmallDescription
+    "Télécharger le meilleur modèle vocal ?",  // SpeechSmallQuestion
+    "Modèle vocal optimal",  // SpeechBestTitle
+    "Le plus précis dans toutes les langues. Plus lent.",  // SpeechBestDescription
+    "Télécharger le modèle vocal optimal ?",  // SpeechBestQuestion
+    "Détecteur de sujet",  // SubjectTitle
+    "Trouve le sujet principal d’une image pour le détourer.",  // SubjectDescription
+    "Télécharger le détecteur de sujet ?",  // SubjectQuestion
+    "Détecteur de personnes",  // PeopleTitle
+    "Trouve les personnes dans chaque image, assez vite pour des plans entiers.",  // PeopleDescription
+    "Télécharger le détecteur de personnes ?",  // PeopleQuestion
+    "Assistant de documents",  // AssistantTitle
+    "Résume les documents et répond aux questions à leur sujet, en plusieurs langues.",  // AssistantDescription
+    "Télécharger l’assistant de documents ?",  // AssistantQuestion
+    "Traduction {from} → {to}",  // TranslationTitle
+    "Traduit les documents sur cet ordinateur.",  // TranslationDescription
+    "Télécharger le modèle de traduction {from} → {to} ?",  // TranslationQuestion
+    "Moteur des modèles d’image",  // RuntimeTitle
+    "Exécute les modèles d’image. Téléchargé avec le premier.",  // RuntimeDescription
+    "Télécharger le moteur des modèles d’image ?",  // RuntimeQuestion
+    "hongrois",  // LanguageHungarian
+    "roumain",  // LanguageRomanian
+    "allemand",  // LanguageGerman
+    "français",  // LanguageFrench
+    "espagnol",  // LanguageSpanish
+    "anglais",  // LanguageEnglish
+    "{n} Mo",  // SizeMegabytes
+    "{n} Go",  // SizeGigabytes
+};
+
+constexpr Table kEspanol = {
+    "Modelo de voz rápido",  // SpeechBaseTitle
+    "Escribe lo que se dice, rápidamente. Ideal para inglés claro.",  // SpeechBaseDescription
+    "¿Descargar el modelo de voz rápido?",  // SpeechBaseQuestion
+    "Modelo de voz mejor",  // SpeechSmallTitle
+    "Más preciso, también para húngaro, alemán y otros idiomas.",  // SpeechSmallDescription
+    "¿Descargar el modelo de voz mejor?",  // SpeechSmallQuestion
+    "Modelo de voz óptimo",  // SpeechBestTitle
+    "El más preciso en todos los idiomas. Tarda más.",  // SpeechBestDescription
+    "¿Descargar el modelo de voz óptimo?",  // SpeechBestQuestion
+    "Buscador de sujetos",  // SubjectTitle
+    "Encuentra el sujeto principal de una imagen para recortarlo.",  // SubjectDescription
+    "¿Descargar el buscador de sujetos?",  // SubjectQuestion
+    "Buscador de personas",  // PeopleTitle
+    "Encuentra personas en cada fotograma, con rapidez para clips enteros.",  // PeopleDescription
+    "¿Descargar el buscador de personas?",  // PeopleQuestion
+    "Asistente de documentos",  // AssistantTitle
+    "Resume documentos y responde preguntas sobre ellos, en muchos idiomas.",  // AssistantDescription
+    "¿Descargar el asistente de documentos?",  // AssistantQuestion
+    "Traducción {from} → {to}",  // TranslationTitle
+    "Traduce documentos en este ordenador.",  // TranslationDescription
+    "¿Descargar el modelo de traducción {from} → {to}?",  // TranslationQuestion
+    "Motor de modelos de imagen",  // RuntimeTitle
+    "Ejecuta los modelos de imagen. Se descarga con el primero.",  // RuntimeDescription
+    "¿Descargar el motor de modelos de imagen?",  // RuntimeQuestion
+    "húngaro",  // LanguageHungarian
+    "rumano",  // LanguageRomanian
+    "alemán",  // LanguageGerman
+    "francés",  // LanguageFrench
+    "español",  // LanguageSpanish
+    "inglés",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+constexpr Table kMagyar = {
+    "Gyors beszédmodell",  // SpeechBaseTitle
+    "Gyorsan leírja, ami elhangzik. Tiszta angol beszédhez a legjobb.",  // SpeechBaseDescription
+    "Letölti a gyors beszédmodellt?",  // SpeechBaseQuestion
+    "Jobb beszédmodell",  // SpeechSmallTitle
+    "Pontosabb, magyarul, németül és más nyelveken is.",  // SpeechSmallDescription
+    "Letölti a jobb beszédmodellt?",  // SpeechSmallQuestion
+    "Legjobb beszédmodell",  // SpeechBestTitle
+    "Minden nyelven a legpontosabb. Tovább tart.",  // SpeechBestDescription
+    "Letölti a legjobb beszédmodellt?",  // SpeechBestQuestion
+    "Témakereső",  // SubjectTitle
+    "Megtalálja a kép fő témáját a kivágáshoz.",  // SubjectDescription
+    "Letölti a témakeresőt?",  // SubjectQuestion
+    "Személykereső",  // PeopleTitle
+    "Minden képkockán megtalálja az embereket, egész klipekhez is elég gyorsan.",  // PeopleDescription
+    "Letölti a személykeresőt?",  // PeopleQuestion
+    "Dokumentumasszisztens",  // AssistantTitle
+    "Összefoglalja a dokumentumokat és válaszol a kérdésekre, sok nyelven.",  // AssistantDescription
+    "Letölti a dokumentumasszisztenst?",  // AssistantQuestion
+    "Fordítás {from} → {to}",  // TranslationTitle
+    "Dokumentumokat fordít ezen a számítógépen.",  // TranslationDescription
+    "Letölti a(z) {from} → {to} fordítási modellt?",  // TranslationQuestion
+    "Képmodell-futtató",  // RuntimeTitle
+    "Futtatja a képmodelleket. Az elsővel együtt töltődik le.",  // RuntimeDescription
+    "Letölti a képmodell-futtatót?",  // RuntimeQuestion
+    "magyar",  // LanguageHungarian
+    "román",  // LanguageRomanian
+    "német",  // LanguageGerman
+    "francia",  // LanguageFrench
+    "spanyol",  // LanguageSpanish
+    "angol",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+constexpr Table kSlovencina = {
+    "Rýchly rečový model",  // SpeechBaseTitle
+    "Rýchlo zapíše, čo odznie. Najlepší pre zreteľnú angličtinu.",  // SpeechBaseDescription
+    "Stiahnuť rýchly rečový model?",  // SpeechBaseQuestion
+    "Lepší rečový model",  // SpeechSmallTitle
+    "Presnejší, aj pre maďarčinu, nemčinu a ďalšie jazyky.",  // SpeechSmallDescription
+    "Stiahnuť lepší rečový model?",  // SpeechSmallQuestion
+    "Najlepší rečový model",  // SpeechBestTitle
+    "Najpresnejší v každom jazyku. Trvá dlhšie.",  // SpeechBestDescription
+    "Stiahnuť najlepší rečový model?",  // SpeechBestQuestion
+    "Vyhľadávač objektu",  // SubjectTitle
+    "Nájde hlavný objekt obrázka na vystrihnutie.",  // SubjectDescription
+    "Stiahnuť vyhľadávač objektu?",  // SubjectQuestion
+    "Vyhľadávač ľudí",  // PeopleTitle
+    "Nájde ľudí v každej snímke, dosť rýchlo pre celé klipy.",  // PeopleDescription
+    "Stiahnuť vyhľadávač ľudí?",  // PeopleQuestion
+    "Asistent dokumentov",  // AssistantTitle
+    "Zhrnie dokumenty a odpovedá na otázky o nich, v mnohých jazykoch.",  // AssistantDescription
+    "Stiahnuť asistenta dokumentov?",  // AssistantQuestion
+    "Preklad {from} → {to}",  // TranslationTitle
+    "Prekladá dokumenty v tomto počítači.",  // TranslationDescription
+    "Stiahnuť prekladový model {from} → {to}?",  // TranslationQuestion
+    "Modul obrazových modelov",  // RuntimeTitle
+    "Spúšťa obrazové modely. Stiahne sa s prvým z nich.",  // RuntimeDescription
+    "Stiahnuť modul obrazových modelov?",  // RuntimeQuestion
+    "maďarčina",  // LanguageHungarian
+    "rumunčina",  // LanguageRomanian
+    "nemčina",  // LanguageGerman
+    "francúzština",  // LanguageFrench
+    "španielčina",  // LanguageSpanish
+    "angličtina",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+constexpr Table kRomana = {
+    "Model de vorbire rapid",  // SpeechBaseTitle
+    "Scrie rapid ce se spune. Cel mai bun pentru engleză clară.",  // SpeechBaseDescription
+    "Descărcați modelul de vorbire rapid?",  // SpeechBaseQuestion
+    "Model de vorbire mai bun",  // SpeechSmallTitle
+    "Mai precis, și pentru maghiară, germană și alte limbi.",  // SpeechSmallDescription
+    "Descărcați modelul de vorbire mai bun?",  // SpeechSmallQuestion
+    "Cel mai bun model de vorbire",  // SpeechBestTitle
+    "Cel mai precis în orice limbă. Durează mai mult.",  // SpeechBestDescription
+    "Descărcați cel mai bun model de vorbire?",  // SpeechBestQuestion
+    "Detector de subiect",  // SubjectTitle
+    "Găsește subiectul principal al unei imagini pentru a-l decupa.",  // SubjectDescription
+    "Descărcați detectorul de subiect?",  // SubjectQuestion
+    "Detector de persoane",  // PeopleTitle
+    "Găsește persoanele din fiecare cadru, destul de repede pentru clipuri întregi.",  // PeopleDescription
+    "Descărcați detectorul de persoane?",  // PeopleQuestion
+    "Asistent pentru documente",  // AssistantTitle
+    "Rezumă documente și răspunde la întrebări despre ele, în multe limbi.",  // AssistantDescription
+    "Descărcați asistentul pentru documente?",  // AssistantQuestion
+    "Traducere {from} → {to}",  // TranslationTitle
+    "Traduce documente pe acest computer.",  // TranslationDescription
+    "Descărcați modelul de traducere {from} → {to}?",  // TranslationQuestion
+    "Motor pentru modele de imagine",  // RuntimeTitle
+    "Rulează modelele de imagine. Se descarcă odată cu primul.",  // RuntimeDescription
+    "Descărcați motorul pentru modele de imagine?",  // RuntimeQuestion
+    "maghiară",  // LanguageHungarian
+    "română",  // LanguageRomanian
+    "germană",  // LanguageGerman
+    "franceză",  // LanguageFrench
+    "spaniolă",  // LanguageSpanish
+    "engleză",  // LanguageEnglish
+    "{n} MB",  // SizeMegabytes
+    "{n} GB",  // SizeGigabytes
+};
+
+// clang-format on
+
+constexpr std::array<const Table*, kLanguageCount> kTables = {&kEnglish, &kDeutsch,    &kFrancais, &kEspanol,
+                                                              &kMagyar,  &kSlovencina, &kRomana};
+
+static_assert(check::NoBadEntry<check::first_bad_entry(kTables)>::value);
+
+}  // namespace
+
+constexpr std::array<ModelsMessages, kLanguageCount> kModelsRecords = {{
+    {kEnglish}, {kDeutsch}, {kFrancais}, {kEspanol}, {kMagyar}, {kSlovencina}, {kRomana},
+}};
+
+}  // namespace l10n

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace l10n {
+
+// The texts of on-device models: names, descriptions, download questions, language names and
+// size units, in the order of every language's table in models_catalogue.cpp. New texts go at
+// the end, just before kCount.
+enum class ModelsText : uint16_t {
+    SpeechBaseTitle,  // "Quick speech model"
+    SpeechBaseDescription,  // "Writes down what is said, quickly. Best for clear English."
+    SpeechBaseQuestion,  // "Download the quick speech model?"
+    SpeechSmallTitle,  // "Better speech model"
+    SpeechSmallDescription,  // "More accurate, also for Hungarian, German and other languages."
+    SpeechSmallQuestion,  // "Download the better speech model?"
+    SpeechBestTitle,  // "Best speech model"
+    SpeechBestDescription,  // "The most accurate in every language. Takes longer."
+    SpeechBestQuestion,  // "Download the best speech model?"
+    SubjectTitle,  // "Subject finder"
+    SubjectDescription,  // "Finds the main subject of a picture to cut it out."
+    SubjectQuestion,  // "Download the subject finder?"
+    PeopleTitle,  // "People finder"
+    PeopleDescription,  // "Finds people in each frame, quickly enough for whole clips."
+    PeopleQuestion,  // "Download the people finder?"
+    AssistantTitle,  // "Document assistant"
+    AssistantDescription,  // "Summarises documents and answers questions about them, in many languages."
+    AssistantQuestion,  // "Download the document assistant?"
+    TranslationTitle,  // "Translation {from} → {to}"
+    TranslationDescription,  // "Translates documents on this computer."
+    TranslationQuestion,  // "Download the {from} → {to} translation model?"
+    RuntimeTitle,  // "Picture model runtime"
+    RuntimeDescription,  // "Runs the picture models. Downloaded with the first one."
+    RuntimeQuestion,  // "Download the picture model runtime?"
+    LanguageHungarian,  // "Hungarian"
+    LanguageRomanian,  // "Romanian"
+    LanguageGerman,  // "German"
+    LanguageFrench,  // "French"
+    LanguageSpanish,  // "Spanish"
+    LanguageEnglish,  // "English"
+    SizeMegabytes,  // "{n} MB"
+    SizeGigabytes,  // "{n} GB"
+
+    kCount
+};
+
+inline constexpr size_t kModelsTextCount = static_cast<size_t>(ModelsText::kCount);
+
+}  // namespace l10n

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform::http {
+
+// How an agent talks to servers. Certificates are checked against the system's store; statuses
+// are never turned into errors; at most 5 redirects, all over HTTPS.
+struct AgentSettings {
+    std::string user_agent;            // no User-Agent header when empty
+    bool allow_plain_http = false;     // the client accepts http:// addresses (loopback use only)
+};
+
+// What a transfer does with the response, block by block.
+class ResponseSink {
+  public:
+    virtual ~ResponseSink() = default;
+    // Called once before any body block, also for an empty body. False stops the transfer.
+    virtual bool on_status(uint16_t status) = 0;
+    // At most kBlockBytes at a time. False stops the transfer.
+    virtual bool on_block(std::span<const std::byte> block) = 0;
+};
+
+inline constexpr std::size_t kBlockBytes = 64 * 1024;
+
+enum class TransferEnd : uint8_t {
+    Complete,      // the body ended
+    StoppedBySink  // on_status or on_block answered false
+};
+
+// A failure of the request or of the body, with the client's description.
+struct NetworkError {
+    std::string text;
+};
+
+// A shareable HTTPS client; each get is one blocking transfer on the calling thread.
+class Agent {
+  public:
+    explicit Agent(AgentSettings settings);
+
+    const AgentSettings& settings() const { return settings_; }
+
+    std::expected<TransferEnd, NetworkError> get(const std::string& url, ResponseSink& sink) const;
+
+  private:
+    AgentSettings settings_;
+};
+
+// Test and benchmark builds only (defined there alone): trust this CA file instead of the
+// system's store.
+void set_test_ca_file(std::optional<std::filesystem::path> file);
+
+}  // namespace platform::http

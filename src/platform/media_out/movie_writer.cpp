@@ -1,0 +1,364 @@
+#include "platform/media_out/movie_writer.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::media_out {
+
+struct MovieWriter::State {
+    int fd = -1;
+    AVFormatContext* format = nullptr;
+    AVIOContext* io = nullptr;
+    bool header_written = false;
+
+    AVCodecContext* video = nullptr;
+    AVStream* video_stream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* picture = nullptr;
+    int64_t frames_written = 0;
+
+    AVCodecContext* sound = nullptr;
+    AVStream* sound_stream = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    AVFrame* sound_frame = nullptr;
+    int64_t sound_written = 0;
+    std::vector<float> planar;
+
+    AVPacket* packet = nullptr;
+
+    ~State() {
+        av_frame_free(&picture);
+        av_frame_free(&sound_frame);
+        av_packet_free(&packet);
+        if (fifo)
+            av_audio_fifo_free(fifo);
+        sws_freeContext(scaler);
+        avcodec_free_context(&video);
+        avcodec_free_context(&sound);
+        if (format)
+            avformat_free_context(format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+namespace {
+
+WriterError library_error(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, text, sizeof text) < 0)
+        return {WriterError::Kind::System, code, "unknown error"};
+    return {WriterError::Kind::System, code, text};
+}
+
+std::unexpected<WriterError> failed(int code) {
+    return std::unexpected(library_error(code));
+}
+
+std::unexpected<WriterError> no_encoder(int code) {
+    WriterError error = library_error(code);
+    error.kind = WriterError::Kind::NoEncoder;
+    return std::unexpected(error);
+}
+
+int write_packet(void* opaque, uint8_t* data, int size) {
+    int fd = *static_cast<int*>(opaque);
+    int left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        if (n == 0)
+            return AVERROR(EIO);
+        data += n;
+        left -= static_cast<int>(n);
+    }
+    return size;
+}
+
+int64_t seek_output(void* opaque, int64_t offset, int whence) {
+    int fd = *static_cast<int*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        off_t here = ::lseek(fd, 0, SEEK_CUR);
+        off_t end = ::lseek(fd, 0, SEEK_END);
+        if (here < 0 || end < 0 || ::lseek(fd, here, SEEK_SET) < 0)
+            return AVERROR(errno);
+        return end;
+    }
+    off_t result = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return result < 0 ? AVERROR(errno) : static_cast<int64_t>(result);
+}
+
+int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+// Sends one frame (or the end, for nullptr) and writes every packet the encoder gives back.
+std::expected<void, WriterError> encode(MovieWriter::State& s, AVCodecContext* codec, AVStream* stream,
+                                        AVFrame* frame) {
+    int rc = avcodec_send_frame(codec, frame);
+    if (rc < 0)
+        return failed(rc);
+    for (;;) {
+        rc = avcodec_receive_packet(codec, s.packet);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return {};
+        if (rc < 0)
+            return failed(rc);
+        // One picture a packet without B-frames: each lasts one frame period.
+        if (codec == s.video)
+            s.packet->duration = 1;
+        av_packet_rescale_ts(s.packet, codec->time_base, stream->time_base);
+        s.packet->stream_index = stream->index;
+        rc = av_interleaved_write_frame(s.format, s.packet);
+        av_packet_unref(s.packet);
+        if (rc < 0)
+            return failed(rc);
+    }
+}
+
+std::expected<void, WriterError> open_stream(MovieWriter::State& s, AVCodecContext* codec, AVStream** stream,
+                                             AVDictionary** options) {
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(codec, codec->codec, options);
+    av_dict_free(options);
+    if (rc < 0)
+        return no_encoder(rc);
+    *stream = avformat_new_stream(s.format, nullptr);
+    if (!*stream)
+        return failed(AVERROR(ENOMEM));
+    (*stream)->time_base = codec->time_base;
+    rc = avcodec_parameters_from_context((*stream)->codecpar, codec);
+    if (rc < 0)
+        return failed(rc);
+    return {};
+}
+
+// Hands the FIFO's sound to the encoder in frames of its size; the last short frame only at the end.
+std::expected<void, WriterError> drain_fifo(MovieWriter::State& s, bool flush) {
+    const int size = s.sound->frame_size > 0 ? s.sound->frame_size : 1024;
+    while (av_audio_fifo_size(s.fifo) >= size || (flush && av_audio_fifo_size(s.fifo) > 0)) {
+        int n = std::min(size, av_audio_fifo_size(s.fifo));
+        int rc = av_frame_make_writable(s.sound_frame);
+        if (rc < 0)
+            return failed(rc);
+        s.sound_frame->nb_samples = n;
+        if (av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.sound_frame->data), n) < n)
+            return failed(AVERROR(EIO));
+        s.sound_frame->pts = s.sound_written;
+        s.sound_written += n;
+        if (auto sent = encode(s, s.sound, s.sound_stream, s.sound_frame); !sent)
+            return sent;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string WriterError::code_text() const {
+    return fmt::format("0x{:08x}", static_cast<uint32_t>(code));
+}
+
+MovieWriter::MovieWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+MovieWriter::~MovieWriter() = default;
+
+std::expected<std::unique_ptr<MovieWriter>, WriterError> MovieWriter::create(int fd, OutputKind kind) {
+    av_log_set_level(AV_LOG_ERROR);
+    auto s = std::make_unique<State>();
+    s->fd = fd;
+    const char* muxer = kind == OutputKind::M4a ? "ipod" : "mp4";
+    int rc = avformat_alloc_output_context2(&s->format, nullptr, muxer, nullptr);
+    if (rc < 0 || !s->format)
+        return failed(rc < 0 ? rc : AVERROR_MUXER_NOT_FOUND);
+    constexpr int kBufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    if (!buffer)
+        return failed(AVERROR(ENOMEM));
+    s->io = avio_alloc_context(buffer, kBufferSize, 1, &s->fd, nullptr, write_packet, seek_output);
+    if (!s->io) {
+        av_free(buffer);
+        return failed(AVERROR(ENOMEM));
+    }
+    s->io->seekable = AVIO_SEEKABLE_NORMAL;
+    s->format->pb = s->io;
+    s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    s->format->io_open = refuse_open;
+    s->packet = av_packet_alloc();
+    if (!s->packet)
+        return failed(AVERROR(ENOMEM));
+    return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(s)));
+}
+
+std::expected<void, WriterError> MovieWriter::add_video(const VideoStream& v) {
+    State& s = *state_;
+    const char* name = v.coding == VideoCoding::H264 ? "libx264" : "libx265";
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        return no_encoder(AVERROR_ENCODER_NOT_FOUND);
+    s.video = avcodec_alloc_context3(codec);
+    if (!s.video)
+        return failed(AVERROR(ENOMEM));
+    AVCodecContext* c = s.video;
+    c->width = static_cast<int>(v.width);
+    c->height = static_cast<int>(v.height);
+    c->time_base = AVRational{static_cast<int>(v.rate_denominator), static_cast<int>(v.rate_numerator)};
+    c->framerate = AVRational{static_cast<int>(v.rate_numerator), static_cast<int>(v.rate_denominator)};
+    c->sample_aspect_ratio = AVRational{1, 1};
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->bit_rate = v.bits_per_second;
+    c->max_b_frames = 0;
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->colorspace = AVCOL_SPC_BT709;
+    c->color_primaries = AVCOL_PRI_BT709;
+    c->color_trc = AVCOL_TRC_BT709;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", "medium", 0);
+    if (v.coding == VideoCoding::H264) {
+        av_dict_set(&options, "profile", "high", 0);
+    } else {
+        av_dict_set(&options, "x265-params", "bframes=0:log-level=error", 0);
+        c->codec_tag = MKTAG('h', 'v', 'c', '1');
+    }
+    if (auto opened = open_stream(s, c, &s.video_stream, &options); !opened)
+        return opened;
+    s.video_stream->avg_frame_rate = c->framerate;
+    s.video_stream->codecpar->codec_tag = c->codec_tag;
+
+    s.scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, AV_PIX_FMT_YUV420P,
+                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+    if (!s.scaler)
+        return failed(AVERROR(EINVAL));
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    // RGB in is full range; YUV out limited, both BT.709.
+    sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    s.picture = av_frame_alloc();
+    if (!s.picture)
+        return failed(AVERROR(ENOMEM));
+    s.picture->format = c->pix_fmt;
+    s.picture->width = c->width;
+    s.picture->height = c->height;
+    s.picture->color_range = AVCOL_RANGE_MPEG;
+    s.picture->colorspace = AVCOL_SPC_BT709;
+    s.picture->color_primaries = AVCOL_PRI_BT709;
+    s.picture->color_trc = AVCOL_TRC_BT709;
+    int rc = av_frame_get_buffer(s.picture, 0);
+    return rc < 0 ? failed(rc) : std::expected<void, WriterError>{};
+}
+
+std::expected<void, WriterError> MovieWriter::add_sound(const SoundStream& a) {
+    State& s = *state_;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        return no_encoder(AVERROR_ENCODER_NOT_FOUND);
+    s.sound = avcodec_alloc_context3(codec);
+    if (!s.sound)
+        return failed(AVERROR(ENOMEM));
+    AVCodecContext* c = s.sound;
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = static_cast<int>(a.sample_rate);
+    av_channel_layout_default(&c->ch_layout, static_cast<int>(a.channels));
+    c->bit_rate = a.bits_per_second;
+    c->time_base = AVRational{1, c->sample_rate};
+    c->profile = FF_PROFILE_AAC_LOW;
+    AVDictionary* options = nullptr;
+    if (auto opened = open_stream(s, c, &s.sound_stream, &options); !opened)
+        return opened;
+    s.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, static_cast<int>(a.channels), 4096);
+    s.sound_frame = av_frame_alloc();
+    if (!s.fifo || !s.sound_frame)
+        return failed(AVERROR(ENOMEM));
+    s.sound_frame->format = c->sample_fmt;
+    s.sound_frame->sample_rate = c->sample_rate;
+    s.sound_frame->nb_samples = c->frame_size > 0 ? c->frame_size : 1024;
+    int rc = av_channel_layout_copy(&s.sound_frame->ch_layout, &c->ch_layout);
+    if (rc >= 0)
+        rc = av_frame_get_buffer(s.sound_frame, 0);
+    return rc < 0 ? failed(rc) : std::expected<void, WriterError>{};
+}
+
+std::expected<void, WriterError> MovieWriter::begin() {
+    State& s = *state_;
+    AVDictionary* options = nullptr;
+    if (!s.video_stream)
+        av_dict_set(&options, "brand", "M4A ", 0);
+    int rc = avformat_write_header(s.format, &options);
+    av_dict_free(&options);
+    if (rc < 0)
+        return failed(rc);
+    s.header_written = true;
+    return {};
+}
+
+std::expected<void, WriterError> MovieWriter::write_video(std::span<const uint8_t> bgra) {
+    State& s = *state_;
+    if (!s.video || bgra.size() < static_cast<size_t>(s.video->width) * s.video->height * 4)
+        return failed(AVERROR(EINVAL));
+    int rc = av_frame_make_writable(s.picture);
+    if (rc < 0)
+        return failed(rc);
+    const uint8_t* rows[1] = {bgra.data()};
+    const int strides[1] = {s.video->width * 4};
+    sws_scale(s.scaler, rows, strides, 0, s.video->height, s.picture->data, s.picture->linesize);
+    s.picture->pts = s.frames_written++;
+    return encode(s, s.video, s.video_stream, s.picture);
+}
+
+std::expected<void, WriterError> MovieWriter::write_sound(std::span<const int16_t> samples) {
+    State& s = *state_;
+    if (!s.sound)
+        return failed(AVERROR(EINVAL));
+    const size_t channels = static_cast<size_t>(s.sound->ch_layout.nb_channels);
+    const size_t frames = samples.size() / channels;
+    s.planar.resize(frames * channels);
+    std::vector<void*> planes(channels);
+    for (size_t c = 0; c < channels; ++c) {
+        float* plane = s.planar.data() + c * frames;
+        planes[c] = plane;
+        for (size_t k = 0; k < frames; ++k)
+            plane[k] = static_cast<float>(samples[k * channels + c]) / 32768.0f;
+    }
+    if (av_audio_fifo_write(s.fifo, planes.data(), static_cast<int>(frames)) < static_cast<int>(frames))
+        return failed(AVERROR(ENOMEM));
+    return drain_fifo(s, false);
+}
+
+std::expected<void, WriterError> MovieWriter::finish() {
+    State& s = *state_;
+    if (s.video) {
+        if (auto done = encode(s, s.video, s.video_stream, nullptr); !done)
+            return done;
+    }
+    if (s.sound) {
+        if (auto drained = drain_fifo(s, true); !drained)
+            return drained;
+        if (auto done = encode(s, s.sound, s.sound_stream, nullptr); !done)
+            return done;
+    }
+    int rc = av_write_trailer(s.format);
+    if (rc < 0)
+        return failed(rc);
+    avio_flush(s.io);
+    if (s.io->error < 0)
+        return failed(s.io->error);
+    return {};
+}
+
+}  // namespace platform::media_out

@@ -1,0 +1,172 @@
+#include "shell/ai/mcp/bridge_task.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <thread>
+
+extern char** environ;
+
+namespace shell::ai::mcp {
+namespace {
+
+using namespace std::chrono_literals;
+using tavel_app::ai::ToolError;
+using tavel_app::ai::ToolErrorCode;
+using tavel_app::ai::ToolKind;
+using tavel_app::ai::ToolResult;
+
+ToolError not_listening(const BridgeState& s) {
+    return {ToolErrorCode::Off,
+            fmt::format("{0} is not listening. Ask the user to open {0}, turn on VO Duzuduv for this session (VO "
+                        "Duzuduv in the app menu, or Settings, VO Duzuduv), and then try again.",
+                        s.identity.product_name)};
+}
+
+enum class Exchange { Ok, FailedUnsent, FailedSent, TooLarge };
+
+}  // namespace
+
+void start_editor_detached() {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    char arg0[] = "zorvik-video-pro";
+    char* argv[] = {arg0, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", &actions, &attr, argv, environ) == 0) {
+        // The editor outlives us or hands over to a running one; only its exit status is ours.
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+}
+
+bool CallTicket::attach(std::shared_ptr<Stream> stream) {
+    std::lock_guard lock(mutex_);
+    if (withdrawn_)
+        return false;
+    stream_ = std::move(stream);
+    return true;
+}
+
+void CallTicket::detach() {
+    std::lock_guard lock(mutex_);
+    stream_.reset();
+}
+
+void CallTicket::withdraw() {
+    std::lock_guard lock(mutex_);
+    withdrawn_ = true;
+    if (stream_)
+        stream_->cancel(false);
+}
+
+bool CallTicket::withdrawn() const {
+    std::lock_guard lock(mutex_);
+    return withdrawn_;
+}
+
+void cancel_bridge(BridgeState& state) {
+    std::lock_guard lock(state.cancel_mutex);
+    if (state.cancel_handle)
+        state.cancel_handle->cancel(false);
+}
+
+ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool, std::string client,
+                              json::Value args, CallTicket& ticket) {
+    std::unique_lock lock(state.connection_mutex);
+    const ToolError withdrawn{ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
+    if (ticket.withdrawn())
+        return withdrawn;
+    if (state.broken)
+        return ToolError{ToolErrorCode::Failed, "The bridge is in a bad state; restart the assistant."};
+    struct Release {
+        CallTicket& t;
+        ~Release() { t.detach(); }
+    } release{ticket};
+
+    const bool safe_to_resend = tool.kind == ToolKind::ReadOnly;
+    for (bool first = true;; first = false) {
+        const bool had_connection = state.connection != nullptr;
+        if (!had_connection) {
+            auto answer = state.env.connect(state.paths, client, state.allowed);
+            if (!answer && answer.error().kind == ConnectError::Kind::NotRunning) {
+                if (state.env.start_editor)
+                    state.env.start_editor();
+                const auto deadline = state.env.now() + 20s;
+                for (;;) {
+                    state.env.sleep(500ms);
+                    answer = state.env.connect(state.paths, client, state.allowed);
+                    if (answer || answer.error().kind != ConnectError::Kind::NotRunning)
+                        break;
+                    if (state.env.now() >= deadline)
+                        break;
+                }
+            }
+            if (!answer) {
+                const ConnectError& e = answer.error();
+                if (e.kind == ConnectError::Kind::NotRunning)
+                    return not_listening(state);
+                if (e.kind == ConnectError::Kind::Rejected)
+                    return ToolError{ToolErrorCode::Off, e.text};
+                return ToolError{ToolErrorCode::Failed, fmt::format("Could not reach {}: {}", state.identity.product_name,
+                                                                    common::to_string(e.io))};
+            }
+            {
+                std::lock_guard cancel_lock(state.cancel_mutex);
+                state.cancel_handle = *answer;
+            }
+            state.connection = std::move(*answer);
+            state.next_id = 1;
+        }
+        if (!ticket.attach(state.connection))
+            return withdrawn;
+        Stream& stream = *state.connection;
+        const std::uint64_t id = state.next_id++;
+        Exchange outcome = Exchange::FailedSent;
+        ToolResult result;
+        auto written = write_client_message(stream, Call{id, std::string(tool.name), args});
+        if (!written) {
+            outcome = written.error().kind == FrameError::Kind::TooLarge ? Exchange::TooLarge
+                      : stream.wrote_any()                               ? Exchange::FailedSent
+                                                                         : Exchange::FailedUnsent;
+        } else {
+            for (;;) {
+                auto m = read_server_message(stream);
+                if (!m)
+                    break;
+                if (auto* r = std::get_if<Reply>(&*m)) {
+                    if (r->id != id)
+                        continue;
+                    result = std::move(r->result);
+                    outcome = Exchange::Ok;
+                }
+                break;
+            }
+        }
+        if (outcome == Exchange::Ok)
+            return result;
+        // Nothing was written, so the connection is as good as before.
+        if (outcome == Exchange::TooLarge)
+            return ToolError{ToolErrorCode::TooLarge, "The arguments are too large."};
+        state.connection.reset();
+        // A call that may have reached the editor is sent again only when repeating it cannot
+        // change anything, and never once the waiter gave up on it.
+        const bool may_resend = outcome == Exchange::FailedUnsent || safe_to_resend;
+        ticket.detach();
+        if (first && had_connection && may_resend && !ticket.withdrawn())
+            continue;
+        return not_listening(state);
+    }
+}
+
+}  // namespace shell::ai::mcp

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "shell/ai/client.h"
+#include "shell/ai/identity.h"
+#include "tavel_app/ai/tool_table.h"
+
+namespace shell::ai::mcp {
+
+// What the relay reaches outside itself, so tests can stand in for the editor's start, the
+// clock and the waits.
+struct BridgeEnv {
+    std::function<std::expected<std::shared_ptr<Stream>, ConnectError>(const AiConnectPaths&, std::string_view,
+                                                                       const AllowedPeer&)>
+        connect = connect_bridge;
+    std::function<void()> start_editor;  // detached, never waited for
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+// Starts this program's own executable with no arguments, in a session of its own, with the
+// null device on its standard streams; the child is reaped by a detached thread.
+void start_editor_detached();
+
+// One tool call's place in the line of calls, shared by the relay and the one who waits for it.
+// Withdrawing a call that is not on the connection yet keeps it from being sent; withdrawing
+// one that is ends the I/O of that call alone.
+class CallTicket {
+  public:
+    // False when the call was withdrawn: it must not be sent.
+    bool attach(std::shared_ptr<Stream> stream);
+    void detach();
+    void withdraw();
+    bool withdrawn() const;
+
+  private:
+    mutable std::mutex mutex_;
+    bool withdrawn_ = false;
+    std::shared_ptr<Stream> stream_;
+};
+
+// The --mcp process's shared record: identity, paths, the allowed peer, the table and the one
+// connection to the editor under its lock.
+struct BridgeState {
+    AppIdentity identity;
+    AiConnectPaths paths;
+    AllowedPeer allowed;
+    std::span<const tavel_app::ai::ToolSpec> tools;
+    BridgeEnv env;
+
+    std::mutex connection_mutex;
+    std::shared_ptr<Stream> connection;
+    std::uint64_t next_id = 1;
+    bool broken = false;
+
+    std::mutex cancel_mutex;
+    std::shared_ptr<Stream> cancel_handle;
+};
+
+// Carries one call to the editor and returns its answer or an error for the assistant.
+tavel_app::ai::ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool,
+                                             std::string client, json::Value args, CallTicket& ticket);
+
+// Ends the pending I/O of the connection (client end: nothing is disconnected).
+void cancel_bridge(BridgeState& state);
+
+}  // namespace shell::ai::mcp

@@ -1,0 +1,481 @@
+#include "shell/ai/mcp/server.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <list>
+#include <optional>
+#include <thread>
+
+#include "json/parse.h"
+#include "json/write.h"
+
+#include <fmt/format.h>
+
+namespace shell::ai::mcp {
+namespace {
+
+using tavel_app::ai::ToolError;
+using tavel_app::ai::ToolErrorCode;
+using tavel_app::ai::ToolOutput;
+using tavel_app::ai::ToolResult;
+
+json::Object obj() { return json::Object{}; }
+
+json::Value error_response(const json::Value& id, int code, std::string_view message) {
+    json::Object e;
+    e.insert("code", code);
+    e.insert("message", message);
+    json::Object r;
+    r.insert("jsonrpc", "2.0");
+    r.insert("id", id);
+    r.insert("error", std::move(e));
+    return r;
+}
+
+json::Value result_response(const json::Value& id, json::Value result) {
+    json::Object r;
+    r.insert("jsonrpc", "2.0");
+    r.insert("id", id);
+    r.insert("result", std::move(result));
+    return r;
+}
+
+// Reads lines from a descriptor; over-long lines are skipped whole and reported.
+class LineReader {
+  public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    // The next line (trailing CR dropped), an over-long marker, or none at the end.
+    struct Line {
+        std::string text;
+        bool too_long = false;
+    };
+    std::optional<Line> next() {
+        Line line;
+        for (;;) {
+            const auto nl = buffer_.find('\n', scanned_);
+            if (nl != std::string::npos) {
+                if (nl > kMaxLineBytes)
+                    skipping_ = true;
+                if (!skipping_) {
+                    line.text = buffer_.substr(0, nl);
+                    if (!line.text.empty() && line.text.back() == '\r')
+                        line.text.pop_back();
+                }
+                line.too_long = skipping_;
+                buffer_.erase(0, nl + 1);
+                scanned_ = 0;
+                skipping_ = false;
+                return line;
+            }
+            scanned_ = buffer_.size();
+            if (buffer_.size() > kMaxLineBytes) {
+                skipping_ = true;
+                buffer_.clear();
+                scanned_ = 0;
+            }
+            char chunk[65536];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (skipping_) {
+                    skipping_ = false;
+                    return Line{{}, true};
+                }
+                if (buffer_.empty())
+                    return std::nullopt;
+                line.text = std::move(buffer_);
+                buffer_.clear();
+                if (!line.text.empty() && line.text.back() == '\r')
+                    line.text.pop_back();
+                return line;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+  private:
+    int fd_;
+    std::string buffer_;
+    std::size_t scanned_ = 0;
+    bool skipping_ = false;
+};
+
+// One tools/call waiting for its relay: done, timed out, or given up by the assistant.
+struct PendingCall {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::optional<ToolResult> outcome;
+    bool cancelled = false;
+    CallTicket ticket;
+};
+
+class Server {
+  public:
+    Server(int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
+        : out_fd_(out_fd), state_(std::move(state)), timeout_(timeout) {}
+
+    ~Server() {
+        for (auto& w : threads_)
+            w.thread.join();
+    }
+
+    bool initialized() const { return initialized_; }
+
+    void handle_line(const LineReader::Line& line) {
+        if (line.too_long) {
+            write(error_response(nullptr, -32700, "Parse error: the line is too long"));
+            return;
+        }
+        auto parsed = json::parse(line.text);
+        if (!parsed) {
+            write(error_response(nullptr, -32700, "Parse error: " + json::to_string(parsed.error())));
+            return;
+        }
+        if (const json::Array* batch = parsed->if_array()) {
+            if (batch->empty()) {
+                write(error_response(nullptr, -32600, "Invalid Request: an empty batch"));
+                return;
+            }
+            auto answers = std::make_shared<BatchAnswers>(batch->size());
+            for (std::size_t i = 0; i < batch->size(); ++i)
+                handle_message((*batch)[i], [this, answers, i](std::optional<json::Value> answer) {
+                    answers->put(i, std::move(answer), *this);
+                });
+            return;
+        }
+        handle_message(*parsed, [this](std::optional<json::Value> answer) {
+            if (answer)
+                write(*answer);
+        });
+    }
+
+  private:
+    using Answer = std::function<void(std::optional<json::Value>)>;
+
+    // Collects the answers of a batch and writes them as one array once all are in.
+    struct BatchAnswers {
+        explicit BatchAnswers(std::size_t n) : slots(n), left(n) {}
+        void put(std::size_t i, std::optional<json::Value> answer, Server& server) {
+            std::unique_lock lock(mutex);
+            slots[i] = std::move(answer);
+            if (--left != 0)
+                return;
+            json::Array out;
+            for (auto& s : slots)
+                if (s)
+                    out.push_back(std::move(*s));
+            lock.unlock();
+            if (!out.empty())
+                server.write(json::Value(std::move(out)));
+        }
+        std::mutex mutex;
+        std::vector<std::optional<json::Value>> slots;
+        std::size_t left;
+    };
+
+    void write(const json::Value& message) {
+        std::string text = json::to_text(message);
+        text += '\n';
+        std::lock_guard lock(out_mutex_);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(out_fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;  // the assistant went away; nothing else can be told
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void handle_message(const json::Value& message, const Answer& answer) {
+        const json::Object* o = message.if_object();
+        const json::Value* id = o ? o->find("id") : nullptr;
+        const json::Value* method = o ? o->find("method") : nullptr;
+        const json::Value* version = o ? o->find("jsonrpc") : nullptr;
+        const bool id_ok = id && (id->is_string() || id->is_integer());
+        if (!o || !version || version->if_string() != "2.0" || (id && !id_ok)) {
+            answer(error_response(id_ok ? *id : json::Value(), -32600, "Invalid Request"));
+            return;
+        }
+        if (!method) {
+            answer(std::nullopt);  // a response from the client: we sent no requests
+            return;
+        }
+        if (!method->is_string()) {
+            answer(error_response(id ? *id : json::Value(), -32600, "Invalid Request"));
+            return;
+        }
+        const std::string_view name = method->as_string();
+        const json::Value empty_params = json::Object{};
+        const json::Value* params = o->find("params");
+        if (!params)
+            params = &empty_params;
+        if (!id) {  // a notification: never answered
+            if (name == "notifications/cancelled")
+                cancel(*params);
+            answer(std::nullopt);
+            return;
+        }
+        if (!params->is_object() && !params->is_array()) {
+            answer(error_response(*id, -32602, "Invalid params"));
+            return;
+        }
+        const bool known = name == "initialize" || name == "ping" || name == "tools/list" || name == "tools/call";
+        if (!known) {
+            answer(error_response(*id, -32601, "Method not found"));
+            return;
+        }
+        if (name == "ping") {
+            answer(result_response(*id, obj()));
+            return;
+        }
+        if (name == "initialize") {
+            initialize(*params);
+            const json::Value* v = params->find("protocolVersion");
+            answer(result_response(*id, server_info(state_->identity, v && v->is_string() ? v->as_string() : "")));
+            initialized_ = true;
+            return;
+        }
+        if (!initialized_) {
+            answer(error_response(*id, -32600, "Invalid Request: initialize first"));
+            return;
+        }
+        if (name == "tools/list") {
+            answer(result_response(*id, list_tools(state_->tools)));
+            return;
+        }
+        call_tool(*id, *params, answer);
+    }
+
+    void initialize(const json::Value& params) {
+        std::lock_guard lock(client_mutex_);
+        client_ = "AI";
+        if (const json::Value* info = params.find("clientInfo")) {
+            const json::Value* title = info->find("title");
+            const json::Value* name = info->find("name");
+            if (title && title->is_string())
+                client_ = std::string(title->as_string());
+            else if (name && name->is_string())
+                client_ = std::string(name->as_string());
+        }
+    }
+
+    void cancel(const json::Value& params) {
+        const json::Value* request = params.find("requestId");
+        if (!request)
+            return;
+        std::lock_guard lock(calls_mutex_);
+        for (auto& [key, pending] : calls_)
+            if (key == *request) {
+                std::lock_guard call_lock(pending->mutex);
+                pending->cancelled = true;
+                pending->cv.notify_all();
+            }
+    }
+
+    void call_tool(const json::Value& id, const json::Value& params, const Answer& answer) {
+        const json::Value* name = params.find("name");
+        const json::Value* args = params.find("arguments");
+        if (!name || !name->is_string() || (args && !args->is_object() && !args->is_null())) {
+            answer(error_response(id, -32602, "Invalid params: tools/call takes a name and an arguments object"));
+            return;
+        }
+        const tavel_app::ai::ToolSpec* spec = tavel_app::ai::find_tool(state_->tools, name->as_string());
+        if (!spec) {
+            answer(result_response(id, make_tool_result(ToolError{ToolErrorCode::UnknownTool,
+                                                                  "There is no tool of that name."})));
+            return;
+        }
+        std::string client;
+        {
+            std::lock_guard lock(client_mutex_);
+            client = client_;
+        }
+        auto pending = std::make_shared<PendingCall>();
+        {
+            std::lock_guard lock(calls_mutex_);
+            calls_.emplace_back(id, pending);
+        }
+        json::Value arguments = args && args->is_object() ? *args : json::Value(json::Object{});
+        spawn([this, pending, spec, client = std::move(client), arguments = std::move(arguments)]() mutable {
+            ToolResult result;
+            try {
+                result = bridge_client_task(*state_, *spec, std::move(client), std::move(arguments), pending->ticket);
+            } catch (...) {
+                result = ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."};
+            }
+            std::lock_guard lock(pending->mutex);
+            pending->outcome = std::move(result);
+            pending->cv.notify_all();
+        });
+        spawn([this, pending, id, answer] {
+            std::unique_lock lock(pending->mutex);
+            const bool woke = pending->cv.wait_until(lock, Clock::now() + timeout_, [&] {
+                return pending->outcome.has_value() || pending->cancelled;
+            });
+            std::optional<json::Value> reply;
+            if (pending->outcome) {
+                reply = result_response(id, make_tool_result(*pending->outcome));
+            } else if (!woke) {
+                // Only this call's own exchange is ended; a call still waiting in line is
+                // withdrawn unsent instead of breaking another call's exchange.
+                pending->ticket.withdraw();
+                reply = result_response(
+                    id, make_tool_result(ToolError{ToolErrorCode::Expired,
+                                                   "The app did not answer in time. Ask the user to check the app."}));
+            } else {
+                pending->ticket.withdraw();  // the assistant cancelled it: no reply
+            }
+            lock.unlock();
+            {
+                std::lock_guard calls_lock(calls_mutex_);
+                std::erase_if(calls_, [&](const auto& entry) { return entry.second == pending; });
+            }
+            answer(std::move(reply));
+        });
+    }
+
+    int out_fd_;
+    std::shared_ptr<BridgeState> state_;
+    std::chrono::milliseconds timeout_;
+    std::mutex out_mutex_;
+    std::atomic<bool> initialized_{false};
+    std::mutex client_mutex_;
+    std::string client_ = "AI";
+    std::mutex calls_mutex_;
+    std::list<std::pair<json::Value, std::shared_ptr<PendingCall>>> calls_;
+    // Threads of running calls; finished ones are joined as new ones start, the rest at the end.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    template <class F>
+    void spawn(F body) {
+        std::erase_if(threads_, [](Worker& w) {
+            if (!w.done->load())
+                return false;
+            w.thread.join();
+            return true;
+        });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        threads_.push_back(Worker{std::thread([body = std::move(body), done]() mutable {
+                                      body();
+                                      done->store(true);
+                                  }),
+                                  done});
+    }
+    std::list<Worker> threads_;
+};
+
+}  // namespace
+
+json::Value server_info(const AppIdentity& identity, std::string_view requested_version) {
+    std::string_view version = kProtocolVersions[0];
+    for (auto v : kProtocolVersions)
+        if (v == requested_version)
+            version = v;
+    json::Object capabilities;
+    capabilities.insert("tools", obj());
+    json::Object info;
+    info.insert("name", identity.identifier);
+    info.insert("title", identity.product_name);
+    info.insert("version", identity.version);
+    json::Object r;
+    r.insert("protocolVersion", version);
+    r.insert("capabilities", std::move(capabilities));
+    r.insert("serverInfo", std::move(info));
+    r.insert("instructions", fmt::format("Tools that work in {0}, which must be running with VO Duzuduv turned on. "
+                                         "The user approves every change in {0}, and every change can be undone there.",
+                                         identity.product_name));
+    return r;
+}
+
+json::Value list_tools(std::span<const tavel_app::ai::ToolSpec> tools) {
+    json::Array list;
+    for (const auto& row : tools) {
+        json::Object annotations;
+        annotations.insert("title", row.title);
+        annotations.insert("readOnlyHint", row.kind == tavel_app::ai::ToolKind::ReadOnly);
+        json::Object t;
+        t.insert("name", row.name);
+        t.insert("title", row.title);
+        t.insert("description", row.description);
+        t.insert("inputSchema", row.schema());
+        t.insert("annotations", std::move(annotations));
+        list.push_back(std::move(t));
+    }
+    json::Object r;
+    r.insert("tools", std::move(list));
+    return r;
+}
+
+json::Value make_tool_result(const ToolResult& outcome) {
+    json::Array content;
+    json::Object r;
+    auto text_item = [](std::string_view text) {
+        json::Object item;
+        item.insert("type", "text");
+        item.insert("text", text);
+        return item;
+    };
+    if (const auto* out = std::get_if<ToolOutput>(&outcome)) {
+        content.push_back(text_item(out->text));
+        if (out->image) {
+            json::Object image;
+            image.insert("type", "image");
+            image.insert("data", out->image->data);
+            image.insert("mimeType", out->image->mime);
+            content.push_back(std::move(image));
+        }
+        r.insert("content", std::move(content));
+        // Only an object may stand as structured content.
+        if (out->data && out->data->is_object())
+            r.insert("structuredContent", *out->data);
+        r.insert("isError", false);
+    } else {
+        content.push_back(text_item(std::get<ToolError>(outcome).message));
+        r.insert("content", std::move(content));
+        r.insert("isError", true);
+    }
+    return r;
+}
+
+int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds call_timeout) {
+    bool initialized = false;
+    {
+        Server server(out_fd, std::move(state), call_timeout);
+        LineReader reader(in_fd);
+        while (auto line = reader.next()) {
+            if (line->text.empty() && !line->too_long)
+                continue;
+            server.handle_line(*line);
+        }
+        initialized = server.initialized();
+    }  // waits for every running call
+    return initialized ? 0 : 1;
+}
+
+int run_mcp_server(AppIdentity identity) {
+    auto paths = locate_ai_connect(identity.app_id);
+    if (!paths)
+        return 1;
+    auto allowed = allowed_peer();
+    if (!allowed)
+        return 1;
+    ::signal(SIGPIPE, SIG_IGN);
+    auto state = std::make_shared<BridgeState>();
+    state->identity = std::move(identity);
+    state->paths = std::move(*paths);
+    state->allowed = std::move(*allowed);
+    state->tools = tavel_app::ai::tool_table();
+    state->env.start_editor = start_editor_detached;
+    state->env.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+    return serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::move(state));
+}
+
+}  // namespace shell::ai::mcp

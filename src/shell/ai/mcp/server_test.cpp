@@ -1,0 +1,276 @@
+#include "shell/ai/mcp/server.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <future>
+#include <set>
+#include <thread>
+
+#include "json/parse.h"
+#include "json/write.h"
+
+namespace shell::ai::mcp {
+namespace {
+
+using namespace std::chrono_literals;
+using tavel_app::ai::ToolError;
+using tavel_app::ai::ToolErrorCode;
+using tavel_app::ai::ToolOutput;
+using tavel_app::ai::ToolResult;
+
+// The server on two pipes, in this process, with an editor that the test plays.
+struct Mcp : ::testing::Test {
+    int in[2]{}, out[2]{};
+    std::shared_ptr<BridgeState> state = std::make_shared<BridgeState>();
+    std::future<int> status;
+    std::string pending;
+    // The editor: answers each call by this function after the delay; nullopt = never answers.
+    std::function<std::optional<ToolResult>(const Call&)> editor = [](const Call& c) -> std::optional<ToolResult> {
+        json::Object data;
+        data.insert("tool", c.tool);
+        data.insert("args", c.args);
+        return ToolOutput{"echo", json::Value(std::move(data)), std::nullopt};
+    };
+    std::chrono::milliseconds delay{0};
+    std::vector<Call> calls;
+    std::mutex calls_mutex;
+    std::vector<std::thread> editors;
+    std::vector<std::shared_ptr<Stream>> editor_ends;
+
+    void start(std::chrono::milliseconds timeout = 5s) {
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        state->identity = {"zorvik-tavel", "Zorvik Video Pro", "com.zorvik.tavel", "1.2.1"};
+        state->tools = tavel_app::ai::tool_table();
+        state->env.sleep = [](std::chrono::milliseconds) {};
+        state->env.connect = [this](const AiConnectPaths&, std::string_view, const AllowedPeer&)
+            -> std::expected<std::shared_ptr<Stream>, ConnectError> {
+            int fds[2];
+            ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
+            auto end = std::make_shared<Stream>(fds[1]);
+            editor_ends.push_back(end);
+            editors.emplace_back([this, end] {
+                while (auto m = read_client_message(*end)) {
+                    const Call c = std::get<Call>(*m);
+                    {
+                        std::lock_guard lock(calls_mutex);
+                        calls.push_back(c);
+                    }
+                    std::this_thread::sleep_for(delay);
+                    auto answer = editor(c);
+                    if (!answer)
+                        continue;
+                    (void)write_server_message(*end, Reply{c.id, *answer});
+                }
+            });
+            return std::make_shared<Stream>(fds[0]);
+        };
+        status = std::async(std::launch::async, [this, timeout] { return serve_mcp(in[0], out[1], state, timeout); });
+    }
+    void TearDown() override {
+        if (in[1] > 0)
+            close_input();
+        if (status.valid())
+            status.wait();
+        for (auto& e : editor_ends)
+            e->cancel(true);
+        for (auto& t : editors)
+            t.join();
+        ::close(in[0]);
+        ::close(out[0]);
+        ::close(out[1]);
+    }
+    void send(std::string_view line) {
+        std::string l(line);
+        l += '\n';
+        ASSERT_EQ(::write(in[1], l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+    void close_input() {
+        ::close(in[1]);
+        in[1] = -1;
+    }
+    // The next line the server wrote, or "" after the wait.
+    std::string receive(int wait_ms = 5000) {
+        for (;;) {
+            if (auto nl = pending.find('\n'); nl != std::string::npos) {
+                std::string line = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, wait_ms) <= 0)
+                return "";
+            char buf[65536];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                return "";
+            pending.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    json::Value request(std::string_view line) {
+        send(line);
+        auto r = json::parse(receive());
+        EXPECT_TRUE(r) << line;
+        return r ? *r : json::Value();
+    }
+    void initialize(std::string_view client_info = R"({"name":"claude-ai","title":"Claude"})") {
+        request(fmt::format(R"({{"jsonrpc":"2.0","id":0,"method":"initialize","params":{{"protocolVersion":)"
+                            R"("2025-06-18","capabilities":{{}},"clientInfo":{}}}}})",
+                            client_info));
+        send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    }
+    std::string call(std::string_view id, std::string_view tool, std::string_view args_member = "") {
+        send(fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"{}"{}}}}})", id, tool,
+                         args_member));
+        return receive();
+    }
+};
+
+TEST_F(Mcp, InitializeNegotiatesTheRevision) {
+    start();
+    for (auto [asked, served] : {std::pair{"2025-11-25", "2025-11-25"}, std::pair{"2025-06-18", "2025-06-18"},
+                                 std::pair{"2025-03-26", "2025-03-26"}, std::pair{"2024-11-05", "2024-11-05"},
+                                 std::pair{"2099-01-01", "2025-11-25"}}) {
+        auto r = request(fmt::format(
+            R"({{"jsonrpc":"2.0","id":1,"method":"initialize","params":{{"protocolVersion":"{}"}}}})", asked));
+        EXPECT_EQ(r.find("result")->find("protocolVersion")->as_string(), served);
+    }
+    auto r = request(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+    EXPECT_EQ(json::to_text(*r.find("result")),
+              R"({"protocolVersion":"2025-11-25","capabilities":{"tools":{}},"serverInfo":{"name":"zorvik-tavel",)"
+              R"("title":"Zorvik Video Pro","version":"1.2.1"},"instructions":"Tools that work in Zorvik Video Pro, )"
+              R"(which must be running with VO Duzuduv turned on. The user approves every change in Zorvik Video )"
+              R"(Pro, and every change can be undone there."})");
+    close_input();
+    EXPECT_EQ(status.get(), 0);
+}
+
+TEST_F(Mcp, ProtocolAnswers) {
+    start();
+    struct Case {
+        std::string line;
+        std::string answer;
+    };
+    const Case before[] = {
+        {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":2,"method":"server/discover"})",
+         R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found"}})"},
+        {R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})",
+         R"({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"Invalid Request: initialize first"}})"},
+    };
+    for (const Case& c : before)
+        EXPECT_EQ((send(c.line), receive()), c.answer);
+    initialize();
+    const Case after[] = {
+        {R"({"jsonrpc":"2.0","id":0,"method":"ping"})", R"({"jsonrpc":"2.0","id":0,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":"x","method":"ping"})", R"({"jsonrpc":"2.0","id":"x","result":{}})"},
+        {R"({"jsonrpc":"2.0","id":9223372036854775808,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":9223372036854775808,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":4,"method":"resources/list"})",
+         R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"Method not found"}})"},
+        {R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"arguments":{}}})",
+         R"({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"Invalid params: tools/call takes a name and an arguments object"}})"},
+        {R"({"jsonrpc":"1.0","id":6,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":6,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":7,"method":"ping"})" "\r", R"({"jsonrpc":"2.0","id":7,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":)", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: unexpected end of the text at line 1 column 23"}})"},
+        {R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","method":"notifications/initialized"},)"
+         R"({"jsonrpc":"2.0","id":2,"method":"nope"}])",
+         R"([{"jsonrpc":"2.0","id":1,"result":{}},{"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found"}}])"},
+    };
+    for (const Case& c : after)
+        EXPECT_EQ((send(c.line), receive()), c.answer);
+    // A line past the limit is skipped whole and answered once.
+    std::thread big([this] { send(std::string(kMaxLineBytes + 1, ' ')); });
+    EXPECT_EQ(receive(), R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is too long"}})");
+    big.join();
+    EXPECT_EQ((send(after[0].line), receive()), after[0].answer);
+}
+
+TEST_F(Mcp, ToolList) {
+    start();
+    initialize();
+    auto r = request(R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":{"cursor":"abc"}})");
+    const auto& result = *r.find("result");
+    EXPECT_EQ(result.find("nextCursor"), nullptr);
+    const auto& tools = result.find("tools")->as_array();
+    ASSERT_EQ(tools.size(), 14u);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        const auto& row = tavel_app::ai::tool_table()[i];
+        EXPECT_EQ(tools[i].find("name")->as_string(), row.name);
+        EXPECT_EQ(*tools[i].find("inputSchema"), row.schema());
+        EXPECT_EQ(json::to_text(*tools[i].find("annotations")),
+                  fmt::format(R"({{"title":"{}","readOnlyHint":{}}})", row.title, i < 4));
+    }
+}
+
+TEST_F(Mcp, ToolCallsRelayAndAnswer) {
+    start();
+    initialize();
+    EXPECT_EQ(call("1", "add_marker", R"(,"arguments":{"name":"Intro","at":5})"),
+              R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"echo"}],"structuredContent":)"
+              R"({"tool":"add_marker","args":{"name":"Intro","at":5}},"isError":false}})");
+    EXPECT_EQ(call("2", "app_status"),
+              R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"echo"}],"structuredContent":)"
+              R"({"tool":"app_status","args":{}},"isError":false}})");
+    for (auto name : {"Add_marker", "add_marker ", ""})
+        EXPECT_EQ(call("3", name),
+                  R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"There is no tool of that )"
+                  R"(name."}],"isError":true}})");
+    EXPECT_EQ(calls.size(), 2u);
+    editor = [](const Call&) -> std::optional<ToolResult> {
+        return ToolOutput{"t", json::Value(json::Array{1}), tavel_app::ai::Image{"image/png", "iVBO"}};
+    };
+    EXPECT_EQ(call("4", "list_clips"),
+              R"({"jsonrpc":"2.0","id":4,"result":{"content":[{"type":"text","text":"t"},{"type":"image","data":)"
+              R"("iVBO","mimeType":"image/png"}],"isError":false}})");
+    editor = [](const Call&) -> std::optional<ToolResult> { return ToolError{ToolErrorCode::NoDocument, "Open one."}; };
+    EXPECT_EQ(call("5", "list_clips"),
+              R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"Open one."}],"isError":true}})");
+}
+
+TEST_F(Mcp, InputEnds) {
+    start();
+    close_input();
+    EXPECT_EQ(status.get(), 1);
+    EXPECT_EQ(receive(100), "");
+}
+
+TEST_F(Mcp, InputEndsDuringACallAndCancellation) {
+    delay = 300ms;
+    start();
+    initialize();
+    // A cancelled call is never answered, though the editor's answer comes.
+    send(R"({"jsonrpc":"2.0","id":"c","method":"tools/call","params":{"name":"app_status"}})");
+    send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"c"}})");
+    send(R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"list_tracks"}})");
+    close_input();
+    const std::string answer = receive();
+    EXPECT_NE(answer.find(R"("id":9,)"), std::string::npos) << answer;
+    EXPECT_EQ(status.get(), 0);
+    EXPECT_EQ(receive(100), "");
+}
+
+TEST_F(Mcp, CallsThatTimeOutAreAnswered) {
+    editor = [](const Call&) -> std::optional<ToolResult> { return std::nullopt; };
+    start(300ms);
+    initialize();
+    send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"add_marker","arguments":{"name":"a"}}})");
+    send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"add_marker","arguments":{"name":"b"}}})");
+    const std::string late =
+        R"("result":{"content":[{"type":"text","text":"The app did not answer in time. Ask the user to check the )"
+        R"(app."}],"isError":true}})";
+    std::set<std::string> answers = {receive(), receive()};
+    EXPECT_EQ(answers, (std::set<std::string>{R"({"jsonrpc":"2.0","id":1,)" + late, R"({"jsonrpc":"2.0","id":2,)" + late}));
+    close_input();
+    EXPECT_EQ(status.get(), 0);
+    EXPECT_FALSE(calls.empty());
+}
+
+}  // namespace
+}  // namespace shell::ai::mcp

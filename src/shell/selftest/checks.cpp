@@ -1,0 +1,138 @@
+#include "shell/selftest/checks.h"
+
+#include <cmath>
+
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/remove.h"
+#include "tavel_app/editor/commands/speed_change.h"
+#include "tavel_app/editor/commands/split.h"
+
+namespace shell::selftest {
+namespace {
+
+namespace cmd = tavel_app::editor::commands;
+using tavel_app::document::time::Rational;
+
+std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
+
+double seconds_of(Rational t) { return static_cast<double>(t.numerator) / static_cast<double>(t.denominator); }
+
+}  // namespace
+
+CheckResult check_cut_and_ripple_delete() {
+    auto fixture = make_check_fixture("razor");
+    if (!fixture)
+        return std::unexpected(fixture.error());
+    auto& doc = fixture->document;
+    auto tracks = fixture_tracks(doc);
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    const std::size_t n0 = track_clip_spans(doc, doc.active, tracks->v1).size();
+    cmd::IdCounter ids{doc.timeline.next_id};
+    auto* sequence = cmd::active_sequence_for_edit(doc);
+    if (!sequence)
+        return refused(cmd::EditError::nothing_to_change);
+    const std::uint64_t only_v1[] = {tracks->v1};
+    auto pieces = cmd::split_all_at(*sequence, ids, Rational::integer(3), only_v1);
+    if (!pieces)
+        return refused(pieces.error());
+    doc.timeline.next_id = ids.last;
+    if (pieces->size() != 1 || track_clip_spans(doc, doc.active, tracks->v1).size() != n0 + 1)
+        return std::unexpected(std::string("the cut did not make two clips"));
+    const Rational l0 = sequence_length(tracks->v1, doc, doc.active);
+    sequence = cmd::active_sequence_for_edit(doc);
+    if (!sequence)
+        return refused(cmd::EditError::nothing_to_change);
+    if (auto e = cmd::ripple_remove_clips(*sequence, *pieces); cmd::is_refusal(e))
+        return refused(e);
+    const Rational l1 = sequence_length(tracks->v1, doc, doc.active);
+    remove_check_folder(fixture->folder);
+    if (l1 < l0)
+        return {};
+    return std::unexpected("ripple delete left the length at " + time_debug(l1));
+}
+
+CheckResult check_insert_overwrite_lift_extract() {
+    auto fixture = make_check_fixture("insert");
+    if (!fixture)
+        return std::unexpected(fixture.error());
+    auto doc = fixture->document;
+    auto tracks = fixture_tracks(doc);
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    if (doc.timeline.media->empty())
+        return std::unexpected(std::string("no media"));
+    const std::uint64_t media = (*doc.timeline.media)[0]->id;
+    const Rational l0 = sequence_length(tracks->v1, doc, doc.active);
+    auto put = [&](int from, int to, std::uint8_t mode) -> CheckResult {
+        cmd::Placement p;
+        p.media_id = media;
+        p.source_in = Rational::integer(0);
+        p.at = Rational::integer(from);
+        p.sequence_out = Rational::integer(to);
+        p.video_track_id = tracks->v1;
+        p.mode = mode;
+        auto placed = cmd::place_clip(doc, p);
+        if (!placed)
+            return refused(placed.error());
+        doc = std::move(placed->document);
+        return {};
+    };
+    const Rational longer = Rational::add_approx(l0, Rational::integer(2));
+    if (auto ok = put(6, 8, 0); !ok)
+        return ok;
+    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+        return std::unexpected(std::string("insert did not push the rest along"));
+    if (auto ok = put(1, 2, cmd::kOverwrite); !ok)
+        return ok;
+    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+        return std::unexpected(std::string("overwrite changed the length"));
+    auto lifted = cmd::lift_range(doc);
+    if (!lifted)
+        return refused(lifted.error());
+    doc = std::move(*lifted);
+    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+        return std::unexpected(std::string("lift changed the length"));
+    auto extracted = cmd::extract_range(doc);
+    if (!extracted)
+        return refused(extracted.error());
+    doc = std::move(*extracted);
+    remove_check_folder(fixture->folder);
+    if (sequence_length(tracks->v1, doc, doc.active) != Rational::add_approx(l0, Rational::integer(1)))
+        return std::unexpected(std::string("extract did not close the gap"));
+    return {};
+}
+
+CheckResult check_double_speed() {
+    auto fixture = make_check_fixture("speed");
+    if (!fixture)
+        return std::unexpected(fixture.error());
+    auto& doc = fixture->document;
+    auto tracks = fixture_tracks(doc);
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    const auto* sequence = cmd::find_active_sequence(doc);
+    if (!sequence)
+        return std::unexpected(std::string("no sequence"));
+    const auto* track = cmd::find_track(*sequence, tracks->a1);
+    if (!track || track->clips->empty())
+        return std::unexpected(std::string("no narrator clip"));
+    const std::uint64_t clip_id = (*track->clips)[0]->id;
+    const double d0 = seconds_of((*track->clips)[0]->duration);
+    auto faster = cmd::change_speed(doc, clip_id, 2.0, false, true, false);
+    if (!faster)
+        return refused(faster.error());
+    const auto* after = cmd::find_active_sequence(*faster);
+    if (!after)
+        return std::unexpected(std::string("no sequence"));
+    const auto* clip = cmd::clip_by_id(after->video_tracks, after->audio_tracks, clip_id);
+    const double d1 = clip ? seconds_of(clip->duration) : 0.0;
+    remove_check_folder(fixture->folder);
+    if (std::abs(d1 - d0 / 2) < 0.05)
+        return {};
+    return std::unexpected("double speed gave " + time_debug(clip ? clip->duration : Rational::integer(0)));
+}
+
+}  // namespace shell::selftest

@@ -1,0 +1,153 @@
+#include "shell/selftest/runner.h"
+
+#include <fmt/format.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "common/fatal.h"
+#include "common/io_error.h"
+#include "platform/folders/folders.h"
+#include "shell/app/app_info.h"
+#include "shell/selftest/checks.h"
+#include "shell/selftest/fixture.h"
+#include "tavel_app/editor/commands/edited.h"
+
+namespace shell::selftest {
+
+using tavel_app::document::time::Rational;
+
+const std::vector<Check>& check_table() {
+    static const std::vector<Check> table = {
+        {"Cut and ripple delete", "razor", check_cut_and_ripple_delete},
+        {"Insert, overwrite, lift and extract", "insert", check_insert_overwrite_lift_extract},
+        {"Double speed", "speed", check_double_speed},
+        {"Colour matte and cross dissolve", "matte", check_matte_and_dissolve},
+        {"Blur", "blur", check_blur},
+        {"Frame as PNG, save and open, SRT and FCPXML", "files", check_files},
+        {"Export a second of video", "export", check_export},
+    };
+    return table;
+}
+
+std::string report_text(const std::vector<CheckOutcome>& outcomes) {
+    std::string report = fmt::format("{} {} self-test on linux x86_64\n", app().product_name, app().version);
+    int passed = 0;
+    for (const auto& o : outcomes) {
+        if (o.failure) {
+            report += fmt::format("FAIL  {} ({} ms): {}\n", o.name, o.milliseconds, *o.failure);
+        } else {
+            report += fmt::format("PASS  {} ({} ms)\n", o.name, o.milliseconds);
+            ++passed;
+        }
+    }
+    report += fmt::format("{} of {} checks passed\n", passed, outcomes.size());
+    return report;
+}
+
+int run_selftest(const std::optional<std::string>& report_path) {
+    std::vector<CheckOutcome> outcomes;
+    bool failed = false;
+    for (const auto& check : check_table()) {
+        const auto start = std::chrono::steady_clock::now();
+        CheckResult result = check.run();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto ms = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        outcomes.push_back({check.name, static_cast<std::uint64_t>(ms),
+                            result ? std::nullopt : std::optional<std::string>(result.error())});
+        failed |= !result;
+    }
+    const std::string report = report_text(outcomes);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    if (report_path) {
+        std::ofstream out(*report_path, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(report.data(), static_cast<std::streamsize>(report.size()));
+        if (!out || !out.flush()) {
+            const int code = errno ? errno : EIO;
+            std::fprintf(stderr, "the report could not be written to %s: %s\n", report_path->c_str(),
+                         common::to_string(common::IoError::from_errno(code)).c_str());
+            return 1;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word) {
+    const auto folder = platform::folders::temporary() / fmt::format("tavel-selftest-{}-{}", word, ::getpid());
+    // The name is easy to guess in a shared folder: an earlier run's folder goes only when it is a
+    // real folder of ours, and the new one is made private by a mkdir that refuses any entry there.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+            return std::unexpected(fmt::format("{} is not a folder of ours", folder.string()));
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);  // links inside are removed, never followed
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0)
+        return std::unexpected(common::to_string(common::IoError::from_errno(errno)));
+    auto document = selftest_fixture(folder);
+    if (!document)
+        return std::unexpected(document.error());
+    return CheckFixture{folder, std::move(*document)};
+}
+
+std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document) {
+    const auto* sequence = tavel_app::editor::commands::find_active_sequence(document);
+    if (!sequence)
+        return std::unexpected(std::string("no sequence"));
+    if (sequence->video_tracks->size() < 2)
+        return std::unexpected(std::string("a video track is missing"));
+    if (sequence->audio_tracks->size() < 2)
+        return std::unexpected(std::string("an audio track is missing"));
+    return FixtureTracks{(*sequence->video_tracks)[0]->id, (*sequence->video_tracks)[1]->id,
+                         (*sequence->audio_tracks)[0]->id, (*sequence->audio_tracks)[1]->id};
+}
+
+std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& document, std::uint64_t sequence_id,
+                                       std::uint64_t track_id) {
+    const tavel_app::document::Sequence* sequence = nullptr;
+    for (const auto& s : *document.timeline.sequences)
+        if (s->id == sequence_id)
+            sequence = &*s;
+    if (!sequence)
+        common::fatal("a sequence");
+    std::vector<ClipSpan> spans;
+    for (const auto* tracks : {&sequence->video_tracks, &sequence->audio_tracks})
+        for (const auto& track : **tracks)
+            if (track->id == track_id) {
+                for (const auto& clip : *track->clips)
+                    spans.push_back({clip->start, Rational::add_approx(clip->start, clip->duration)});
+                return spans;
+            }
+    return spans;
+}
+
+Rational sequence_length(std::uint64_t track_id, const tavel_app::document::Document& document, std::uint64_t sequence_id) {
+    Rational longest = Rational::integer(0);
+    for (const auto& span : track_clip_spans(document, sequence_id, track_id))
+        if (longest < span.end)
+            longest = span.end;
+    return longest;
+}
+
+void remove_check_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+std::string time_debug(Rational t) { return fmt::format("Time {{ num: {}, den: {} }}", t.numerator, t.denominator); }
+
+std::string shortest(double value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+}  // namespace shell::selftest

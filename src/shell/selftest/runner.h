@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/document/time/rational.h"
+
+namespace shell::selftest {
+
+using CheckResult = std::expected<void, std::string>;
+
+struct Check {
+    std::string_view name;
+    std::string_view folder_word;
+    std::function<CheckResult()> run;
+};
+
+// The seven checks in their fixed order.
+const std::vector<Check>& check_table();
+
+// Runs every check, writes the report to standard output and, when given, to the file; 0 when
+// every check passed and the report could be written, else 1.
+int run_selftest(const std::optional<std::string>& report_path);
+
+// The report of the given results: heading, one PASS/FAIL line per check, the summary.
+struct CheckOutcome {
+    std::string_view name;
+    std::uint64_t milliseconds = 0;
+    std::optional<std::string> failure;
+};
+std::string report_text(const std::vector<CheckOutcome>& outcomes);
+
+struct CheckFixture {
+    std::filesystem::path folder;
+    tavel_app::document::Document document;
+};
+// A fresh fixture in "tavel-selftest-{word}-{pid}" under the temporary folder.
+std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word);
+
+struct FixtureTracks {
+    std::uint64_t v1, v2, a1, a2;
+};
+std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document);
+
+struct ClipSpan {
+    tavel_app::document::time::Rational start, end;
+};
+std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& document, std::uint64_t sequence_id,
+                                       std::uint64_t track_id);
+tavel_app::document::time::Rational sequence_length(std::uint64_t track_id, const tavel_app::document::Document& document,
+                                                    std::uint64_t sequence_id);
+
+void remove_check_folder(const std::filesystem::path& folder);
+
+// A time's debug form: "Time { num: 19, den: 2 }".
+std::string time_debug(tavel_app::document::time::Rational t);
+// The shortest decimal form that reads back as the same number ("1", "0.25").
+std::string shortest(double value);
+
+}  // namespace shell::selftest

@@ -1,0 +1,248 @@
+#include "tavel_app/export/movie/movie_export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "platform/files/write_file_atomically.h"
+#include "tavel_app/document/time/frame_rate.h"
+#include "tavel_app/export/faststart/fast_start.h"
+#include "tavel_app/export/sink/sink_writer.h"
+#include "tavel_app/media/picture/picture.h"
+
+namespace tavel_app::export_::movie {
+namespace {
+
+namespace fs = std::filesystem;
+using media::error::MediaError;
+using settings::ExportSettings;
+
+ExportFailure failure(std::string reason) {
+    return {false, std::move(reason)};
+}
+
+MediaError system_error(int code) {
+    return MediaError::io(common::IoError::from_errno(code));
+}
+
+// The path of an open descriptor, as the system names it.
+std::expected<fs::path, MediaError> path_of(int fd) {
+    std::error_code error;
+    fs::path path = fs::read_symlink(fs::path("/proc/self/fd") / std::to_string(fd), error);
+    if (error)
+        return std::unexpected(system_error(error.value()));
+    return path;
+}
+
+// The encoder's file beside the reserved one, removed unless it took the reserved file's place.
+class EncoderFile {
+  public:
+    static std::expected<EncoderFile, MediaError> create(fs::path path) {
+        // Never an existing name, a planted link included; the owner's alone until it is done.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return std::unexpected(system_error(errno));
+        return EncoderFile(std::move(path), fd);
+    }
+    EncoderFile(EncoderFile&& other) noexcept
+        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), kept_(std::exchange(other.kept_, true)) {}
+    EncoderFile& operator=(EncoderFile&&) = delete;
+    ~EncoderFile() {
+        close();
+        if (!kept_) {
+            std::error_code ignored;
+            fs::remove(path_, ignored);
+        }
+    }
+
+    int fd() const { return fd_; }
+    const fs::path& path() const { return path_; }
+    std::expected<void, MediaError> close() {
+        if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0)
+            return std::unexpected(system_error(errno));
+        return {};
+    }
+    void keep() { kept_ = true; }
+
+  private:
+    EncoderFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    fs::path path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// The finished movie in the reserved file's place, with the bits (and owner) the reserved file
+// was given for the target, on disk.
+std::expected<void, MediaError> take_reserved_place(EncoderFile& encoder, const platform::files::OutputFile& reserved,
+                                                    const fs::path& reserved_path) {
+    struct stat wanted {};
+    if (::fstat(reserved.fd(), &wanted) != 0)
+        return std::unexpected(system_error(errno));
+    int fd = ::open(encoder.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(system_error(errno));
+    int failed = 0;
+    if (::fchown(fd, wanted.st_uid, wanted.st_gid) != 0 && errno != EPERM)
+        failed = errno;
+    if (!failed && ::fchmod(fd, wanted.st_mode & 07777) != 0)
+        failed = errno;
+    if (!failed && ::fsync(fd) != 0)
+        failed = errno;
+    ::close(fd);
+    if (failed)
+        return std::unexpected(system_error(failed));
+    if (::rename(encoder.path().c_str(), reserved_path.c_str()) != 0)
+        return std::unexpected(system_error(errno));
+    encoder.keep();
+    return {};
+}
+
+uint64_t frame_count(const ExportSettings& s) {
+    if (!s.has_picture())
+        return 0;
+    return static_cast<uint64_t>(document::time::ceil_duration_frames(document::time::FramedDuration{s.rate, s.duration}));
+}
+
+// Encodes everything into the encoder's file beside the reserved one, then puts it in its place.
+std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserved, const ExportSettings& s,
+                                            std::optional<pipeline::FrameReceiver>& frames,
+                                            const audio::core::AudioBuffer* sound, ExportProgress& progress) {
+    if (s.container == settings::Container::Mov)
+        return std::unexpected(MediaError::codec_unavailable(kMovNeedsMacos));
+    auto reserved_path = path_of(reserved.fd());
+    if (!reserved_path)
+        return std::unexpected(reserved_path.error());
+    fs::path encoder_path = *reserved_path;
+    encoder_path.replace_extension("mf.tmp");
+    auto encoder = EncoderFile::create(encoder_path);
+    if (!encoder)
+        return std::unexpected(encoder.error());
+
+    {
+        auto sink = sink::SinkWriter::open(encoder->fd(), s, sound);
+        if (!sink)
+            return std::unexpected(sink.error());
+        const uint64_t n = frame_count(s);
+        for (uint64_t i = 0; i < n; ++i) {
+            if (progress.cancelled())
+                return std::unexpected(MediaError::cancelled());
+            auto frame = frames->receive(i);
+            if (!frame)
+                return std::unexpected(frame.error());
+            media::info::ColourInfo colour = media::picture::kDefaultColour;
+            colour.full_range = s.full_range;
+            auto bgra = media::picture::nv12_to_bgra(*frame, colour);
+            if (!bgra)
+                return std::unexpected(bgra.error());
+            if (auto written = sink->write_frame(i, *bgra); !written)
+                return written;
+            progress.progress(0.1f + static_cast<float>(i + 1) / static_cast<float>(n) * 0.98f * 0.9f);
+        }
+        if (progress.cancelled())
+            return std::unexpected(MediaError::cancelled());
+        if (auto finished = sink->finish(); !finished)
+            return finished;
+        progress.progress(1.0f);
+    }
+    if (auto closed = encoder->close(); !closed)
+        return closed;
+    if (s.fast_start)
+        faststart::fast_start(encoder->path());
+    return take_reserved_place(*encoder, reserved, *reserved_path);
+}
+
+}  // namespace
+
+std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const document::Document> document,
+                                                         const ExportRequest& request, ExportProgress& progress,
+                                                         const ExportSources& sources) {
+    auto built = settings::build_export_settings(*document, request);
+    if (!built)
+        return std::unexpected(failure(built.error()));
+    const ExportSettings& s = built->settings;
+
+    std::optional<pipeline::FrameReceiver> frames;
+    if (s.has_picture() && sources.frames) {
+        FrameSourceRequest wanted{document, built->sequence->id, built->start, s.rate, s.width, s.height,
+                                  request.burn_captions};
+        if (auto source = sources.frames(wanted)) {
+            // The composition thread covers the exact count with room to spare.
+            double seconds = s.duration.to_seconds();
+            auto compose = static_cast<uint64_t>(std::max(1.0, std::ceil(s.rate.fps() * seconds))) + 16;
+            unsigned threads = sources.draw_threads.value_or(pipeline::draw_thread_count(
+                std::thread::hardware_concurrency(), false, pipeline::available_memory(),
+                pipeline::draw_thread_bytes(s.width, s.height)));
+            frames.emplace(pipeline::start_frame_pipeline(std::move(source), {compose, s.width, s.height, threads}));
+        }
+    }
+
+    std::optional<audio::core::AudioBuffer> sound;
+    if (s.has_sound() && sources.sound) {
+        Rational end = built->start + built->duration;
+        auto mixed = sources.sound(*document, *built->sequence, s.sample_rate, built->start, end, [&](float x) {
+            progress.progress(x * 0.1f);
+            return !progress.cancelled();
+        });
+        if (!mixed) {
+            if (progress.cancelled() || mixed.error().kind() == audio::core::AudioError::Kind::Cancelled)
+                return std::unexpected(ExportFailure{true, {}});
+            return std::unexpected(failure(to_string(mixed.error())));
+        }
+        sound.emplace(std::move(*mixed));
+    }
+
+    if (auto checked = settings::check_export_settings(s, frames.has_value(), sound.has_value()); !checked)
+        return std::unexpected(failure(to_string(checked.error())));
+
+    const audio::core::AudioBuffer* mix = sound ? &*sound : nullptr;
+    auto written = platform::files::write_file_atomically(
+        request.target, [&](platform::files::OutputFile& reserved) { return encode_into(reserved, s, frames, mix, progress); });
+    if (!written) {
+        if (written.error().kind() == MediaError::Kind::Cancelled)
+            return std::unexpected(ExportFailure{true, {}});
+        return std::unexpected(failure(to_string(written.error())));
+    }
+    ExportOutcome outcome{request.target, std::nullopt};
+    std::error_code error;
+    if (uintmax_t bytes = fs::file_size(request.target, error); !error)
+        outcome.bytes = bytes;
+    return outcome;
+}
+
+void run_export_job(ExportJob job, ExportJobServices& services) {
+    class JobProgress : public ExportProgress {
+      public:
+        explicit JobProgress(ExportJobServices& services) : services_(services) {}
+        void progress(float fraction) override { services_.set_progress(fraction); }
+        bool cancelled() override { return services_.cancel_requested(); }
+
+      private:
+        ExportJobServices& services_;
+    };
+
+    std::expected<ExportOutcome, ExportFailure> outcome = std::unexpected(ExportFailure{true, {}});
+    if (services.cancel_requested()) {
+        services.put_result(ExportJobServices::Result::Cancelled, {});
+    } else {
+        JobProgress progress(services);
+        outcome = export_movie(job.document, job.request, progress, job.sources);
+        if (outcome) {
+            services.put_result(ExportJobServices::Result::Done, {});
+            services.set_progress(1.0f);
+        } else if (outcome.error().cancelled) {
+            services.put_result(ExportJobServices::Result::Cancelled, {});
+        } else {
+            services.put_result(ExportJobServices::Result::Failed, outcome.error().reason);
+        }
+    }
+    services.notify_board();
+    services.send_outcome(std::move(outcome));
+    job = {};
+}
+
+}  // namespace tavel_app::export_::movie

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "audio/core/audio_buffer.h"
+#include "audio/core/audio_error.h"
+#include "tavel_app/document/document.h"
+#include "tavel_app/export/pipeline/frame_pipeline.h"
+#include "tavel_app/export/settings/settings.h"
+
+namespace tavel_app::export_::movie {
+
+using settings::ExportRequest;
+using settings::Rational;
+
+// Where an export reports to; called on the export's thread only.
+class ExportProgress {
+  public:
+    virtual ~ExportProgress() = default;
+    virtual void progress(float fraction) = 0;
+    virtual bool cancelled() = 0;
+};
+
+struct ExportOutcome {
+    std::string target;             // as the request gave it
+    std::optional<uint64_t> bytes;  // the size of the file now at the target
+};
+
+struct ExportFailure {
+    bool cancelled = false;
+    std::string reason;  // empty when cancelled
+};
+
+// What the frame source of one export is made from.
+struct FrameSourceRequest {
+    std::shared_ptr<const document::Document> document;
+    uint64_t sequence = 0;
+    Rational start;
+    settings::FrameRate rate;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool burn_captions = false;
+};
+
+// Makes the export's frames and its sound. The frame source is drawn by the pipeline's threads;
+// the mix is called on the export's thread with the range [start, end) and a progress callback
+// (share done 0..1) that answers whether to go on.
+struct ExportSources {
+    std::function<std::shared_ptr<pipeline::ExportFrameSource>(const FrameSourceRequest&)> frames;
+    std::function<std::expected<audio::core::AudioBuffer, audio::core::AudioError>(
+        const document::Document& document, const document::Sequence& sequence, uint32_t rate, Rational start,
+        Rational end, const std::function<bool(float)>& progress)>
+        sound;
+    // Draw threads; nothing picks them from the processors and the memory the system can give.
+    std::optional<unsigned> draw_threads;
+};
+
+inline constexpr const char* kMovNeedsMacos = "MOV export needs macOS; choose MP4";
+
+// The active sequence as an MP4 movie or an M4A sound file at the request's target, through a
+// temporary file beside it: the target is replaced whole or left as it was, and no temporary
+// file stays behind.
+std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const document::Document> document,
+                                                         const ExportRequest& request, ExportProgress& progress,
+                                                         const ExportSources& sources);
+
+// The job runner's services of one export job.
+class ExportJobServices {
+  public:
+    enum class Result : uint8_t { Done, Failed, Cancelled };
+    virtual ~ExportJobServices() = default;
+    virtual void set_progress(float fraction) = 0;
+    virtual bool cancel_requested() = 0;
+    // The job's result slot.
+    virtual void put_result(Result result, const std::string& reason) = 0;
+    // Tells the job board that this job has stored its result.
+    virtual void notify_board() = 0;
+    // The outcome for the editor task that waits for it; dropped when that task is gone.
+    virtual void send_outcome(std::expected<ExportOutcome, ExportFailure> outcome) = 0;
+};
+
+struct ExportJob {
+    std::shared_ptr<const document::Document> document;
+    ExportRequest request;
+    ExportSources sources;
+};
+
+// The body of an export job's thread.
+void run_export_job(ExportJob job, ExportJobServices& services);
+
+}  // namespace tavel_app::export_::movie

@@ -1,0 +1,301 @@
+#include "tavel_app/export/movie/movie_export.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/test_tools/tool_run.h"
+#include "tavel_app/export/pipeline/testing/pattern_source.h"
+
+namespace tavel_app::export_::movie {
+namespace {
+
+namespace fs = std::filesystem;
+using document::Clip;
+using document::ClipSource;
+using document::Document;
+using document::Sequence;
+using document::Track;
+using pipeline::testing::PatternSource;
+using platform::test_tools::run_tool;
+
+constexpr uint32_t kW = 128, kH = 72;
+
+std::shared_ptr<const Document> one_second_sequence() {
+    Sequence sequence = Sequence::make(3, "Main", {kW, kH, {30, 1}});
+    Track track;
+    track.id = 1;
+    track.clips = document::make_shared_list(std::vector<Clip>{
+        Clip::make(2, ClipSource::color({0, 0, 1, 1}), Rational::integer(0), Rational::integer(1))});
+    sequence.video_tracks = document::make_shared_list(std::vector<Track>{track});
+    auto doc = std::make_shared<Document>();
+    doc->timeline.sequences = document::make_shared_list(std::vector<Sequence>{sequence});
+    doc->active = 3;
+    return doc;
+}
+
+class Recorder : public ExportProgress {
+  public:
+    void progress(float fraction) override {
+        reports.push_back(fraction);
+        if (cancel_after && reports.size() >= *cancel_after)
+            cancel = true;
+    }
+    bool cancelled() override { return cancel; }
+
+    std::vector<float> reports;
+    std::optional<size_t> cancel_after;
+    bool cancel = false;
+};
+
+// Stand-ins for the sequence's frames (pattern frames, drawn out of order) and its mix (a sine).
+struct StandIns {
+    std::shared_ptr<PatternSource> source = std::make_shared<PatternSource>(kW, kH);
+    bool mix_stops = false;
+
+    ExportSources sources() {
+        ExportSources s;
+        s.frames = [this](const FrameSourceRequest& wanted) {
+            EXPECT_EQ(wanted.rate, (settings::FrameRate{30, 1}));
+            return source;
+        };
+        s.sound = [this](const Document&, const Sequence&, uint32_t rate, Rational start, Rational end,
+                         const std::function<bool(float)>& progress)
+            -> std::expected<audio::core::AudioBuffer, audio::core::AudioError> {
+            if (!progress(0.5f) || mix_stops)
+                return std::unexpected(audio::core::AudioError::cancelled());
+            progress(1.0f);
+            auto frames = static_cast<size_t>((end - start).to_seconds() * rate);
+            std::vector<float> wave(frames);
+            for (size_t i = 0; i < frames; ++i)
+                wave[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / rate));
+            return *audio::core::AudioBuffer::make({wave, wave}, rate);
+        };
+        s.draw_threads = 3;
+        source->lag = 2;
+        return s;
+    }
+};
+
+class MovieExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(ZVP_TEST_OUTPUT) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+
+    std::expected<ExportOutcome, ExportFailure> run(const std::string& choice, const fs::path& target,
+                                                    Recorder& progress) {
+        ExportRequest request{{}, target.string(), presets::export_choice_by_id(choice), false};
+        return export_movie(one_second_sequence(), request, progress, stand_ins_.sources());
+    }
+    // Nothing but the named files is left in the folder.
+    void expect_only(std::set<std::string> names) {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            found.insert(entry.path().filename().string());
+        EXPECT_EQ(found, names);
+    }
+    std::string probe(const fs::path& path, const std::string& what) {
+        auto r = run_tool({"ffprobe", "-v", "error", "-count_frames", "-show_entries", what, "-of", "default=nw=1",
+                           path.string()});
+        EXPECT_TRUE(r.ok()) << r;
+        return r.output;
+    }
+
+    fs::path folder_;
+    StandIns stand_ins_;
+};
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(MovieExport, MovieWithSoundInOrderWithFastStart) {
+    Recorder progress;
+    fs::path target = folder_ / "movie.mp4";
+    auto done = run("same", target, progress);
+    ASSERT_TRUE(done) << done.error().reason;
+    EXPECT_EQ(done->target, target.string());
+    EXPECT_EQ(done->bytes, fs::file_size(target));
+    expect_only({"movie.mp4"});
+
+    // 0.05 and 0.1 from the mix, one report a frame up to 0.982, then 1.0.
+    ASSERT_EQ(progress.reports.size(), 2u + 30u + 1u);
+    EXPECT_FLOAT_EQ(progress.reports[1], 0.1f);
+    EXPECT_FLOAT_EQ(progress.reports[31], 0.982f);
+    EXPECT_FLOAT_EQ(progress.reports[32], 1.0f);
+
+    std::string streams = probe(target, "stream=codec_type,nb_read_frames");
+    EXPECT_NE(streams.find("codec_type=video\nnb_read_frames=30"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
+    std::string bytes = contents(target);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+
+    auto decoded = run_tool({"ffmpeg", "-v", "error", "-i", target.string(), "-f", "rawvideo", "-pix_fmt", "bgra",
+                             "-vf", "scale=in_color_matrix=bt709:in_range=tv", "-"});
+    ASSERT_TRUE(decoded.ok()) << decoded;
+    ASSERT_EQ(decoded.output.size(), size_t{30} * kW * kH * 4);
+    for (int i = 0; i < 30; ++i) {
+        auto* frame = reinterpret_cast<const uint8_t*>(decoded.output.data()) + size_t(i) * kW * kH * 4;
+        EXPECT_EQ(pipeline::testing::pattern_index(frame, kW), i);
+    }
+}
+
+TEST_F(MovieExport, SoundOnlyIsAnM4aWithoutFrames) {
+    Recorder progress;
+    fs::path target = folder_ / "sound.m4a";
+    auto done = run("audio", target, progress);
+    ASSERT_TRUE(done) << done.error().reason;
+    EXPECT_EQ(progress.reports, (std::vector<float>{0.05f, 0.1f, 1.0f}));
+    EXPECT_EQ(stand_ins_.source->composed(), 0u);
+    std::string streams = probe(target, "stream=codec_type,sample_rate,channels");
+    EXPECT_EQ(streams, "codec_type=audio\nsample_rate=48000\nchannels=2\n");
+}
+
+TEST_F(MovieExport, CancelledAnywhereLeavesNothing) {
+    fs::path target = folder_ / "kept.mp4";
+    std::ofstream(target) << "old";
+    {
+        Recorder during_mix;
+        during_mix.cancel_after = 1;
+        auto done = run("same", target, during_mix);
+        ASSERT_FALSE(done);
+        EXPECT_TRUE(done.error().cancelled);
+    }
+    {
+        Recorder between_frames;
+        between_frames.cancel_after = 12;
+        auto done = run("same", target, between_frames);
+        ASSERT_FALSE(done);
+        EXPECT_TRUE(done.error().cancelled);
+        EXPECT_EQ(between_frames.reports.size(), 12u);
+    }
+    EXPECT_EQ(contents(target), "old");
+    expect_only({"kept.mp4"});
+}
+
+TEST_F(MovieExport, Refusals) {
+    fs::path folder_target = folder_ / "a folder";
+    fs::create_directory(folder_target);
+    fs::path read_only = folder_ / "read-only.mp4";
+    std::ofstream(read_only) << "old";
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read);
+    fs::path plain = folder_ / "plain.mp4";
+    std::ofstream(plain) << "old";
+    struct Case {
+        std::string choice;
+        fs::path target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"same", folder_target, "file error: the target is a folder"},
+        {"same", read_only, "file error: the file is read-only"},
+        {"master_4k", plain, "the operating system has no codec for this: MOV export needs macOS; choose MP4"},
+        {"prores", plain, "the operating system has no codec for this: MOV export needs macOS; choose MP4"},
+    };
+    for (const auto& c : cases) {
+        Recorder progress;
+        auto done = run(c.choice, c.target, progress);
+        ASSERT_FALSE(done) << c.choice;
+        EXPECT_FALSE(done.error().cancelled);
+        EXPECT_EQ(done.error().reason, c.reason);
+    }
+    EXPECT_EQ(contents(read_only), "old");
+    EXPECT_EQ(contents(plain), "old");
+    expect_only({"a folder", "read-only.mp4", "plain.mp4"});
+}
+
+TEST_F(MovieExport, FrameFailuresEndTheExport) {
+    struct Case {
+        std::optional<uint64_t> fail_at, stop_at;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {7, {}, "invalid request: a frame could not be drawn"},
+        {{}, 7, "invalid request: the frames stopped coming"},
+    };
+    for (const auto& c : cases) {
+        stand_ins_.source = std::make_shared<PatternSource>(kW, kH);
+        stand_ins_.source->fail_at = c.fail_at;
+        stand_ins_.source->stop_at = c.stop_at;
+        Recorder progress;
+        platform::test_tools::finishes_within(std::chrono::seconds(30), "a failing export", [&] {
+            auto done = run("same", folder_ / "x.mp4", progress);
+            ASSERT_FALSE(done);
+            EXPECT_EQ(done.error().reason, c.reason);
+        });
+    }
+    expect_only({});
+}
+
+TEST_F(MovieExport, ReplacesTheLinkedFileAndKeepsItsMode) {
+    fs::path real = folder_ / "real.mp4";
+    std::ofstream(real) << "old";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::path link = folder_ / "link.mp4";
+    fs::create_symlink(real, link);
+    Recorder progress;
+    auto done = run("same", link, progress);
+    ASSERT_TRUE(done) << done.error().reason;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(contents(real), "old");
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    expect_only({"real.mp4", "link.mp4"});
+}
+
+class FakeJob : public ExportJobServices {
+  public:
+    void set_progress(float f) override { progress.push_back(f); }
+    bool cancel_requested() override { return cancel; }
+    void put_result(Result r, const std::string& why) override {
+        result = r;
+        reason = why;
+    }
+    void notify_board() override { notified = true; }
+    void send_outcome(std::expected<ExportOutcome, ExportFailure> o) override { outcome = std::move(o); }
+
+    bool cancel = false;
+    std::vector<float> progress;
+    std::optional<Result> result;
+    std::string reason;
+    bool notified = false;
+    std::optional<std::expected<ExportOutcome, ExportFailure>> outcome;
+};
+
+TEST_F(MovieExport, JobStoresEachOutcome) {
+    auto job_for = [&](const std::string& choice, const fs::path& target) {
+        return ExportJob{one_second_sequence(), {{}, target.string(), presets::export_choice_by_id(choice), false},
+                         stand_ins_.sources()};
+    };
+    FakeJob cancelled;
+    cancelled.cancel = true;
+    run_export_job(job_for("audio", folder_ / "a.m4a"), cancelled);
+    EXPECT_EQ(cancelled.result, ExportJobServices::Result::Cancelled);
+    EXPECT_TRUE(cancelled.progress.empty());
+    EXPECT_TRUE(cancelled.notified);
+    ASSERT_TRUE(cancelled.outcome && !*cancelled.outcome);
+
+    FakeJob failed;
+    run_export_job(job_for("master_4k", folder_ / "b.mp4"), failed);
+    EXPECT_EQ(failed.result, ExportJobServices::Result::Failed);
+    EXPECT_EQ(failed.reason, "the operating system has no codec for this: MOV export needs macOS; choose MP4");
+
+    FakeJob done;
+    run_export_job(job_for("audio", folder_ / "c.m4a"), done);
+    EXPECT_EQ(done.result, ExportJobServices::Result::Done);
+    EXPECT_EQ(done.progress.back(), 1.0f);
+    ASSERT_TRUE(done.outcome && *done.outcome);
+    EXPECT_EQ((*done.outcome)->target, (folder_ / "c.m4a").string());
+    expect_only({"c.m4a"});
+}
+
+}  // namespace
+}  // namespace tavel_app::export_::movie

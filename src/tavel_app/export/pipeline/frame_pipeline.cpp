@@ -1,0 +1,130 @@
+#include "tavel_app/export/pipeline/frame_pipeline.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+namespace tavel_app::export_::pipeline {
+namespace {
+
+constexpr uint64_t kRenderCacheBytes = 1'073'741'824;
+
+// Started detached; a thread the system refuses is simply left out.
+template <class Body>
+bool start_thread(std::string name, Body body) {
+    try {
+        std::thread thread([name = std::move(name), body = std::move(body)]() mutable {
+            ::pthread_setname_np(::pthread_self(), name.c_str());
+            body();
+        });
+        thread.detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ExportFrameSource::start_draw_thread(uint32_t n, WorkerStart start) {
+    try {
+        compositor::export_worker::start_draw_thread(n, std::move(start)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t> memory, uint64_t per_thread) {
+    unsigned count = compositor::export_worker::draw_thread_count(gpu, processors);
+    if (memory && per_thread > 0)
+        count = static_cast<unsigned>(std::clamp<uint64_t>(*memory / per_thread, 1, count));
+    return count;
+}
+
+std::optional<uint64_t> available_memory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kib = 0;
+    std::string unit;
+    while (in >> key >> kib >> unit) {
+        if (key == "MemAvailable:")
+            return kib * 1024;
+    }
+    return std::nullopt;
+}
+
+uint64_t draw_thread_bytes(uint32_t width, uint32_t height) {
+    // The render cache plus a few linear canvases (four floats a pixel) of the frame.
+    return kRenderCacheBytes + uint64_t{width} * height * 16 * 4;
+}
+
+FrameReceiver::~FrameReceiver() {
+    if (stop_)
+        stop_->store(true);
+    if (results_)
+        results_->drop();
+}
+
+std::expected<media::picture::Picture, MediaError> FrameReceiver::receive(uint64_t index) {
+    DrawReply result;
+    if (auto early = early_.find(index); early != early_.end()) {
+        result = std::move(early->second);
+        early_.erase(early);
+    } else {
+        for (;;) {
+            std::optional<DrawReply> arrived = results_ ? results_->receive() : std::nullopt;
+            if (!arrived)
+                return std::unexpected(MediaError::invalid(kFramesStopped));
+            if (arrived->index == index) {
+                result = std::move(*arrived);
+                break;
+            }
+            early_.insert_or_assign(arrived->index, std::move(*arrived));
+        }
+    }
+    if (auto* failed = std::get_if<std::string>(&result.result))
+        return std::unexpected(MediaError::invalid(*failed));
+    return media::picture::Picture::from_bgra8(width_, height_, std::move(std::get<std::vector<uint8_t>>(result.result)));
+}
+
+FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, const PipelineOptions& options) {
+    const unsigned k = std::max(options.draw_threads, 1u);
+    auto [job_sender, job_receiver] = compositor::export_worker::RequestChannel::make(k);
+    auto [result_sender, result_receiver] = compositor::export_worker::ReplyChannel::make(2 * size_t{k});
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+
+    FrameReceiver receiver;
+    receiver.results_.emplace(std::move(result_receiver));
+    receiver.stop_ = stop;
+    receiver.width_ = options.width;
+    receiver.height_ = options.height;
+
+    {
+        auto shared = std::make_shared<compositor::export_worker::SharedRequests>(std::move(job_receiver));
+        for (uint32_t n = 0; n < k; ++n) {
+            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}}))
+                ++receiver.draw_threads_;
+        }
+    }
+    result_sender.drop();
+
+    const uint64_t count = options.frame_count;
+    start_thread("export: frames", [source, stop, jobs = std::move(job_sender), count]() mutable {
+        for (uint64_t i = 0; i < count && !stop->load(); ++i) {
+            std::optional<DrawRequest> job = source->compose(i);
+            if (!job || !jobs.send(std::move(*job)))
+                return;
+        }
+    });
+    return receiver;
+}
+
+}  // namespace tavel_app::export_::pipeline

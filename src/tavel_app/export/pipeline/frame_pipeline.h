@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "compositor/export_worker/render_worker.h"
+#include "tavel_app/media/error/media_error.h"
+#include "tavel_app/media/picture/picture.h"
+
+namespace tavel_app::export_::pipeline {
+
+using media::error::MediaError;
+
+using compositor::export_worker::DrawReply;
+using compositor::export_worker::DrawRequest;
+using compositor::export_worker::WorkerStart;
+
+inline constexpr const char* kFrameNotDrawn = compositor::export_worker::kFrameNotDrawn;
+inline constexpr const char* kFramesStopped = "the frames stopped coming";
+
+// Where the frames of an export come from: compositions made one after the other on the
+// composition thread, drawn on the draw threads. Shared by those threads for the pipeline's life.
+class ExportFrameSource {
+  public:
+    virtual ~ExportFrameSource() = default;
+    // The request of frame `index`; nothing ends the frames (the sequence is gone).
+    virtual std::optional<DrawRequest> compose(uint64_t index) = 0;
+    // Starts draw thread `n` on these channel ends, detached; false when the system refuses it.
+    // The compositor's draw threads unless a test draws otherwise.
+    virtual bool start_draw_thread(uint32_t n, WorkerStart start);
+};
+
+// Draw threads: 2 with a graphics device, else the processors less 2 within 2..6 (0 processors
+// count as 4), and no more than the memory the system can give holds, each thread needing
+// `bytes_per_thread` (at least one thread).
+unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t> available_memory = std::nullopt,
+                           uint64_t bytes_per_thread = 0);
+// The memory the system can give now (MemAvailable), nothing when it cannot be read.
+std::optional<uint64_t> available_memory();
+// What one draw thread may need for a frame of this size: its 1 GiB render cache and canvases.
+uint64_t draw_thread_bytes(uint32_t width, uint32_t height);
+
+struct PipelineOptions {
+    // Jobs the composition thread makes at most (it may stop earlier).
+    uint64_t frame_count = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    unsigned draw_threads = 2;
+};
+
+// The export's end of a running pipeline: frames in index order. Letting it go stops the pipeline.
+class FrameReceiver {
+  public:
+    FrameReceiver(FrameReceiver&&) noexcept = default;
+    FrameReceiver& operator=(FrameReceiver&&) noexcept = default;
+    ~FrameReceiver();
+
+    // Frame `index` as a BGRA picture, waiting for it; Invalid with the draw error or
+    // kFramesStopped when nothing more can arrive.
+    std::expected<media::picture::Picture, MediaError> receive(uint64_t index);
+
+    // Threads started (the composition thread is not counted).
+    unsigned draw_threads() const { return draw_threads_; }
+
+  private:
+    friend FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource>, const PipelineOptions&);
+    FrameReceiver() = default;
+
+    std::optional<compositor::export_worker::ReplyChannel::Receiver> results_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::map<uint64_t, DrawReply> early_;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    unsigned draw_threads_ = 0;
+};
+
+// Starts the composition thread "export: frames" and the draw threads "export: draw {n}"; they
+// are never joined and end by themselves once the receiver is gone or the frames are done. The
+// draw threads hold the only copies of the request receiver and the reply sender, so that each
+// channel closes when they are gone.
+FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, const PipelineOptions& options);
+
+}  // namespace tavel_app::export_::pipeline

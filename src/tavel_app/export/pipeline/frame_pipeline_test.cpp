@@ -1,0 +1,100 @@
+#include "tavel_app/export/pipeline/frame_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/test_tools/tool_run.h"
+#include "tavel_app/export/pipeline/testing/pattern_source.h"
+
+namespace tavel_app::export_::pipeline {
+namespace {
+
+using platform::test_tools::finishes_within;
+using testing::PatternSource;
+using testing::pattern_index;
+
+constexpr uint32_t kW = 64, kH = 48;
+
+TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
+    EXPECT_EQ(draw_thread_count(0, false), 2u);  // counts as 4
+    EXPECT_EQ(draw_thread_count(1, false), 2u);
+    EXPECT_EQ(draw_thread_count(5, false), 3u);
+    EXPECT_EQ(draw_thread_count(16, false), 6u);
+    EXPECT_EQ(draw_thread_count(16, true), 2u);
+    const uint64_t need = draw_thread_bytes(1920, 1080);
+    EXPECT_EQ(draw_thread_count(16, false, 3 * need + 1, need), 3u);
+    EXPECT_EQ(draw_thread_count(16, false, need / 2, need), 1u);
+    EXPECT_EQ(draw_thread_count(16, false, std::nullopt, need), 6u);
+}
+
+// Every frame in order, however the draws finish.
+void expect_in_order(std::shared_ptr<PatternSource> source, uint64_t frames, unsigned threads) {
+    auto receiver = start_frame_pipeline(source, {frames + 16, kW, kH, threads});
+    EXPECT_EQ(receiver.draw_threads(), threads);
+    for (uint64_t i = 0; i < frames; ++i) {
+        auto picture = receiver.receive(i);
+        ASSERT_TRUE(picture) << to_string(picture.error());
+        EXPECT_EQ(picture->width, kW);
+        EXPECT_EQ(pattern_index(picture->planes[0].data->data(), kW), static_cast<int>(i));
+    }
+}
+
+TEST(FramePipeline, DeliversInIndexOrder) {
+    finishes_within(std::chrono::seconds(20), "the ordered frames", [] {
+        for (uint64_t lag : {0u, 2u}) {
+            for (unsigned threads : {1u, 2u, 6u}) {
+                if (lag > 0 && threads == 1)
+                    continue;  // one thread cannot finish a later frame first
+                auto source = std::make_shared<PatternSource>(kW, kH);
+                source->lag = lag;
+                expect_in_order(source, 40, threads);
+            }
+        }
+    });
+}
+
+TEST(FramePipeline, FailuresAndEnds) {
+    finishes_within(std::chrono::seconds(20), "failing pipelines", [] {
+        auto failing = std::make_shared<PatternSource>(kW, kH);
+        failing->fail_at = 3;
+        auto receiver = start_frame_pipeline(failing, {20, kW, kH, 3});
+        for (uint64_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(receiver.receive(i));
+        auto third = receiver.receive(3);
+        ASSERT_FALSE(third);
+        EXPECT_EQ(to_string(third.error()), "invalid request: a frame could not be drawn");
+        EXPECT_TRUE(receiver.receive(4));  // the pipeline goes on
+
+        auto stopping = std::make_shared<PatternSource>(kW, kH);
+        stopping->stop_at = 5;
+        auto stopped = start_frame_pipeline(stopping, {20, kW, kH, 2});
+        for (uint64_t i = 0; i < 5; ++i)
+            EXPECT_TRUE(stopped.receive(i));
+        EXPECT_EQ(to_string(stopped.receive(5).error()), "invalid request: the frames stopped coming");
+
+        auto idle = std::make_shared<PatternSource>(kW, kH);
+        idle->no_drawers = true;
+        auto nothing = start_frame_pipeline(idle, {20, kW, kH, 2});
+        EXPECT_EQ(to_string(nothing.receive(0).error()), "invalid request: the frames stopped coming");
+    });
+}
+
+TEST(FramePipeline, LettingGoStopsTheThreads) {
+    auto source = std::make_shared<PatternSource>(kW, kH);
+    {
+        auto receiver = start_frame_pipeline(source, {1'000'000, kW, kH, 2});
+        EXPECT_TRUE(receiver.receive(0));
+    }
+    // Bounded channels: at most a few jobs beyond the frames taken, and the threads let the
+    // source go once they have ended.
+    finishes_within(std::chrono::seconds(10), "the pipeline's threads to end", [&] {
+        while (source.use_count() > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_LT(source->composed(), 20u);
+}
+
+}  // namespace
+}  // namespace tavel_app::export_::pipeline

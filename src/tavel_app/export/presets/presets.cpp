@@ -1,0 +1,197 @@
+#include "tavel_app/export/presets/presets.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "l10n/placeholders.h"
+
+namespace tavel_app::export_::presets {
+namespace {
+
+constexpr FrameSize kFullHd{1920, 1080};
+constexpr FrameSize kUhd{3840, 2160};
+constexpr FrameSize kVertical{1080, 1920};
+
+// English labels. The interface catalogue has no export texts yet; these are what it will hold.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kChoiceLabels = {{
+    {"same", "Same as the sequence"},
+    {"small", "Smaller file"},
+    {"tiktok", "TikTok"},
+    {"prores", "For further editing"},
+    {"vertical", "Reels and Shorts"},
+    {"web_small", "Web, small"},
+    {"master_4k", "4K master"},
+    {"youtube_4k", "YouTube 4K"},
+    {"transparent", "With transparency"},
+    {"youtube_1080p", "YouTube"},
+    {"instagram_feed", "Instagram feed"},
+}};
+constexpr std::string_view kSoundOnly = "Sound only";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kSequenceLabels = {{
+    {"uhd", "Widescreen 4K"},
+    {"hd720", "Widescreen 720p"},
+    {"square", "Square"},
+    {"vertical", "Vertical (Reels, Shorts, TikTok)"},
+    {"portrait", "Portrait 4:5 (Instagram feed)"},
+}};
+constexpr std::string_view kWidescreenHd = "Widescreen HD";
+constexpr std::string_view kSizeRateTemplate = "{w} × {h}, {fps} frames a second";
+
+template <class Table>
+std::string_view label_in(const Table& table, std::string_view id, std::string_view fallback) {
+    for (const auto& [key, label] : table) {
+        if (key == id)
+            return label;
+    }
+    return fallback;
+}
+
+// "25", "29.97", "23.976": three decimals without trailing zeros.
+std::string rate_display_text(document::time::FrameRate rate) {
+    if (rate.denominator == 1)
+        return std::to_string(rate.numerator);
+    std::string text = fmt::format("{:.3f}", rate.fps());
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+const char* codec_name(VideoCodec codec) {
+    switch (codec) {
+    case VideoCodec::H264: return "H264";
+    case VideoCodec::Hevc: return "Hevc";
+    case VideoCodec::HevcAlpha: return "HevcAlpha";
+    case VideoCodec::ProRes422: return "ProRes422";
+    case VideoCodec::ProRes422Hq: return "ProRes422Hq";
+    case VideoCodec::ProRes422Lt: return "ProRes422Lt";
+    case VideoCodec::ProRes422Proxy: return "ProRes422Proxy";
+    case VideoCodec::ProRes4444: return "ProRes4444";
+    case VideoCodec::Jpeg: return "Jpeg";
+    case VideoCodec::None: break;
+    }
+    return "None";
+}
+
+bool is_prores(VideoCodec codec) {
+    auto code = static_cast<uint8_t>(codec);
+    return code >= 3 && code <= 7;
+}
+
+EncodeCapabilities EncodeCapabilities::current() {
+    return {{VideoCodec::H264, VideoCodec::Hevc}, true, {Container::Mp4, Container::M4a}};
+}
+
+const std::vector<ExportPreset>& export_presets() {
+    using C = Container;
+    using V = VideoCodec;
+    static const std::vector<ExportPreset> table = {
+        {12000, {}, SoundCodec::aac(320), "youtube_1080p", "YouTube 1080p", kFullHd, C::Mp4, V::H264},
+        {40000, {}, SoundCodec::aac(320), "youtube_4k", "YouTube 4K", kUhd, C::Mp4, V::Hevc},
+        {8000, 30, SoundCodec::aac(256), "instagram_reel", "Instagram Reel", kVertical, C::Mp4, V::H264},
+        {10000, 60, SoundCodec::aac(256), "tiktok", "TikTok", kVertical, C::Mp4, V::H264},
+        {3000, 30, SoundCodec::aac(128), "web_small", "Web, small file", FrameSize{1280, 720}, C::Mp4, V::H264},
+        {{}, {}, SoundCodec::aac(256), "same_as_sequence", "Same as the sequence", {}, C::Mp4, V::H264},
+        {{}, {}, SoundCodec::aac(256), "smaller_hevc", "Same as the sequence, smaller file", {}, C::Mp4, V::Hevc},
+        {{}, {}, SoundCodec::pcm(24), "master_prores", "Master for further editing (ProRes)", {}, C::Mov,
+         V::ProRes422},
+        {{}, {}, SoundCodec::pcm(24), "transparent_prores", "With transparency (ProRes 4444)", {}, C::Mov,
+         V::ProRes4444},
+        {{}, {}, SoundCodec::aac(256), "transparent_hevc", "With transparency, small file (HEVC)", {}, C::Mov,
+         V::HevcAlpha},
+        {{}, {}, SoundCodec::aac(256), "audio_aac", "Sound only (AAC)", {}, C::M4a, V::None},
+    };
+    return table;
+}
+
+const std::vector<ExportChoice>& export_choices() {
+    using V = VideoCodec;
+    static const std::vector<ExportChoice> table = {
+        {{}, "youtube_1080p", "youtube_1080p", {}, true, V::None},
+        {{}, "youtube_4k", "youtube_4k", {}, true, V::None},
+        {{}, "instagram_feed", "instagram_reel", FrameSize{1080, 1350}, true, V::None},
+        {{}, "vertical", "instagram_reel", {}, true, V::None},
+        {{}, "tiktok", "tiktok", {}, true, V::None},
+        {{}, "same", "same_as_sequence", {}, true, V::None},
+        {{}, "small", "smaller_hevc", {}, false, V::None},
+        {{}, "web_small", "web_small", {}, false, V::None},
+        {80000, "master_4k", "master_prores", kUhd, false, V::Hevc},
+        {{}, "prores", "master_prores", {}, false, V::None},
+        {{}, "transparent", "transparent_prores", {}, false, V::None},
+        {{}, "audio", "audio_aac", {}, true, V::None},
+    };
+    return table;
+}
+
+const std::vector<SequencePreset>& sequence_presets() {
+    static const std::vector<SequencePreset> table = {
+        {"hd", {25, 1}, 1920, 1080},     {"uhd", {25, 1}, 3840, 2160},    {"vertical", {30, 1}, 1080, 1920},
+        {"portrait", {30, 1}, 1080, 1350}, {"square", {30, 1}, 1080, 1080}, {"hd720", {25, 1}, 1280, 720},
+    };
+    return table;
+}
+
+const ExportPreset* export_preset_by_id(std::string_view id) {
+    for (const auto& preset : export_presets()) {
+        if (preset.id == id)
+            return &preset;
+    }
+    return nullptr;
+}
+
+const ExportChoice* export_choice_by_id(std::string_view id) {
+    for (const auto& choice : export_choices()) {
+        if (choice.id == id)
+            return &choice;
+    }
+    return nullptr;
+}
+
+const ExportChoice& export_choice_at(size_t position) {
+    const auto& table = export_choices();
+    return position < table.size() ? table[position] : table.front();
+}
+
+VideoCodec effective_codec(const ExportChoice& choice) {
+    if (choice.codec_override != VideoCodec::None)
+        return choice.codec_override;
+    const ExportPreset* preset = export_preset_by_id(choice.preset);
+    return preset ? preset->video_codec : VideoCodec::None;
+}
+
+bool is_available(const ExportChoice& choice, const EncodeCapabilities& capabilities) {
+    const ExportPreset* preset = export_preset_by_id(choice.preset);
+    if (!preset)
+        return false;
+    VideoCodec codec = effective_codec(choice);
+    if (codec != VideoCodec::None && std::ranges::find(capabilities.codecs, codec) == capabilities.codecs.end())
+        return false;
+    if (!capabilities.aac && preset->sound.tag == SoundCodec::Tag::Aac)
+        return false;
+    return std::ranges::find(capabilities.containers, preset->container) != capabilities.containers.end();
+}
+
+std::string export_choice_label(std::string_view id) {
+    return std::string(label_in(kChoiceLabels, id, kSoundOnly));
+}
+
+std::string sequence_preset_label(std::string_view id) {
+    return std::string(label_in(kSequenceLabels, id, kWidescreenHd));
+}
+
+std::string format_sequence_size_rate(const SequencePreset& preset) {
+    std::string w = std::to_string(preset.width);
+    std::string h = std::to_string(preset.height);
+    std::string fps = rate_display_text(preset.rate);
+    return l10n::fill_placeholders(kSizeRateTemplate, {{"w", w}, {"h", h}, {"fps", fps}});
+}
+
+}  // namespace tavel_app::export_::presets

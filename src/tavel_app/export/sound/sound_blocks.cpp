@@ -1,0 +1,60 @@
+#include "tavel_app/export/sound/sound_blocks.h"
+
+#include <algorithm>
+
+namespace tavel_app::export_::sound {
+namespace {
+
+// 1 / (1 + √2) and (1 / √2) / (1 + √2): full-scale front, centre and surround of one side sum to 1.
+constexpr float kFront = 0.41421354f;
+constexpr float kSide = 0.2928932f;
+// Left and right weights of front left, front right, centre, LFE (unused), surround left and right.
+constexpr float kDownmix[6][2] = {{kFront, 0.0f}, {0.0f, kFront}, {kSide, kSide}, {0.0f, 0.0f},
+                                  {kSide, 0.0f},  {0.0f, kSide}};
+
+void add_channel(std::span<float> out, uint32_t out_channels, uint32_t to, const float* in, uint64_t frames,
+                 float weight) {
+    for (uint64_t k = 0; k < frames; ++k)
+        out[k * out_channels + to] += weight * in[k];
+}
+
+}  // namespace
+
+std::expected<uint64_t, media::error::MediaError> interleave_sound_block(const audio::core::AudioBuffer& mix,
+                                                                         uint32_t out_channels, uint64_t start,
+                                                                         std::span<float> out) {
+    const auto& channels = mix.channels();
+    if (channels.empty() || out_channels == 0)
+        return std::unexpected(media::error::MediaError::invalid("the sound has no channels"));
+    uint64_t length = mix.frames();
+    if (start >= length)
+        return 0;
+    uint64_t n = std::min<uint64_t>(out.size() / out_channels, length - start);
+    std::fill_n(out.begin(), n * out_channels, 0.0f);
+
+    const size_t mix_channels = channels.size();
+    auto source = [&](size_t c) { return channels[c].data() + start; };
+    if (mix_channels == 1) {
+        for (uint32_t j = 0; j < out_channels; ++j)
+            add_channel(out, out_channels, j, source(0), n, 1.0f);
+    } else if (out_channels == 1) {
+        float weight = 1.0f / static_cast<float>(mix_channels);
+        for (size_t i = 0; i < mix_channels; ++i)
+            add_channel(out, 1, 0, source(i), n, weight);
+    } else if (mix_channels == 6 && out_channels == 2) {
+        // The zero weights are multiplied too, so a NaN on one side reaches both.
+        for (size_t i = 0; i < 6; ++i) {
+            if (i == 3)
+                continue;
+            add_channel(out, 2, 0, source(i), n, kDownmix[i][0]);
+            add_channel(out, 2, 1, source(i), n, kDownmix[i][1]);
+        }
+    } else {
+        size_t shared = std::min<size_t>(mix_channels, out_channels);
+        for (size_t i = 0; i < shared; ++i)
+            add_channel(out, out_channels, static_cast<uint32_t>(i), source(i), n, 1.0f);
+    }
+    return n;
+}
+
+}  // namespace tavel_app::export_::sound

@@ -1,0 +1,80 @@
+#include "tavel_app/export/sound/sound_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tavel_app::export_::sound {
+namespace {
+
+using audio::core::AudioBuffer;
+
+AudioBuffer mix_of(std::vector<std::vector<float>> channels) {
+    auto made = AudioBuffer::make(std::move(channels), 48'000);
+    EXPECT_TRUE(made);
+    return std::move(*made);
+}
+
+std::vector<float> block(const AudioBuffer& mix, uint32_t out_channels, uint64_t start, size_t frames,
+                         uint64_t* written = nullptr) {
+    std::vector<float> out(frames * out_channels, -7.0f);
+    auto n = interleave_sound_block(mix, out_channels, start, out);
+    EXPECT_TRUE(n);
+    if (written)
+        *written = n.value_or(0);
+    return out;
+}
+
+TEST(InterleaveSoundBlock, ChannelConversions) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> mix;
+        uint32_t out_channels;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {"mono to stereo", {{0.5f, -1.0f}}, 2, {0.5f, 0.5f, -1.0f, -1.0f}},
+        {"stereo to mono", {{1.0f, 0.2f}, {0.0f, 0.4f}}, 1, {0.5f, 0.3f}},
+        {"four to stereo", {{0.1f}, {0.2f}, {0.3f}, {0.4f}}, 2, {0.1f, 0.2f}},
+        {"stereo to six", {{0.1f}, {0.2f}}, 6, {0.1f, 0.2f, 0, 0, 0, 0}},
+        // Front, centre and surround of one side at full scale sum to 1; LFE is left out.
+        {"5.1 to stereo", {{1.0f}, {0.0f}, {1.0f}, {1.0f}, {1.0f}, {0.0f}}, 2,
+         {0.41421354f + 0.2928932f + 0.2928932f, 0.2928932f}},
+    };
+    for (const auto& c : cases) {
+        auto out = block(mix_of(c.mix), c.out_channels, 0, c.mix[0].size());
+        ASSERT_EQ(out.size(), c.want.size()) << c.name;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], c.want[i], 1e-6f) << c.name << " value " << i;
+    }
+    EXPECT_NEAR(block(mix_of(cases[4].mix), 2, 0, 1)[0], 1.0f, 1e-6f);
+}
+
+TEST(InterleaveSoundBlock, NanInFrontLeftReachesBothSides) {
+    auto out = block(mix_of({{NAN}, {0}, {0}, {0}, {0}, {0}}), 2, 0, 1);
+    EXPECT_TRUE(std::isnan(out[0]));
+    EXPECT_TRUE(std::isnan(out[1]));
+}
+
+TEST(InterleaveSoundBlock, BlockBoundsAndErrors) {
+    AudioBuffer mix = mix_of({std::vector<float>(100, 0.25f)});
+    uint64_t written = 99;
+    auto out = block(mix, 2, 100, 4, &written);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(out, std::vector<float>(8, -7.0f));  // untouched
+    out = block(mix, 2, 90, 4096, &written);
+    EXPECT_EQ(written, 10u);
+    EXPECT_EQ(out[19], 0.25f);
+    EXPECT_EQ(out[20], -7.0f);
+
+    std::vector<float> buffer(4);
+    auto empty = AudioBuffer::make({}, 48'000);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(to_string(interleave_sound_block(*empty, 2, 0, buffer).error()),
+              "invalid request: the sound has no channels");
+    EXPECT_FALSE(interleave_sound_block(mix, 0, 0, buffer));
+}
+
+}  // namespace
+}  // namespace tavel_app::export_::sound

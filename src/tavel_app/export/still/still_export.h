@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavel_app/document/document.h"
+#include "tavel_app/document/time/rational.h"
+
+namespace tavel_app::export_::still {
+
+// A drawn frame: blue, green, red, alpha with straight alpha, width × 4 bytes a row.
+struct DrawnFrame {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bgra;
+};
+
+// Draws the sequence at a time at its own size; nothing when it cannot.
+using StillFrameDrawer = std::function<std::optional<DrawnFrame>(
+    const document::Document& document, const document::Sequence& sequence, document::time::Rational time)>;
+
+// The active sequence's frame at numerator / denominator seconds as a PNG file at the target,
+// replacing it whole. Failures: "no sequence", "the frame could not be drawn", or a media
+// error's display text ("image: ...", "file error: ...").
+std::expected<void, std::string> export_still_frame(const document::Document& document, int64_t numerator,
+                                                    int64_t denominator, const std::filesystem::path& target,
+                                                    const StillFrameDrawer& draw);
+
+}  // namespace tavel_app::export_::still

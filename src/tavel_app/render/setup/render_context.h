@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tavel_app/document/project.h"
+#include "tavel_app/media/cache/media_cache.h"
+
+namespace tavel_app::render::setup {
+
+// The log target of render set-up's records.
+inline constexpr std::string_view kLogTarget = "tavel_app::render";
+
+// What one top-level build hands to every builder below it.
+struct RenderContext {
+    std::shared_ptr<const document::Project> project;
+    std::shared_ptr<media::cache::MediaCache> cache;  // may be null: no media pictures then
+    double scale = 1.0;                               // output pixels per sequence pixel
+    std::uint64_t next_id = 0;
+
+    // Ids are unique within one build tree, so mattes and parents can refer to them.
+    std::uint64_t take_id() { return ++next_id; }
+};
+
+}  // namespace tavel_app::render::setup

@@ -1,0 +1,261 @@
+#include "ui/components/tour/coach_overlay.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "l10n/catalogue.h"
+#include "l10n/placeholders.h"
+#include "ui/components/button/button.h"
+#include "ui/kit/animate.h"
+#include "ui/kit/flags.h"
+#include "ui/kit/popover.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+#include "ui/palette/palette.h"
+
+namespace ui::components::tour {
+namespace {
+
+using palette::Role;
+
+constexpr double kCardWidth = 300, kCardHeight = 190, kGap = 16, kMargin = 8;
+
+const palette::BrandPalette& colors() { return palette::theme_variant_style(kit::current_theme().dark); }
+
+QLabel* card_label(const QString& text, kit::TypeScale style, Role color, const char* id, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(id);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kit::qcolor(colors()[color]));
+    label->setPalette(pal);
+    return label;
+}
+
+button::Button* card_button(const char* id, l10n::ComponentsText text, button::ButtonKind kind,
+                            std::function<void()> click, QWidget* parent) {
+    auto* b = new button::Button(parent);
+    button::ButtonRecord r;
+    r.id = id;
+    r.label = std::string(l10n::text(text));
+    r.kind = kind;
+    r.size = button::ButtonSize::Small;
+    r.on_click = std::move(click);
+    b->set(std::move(r));
+    return b;
+}
+
+}  // namespace
+
+class CoachCard : public QWidget {
+public:
+    CoachCard(Tour* tour, QWidget* parent) : QWidget(parent) {
+        setObjectName("coach");
+        setFixedWidth(int(kCardWidth));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(0);
+        const std::size_t current = *tour->current();
+        const std::size_t total = tour->steps().size();
+        const TourStep& step = tour->steps()[current];
+        const std::string line = l10n::fill_placeholders(
+            l10n::text(l10n::ComponentsText::StepOf),
+            {{"current", std::to_string(current + 1)}, {"total", std::to_string(total)}});
+        column->addWidget(card_label(kit::qt(line), kit::TypeScale::small().with_weight(600), Role::faint_text, "step", this));
+        column->addSpacing(4);
+        column->addWidget(card_label(kit::qt(step.title), kit::TypeScale::title(), Role::text, "title", this));
+        column->addSpacing(6);
+        column->addWidget(card_label(kit::qt(step.body), kit::TypeScale::body(), Role::muted_text, "body", this));
+        column->addSpacing(14);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        QPointer<Tour> t(tour);
+        row->addWidget(card_button("tour-skip", l10n::ComponentsText::SkipTour, button::ButtonKind::Ghost,
+                                   [t] { if (t) t->skip(); }, this));
+        row->addStretch(1);
+        if (current > 0)
+            row->addWidget(card_button("tour-back", l10n::ComponentsText::Back, button::ButtonKind::Ghost,
+                                       [t] { if (t) t->back(); }, this));
+        row->addWidget(card_button("tour-next",
+                                   current + 1 == total ? l10n::ComponentsText::Done : l10n::ComponentsText::Next,
+                                   button::ButtonKind::Primary, [t] { if (t) t->next(); }, this));
+        column->addLayout(row);
+        opacity_ = new QGraphicsOpacityEffect(this);
+        opacity_->setOpacity(0);
+        setGraphicsEffect(opacity_);
+        key_ = "coach-" + std::to_string(current);
+        adjustSize();
+    }
+    const std::string& key() const { return key_; }
+    QGraphicsOpacityEffect* opacity() const { return opacity_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::qcolor(colors()[Role::surface]));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+
+private:
+    QGraphicsOpacityEffect* opacity_;
+    std::string key_;
+};
+
+QPointF place_card(const QRectF& t, QSizeF viewport) {
+    const double vw = viewport.width(), vh = viewport.height();
+    double left = t.x() + t.width() + kGap, top = t.y();
+    if (!(vw - kMargin >= left + kCardWidth)) {
+        left = t.x() - kGap - kCardWidth;
+        if (!(left >= kMargin)) {
+            left = t.x() + t.width() / 2 - kCardWidth / 2;
+            top = t.y() + t.height() + kGap;
+            if (!(vh >= top + kCardHeight))
+                top = t.y() - kGap - kCardHeight;
+        }
+    }
+    left = std::min(std::max(left, kMargin), std::max(vw - kCardWidth - kMargin, kMargin));
+    top = std::min(std::max(top, kMargin), std::max(vh - kCardHeight - kMargin, kMargin));
+    return {left, top};
+}
+
+std::array<QRectF, 4> scrim_bands(const QRectF& h, QSizeF viewport) {
+    const double vw = viewport.width(), vh = viewport.height();
+    const auto size = [](double x, double y, double w, double hh) {
+        return QRectF(x, y, std::max(w, 0.0), std::max(hh, 0.0));
+    };
+    return {size(0, 0, vw, h.y()), size(0, h.y() + h.height(), vw, vh - h.y() - h.height()),
+            size(0, h.y(), h.x(), h.height()), size(h.x() + h.width(), h.y(), vw - h.x() - h.width(), h.height())};
+}
+
+CoachOverlay::CoachOverlay(Tour* tour, QWidget* window) : QWidget(window), tour_(tour), window_(window) {
+    setObjectName("tour");
+    setFocusPolicy(Qt::StrongFocus);
+    tour->set_focus_target(this);
+    window->installEventFilter(this);
+    tick_.setInterval(16);
+    connect(&tick_, &QTimer::timeout, this, &CoachOverlay::tick);
+    connect(tour, &Tour::changed, this, &CoachOverlay::rebuild);
+    hide();
+}
+
+QWidget* CoachOverlay::card() const { return card_; }
+
+bool CoachOverlay::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == window_ && e->type() == QEvent::Resize && isVisible()) {
+        setGeometry(window_->rect());
+        lay_out();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool CoachOverlay::event(QEvent* e) {
+    // The four keys belong to the tour, ahead of any shortcut.
+    if (e->type() == QEvent::ShortcutOverride && tour_ && tour_->running()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Return || key == Qt::Key_Enter ||
+            key == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void CoachOverlay::keyPressEvent(QKeyEvent* e) {
+    if (tour_ && tour_->running() && tour_->handle_key(e->key())) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+void CoachOverlay::rebuild() {
+    delete card_;
+    card_ = nullptr;
+    target_.reset();
+    if (!tour_ || !tour_->running()) {
+        tick_.stop();
+        hide();
+        return;
+    }
+    card_ = new CoachCard(tour_, this);
+    card_->hide();
+    setGeometry(window_->rect());
+    show();
+    raise();
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    tick_.start();
+    tick();
+}
+
+void CoachOverlay::tick() {
+    if (!tour_ || !tour_->running() || !card_)
+        return;
+    const auto found = tour_->render_target();
+    if (found != target_) {
+        target_ = found;
+        lay_out();
+    }
+    if (!target_)
+        return;
+    const bool reduced = kit::AppFlags::instance().reduced_motion();
+    const float e = kit::animate(this, card_->key(), std::chrono::milliseconds(160), std::chrono::milliseconds(80));
+    static_cast<CoachCard*>(card_)->opacity()->setOpacity(e);
+    card_->move((card_origin_ + QPointF(0, reduced ? 0 : (1 - e) * 8)).toPoint());
+}
+
+void CoachOverlay::lay_out() {
+    if (!card_)
+        return;
+    if (!target_) {
+        // Nothing shows while the target is missing; the overlay keeps the focus.
+        setMask(QRegion(-1, -1, 1, 1));
+        card_->hide();
+        update();
+        return;
+    }
+    const QSizeF viewport(size());
+    card_origin_ = place_card(*target_, viewport);
+    card_->move(card_origin_.toPoint());
+    card_->show();
+    // The pointer reaches the target through the hole (less the ring's 2 px); the bands take it.
+    const QRect hole_rect = hole().adjusted(2, 2, -2, -2).toAlignedRect();
+    setMask(QRegion(rect()).subtracted(QRegion(hole_rect)));
+    update();
+}
+
+void CoachOverlay::paintEvent(QPaintEvent*) {
+    if (!target_)
+        return;
+    const auto& c = colors();
+    QPainter p(this);
+    for (const QRectF& band : scrim_bands(hole(), QSizeF(size())))
+        p.fillRect(band, kit::qcolor(c[Role::scrim]));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kit::qcolor(c[Role::accent]), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(hole().adjusted(1, 1, -1, -1), 11, 11);
+    if (card_ && card_->isVisible())
+        kit::paint_card_shadow(p, QRectF(card_->geometry()), c.is_dark,
+                               float(static_cast<CoachCard*>(card_)->opacity()->opacity()));
+}
+
+CoachOverlay* attach_tour(Tour* tour, QWidget* window) {
+    if (auto* existing = dynamic_cast<CoachOverlay*>(window->findChild<QWidget*>("tour", Qt::FindDirectChildrenOnly)))
+        return existing;
+    return new CoachOverlay(tour, window);
+}
+
+}  // namespace ui::components::tour

@@ -1,0 +1,38 @@
+// The --mcp mode through the official TypeScript SDK's client, against the stand-in editor end.
+// Usage: node sdk_client.mjs PROGRAM
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const program = process.argv[2];
+const work = mkdtempSync(join(tmpdir(), "zvp-sdk-"));
+const runtime = join(work, "run");
+mkdirSync(runtime, { mode: 0o700 });
+const editorDir = join(work, "editor");
+mkdirSync(editorDir);
+// The transport passes on only a few variables: hand it the test's folders.
+const env = { ...process.env, XDG_DATA_HOME: join(work, "data"), XDG_RUNTIME_DIR: runtime };
+const editor = spawn(program, ["--test-editor-end", editorDir], { env, stdio: "ignore" });
+const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
+
+try {
+  for (let i = 0; i < 500 && !existsSync(join(editorDir, "ready")); ++i) await new Promise((r) => setTimeout(r, 10));
+  const client = new Client({ name: "sdk-test", version: "1.0.0" });
+  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], env, stderr: "pipe" }));
+  const { tools } = await client.listTools();
+  if (tools.length !== 14 || tools[0].name !== "app_status" || tools[13].name !== "export_video") fail("tool list");
+  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 5 } });
+  const sc = marker.structuredContent;
+  if (marker.isError || sc?.client !== "sdk-test" || sc?.args?.name !== "Intro" || sc?.args?.at !== 5) fail("add_marker");
+  writeFileSync(join(editorDir, "reply.json"), JSON.stringify({ Err: { code: "denied", message: "No." } }));
+  const denied = await client.callTool({ name: "split_clip", arguments: { at: 1 } });
+  if (!denied.isError || denied.content[0].text !== "No.") fail("error reply");
+  await client.close();
+} finally {
+  writeFileSync(join(editorDir, "stop"), "");
+  editor.kill("SIGTERM");
+}
+if (!process.exitCode) console.log("ok");

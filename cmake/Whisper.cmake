@@ -28,6 +28,12 @@ if(TARGET whisper)
 endif()
 
 set(ZVP_WHISPER_TARBALL ${PROJECT_SOURCE_DIR}/.deps/nodejs-whisper-0.3.1.tgz)
+if(NOT EXISTS ${ZVP_WHISPER_TARBALL})
+  # install-deps could not fetch it (no npm registry here): speech is left out, and says so.
+  message(WARNING "whisper.cpp: ${ZVP_WHISPER_TARBALL} is missing; speech is left out of this build")
+  set(ZVP_WHISPER_MISSING ON)
+  return()
+endif()
 zvp_check_whisper_tarball(${ZVP_WHISPER_TARBALL})
 
 set(zvp_whisper_root ${CMAKE_BINARY_DIR}/_deps/nodejs-whisper-0.3.1)

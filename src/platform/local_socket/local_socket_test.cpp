@@ -1,6 +1,8 @@
 #include "platform/local_socket/local_socket.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LocalSocket : ::testing::Test {
-    fs::path dir = fs::path(ZVP_TEST_OUTPUT) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A socket's path holds at most 107 bytes, which a deep build folder can pass: the sockets of
+    // these tests live in a short folder of their own.
+    fs::path dir;
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        char name[] = "/tmp/zvp-socket-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(dir, error);
     }
     fs::path sock() const { return dir / "s.sock"; }
 };

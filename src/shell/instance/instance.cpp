@@ -14,24 +14,12 @@
 #include "logging/log.h"
 #include "platform/files/write_file_atomically.h"
 #include "shell/app/folders.h"
+#include "shell/app/random_name.h"
 
 namespace shell::instance {
 namespace {
 
 constexpr std::string_view kTarget = "shell::instance";
-
-std::optional<std::string> random_name() {
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        return std::nullopt;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name;
-    for (unsigned char b : bytes) {
-        name += kHex[b >> 4];
-        name += kHex[b & 15];
-    }
-    return name;
-}
 
 std::string absolute_or_given(const std::string& path) {
     if (path.empty())
@@ -139,7 +127,7 @@ InstanceOutcome check_single_instance(const std::optional<std::filesystem::path>
         return WithoutLock{};
 
     // Another editor holds the lock: hand the paths over.
-    auto name = random_name();
+    auto name = random_hex_name();
     if (!name)
         return WithoutLock{};
     Paths absolute;

@@ -11,6 +11,7 @@
 #include "json/write.h"
 #include "platform/file_lock/file_lock.h"
 #include "shell/app/folders.h"
+#include "shell/app/random_name.h"
 #include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
 
@@ -100,15 +101,10 @@ std::optional<std::filesystem::path> recovery_session_folder() {
 }
 
 bool start_recovery_session(const std::filesystem::path& data_folder) {
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+    auto random = random_hex_name();
+    if (!random)
         return false;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name;
-    for (unsigned char b : bytes) {
-        name += kHex[b >> 4];
-        name += kHex[b & 15];
-    }
+    const std::string name = *random;
     const auto recovery = data_folder / "recovery";
     if (!ensure_private_folder(data_folder) || !ensure_private_folder(recovery))
         return false;

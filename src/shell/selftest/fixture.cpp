@@ -60,22 +60,6 @@ std::expected<std::uint64_t, std::string> import_into(doc::Document& document, c
     return id;
 }
 
-struct Tracks {
-    std::uint64_t v1, v2, a1, a2;
-};
-
-std::expected<Tracks, std::string> tracks_of(const doc::Document& document) {
-    const doc::Sequence* sequence = cmd::find_active_sequence(document);
-    if (!sequence)
-        return std::unexpected(std::string("no sequence"));
-    if (sequence->video_tracks->size() < 2)
-        return std::unexpected(std::string("a video track is missing"));
-    if (sequence->audio_tracks->size() < 2)
-        return std::unexpected(std::string("an audio track is missing"));
-    return Tracks{(*sequence->video_tracks)[0]->id, (*sequence->video_tracks)[1]->id,
-                  (*sequence->audio_tracks)[0]->id, (*sequence->audio_tracks)[1]->id};
-}
-
 std::expected<std::vector<std::uint64_t>, std::string> place(doc::Document& document, std::uint64_t media, Rational at,
                                                              std::optional<Rational> out,
                                                              std::optional<std::uint64_t> video,
@@ -96,6 +80,18 @@ std::expected<std::vector<std::uint64_t>, std::string> place(doc::Document& docu
 }
 
 }  // namespace
+
+std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document) {
+    const auto* sequence = cmd::find_active_sequence(document);
+    if (!sequence)
+        return std::unexpected(std::string("no sequence"));
+    if (sequence->video_tracks->size() < 2)
+        return std::unexpected(std::string("a video track is missing"));
+    if (sequence->audio_tracks->size() < 2)
+        return std::unexpected(std::string("an audio track is missing"));
+    return FixtureTracks{(*sequence->video_tracks)[0]->id, (*sequence->video_tracks)[1]->id,
+                         (*sequence->audio_tracks)[0]->id, (*sequence->audio_tracks)[1]->id};
+}
 
 std::vector<std::uint8_t> shot_still(int n, float a, float b) {
     constexpr int kWidth = 1280, kHeight = 720;
@@ -154,7 +150,7 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
     format.height = 1080;
     format.rate = {25, 1};
     doc::Document document = cmd::new_project_document(shell_text(ShellText::DemoProjectName), format);
-    auto tracks = tracks_of(document);
+    auto tracks = fixture_tracks(document);
     if (!tracks)
         return std::unexpected(tracks.error());
 

@@ -16,8 +16,6 @@
 
 namespace shell::selftest {
 
-std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const tavel_app::document::Document& document);
-
 namespace {
 
 namespace cmd = tavel_app::editor::commands;

@@ -98,17 +98,6 @@ std::expected<CheckFixture, std::string> make_check_fixture(std::string_view wor
     return CheckFixture{folder, std::move(*document)};
 }
 
-std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document) {
-    const auto* sequence = tavel_app::editor::commands::find_active_sequence(document);
-    if (!sequence)
-        return std::unexpected(std::string("no sequence"));
-    if (sequence->video_tracks->size() < 2)
-        return std::unexpected(std::string("a video track is missing"));
-    if (sequence->audio_tracks->size() < 2)
-        return std::unexpected(std::string("an audio track is missing"));
-    return FixtureTracks{(*sequence->video_tracks)[0]->id, (*sequence->video_tracks)[1]->id,
-                         (*sequence->audio_tracks)[0]->id, (*sequence->audio_tracks)[1]->id};
-}
 
 std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& document, std::uint64_t sequence_id,
                                        std::uint64_t track_id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavel_app/document/document.h"
+#include "shell/selftest/fixture.h"
 #include "tavel_app/document/time/rational.h"
 
 namespace shell::selftest {
@@ -43,10 +44,6 @@ struct CheckFixture {
 // A fresh fixture in "tavel-selftest-{word}-{pid}" under the temporary folder.
 std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word);
 
-struct FixtureTracks {
-    std::uint64_t v1, v2, a1, a2;
-};
-std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document);
 
 struct ClipSpan {
     tavel_app::document::time::Rational start, end;

@@ -1,5 +1,6 @@
 #include "compositor/cpu/cpu_compositor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -291,6 +292,27 @@ TEST(CpuCompositor, EffectsGetTheirContextAndTheCappedBorderInOrder) {
     const std::uint64_t n = effect_border_limit(5000, 7);
     EXPECT_LE((5000 + 2 * n) * (7 + 2 * n), 16'777'216u);
     EXPECT_GT((5000 + 2 * n + 2) * (7 + 2 * n + 2), 16'777'216u);
+}
+
+TEST(CpuCompositor, AFiveHundredPixelMarginOnA4000SquareSourceGetsTheCappedBorder) {
+    // A cleared picture with one opaque corner pixel needs no fill and the canvas is tiny: only
+    // the source and its bordered copy are large.
+    LinearFrame big = LinearFrame::zeroed(4000, 4000, 4);
+    std::fill_n(big.pixels.begin(), 4, 1.0f);
+    std::vector<Recorded> log;
+    CpuCompositor c(recording_parts(log, 500));
+    PlanSample s = pixels_sample(frame::share(std::move(big)), 1, frame::kIdentity);
+    s.effects = {effects::BlurSettings{1}};
+    FramePlan p = plan_of(2, 2);
+    p.layers.push_back(layer_of(std::move(s)));
+    const frame::SharedFrame out = c.render(p);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].width, 4096u);
+    EXPECT_EQ(log[0].height, 4096u);
+    EXPECT_EQ(log[0].context, (EffectContext{0, 0, 4000, 4000, -48, -48, 1}));
+    // The bordered picture is placed back where its content was: the corner pixel stays put.
+    EXPECT_EQ(out->pixels[3], 1.0f);
+    EXPECT_EQ(out->pixels[out->index(1, 1) + 3], 0.0f);
 }
 
 TEST(CpuCompositor, AdjustmentLayersFollowTheirRules) {

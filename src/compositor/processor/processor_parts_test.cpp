@@ -65,20 +65,23 @@ TEST(ProcessorParts, ABlurReachesIntoTheBorderAroundTheLayer) {
 }
 
 TEST(ProcessorParts, EachMotionBlurSampleIsBlurredBeforeTheAverage) {
-    model::FramePlan p = plan_of(24, 12);
+    // Each sample is drawn at twice its size: a blur measured in the source's pixels reaches
+    // twice as far on the canvas as one applied to the averaged canvas would.
+    model::FramePlan p = plan_of(40, 20);
     model::PlanLayer l = solid_layer(4, 4, {1, 1, 1, 1}, {effects::BlurSettings{1}});
     l.samples.push_back(std::move(solid_layer(4, 4, {1, 1, 1, 1}, {effects::BlurSettings{1}}).samples[0]));
-    l.samples[0].matrix = {1, 0, 0, 1, 4, 4};
-    l.samples[1].matrix = {1, 0, 0, 1, 14, 4};
+    l.samples[0].matrix = {2, 0, 0, 2, 4, 4};
+    l.samples[1].matrix = {2, 0, 0, 2, 22, 4};
     cpu::CpuCompositor c(processor_parts());
-    const frame::SharedFrame a = c.draw_sample(l.samples[0], 24, 12, 0);
-    const frame::SharedFrame b = c.draw_sample(l.samples[1], 24, 12, 0);
+    const frame::SharedFrame a = c.draw_sample(l.samples[0], 40, 20, 0);
+    const frame::SharedFrame b = c.draw_sample(l.samples[1], 40, 20, 0);
     p.layers.push_back(std::move(l));
     const frame::SharedFrame out = c.render(p);
     for (std::size_t i = 0; i < out->pixels.size(); ++i) {
         ASSERT_FLOAT_EQ(out->pixels[i], 0.0f + a->pixels[i] * 0.5f + b->pixels[i] * 0.5f) << i;
     }
-    EXPECT_GT(out->pixels[out->index(3, 6) + 3], 0.0f);  // blurred past the first sample's edge
+    // 3.5 canvas pixels outside the first sample: beyond the 3-pixel reach of a σ 1 canvas blur.
+    EXPECT_GT(out->pixels[out->index(0, 8) + 3], 0.01f);
 }
 
 }  // namespace

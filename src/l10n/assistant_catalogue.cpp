@@ -13,6 +13,13 @@ constexpr Table kEnglish = {
     "Turn On for This Session",  // TurnOnForSession
     "Turn Off VO Duzuduv",  // TurnOff
     "VO Duzuduv Settings…",  // SettingsEllipsis
+    "{client} wants to do this",  // ApprovalHeading
+    "Document: {name}",  // ApprovalDocument
+    "You can undo this afterwards with Undo.",  // ApprovalUndoNote
+    "and {count} more",  // ApprovalMore
+    "Allow Once",  // AllowOnce
+    "Allow for This Session",  // AllowForSession
+    "Don’t Allow",  // DontAllow
 };
 
 constexpr Table kDeutsch = {
@@ -20,6 +27,13 @@ constexpr Table kDeutsch = {
     "Für diese Sitzung einschalten",  // TurnOnForSession
     "VO Duzuduv ausschalten",  // TurnOff
     "VO Duzuduv-Einstellungen…",  // SettingsEllipsis
+    "{client} möchte Folgendes tun",  // ApprovalHeading
+    "Dokument: {name}",  // ApprovalDocument
+    "Sie können das danach mit „Rückgängig“ zurücknehmen.",  // ApprovalUndoNote
+    "und {count} weitere",  // ApprovalMore
+    "Einmal erlauben",  // AllowOnce
+    "Für diese Sitzung erlauben",  // AllowForSession
+    "Nicht erlauben",  // DontAllow
 };
 
 constexpr Table kFrancais = {
@@ -27,6 +41,13 @@ constexpr Table kFrancais = {
     "Activer pour cette session",  // TurnOnForSession
     "Désactiver VO Duzuduv",  // TurnOff
     "Réglages de VO Duzuduv…",  // SettingsEllipsis
+    "{client} veut effectuer ceci",  // ApprovalHeading
+    "Document : {name}",  // ApprovalDocument
+    "Vous pourrez ensuite l’annuler avec Annuler.",  // ApprovalUndoNote
+    "et {count} de plus",  // ApprovalMore
+    "Autoriser une fois",  // AllowOnce
+    "Autoriser pour cette session",  // AllowForSession
+    "Ne pas autoriser",  // DontAllow
 };
 
 constexpr Table kEspanol = {
@@ -34,6 +55,13 @@ constexpr Table kEspanol = {
     "Activar para esta sesión",  // TurnOnForSession
     "Desactivar VO Duzuduv",  // TurnOff
     "Ajustes de VO Duzuduv…",  // SettingsEllipsis
+    "{client} quiere hacer esto",  // ApprovalHeading
+    "Documento: {name}",  // ApprovalDocument
+    "Después puede deshacerlo con Deshacer.",  // ApprovalUndoNote
+    "y {count} más",  // ApprovalMore
+    "Permitir una vez",  // AllowOnce
+    "Permitir en esta sesión",  // AllowForSession
+    "No permitir",  // DontAllow
 };
 
 constexpr Table kMagyar = {
@@ -41,6 +69,13 @@ constexpr Table kMagyar = {
     "Bekapcsolás erre a munkamenetre",  // TurnOnForSession
     "VO Duzuduv kikapcsolása",  // TurnOff
     "VO Duzuduv beállításai…",  // SettingsEllipsis
+    "{client} ezt szeretné elvégezni",  // ApprovalHeading
+    "Dokumentum: {name}",  // ApprovalDocument
+    "Ezt utána a Visszavonás paranccsal visszavonhatja.",  // ApprovalUndoNote
+    "és még {count}",  // ApprovalMore
+    "Engedélyezés egyszer",  // AllowOnce
+    "Engedélyezés erre a munkamenetre",  // AllowForSession
+    "Nem engedélyezem",  // DontAllow
 };
 
 constexpr Table kSlovencina = {
@@ -48,6 +83,13 @@ constexpr Table kSlovencina = {
     "Zapnúť pre túto reláciu",  // TurnOnForSession
     "Vypnúť VO Duzuduv",  // TurnOff
     "Nastavenia VO Duzuduv…",  // SettingsEllipsis
+    "{client} chce urobiť toto",  // ApprovalHeading
+    "Dokument: {name}",  // ApprovalDocument
+    "Neskôr to môžete vrátiť príkazom Späť.",  // ApprovalUndoNote
+    "a ďalšie ({count})",  // ApprovalMore
+    "Povoliť raz",  // AllowOnce
+    "Povoliť pre túto reláciu",  // AllowForSession
+    "Nepovoliť",  // DontAllow
 };
 
 constexpr Table kRomana = {
@@ -55,6 +97,13 @@ constexpr Table kRomana = {
     "Activează pentru această sesiune",  // TurnOnForSession
     "Dezactivează VO Duzuduv",  // TurnOff
     "Setări VO Duzuduv…",  // SettingsEllipsis
+    "{client} vrea să facă următoarele",  // ApprovalHeading
+    "Document: {name}",  // ApprovalDocument
+    "Puteți anula ulterior cu Anulare.",  // ApprovalUndoNote
+    "și încă {count}",  // ApprovalMore
+    "Permite o dată",  // AllowOnce
+    "Permite pentru această sesiune",  // AllowForSession
+    "Nu permite",  // DontAllow
 };
 // clang-format on
 

@@ -12,6 +12,13 @@ enum class AssistantText : uint16_t {
     TurnOnForSession,  // "Turn On for This Session"
     TurnOff,  // "Turn Off VO Duzuduv"
     SettingsEllipsis,  // "VO Duzuduv Settings…"
+    ApprovalHeading,  // "{client} wants to do this"
+    ApprovalDocument,  // "Document: {name}"
+    ApprovalUndoNote,  // "You can undo this afterwards with Undo."
+    ApprovalMore,  // "and {count} more"
+    AllowOnce,  // "Allow Once"
+    AllowForSession,  // "Allow for This Session"
+    DontAllow,  // "Don’t Allow"
 
     kCount
 };

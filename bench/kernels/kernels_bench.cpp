@@ -5,10 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,19 +110,40 @@ std::unique_ptr<tbb::global_control> limit_threads(std::int64_t threads) {
                                                  static_cast<std::size_t>(threads));
 }
 
+double g_copy_ms = 0.0;  // measured once in main
+
 void BM_Kernel(benchmark::State& state) {
     const EffectOp& op = effects_of_every_kind()[static_cast<std::size_t>(state.range(0))];
     const auto limit = limit_threads(state.range(1));
     const auto& kernel = compositor::cpu::effect_kernel_of(compositor::kernels::dispatch::processor_kernels(), op);
     LinearFrame picture = frame_1080p();
+    double ms = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(picture.pixels.data(), frame_1080p().pixels.data(), picture.pixels.size() * sizeof(float));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         kernel.apply(op, picture, EffectContext{});
         benchmark::DoNotOptimize(picture.pixels.data());
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    // Time over one memcpy of the frame on one thread.
+    if (g_copy_ms > 0) state.counters["x_copy"] = ms / static_cast<double>(state.iterations()) / g_copy_ms;
     state.SetLabel(std::string(op.kind_name()));
+}
+
+// The memcpy baseline, best of several, for the counters of every line.
+double measure_copy_ms() {
+    const LinearFrame& src = frame_1080p();
+    std::vector<float> dst(src.pixels.size());
+    double best = 1e300;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(dst.data(), src.pixels.data(), dst.size() * sizeof(float));
+        benchmark::DoNotOptimize(dst.data());
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 void BM_FrameCopy(benchmark::State& state) {
@@ -132,15 +156,72 @@ void BM_FrameCopy(benchmark::State& state) {
     state.SetLabel("memcpy of the frame (baseline)");
 }
 
+// A row-parallel loop of pure arithmetic over the frame's pixels, with nothing shared and nothing
+// to wait on: its speed-up from one thread to four is what this machine gives at best, the
+// ceiling beside which the kinds' speed-ups are read.
+void BM_ParallelCeiling(benchmark::State& state) {
+    const auto limit = limit_threads(state.range(0));
+    std::vector<float> out(kWidth * kHeight);
+    for (auto _ : state) {
+        compositor::frame::for_rows(kHeight, [&](std::uint64_t y) {
+            for (std::uint64_t x = 0; x < kWidth; ++x) {
+                float v = 0;
+                for (int k = 0; k < 8; ++k) v += std::sin(static_cast<float>(x) * 0.001f * static_cast<float>(k) + static_cast<float>(y));
+                out[y * kWidth + x] = v;
+            }
+        });
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void kind_args(benchmark::internal::Benchmark* b) {
     for (std::int64_t kind = 0; kind < static_cast<std::int64_t>(kEffectKindCount); ++kind)
         for (std::int64_t threads : {1, 4, 0}) b->Args({kind, threads});
 }
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelCeiling)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A fixed count: the restoring copy is left out of the time, so a kernel that does nothing would
 // otherwise be repeated until its own few nanoseconds added up to the minimum time.
 BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each run's real time per iteration (ms) for the summary of goals after the table.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ms;
+};
+
+// Each kind's speed-up from one thread to four, the goal at least 3; the memory-bound kinds'
+// one-thread time beside the memcpy, the goal at most 3 times it.
+void print_goals(const std::map<std::string, double>& ms) {
+    const auto get = [&](const std::string& name) {
+        const auto it = ms.find(name);
+        return it == ms.end() ? -1.0 : it->second;
+    };
+    const double copy = get("BM_FrameCopy/real_time");
+    std::printf("\nGoals (ms per 1080p frame)\n%-20s %9s %9s %9s %14s\n", "kind", "1 thread", "4 threads", "x faster",
+                "1 thread/copy");
+    for (std::size_t kind = 0; kind < effects_of_every_kind().size(); ++kind) {
+        const std::string base = "BM_Kernel/kind:" + std::to_string(kind) + "/threads:";
+        const double t1 = get(base + "1/iterations:8/real_time"), t4 = get(base + "4/iterations:8/real_time");
+        if (t1 < 0 || t4 < 0) continue;
+        const std::string name(effects_of_every_kind()[kind].kind_name());
+        const bool memory_bound = name == "fill" || name == "letterbox" || name == "offset";
+        std::printf("%-20s %9.2f %9.2f %8.2fx [3x]", name.c_str(), t1, t4, t1 / t4);
+        if (memory_bound && copy > 0) std::printf(" %12.2fx [at most 3x]", t1 / copy);
+        std::printf("\n");
+    }
+    if (copy > 0) std::printf("memcpy of the frame: %.2f ms\n", copy);
+    const double c1 = get("BM_ParallelCeiling/threads:1/real_time"), c4 = get("BM_ParallelCeiling/threads:4/real_time");
+    if (c1 > 0 && c4 > 0) {
+        std::printf("pure arithmetic in parallel rows (this machine's ceiling): %.2f ms, %.2f ms: %.2fx faster\n", c1, c4,
+                    c1 / c4);
+    }
+}
 
 // Milliseconds per frame of the same sigma-20 blur in ffmpeg on the gbrpf32le planes of the
 // frame, from its own -benchmark report over ten frames; below 0 when ffmpeg could not run.
@@ -191,16 +272,19 @@ double our_gblur_ms(unsigned threads) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    g_copy_ms = measure_copy_ms();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
+    print_goals(collector.ms);
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned threads : {1u, all}) {
         const double ours = our_gblur_ms(threads), theirs = ffmpeg_gblur_ms(threads);
         if (theirs < 0) {
             std::printf("blur sigma 20, %u threads: %.1f ms (ffmpeg did not run)\n", threads, ours);
         } else {
-            std::printf("blur sigma 20, %u threads: %.1f ms beside ffmpeg gblur %.1f ms (%.2fx)\n", threads, ours, theirs,
-                        ours / theirs);
+            std::printf("blur sigma 20, %u threads: %.1f ms beside ffmpeg gblur %.1f ms (%.2fx) [at most 2x]\n", threads,
+                        ours, theirs, ours / theirs);
         }
     }
     return 0;

@@ -168,15 +168,21 @@ void BM_GaussianBlur(benchmark::State& state) {
     const float sigma = static_cast<float>(state.range(0));
     LinearFrame frame = make_frame(3);
     LinearFrame scratch;
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (parallel) {
             blur(true, frame, scratch, sigma);
         } else {
             raster_core::blend::gaussian_blur(frame, sigma);
         }
         benchmark::DoNotOptimize(frame.pixels.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     report(state);
+    // Time over one copy of the frame on one thread (the processor blur's own goal, 3 in
+    // parallel, is printed by bench/compositor).
+    state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / (kMegapixels / g_copy_mpix);
 }
 
 void BM_Blend(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "compositor/blur/blur.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -84,7 +85,9 @@ TEST(Blur, MatchesDirectComputationsAndTheSerialBlurBitForBit) {
         std::uint64_t w, h, ch;
     };
     for (const Case& c : {Case{0.3f, 9, 7, 4}, Case{2.5f, 37, 23, 4}, Case{8.0f, 61, 50, 1}, Case{8.0001f, 45, 40, 4},
-                          Case{12.5f, 70, 33, 2}, Case{20.0f, 90, 64, 3}}) {
+                          Case{12.5f, 70, 33, 2}, Case{20.0f, 90, 64, 3},
+                          // Wider than one strip of columns: strips are blurred apart.
+                          Case{5.0f, 200, 40, 4}}) {
         SCOPED_TRACE(c.sigma);
         const LinearFrame input = noise_frame(c.w, c.h, c.ch);
         LinearFrame parallel = input;
@@ -143,6 +146,23 @@ TEST(Blur, BoxBlurAndTransposeAgreeWithTheSerialForms) {
         const LinearFrame f = noise_frame(131, 67, ch);
         EXPECT_TRUE(same_bits(transposed(f), raster_core::blend::transposed(f)));
         EXPECT_TRUE(same_bits(transposed(transposed(f)), f));
+    }
+}
+
+// Kernels that need only a blurred alpha blur it alone, in a buffer of their own: it must equal
+// the alpha of the whole picture blurred.
+TEST(Blur, OneChannelAloneEqualsThatChannelOfTheWholePicture) {
+    const LinearFrame input = noise_frame(300, 41, 4);
+    for (float sigma : {2.0f, 20.0f}) {
+        LinearFrame whole = input;
+        gaussian_blur(whole, sigma);
+        std::vector<float> alpha(300 * 41);
+        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = input.pixels[i * 4 + 3];
+        gaussian_blur(PixelRows{alpha.data(), 300, 41, 1}, sigma);
+        for (std::size_t i = 0; i < alpha.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(alpha[i]), std::bit_cast<std::uint32_t>(whole.pixels[i * 4 + 3]))
+                << sigma << " at " << i;
+        }
     }
 }
 

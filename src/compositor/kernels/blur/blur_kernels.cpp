@@ -67,26 +67,31 @@ std::uint64_t glow_margin(const effects::GlowSettings& s, const EffectContext& c
 
 void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.intensity > 0) || core::is_empty(picture)) return;
-    LinearFrame glow = picture;
-    const std::uint64_t w = picture.width;
+    const std::uint64_t w = picture.width, h = picture.height;
+    core::FrameBuffer glow(w, h, 4);
     const float lo = s.threshold - 0.05f, hi = s.threshold + 0.05f;
-    core::each_row(glow, [&](std::uint64_t, float* row) {
+    core::each_row(picture, [&](std::uint64_t y, const float* row) {
+        float* out = glow.data() + y * w * 4;
         for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
+            const float* p = row + x * 4;
+            float* q = out + x * 4;
             const float a = p[3];
-            if (!(a > 0)) continue;
+            if (!(a > 0)) {
+                std::copy_n(p, 4, q);
+                continue;
+            }
             const float l = core::to_srgb(std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f));
             const float k = core::step_smooth(lo, hi, l);
             if (s.color) {
-                for (int i = 0; i < 4; ++i) p[i] = (*s.color)[i] * a * k;
+                for (int i = 0; i < 4; ++i) q[i] = (*s.color)[i] * a * k;
             } else {
-                for (int i = 0; i < 4; ++i) p[i] *= k;
+                for (int i = 0; i < 4; ++i) q[i] = p[i] * k;
             }
         }
     });
-    compositor::blur::gaussian_blur(glow, pixels(s.radius, ctx));
+    compositor::blur::gaussian_blur(compositor::blur::PixelRows{glow.data(), w, h, 4}, pixels(s.radius, ctx));
     const float intensity = s.intensity;
-    const float* g = glow.pixels.data();
+    const float* g = glow.data();
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         const float* grow = g + y * w * 4;
         for (std::uint64_t i = 0; i < w * 4; i += 4) {
@@ -108,13 +113,14 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
     const float d = pixels(s.distance, ctx);
     const float ox = std::sin(theta) * d, oy = -std::cos(theta) * d;
     const std::uint64_t w = picture.width, h = picture.height;
-    LinearFrame shadow = LinearFrame::zeroed(w, h, 1);
+    core::FrameBuffer shadow(w, h, 1);
     const auto iw = static_cast<std::int64_t>(w), ih = static_cast<std::int64_t>(h);
     const float* src = picture.pixels.data();
     auto alpha_at = [&](std::int64_t px, std::int64_t py) {
         return px < 0 || py < 0 || px >= iw || py >= ih ? 0.0f : src[(py * iw + px) * 4 + 3];
     };
-    core::each_row(shadow, [&](std::uint64_t y, float* row) {
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        float* row = shadow.data() + y * w;
         for (std::uint64_t x = 0; x < w; ++x) {
             const float fx0 = static_cast<float>(x) + 0.5f - ox - 0.5f;
             const float fy0 = static_cast<float>(y) + 0.5f - oy - 0.5f;
@@ -127,10 +133,10 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
             row[x] = top + (bottom - top) * fy;
         }
     });
-    compositor::blur::gaussian_blur(shadow, pixels(s.softness, ctx) * 0.5f);
+    compositor::blur::gaussian_blur(compositor::blur::PixelRows{shadow.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f);
     core::Rgba tint;
     for (int i = 0; i < 4; ++i) tint[i] = s.color[i] * s.opacity;
-    const float* sh = shadow.pixels.data();
+    const float* sh = shadow.data();
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         for (std::uint64_t x = 0; x < w; ++x) {
             float* p = row + x * 4;

@@ -52,7 +52,22 @@ float step_smooth(float lo, float hi, float v) {
     return smooth(clampf((v - lo) / (hi - lo), 0, 1));
 }
 
-Rgba bilinear(const LinearFrame& pic, float x, float y) {
+FrameBuffer::FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels)
+    : pixels_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(width * height * channels))),
+      width_(width),
+      height_(height),
+      channels_(channels) {}
+
+FrameBuffer FrameBuffer::copy_of(const LinearFrame& picture) {
+    FrameBuffer copy(picture.width, picture.height, picture.channels);
+    const std::size_t stride = static_cast<std::size_t>(picture.width * picture.channels);
+    const float* from = picture.pixels.data();
+    float* to = copy.data();
+    frame::for_rows(picture.height, [&](std::uint64_t y) { std::copy_n(from + y * stride, stride, to + y * stride); });
+    return copy;
+}
+
+Rgba bilinear(const FrameView& pic, float x, float y) {
     const float fx0 = x - 0.5f, fy0 = y - 0.5f;
     const float x0 = std::floor(fx0), y0 = std::floor(fy0);
     const float fx = fx0 - x0, fy = fy0 - y0;
@@ -61,7 +76,7 @@ Rgba bilinear(const LinearFrame& pic, float x, float y) {
     const auto w = static_cast<std::int64_t>(pic.width), h = static_cast<std::int64_t>(pic.height);
     auto at = [&](std::int64_t px, std::int64_t py) -> Rgba {
         if (px < 0 || py < 0 || px >= w || py >= h) return {0, 0, 0, 0};
-        const float* p = pic.pixels.data() + (py * w + px) * 4;
+        const float* p = pic.pixels + (py * w + px) * 4;
         return {p[0], p[1], p[2], p[3]};
     };
     const Rgba a = at(xi, yi), b = at(xi + 1, yi), c = at(xi, yi + 1), d = at(xi + 1, yi + 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "compositor/cpu/effect_kernel.h"
@@ -40,8 +41,40 @@ inline float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v,
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
 
+// Four-channel pixels held elsewhere, rows top to bottom.
+struct FrameView {
+    const float* pixels = nullptr;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+
+// A kernel's own picture-sized buffer, left unzeroed and filled by parallel rows: a fresh buffer's
+// pages fault on first touch, which costs far more than copying their bytes and, done in one
+// serial pass (a plain copy of the frame), would stand before every parallel row.
+class FrameBuffer {
+  public:
+    FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels);
+    // The picture's pixels as they are now, copied row by row in parallel: the snapshot a kernel
+    // reads while it rewrites the picture's rows.
+    static FrameBuffer copy_of(const LinearFrame& picture);
+
+    float* data() { return pixels_.get(); }
+    const float* data() const { return pixels_.get(); }
+    std::uint64_t width() const { return width_; }
+    std::uint64_t height() const { return height_; }
+    std::uint64_t channels() const { return channels_; }
+    FrameView view() const { return {pixels_.get(), width_, height_}; }
+
+  private:
+    std::unique_ptr<float[]> pixels_;
+    std::uint64_t width_, height_, channels_;
+};
+
 // Bilinear interpolation between pixel centres, transparent outside the picture.
-Rgba bilinear(const LinearFrame& picture, float x, float y);
+Rgba bilinear(const FrameView& picture, float x, float y);
+inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
+    return bilinear(FrameView{picture.pixels.data(), picture.width, picture.height}, x, y);
+}
 
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
 float vnoise(float x, float y, std::uint32_t seed);

@@ -43,7 +43,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 template <typename Source>
 void copy_whole_pixels(LinearFrame& picture, const Source& source) {
     if (core::is_empty(picture)) return;
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         const auto y = static_cast<std::int64_t>(uy);
@@ -110,7 +110,7 @@ void apply_offset(const effects::OffsetSettings& s, LinearFrame& picture, const 
     const float fy = core::to_pixel_y(ctx, s.shift[1]) - (static_cast<float>(b.bh) * 0.5f + static_cast<float>(b.y0));
     const std::int64_t sx = core::round_i32(fx), sy = core::round_i32(fy);
     if (core::is_empty(picture)) return;
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     // Whole rows of the box move as at most two runs (the wrap splits them), so they are copied
     // run by run; sources outside the picture are transparent.
@@ -125,14 +125,16 @@ void apply_offset(const effects::OffsetSettings& s, LinearFrame& picture, const 
             // The run ends where the source reaches the box's right edge or the destination its end.
             const std::int64_t run = std::min(right - x, b.x0 + b.bw - src_x);
             float* out = row + x * 4;
-            for (std::int64_t i = 0; i < run; ++i) {
-                const std::int64_t px = src_x + i;
-                if (src_y < 0 || src_y >= h || px < 0 || px >= w) {
-                    out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = out[i * 4 + 3] = 0;
-                } else {
-                    std::memcpy(out + i * 4, snap.data() + (src_y * w + px) * 4, 4 * sizeof(float));
-                }
+            // The part of the run whose sources lie in the picture is one copy; the rest is clear.
+            const bool row_inside = src_y >= 0 && src_y < h;
+            const std::int64_t in_begin = row_inside ? std::clamp<std::int64_t>(-src_x, 0, run) : run;
+            const std::int64_t in_end = row_inside ? std::clamp<std::int64_t>(w - src_x, in_begin, run) : run;
+            std::fill(out, out + in_begin * 4, 0.0f);
+            if (in_end > in_begin) {
+                std::memcpy(out + in_begin * 4, snap.data() + (src_y * w + src_x + in_begin) * 4,
+                            static_cast<std::size_t>(in_end - in_begin) * 4 * sizeof(float));
             }
+            std::fill(out + in_end * 4, out + run * 4, 0.0f);
             x += run;
         }
     });

@@ -76,6 +76,22 @@ TEST(Displace, OffsetWrapsWithinTheBox) {
     apply_offset({.shift = {12, 10}}, boxed, ctx);
     EXPECT_EQ(boxed.pixels[boxed.index(4, 4)], input.pixels[input.index(4, 4)]);
     EXPECT_EQ(boxed.pixels[boxed.index(14, 5)], input.pixels[input.index(6, 5)]);
+
+    // A box reaching past the picture's left and bottom edges: sources outside it are clear.
+    LinearFrame past = input;
+    const EffectContext edge{.content_x = -6, .content_y = 12, .content_width = 20, .content_height = 15};
+    apply_offset({.shift = {11, 23.5}}, past, edge);  // a shift of (7, 4) within the box
+    for (std::int64_t y = 0; y < 20; ++y)
+        for (std::int64_t x = 0; x < 30; ++x) {
+            std::array<float, 4> want{};
+            const std::int64_t sx = -6 + (x + 7 + 6) % 20, sy = 12 + (y + 4 - 12 + 15) % 15;
+            if (y < 12 || x >= 14) {
+                std::copy_n(input.pixels.data() + input.index(x, y), 4, want.begin());
+            } else if (sx >= 0 && sy < 20) {
+                std::copy_n(input.pixels.data() + input.index(sx, sy), 4, want.begin());
+            }
+            for (int c = 0; c < 4; ++c) ASSERT_EQ(past.pixels[past.index(x, y) + c], want[c]) << x << "," << y;
+        }
 }
 
 TEST(Displace, MotionTile) {

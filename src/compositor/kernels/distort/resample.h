@@ -12,13 +12,13 @@ namespace compositor::kernels::distort {
 template <typename Source>
 void resample(LinearFrame& picture, const Source& source) {
     if (core::is_empty(picture)) return;
-    const LinearFrame snapshot = picture;
+    const core::FrameBuffer snapshot = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width;
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         const float py = static_cast<float>(y) + 0.5f;
         for (std::uint64_t x = 0; x < w; ++x) {
             const std::array<float, 2> s = source(static_cast<float>(x) + 0.5f, py);
-            const core::Rgba c = core::bilinear(snapshot, s[0], s[1]);
+            const core::Rgba c = core::bilinear(snapshot.view(), s[0], s[1]);
             for (int i = 0; i < 4; ++i) row[x * 4 + i] = c[i];
         }
     });

@@ -61,7 +61,7 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
     if (!(reach > 0) || core::is_empty(picture)) return;
     const Centre c = centre_of(s.center, ctx);
     const bool zoom = s.zoom;
-    const LinearFrame snapshot = picture;
+    const core::FrameBuffer snapshot = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width;
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         const float py = static_cast<float>(y) + 0.5f;
@@ -80,7 +80,7 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
                     sx = c.x + dx * std::cos(a) - dy * std::sin(a);
                     sy = c.y + dx * std::sin(a) + dy * std::cos(a);
                 }
-                const core::Rgba p = core::bilinear(snapshot, sx, sy);
+                const core::Rgba p = core::bilinear(snapshot.view(), sx, sy);
                 for (int k = 0; k < 4; ++k) sum[k] += p[k];
             }
             for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;

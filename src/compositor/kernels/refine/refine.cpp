@@ -11,6 +11,19 @@
 namespace compositor::kernels::refine {
 namespace {
 
+// The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
+// values a blur of the whole picture gives its alpha, at a quarter of the work.
+core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
+    const std::uint64_t w = picture.width, h = picture.height;
+    core::FrameBuffer alpha(w, h, 1);
+    const float* src = picture.pixels.data();
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        for (std::uint64_t x = 0; x < w; ++x) alpha.data()[y * w + x] = src[(y * w + x) * 4 + 3];
+    });
+    compositor::blur::gaussian_blur(compositor::blur::PixelRows{alpha.data(), w, h, 1}, sigma);
+    return alpha;
+}
+
 std::uint64_t clamp_index(std::int64_t v, std::uint64_t n) {
     return static_cast<std::uint64_t>(std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(n) - 1));
 }
@@ -21,7 +34,7 @@ std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext
 
 // One axis of the choker's window on a fresh snapshot.
 void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     const float start = grow ? 0.0f : std::numeric_limits<float>::max();
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
@@ -32,7 +45,7 @@ void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
                 const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
                 const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
                 for (int c = 0; c < 4; ++c) {
-                    const float v = inside ? snap[(sy * w + sx) * 4 + c] : 0.0f;
+                    const float v = inside ? snap.data()[(sy * w + sx) * 4 + c] : 0.0f;
                     if (std::isnan(v)) continue;
                     acc[c] = grow ? std::fmax(acc[c], v) : std::fmin(acc[c], v);
                 }
@@ -53,14 +66,13 @@ void apply_outline(const effects::OutlineSettings& s, LinearFrame& picture, cons
     if (!(width >= 0.25f) || !(s.color[3] > 0) || core::is_empty(picture)) return;
     const float sigma = std::fmax(width * 0.5f, 0.3f);
     const float ramp = std::fmin(0.054f / sigma, 0.0456f);
-    LinearFrame blurred = picture;
-    compositor::blur::gaussian_blur(blurred, sigma);
+    const core::FrameBuffer blurred = blurred_alpha(picture, sigma);
     const std::uint64_t w = picture.width;
-    const float* b = blurred.pixels.data();
+    const float* b = blurred.data();
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         for (std::uint64_t x = 0; x < w; ++x) {
             float* p = row + x * 4;
-            const float k = core::clampf((b[(y * w + x) * 4 + 3] - 0.0228f) / ramp + 0.5f, 0, 1);
+            const float k = core::clampf((b[y * w + x] - 0.0228f) / ramp + 0.5f, 0, 1);
             const float behind = 1.0f - p[3];
             for (int c = 0; c < 4; ++c) p[c] += s.color[c] * k * behind;
         }
@@ -85,11 +97,10 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
     const float lx = std::sin(theta), ly = -std::cos(theta);
     const float sigma = std::fmax(static_cast<float>(static_cast<double>(s.thickness) * ctx.scale) * 0.5f, 0.3f);
     const float strength = std::fmin(s.intensity, 1.0f) * sigma * 2.5f;
-    LinearFrame blurred = picture;
-    compositor::blur::gaussian_blur(blurred, sigma);
+    const core::FrameBuffer blurred = blurred_alpha(picture, sigma);
     const std::uint64_t w = picture.width, h = picture.height;
-    const float* b = blurred.pixels.data();
-    const auto alpha = [&](std::int64_t x, std::int64_t y) { return b[(clamp_index(y, h) * w + clamp_index(x, w)) * 4 + 3]; };
+    const float* b = blurred.data();
+    const auto alpha = [&](std::int64_t x, std::int64_t y) { return b[clamp_index(y, h) * w + clamp_index(x, w)]; };
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         const auto y = static_cast<std::int64_t>(uy);
         for (std::uint64_t ux = 0; ux < w; ++ux) {
@@ -111,7 +122,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
     const std::int64_t r = n < 2 ? 1 : 2;
     const std::size_t count = static_cast<std::size_t>((2 * r + 1) * (2 * r + 1));
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width, h = picture.height;
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         std::array<std::array<float, 5>, 25> cand;
@@ -156,7 +167,7 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture)) return;
     const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
     const float two_sr2 = (sr * 2.0f) * sr;
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width, h = picture.height;
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         const auto y = static_cast<std::int64_t>(uy);

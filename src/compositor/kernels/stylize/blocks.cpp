@@ -44,7 +44,7 @@ void pixelate(LinearFrame& picture, PixelArea area, std::int64_t origin_x, std::
     area.y1 = std::min(area.y1, h);
     if (area.x0 >= area.x1 || area.y0 >= area.y1 || picture.pixels.empty()) return;
     const std::int64_t ox = near_origin(origin_x, cell), oy = near_origin(origin_y, cell);
-    const std::vector<float> snap = picture.pixels;
+    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const float* src = snap.data();
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         const auto y = static_cast<std::int64_t>(uy);
@@ -95,11 +95,10 @@ void apply_find_edges(const effects::FindEdgesSettings& s, LinearFrame& picture)
     if (core::is_empty(picture)) return;
     const float k = core::clampf(s.amount, 0, 20) / 5.0f * 4.0f;
     const std::uint64_t w = picture.width, h = picture.height;
-    std::vector<float> luma(w * h);
-    for (std::uint64_t i = 0; i < w * h; ++i) {
-        const float* p = picture.pixels.data() + i * 4;
-        luma[i] = core::luma709(p[0], p[1], p[2]);
-    }
+    core::FrameBuffer luma(w, h, 1);
+    core::each_row(picture, [&](std::uint64_t y, const float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) luma.data()[y * w + x] = core::luma709(row[x * 4], row[x * 4 + 1], row[x * 4 + 2]);
+    });
     const float* l = luma.data();
     core::each_row(picture, [&](std::uint64_t y, float* row) {
         const std::uint64_t up = y == 0 ? 0 : y - 1, down = std::min(y + 1, h - 1);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "../side_by_side.h"
 #include "json/json.h"
 #include "tavel_app/document/document_json.h"
 #include "tavel_app/document/validate.h"
@@ -65,6 +66,30 @@ void BM_BaselineNlohmannUnorderedParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_BaselineNlohmannUnorderedParse)->Unit(benchmark::kMillisecond);
+
+// The goals side by side: each iteration reads and validates the document, then parses the same
+// text with nlohmann-json's ordered and plain objects. The x_ counters are how many times faster
+// the read is than each baseline.
+void BM_ReadAndValidateVsNlohmann(benchmark::State& state) {
+    const std::string& text = document_text();
+    bench::SideBySide timer;
+    for (auto _ : state) {
+        state.SetIterationTime(timer.time(0, [&] {
+            auto value = json::parse(text);
+            auto document = read_document_json(std::move(*value));
+            benchmark::DoNotOptimize(document);
+        }));
+        timer.time(1, [&] { benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text)); });
+        timer.time(2, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+    }
+    const double ours = timer.mean_ms(0, state);
+    state.counters["ours_ms"] = ours;
+    state.counters["nlohmann_ordered_ms"] = timer.mean_ms(1, state);
+    state.counters["nlohmann_ms"] = timer.mean_ms(2, state);
+    state.counters["x_vs_ordered(goal>=5)"] = timer.mean_ms(1, state) / ours;
+    state.counters["x_vs_plain(goal>=2)"] = timer.mean_ms(2, state) / ours;
+}
+BENCHMARK(BM_ReadAndValidateVsNlohmann)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 void BM_Validate(benchmark::State& state) {
     const Document document = synthetic_document();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../side_by_side.h"
 #include "json/json.h"
 #include "tavel_app/document/document_json.h"
 #include "tavel_app/document/package/journal.h"
@@ -84,16 +85,23 @@ void BM_SavePackage(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond);
 
-void BM_OpenPackage(benchmark::State& state) {
-    const fs::path target = bench_folder() / "open.ztav";
+void save_for_open(const fs::path& target) {
     if (!package::save_project_file(target, package::write_document_json(project(), {}).value(), false))
         std::abort();
-    for (auto _ : state) {
-        auto opened = package::open_project_file(target);
-        if (!opened)
-            std::abort();
-        benchmark::DoNotOptimize(opened->document.active);
-    }
+}
+
+void open_once(const fs::path& target) {
+    auto opened = package::open_project_file(target);
+    if (!opened)
+        std::abort();
+    benchmark::DoNotOptimize(opened->document.active);
+}
+
+void BM_OpenPackage(benchmark::State& state) {
+    const fs::path target = bench_folder() / "open.ztav";
+    save_for_open(target);
+    for (auto _ : state)
+        open_once(target);
 }
 BENCHMARK(BM_OpenPackage)->Unit(benchmark::kMillisecond);
 
@@ -127,19 +135,40 @@ void BM_PlainJsonWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainJsonWrite)->Unit(benchmark::kMillisecond);
 
+void plain_read(const fs::path& target) {
+    auto bytes = read_file_limited(target, 1ull << 30).value();
+    auto value = json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    auto read = read_document_json(value.value());
+    if (!read)
+        std::abort();
+    benchmark::DoNotOptimize(read->active);
+}
+
 void BM_PlainJsonRead(benchmark::State& state) {
     const fs::path target = bench_folder() / "plain-read.json";
     write_plain(target);
-    for (auto _ : state) {
-        auto bytes = read_file_limited(target, 1ull << 30).value();
-        auto value = json::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        auto read = read_document_json(value.value());
-        if (!read)
-            std::abort();
-        benchmark::DoNotOptimize(read->active);
-    }
+    for (auto _ : state)
+        plain_read(target);
 }
 BENCHMARK(BM_PlainJsonRead)->Unit(benchmark::kMillisecond);
+
+// The goals side by side: each iteration opens the package and then does the plain read.
+// open_vs_plain is the open's share of the plain read.
+void BM_OpenVsPlainRead(benchmark::State& state) {
+    const fs::path package_path = bench_folder() / "goal.ztav";
+    save_for_open(package_path);
+    const fs::path plain_path = bench_folder() / "goal.json";
+    write_plain(plain_path);
+    bench::SideBySide timer;
+    for (auto _ : state) {
+        state.SetIterationTime(timer.time(0, [&] { open_once(package_path); }));
+        timer.time(1, [&] { plain_read(plain_path); });
+    }
+    state.counters["open_ms(goal<100)"] = timer.mean_ms(0, state);
+    state.counters["plain_read_ms"] = timer.mean_ms(1, state);
+    state.counters["open_vs_plain(goal<=0.6)"] = timer.mean_ms(0, state) / timer.mean_ms(1, state);
+}
+BENCHMARK(BM_OpenVsPlainRead)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,14 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "common/fatal.h"
 #include "common/quote.h"
 #include "common/utf8.h"
+#include "json/block.h"
 #include "json/value_access.h"
 
 namespace json {
@@ -139,6 +143,14 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// Builds a value in place of a null one (the parser's targets all start null), without the
+// temporary and swap of an assignment.
+template <class... Args>
+inline void place(Value& out, Args&&... args) {
+    std::destroy_at(&out);
+    std::construct_at(&out, std::forward<Args>(args)...);
+}
+
 // The recursive-descent core shared by parse() and Reader. Recursion is bounded by the nesting
 // limit. Functions answer false after recording the first error.
 class Parser {
@@ -178,23 +190,23 @@ class Parser {
                 std::string_view s;
                 if (!parse_string(s))
                     return false;
-                out = Value(s);
+                place(out, s);
                 return true;
             }
             case 't':
                 if (!literal("true"))
                     return false;
-                out = Value(true);
+                place(out, true);
                 return true;
             case 'f':
                 if (!literal("false"))
                     return false;
-                out = Value(false);
+                place(out, false);
                 return true;
             case 'n':
                 if (!literal("null"))
                     return false;
-                out = Value();
+                place(out);
                 return true;
             default:
                 if (*p_ == '-' || is_digit(*p_))
@@ -222,8 +234,8 @@ class Parser {
         return true;
     }
 
-    // Elements and members are gathered on stacks shared by the whole parse and moved into their
-    // container once it is complete, so each container is allocated once at its final size.
+    // Elements are gathered on a stack shared by the whole parse and moved into their array once
+    // it is complete, so each array is allocated once at its final size.
     bool parse_array(Value& out, int level) {
         if (!open_level(level))
             return false;
@@ -232,7 +244,7 @@ class Parser {
             return fail(EK::UnexpectedEnd, p_);
         if (*p_ == ']') {
             ++p_;
-            out = Value(Array());
+            place(out, Array());
             return true;
         }
         const std::size_t mark = values_.size();
@@ -254,7 +266,7 @@ class Parser {
             }
             return fail(EK::ExpectedCommaOrBracket, p_);
         }
-        out = ValueAccess::array_value(values_.data() + mark, values_.data() + values_.size());
+        place(out, ValueAccess::array_value(values_.data() + mark, values_.data() + values_.size()));
         values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(mark), values_.end());
         return true;
     }
@@ -265,16 +277,17 @@ class Parser {
         skip_ws();
         if (p_ == end_)
             return fail(EK::UnexpectedEnd, p_);
+        place(out, Object());
         if (*p_ == '}') {
             ++p_;
-            out = Value(Object());
             return true;
         }
-        // Small objects are gathered on the member stack and searched linearly for repeated keys;
-        // one that grows past the linear limit moves into an object with its hash index.
-        const std::size_t mark = members_.size();
-        bool large = false;
-        Object big;
+        // Members are parsed in place: while a member's value is parsed nothing else adds to this
+        // object, so the member stays where it is. The object is reserved at the size of the last
+        // one of its shape (its depth and first key), as documents repeat their records' shapes.
+        Object& object = *ValueAccess::object(out);
+        Object::Members& members = ValueAccess::members(object);
+        std::size_t shape = 0;
         for (;;) {
             skip_ws();
             if (p_ == end_)
@@ -285,57 +298,47 @@ class Parser {
             std::string_view key;
             if (!parse_string(key))
                 return false;
+            if (members.empty()) {
+                shape = shape_of(level, key);
+                if (shape_sizes_[shape] > 1)
+                    members.reserve(shape_sizes_[shape]);
+            }
             skip_ws();
             if (p_ == end_)
                 return fail(EK::UnexpectedEnd, p_);
             if (*p_ != ':')
                 return fail(EK::ExpectedColon, p_);
             ++p_;
-            Value* seen = nullptr;
-            if (large) {
-                seen = big.find(key);
-            } else {
-                for (std::size_t i = mark; i < members_.size(); ++i) {
-                    if (same_key(members_[i].key, key)) {
-                        seen = &members_[i].value;
+            std::optional<std::size_t> seen;
+            if (members.size() <= kLinearLimit) {
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    if (same_key(members[i].key, key)) {
+                        seen = i;
                         break;
                     }
                 }
+            } else {
+                seen = object.index_of(key);
             }
             if (seen) {
                 if (options_.duplicate_keys == DuplicateKeys::Refuse) {
                     return fail(EK::DuplicateKey, key_at,
                                 fmt::format("duplicate key {}", common::quote_debug(key)));
                 }
-                // The stacks may move while the value is parsed: find the place again after.
-                std::string k(key);
                 Value later;
                 if (!parse_value(later, level))
                     return false;
-                if (large) {
-                    *big.find(k) = std::move(later);
-                } else {
-                    for (std::size_t i = mark; i < members_.size(); ++i) {
-                        if (members_[i].key == k)
-                            members_[i].value = std::move(later);
-                    }
-                }
-            } else {
-                std::string k(key);
-                Value v;
-                if (!parse_value(v, level))
+                members[*seen].value = std::move(later);
+            } else if (members.size() < kLinearLimit) {
+                // Small objects keep no index, so the member goes straight on the end.
+                Object::Member& m = members.emplace_back();
+                m.key.assign(key.data(), key.size());
+                if (!parse_value(m.value, level))
                     return false;
-                if (large) {
-                    ValueAccess::object_append(big, std::move(k), std::move(v));
-                } else {
-                    members_.push_back({std::move(k), std::move(v)});
-                    if (members_.size() - mark > kLinearLimit) {
-                        big = ValueAccess::object_from(members_.data() + mark,
-                                                       members_.data() + members_.size());
-                        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(mark), members_.end());
-                        large = true;
-                    }
-                }
+            } else {
+                const std::size_t at = ValueAccess::object_append(object, std::string(key), Value());
+                if (!parse_value(members[at].value, level))
+                    return false;
             }
             skip_ws();
             if (p_ == end_)
@@ -350,13 +353,18 @@ class Parser {
             }
             return fail(EK::ExpectedCommaOrBrace, p_);
         }
-        if (large) {
-            out = Value(std::move(big));
-        } else {
-            out = ValueAccess::object_value(members_.data() + mark, members_.data() + members_.size());
-            members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(mark), members_.end());
-        }
+        shape_sizes_[shape] = static_cast<std::uint32_t>(std::min<std::size_t>(members.size(), kMaxShapeSize));
+        // A shape that guessed far too large gives the room back.
+        if (members.capacity() > 2 * members.size() + 4)
+            members.shrink_to_fit();
         return true;
+    }
+
+    static std::size_t shape_of(int level, std::string_view first_key) {
+        std::size_t h = static_cast<std::size_t>(level) * 0x9e3779b9u + first_key.size() * 131;
+        for (std::size_t i = 0; i < first_key.size() && i < 4; ++i)
+            h = h * 31 + static_cast<unsigned char>(first_key[i]);
+        return h % kShapes;
     }
 
     // At the opening quote. The text is a view into the input when it holds no escape, else into
@@ -524,40 +532,67 @@ class Parser {
         }
         const char* int_end = p_;
         bool is_float = false;
+        // The digits as one integer and the power of ten that scales it, while they fit.
+        std::uint64_t digits = magnitude;
+        bool digits_fit = !too_long && int_end - int_start <= 19;
+        long long scale = 0;
         if (p_ != end_ && *p_ == '.') {
             ++p_;
             if (p_ == end_)
                 return fail(EK::UnexpectedEnd, p_);
             if (!is_digit(*p_))
                 return fail(EK::InvalidNumber, start);
-            while (p_ != end_ && is_digit(*p_))
+            const char* fraction = p_;
+            while (p_ != end_ && is_digit(*p_)) {
+                digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
                 ++p_;
+            }
+            scale = -(p_ - fraction);
+            digits_fit = digits_fit && (int_end - int_start) + (p_ - fraction) <= 19;
             is_float = true;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
+            bool exponent_negative = false;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
-                ++p_;
+                exponent_negative = *p_++ == '-';
             if (p_ == end_)
                 return fail(EK::UnexpectedEnd, p_);
             if (!is_digit(*p_))
                 return fail(EK::InvalidNumber, start);
-            while (p_ != end_ && is_digit(*p_))
+            long long exponent = 0;
+            while (p_ != end_ && is_digit(*p_)) {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*p_ - '0');
                 ++p_;
+            }
+            scale += exponent_negative ? -exponent : exponent;
             is_float = true;
         }
         if (!is_float && !too_long) {
             if (!negative) {
-                out = Value(magnitude);
+                place(out, magnitude);
                 return true;
             }
             constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
             if (magnitude != 0 && magnitude <= kMinMagnitude) {
-                out = Value(magnitude == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
-                                                       : -static_cast<std::int64_t>(magnitude));
+                place(out, magnitude == kMinMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                      : -static_cast<std::int64_t>(magnitude));
                 return true;
             }
             // -0 and integers below the signed range are read as floats, as other JSON readers do.
+        }
+        // Both the digits and the power of ten are exact doubles, so one multiplication or
+        // division rounds correctly, as from_chars would.
+        constexpr std::uint64_t kExactDigits = std::uint64_t{1} << 53;
+        if (digits_fit && digits <= kExactDigits && scale >= -22 && scale <= 22) {
+            static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            double d = static_cast<double>(digits);
+            d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
+            place(out, negative ? -d : d);
+            return true;
         }
         double d = 0;
         auto [end, ec] = std::from_chars(start, p_, d);
@@ -568,7 +603,7 @@ class Parser {
         } else if (ec != std::errc() || end != p_) {
             return fail(EK::InvalidNumber, start);
         }
-        out = Value(d);
+        place(out, d);
         return true;
     }
 
@@ -617,7 +652,9 @@ class Parser {
     ParseOptions options_;
     std::string scratch_;
     std::vector<Value> values_;
-    std::vector<Object::Member> members_;
+    static constexpr std::size_t kShapes = 64;
+    static constexpr std::size_t kMaxShapeSize = 1024;
+    std::uint32_t shape_sizes_[kShapes] = {};
     ParseError error_;
 };
 
@@ -628,6 +665,7 @@ std::string to_string(const ParseError& error) {
 }
 
 std::expected<Value, ParseError> parse(std::string_view text, ParseOptions options) {
+    detail::ParseArena arena(text.size());
     Parser parser(text, 0, options);
     Value out;
     if (!parser.parse_value(out, 0))

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "json/write.h"
 
@@ -276,6 +278,41 @@ TEST(ParseTest, DoublesRoundTripAndAgreeWithAnotherReader) {
         ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << text;
         double theirs = nlohmann::json::parse(text).get<double>();
         ASSERT_EQ(std::memcmp(&theirs, &d, sizeof d), 0) << text;
+    }
+}
+
+// Short decimals, as documents write them, are read without a general conversion; they must
+// give the very bits from_chars gives, at the edges of exactness too.
+TEST(ParseTest, ShortDecimalsReadAsFromCharsReadsThem) {
+    std::vector<std::string> texts = {
+        "0.0",  "-0.0", "100.0", "0.1", "9007199254740992.0", "9007199254740993.0", "1e22", "1e23", "-1e-22",
+        "1e-23", "4.35e-3", "1234567890123456789e-3", "12345678901234567890e-3", "0.00000000000000000000001",
+        "8.98846567431158e307", "2.2250738585072014e-308",
+    };
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = rng() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 20);
+        const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits));
+        t += std::to_string(1 + rng() % 9);
+        for (int d = 1; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += static_cast<char>('0' + rng() % 10);
+        }
+        if (point == 0)
+            t += ".5";
+        if (rng() % 3 == 0)
+            t += fmt::format("e{}", static_cast<int>(rng() % 61) - 30);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double expected = 0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        Value v = parsed(t);
+        ASSERT_TRUE(v.is_double()) << t;
+        double got = v.as_double();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t;
     }
 }
 

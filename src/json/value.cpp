@@ -122,26 +122,10 @@ void ValueAccess::detach(Value& v) noexcept {
 }
 
 Value ValueAccess::array_value(Value* first, Value* last) {
-    auto* a = new Array(std::make_move_iterator(first), std::make_move_iterator(last));
+    auto* a = make_node<Array>(std::make_move_iterator(first), std::make_move_iterator(last));
     Value v;
     store(v.raw_, a);
     v.kind_ = Kind::Array;
-    return v;
-}
-
-Object ValueAccess::object_from(Object::Member* first, Object::Member* last) {
-    Object o;
-    o.members_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
-    if (o.members_.size() > kLinearLimit)
-        o.rebuild_index();
-    return o;
-}
-
-Value ValueAccess::object_value(Object::Member* first, Object::Member* last) {
-    auto* o = new Object(object_from(first, last));
-    Value v;
-    store(v.raw_, o);
-    v.kind_ = Kind::Object;
     return v;
 }
 
@@ -149,10 +133,10 @@ std::size_t ValueAccess::object_append(Object& o, std::string&& key, Value&& val
     return o.append(std::move(key), std::move(value));
 }
 
-std::vector<Object::Member>& ValueAccess::members(Object& o) {
+Object::Members& ValueAccess::members(Object& o) {
     return o.members_;
 }
-const std::vector<Object::Member>& ValueAccess::members(const Object& o) {
+const Object::Members& ValueAccess::members(const Object& o) {
     return o.members_;
 }
 
@@ -190,12 +174,12 @@ struct Destroyer {
             auto* a = static_cast<Array*>(container);
             for (Value& v : *a)
                 child(v);
-            delete a;
+            ValueAccess::free_node(a);
         } else {
             auto* o = static_cast<Object*>(container);
             for (Object::Member& m : ValueAccess::members(*o))
                 child(m.value);
-            delete o;
+            ValueAccess::free_node(o);
         }
     }
 };
@@ -417,7 +401,7 @@ Value::Value(std::string_view text) : kind_(Kind::String) {
             std::memcpy(raw_, text.data(), text.size());
         inline_len_ = static_cast<std::uint8_t>(text.size());
     } else {
-        store(raw_, new std::string(text));
+        store(raw_, ValueAccess::make_node<std::string>(text));
         inline_len_ = kHeapText;
     }
 }
@@ -428,22 +412,22 @@ Value::Value(std::string&& text) : kind_(Kind::String) {
             std::memcpy(raw_, text.data(), text.size());
         inline_len_ = static_cast<std::uint8_t>(text.size());
     } else {
-        store(raw_, new std::string(std::move(text)));
+        store(raw_, ValueAccess::make_node<std::string>(std::move(text)));
         inline_len_ = kHeapText;
     }
 }
 
 Value::Value(Array array) : inline_len_(0), kind_(Kind::Array) {
-    store(raw_, new Array(std::move(array)));
+    store(raw_, ValueAccess::make_node<Array>(std::move(array)));
 }
 
 Value::Value(Object object) : inline_len_(0), kind_(Kind::Object) {
-    store(raw_, new Object(std::move(object)));
+    store(raw_, ValueAccess::make_node<Object>(std::move(object)));
 }
 
 Value::Value(const Value& other) : inline_len_(other.inline_len_), kind_(other.kind_) {
     if (kind_ == Kind::String && inline_len_ == kHeapText) {
-        store(raw_, new std::string(*load<std::string*>(other.raw_)));
+        store(raw_, ValueAccess::make_node<std::string>(*load<std::string*>(other.raw_)));
     } else if (kind_ == Kind::Array || kind_ == Kind::Object) {
         Value copy = ValueAccess::deep_copy(other);
         std::memcpy(raw_, copy.raw_, sizeof raw_);
@@ -467,7 +451,7 @@ void Value::release() noexcept {
     switch (kind_) {
         case Kind::String:
             if (inline_len_ == kHeapText)
-                delete load<std::string*>(raw_);
+                ValueAccess::free_node(load<std::string*>(raw_));
             break;
         case Kind::Array:
         case Kind::Object:
@@ -592,7 +576,7 @@ std::string Value::take_string() {
     if (inline_len_ == kHeapText) {
         std::string* heap = load<std::string*>(raw_);
         out = std::move(*heap);
-        delete heap;
+        ValueAccess::free_node(heap);
     } else {
         out.assign(reinterpret_cast<const char*>(raw_), inline_len_);
     }
@@ -812,8 +796,8 @@ void Object::insert_all(Object&& other) {
     other.clear();
 }
 
-std::vector<Object::Member> Object::release_members() noexcept {
-    std::vector<Member> out = std::move(members_);
+Object::Members Object::release_members() noexcept {
+    Members out = std::move(members_);
     members_.clear();
     index_.clear();
     return out;
@@ -832,8 +816,10 @@ bool operator==(const Object& a, const Object& b) {
 Object collect_kept_keys(std::vector<Object::Member> set_aside) {
     Object kept;
     kept.reserve(set_aside.size());
+    // Copied, not moved: kept keys live as long as their record, and a value moved out of a parsed
+    // tree would hold on to the parse's chunks.
     for (Object::Member& m : set_aside)
-        kept.insert(std::move(m.key), std::move(m.value));
+        kept.insert(std::move(m.key), static_cast<const Value&>(m.value));
     return kept;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,34 @@ std::string_view kind_name(Kind kind);
 
 class Value;
 class Object;
-using Array = std::vector<Value>;
+
+namespace detail {
+void* allocate_block(std::size_t bytes);
+void free_block(void* block) noexcept;
+}  // namespace detail
+
+// The allocator of arrays and object members. Inside parse() their storage comes from one arena
+// per parse, freed by chunks as the parsed values go; elsewhere from the heap.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() noexcept = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= 8);
+        if (n > std::size_t(-1) / 2 / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(detail::allocate_block(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept { detail::free_block(p); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+using Array = std::vector<Value, Allocator<Value>>;
 
 // A JSON value: null, boolean, number, UTF-8 text, array or ordered object. 16 bytes; texts of up
 // to 14 bytes are held inline. Copying, comparing and destroying never recurse, so a value nested
@@ -161,6 +189,7 @@ class Object {
         std::string key;
         Value value;
     };
+    using Members = std::vector<Member, Allocator<Member>>;
     using const_iterator = const Member*;
 
     Object() noexcept;
@@ -205,7 +234,7 @@ class Object {
 
     // Hands over the members in order, leaving the object empty (for readers that take a parsed
     // object apart without copying).
-    std::vector<Member> release_members() noexcept;
+    Members release_members() noexcept;
 
     friend bool operator==(const Object& a, const Object& b);
 
@@ -216,7 +245,7 @@ class Object {
     void index_add(std::size_t member);
     std::size_t find_slot(std::string_view key, std::uint64_t hash) const;
 
-    std::vector<Member> members_;
+    Members members_;
     // Open addressing with linear probing, only for objects past a small size: each slot holds
     // the member position + 1 (0 = empty) in its low 32 bits and the key hash's high 32 bits.
     std::vector<std::uint64_t> index_;

@@ -3,8 +3,10 @@
 // Internal to the json module: the raw storage of values for the deep operations and the parser.
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/value.h"
@@ -34,18 +36,33 @@ class ValueAccess {
     // Forgets the content without freeing it (the caller has taken ownership).
     static void detach(Value& v) noexcept;
 
-    // A value holding the elements or members moved out of the range, allocated at its exact size.
+    // A value holding the elements moved out of the range, allocated at its exact size.
     static Value array_value(Value* first, Value* last);
-    static Value object_value(Object::Member* first, Object::Member* last);
-    static Object object_from(Object::Member* first, Object::Member* last);
 
     static std::size_t object_append(Object& o, std::string&& key, Value&& value);
-    static std::vector<Object::Member>& members(Object& o);
-    static const std::vector<Object::Member>& members(const Object& o);
+    static Object::Members& members(Object& o);
+    static const Object::Members& members(const Object& o);
 
     static void copy_index(const Object& from, Object& to);
 
     static void destroy(Kind kind, void* container) noexcept;
+
+    // The nodes that values point to (arrays, objects, long texts), in blocks (json/block.h).
+    template <class T, class... Args>
+    static T* make_node(Args&&... args) {
+        void* block = detail::allocate_block(sizeof(T));
+        try {
+            return ::new (block) T(std::forward<Args>(args)...);
+        } catch (...) {
+            detail::free_block(block);
+            throw;
+        }
+    }
+    template <class T>
+    static void free_node(T* node) noexcept {
+        node->~T();
+        detail::free_block(node);
+    }
     static Value deep_copy(const Value& source);
     static bool equal(const Value& a, const Value& b);
 };

@@ -108,7 +108,9 @@ ReadResult<ClipSource> read_clip_source_json(json::Value&& value) {
             json::Object* fields = data->if_object();
             if (fields == nullptr)
                 return std::unexpected(invalid_type(*data, "an object of title settings"));
-            return ClipSource::title(std::move(*fields));
+            // A copy: the title keeps its settings as long as the clip lives, and storage moved
+            // out of the parsed document would hold on to the parse's memory.
+            return ClipSource::title(json::Object(*fields));
         }
         case ClipSource::Kind::Adjustment:
             break;

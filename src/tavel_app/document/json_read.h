@@ -185,15 +185,22 @@ ReadResult<R> read_record(json::Value&& value, std::string_view name, const std:
     std::bitset<N> present;
     if (json::Object* object = value.if_object()) {
         std::vector<json::Object::Member> kept;
+        // The program writes a record's fields in table order, so the field after the one last
+        // found is tried first.
+        size_t next = 0;
         for (json::Object::Member& m : object->release_members()) {
-            size_t i = 0;
-            while (i < N && fields[i].key != m.key)
-                ++i;
+            size_t i = next;
+            if (i >= N || fields[i].key != m.key) {
+                i = 0;
+                while (i < N && fields[i].key != m.key)
+                    ++i;
+            }
             if (i == N) {
                 if constexpr (KeepsUnknownKeys<R>)
                     kept.push_back(std::move(m));
                 continue;
             }
+            next = i + 1;
             if (ReadResult<void> ok = fields[i].read(record, std::move(m.value)); !ok)
                 return std::unexpected(std::move(ok.error()));
             present.set(i);

@@ -5,9 +5,9 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 from jsonschema import Draft202012Validator
+from stand_in import stand_in_editor
 
 program = sys.argv[1]
 work = tempfile.mkdtemp(prefix="zvp-mcp-")
@@ -15,9 +15,6 @@ runtime = os.path.join(work, "run")
 os.mkdir(runtime, 0o700)
 env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=runtime)
 editor_dir = os.path.join(work, "editor")
-os.mkdir(editor_dir)
-editor = subprocess.Popen([program, "--test-editor-end", editor_dir], env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 failures = []
 
 
@@ -26,13 +23,10 @@ def check(ok, what):
         failures.append(what)
 
 
-try:
-    for _ in range(500):
-        if os.path.exists(os.path.join(editor_dir, "ready")):
-            break
-        time.sleep(0.01)
-    else:
-        sys.exit("the stand-in editor end did not start")
+with stand_in_editor(program, env, editor_dir):
+    # Input that ends before initialize: status 1 and not a byte on either stream.
+    early = subprocess.run([program, "--mcp"], env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    check((early.returncode, early.stdout, early.stderr) == (1, b"", b""), "input ended before initialize")
     server = subprocess.Popen([program, "--mcp"], env=env, stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -72,12 +66,6 @@ try:
     server.stdin.close()
     check(server.wait(timeout=30) == 0, "exit status 0")
     check(server.stderr.read() == "", "nothing on stderr")
-finally:
-    open(os.path.join(editor_dir, "stop"), "w").close()
-    try:
-        editor.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        editor.kill()
 
 if failures:
     sys.exit("failed: " + ", ".join(failures))

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "json/parse.h"
 #include "json/write.h"
@@ -35,6 +38,8 @@ struct Bridge : ::testing::Test {
     AllowedPeer self;
     Clock::time_point fake_now = Clock::now();
     bool use_fake_clock = false;
+    std::chrono::milliseconds greeting_time = 300ms;
+    std::chrono::milliseconds refusal_drain = 300ms;
 
     void SetUp() override {
         fs::remove_all(root);
@@ -55,8 +60,8 @@ struct Bridge : ::testing::Test {
     }
     EndpointSettings settings() {
         EndpointSettings s{paths, self, "Zorvik Video Pro", "1.2.1", tavel_app::ai::tool_table(), events};
-        s.greeting_time = 300ms;
-        s.refusal_drain = 300ms;
+        s.greeting_time = greeting_time;
+        s.refusal_drain = refusal_drain;
         if (use_fake_clock)
             s.now = [this] { return fake_now; };
         return s;
@@ -79,6 +84,12 @@ struct Bridge : ::testing::Test {
             std::this_thread::sleep_for(10ms);
         }
         return std::nullopt;
+    }
+    // The next event tells of a connection refused for this reason.
+    void expect_refused(std::string_view reason) {
+        auto event = next_event();
+        ASSERT_TRUE(event && std::holds_alternative<RefusedConnection>(*event));
+        EXPECT_EQ(std::get<RefusedConnection>(*event).reason, reason);
     }
     // Answers the calls that reach the UI side by echoing the tool name, on a thread.
     std::thread answer_calls(int n) {
@@ -252,36 +263,7 @@ TEST_F(Bridge, AnotherProgramIsRefused) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, R"({"type":"refused","message":"This program may not use the app."})");
-    auto event = next_event();
-    ASSERT_TRUE(event && std::holds_alternative<RefusedConnection>(*event));
-    EXPECT_EQ(std::get<RefusedConnection>(*event).reason, "the connection comes from another program");
-}
-
-// The socket's mode keeps other users out; with the way opened to one, the uid check refuses it.
-TEST_F(Bridge, AnotherUserIsRefused) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a client as another user";
-    turn_on();
-    const fs::path script = runtime / "client.py";
-    std::ofstream(script) << "import socket,struct,sys\n"
-                             "s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1])\n"
-                             "n=struct.unpack('>I', s.recv(4, socket.MSG_WAITALL))[0]\n"
-                             "print(s.recv(n, socket.MSG_WAITALL).decode())\n";
-    fs::permissions(runtime, fs::perms::all);
-    fs::permissions(paths.socket, fs::perms::all);
-    fs::permissions(script, fs::perms::all);
-    const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 " + script.string() +
-                            " " + paths.socket.string();
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[256] = {};
-    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
-    ::pclose(pipe);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(std::string(line), "{\"type\":\"refused\",\"message\":\"This program may not use the app.\"}\n");
-    auto event = next_event();
-    ASSERT_TRUE(event && std::holds_alternative<RefusedConnection>(*event));
-    EXPECT_EQ(std::get<RefusedConnection>(*event).reason, "the connection comes from another program");
+    expect_refused("the connection comes from another program");
 }
 
 TEST_F(Bridge, FifthAssistantAndShutdown) {
@@ -331,6 +313,220 @@ TEST_F(Bridge, SecretFileRules) {
     auto long_secret = connect_bridge(paths, "x", self);
     ASSERT_FALSE(long_secret);
     EXPECT_EQ(long_secret.error().text, "VO Duzuduv was turned off or restarted. Try again.");
+}
+
+// Shutdown wakes every thread the endpoint started, whatever it waits on (an admitted client's
+// next call, a greeting that has not come, a refusal draining its client), long before their own
+// time-outs; a call the UI holds keeps its thread until the UI lets the call go.
+TEST_F(Bridge, ShutdownEndsEveryThread) {
+    greeting_time = 60s;
+    refusal_drain = 60s;
+    turn_on();
+    std::vector<std::shared_ptr<Stream>> admitted;
+    auto admit = [&] {
+        admitted.push_back(connect());
+        auto e = next_event();
+        ASSERT_TRUE(e && std::holds_alternative<Connected>(*e));
+    };
+    for (int i = 0; i < 3; ++i)
+        admit();
+    auto silent = platform::local_socket::connect_to(paths.socket);
+    ASSERT_TRUE(silent);
+    admit();
+    auto refused = platform::local_socket::connect_to(paths.socket);
+    ASSERT_TRUE(refused);
+    auto refusal = read_server_message(**refused, Clock::now() + 5s);
+    ASSERT_TRUE(refusal && std::holds_alternative<Refused>(*refusal));
+    ASSERT_TRUE(write_client_message(*admitted[0], Call{1, "add_marker", *json::parse(R"({"name":"a"})")}));
+    auto held = next_event();
+    ASSERT_TRUE(held && std::holds_alternative<CallEvent>(*held));
+    // accept, four clients, one handshake, one refusal
+    for (int i = 0; i < 200 && endpoint->running_threads() != 7; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(endpoint->running_threads(), 7);
+
+    endpoint->shutdown();
+    for (int i = 0; i < 300 && endpoint->running_threads() > 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(endpoint->running_threads(), 1);
+    held.reset();
+    for (int i = 0; i < 300 && endpoint->running_threads() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(endpoint->running_threads(), 0);
+    for (auto& s : admitted)
+        EXPECT_FALSE(read_server_message(*s, Clock::now() + 5s));
+}
+
+// The other end of the tests below, as a separate process of this very test program. As a
+// client it prints what connect_bridge said; as an editor it turns an endpoint on, prints the
+// socket and the secret file, then what it made of the first connection. Its lines start with
+// "other end: " to stand apart from the test framework's own output.
+TEST(BridgeOtherEnd, DISABLED_Run) {
+    const char* role = std::getenv("ZVP_BRIDGE_ROLE");
+    ASSERT_TRUE(role);
+    auto paths = locate_ai_connect("com.zorvik.tavel");
+    auto self = allowed_peer();
+    ASSERT_TRUE(paths && self);
+    auto say = [](const std::string& line) {
+        std::printf("other end: %s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (std::string_view(role) == "client") {
+        if (const char* socket = std::getenv("ZVP_BRIDGE_SOCKET"))
+            paths->socket = socket;
+        if (const char* secret = std::getenv("ZVP_BRIDGE_SECRET"))
+            paths->secret_file = secret;
+        auto c = connect_bridge(*paths, "copy", *self);
+        say(c ? "connected" : c.error().text);
+        return;
+    }
+    auto events = std::make_shared<EventQueue<EndpointEvent>>();
+    auto endpoint = AiEndpoint::turn_on(
+        EndpointSettings{*paths, *self, "Zorvik Video Pro", "1.2.1", tavel_app::ai::tool_table(), events});
+    if (!endpoint) {
+        say("turn-on failed: " + endpoint.error());
+        return;
+    }
+    say(paths->socket.string());
+    say(paths->secret_file.string());
+    std::optional<EndpointEvent> event;
+    for (int i = 0; i < 2000 && !event; ++i) {
+        event = events->try_receive();
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!event)
+        say("no connection");
+    else if (auto* r = std::get_if<RefusedConnection>(&*event))
+        say(r->reason);
+    else
+        say("admitted");
+    (*endpoint)->shutdown();
+}
+
+// Runs the other end: `prefix` (variables, setpriv) before the program.
+class OtherEnd {
+  public:
+    OtherEnd(const std::string& prefix, const fs::path& program, std::string_view role) {
+        const std::string cmd = fmt::format(
+            "ZVP_BRIDGE_ROLE={} {}{} --gtest_also_run_disabled_tests --gtest_filter=BridgeOtherEnd.DISABLED_Run",
+            role, prefix, program.string());
+        pipe_ = ::popen(cmd.c_str(), "r");
+    }
+    ~OtherEnd() {
+        if (pipe_)
+            ::pclose(pipe_);
+    }
+    OtherEnd(const OtherEnd&) = delete;
+    OtherEnd& operator=(const OtherEnd&) = delete;
+    // Its next line, "" once it has ended.
+    std::string line() {
+        constexpr std::string_view mark = "other end: ";
+        char buf[4096];
+        while (pipe_ && std::fgets(buf, sizeof buf, pipe_)) {
+            std::string_view l(buf);
+            if (!l.starts_with(mark))
+                continue;
+            l.remove_prefix(mark.size());
+            if (l.ends_with('\n'))
+                l.remove_suffix(1);
+            return std::string(l);
+        }
+        return "";
+    }
+
+  private:
+    FILE* pipe_ = nullptr;
+};
+
+// Whether another user can start the program: every folder above it searchable by others, the
+// file itself executable by them.
+bool others_may_run(const fs::path& program) {
+    if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none)
+        return false;
+    for (fs::path dir = program.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (dir == dir.root_path())
+            break;
+    }
+    return true;
+}
+
+// A copy of this program in another folder is another program to both ends: the endpoint
+// refuses it, and the copy's client will not greet this one.
+TEST_F(Bridge, CopyElsewhereIsAnotherProgram) {
+    turn_on();
+    const fs::path copy = root / "copy" / self.program.filename();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(self.program, copy);
+    {
+        OtherEnd client("", copy, "client");
+        EXPECT_EQ(client.line(), "The app could not be verified: the connection comes from another program");
+        expect_refused("the connection comes from another program");
+    }
+    fs::remove_all(copy.parent_path());  // a whole test program
+}
+
+// A client run by another user, though it is this program, its way to the socket opened and its
+// secret its own: the endpoint refuses it for the uid alone, and it refuses the endpoint.
+TEST_F(Bridge, AnotherUsersClientIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    if (!others_may_run(self.program))
+        GTEST_SKIP() << "another user cannot reach " << self.program << " to run it";
+    turn_on();
+    fs::permissions(runtime, fs::perms::all);
+    fs::permissions(paths.socket, fs::perms::all);
+    const fs::path secret = runtime / "their-secret";
+    std::ofstream(secret) << endpoint->secret();
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(::chown(secret.c_str(), 65534, 65534), 0);
+    OtherEnd client(fmt::format("ZVP_BRIDGE_SOCKET={} ZVP_BRIDGE_SECRET={} ASAN_OPTIONS=detect_leaks=0 "
+                                "setpriv --reuid=65534 --regid=65534 --clear-groups ",
+                                paths.socket.string(), secret.string()),
+                    self.program, "client");
+    EXPECT_EQ(client.line(), "The app could not be verified: the connection comes from another program");
+    expect_refused("the connection comes from another program");
+}
+
+// An editor end run by another user is refused by the client even with its socket open to us
+// and its secret in a file of ours, so only the peer check stands between; that editor refuses
+// us as well.
+TEST_F(Bridge, AnotherUsersEditorIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the editor end as another user";
+    if (!others_may_run(self.program))
+        GTEST_SKIP() << "another user cannot reach " << self.program << " to run it";
+    char other_template[] = "/tmp/zvp-ai-other-XXXXXX";
+    ASSERT_NE(::mkdtemp(other_template), nullptr);
+    const fs::path other = other_template;
+    for (const fs::path& dir : {other, other / "data", other / "run"}) {
+        fs::create_directories(dir);
+        ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+        fs::permissions(dir, fs::perms::owner_all);
+    }
+    {
+        OtherEnd editor(fmt::format("XDG_DATA_HOME={} XDG_RUNTIME_DIR={} ASAN_OPTIONS=detect_leaks=0 "
+                                    "setpriv --reuid=65534 --regid=65534 --clear-groups ",
+                                    (other / "data").string(), (other / "run").string()),
+                        self.program, "editor");
+        AiConnectPaths theirs = paths;
+        theirs.socket = editor.line();
+        const fs::path their_secret = editor.line();
+        ASSERT_TRUE(theirs.socket.is_absolute()) << "the other user's editor end did not start: " << theirs.socket;
+        std::string secret;
+        std::ifstream(their_secret) >> secret;
+        ASSERT_FALSE(secret.empty());
+        theirs.secret_file = root / "secret";
+        std::ofstream(theirs.secret_file) << secret;
+        fs::permissions(theirs.secret_file, fs::perms::owner_read | fs::perms::owner_write);
+        auto c = connect_bridge(theirs, "x", self);
+        ASSERT_FALSE(c);
+        EXPECT_EQ(c.error().kind, ConnectError::Kind::Rejected);
+        EXPECT_EQ(c.error().text, "The app could not be verified: the connection comes from another program");
+        EXPECT_EQ(editor.line(), "the connection comes from another program");
+    }
+    fs::remove_all(other);
 }
 
 TEST(ClientName, Cleaning) {

@@ -1,7 +1,10 @@
 #include "shell/ai/mcp/bridge_task.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <atomic>
 
 #include <thread>
 
@@ -167,6 +170,55 @@ TEST_F(Task, ResendsOnlyWhatCannotApplyTwice) {
         e.join();
         answers.clear();
     }
+}
+
+// Only the reply to the call just sent counts: another id is skipped; a greeting in its place
+// ends the exchange (and an edit is not sent again).
+TEST_F(Task, StrayMessagesInPlaceOfTheReply) {
+    auto [bridge, editor] = stream_pair();
+    state->connection = bridge;
+    std::thread e([end = editor] {
+        auto first = read_client_message(*end);
+        const std::uint64_t id = std::get<Call>(*first).id;
+        (void)write_server_message(*end, Reply{id + 5, ToolOutput{"stray", {}, {}}});
+        (void)write_server_message(*end, Reply{id, ToolOutput{"right", {}, {}}});
+        (void)read_client_message(*end);
+        (void)write_server_message(*end, Welcome{"Zorvik Video Pro", "1.2.1"});
+        (void)read_client_message(*end);
+    });
+    EXPECT_EQ(text_of(run("list_clips")), "right");
+    EXPECT_EQ(text_of(run("add_marker")), kNotListening);
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(state->connection, nullptr);
+    bridge->cancel(true);
+    e.join();
+}
+
+// Calls from two assistants' requests share the connection in turns: the second call is
+// written only once the first one's reply has been read.
+TEST_F(Task, ConcurrentCallsTakeTurns) {
+    auto [bridge, editor] = stream_pair();
+    state->connection = bridge;
+    std::atomic<int> overlapped{0};
+    std::thread e([end = editor, &overlapped] {
+        for (int n = 0; n < 2; ++n) {
+            auto m = read_client_message(*end);
+            if (!m)
+                return;
+            std::this_thread::sleep_for(100ms);
+            pollfd p{end->fd(), POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0)
+                ++overlapped;
+            (void)write_server_message(*end, Reply{std::get<Call>(*m).id, ToolOutput{"done", {}, {}}});
+        }
+    });
+    std::thread other([this] { EXPECT_EQ(text_of(run("list_clips")), "done"); });
+    EXPECT_EQ(text_of(run("list_tracks")), "done");
+    other.join();
+    e.join();
+    EXPECT_EQ(overlapped, 0);
+    bridge->cancel(true);
+    state->connection.reset();
 }
 
 TEST_F(Task, WithdrawnCallIsNeverSent) {

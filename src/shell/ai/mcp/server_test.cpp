@@ -41,6 +41,7 @@ struct Mcp : ::testing::Test {
     std::mutex calls_mutex;
     std::vector<std::thread> editors;
     std::vector<std::shared_ptr<Stream>> editor_ends;
+    std::string connected_as;  // the assistant's name the bridge was given, under calls_mutex
 
     void start(std::chrono::milliseconds timeout = 5s) {
         ASSERT_EQ(::pipe(in), 0);
@@ -48,8 +49,12 @@ struct Mcp : ::testing::Test {
         state->identity = {"zorvik-tavel", "Zorvik Video Pro", "com.zorvik.tavel", "1.2.1"};
         state->tools = tavel_app::ai::tool_table();
         state->env.sleep = [](std::chrono::milliseconds) {};
-        state->env.connect = [this](const AiConnectPaths&, std::string_view, const AllowedPeer&)
+        state->env.connect = [this](const AiConnectPaths&, std::string_view client, const AllowedPeer&)
             -> std::expected<std::shared_ptr<Stream>, ConnectError> {
+            {
+                std::lock_guard lock(calls_mutex);
+                connected_as = client;
+            }
             int fds[2];
             ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
             auto end = std::make_shared<Stream>(fds[1]);
@@ -203,6 +208,7 @@ TEST_F(Mcp, ToolList) {
     for (std::size_t i = 0; i < tools.size(); ++i) {
         const auto& row = tavel_app::ai::tool_table()[i];
         EXPECT_EQ(tools[i].find("name")->as_string(), row.name);
+        EXPECT_EQ(tools[i].as_object().size(), 5u) << "name, title, description, inputSchema, annotations";
         EXPECT_EQ(*tools[i].find("inputSchema"), row.schema());
         EXPECT_EQ(json::to_text(*tools[i].find("annotations")),
                   fmt::format(R"({{"title":"{}","readOnlyHint":{}}})", row.title, i < 4));
@@ -215,6 +221,10 @@ TEST_F(Mcp, ToolCallsRelayAndAnswer) {
     EXPECT_EQ(call("1", "add_marker", R"(,"arguments":{"name":"Intro","at":5})"),
               R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"echo"}],"structuredContent":)"
               R"({"tool":"add_marker","args":{"name":"Intro","at":5}},"isError":false}})");
+    {
+        std::lock_guard lock(calls_mutex);
+        EXPECT_EQ(connected_as, "Claude");  // the client's title before its name
+    }
     EXPECT_EQ(call("2", "app_status"),
               R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"echo"}],"structuredContent":)"
               R"({"tool":"app_status","args":{}},"isError":false}})");

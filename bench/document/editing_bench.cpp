@@ -2,17 +2,22 @@
 // makes it: the edit, the check that it reopens against the step it came from, and the bytes its
 // undo step counts beside the bytes it really holds (a counting allocator): split at the playhead
 // across every track, ripple delete, move and trim of one clip, and a recorded step undone again.
-// At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. The
-// baselines are the full check of the whole document, which every step ran before, and a plain
-// copy of the whole document, record by record, which is what every edit would cost if nothing
-// were shared; relinking and checking a selection of every clip show the per-edit walks.
+// At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. Each edit
+// prints its time as a ratio of its goal (of_goal: under 1 ms at 10,000 clips, under 5 ms at
+// 100,000) and of the full check of the whole document, which every step ran before (of_full_check);
+// the move's growth from 10,000 to 100,000 clips is printed against its goal of 3 times. A plain
+// copy of the whole document, record by record, is what every edit would cost if nothing were
+// shared; relinking and checking a selection of every clip show the per-edit walks.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,21 +91,84 @@ Document accepted(std::expected<Document, EditError> edited, const char* what) {
     return std::move(*edited);
 }
 
-// Each iteration is an edit as the user makes it: the edit, the check that the result reopens
-// (against the step it was made from) and the undo step's measure. Beside it: the bytes the
-// result really holds beyond the document it came from, and the full check the step once ran.
+// The thread's own processor time in milliseconds: an edit runs on one thread, and this figure
+// stays the same on a loaded machine where the wall clock also counts the waits for a core.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The goals of an edit as the user makes it, in milliseconds: under 1 at 10,000 clips and under 5
+// at 100,000 (none is set for 1,000).
+double goal_ms(int64_t clips) {
+    return clips >= 100'000 ? 5.0 : clips >= 10'000 ? 1.0 : 0.0;
+}
+
+// Milliseconds of the full check of the document, the walk every step ran before: the fastest of
+// a few runs, taken in the same run as the figure beside it.
+double full_check_ms(const Document& d) {
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        const double start = thread_ms();
+        benchmark::DoNotOptimize(validate_document(d));
+        best = std::min(best, thread_ms() - start);
+    }
+    return best;
+}
+
+// Edited documents wait here and are freed outside the timed part: the user's edit keeps its
+// result as the new undo step, which is freed only when the history lets it go.
+class Results {
+  public:
+    explicit Results(benchmark::State& state) : state_(state) {}
+    ~Results() { held_.clear(); }
+    void keep(Document d) {
+        held_.push_back(std::move(d));
+        if (held_.size() == kHeld) {
+            state_.PauseTiming();
+            held_.clear();
+            state_.ResumeTiming();
+        }
+    }
+
+  private:
+    static constexpr size_t kHeld = 16;
+    benchmark::State& state_;
+    std::vector<Document> held_;
+};
+
+// One edit as the user makes it: the edit, the check that the result reopens (against the step it
+// was made from) and the undo step's measure; none when the edit or the check refused.
+template <class Edit>
+std::optional<Document> user_edit(const Document& before, Edit& edit, uint64_t& step_bytes) {
+    auto edited = edit(before);
+    if (!edited || package::check_edit_reopens(*edited, &before))
+        return std::nullopt;
+    step_bytes = package::estimate_snapshot_size(*edited, &before);
+    return std::move(*edited);
+}
+
+// Each iteration is an edit as the user makes it. Beside it: the bytes the result really holds
+// beyond the document it came from, the full check the step once ran, and the goal, each as a
+// ratio.
 template <class Edit>
 void run_edit(benchmark::State& state, const char* what, Edit&& edit) {
     const Document& before = base(state.range(0), state.range(1));
     uint64_t step_bytes = 0;
-    for (auto _ : state) {
-        auto edited = edit(before);
-        if (!edited || package::check_edit_reopens(*edited, &before)) {
-            state.SkipWithError("the edit was refused");
-            break;
+    double edit_ms = 0;
+    {
+        Results results(state);
+        for (auto _ : state) {
+            const double start = thread_ms();
+            auto edited = user_edit(before, edit, step_bytes);
+            edit_ms += thread_ms() - start;
+            if (!edited) {
+                state.SkipWithError("the edit was refused");
+                break;
+            }
+            results.keep(std::move(*edited));
         }
-        step_bytes = package::estimate_snapshot_size(*edited, &before);
-        benchmark::DoNotOptimize(edited);
     }
     const int64_t live = g_live_bytes.load();
     Document after = accepted(edit(before), what);
@@ -109,6 +177,14 @@ void run_edit(benchmark::State& state, const char* what, Edit&& edit) {
     state.counters["held_bytes"] = static_cast<double>(held);
     state.counters["charge_per_held"] = held > 0 ? static_cast<double>(step_bytes) / static_cast<double>(held) : 0.0;
     state.counters["kept_json_bytes"] = static_cast<double>(unshared_kept_bytes(after, &before));
+    // The time of one edit beside the full check's and the goal (a ratio under 1 meets it).
+    edit_ms /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double check_ms = full_check_ms(before);
+    state.counters["edit_ms"] = edit_ms;
+    state.counters["full_check_ms"] = check_ms;
+    state.counters["of_full_check"] = edit_ms / check_ms;
+    if (const double goal = goal_ms(state.range(1)); goal > 0)
+        state.counters["of_goal"] = edit_ms / goal;
 }
 
 // 1,000, 10,000 and 100,000 clips, and 10,000 beside a 200,000-word transcript.
@@ -150,6 +226,55 @@ void BM_Move(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Move)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+// The same move at 10,000 and at 100,000 clips, one after the other in every iteration so that
+// both meet the same load, each figure the median of its runs. The goal: the larger at most 3 times
+// the smaller (the changed track is ten times longer, the document ten times larger).
+void BM_MoveGrowth(benchmark::State& state) {
+    struct Side {
+        const Document* before;
+        uint64_t id;
+        std::vector<double> us;
+    };
+    Side sides[] = {{&base(0, 10'000), 0, {}}, {&base(0, 100'000), 0, {}}};
+    for (Side& side : sides)
+        side.id = middle_clip(*side.before).id;
+    std::vector<Document> held;
+    uint64_t step_bytes = 0;
+    for (auto _ : state) {
+        for (Side& side : sides) {
+            auto move = [&](const Document& d) {
+                return commands::edit_active_sequence(d, [&](Sequence& s, IdCounter& ids) {
+                    const uint64_t clips[] = {side.id};
+                    return commands::move_clips_to(s, ids, clips, Rational::make(1, 2), 0, 0);
+                });
+            };
+            const double start = thread_ms();
+            auto edited = user_edit(*side.before, move, step_bytes);
+            side.us.push_back((thread_ms() - start) * 1e3);
+            if (!edited) {
+                state.SkipWithError("the move was refused");
+                return;
+            }
+            held.push_back(std::move(*edited));
+        }
+        if (held.size() >= 32) {
+            state.PauseTiming();
+            held.clear();
+            state.ResumeTiming();
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::ranges::nth_element(v, v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2));
+        return v[v.size() / 2];
+    };
+    const double small = median(sides[0].us);
+    const double large = median(sides[1].us);
+    state.counters["move_10k_us"] = small;
+    state.counters["move_100k_us"] = large;
+    state.counters["growth_of_3x_goal"] = large / small / 3.0;
+}
+BENCHMARK(BM_MoveGrowth)->Unit(benchmark::kMillisecond);
 
 void BM_Trim(benchmark::State& state) {
     const Clip& clip = middle_clip(base(0, state.range(1)));

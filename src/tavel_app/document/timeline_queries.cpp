@@ -53,6 +53,48 @@ void shift_param(Param& param, Rational offset) {
 
 }  // namespace
 
+bool ClipIdIndex::carried_over(const Built& old, const std::vector<Shared<Clip>>& now,
+                               std::vector<std::pair<uint64_t, uint32_t>>& by_id) {
+    // An edit keeps most records of a track in their order, so the old positions are mapped to the
+    // new ones in one walk of both lists by start, and only the records the edit made are sorted.
+    const std::vector<Shared<Clip>>& then = *old.list;
+    constexpr uint32_t kGone = UINT32_MAX;
+    std::vector<uint32_t> moved_to(then.size(), kGone);
+    std::vector<std::pair<uint64_t, uint32_t>> added;
+    size_t i = 0;
+    for (size_t j = 0; j < now.size(); ++j) {
+        while (i < then.size() && !then[i].shares_with(now[j]) && then[i]->start < now[j]->start)
+            ++i;
+        if (i < then.size() && then[i].shares_with(now[j])) {
+            moved_to[i++] = static_cast<uint32_t>(j);
+        } else {
+            added.emplace_back(now[j]->id, static_cast<uint32_t>(j));
+            // A sort costs less than merging many new records in.
+            if (added.size() * 8 > now.size())
+                return false;
+        }
+    }
+    std::ranges::sort(added);
+    std::vector<std::pair<uint64_t, uint32_t>> kept;
+    kept.reserve(now.size());
+    uint32_t last = 0;
+    uint64_t last_id = 0;
+    for (const auto& [id, position] : old.by_id) {
+        const uint32_t to = moved_to[position];
+        if (to == kGone)
+            continue;
+        // Records of one id that changed their order need the sort.
+        if (!kept.empty() && id == last_id && to < last)
+            return false;
+        kept.emplace_back(id, to);
+        last = to;
+        last_id = id;
+    }
+    by_id.resize(kept.size() + added.size());
+    std::ranges::merge(kept, added, by_id.begin());
+    return true;
+}
+
 std::optional<size_t> ClipIdIndex::find(const SharedList<Clip>& clips, uint64_t id) const {
     const auto& list = *clips;
     // A short track is read faster than an index is built, and holds no list.
@@ -68,10 +110,13 @@ std::optional<size_t> ClipIdIndex::find(const SharedList<Clip>& clips, uint64_t 
     if (!built || built->list.get() != &list) {
         auto fresh = std::make_shared<Built>();
         fresh->list = clips.ptr();
-        fresh->by_id.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            fresh->by_id.emplace_back(list[i]->id, static_cast<uint32_t>(i));
-        std::ranges::sort(fresh->by_id);
+        if (!built || !carried_over(*built, list, fresh->by_id)) {
+            fresh->by_id.clear();
+            fresh->by_id.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                fresh->by_id.emplace_back(list[i]->id, static_cast<uint32_t>(i));
+            std::ranges::sort(fresh->by_id);
+        }
         built = std::move(fresh);
         built_.store(built, std::memory_order_release);
     }

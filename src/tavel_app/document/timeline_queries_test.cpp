@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "tavel_app/document/clip.h"
 #include "tavel_app/document/edit_points.h"
@@ -93,6 +94,57 @@ TEST(TrackQueries, InsertClipLeavesASharedListAlone) {
     EXPECT_EQ(t.clips->size(), 2u);
     // The clip itself is still shared between the two lists.
     EXPECT_TRUE((*snapshot)[0].shares_with((*t.clips)[0]));
+}
+
+// A track's index, carried from the list each change was made from, answers what a walk answers:
+// over random runs of replaced, inserted, removed and repeated records, and lists changed so much
+// that the index is built again.
+TEST(TrackQueries, FindClipStaysRightThroughChangedLists) {
+    std::mt19937 random(7);
+    Track t;
+    std::vector<Clip> first;
+    for (int i = 0; i < 100; ++i)
+        first.push_back(clip(static_cast<uint64_t>(i + 1), r(2 * i), r(1)));
+    t.clips = make_shared_list(std::move(first));
+    uint64_t next = 1000;
+    for (int step = 0; step < 300; ++step) {
+        t.find_clip(t.clips->front()->id);  // builds the index that the copy below carries
+        Track edited = t;
+        std::vector<Shared<Clip>> list = *edited.clips;
+        const size_t at = random() % list.size();
+        switch (random() % 5) {
+            case 0:  // a record changed in place keeps its id
+                list[at] = Shared<Clip>(clip(list[at]->id, list[at]->start, r(1, 2)));
+                break;
+            case 1:  // a new record
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at),
+                            Shared<Clip>(clip(++next, list[at]->start - r(1, 2), r(1, 4))));
+                break;
+            case 2:
+                if (list.size() > 40)
+                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 3:  // a second record with an id already used: the first in the list counts
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at),
+                            Shared<Clip>(clip(list[random() % list.size()]->id, list[at]->start - r(1, 3), r(1, 4))));
+                break;
+            case 4:  // most records new: built afresh
+                for (size_t i = 0; i < list.size(); i += 2)
+                    list[i] = Shared<Clip>(clip(++next, list[i]->start, r(1)));
+                break;
+        }
+        edited.clips = SharedList<Clip>(std::move(list));
+        const auto& clips = *edited.clips;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            const uint64_t id = clips[i]->id;
+            size_t want = 0;
+            while (clips[want]->id != id)
+                ++want;
+            ASSERT_EQ(edited.find_clip(id), want) << "step " << step;
+        }
+        EXPECT_FALSE(edited.find_clip(next + 1).has_value());
+        t = std::move(edited);
+    }
 }
 
 TEST(TrackQueries, EndsAndDurations) {

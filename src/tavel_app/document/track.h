@@ -91,6 +91,11 @@ class ClipIdIndex {
         std::vector<std::pair<uint64_t, uint32_t>> by_id;
     };
     mutable std::atomic<std::shared_ptr<const Built>> built_;
+
+    // The index of `now` worked out from the one of the list it was edited from; false when
+    // building it afresh is cheaper.
+    static bool carried_over(const Built& old, const std::vector<Shared<Clip>>& now,
+                             std::vector<std::pair<uint64_t, uint32_t>>& by_id);
 };
 
 // One lane of a sequence: clips sorted by start that never overlap, and the transitions on its cuts.

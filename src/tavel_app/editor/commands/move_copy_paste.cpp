@@ -145,10 +145,15 @@ EditError move_clips_to(Sequence& sequence, IdCounter& ids, std::span<const uint
                 holding.push_back(track->id);
         }
     }
+    // A few ids are compared directly: cheaper per clip than hashing each one.
+    const bool few = unique.size() <= 4;
     edit_tracks(sequence, holding, [&](Track& track) {
         std::vector<Shared<Clip>> kept;
+        kept.reserve(track.clips->size());
         for (const Shared<Clip>& clip : *track.clips) {
-            if (!moved.contains(clip->id))
+            const bool is_moved =
+                few ? std::ranges::find(unique, clip->id) != unique.end() : moved.contains(clip->id);
+            if (!is_moved)
                 kept.push_back(clip);
         }
         track.clips = SharedList<Clip>(std::move(kept));

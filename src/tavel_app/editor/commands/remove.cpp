@@ -49,18 +49,31 @@ EditError remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
         return checked;
 
     const std::unordered_set<uint64_t> removed(clip_ids.begin(), clip_ids.end());
-    edit_tracks(sequence, all_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
-        if (std::ranges::any_of(*track.clips,
-                                [&](const Shared<Clip>& c) { return removed.contains(c->id); })) {
-            std::vector<Shared<Clip>> kept;
-            for (const Shared<Clip>& clip : *track.clips) {
-                if (!removed.contains(clip->id))
-                    kept.push_back(clip);
-            }
-            track.clips = SharedList<Clip>(std::move(kept));
+    // A few ids are compared directly, and found through the tracks' indexes: only the tracks that
+    // hold one are walked. The tracks are asked before they are copied, so their indexes are kept.
+    const bool few = clip_ids.size() <= 8;
+    const auto is_removed = [&](const Shared<Clip>& c) {
+        return few ? std::ranges::find(clip_ids, c->id) != clip_ids.end() : removed.contains(c->id);
+    };
+    std::vector<uint64_t> holding;
+    for (const document::SharedList<Track>* tracks : {&sequence.video_tracks, &sequence.audio_tracks}) {
+        for (const Shared<Track>& track : **tracks) {
+            const bool holds = few ? std::ranges::any_of(clip_ids, [&](uint64_t id) { return track->find_clip(id).has_value(); })
+                                   : std::ranges::any_of(*track->clips, is_removed);
+            if (holds)
+                holding.push_back(track->id);
         }
-        drop_stray_transitions(track);
+    }
+    edit_tracks(sequence, holding, [&](Track& track) {
+        std::vector<Shared<Clip>> kept;
+        kept.reserve(track.clips->size());
+        for (const Shared<Clip>& clip : *track.clips) {
+            if (!is_removed(clip))
+                kept.push_back(clip);
+        }
+        track.clips = SharedList<Clip>(std::move(kept));
     });
+    edit_tracks(sequence, all_track_ids(sequence.video_tracks, sequence.audio_tracks), drop_stray_transitions);
     return EditError::ok;
 }
 

@@ -31,8 +31,16 @@ std::expected<void, EditError> cut_in_place(Track& track, size_t index, Rational
         return std::unexpected(id.error());
     ClipPieces pieces = *cut_at(clip, t, *id);
     right_ids.push_back(pieces.right.id);
-    track.clips.make_writable()[index] = Shared<Clip>(std::move(pieces.left));
-    insert_clip_at(track.clips, index + 1, std::move(pieces.right));
+    // The list is mostly shared with the document the edit came from: one fresh list of its size,
+    // rather than a copy that the inserted piece would grow again.
+    const auto& old = *track.clips;
+    std::vector<Shared<Clip>> cut;
+    cut.reserve(old.size() + 1);
+    cut.insert(cut.end(), old.begin(), old.begin() + static_cast<std::ptrdiff_t>(index));
+    cut.emplace_back(std::move(pieces.left));
+    cut.emplace_back(std::move(pieces.right));
+    cut.insert(cut.end(), old.begin() + static_cast<std::ptrdiff_t>(index) + 1, old.end());
+    track.clips = document::SharedList<Clip>(std::move(cut));
     return {};
 }
 
@@ -73,6 +81,8 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
         track_ids.empty() ? unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks)
                           : std::vector<uint64_t>(track_ids.begin(), track_ids.end());
     std::vector<uint64_t> right_ids;
+    // Each track is cut once, so every right piece stays where its cut put it.
+    std::vector<ClipPosition> right_places;
     std::expected<void, EditError> cut;
     for (uint64_t track_id : tracks) {
         const Track* found = find_track(sequence, track_id);
@@ -82,14 +92,17 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
         if (!under || !((*under)->start < t))
             continue;
         const size_t index = static_cast<size_t>(under - found->clips->data());
+        const size_t pieces_before = right_ids.size();
         edit_track_by_id(sequence, track_id,
                          [&](Track& track) { cut = cut_in_place(track, index, t, ids, right_ids); });
         if (!cut)
             return std::unexpected(cut.error());
+        if (right_ids.size() > pieces_before)
+            right_places.push_back({track_id, index + 1});
     }
     if (right_ids.empty())
         return std::unexpected(EditError::no_clip_at_playhead);
-    if (auto relinked = relink_new_pieces(sequence, ids, right_ids); !relinked)
+    if (auto relinked = relink_pieces_at(sequence, ids, right_places); !relinked)
         return std::unexpected(relinked.error());
     return right_ids;
 }

@@ -40,8 +40,10 @@ bool has_keys(const Effect& effect) {
 // Puts the list in place of the track's clips, stably sorted by start; records that did not change
 // stay shared with earlier document values.
 void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
-    std::ranges::stable_sort(
-        clips, [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; });
+    const auto by_start = [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; };
+    // Most callers hand over a list in order already; checking costs one pass, sorting more.
+    if (!std::ranges::is_sorted(clips, by_start))
+        std::ranges::stable_sort(clips, by_start);
     track.clips = SharedList<Clip>(std::move(clips));
 }
 
@@ -176,14 +178,20 @@ std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCoun
     const auto& clips = *track.clips;
     // TimeRange::overlaps with the range's end worked out once instead of for every clip.
     auto overlaps = [&](const Clip& c) { return c.start < e && s < c.end(); };
-    if (std::ranges::none_of(clips, [&](const Shared<Clip>& c) { return overlaps(*c); })) {
+    // Clips are sorted by start and never overlap, so their ends are sorted too: only the run
+    // from the first clip ending after s to the last starting before e can overlap the range.
+    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return !(s < c->end()); });
+    const auto last = std::partition_point(first, clips.end(), [&](const Shared<Clip>& c) { return c->start < e; });
+    if (std::none_of(first, last, [&](const Shared<Clip>& c) { return overlaps(*c); })) {
         drop_stray_transitions(track);
         return {};
     }
 
     std::vector<Shared<Clip>> kept;
     kept.reserve(clips.size() + 1);
-    for (const Shared<Clip>& shared : clips) {
+    kept.insert(kept.end(), clips.begin(), first);
+    for (auto at = first; at != last; ++at) {
+        const Shared<Clip>& shared = *at;
         const Clip& clip = *shared;
         if (!overlaps(clip)) {
             kept.push_back(shared);
@@ -212,6 +220,7 @@ std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCoun
             }
         }
     }
+    kept.insert(kept.end(), last, clips.end());
     put_clips(track, std::move(kept));
     drop_stray_transitions(track);
     return {};
@@ -357,18 +366,16 @@ std::unordered_set<uint64_t> ids_with_links(const Sequence& sequence, std::span<
 
 }  // namespace
 
-std::expected<void, EditError> relink_new_pieces(Sequence& sequence, IdCounter& ids,
-                                                 std::span<const uint64_t> clip_ids) {
-    std::optional<std::unordered_set<uint64_t>> linked;
-    if (clip_ids.size() > 8)
-        linked = ids_with_links(sequence, clip_ids);
+namespace {
+
+// The pieces in order, read through `read(i)` and changed through `write(i)`: one fresh link id
+// per old group, in the order the groups are met.
+template <class Read, class Write>
+std::expected<void, EditError> relink_pieces(size_t count, IdCounter& ids, Read&& read, Write&& write) {
     // Old link group to its replacement, in the order met.
     std::vector<std::pair<uint64_t, uint64_t>> replacements;
-    for (uint64_t id : clip_ids) {
-        // A clip without a link gets none here, so the walk's answer holds through the loop.
-        if (linked && !linked->contains(id))
-            continue;
-        const Clip* clip = find_clip(sequence, id);
+    for (size_t i = 0; i < count; ++i) {
+        const Clip* clip = read(i);
         if (!clip || !clip->link)
             continue;
         const uint64_t old_link = *clip->link;
@@ -383,9 +390,43 @@ std::expected<void, EditError> relink_new_pieces(Sequence& sequence, IdCounter& 
             replacements.emplace_back(old_link, *fresh);
             found = replacements.end() - 1;
         }
-        clip_for_edit(sequence, id)->link = found->second;
+        write(i)->link = found->second;
     }
     return {};
+}
+
+}  // namespace
+
+std::expected<void, EditError> relink_new_pieces(Sequence& sequence, IdCounter& ids,
+                                                 std::span<const uint64_t> clip_ids) {
+    std::optional<std::unordered_set<uint64_t>> linked;
+    if (clip_ids.size() > 8)
+        linked = ids_with_links(sequence, clip_ids);
+    return relink_pieces(
+        clip_ids.size(), ids,
+        [&](size_t i) -> const Clip* {
+            // A clip without a link gets none here, so the walk's answer holds through the loop.
+            if (linked && !linked->contains(clip_ids[i]))
+                return nullptr;
+            return find_clip(sequence, clip_ids[i]);
+        },
+        [&](size_t i) { return clip_for_edit(sequence, clip_ids[i]); });
+}
+
+std::expected<void, EditError> relink_pieces_at(Sequence& sequence, IdCounter& ids,
+                                                std::span<const ClipPosition> places) {
+    return relink_pieces(
+        places.size(), ids,
+        [&](size_t i) -> const Clip* {
+            const Track* track = find_track(sequence, places[i].track_id);
+            if (!track || places[i].index >= track->clips->size())
+                return nullptr;
+            return &(*track->clips)[places[i].index].get();
+        },
+        [&](size_t i) {
+            Track* track = track_for_edit(sequence, places[i].track_id);
+            return &track->clips.make_writable()[places[i].index].make_writable();
+        });
 }
 
 std::expected<std::vector<uint64_t>, EditError> overwrite_clips(Sequence& sequence, IdCounter& ids,

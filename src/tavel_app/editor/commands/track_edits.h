@@ -17,6 +17,7 @@
 #include "tavel_app/document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/id_counter.h"
+#include "tavel_app/editor/commands/lookup.h"
 
 // The primitives the timeline edits are built from. Each works on a sequence, track or clip value
 // inside the caller's working copy of the document and makes the records on its path its own
@@ -86,6 +87,10 @@ std::optional<document::time::Rational> head_room(const document::SharedList<doc
 // found, and clips without a link, are passed over. No room for a fresh id answers no_room.
 std::expected<void, EditError> relink_new_pieces(document::Sequence& sequence, IdCounter& ids,
                                                  std::span<const uint64_t> clip_ids);
+// relink_new_pieces for pieces whose places are known (track id and index, in the order the
+// pieces were made), so that no track is searched.
+std::expected<void, EditError> relink_pieces_at(document::Sequence& sequence, IdCounter& ids,
+                                                std::span<const ClipPosition> places);
 
 // A clip value and the id of the track it goes on.
 using ClipOnTrack = std::pair<document::Clip, uint64_t>;

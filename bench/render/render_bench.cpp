@@ -1,10 +1,11 @@
 // Render set-up beside drawing: building the composition of a 20-track, 2,000-clip sequence with
-// effects on every clip, against drawing the same 1080p frame with a fresh compositor (nothing
-// cached) and again with a warm one. The goal is building under 2 % of an uncached draw and a
+// effects on every clip (each showing one 1080p H.264 clip), against drawing the same frame with a
+// fresh compositor (nothing cached) and again with a warm one. The goal is building under 2 % of an uncached draw and a
 // repeated draw at least ten times faster than the first. ffmpeg decoding an H.264 clip through
 // overlay and gblur at 1080p is timed as the outside baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace doc = tavel_app::document;
 namespace setup = tavel_app::render::setup;
 using doc::time::Rational;
 
-constexpr uint64_t kStill = 1;
+constexpr uint64_t kVideo = 1;
 constexpr int kTracks = 20;
 constexpr int kClipsPerTrack = 100;
 const std::filesystem::path kFolder = ZVP_BENCH_OUTPUT;
@@ -30,11 +31,15 @@ bool run(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 
-std::filesystem::path still_picture() {
+// Two seconds of 1080p H.264 at 30 frames a second: the picture of every clip, and what ffmpeg
+// decodes for the baseline. Empty when ffmpeg could not make it.
+std::filesystem::path h264_clip() {
     std::filesystem::create_directories(kFolder);
-    const auto path = kFolder / "still_1080p.png";
-    if (!std::filesystem::exists(path)) {
-        run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080 -frames:v 1 '" + path.string() + "'");
+    const auto path = kFolder / "clip_1080p.mp4";
+    if (!std::filesystem::exists(path) &&
+        !run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=2 -c:v libx264 -pix_fmt yuv420p '" +
+             path.string() + "'")) {
+        return {};
     }
     return path;
 }
@@ -55,15 +60,21 @@ struct Setup {
 const Setup& setup_once() {
     static const Setup s = [] {
         Setup s;
-        const auto still = still_picture();
+        const auto clip = h264_clip();
+        if (clip.empty()) {
+            std::fprintf(stderr, "ffmpeg could not make the H.264 clip the benchmark draws\n");
+            std::exit(1);
+        }
         s.cache = tavel_app::media::cache::MediaCache::create(1ull << 30);
-        s.cache->set_paths({{kStill, still}});
+        s.cache->set_paths({{kVideo, clip}});
         auto project = std::make_shared<doc::Project>();
         doc::MediaItem item;
-        item.id = kStill;
-        item.kind = doc::MediaKind::image;
+        item.id = kVideo;
+        item.kind = doc::MediaKind::video;
         item.width = 1920;
         item.height = 1080;
+        item.rate = doc::time::FrameRate{30, 1};
+        item.duration = Rational::integer(2);
         project->media = doc::make_shared_list(std::vector<doc::MediaItem>{item});
         doc::Sequence seq = doc::Sequence::make(10, "bench", doc::VideoFormat{1920, 1080, {30, 1}});
         std::vector<doc::Track> tracks;
@@ -71,7 +82,7 @@ const Setup& setup_once() {
             doc::Track track;
             std::vector<doc::Clip> clips;
             for (int c = 0; c < kClipsPerTrack; ++c) {
-                doc::Clip clip = doc::Clip::make(static_cast<uint64_t>(t * 1000 + c + 2), doc::ClipSource::media(kStill),
+                doc::Clip clip = doc::Clip::make(static_cast<uint64_t>(t * 1000 + c + 2), doc::ClipSource::media(kVideo),
                                                  Rational::integer(c * 10), Rational::integer(10));
                 clip.transform.scale = doc::Param::constant(doc::ParamValue::number(100.0 - t * 4));
                 clip.effects = doc::make_shared_list(std::vector<doc::Effect>{
@@ -84,7 +95,8 @@ const Setup& setup_once() {
         seq.video_tracks = doc::make_shared_list(std::move(tracks));
         project->sequences = doc::make_shared_list(std::vector<doc::Sequence>{std::move(seq)});
         s.project = std::move(project);
-        // The still is decoded on first use; the figures are of later frames.
+        // The frame is decoded on first use and then comes from the media cache; the figures are
+        // of drawing it.
         setup::build_frame_composition(s.project, *s.project->sequences->front(), s.time, s.cache, 1.0, false);
         return s;
     }();
@@ -95,11 +107,45 @@ setup::Composition build(const Setup& s) {
     return setup::build_frame_composition(s.project, *s.project->sequences->front(), s.time, s.cache, 1.0, false);
 }
 
+// Milliseconds of one draw with a fresh compositor, nothing cached: the fastest of three, taken
+// once per run so that every ratio below stands beside the same figure.
+double uncached_draw_ms() {
+    static const double ms = [] {
+        const Setup& s = setup_once();
+        const setup::Composition comp = build(s);
+        double best = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            compositor::cpu::CpuCompositor compositor;
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(setup::draw_frame(compositor, comp, s.time.to_seconds()));
+            best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    }();
+    return ms;
+}
+
+double per_iteration_ms(const benchmark::State& state, double total_ms) {
+    return total_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+double since_ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Goal: under 0.02 of the uncached draw.
 void BM_BuildFrameComposition(benchmark::State& state) {
     const Setup& s = setup_once();
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(build(s));
+        total += since_ms(start);
     }
+    const double ms = per_iteration_ms(state, total);
+    state.counters["build_ms"] = ms;
+    state.counters["uncached_draw_ms"] = uncached_draw_ms();
+    state.counters["of_uncached_draw"] = ms / uncached_draw_ms();
 }
 BENCHMARK(BM_BuildFrameComposition)->Unit(benchmark::kMicrosecond);
 
@@ -113,44 +159,57 @@ void BM_DrawFrameUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same frame again, as the monitor redraws a paused playhead: built anew and drawn by the warm
+// compositor. Goal: the first draw at least 10 times this.
 void BM_DrawFrameRepeated(benchmark::State& state) {
     const Setup& s = setup_once();
-    const setup::Composition comp = build(s);
     compositor::cpu::CpuCompositor compositor;
-    setup::draw_frame(compositor, comp, s.time.to_seconds());
+    setup::draw_frame(compositor, build(s), s.time.to_seconds());
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(setup::draw_frame(compositor, build(s), s.time.to_seconds()));
+        total += since_ms(start);
     }
+    const double ms = per_iteration_ms(state, total);
+    state.counters["repeated_ms"] = ms;
+    state.counters["uncached_draw_ms"] = uncached_draw_ms();
+    state.counters["first_over_repeated"] = uncached_draw_ms() / ms;
 }
 BENCHMARK(BM_DrawFrameRepeated)->Unit(benchmark::kMillisecond);
 
-// ffmpeg decoding 60 frames of 1080p H.264, overlaying the clip on itself and blurring it.
-void ffmpeg_baseline() {
-    const auto clip = kFolder / "clip_1080p.mp4";
-    if (!std::filesystem::exists(clip) &&
-        !run("ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d=2 -c:v libx264 -pix_fmt yuv420p '" +
-             clip.string() + "'")) {
-        std::printf("ffmpeg baseline: ffmpeg could not make the clip\n");
+// ffmpeg decoding 60 frames of 1080p H.264, overlaying the clip on itself and blurring it: the
+// outside figure for a frame of layers with an effect, beside the uncached draw.
+void BM_FfmpegBaseline(benchmark::State& state) {
+    const auto clip = h264_clip();
+    if (clip.empty()) {
+        state.SkipWithError("ffmpeg could not make the clip");
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = run("ffmpeg -loglevel error -y -i '" + clip.string() +
-                        "' -filter_complex '[0:v]split[a][b];[a][b]overlay,gblur=sigma=5' -f null -");
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ok) {
-        std::printf("ffmpeg baseline: %.2f ms a frame (decode, overlay, gblur, 60 frames of 1080p)\n", ms / 60);
-    } else {
-        std::printf("ffmpeg baseline: ffmpeg failed\n");
+    constexpr int kFrames = 60;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!run("ffmpeg -loglevel error -y -i '" + clip.string() +
+                 "' -filter_complex '[0:v]split[a][b];[a][b]overlay,gblur=sigma=5' -f null -")) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        total += since_ms(start);
     }
+    const double frame_ms = per_iteration_ms(state, total) / kFrames;
+    state.counters["ffmpeg_frame_ms"] = frame_ms;
+    state.counters["uncached_draw_ms"] = uncached_draw_ms();
+    state.counters["draw_over_ffmpeg_frame"] = uncached_draw_ms() / frame_ms;
 }
+BENCHMARK(BM_FfmpegBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    std::printf("goals: of_uncached_draw under 0.02; first_over_repeated at least 10\n");
     benchmark::RunSpecifiedBenchmarks();
-    ffmpeg_baseline();
-    std::printf("goals: build under 2%% of the uncached draw; the repeated draw at least 10x faster than the first\n");
     benchmark::Shutdown();
     return 0;
 }

@@ -269,6 +269,9 @@ std::uint8_t blend_mode_of(document::ClipBlend blend) {
 std::optional<Layer> build_clip_layer(RenderContext& context, std::uint32_t sequence_width,
                                       std::uint32_t sequence_height, const document::Clip& clip, Rational time,
                                       std::uint32_t width, std::uint32_t height, std::uint8_t depth) {
+    if (context.layers_exhausted()) {
+        return std::nullopt;
+    }
     const Rational local = local_time(clip, time);
     std::optional<Content> content;
     switch (clip.source.kind()) {

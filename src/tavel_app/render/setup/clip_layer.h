@@ -14,7 +14,7 @@ namespace tavel_app::render::setup {
 
 // The layer of one clip at sequence time `time` in a W × H composition, or nothing when the clip
 // cannot be drawn (missing media or sequence, an audio item, no picture, nesting 8 deep, a
-// refused title).
+// refused title) or the build has made more layers than a frame can be drawn with.
 std::optional<compositor::model::Layer> build_clip_layer(RenderContext& context, std::uint32_t sequence_width,
                                                          std::uint32_t sequence_height, const document::Clip& clip,
                                                          document::time::Rational time, std::uint32_t width,

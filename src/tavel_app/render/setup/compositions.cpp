@@ -191,8 +191,13 @@ Composition build_sequence_composition(RenderContext& context, const document::S
     const std::uint32_t width = output_side(sequence.video.width, context.scale);
     const std::uint32_t height = output_side(sequence.video.height, context.scale);
     Composition comp = empty_composition(sequence, width, height);
+    // At most a layer a track; growing the list would copy every layer made so far.
+    comp.layers.reserve(sequence.video_tracks->size());
 
     for (const auto& track : *sequence.video_tracks) {
+        if (context.layers_exhausted()) {
+            break;
+        }
         if (track->muted) {
             continue;
         }
@@ -253,6 +258,9 @@ Composition build_frame_composition(std::shared_ptr<const document::Project> pro
     if (captions) {
         const document::CaptionStyle style = document::CaptionStyle::from_json(sequence);
         for (const auto& caption : *sequence.captions) {
+            if (context.layers_exhausted()) {
+                break;
+            }
             if (caption->start <= time && time < caption->end) {
                 comp.layers.push_back(caption_layer(context, *caption, style, comp.width, comp.height));
             }

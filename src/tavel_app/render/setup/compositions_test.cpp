@@ -282,6 +282,46 @@ TEST(Compositions, NestedSequencesStopAtEightLevels) {
     EXPECT_EQ(std::get<CompSource>(outer.source).comp->layers[0].id, 1u);
 }
 
+// The layers of a tree, those of nested compositions and transition sides included.
+size_t layers_in(const Composition& comp) {
+    size_t count = comp.layers.size();
+    for (const Layer& layer : comp.layers) {
+        if (const auto* nested = std::get_if<CompSource>(&layer.source); nested && nested->comp) {
+            count += layers_in(*nested->comp);
+        } else if (const auto* t = std::get_if<TransitionSource>(&layer.source)) {
+            count += (t->from ? layers_in(*t->from) : 0) + (t->to ? layers_in(*t->to) : 0);
+        }
+    }
+    return count;
+}
+
+TEST(Compositions, TracksThatAllNestOneSequenceStopPastTheDrawableCount) {
+    // Each of the sequence's tracks holds a clip of the sequence itself: n + n^2 + ... + n^8 layers.
+    const auto self_nesting = [](int tracks) {
+        Sequence s = sequence(1, 64, 36);
+        std::vector<Track> list;
+        for (int i = 0; i < tracks; ++i) {
+            list.push_back(track({Clip::make(10 + i, ClipSource::sequence(1), sec(0), sec(100))}));
+        }
+        set_tracks(s, std::move(list));
+        return project_of({s});
+    };
+    EXPECT_EQ(layers_in(frame_of(self_nesting(3), sec(1))), 9'840u);
+
+    // Six tracks would make 2,015,538 layers; the build stops once one more than the compositor
+    // evaluates is made, finishing only the nested layers it is inside of.
+    const Composition capped = frame_of(self_nesting(6), sec(1));
+    const size_t made = layers_in(capped);
+    EXPECT_GT(made, compositor::model::kMaxEvaluations);
+    EXPECT_LE(made, compositor::model::kMaxEvaluations + 9);
+
+    compositor::cpu::CpuCompositor compositor;
+    Capture capture;
+    EXPECT_EQ(draw_frame(compositor, capped, 1), std::nullopt);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_THAT(capture.lines()[0], HasSubstr("a frame could not be drawn: the composition is invalid: the composition is too complex"));
+}
+
 TEST(Compositions, AdjustmentOpacity) {
     const auto opacity_of = [](Param opacity) {
         Sequence s = sequence(1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "compositor/model/composition.h"
 #include "tavel_app/document/project.h"
 #include "tavel_app/media/cache/media_cache.h"
 
@@ -20,6 +21,12 @@ struct RenderContext {
 
     // Ids are unique within one build tree, so mattes and parents can refer to them.
     std::uint64_t take_id() { return ++next_id; }
+
+    // Each layer made costs the compositor at least one evaluation when the frame is drawn, and a
+    // tree with more layers than it evaluates is refused whole. Past that count the build makes no
+    // more layers: tracks that all nest one sequence would otherwise multiply into billions of
+    // layers before that refusal.
+    bool layers_exhausted() const { return next_id > compositor::model::kMaxEvaluations; }
 };
 
 }  // namespace tavel_app::render::setup

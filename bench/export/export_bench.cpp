@@ -1,10 +1,16 @@
-// The movie export encoding 10 s of 1080p at 25 frames a second with youtube_1080p (H.264 High
-// without B-frames at 12 Mbit/s, AAC, fast start), frames from the test source, beside ffmpeg
-// encoding the same BGRA frames and sound (dumped from our pipeline) with the same settings.
-// "x ffmpeg" is our time divided by ffmpeg's (goal: at most 1.05); peak memory is the process's
-// largest resident size after our run.
+// The movie export with youtube_1080p (H.264 High without B-frames at 12 Mbit/s, AAC, fast start)
+// beside ffmpeg doing the same work with the same settings, two ways:
+// - encode only: 10 s of 1080p at 25 frames a second from the test source, beside ffmpeg
+//   encoding the same BGRA frames and sound (dumped from our pipeline); goal at most 1.05;
+// - end to end: a sequence of one imported 10 s 1080p H.264 clip with its sound, exported at its
+//   size through the media cache, the compositor and the mix, beside `ffmpeg -i clip.mp4`
+//   transcoding it; goal at most 1.2.
+// "x ffmpeg" is our time divided by ffmpeg's; peak_MiB is our process's largest resident size
+// during our run, ffmpeg_peak_MiB ffmpeg's own.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,19 +18,46 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
+#include <thread>
 
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/movie/movie_export.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
+#include "tavel_app/export/sources/sequence_sources.h"
+#include "tavel_app/media/import/import.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tavel_app;
 using Clock = std::chrono::steady_clock;
+using document::time::Rational;
 
 constexpr uint32_t kW = 1920, kH = 1080, kFrames = 250, kRate = 48'000;
 const fs::path kFolder = ZVP_BENCH_EXPORT;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "bench_export: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// The largest resident size since the last reset, from the kernel's high-water mark.
+void reset_peak_memory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peak_memory_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+    }
+    return 0;
+}
 
 std::vector<float> sine(size_t frames) {
     std::vector<float> wave(frames);
@@ -33,14 +66,21 @@ std::vector<float> sine(size_t frames) {
     return wave;
 }
 
-std::shared_ptr<const document::Document> ten_seconds() {
-    auto sequence = document::Sequence::make(1, "Bench", {kW, kH, {25, 1}});
-    document::Track track;
-    track.id = 2;
-    track.clips = document::make_shared_list(std::vector<document::Clip>{document::Clip::make(
-        3, document::ClipSource::color({1, 1, 1, 1}), document::time::Rational::integer(0),
-        document::time::Rational::integer(10))});
-    sequence.video_tracks = document::make_shared_list(std::vector<document::Track>{track});
+std::shared_ptr<document::Document> sequence_of(document::ClipSource video, std::optional<uint64_t> sound) {
+    auto sequence = document::Sequence::make(1, "Bench", {kW, kH, {25, 1}, false, {}});
+    document::Track v1;
+    v1.id = 2;
+    v1.clips = document::make_shared_list(
+        std::vector<document::Clip>{document::Clip::make(3, video, Rational::integer(0), Rational::integer(10))});
+    sequence.video_tracks = document::make_shared_list(std::vector<document::Track>{v1});
+    if (sound) {
+        document::Track a1;
+        a1.id = 4;
+        a1.kind = document::TrackKind::audio;
+        a1.clips = document::make_shared_list(std::vector<document::Clip>{document::Clip::make(
+            5, document::ClipSource::media(*sound), Rational::integer(0), Rational::integer(10))});
+        sequence.audio_tracks = document::make_shared_list(std::vector<document::Track>{a1});
+    }
     auto doc = std::make_shared<document::Document>();
     doc->timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
     doc->active = 1;
@@ -52,7 +92,106 @@ class Quiet : public export_::movie::ExportProgress {
     bool cancelled() override { return false; }
 };
 
-double ours_seconds() {
+double export_seconds(std::shared_ptr<const document::Document> doc, const export_::movie::ExportSources& sources,
+                      const fs::path& target) {
+    Quiet quiet;
+    auto start = Clock::now();
+    auto done = export_::movie::export_movie(
+        std::move(doc), {{}, target.string(), export_::presets::export_choice_by_id("youtube_1080p"), false}, quiet,
+        sources);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!done)
+        fail("the export failed: " + done.error().reason);
+    return seconds;
+}
+
+// The same frames for ffmpeg through a named pipe (2 GB as a file), written by a thread while
+// ffmpeg reads them, as our draw threads make them while we encode.
+std::jthread feed_frames(const fs::path& pipe) {
+    fs::remove(pipe);
+    if (::mkfifo(pipe.c_str(), 0600) != 0)
+        fail("no named pipe for the frames");
+    return std::jthread([pipe] {
+        // Frames differ only in their index rows on top: the bars below are made once, so that
+        // the feeding does not slow ffmpeg down.
+        const auto bars = export_::pipeline::testing::pattern_frame(kW, kH, 0);
+        const size_t top = size_t{kW} * 32 * 4;
+        int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+        auto write_all = [fd](const uint8_t* p, size_t n) {
+            while (n > 0) {
+                ssize_t done = ::write(fd, p, n);
+                if (done <= 0)
+                    return false;
+                p += done;
+                n -= static_cast<size_t>(done);
+            }
+            return true;
+        };
+        for (uint32_t i = 0; i < kFrames; ++i) {
+            auto index_rows = export_::pipeline::testing::pattern_frame(kW, 32, i);
+            if (!write_all(index_rows.data(), top) || !write_all(bars.data() + top, bars.size() - top))
+                break;
+        }
+        ::close(fd);
+    });
+}
+
+// The same sound as a file.
+void dump_sound() {
+    fs::create_directories(kFolder);
+    auto wave = sine(size_t{10} * kRate);
+    std::ofstream sound(kFolder / "sound.f32", std::ios::binary);
+    for (float s : wave) {
+        sound.write(reinterpret_cast<const char*>(&s), 4);
+        sound.write(reinterpret_cast<const char*>(&s), 4);
+    }
+}
+
+struct FfmpegRun {
+    double seconds = 0;
+    double peak_mib = 0;
+};
+
+// ffmpeg with the export's settings after the given inputs; its own peak from -benchmark. It is
+// started by a shell that stays: a process exec'd straight from ours would count our peak as its.
+FfmpegRun ffmpeg_encode(std::vector<std::string> inputs, const fs::path& out) {
+    std::vector<std::string> argv{"sh",      "-c",           "\"$@\"; exit $?", "sh", "ffmpeg", "-nostdin",
+                                  "-hide_banner", "-nostats", "-benchmark",    "-y"};
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    for (const char* a : {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0", "-b:v", "12M",
+                          "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace",
+                          "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-b:a", "192k",
+                          "-movflags", "+faststart"})
+        argv.emplace_back(a);
+    argv.push_back(out.string());
+    auto start = Clock::now();
+    auto run = platform::test_tools::run_tool(argv);
+    FfmpegRun result{std::chrono::duration<double>(Clock::now() - start).count(), 0};
+    if (!run.ok())
+        fail(run.output);
+    if (size_t at = run.output.find("maxrss="); at != std::string::npos)
+        result.peak_mib = std::stod(run.output.substr(at + 7)) / 1024.0;
+    return result;
+}
+
+void report(benchmark::State& state, double ours, double peak, const FfmpegRun& baseline) {
+    state.counters["ffmpeg_s"] = baseline.seconds;
+    state.counters["ours_s"] = ours;
+    state.counters["x ffmpeg"] = ours / baseline.seconds;
+    state.counters["peak_MiB"] = peak;
+    state.counters["ffmpeg_peak_MiB"] = baseline.peak_mib;
+}
+
+void BM_EncodeOnly(benchmark::State& state) {
+    dump_sound();
+    std::jthread feeder = feed_frames(kFolder / "frames.bgra");
+    FfmpegRun baseline = ffmpeg_encode({"-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080", "-r", "25", "-i",
+                                        (kFolder / "frames.bgra").string(), "-f", "f32le", "-ar", "48000", "-ac", "2",
+                                        "-i", (kFolder / "sound.f32").string()},
+                                       kFolder / "ffmpeg.mp4");
     export_::movie::ExportSources sources;
     sources.frames = [](const export_::movie::FrameSourceRequest&) {
         return std::make_shared<export_::pipeline::testing::PatternSource>(kW, kH);
@@ -62,70 +201,53 @@ double ours_seconds() {
         auto wave = sine(size_t{10} * rate);
         return audio::core::AudioBuffer::make({wave, wave}, rate);
     };
-    Quiet quiet;
-    fs::path target = kFolder / "ours.mp4";
-    auto start = Clock::now();
-    auto done = export_::movie::export_movie(
-        ten_seconds(), {{}, target.string(), export_::presets::export_choice_by_id("youtube_1080p"), false}, quiet,
-        sources);
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!done) {
-        std::fprintf(stderr, "bench_export: the export failed: %s\n", done.error().reason.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-// The same frames and sound as files for ffmpeg.
-void dump_inputs() {
-    fs::create_directories(kFolder);
-    std::ofstream frames(kFolder / "frames.bgra", std::ios::binary);
-    for (uint32_t i = 0; i < kFrames; ++i) {
-        auto frame = export_::pipeline::testing::pattern_frame(kW, kH, i);
-        frames.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
-    }
-    auto wave = sine(size_t{10} * kRate);
-    std::ofstream sound(kFolder / "sound.f32", std::ios::binary);
-    for (float s : wave) {
-        sound.write(reinterpret_cast<const char*>(&s), 4);
-        sound.write(reinterpret_cast<const char*>(&s), 4);
-    }
-}
-
-double ffmpeg_seconds() {
-    auto start = Clock::now();
-    auto run = platform::test_tools::run_tool(
-        {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1920x1080",
-         "-r", "25", "-i", (kFolder / "frames.bgra").string(), "-f", "f32le", "-ar", "48000", "-ac", "2", "-i",
-         (kFolder / "sound.f32").string(), "-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0",
-         "-b:v", "12M", "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709:out_range=tv",
-         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-b:a", "192k",
-         "-movflags", "+faststart", (kFolder / "ffmpeg.mp4").string()});
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!run.ok()) {
-        std::fprintf(stderr, "bench_export: %s\n", run.output.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-void BM_EncodeOnly(benchmark::State& state) {
-    dump_inputs();
-    double baseline = ffmpeg_seconds();
-    double ours = 0;
+    auto doc = sequence_of(document::ClipSource::color({1, 1, 1, 1}), std::nullopt);
+    double ours = 0, peak = 0;
     for (auto _ : state) {
-        ours = ours_seconds();
+        reset_peak_memory();
+        ours = export_seconds(doc, sources, kFolder / "ours.mp4");
+        peak = peak_memory_mib();
         state.SetIterationTime(ours);
     }
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["ffmpeg_s"] = baseline;
-    state.counters["ours_s"] = ours;
-    state.counters["x ffmpeg"] = ours / baseline;
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    fs::remove(kFolder / "frames.bgra");
+    report(state, ours, peak, baseline);
 }
 BENCHMARK(BM_EncodeOnly)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_EndToEnd(benchmark::State& state) {
+    fs::create_directories(kFolder);
+    const fs::path clip = kFolder / "clip.mp4";
+    auto made = platform::test_tools::expect_made(
+        platform::test_tools::run_tool(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=10",
+             "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-vf",
+             "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "12M",
+             "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+             "-c:a", "aac", "-ac", "2", clip.string()}),
+        clip);
+    if (!made.ok())
+        fail(made.output + made.problem);
+    FfmpegRun baseline = ffmpeg_encode({"-i", clip.string()}, kFolder / "ffmpeg_transcode.mp4");
+
+    auto item = media::import::import_media_file(clip, 9);
+    if (!item)
+        fail("the clip could not be imported: " + item.error());
+    double ours = 0, peak = 0;
+    for (auto _ : state) {
+        auto doc = sequence_of(document::ClipSource::media(9), 9);
+        doc->timeline.media.make_writable().emplace_back(*item);
+        reset_peak_memory();
+        // A fresh cache of the editor's budget: nothing decoded before the export.
+        auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
+        cache->set_paths({{9, item->path}});
+        ours = export_seconds(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
+        peak = peak_memory_mib();
+        state.SetIterationTime(ours);
+    }
+    report(state, ours, peak, baseline);
+}
+BENCHMARK(BM_EndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "audio/core/frames.h"
+#include "platform/memory/memory.h"
 
 namespace tavel_app::audio::mixdown {
 namespace {
@@ -15,17 +15,6 @@ constexpr uint64_t kMaxFrames = 750'000'000;
 using ::audio::core::frames_at;
 
 }  // namespace
-
-std::optional<uint64_t> available_memory() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string name;
-    uint64_t kib = 0;
-    std::string unit;
-    while (meminfo >> name >> kib >> unit) {
-        if (name == "MemAvailable:") return kib * 1024;
-    }
-    return std::nullopt;
-}
 
 std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Project& project, TrackList video_tracks,
                                                               TrackList audio_tracks, media::cache::MediaCache& cache,
@@ -55,7 +44,7 @@ std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Pr
     if (span > kMaxFrames) return too_much();
     const uint64_t frames = span + graph->latency;
     // Two channels of 32-bit samples; refusing beats ending the program with the user's work.
-    if (auto available = available_memory(); available && frames * 2 * sizeof(float) > *available) return too_much();
+    if (auto available = platform::memory::available_memory(); available && frames * 2 * sizeof(float) > *available) return too_much();
 
     std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
     std::array<float*, 2> outputs{out[0].data(), out[1].data()};

@@ -61,9 +61,6 @@ std::vector<::audio::effects::AudioEffect> audio_effects_from_params(const json:
 std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<float>> source, double position,
                                                  double span, double step, uint64_t frames, bool reverse);
 
-// Memory the system can give now (MemAvailable), or none when it cannot be read.
-std::optional<uint64_t> available_memory();
-
 // Called with the share done (0..1); false cancels.
 using Progress = std::function<bool(float)>;
 

@@ -331,8 +331,6 @@ TEST(Mixdown, RangesRatesLimitsAndCancelling) {
 
     EXPECT_EQ(mix(f, audio, 48000, std::pair{sec(0), sec(20'000)}).error(),
               AudioError::limit("too much audio to hold in memory"));
-    ASSERT_TRUE(available_memory());
-    EXPECT_GT(*available_memory(), 0u);
 
     // A reversed clip with a hostile length is not rendered: the mix of a part stays silent.
     Clip endless = media_clip(11, 1, 0, 1e7);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files/write_file_atomically.h"
+#include "platform/memory/memory.h"
 #include "tavel_app/document/time/frame_rate.h"
 #include "tavel_app/export/faststart/fast_start.h"
 #include "tavel_app/export/sink/sink_writer.h"
@@ -143,6 +144,9 @@ std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserve
                 return written;
             progress.progress(0.1f + static_cast<float>(i + 1) / static_cast<float>(n) * 0.98f * 0.9f);
         }
+        // The composition thread covers more frames than the movie has; stopping it now keeps
+        // those spare frames from taking the processors while the encoder finishes.
+        frames.reset();
         if (progress.cancelled())
             return std::unexpected(MediaError::cancelled());
         if (auto finished = sink->finish(); !finished)
@@ -175,7 +179,7 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
             double seconds = s.duration.to_seconds();
             auto compose = static_cast<uint64_t>(std::max(1.0, std::ceil(s.rate.fps() * seconds))) + 16;
             unsigned threads = sources.draw_threads.value_or(pipeline::draw_thread_count(
-                std::thread::hardware_concurrency(), false, pipeline::available_memory(),
+                std::thread::hardware_concurrency(), false, platform::memory::available_memory(),
                 pipeline::draw_thread_bytes(s.width, s.height)));
             frames.emplace(pipeline::start_frame_pipeline(std::move(source), {compose, s.width, s.height, threads}));
         }

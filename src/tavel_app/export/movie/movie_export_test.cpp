@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <span>
 
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
@@ -146,6 +147,32 @@ TEST_F(MovieExport, MovieWithSoundInOrderWithFastStart) {
     for (int i = 0; i < 30; ++i) {
         auto* frame = reinterpret_cast<const uint8_t*>(decoded.output.data()) + size_t(i) * kW * kH * 4;
         EXPECT_EQ(pipeline::testing::pattern_index(frame, kW), i);
+    }
+}
+
+// youtube_1080p's own size and bitrate: pattern frames come back in order and close to what was
+// drawn (a third of a second keeps it quick).
+TEST_F(MovieExport, PatternFramesKeepTheirQualityAtTheYouTubeBitrate) {
+    constexpr uint32_t kFullW = 1920, kFullH = 1080, kFrames = 10;
+    stand_ins_.source = std::make_shared<PatternSource>(kFullW, kFullH);
+    Recorder progress;
+    fs::path target = folder_ / "youtube.mp4";
+    ExportRequest request{{{Rational::integer(0), Rational::make(kFrames, 30)}}, target.string(),
+                          presets::export_choice_by_id("youtube_1080p"), false};
+    auto done = export_movie(one_second_sequence(), request, progress, stand_ins_.sources());
+    ASSERT_TRUE(done) << done.error().reason;
+
+    auto decoded = run_tool({"ffmpeg", "-v", "error", "-i", target.string(), "-f", "rawvideo", "-pix_fmt", "bgra",
+                             "-vf", "scale=in_color_matrix=bt709:in_range=tv", "-"});
+    ASSERT_TRUE(decoded.ok()) << decoded;
+    const size_t frame_bytes = size_t{kFullW} * kFullH * 4;
+    ASSERT_EQ(decoded.output.size(), kFrames * frame_bytes);
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        std::span<const uint8_t> frame(reinterpret_cast<const uint8_t*>(decoded.output.data()) + i * frame_bytes,
+                                       frame_bytes);
+        EXPECT_EQ(pipeline::testing::pattern_index(frame.data(), kFullW), static_cast<int>(i));
+        EXPECT_GE(pipeline::testing::bgr_psnr(frame, pipeline::testing::pattern_frame(kFullW, kFullH, i)), 35.0)
+            << "frame " << i;
     }
 }
 

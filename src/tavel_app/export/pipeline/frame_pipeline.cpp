@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -47,18 +46,6 @@ unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t
     if (memory && per_thread > 0)
         count = static_cast<unsigned>(std::clamp<uint64_t>(*memory / per_thread, 1, count));
     return count;
-}
-
-std::optional<uint64_t> available_memory() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    uint64_t kib = 0;
-    std::string unit;
-    while (in >> key >> kib >> unit) {
-        if (key == "MemAvailable:")
-            return kib * 1024;
-    }
-    return std::nullopt;
 }
 
 uint64_t draw_thread_bytes(uint32_t width, uint32_t height) {

@@ -42,8 +42,6 @@ class ExportFrameSource {
 // `bytes_per_thread` (at least one thread).
 unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t> available_memory = std::nullopt,
                            uint64_t bytes_per_thread = 0);
-// The memory the system can give now (MemAvailable), nothing when it cannot be read.
-std::optional<uint64_t> available_memory();
 // What one draw thread may need for a frame of this size: its 1 GiB render cache and canvases.
 uint64_t draw_thread_bytes(uint32_t width, uint32_t height);
 

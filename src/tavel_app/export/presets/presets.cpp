@@ -7,6 +7,7 @@
 #include <charconv>
 #include <utility>
 
+#include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
 
 namespace tavel_app::export_::presets {
@@ -16,39 +17,37 @@ constexpr FrameSize kFullHd{1920, 1080};
 constexpr FrameSize kUhd{3840, 2160};
 constexpr FrameSize kVertical{1080, 1920};
 
-// English labels. The interface catalogue has no export texts yet; these are what it will hold.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kChoiceLabels = {{
-    {"same", "Same as the sequence"},
-    {"small", "Smaller file"},
-    {"tiktok", "TikTok"},
-    {"prores", "For further editing"},
-    {"vertical", "Reels and Shorts"},
-    {"web_small", "Web, small"},
-    {"master_4k", "4K master"},
-    {"youtube_4k", "YouTube 4K"},
-    {"transparent", "With transparency"},
-    {"youtube_1080p", "YouTube"},
-    {"instagram_feed", "Instagram feed"},
-}};
-constexpr std::string_view kSoundOnly = "Sound only";
+using l10n::EditorText;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kSequenceLabels = {{
-    {"uhd", "Widescreen 4K"},
-    {"hd720", "Widescreen 720p"},
-    {"square", "Square"},
-    {"vertical", "Vertical (Reels, Shorts, TikTok)"},
-    {"portrait", "Portrait 4:5 (Instagram feed)"},
+constexpr std::array<std::pair<std::string_view, EditorText>, 11> kChoiceLabels = {{
+    {"same", EditorText::ExportChoiceSame},
+    {"small", EditorText::ExportChoiceSmall},
+    {"tiktok", EditorText::ExportChoiceTikTok},
+    {"prores", EditorText::ExportChoiceProRes},
+    {"vertical", EditorText::ExportChoiceVertical},
+    {"web_small", EditorText::ExportChoiceWebSmall},
+    {"master_4k", EditorText::ExportChoiceMaster4k},
+    {"youtube_4k", EditorText::ExportChoiceYouTube4k},
+    {"transparent", EditorText::ExportChoiceTransparent},
+    {"youtube_1080p", EditorText::ExportChoiceYouTube},
+    {"instagram_feed", EditorText::ExportChoiceInstagramFeed},
 }};
-constexpr std::string_view kWidescreenHd = "Widescreen HD";
-constexpr std::string_view kSizeRateTemplate = "{w} × {h}, {fps} frames a second";
+
+constexpr std::array<std::pair<std::string_view, EditorText>, 5> kSequenceLabels = {{
+    {"uhd", EditorText::SequenceFormatWidescreen4k},
+    {"hd720", EditorText::SequenceFormatWidescreen720p},
+    {"square", EditorText::SequenceFormatSquare},
+    {"vertical", EditorText::SequenceFormatVertical},
+    {"portrait", EditorText::SequenceFormatPortrait},
+}};
 
 template <class Table>
-std::string_view label_in(const Table& table, std::string_view id, std::string_view fallback) {
+std::string label_in(const Table& table, std::string_view id, EditorText fallback) {
     for (const auto& [key, label] : table) {
         if (key == id)
-            return label;
+            return std::string(l10n::text(label));
     }
-    return fallback;
+    return std::string(l10n::text(fallback));
 }
 
 // "25", "29.97", "23.976": three decimals without trailing zeros.
@@ -180,18 +179,18 @@ bool is_available(const ExportChoice& choice, const EncodeCapabilities& capabili
 }
 
 std::string export_choice_label(std::string_view id) {
-    return std::string(label_in(kChoiceLabels, id, kSoundOnly));
+    return label_in(kChoiceLabels, id, EditorText::ExportChoiceSoundOnly);
 }
 
 std::string sequence_preset_label(std::string_view id) {
-    return std::string(label_in(kSequenceLabels, id, kWidescreenHd));
+    return label_in(kSequenceLabels, id, EditorText::SequenceFormatWidescreenHd);
 }
 
 std::string format_sequence_size_rate(const SequencePreset& preset) {
     std::string w = std::to_string(preset.width);
     std::string h = std::to_string(preset.height);
     std::string fps = rate_display_text(preset.rate);
-    return l10n::fill_placeholders(kSizeRateTemplate, {{"w", w}, {"h", h}, {"fps", fps}});
+    return l10n::fill_placeholders(l10n::text(EditorText::SequenceSizeRate), {{"w", w}, {"h", h}, {"fps", fps}});
 }
 
 }  // namespace tavel_app::export_::presets

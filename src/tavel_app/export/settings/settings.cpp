@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "l10n/catalogue.h"
+
 namespace tavel_app::export_::settings {
 namespace {
 
@@ -59,7 +61,7 @@ std::expected<BuiltSettings, std::string> build_export_settings(const document::
     } else {
         built.duration = sequence->duration();
         if (built.duration.numerator <= 0)
-            return std::unexpected(std::string(kNothingToExport));
+            return std::unexpected(std::string(l10n::text(l10n::EditorText::NothingToExport)));
     }
 
     const presets::ExportPreset* preset =

@@ -61,8 +61,6 @@ struct BuiltSettings {
     ExportSettings settings;
 };
 
-inline constexpr const char* kNothingToExport = "There is nothing in the timeline to export yet.";
-
 // The settings of one export of the document's active sequence; a failure is a plain text.
 std::expected<BuiltSettings, std::string> build_export_settings(const document::Document& document,
                                                                 const ExportRequest& request);

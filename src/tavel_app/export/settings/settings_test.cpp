@@ -93,7 +93,7 @@ TEST(BuildExportSettings, Failures) {
     none.active = 99;
     EXPECT_EQ(build_export_settings(none, request).error(), "no sequence");
     Document empty = document_of(1920, 1080, {25, 1}, Rational::integer(0));
-    EXPECT_EQ(build_export_settings(empty, request).error(), kNothingToExport);
+    EXPECT_EQ(build_export_settings(empty, request).error(), "There is nothing in the timeline to export yet.");
     presets::ExportChoice ghost{{}, "ghost", "no_preset", {}, true, VideoCodec::None};
     request.choice = &ghost;
     EXPECT_EQ(build_export_settings(document_of(64, 64, {25, 1}), request).error(), "no such preset");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <limits>
 
 #include "tavel_app/export/sound/sound_blocks.h"
@@ -138,11 +139,16 @@ std::expected<void, MediaError> SinkWriter::write_frame(uint64_t k, const media:
     const size_t length = plane.data ? plane.data->size() : 0;
     if (picture.height == 0 || plane.stride < row || length < plane.stride * (picture.height - 1) + row)
         return std::unexpected(MediaError::invalid("the frame is shorter than its size"));
-    packed_.clear();
-    pack_rows(picture.height, row, plane.data->data(), plane.stride, packed_);
-    if (packed_.size() >= (uint64_t{1} << 32))
+    if (uint64_t{row} * picture.height >= (uint64_t{1} << 32))
         return std::unexpected(MediaError::invalid("a frame is too large"));
-    if (auto written = writer_->write_video(packed_); !written)
+    // Rows that follow each other already are handed over as they are: no copy of the frame.
+    std::span<const uint8_t> rows(plane.data->data(), row * picture.height);
+    if (plane.stride != row) {
+        packed_.clear();
+        pack_rows(picture.height, row, plane.data->data(), plane.stride, packed_);
+        rows = packed_;
+    }
+    if (auto written = writer_->write_video(rows); !written)
         return std::unexpected(write_error(written.error()));
     if (!sound_)
         return {};

@@ -82,8 +82,9 @@ struct Encoded {
     fs::path path;
 };
 
+// `padding` bytes of noise after each row of the frames handed over.
 fs::path encode(const std::string& name, const ExportSettings& s, const audio::core::AudioBuffer* sound,
-                uint64_t frames) {
+                uint64_t frames, size_t padding = 0) {
     fs::create_directories(ZVP_TEST_OUTPUT);
     fs::path path = fs::path(ZVP_TEST_OUTPUT) / name;
     fs::remove(path);
@@ -97,6 +98,14 @@ fs::path encode(const std::string& name, const ExportSettings& s, const audio::c
     }
     for (uint64_t k = 0; k < frames; ++k) {
         auto picture = media::picture::Picture::from_bgra8(kW, kH, pattern_frame(k));
+        if (padding > 0) {
+            const size_t row = size_t{kW} * 4, stride = row + padding;
+            auto padded = std::make_shared<std::vector<uint8_t>>(stride * kH, uint8_t{0xa5});
+            for (size_t y = 0; y < kH; ++y)
+                std::memcpy(padded->data() + y * stride, picture->planes[0].data->data() + y * row, row);
+            picture->planes[0].data = padded;
+            picture->planes[0].stride = stride;
+        }
         EXPECT_TRUE(sink->write_frame(k, *picture));
     }
     auto done = sink->finish();
@@ -224,6 +233,13 @@ TEST(SinkWriter, Refusals) {
     mono.channels = 1;
     fs::path path = encode("mono.mp4", mono, &sound, 2);
     EXPECT_TRUE(fs::file_size(path) > 0);
+}
+
+TEST(SinkWriter, PaddedRowsEncodeAsPackedOnes) {
+    auto settings = movie_settings(presets::VideoCodec::H264, false);
+    settings.duration = Rational::make(3, 25);
+    EXPECT_EQ(decode_bgra(encode("padded.mp4", settings, nullptr, 3, 20)),
+              decode_bgra(encode("packed.mp4", settings, nullptr, 3)));
 }
 
 TEST(SinkWriter, FrameChecks) {

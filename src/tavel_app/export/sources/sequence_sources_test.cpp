@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <map>
+#include <mutex>
+#include <span>
+#include <thread>
 
 #include "platform/test_tools/tool_run.h"
+#include "tavel_app/export/pipeline/testing/pattern_source.h"
+#include "tavel_app/media/import/import.h"
 
 namespace tavel_app::export_::sources {
 namespace {
@@ -121,6 +127,146 @@ TEST(SequenceFrames, WideSequenceInATallExportHasBars) {
         EXPECT_GT(picture[2], 230) << "row " << y;
         EXPECT_LT(picture[1], 30) << "row " << y;
     }
+}
+
+// The sequence's frames, keeping a copy of each frame its draw threads hand to the export.
+class KeepingSource : public pipeline::ExportFrameSource, public std::enable_shared_from_this<KeepingSource> {
+  public:
+    explicit KeepingSource(std::shared_ptr<pipeline::ExportFrameSource> inner) : inner_(std::move(inner)) {}
+
+    std::optional<pipeline::DrawRequest> compose(uint64_t index) override { return inner_->compose(index); }
+
+    bool start_draw_thread(uint32_t n, pipeline::WorkerStart start) override {
+        auto [replies, drawn] = compositor::export_worker::ReplyChannel::make(2);
+        if (!inner_->start_draw_thread(n, {std::move(replies), start.requests, start.use_gpu, start.parts}))
+            return false;
+        std::thread([self = shared_from_this(), drawn = std::move(drawn), out = std::move(start.replies)]() mutable {
+            while (auto reply = drawn.receive()) {
+                if (auto* bytes = std::get_if<std::vector<uint8_t>>(&reply->result)) {
+                    std::lock_guard lock(self->mutex_);
+                    self->kept_[reply->index] = *bytes;
+                }
+                if (!out.send(std::move(*reply)))
+                    return;
+            }
+        }).detach();
+        return true;
+    }
+
+    std::map<uint64_t, std::vector<uint8_t>> kept() {
+        std::lock_guard lock(mutex_);
+        return kept_;
+    }
+
+  private:
+    std::shared_ptr<pipeline::ExportFrameSource> inner_;
+    std::mutex mutex_;
+    std::map<uint64_t, std::vector<uint8_t>> kept_;
+};
+
+// A 1080p H.264 clip on V1 and a WAV on A1, both made by ffmpeg and imported as the editor
+// imports them, exported with youtube_1080p through the real pipeline, decoder, compositor and
+// mix. Every frame of the movie must decode close to what our decoding and drawing gave for it,
+// those frames must be what drawing the sequence alone gives at their times, and the sound's
+// onset half a second in must stay there.
+TEST(SequenceExport, ImportedClipAndSoundExportEndToEnd) {
+    using platform::test_tools::expect_made;
+    using platform::test_tools::run_tool;
+    using settings::Rational;
+    constexpr uint32_t kW = 1920, kH = 1080, kFrames = 25;
+    const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "end-to-end";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path clip = folder / "clip.mp4", wav = folder / "sound.wav", target = folder / "out.mp4";
+    auto made_clip = expect_made(
+        run_tool({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=1",
+                  "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "veryfast",
+                  "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                  clip.string()}),
+        clip);
+    ASSERT_TRUE(made_clip.ok()) << made_clip;
+    // Silence, then a 1 kHz tone from 0.5 s on.
+    auto made_wav = expect_made(
+        run_tool({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                  "aevalsrc=if(gte(t\\,0.5)\\,0.25*sin(2*PI*1000*t)\\,0):s=48000:d=1", "-ac", "2", "-c:a", "pcm_s16le",
+                  wav.string()}),
+        wav);
+    ASSERT_TRUE(made_wav.ok()) << made_wav;
+
+    auto doc = std::make_shared<document::Document>();
+    auto video_item = media::import::import_media_file(clip, 1);
+    ASSERT_TRUE(video_item) << video_item.error();
+    auto sound_item = media::import::import_media_file(wav, 2);
+    ASSERT_TRUE(sound_item) << sound_item.error();
+    doc->timeline.media.make_writable().emplace_back(*video_item);
+    doc->timeline.media.make_writable().emplace_back(*sound_item);
+    document::Sequence sequence = document::Sequence::make(3, "S", {kW, kH, {25, 1}, false, {}});
+    Track v1;
+    v1.id = 4;
+    v1.clips = document::make_shared_list(
+        std::vector<Clip>{Clip::make(5, ClipSource::media(1), Rational::integer(0), Rational::integer(1))});
+    Track a1;
+    a1.id = 6;
+    a1.kind = document::TrackKind::audio;
+    a1.clips = document::make_shared_list(
+        std::vector<Clip>{Clip::make(7, ClipSource::media(2), Rational::integer(0), Rational::integer(1))});
+    sequence.video_tracks = document::make_shared_list(std::vector<Track>{v1});
+    sequence.audio_tracks = document::make_shared_list(std::vector<Track>{a1});
+    doc->timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
+    doc->active = 3;
+    auto cache = media::cache::MediaCache::create(256 << 20);
+    cache->set_paths({{1, video_item->path}, {2, sound_item->path}});
+
+    movie::ExportSources sources = sequence_sources(cache);
+    std::shared_ptr<KeepingSource> keeping;
+    sources.frames = [&, frames = sources.frames](const movie::FrameSourceRequest& wanted) {
+        keeping = std::make_shared<KeepingSource>(frames(wanted));
+        return keeping;
+    };
+    NoProgress progress;
+    auto done = movie::export_movie(doc, {{}, target.string(), presets::export_choice_by_id("youtube_1080p"), false},
+                                    progress, sources);
+    ASSERT_TRUE(done) << done.error().reason;
+
+    auto probed = run_tool({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                            "stream=codec_name,profile,width,height,nb_read_frames,sample_rate,channels", "-of",
+                            "default=nw=1", target.string()});
+    ASSERT_TRUE(probed.ok()) << probed;
+    EXPECT_TRUE(probed.output.starts_with("codec_name=h264\nprofile=High\nwidth=1920\nheight=1080\nnb_read_frames=25\n"
+                                          "codec_name=aac\nprofile=LC\nsample_rate=48000\nchannels=2\n"))
+        << probed.output;
+
+    auto decoded = run_tool({"ffmpeg", "-v", "error", "-i", target.string(), "-f", "rawvideo", "-pix_fmt", "bgra",
+                             "-vf", "scale=in_color_matrix=bt709:in_range=tv", "-"});
+    ASSERT_TRUE(decoded.ok()) << decoded;
+    const size_t frame_bytes = size_t{kW} * kH * 4;
+    ASSERT_EQ(decoded.output.size(), kFrames * frame_bytes);
+    // The pipeline may draw a few frames past the end before it stops.
+    auto drawn = keeping->kept();
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(drawn[i].size(), frame_bytes) << "frame " << i;
+        std::span<const uint8_t> got(reinterpret_cast<const uint8_t*>(decoded.output.data()) + i * frame_bytes,
+                                     frame_bytes);
+        EXPECT_GE(pipeline::testing::bgr_psnr(got, drawn[i]), 35.0) << "frame " << i;
+    }
+    // Drawing a frame alone takes long here; the first, a middle and the last one stand for all.
+    auto draw = sequence_still(cache);
+    for (uint32_t i : {0u, 13u, kFrames - 1}) {
+        auto alone = draw(*doc, sequence, Rational::make(i, 25));
+        ASSERT_TRUE(alone) << "frame " << i;
+        EXPECT_TRUE(alone->bgra == drawn[i]) << "frame " << i;
+    }
+
+    auto sound = run_tool({"ffmpeg", "-v", "error", "-i", target.string(), "-af", "pan=mono|c0=c0", "-f", "f32le",
+                           "-"});
+    ASSERT_TRUE(sound.ok()) << sound;
+    std::vector<float> samples(sound.output.size() / 4);
+    std::memcpy(samples.data(), sound.output.data(), samples.size() * 4);
+    EXPECT_NEAR(double(samples.size()), 48'000, 1024);
+    size_t onset = 0;
+    while (onset < samples.size() && std::abs(samples[onset]) < 0.05f)
+        ++onset;
+    EXPECT_NEAR(double(onset), 24'000, 1024);
 }
 
 TEST(SequenceStill, SavesTheSequenceFrameAsPng) {

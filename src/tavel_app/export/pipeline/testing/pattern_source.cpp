@@ -1,5 +1,8 @@
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace tavel_app::export_::pipeline::testing {
@@ -29,6 +32,20 @@ int pattern_index(const uint8_t* bgra, uint32_t width) {
     for (uint32_t b = 0; b < 8; ++b)
         code |= (bgra[(size_t{16} * width + b * block + block / 2) * 4 + 1] > 128) << b;
     return code;
+}
+
+double bgr_psnr(std::span<const uint8_t> bgra, std::span<const uint8_t> reference) {
+    double sum = 0;
+    const size_t n = std::min(bgra.size(), reference.size());
+    for (size_t i = 0; i + 3 < n; i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            double d = double(bgra[i + c]) - double(reference[i + c]);
+            sum += d * d;
+        }
+    }
+    if (sum == 0)
+        return std::numeric_limits<double>::infinity();
+    return 10 * std::log10(255.0 * 255.0 / (sum / double(n / 4 * 3)));
 }
 
 std::optional<std::vector<uint8_t>> PatternSource::draw(uint64_t index) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "tavel_app/export/pipeline/frame_pipeline.h"
@@ -19,6 +20,10 @@ inline constexpr uint8_t kBars[4][3] = {{40, 180, 220}, {200, 60, 30}, {90, 90, 
 std::vector<uint8_t> pattern_frame(uint32_t width, uint32_t height, uint64_t index);
 // The index read back from a BGRA frame made by pattern_frame (block centres, row 16).
 int pattern_index(const uint8_t* bgra, uint32_t width);
+
+// Peak signal to noise of the blue, green and red bytes of a BGRA frame against a reference of
+// the same size, in dB; infinite when they are equal.
+double bgr_psnr(std::span<const uint8_t> bgra, std::span<const uint8_t> reference);
 
 // Frames for tests of the pipeline and the export: pattern frames, drawn in an order of the
 // test's choosing, failing or stopping where it says.

@@ -25,17 +25,6 @@ constexpr Table kEnglish = {
     "Dark",  // AppearanceDark
     "Check for Updates…",  // CheckForUpdates
     "Contact Support…",  // ContactSupport
-    "Aurora Trip",  // DemoProjectName
-    "Over the fjord",  // DemoShot1
-    "The green curtain",  // DemoShot2
-    "Light on the lake",  // DemoShot3
-    "Dawn",  // DemoShot4
-    "Narrator",  // DemoNarrator
-    "Music",  // DemoMusic
-    "We drove north until the roads ran out.",  // DemoCaption1
-    "Then the sky began to move.",  // DemoCaption2
-    "Green light, folding like a curtain over the water.",  // DemoCaption3
-    "By dawn, it was gone. We are going back.",  // DemoCaption4
 };
 
 constexpr Table kDeutsch = {
@@ -55,17 +44,6 @@ constexpr Table kDeutsch = {
     "Dunkel",  // AppearanceDark
     "Nach Updates suchen…",  // CheckForUpdates
     "Support kontaktieren…",  // ContactSupport
-    "Polarlichtreise",  // DemoProjectName
-    "Über dem Fjord",  // DemoShot1
-    "Der grüne Vorhang",  // DemoShot2
-    "Licht auf dem See",  // DemoShot3
-    "Morgendämmerung",  // DemoShot4
-    "Erzähler",  // DemoNarrator
-    "Musik",  // DemoMusic
-    "Wir fuhren nach Norden, bis die Straßen endeten.",  // DemoCaption1
-    "Dann begann der Himmel sich zu bewegen.",  // DemoCaption2
-    "Grünes Licht, das sich wie ein Vorhang über das Wasser legte.",  // DemoCaption3
-    "Bei Tagesanbruch war es verschwunden. Wir kommen wieder.",  // DemoCaption4
 };
 
 constexpr Table kFrancais = {
@@ -85,17 +63,6 @@ constexpr Table kFrancais = {
     "Sombre",  // AppearanceDark
     "Rechercher des mises à jour…",  // CheckForUpdates
     "Contacter l’assistance…",  // ContactSupport
-    "Voyage sous l'aurore",  // DemoProjectName
-    "Au-dessus du fjord",  // DemoShot1
-    "Le rideau vert",  // DemoShot2
-    "Lumière sur le lac",  // DemoShot3
-    "L'aube",  // DemoShot4
-    "Narrateur",  // DemoNarrator
-    "Musique",  // DemoMusic
-    "Nous avons roulé vers le nord jusqu'au bout des routes.",  // DemoCaption1
-    "Puis le ciel s'est mis à bouger.",  // DemoCaption2
-    "Une lumière verte, pliée comme un rideau au-dessus de l'eau.",  // DemoCaption3
-    "À l'aube, tout avait disparu. Nous y retournerons.",  // DemoCaption4
 };
 
 constexpr Table kEspanol = {
@@ -115,17 +82,6 @@ constexpr Table kEspanol = {
     "Oscuro",  // AppearanceDark
     "Buscar actualizaciones…",  // CheckForUpdates
     "Contactar con soporte…",  // ContactSupport
-    "Viaje a la aurora",  // DemoProjectName
-    "Sobre el fiordo",  // DemoShot1
-    "La cortina verde",  // DemoShot2
-    "Luz sobre el lago",  // DemoShot3
-    "Amanecer",  // DemoShot4
-    "Narrador",  // DemoNarrator
-    "Música",  // DemoMusic
-    "Condujimos hacia el norte hasta que se acabaron las carreteras.",  // DemoCaption1
-    "Entonces el cielo empezó a moverse.",  // DemoCaption2
-    "Luz verde, plegándose como una cortina sobre el agua.",  // DemoCaption3
-    "Al amanecer se había ido. Volveremos.",  // DemoCaption4
 };
 
 constexpr Table kMagyar = {
@@ -145,17 +101,6 @@ constexpr Table kMagyar = {
     "Sötét",  // AppearanceDark
     "Frissítések keresése…",  // CheckForUpdates
     "Kapcsolat az ügyfélszolgálattal…",  // ContactSupport
-    "Sarkifény-túra",  // DemoProjectName
-    "A fjord felett",  // DemoShot1
-    "A zöld függöny",  // DemoShot2
-    "Fény a tavon",  // DemoShot3
-    "Hajnal",  // DemoShot4
-    "Narrátor",  // DemoNarrator
-    "Zene",  // DemoMusic
-    "Észak felé autóztunk, amíg el nem fogytak az utak.",  // DemoCaption1
-    "Aztán megmozdult az ég.",  // DemoCaption2
-    "Zöld fény, amely függönyként hullámzott a víz felett.",  // DemoCaption3
-    "Hajnalra eltűnt. Visszamegyünk.",  // DemoCaption4
 };
 
 constexpr Table kSlovencina = {
@@ -175,17 +120,6 @@ constexpr Table kSlovencina = {
     "Tmavý",  // AppearanceDark
     "Vyhľadať aktualizácie…",  // CheckForUpdates
     "Kontaktovať podporu…",  // ContactSupport
-    "Výlet za polárnou žiarou",  // DemoProjectName
-    "Nad fjordom",  // DemoShot1
-    "Zelená opona",  // DemoShot2
-    "Svetlo na jazere",  // DemoShot3
-    "Úsvit",  // DemoShot4
-    "Rozprávač",  // DemoNarrator
-    "Hudba",  // DemoMusic
-    "Šli sme na sever, kým sa neskončili cesty.",  // DemoCaption1
-    "Potom sa obloha začala hýbať.",  // DemoCaption2
-    "Zelené svetlo sa vlnilo ako opona nad vodou.",  // DemoCaption3
-    "Na úsvite bolo preč. Vrátime sa.",  // DemoCaption4
 };
 
 constexpr Table kRomana = {
@@ -205,17 +139,6 @@ constexpr Table kRomana = {
     "Întunecat",  // AppearanceDark
     "Caută actualizări…",  // CheckForUpdates
     "Contactează asistența…",  // ContactSupport
-    "Călătorie spre aurora",  // DemoProjectName
-    "Deasupra fiordului",  // DemoShot1
-    "Cortina verde",  // DemoShot2
-    "Lumină pe lac",  // DemoShot3
-    "Zori",  // DemoShot4
-    "Narator",  // DemoNarrator
-    "Muzică",  // DemoMusic
-    "Am condus spre nord până s-au terminat drumurile.",  // DemoCaption1
-    "Apoi cerul a început să se miște.",  // DemoCaption2
-    "Lumină verde, pliindu-se ca o cortină deasupra apei.",  // DemoCaption3
-    "În zori dispăruse. Ne vom întoarce.",  // DemoCaption4
 };
 // clang-format on
 

@@ -26,18 +26,6 @@ enum class ShellText : uint16_t {
     AppearanceDark,  // "Dark"
     CheckForUpdates,  // "Check for Updates…"
     ContactSupport,  // "Contact Support…"
-    // The generated demo project (also the self-test's).
-    DemoProjectName,  // "Aurora Trip"
-    DemoShot1,  // "Over the fjord"
-    DemoShot2,  // "The green curtain"
-    DemoShot3,  // "Light on the lake"
-    DemoShot4,  // "Dawn"
-    DemoNarrator,  // "Narrator"
-    DemoMusic,  // "Music"
-    DemoCaption1,  // "We drove north until the roads ran out."
-    DemoCaption2,  // "Then the sky began to move."
-    DemoCaption3,  // "Green light, folding like a curtain over the water."
-    DemoCaption4,  // "By dawn, it was gone. We are going back."
     kCount
 };
 

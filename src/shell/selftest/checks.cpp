@@ -15,14 +15,14 @@ namespace {
 namespace cmd = tavel_app::editor::commands;
 using tavel_app::document::time::Rational;
 
-std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
-
 double seconds_of(Rational t) { return static_cast<double>(t.numerator) / static_cast<double>(t.denominator); }
 
 }  // namespace
 
-CheckResult check_cut_and_ripple_delete() {
-    auto fixture = make_check_fixture("razor");
+std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
+
+CheckResult check_cut_and_ripple_delete(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("razor", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto& doc = fixture->document;
@@ -35,7 +35,7 @@ CheckResult check_cut_and_ripple_delete() {
     if (!sequence)
         return refused(cmd::EditError::nothing_to_change);
     const std::uint64_t only_v1[] = {tracks->v1};
-    auto pieces = cmd::split_all_at(*sequence, ids, Rational::integer(3), only_v1);
+    auto pieces = ops.split_all_at(*sequence, ids, Rational::integer(3), only_v1);
     if (!pieces)
         return refused(pieces.error());
     doc.timeline.next_id = ids.last;
@@ -45,7 +45,7 @@ CheckResult check_cut_and_ripple_delete() {
     sequence = cmd::active_sequence_for_edit(doc);
     if (!sequence)
         return refused(cmd::EditError::nothing_to_change);
-    if (auto e = cmd::ripple_remove_clips(*sequence, *pieces); cmd::is_refusal(e))
+    if (auto e = ops.ripple_remove_clips(*sequence, *pieces); cmd::is_refusal(e))
         return refused(e);
     const Rational l1 = sequence_length(tracks->v1, doc, doc.active);
     remove_check_folder(fixture->folder);
@@ -54,8 +54,8 @@ CheckResult check_cut_and_ripple_delete() {
     return std::unexpected("ripple delete left the length at " + time_debug(l1));
 }
 
-CheckResult check_insert_overwrite_lift_extract() {
-    auto fixture = make_check_fixture("insert");
+CheckResult check_insert_overwrite_lift_extract(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("insert", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
@@ -74,7 +74,7 @@ CheckResult check_insert_overwrite_lift_extract() {
         p.sequence_out = Rational::integer(to);
         p.video_track_id = tracks->v1;
         p.mode = mode;
-        auto placed = cmd::place_clip(doc, p);
+        auto placed = ops.place_clip(doc, p);
         if (!placed)
             return refused(placed.error());
         doc = std::move(placed->document);
@@ -89,13 +89,13 @@ CheckResult check_insert_overwrite_lift_extract() {
         return ok;
     if (sequence_length(tracks->v1, doc, doc.active) != longer)
         return std::unexpected(std::string("overwrite changed the length"));
-    auto lifted = cmd::lift_range(doc);
+    auto lifted = ops.lift_range(doc);
     if (!lifted)
         return refused(lifted.error());
     doc = std::move(*lifted);
     if (sequence_length(tracks->v1, doc, doc.active) != longer)
         return std::unexpected(std::string("lift changed the length"));
-    auto extracted = cmd::extract_range(doc);
+    auto extracted = ops.extract_range(doc);
     if (!extracted)
         return refused(extracted.error());
     doc = std::move(*extracted);
@@ -105,8 +105,8 @@ CheckResult check_insert_overwrite_lift_extract() {
     return {};
 }
 
-CheckResult check_double_speed() {
-    auto fixture = make_check_fixture("speed");
+CheckResult check_double_speed(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("speed", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto& doc = fixture->document;
@@ -121,7 +121,7 @@ CheckResult check_double_speed() {
         return std::unexpected(std::string("no narrator clip"));
     const std::uint64_t clip_id = (*track->clips)[0]->id;
     const double d0 = seconds_of((*track->clips)[0]->duration);
-    auto faster = cmd::change_speed(doc, clip_id, 2.0, false, true, false);
+    auto faster = ops.change_speed(doc, clip_id, 2.0, false, true, false);
     if (!faster)
         return refused(faster.error());
     const auto* after = cmd::find_active_sequence(*faster);

@@ -25,19 +25,19 @@ namespace {
 namespace cmd = tavel_app::editor::commands;
 namespace doc = tavel_app::document;
 using doc::time::Rational;
-using l10n::ShellText;
+using l10n::EditorText;
 
 struct Shot {
-    ShellText name;
+    EditorText name;
     float tint;
     float glow;
 };
-constexpr Shot kShots[] = {{ShellText::DemoShot1, 0.0f, 0.0f},
-                           {ShellText::DemoShot2, 0.3f, 0.0f},
-                           {ShellText::DemoShot3, 0.6f, 0.0f},
-                           {ShellText::DemoShot4, 0.2f, 0.8f}};
+constexpr Shot kShots[] = {{EditorText::DemoShot1, 0.0f, 0.0f},
+                           {EditorText::DemoShot2, 0.3f, 0.0f},
+                           {EditorText::DemoShot3, 0.6f, 0.0f},
+                           {EditorText::DemoShot4, 0.2f, 0.8f}};
 
-std::string shell_text(ShellText id) { return std::string(l10n::text(id)); }
+std::string demo_text(EditorText id) { return std::string(l10n::text(id)); }
 
 std::string edit_text(cmd::EditError e) { return std::string(cmd::edit_error_text(e)); }
 
@@ -149,7 +149,7 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
     format.width = 1920;
     format.height = 1080;
     format.rate = {25, 1};
-    doc::Document document = cmd::new_project_document(shell_text(ShellText::DemoProjectName), format);
+    doc::Document document = cmd::new_project_document(demo_text(EditorText::DemoProjectName), format);
     auto tracks = fixture_tracks(document);
     if (!tracks)
         return std::unexpected(tracks.error());
@@ -162,7 +162,7 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
         auto png = tavel_app::export_::still::write_png(pixels);
         if (!png)
             return std::unexpected(to_string(png.error()));
-        const auto file = folder / (shell_text(kShots[n].name) + ".png");
+        const auto file = folder / (demo_text(kShots[n].name) + ".png");
         if (auto ok = write_bytes(file, *png); !ok)
             return std::unexpected(ok.error());
         auto id = import_into(document, file);
@@ -184,7 +184,7 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
     auto speech = selftest_speech_signal();
     if (!speech)
         return std::unexpected(to_string(speech.error()));
-    const auto narration = folder / (shell_text(ShellText::DemoNarrator) + ".wav");
+    const auto narration = folder / (demo_text(EditorText::DemoNarrator) + ".wav");
     if (auto ok = tavel_app::export_::wav::write_wav_file(narration, *speech); !ok)
         return std::unexpected(ok.error());
     auto narration_id = import_into(document, narration);
@@ -196,7 +196,7 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
     auto music = selftest_music_signal();
     if (!music)
         return std::unexpected(to_string(music.error()));
-    const auto music_file = folder / (shell_text(ShellText::DemoMusic) + ".wav");
+    const auto music_file = folder / (demo_text(EditorText::DemoMusic) + ".wav");
     if (auto ok = tavel_app::export_::wav::write_wav_file(music_file, *music); !ok)
         return std::unexpected(ok.error());
     auto music_id = import_into(document, music_file);
@@ -211,22 +211,22 @@ std::expected<doc::Document, std::string> selftest_fixture(const std::filesystem
         return std::unexpected(edit_text(quieter.error()));
     document = std::move(*quieter);
 
-    doc::TitleSpec title = cmd::title_spec_with_text(shell_text(ShellText::DemoProjectName));
+    doc::TitleSpec title = cmd::title_spec_with_text(demo_text(EditorText::DemoProjectName));
     title.template_ = "headline";
     auto titled = cmd::add_title_clip(document, tracks->v2, Rational::integer(0), Rational::integer(4), title);
     if (!titled)
         return std::unexpected(edit_text(titled.error()));
     document = std::move(titled->document);
 
-    const std::vector<std::string> lines = {shell_text(ShellText::DemoCaption1), shell_text(ShellText::DemoCaption2),
-                                            shell_text(ShellText::DemoCaption3), shell_text(ShellText::DemoCaption4)};
+    const std::vector<std::string> lines = {demo_text(EditorText::DemoCaption1), demo_text(EditorText::DemoCaption2),
+                                            demo_text(EditorText::DemoCaption3), demo_text(EditorText::DemoCaption4)};
     auto captioned = cmd::set_captions(document, narration_captions(lines, 0));
     if (!captioned)
         return std::unexpected(edit_text(captioned.error()));
     document = std::move(*captioned);
 
     for (int n = 0; n < 4; ++n) {
-        auto marked = cmd::insert_marker(document, Rational::integer(6 * n), shell_text(kShots[n].name));
+        auto marked = cmd::insert_marker(document, Rational::integer(6 * n), demo_text(kShots[n].name));
         if (!marked)
             return std::unexpected(edit_text(marked.error()));
         document = std::move(marked->document);

@@ -30,8 +30,8 @@ struct QuietProgress : tavel_app::export_::movie::ExportProgress {
 
 }  // namespace
 
-CheckResult check_files() {
-    auto fixture = make_check_fixture("files");
+CheckResult check_files(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("files", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
@@ -39,9 +39,7 @@ CheckResult check_files() {
     auto cache = check_media_cache(doc);
 
     const auto frame = folder / "frame.png";
-    if (auto ok = tavel_app::export_::still::export_still_frame(doc, 3, 1, frame,
-                                                                tavel_app::export_::sources::sequence_still(cache));
-        !ok)
+    if (auto ok = ops.export_still_frame(doc, 3, 1, frame, tavel_app::export_::sources::sequence_still(cache)); !ok)
         return std::unexpected(ok.error());
     std::ifstream in(frame, std::ios::binary);
     if (!in)
@@ -52,13 +50,13 @@ CheckResult check_files() {
         magic[3] != 'G')
         return std::unexpected(std::string("the frame is not a PNG"));
 
-    auto content = package::write_document_json(doc, {});
+    auto content = ops.write_document_json(doc, {});
     if (!content)
         return std::unexpected(to_string(content.error()));
     const auto again = folder / "again.ztav";
-    if (auto saved = package::save_project_file(again, *content, false); !saved)
+    if (auto saved = ops.save_project_file(again, *content, false); !saved)
         return std::unexpected(to_string(saved.error()));
-    auto opened = package::open_project_file(again);
+    auto opened = ops.open_project_file(again);
     if (!opened)
         return std::unexpected(package::project_open_error_text(opened.error()));
     if (!(opened->document.timeline == doc.timeline))
@@ -70,19 +68,19 @@ CheckResult check_files() {
         for (const auto& c : *sequence->captions)
             captions.push_back(*c);
     const auto srt = folder / "captions.srt";
-    if (auto ok = tavel_app::interchange::captions::export_captions(captions, srt); !ok)
+    if (auto ok = ops.export_captions(captions, srt); !ok)
         return std::unexpected(ok.error());
-    auto read = tavel_app::interchange::captions::import_captions(srt);
+    auto read = ops.import_captions(srt);
     if (!read)
         return std::unexpected(read.error());
     if (read->size() != captions.size() || (!captions.empty() && (*read)[0].text != captions[0].text))
         return std::unexpected(std::string("the captions did not come back"));
 
     const auto fcpxml = folder / "timeline.fcpxml";
-    if (auto ok = tavel_app::interchange::export_timeline(doc, tavel_app::interchange::TimelineFormat::Fcpxml, fcpxml); !ok)
+    if (auto ok = ops.export_timeline(doc, tavel_app::interchange::TimelineFormat::Fcpxml, fcpxml); !ok)
         return std::unexpected(ok.error());
     const std::size_t before = doc.timeline.sequences->size();
-    if (auto ok = tavel_app::interchange::import_timeline(doc, fcpxml); !ok)
+    if (auto ok = ops.import_timeline(doc, fcpxml, tavel_app::interchange::kNotATimelineFile); !ok)
         return std::unexpected(ok.error());
     remove_check_folder(folder);
     if (doc.timeline.sequences->size() == before + 1)
@@ -90,15 +88,15 @@ CheckResult check_files() {
     return std::unexpected(std::string("the timeline file did not open as a sequence"));
 }
 
-CheckResult check_export() {
-    auto fixture = make_check_fixture("export");
+CheckResult check_export(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("export", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
     const auto film = fixture->folder / "film.mp4";
     auto* sequence = cmd::active_sequence_for_edit(doc);
     if (!sequence)
-        return std::unexpected(std::string(cmd::edit_error_text(cmd::EditError::nothing_to_change)));
+        return refused(cmd::EditError::nothing_to_change);
     sequence->video.width = 320;
     sequence->video.height = 180;
     auto cache = check_media_cache(doc);
@@ -108,12 +106,11 @@ CheckResult check_export() {
     request.choice = tavel_app::export_::presets::export_choice_by_id("web_small");
     request.burn_captions = true;
     QuietProgress progress;
-    auto exported = tavel_app::export_::movie::export_movie(std::make_shared<const tavel_app::document::Document>(doc),
-                                                            request, progress,
-                                                            tavel_app::export_::sources::sequence_sources(cache));
+    auto exported = ops.export_movie(std::make_shared<const tavel_app::document::Document>(doc), request, progress,
+                                     tavel_app::export_::sources::sequence_sources(cache));
     if (!exported)
         return std::unexpected(exported.error().cancelled ? std::string("cancelled") : exported.error().reason);
-    auto probed = tavel_app::media::probe::probe_media_file(film, tavel_app::media::error::MediaLimits{});
+    auto probed = ops.probe_media_file(film, tavel_app::media::error::MediaLimits{});
     if (!probed)
         return std::unexpected(tavel_app::media::error::to_string(probed.error()));
     remove_check_folder(fixture->folder);

@@ -21,8 +21,6 @@ namespace {
 namespace cmd = tavel_app::editor::commands;
 using tavel_app::document::time::Rational;
 
-std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
-
 struct CheckPicture {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> bgra;
@@ -57,15 +55,15 @@ std::expected<CheckPicture, std::string> draw_check_frame(const tavel_app::docum
                         tavel_app::render::setup::output_side(sequence->video.height, 0.25), std::move(*pixels)};
 }
 
-CheckResult check_matte_and_dissolve() {
-    auto fixture = make_check_fixture("matte");
+CheckResult check_matte_and_dissolve(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("matte", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
     auto tracks = fixture_tracks(doc);
     if (!tracks)
         return std::unexpected(tracks.error());
-    auto matte = cmd::insert_generated_clip(doc, tracks->v2, Rational::integer(8), 2,
+    auto matte = ops.insert_generated_clip(doc, tracks->v2, Rational::integer(8), 2,
                                             tavel_app::document::ClipSource::color({1, 0, 0, 1}), "Red");
     if (!matte)
         return refused(matte.error());
@@ -82,7 +80,7 @@ CheckResult check_matte_and_dissolve() {
     }
     const double r = sums[0] / pixels, g = sums[1] / pixels, b = sums[2] / pixels;
     if (!(r > 240 && g < 15))
-        return std::unexpected(fmt::format("the colour matte drew [{:.1f}, {:.1f}, {:.1f}]", r, g, b));
+        return std::unexpected("the colour matte drew " + number_list({r, g, b}));
     auto a = draw_check_frame(doc, 5);
     if (!a)
         return std::unexpected(a.error());
@@ -109,8 +107,8 @@ CheckResult check_matte_and_dissolve() {
                                        shortest(da), shortest(db)));
 }
 
-CheckResult check_blur() {
-    auto fixture = make_check_fixture("blur");
+CheckResult check_blur(const CheckOperations& ops) {
+    auto fixture = make_check_fixture("blur", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
@@ -130,7 +128,7 @@ CheckResult check_blur() {
     const auto* blur = tavel_app::render::catalogue::effect_spec("blur.gaussian");
     if (!blur)
         return std::unexpected(std::string("no blur effect"));
-    auto blurred = cmd::add_effect(doc, clip, "blur.gaussian", tavel_app::render::catalogue::default_effect_params(blur->settings));
+    auto blurred = ops.add_effect(doc, clip, "blur.gaussian", tavel_app::render::catalogue::default_effect_params(blur->settings));
     if (!blurred)
         return refused(blurred.error());
     doc = std::move(blurred->document);

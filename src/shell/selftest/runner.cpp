@@ -2,16 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "common/fatal.h"
 #include "common/io_error.h"
+#include "json/write.h"
 #include "platform/folders/folders.h"
 #include "shell/app/app_info.h"
 #include "shell/selftest/checks.h"
@@ -50,36 +51,68 @@ std::string report_text(const std::vector<CheckOutcome>& outcomes) {
     return report;
 }
 
-int run_selftest(const std::optional<std::string>& report_path) {
+SelfTestRun run_checks(const CheckOperations& operations) {
     std::vector<CheckOutcome> outcomes;
     bool failed = false;
     for (const auto& check : check_table()) {
         const auto start = std::chrono::steady_clock::now();
-        CheckResult result = check.run();
+        CheckResult result = check.run(operations);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         const auto ms = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
         outcomes.push_back({check.name, static_cast<std::uint64_t>(ms),
                             result ? std::nullopt : std::optional<std::string>(result.error())});
         failed |= !result;
     }
-    const std::string report = report_text(outcomes);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
+    return {report_text(outcomes), !failed};
+}
+
+namespace {
+
+// Creates or truncates the file and writes every byte, retrying short and interrupted writes.
+std::expected<void, common::IoError> write_report_file(const std::string& path, std::string_view report) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::unexpected(common::IoError::from_errno(errno));
+    std::size_t done = 0;
+    while (done < report.size()) {
+        const ssize_t n = ::write(fd, report.data() + done, report.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = n < 0 ? errno : EIO;
+            ::close(fd);
+            return std::unexpected(common::IoError::from_errno(code));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return std::unexpected(common::IoError::from_errno(errno));
+    return {};
+}
+
+}  // namespace
+
+int deliver_report(const SelfTestRun& run, const std::optional<std::string>& report_path, std::FILE* out,
+                   std::FILE* err) {
+    std::fwrite(run.report.data(), 1, run.report.size(), out);
+    std::fflush(out);
     if (report_path) {
-        std::ofstream out(*report_path, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(report.data(), static_cast<std::streamsize>(report.size()));
-        if (!out || !out.flush()) {
-            const int code = errno ? errno : EIO;
-            std::fprintf(stderr, "the report could not be written to %s: %s\n", report_path->c_str(),
-                         common::to_string(common::IoError::from_errno(code)).c_str());
+        if (auto written = write_report_file(*report_path, run.report); !written) {
+            const std::string line = fmt::format("the report could not be written to {}: {}\n", *report_path,
+                                                 common::to_string(written.error()));
+            std::fwrite(line.data(), 1, line.size(), err);
+            std::fflush(err);
             return 1;
         }
     }
-    return failed ? 1 : 0;
+    return run.all_passed ? 0 : 1;
 }
 
-std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word) {
+int run_selftest(const std::optional<std::string>& report_path) {
+    return deliver_report(run_checks(CheckOperations{}), report_path, stdout, stderr);
+}
+
+std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word, const CheckOperations& operations) {
     const auto folder = platform::folders::temporary() / fmt::format("tavel-selftest-{}-{}", word, ::getpid());
     // The name is easy to guess in a shared folder: an earlier run's folder goes only when it is a
     // real folder of ours, and the new one is made private by a mkdir that refuses any entry there.
@@ -92,7 +125,7 @@ std::expected<CheckFixture, std::string> make_check_fixture(std::string_view wor
     }
     if (::mkdir(folder.c_str(), 0700) != 0)
         return std::unexpected(common::to_string(common::IoError::from_errno(errno)));
-    auto document = selftest_fixture(folder);
+    auto document = operations.fixture(folder);
     if (!document)
         return std::unexpected(document.error());
     return CheckFixture{folder, std::move(*document)};
@@ -137,6 +170,16 @@ std::string shortest(double value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
+}
+
+std::string number_list(std::initializer_list<double> values) {
+    std::string list = "[";
+    for (double v : values) {
+        if (list.size() > 1)
+            list += ", ";
+        json::write_double(v, list);
+    }
+    return list + "]";
 }
 
 }  // namespace shell::selftest

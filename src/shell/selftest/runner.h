@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,17 +18,32 @@ namespace shell::selftest {
 
 using CheckResult = std::expected<void, std::string>;
 
+// The operations the checks drive (operations.h). Only declared here: the program's entry includes
+// this header beside Qt's, whose `emit` macro breaks the package writer's header behind them.
+struct CheckOperations;
+
 struct Check {
     std::string_view name;
     std::string_view folder_word;
-    std::function<CheckResult()> run;
+    std::function<CheckResult(const CheckOperations&)> run;
 };
 
 // The seven checks in their fixed order.
 const std::vector<Check>& check_table();
 
-// Runs every check, writes the report to standard output and, when given, to the file; 0 when
-// every check passed and the report could be written, else 1.
+// Runs every check on the operations, timing each: the whole report and whether all passed.
+struct SelfTestRun {
+    std::string report;
+    bool all_passed = false;
+};
+SelfTestRun run_checks(const CheckOperations& operations);
+
+// Writes the report to `out` and, when a path is given, into that file (replacing it); a file
+// that cannot be written is said on `err`. 0 when every check passed and the file was written.
+int deliver_report(const SelfTestRun& run, const std::optional<std::string>& report_path, std::FILE* out,
+                   std::FILE* err);
+
+// The self-test of the command line: the real operations, standard output and error.
 int run_selftest(const std::optional<std::string>& report_path);
 
 // The report of the given results: heading, one PASS/FAIL line per check, the summary.
@@ -41,8 +58,9 @@ struct CheckFixture {
     std::filesystem::path folder;
     tavel_app::document::Document document;
 };
-// A fresh fixture in "tavel-selftest-{word}-{pid}" under the temporary folder.
-std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word);
+// A fresh fixture from the operations' builder in "tavel-selftest-{word}-{pid}" under the
+// temporary folder.
+std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word, const CheckOperations& operations);
 
 
 struct ClipSpan {
@@ -59,5 +77,7 @@ void remove_check_folder(const std::filesystem::path& folder);
 std::string time_debug(tavel_app::document::time::Rational t);
 // The shortest decimal form that reads back as the same number ("1", "0.25").
 std::string shortest(double value);
+// Numbers as a list, each with a fractional part ("[12.5, 130.25, 90.0]").
+std::string number_list(std::initializer_list<double> values);
 
 }  // namespace shell::selftest

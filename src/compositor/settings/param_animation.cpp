@@ -37,17 +37,6 @@ const ParamSpec* find_spec(std::span<const ParamSpec> specs, std::string_view na
     return it == specs.end() ? nullptr : &*it;
 }
 
-// A number or a bool, finite; anything else is the wrong kind.
-std::optional<double> stored_number(const ParamValue& value) {
-    if (const auto* b = std::get_if<bool>(&value.value)) {
-        return *b ? 1.0 : 0.0;
-    }
-    if (const auto* n = std::get_if<double>(&value.value); n && std::isfinite(*n)) {
-        return *n;
-    }
-    return std::nullopt;
-}
-
 double seconds(const Keyframe& keyframe) {
     return static_cast<double>(keyframe.time.numerator) / static_cast<double>(keyframe.time.denominator);
 }
@@ -66,6 +55,37 @@ KeyInterpolation out_interpolation(Interpolation interpolation) {
             break;
     }
     return KeyInterpolation::Linear;
+}
+
+// One key per keyframe with the eases scaled by `speed(i)`, the average speed of segment i.
+template <class Value, class Speed>
+std::vector<AnimationKey> keys_with_eases(std::span<const Keyframe> keyframes, std::span<const Value> values,
+                                          const Speed& speed) {
+    std::vector<AnimationKey> keys(keyframes.size());
+    for (std::size_t i = 0; i < keyframes.size(); ++i) {
+        const Keyframe& keyframe = keyframes[i];
+        AnimationKey& key = keys[i];
+        key.time = seconds(keyframe);
+        key.value = values[i];
+        if (i > 0 && keyframes[i - 1].interpolation == Interpolation::bezier) {
+            key.in_speed = keyframe.ease_in.speed * speed(i - 1);
+            key.in_influence = unit_influence(keyframe.ease_in.influence);
+            key.in_interpolation = KeyInterpolation::Bezier;
+        } else {
+            key.in_speed = 0;
+            key.in_influence = kThird;
+            key.in_interpolation = KeyInterpolation::Linear;
+        }
+        if (i + 1 < keyframes.size()) {
+            key.out_speed = keyframe.ease_out.speed * speed(i);
+            key.out_influence = unit_influence(keyframe.ease_out.influence);
+        } else {
+            key.out_speed = 0;
+            key.out_influence = kThird;
+        }
+        key.out_interpolation = out_interpolation(keyframe.interpolation);
+    }
+    return keys;
 }
 
 // The keyframes as an animation of the numbers `to_value` makes of their values, with the document's
@@ -91,31 +111,7 @@ std::optional<AnimatedScalar> keyed(const std::vector<Keyframe>& stored, const T
         values.push_back(to_value(*number));
     }
 
-    std::vector<AnimationKey> keys(keyframes.size());
-    for (std::size_t i = 0; i < keyframes.size(); ++i) {
-        const Keyframe& keyframe = keyframes[i];
-        AnimationKey& key = keys[i];
-        key.time = seconds(keyframe);
-        key.value = values[i];
-        if (i > 0 && keyframes[i - 1].interpolation == Interpolation::bezier) {
-            key.in_speed = keyframe.ease_in.speed * segment_speed(values, keyframes, i - 1);
-            key.in_influence = unit_influence(keyframe.ease_in.influence);
-            key.in_interpolation = KeyInterpolation::Bezier;
-        } else {
-            key.in_speed = 0;
-            key.in_influence = kThird;
-            key.in_interpolation = KeyInterpolation::Linear;
-        }
-        if (i + 1 < keyframes.size()) {
-            key.out_speed = keyframe.ease_out.speed * segment_speed(values, keyframes, i);
-            key.out_influence = unit_influence(keyframe.ease_out.influence);
-        } else {
-            key.out_speed = 0;
-            key.out_influence = kThird;
-        }
-        key.out_interpolation = out_interpolation(keyframe.interpolation);
-    }
-    auto animation = Animation::from_keys(std::move(keys));
+    auto animation = Animation::from_keys(keyframe_keys(keyframes, values));
     if (!animation) {
         return std::nullopt;
     }
@@ -178,6 +174,25 @@ double segment_speed_2d(std::span<const animation::Vec2> points, std::span<const
     const double dx = points[i + 1].x - points[i].x;
     const double dy = points[i + 1].y - points[i].y;
     return std::sqrt(dx * dx + dy * dy) / duration;
+}
+
+std::optional<double> stored_number(const ParamValue& value) {
+    if (const auto* b = std::get_if<bool>(&value.value)) {
+        return *b ? 1.0 : 0.0;
+    }
+    if (const auto* n = std::get_if<double>(&value.value); n && std::isfinite(*n)) {
+        return *n;
+    }
+    return std::nullopt;
+}
+
+std::vector<AnimationKey> keyframe_keys(std::span<const Keyframe> keyframes, std::span<const double> values) {
+    return keys_with_eases(keyframes, values, [&](std::size_t i) { return segment_speed(values, keyframes, i); });
+}
+
+std::vector<AnimationKey> keyframe_keys(std::span<const Keyframe> keyframes, std::span<const animation::Vec2> points) {
+    return keys_with_eases(keyframes, points,
+                           [&](std::size_t i) { return segment_speed_2d(points, keyframes, i); });
 }
 
 }  // namespace compositor::settings

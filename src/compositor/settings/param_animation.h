@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "compositor/animation/animated.h"
+#include "compositor/animation/animation.h"
 #include "compositor/animation/value.h"
 #include "compositor/settings/param_spec.h"
 #include "tavel_app/document/param.h"
@@ -37,5 +40,15 @@ double segment_speed(std::span<const double> values, std::span<const tavel_app::
 // The same for a two-part value: the distance between the two points over the duration.
 double segment_speed_2d(std::span<const animation::Vec2> points,
                         std::span<const tavel_app::document::Keyframe> keyframes, std::size_t i);
+
+// A stored number, or a boolean as 1 or 0; nothing for another kind or a number that is not finite.
+std::optional<double> stored_number(const tavel_app::document::ParamValue& value);
+
+// One animation key per keyframe (in time order) holding its value, with the document's relative
+// eases turned into speeds by the average speed of the segment they ease.
+std::vector<animation::AnimationKey> keyframe_keys(std::span<const tavel_app::document::Keyframe> keyframes,
+                                                   std::span<const double> values);
+std::vector<animation::AnimationKey> keyframe_keys(std::span<const tavel_app::document::Keyframe> keyframes,
+                                                   std::span<const animation::Vec2> points);
 
 }  // namespace compositor::settings

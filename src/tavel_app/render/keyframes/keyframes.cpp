@@ -12,31 +12,10 @@ namespace {
 
 using compositor::animation::AnimatedMask;
 using compositor::animation::Animation;
-using compositor::animation::AnimationKey;
-using compositor::animation::KeyInterpolation;
 using compositor::animation::MaskMode;
 using compositor::animation::MaskPath;
 using compositor::animation::MaskVertex;
-using document::Interpolation;
 using document::Keyframe;
-
-constexpr double kThird = 1.0 / 3.0;
-
-double unit_influence(double influence) {
-    return std::isnan(influence) ? 0.0 : std::clamp(influence, 0.0, 1.0);
-}
-
-KeyInterpolation key_interpolation(Interpolation interpolation) {
-    switch (interpolation) {
-        case Interpolation::hold:
-            return KeyInterpolation::Hold;
-        case Interpolation::bezier:
-            return KeyInterpolation::Bezier;
-        case Interpolation::linear:
-            break;
-    }
-    return KeyInterpolation::Linear;
-}
 
 std::vector<Keyframe> time_ordered(const std::vector<Keyframe>& keys) {
     std::vector<Keyframe> sorted = keys;
@@ -44,46 +23,10 @@ std::vector<Keyframe> time_ordered(const std::vector<Keyframe>& keys) {
     return sorted;
 }
 
-// One key per keyframe with the eases scaled by the stretch speeds `speed(j)` (stretch j to j + 1).
-template <class Value, class Speed>
-std::vector<AnimationKey> make_keys(std::span<const Keyframe> keyframes, std::span<const Value> values,
-                                    const Speed& speed) {
-    std::vector<AnimationKey> keys(keyframes.size());
-    for (std::size_t i = 0; i < keyframes.size(); ++i) {
-        const Keyframe& keyframe = keyframes[i];
-        AnimationKey& key = keys[i];
-        key.time = keyframe.time.to_seconds();
-        key.value = values[i];
-        if (i > 0 && keyframes[i - 1].interpolation == Interpolation::bezier) {
-            key.in_speed = keyframe.ease_in.speed * speed(i - 1);
-            key.in_influence = unit_influence(keyframe.ease_in.influence);
-            key.in_interpolation = KeyInterpolation::Bezier;
-        } else {
-            key.in_speed = 0;
-            key.in_influence = kThird;
-        }
-        if (i + 1 < keyframes.size()) {
-            key.out_speed = keyframe.ease_out.speed * speed(i);
-            key.out_influence = unit_influence(keyframe.ease_out.influence);
-        } else {
-            key.out_speed = 0;
-            key.out_influence = kThird;
-        }
-        key.out_interpolation = key_interpolation(keyframe.interpolation);
-    }
-    return keys;
-}
-
 }  // namespace
 
 std::optional<double> finite_number(const document::ParamValue& value) {
-    if (const auto* b = std::get_if<bool>(&value.value)) {
-        return *b ? 1.0 : 0.0;
-    }
-    if (const auto* n = std::get_if<double>(&value.value); n && std::isfinite(*n)) {
-        return *n;
-    }
-    return std::nullopt;
+    return compositor::settings::stored_number(value);
 }
 
 std::optional<Vec2> finite_point(const document::ParamValue& value) {
@@ -109,10 +52,7 @@ AnimatedScalar animate_scalar(const document::Param& param, const ScalarConversi
         }
         values.push_back(*v);
     }
-    auto keys = make_keys<double>(keyframes, values, [&](std::size_t j) {
-        return compositor::settings::segment_speed(values, keyframes, j);
-    });
-    auto animated = Animation::from_keys(std::move(keys));
+    auto animated = Animation::from_keys(compositor::settings::keyframe_keys(keyframes, values));
     return animated ? std::move(*animated) : AnimatedScalar(fallback);
 }
 
@@ -131,10 +71,7 @@ AnimatedPoint animate_point(const document::Param& param, const PointConversion&
         }
         values.push_back(*v);
     }
-    auto keys = make_keys<Vec2>(keyframes, values, [&](std::size_t j) {
-        return compositor::settings::segment_speed_2d(values, keyframes, j);
-    });
-    auto animated = Animation::build(std::move(keys));
+    auto animated = Animation::build(compositor::settings::keyframe_keys(keyframes, values));
     return animated ? std::move(*animated) : AnimatedPoint(fallback);
 }
 

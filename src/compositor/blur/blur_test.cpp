@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "raster-core/blend/blur.h"
 
@@ -108,6 +109,32 @@ TEST(Blur, MatchesDirectComputationsAndTheSerialBlurBitForBit) {
             worst = std::max(worst, std::fabs(expected[i] - parallel.pixels[i]));
         }
         EXPECT_LT(worst, 2e-5);
+    }
+}
+
+// Sizes around the edges of the parallel split (strips of 256 values across, groups of 8 rows,
+// windows of 2r + 1 rows down, rows wrapping round such a window), frames smaller than a kernel,
+// and the standard deviations where the method changes; each on one thread and on all, bit for
+// bit against the serial blur.
+TEST(Blur, EqualsTheSerialBlurAcrossSplitBoundariesOnOneThreadAndAll) {
+    struct Case {
+        std::uint64_t w, h, ch;
+    };
+    const Case sizes[] = {{1, 1, 4},   {1, 57, 4},   {57, 1, 4},  {2, 3, 1},    {63, 31, 4},  {64, 33, 4},
+                          {65, 65, 4}, {255, 17, 1}, {257, 9, 1}, {129, 47, 2}, {86, 97, 3},  {128, 130, 4}};
+    for (const float sigma : {0.3f, 5.0f, 8.0f, 8.0001f, 20.0f}) {
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(testing::Message() << "sigma " << sigma << ", " << c.w << "x" << c.h << "x" << c.ch);
+            const LinearFrame input = noise_frame(c.w, c.h, c.ch);
+            LinearFrame serial = input;
+            raster_core::blend::gaussian_blur(serial, sigma);
+            LinearFrame all = input;
+            gaussian_blur(all, sigma);
+            EXPECT_TRUE(same_bits(all, serial));
+            LinearFrame one = input;
+            tbb::task_arena(1).execute([&] { gaussian_blur(one, sigma); });
+            EXPECT_TRUE(same_bits(one, serial));
+        }
     }
 }
 

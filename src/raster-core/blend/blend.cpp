@@ -166,34 +166,31 @@ ZVP_LANE Rgb set_sat_of(const Rgb& c, float s) {
     // comparison finds them; the third channel is the middle one.
     const bool max1 = c[1] > c[0];
     const bool min1 = c[1] < c[0];
-    const bool max2 = c[2] > (max1 ? c[1] : c[0]);
-    const bool min2 = c[2] < (min1 ? c[1] : c[0]);
-    bool is_max[3];
-    bool is_min[3];
-    bool is_mid[3];
-    is_max[0] = !max1 & !max2;
-    is_max[1] = max1 & !max2;
-    is_max[2] = max2;
-    is_min[0] = !min1 & !min2;
-    is_min[1] = min1 & !min2;
-    is_min[2] = min2;
+    const float max01 = c[1] > c[0] ? c[1] : c[0];
+    const float min01 = c[1] < c[0] ? c[1] : c[0];
+    const bool max2 = c[2] > max01;
+    const bool min2 = c[2] < min01;
+    const float vmax = c[2] > max01 ? c[2] : max01;
+    const float vmin = c[2] < min01 ? c[2] : min01;
+    const bool max_after_0 = max1 | max2;
+    const bool min_after_0 = min1 | min2;
+    const bool max_at_1 = max1 & !max2;
+    const bool min_at_1 = min1 & !min2;
     // With a spread the largest and smallest differ, so exactly one channel is neither.
-    for (int i = 0; i < 3; ++i) {
-        is_mid[i] = !is_max[i] & !is_min[i];
-    }
-    const float vmax = max2 ? c[2] : (max1 ? c[1] : c[0]);
-    const float vmin = min2 ? c[2] : (min1 ? c[1] : c[0]);
-    const float vmid = is_mid[0] ? c[0] : (is_mid[1] ? c[1] : c[2]);
-    const float mid = (vmid - vmin) * s / (vmax - vmin);
+    const bool mid_at_0 = max_after_0 & min_after_0;
+    const bool mid_at_1 = !(max_at_1 | min_at_1);
+    const float mid_from_1 = mid_at_1 ? c[1] : c[2];
+    const float vmid = mid_at_0 ? c[0] : mid_from_1;
     const bool spread = vmax > vmin;
-    Rgb out;
-    for (int i = 0; i < 3; ++i) {
-        const bool take_max = is_max[i] & spread;
-        const bool take_mid = is_mid[i] & spread;
-        const float m = take_mid ? mid : 0.0f;
-        out[i] = take_max ? s : m;
-    }
-    return out;
+    // Without a spread every channel becomes 0, whichever it is taken for. Each channel is a
+    // chain of selects on one condition each, which the vectoriser keeps as one mask per select
+    // instead of combining the conditions into many.
+    const float top = spread ? s : 0.0f;
+    const float middle = spread ? (vmid - vmin) * s / (vmax - vmin) : 0.0f;
+    const float low_or_mid_0 = min_after_0 ? middle : 0.0f;
+    const float low_or_mid_1 = min_at_1 ? 0.0f : middle;
+    const float low_or_mid_2 = min2 ? 0.0f : middle;
+    return {max_after_0 ? low_or_mid_0 : top, max_at_1 ? top : low_or_mid_1, max2 ? top : low_or_mid_2};
 }
 
 // The colour and luminosity modes end in clip_color; their block loop runs its two steps only
@@ -213,19 +210,31 @@ ZVP_LANE void clamp_inputs(Rgb& b, Rgb& s) {
     }
 }
 
-// The colour of a clipping mode before clip_color, of inputs already clamped.
+// The colour of a clipping mode before clip_color, of inputs already clamped: a colour and the
+// lightness it is shifted to.
+struct Unshifted {
+    Rgb colour;
+    float l;
+};
+
 template <BlendMode::Value M>
-ZVP_LANE Rgb unclipped_colors_of(const Rgb& b, const Rgb& s) {
+ZVP_LANE Unshifted unshifted_colors_of(const Rgb& b, const Rgb& s) {
     if constexpr (M == BlendMode::Hue) {
-        return shift_lum(set_sat_of(s, max3(b) - min3(b)), lum_of(b));
+        return {set_sat_of(s, max3(b) - min3(b)), lum_of(b)};
     } else if constexpr (M == BlendMode::Saturation) {
-        return shift_lum(set_sat_of(b, max3(s) - min3(s)), lum_of(b));
+        return {set_sat_of(b, max3(s) - min3(s)), lum_of(b)};
     } else if constexpr (M == BlendMode::Color) {
-        return shift_lum(s, lum_of(b));
+        return {s, lum_of(b)};
     } else {
         static_assert(M == BlendMode::Luminosity);
-        return shift_lum(b, lum_of(s));
+        return {b, lum_of(s)};
     }
+}
+
+template <BlendMode::Value M>
+ZVP_LANE Rgb unclipped_colors_of(const Rgb& b, const Rgb& s) {
+    const Unshifted u = unshifted_colors_of<M>(b, s);
+    return shift_lum(u.colour, u.l);
 }
 
 template <BlendMode::Value M>
@@ -322,22 +331,77 @@ ZVP_LANE Rgba composite_of(const Rgba& d, const Rgba& s, std::int32_t x, std::in
 // Rows go through blocks of pixels split into one array per channel, so the per-pixel formula
 // runs on whole vectors and the channel shuffles are done once per block.
 constexpr std::size_t kBlock = 64;
+constexpr std::size_t kGroup = 4;
 
+using Pixel = float __attribute__((vector_size(16)));
+using PixelAt = float __attribute__((vector_size(16), aligned(4), may_alias));
+using PixelIndex = std::int32_t __attribute__((vector_size(16)));
+
+// Four pixels become four vectors of one channel each, and back (a 4x4 transpose is its own
+// inverse); on 128-bit vectors it is the same few shuffles for the baseline and for AVX2.
+ZVP_LANE void transpose_group(Pixel& p, Pixel& q, Pixel& r, Pixel& s) {
+    constexpr PixelIndex low = {0, 4, 1, 5};
+    constexpr PixelIndex high = {2, 6, 3, 7};
+    constexpr PixelIndex first = {0, 1, 4, 5};
+    constexpr PixelIndex second = {2, 3, 6, 7};
+    const Pixel t0 = __builtin_shuffle(p, q, low);
+    const Pixel t1 = __builtin_shuffle(p, q, high);
+    const Pixel t2 = __builtin_shuffle(r, s, low);
+    const Pixel t3 = __builtin_shuffle(r, s, high);
+    p = __builtin_shuffle(t0, t2, first);
+    q = __builtin_shuffle(t0, t2, second);
+    r = __builtin_shuffle(t1, t3, first);
+    s = __builtin_shuffle(t1, t3, second);
+}
+
+// A block always holds kBlock lanes, so every loop over it has a fixed count; the lanes past the
+// row's last pixel hold zeros and are never written back.
 struct Channels {
     alignas(32) float c[4][kBlock];
 
+    ZVP_LANE void load_group(const float* from, std::size_t g) {
+        Pixel v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = *reinterpret_cast<const PixelAt*>(from + k * 4);
+        }
+        transpose_group(v[0], v[1], v[2], v[3]);
+        for (int k = 0; k < 4; ++k) {
+            *reinterpret_cast<Pixel*>(&c[k][g * kGroup]) = v[k];
+        }
+    }
+    ZVP_LANE void store_group(float* to, std::size_t g) const {
+        Pixel v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = *reinterpret_cast<const Pixel*>(&c[k][g * kGroup]);
+        }
+        transpose_group(v[0], v[1], v[2], v[3]);
+        for (int k = 0; k < 4; ++k) {
+            *reinterpret_cast<PixelAt*>(to + k * 4) = v[k];
+        }
+    }
     ZVP_LANE void load(const float* from, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t whole = n / kGroup;
+        for (std::size_t g = 0; g < whole; ++g) {
+            load_group(from + g * kGroup * 4, g);
+        }
+        if (whole * kGroup < kBlock) {
+            float part[kGroup * 4] = {};
+            std::copy_n(from + whole * kGroup * 4, (n - whole * kGroup) * 4, part);
+            load_group(part, whole);
             for (int k = 0; k < 4; ++k) {
-                c[k][i] = from[i * 4 + k];
+                std::fill(&c[k][(whole + 1) * kGroup], &c[k][kBlock], 0.0f);
             }
         }
     }
     ZVP_LANE void store(float* to, std::size_t n) const {
-        for (std::size_t i = 0; i < n; ++i) {
-            for (int k = 0; k < 4; ++k) {
-                to[i * 4 + k] = c[k][i];
-            }
+        const std::size_t whole = n / kGroup;
+        for (std::size_t g = 0; g < whole; ++g) {
+            store_group(to + g * kGroup * 4, g);
+        }
+        if (whole * kGroup < n) {
+            float part[kGroup * 4];
+            store_group(part, whole);
+            std::copy_n(part, (n - whole * kGroup) * 4, to + whole * kGroup * 4);
         }
     }
     ZVP_LANE Rgba at(std::size_t i) const { return {c[0][i], c[1][i], c[2][i], c[3][i]}; }
@@ -355,7 +419,7 @@ ZVP_LANE void composite_block(float* __restrict d, const float* __restrict s, st
     Channels layer;
     picture.load(d, n);
     layer.load(s, n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < kBlock; ++i) {
         picture.put(i, composite_of<M>(picture.at(i), layer.at(i), x0 + static_cast<std::int32_t>(i), y));
     }
     picture.store(d, n);
@@ -374,17 +438,26 @@ ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restr
     alignas(32) float l[kBlock];
     alignas(32) float lo[kBlock];
     alignas(32) float hi[kBlock];
-    std::uint32_t any_lift = 0;
-    std::uint32_t any_lowering = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    // The shift to the new lightness runs in a loop of its own: in one loop with set_sat the
+    // compiler moves the shift's arithmetic into both sides of set_sat's selects.
+    for (std::size_t i = 0; i < kBlock; ++i) {
         const Rgb straight = straight_layer(layer.at(i));
         Rgb b = straight_picture(picture.at(i));
         Rgb c = straight;
         clamp_inputs<M>(b, c);
-        const Rgb u = unclipped_colors_of<M>(b, c);
-        const ClipInput in = clip_input(u);
+        const Unshifted u = unshifted_colors_of<M>(b, c);
         for (int k = 0; k < 3; ++k) {
             cs[k][i] = straight[k];
+            colour[k][i] = u.colour[k];
+        }
+        l[i] = u.l;
+    }
+    std::uint32_t any_lift = 0;
+    std::uint32_t any_lowering = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const Rgb u = shift_lum({colour[0][i], colour[1][i], colour[2][i]}, l[i]);
+        const ClipInput in = clip_input(u);
+        for (int k = 0; k < 3; ++k) {
             colour[k][i] = u[k];
         }
         l[i] = in.l;
@@ -394,7 +467,7 @@ ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restr
         any_lowering |= needs_lowering(in) ? 1u : 0u;
     }
     if (any_lift != 0) {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
             const ClipInput in = {l[i], lo[i], hi[i]};
             for (int k = 0; k < 3; ++k) {
                 colour[k][i] = lift(colour[k][i], in);
@@ -402,14 +475,14 @@ ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restr
         }
     }
     if (any_lowering != 0) {
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
             const ClipInput in = {l[i], lo[i], hi[i]};
             for (int k = 0; k < 3; ++k) {
                 colour[k][i] = lower(colour[k][i], in);
             }
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < kBlock; ++i) {
         picture.put(i, mix(picture.at(i), layer.at(i), {cs[0][i], cs[1][i], cs[2][i]},
                            {colour[0][i], colour[1][i], colour[2][i]}));
     }

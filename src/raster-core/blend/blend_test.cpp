@@ -237,6 +237,47 @@ TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
     }
 }
 
+// Blocks are split into groups of four pixels, and the last block of a row is padded: every
+// length of a group's tail gives the pixel formula, and nothing past the layer's row is written.
+TEST(Composite, RowsOfEveryTailLengthWriteOnlyTheirPixels) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> value(-0.1f, 1.2f);
+    const float sentinel = -7.5f;
+    for (const std::size_t w : {1, 2, 3, 4, 5, 7, 8, 60, 63, 64, 65, 68, 127}) {
+        std::vector<float> picture((w + 5) * 4);
+        std::vector<float> layer(w * 4);
+        for (float& v : picture) {
+            v = value(rng);
+        }
+        for (float& v : layer) {
+            v = value(rng);
+        }
+        for (std::size_t i = w * 4; i < picture.size(); ++i) {
+            picture[i] = sentinel;
+        }
+        for (const BlendMode mode : BlendMode::ALL) {
+            SCOPED_TRACE(mode.name());
+            std::vector<float> row = picture;
+            composite_row(mode, row, layer, 3);
+            for (std::size_t x = 0; x < w; ++x) {
+                const float* d = &picture[x * 4];
+                const float* l = &layer[x * 4];
+                const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
+                                                      static_cast<std::int32_t>(x), 3);
+                for (int c = 0; c < 4; ++c) {
+                    const float got = row[x * 4 + c];
+                    ASSERT_TRUE((std::isnan(got) && std::isnan(expected[c])) ||
+                                std::memcmp(&got, &expected[c], sizeof got) == 0)
+                        << "width " << w << " pixel " << x << " channel " << c;
+                }
+            }
+            for (std::size_t i = w * 4; i < row.size(); ++i) {
+                ASSERT_EQ(row[i], sentinel) << "width " << w;
+            }
+        }
+    }
+}
+
 // The formulas of the W3C Compositing and Blending Level 1 recommendation, in double.
 namespace w3c {
 

@@ -1,6 +1,10 @@
 #include "compositor/kernels/core/kernel_math.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include "raster-core/blend/blend.h"
 
@@ -63,7 +67,15 @@ FrameBuffer FrameBuffer::copy_of(const LinearFrame& picture) {
     const std::size_t stride = static_cast<std::size_t>(picture.width * picture.channels);
     const float* from = picture.pixels.data();
     float* to = copy.data();
-    frame::for_rows(picture.height, [&](std::uint64_t y) { std::copy_n(from + y * stride, stride, to + y * stride); });
+    // Rows are contiguous, so each task copies its whole range in one go: per-row copies cost
+    // more than twice as much on one thread.
+    if (picture.height > 0 && stride > 0) {
+        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, picture.height),
+                          [&](const tbb::blocked_range<std::uint64_t>& rows) {
+                              std::memcpy(to + rows.begin() * stride, from + rows.begin() * stride,
+                                          (rows.end() - rows.begin()) * stride * sizeof(float));
+                          });
+    }
     return copy;
 }
 

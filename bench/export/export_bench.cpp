@@ -1,10 +1,12 @@
 // The movie export with youtube_1080p (H.264 High without B-frames at 12 Mbit/s, AAC, fast start)
-// beside ffmpeg doing the same work with the same settings, two ways:
+// beside ffmpeg doing the same work with the same settings, two ways, and one part of it:
 // - encode only: 10 s of 1080p at 25 frames a second from the test source, beside ffmpeg
 //   encoding the same BGRA frames and sound (dumped from our pipeline); goal at most 1.05;
 // - end to end: a sequence of one imported 10 s 1080p H.264 clip with its sound, exported at its
 //   size through the media cache, the compositor and the mix, beside `ffmpeg -i clip.mp4`
-//   transcoding it; goal at most 1.2.
+//   transcoding it; goal at most 1.2;
+// - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
+//   beside a plain copy of a frame of floats.
 // "x ffmpeg" is our time divided by ffmpeg's; peak_MiB is our process's largest resident size
 // during our run, ffmpeg_peak_MiB ffmpeg's own.
 #include <benchmark/benchmark.h>
@@ -22,9 +24,11 @@
 #include <thread>
 
 #include "platform/test_tools/tool_run.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/movie/movie_export.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 #include "tavel_app/export/sources/sequence_sources.h"
+#include "tavel_app/media/cache/picture_frames.h"
 #include "tavel_app/media/import/import.h"
 
 namespace {
@@ -247,7 +251,32 @@ void BM_EndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_EndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-
+// What the composition thread does with each decoded 1080p picture: to linear light and hashed
+// (storage recycled as in an export), beside a plain copy of a frame of the same floats.
+void BM_PictureToHashedFrame(benchmark::State& state) {
+    auto bgra = export_::pipeline::testing::pattern_frame(kW, kH, 7);
+    auto picture = media::picture::Picture::from_bgra8(kW, kH, std::move(bgra));
+    if (!picture)
+        fail("no picture to convert");
+    raster_core::convert::FrameRecycling recycling;
+    const std::vector<float> floats(size_t{kW} * kH * 4, 0.5f);
+    double copy_s = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto start = Clock::now();
+        std::vector<float> copy = floats;
+        benchmark::DoNotOptimize(copy.data());
+        copy_s += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    copy_s /= 20;
+    for (auto _ : state) {
+        auto hashed = media::cache::bgra8_to_hashed(*picture);
+        if (!hashed)
+            fail("the picture could not be converted");
+        benchmark::DoNotOptimize(hashed->content_hash);
+    }
+    state.counters["copy_ms"] = copy_s * 1e3;
+}
+BENCHMARK(BM_PictureToHashedFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

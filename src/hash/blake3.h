@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hash {
 
@@ -34,6 +35,35 @@ private:
 
 Digest blake3(std::span<const uint8_t> bytes);
 Digest blake3(std::string_view bytes);
+
+// The digest of head followed by body, the same as blake3() of the two joined, with the chunks
+// hashed on all threads: for large inputs (a frame's pixels) without copying the body.
+Digest blake3_parallel(std::span<const uint8_t> head, std::span<const uint8_t> body);
+
+// The same digest built from its tree in two steps, so that the body can be hashed piece by
+// piece as it is written, while the bytes are still in the processor's caches: hash_within for
+// ranges of body bytes once they are final (from any threads at once, for ranges that share no byte),
+// then finish for the chunks no range held whole and the joining of the tree.
+class Blake3Tree {
+public:
+    Blake3Tree(std::span<const uint8_t> head, std::span<const uint8_t> body);
+
+    // Hashes the chunks whose bytes lie wholly within body bytes [begin, end); the chunks that
+    // hold head bytes count as starting at body byte 0.
+    void hash_within(size_t begin, size_t end);
+    Digest finish();
+
+private:
+    void hash_chunks(size_t first, size_t last);
+
+    std::span<const uint8_t> head_;
+    std::span<const uint8_t> body_;
+    size_t chunks_ = 0;
+    size_t joined_chunks_ = 0;
+    std::vector<uint8_t> joined_;
+    std::vector<uint8_t> cvs_;
+    std::vector<uint8_t> done_;
+};
 
 // The 64 lower-case hex digits of a digest.
 std::string to_hex(const Digest& digest);

@@ -62,6 +62,39 @@ TEST(Blake3, AgreesWithB3sumOneShotAndIncremental) {
     }
 }
 
+TEST(Blake3, ParallelTreeGivesTheSerialDigest) {
+    // Heads that end inside, at and past the first chunk; totals around chunk edges, odd and even
+    // chunk counts at every level, a short and a full last chunk, and one over 1 MiB so that the
+    // chunks are split over tasks.
+    const auto bytes = pattern((size_t{1} << 20) + 64 * 1024 + 777);
+    for (size_t head : {size_t{0}, size_t{24}, size_t{1000}, size_t{1024}, size_t{1500}, size_t{3072}}) {
+        for (size_t total : {size_t{1}, size_t{1024}, size_t{1025}, size_t{2048}, size_t{3 * 1024 + 5},
+                             size_t{5 * 1024}, size_t{7 * 1024 + 1}, size_t{64 * 1024 + 1}, size_t{65 * 1024},
+                             bytes.size()}) {
+            if (head > total) continue;
+            const auto all = std::span(bytes).first(total);
+            EXPECT_EQ(blake3_parallel(all.first(head), all.subspan(head)), blake3(all)) << head << " " << total;
+        }
+    }
+    EXPECT_EQ(blake3_parallel({}, {}), blake3(std::string_view()));
+}
+
+TEST(Blake3, TreeHashedInPiecesGivesTheSerialDigest) {
+    // Pieces that cut chunks, overlap nothing, come out of order or not at all: finish hashes
+    // what no piece held whole.
+    const auto bytes = pattern(300 * 1024 + 17);
+    for (size_t head : {size_t{0}, size_t{24}, size_t{2500}}) {
+        const auto all = std::span(bytes);
+        Blake3Tree tree(all.first(head), all.subspan(head));
+        const size_t body = bytes.size() - head;
+        tree.hash_within(100'000, 250'000);
+        tree.hash_within(0, 5'000);
+        tree.hash_within(7'777, 7'777 + 3 * 1024);
+        tree.hash_within(250'000, body);
+        EXPECT_EQ(tree.finish(), blake3(all)) << head;
+    }
+}
+
 TEST(Blake3, CopiedHasherContinuesIndependently) {
     Blake3 a;
     a.update("hello ");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 #include "hash/blake3.h"
@@ -22,6 +23,13 @@ struct HashedFrame {
 // The frame is consumed either way. The shared frame is held as a changeable object, so a sole
 // holder may later take write access without a copy.
 std::expected<HashedFrame, FrameError> content_hash(frame::LinearFrame frame);
+
+// content_hash of the frame that fill_rows(frame, first, end) completes, called on several threads for
+// row ranges that do not overlap and together cover every row: each range is hashed right after
+// it is written, while it is still in the processor's caches. The same checks, in the same order,
+// come before any row is filled.
+std::expected<HashedFrame, FrameError> content_hash_while_filling(
+    frame::LinearFrame frame, const std::function<void(frame::LinearFrame&, uint64_t first, uint64_t end)>& fill_rows);
 
 // The largest side a hashed frame may have.
 inline constexpr uint64_t kMaxFrameSide = 16'384;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace raster_core::convert {
@@ -46,6 +48,27 @@ TEST(ContentHash, IsTheDigestOfTheSizeAndTheSampleBits) {
     EXPECT_EQ(*hashed->pixels, copy);
 }
 
+TEST(ContentHash, WhileFillingGivesTheSameIdAndRefusesAsBefore) {
+    // Rows of 33 pixels (528 bytes) put chunk edges everywhere within rows.
+    auto value = [](size_t i) { return static_cast<float>(i % 977) * 0.37f - 11.0f; };
+    LinearFrame whole = LinearFrame::zeroed(33, 700, 4);
+    for (size_t i = 0; i < whole.pixels.size(); ++i) whole.pixels[i] = value(i);
+    const auto expected = content_hash(whole);
+    ASSERT_TRUE(expected);
+    auto filled = content_hash_while_filling(LinearFrame::zeroed(33, 700, 4), [&](LinearFrame& f, uint64_t first, uint64_t end) {
+        for (size_t i = first * 33 * 4; i < end * 33 * 4; ++i) f.pixels[i] = value(i);
+    });
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->content_hash, expected->content_hash);
+    EXPECT_TRUE(*filled->pixels == whole);
+
+    bool called = false;
+    auto fill = [&](LinearFrame&, uint64_t, uint64_t) { called = true; };
+    EXPECT_EQ(content_hash_while_filling(frame_of(1, 1, 3, {0, 0, 0}), fill).error(), FrameError::not_four_channels());
+    EXPECT_EQ(content_hash_while_filling(frame_of(16'385, 0, 4, {}), fill).error(), FrameError::too_large(16'385, 0));
+    EXPECT_FALSE(called);
+}
+
 TEST(ContentHash, SignOfZeroMakesAnotherPicture) {
     auto plus = content_hash(frame_of(1, 1, 4, {0.0f, 0.0f, 0.0f, 0.0f}));
     auto minus = content_hash(frame_of(1, 1, 4, {-0.0f, 0.0f, 0.0f, 0.0f}));
@@ -79,6 +102,36 @@ TEST(SrgbTable, EntriesFollowTheTwoSegments) {
     EXPECT_EQ(&table, &srgb_to_linear_table());
 }
 
+TEST(FrameRecycling, KeepsLargeStorageOfDroppedFramesOnlyWhileOn) {
+    // A dropped hashed frame full of 0.75; storage that was kept still holds it, fresh storage is
+    // zeros. 256 × 256 × 4 floats is 1 MiB, the smallest kept.
+    auto drop = [](uint64_t w, uint64_t h) {
+        LinearFrame f = LinearFrame::zeroed(w, h, 4);
+        std::fill(f.pixels.begin(), f.pixels.end(), 0.75f);
+        auto hashed = content_hash(std::move(f));
+        ASSERT_TRUE(hashed);
+    };
+    auto kept = [](uint64_t w, uint64_t h) {
+        const LinearFrame f = frame_to_overwrite(w, h, 4);
+        EXPECT_EQ(f.width, w);
+        EXPECT_EQ(f.pixels.size(), w * h * 4);
+        return std::count(f.pixels.begin(), f.pixels.end(), 0.0f) == 0;
+    };
+    drop(256, 256);
+    EXPECT_FALSE(kept(256, 256)) << "kept while off";
+    {
+        FrameRecycling on(false);
+        drop(256, 256);
+        EXPECT_FALSE(kept(256, 128)) << "another size";
+        EXPECT_TRUE(kept(256, 256));
+        EXPECT_FALSE(kept(256, 256)) << "handed out twice";
+        drop(64, 64);
+        EXPECT_FALSE(kept(64, 64)) << "a small frame kept";
+        drop(256, 256);
+    }
+    EXPECT_FALSE(kept(256, 256)) << "kept after recycling ended";
+}
+
 TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
     struct Case {
         uint64_t channels;
@@ -98,6 +151,42 @@ TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
         LinearFrame f = frame_of(c.pixels.size() / c.channels, 1, c.channels, c.pixels);
         EXPECT_EQ(to_bgra8(f), c.bytes) << c.pixels[0];
     }
+}
+
+TEST(ToBgra8, EncodesEveryValueAsTheFormulaDoes) {
+    // The formula itself, against values spread over 0..1 and every float within 64 steps of
+    // where each byte starts (found from the decoding, in double precision).
+    auto formula = [](float v) -> uint8_t {
+        const float e = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+        const float b = e * 255.0f + 0.5f;
+        return b > 0.0f ? static_cast<uint8_t>(std::min(b, 255.0f)) : 0;
+    };
+    std::vector<float> values;
+    constexpr uint32_t kOne = std::bit_cast<uint32_t>(1.0f);
+    for (uint32_t bits = 0; bits <= kOne; bits += 4093) values.push_back(std::bit_cast<float>(bits));
+    values.push_back(1.0f);
+    for (int k = 1; k < 256; ++k) {
+        const double c = (k - 0.5) / 255.0;
+        const double start = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        const uint32_t near = std::bit_cast<uint32_t>(static_cast<float>(start));
+        for (uint32_t bits = near - 64; bits <= std::min(near + 64, kOne); ++bits)
+            values.push_back(std::bit_cast<float>(bits));
+    }
+    while (values.size() % 3 != 0) values.push_back(0.5f);
+    LinearFrame f = LinearFrame::zeroed(values.size() / 3, 1, 4);
+    for (size_t p = 0; p < values.size() / 3; ++p) {
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(p * 3), 3, f.pixels.begin() + static_cast<std::ptrdiff_t>(p * 4));
+        f.pixels[p * 4 + 3] = 1.0f;
+    }
+    const std::vector<uint8_t> bytes = to_bgra8(f);
+    size_t wrong = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t p = i / 3, c = i % 3;
+        if (bytes[p * 4 + 2 - c] != formula(values[i]) && ++wrong <= 5)
+            ADD_FAILURE() << "value " << values[i] << " gives " << int{bytes[p * 4 + 2 - c]} << ", not "
+                          << int{formula(values[i])};
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

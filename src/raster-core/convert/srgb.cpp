@@ -1,6 +1,10 @@
 #include "raster-core/convert/srgb.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/fatal.h"
@@ -21,6 +25,67 @@ uint8_t unit_byte(float value) {
 // Clamped to 0..1 with NaN as 0.
 float unit(float value) {
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+// The sRGB encoding of a value in 0..1 as a byte, by the formula.
+uint8_t encoded_byte_by_formula(float v) {
+    const float e = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+    return unit_byte(e);
+}
+
+// The formula's byte rises with its input over 0..1 (checked over every float there), so it is
+// told by where each byte starts: the float bits of the first value giving each byte, found by
+// bisection on the formula itself, and for each group of 2^15 neighbouring floats the byte at its
+// first value. A value then needs one lookup and, rarely, a step or two: the same byte as the
+// formula, without its power.
+class EncodeTable {
+  public:
+    static constexpr int kShift = 15;
+
+    EncodeTable() {
+        constexpr uint32_t kOne = std::bit_cast<uint32_t>(1.0f);
+        starts_[0] = 0;
+        for (int k = 1; k < 256; ++k) {
+            uint32_t lo = starts_[k - 1], hi = kOne + 1;  // the answer lies in [lo, hi]
+            while (lo < hi) {
+                const uint32_t mid = lo + (hi - lo) / 2;
+                if (encoded_byte_by_formula(std::bit_cast<float>(mid)) >= k) {
+                    hi = mid;
+                } else {
+                    lo = mid + 1;
+                }
+            }
+            starts_[k] = lo;
+        }
+        starts_[256] = UINT32_MAX;
+        for (uint32_t g = 0; g < kGroups; ++g) {
+            group_byte_[g] = walk(0, g << kShift);
+        }
+    }
+
+    // v within 0..1, not NaN, not -0.
+    uint8_t operator()(float v) const {
+        const uint32_t bits = std::bit_cast<uint32_t>(v);
+        return walk(group_byte_[bits >> kShift], bits);
+    }
+
+  private:
+    static constexpr uint32_t kGroups = (std::bit_cast<uint32_t>(1.0f) >> kShift) + 1;
+
+    uint8_t walk(int k, uint32_t bits) const {
+        while (bits >= starts_[k + 1]) {
+            ++k;
+        }
+        return static_cast<uint8_t>(k);
+    }
+
+    uint32_t starts_[257];
+    uint8_t group_byte_[kGroups];
+};
+
+const EncodeTable& encode_table() {
+    static const EncodeTable table;
+    return table;
 }
 
 }  // namespace
@@ -47,27 +112,29 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame) {
     }
     const size_t pixels = frame.pixels.size() / channels;
     std::vector<uint8_t> out(pixels * 4);
-    for (size_t p = 0; p < pixels; ++p) {
-        const float* s = &frame.pixels[p * channels];
-        uint8_t* d = &out[p * 4];
-        if (channels < 4) {
-            const uint8_t v = unit_byte(unit(s[channels - 1]));
-            d[0] = d[1] = d[2] = v;
-            d[3] = 255;
-            continue;
-        }
-        const float a = unit(s[channels - 1]);
-        if (a <= 0.0f) {
-            d[0] = d[1] = d[2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                const float v = unit(s[c] / a);
-                const float e = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
-                d[2 - c] = unit_byte(e);
+    const EncodeTable& encode = encode_table();
+    constexpr size_t kPixelsPerTask = 16 * 1024;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kPixelsPerTask), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t p = r.begin(); p != r.end(); ++p) {
+            const float* s = &frame.pixels[p * channels];
+            uint8_t* d = &out[p * 4];
+            if (channels < 4) {
+                const uint8_t v = unit_byte(unit(s[channels - 1]));
+                d[0] = d[1] = d[2] = v;
+                d[3] = 255;
+                continue;
             }
+            const float a = unit(s[channels - 1]);
+            if (a <= 0.0f) {
+                d[0] = d[1] = d[2] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    d[2 - c] = encode(unit(s[c] / a));
+                }
+            }
+            d[3] = unit_byte(a);
         }
-        d[3] = unit_byte(a);
-    }
+    });
     return out;
 }
 

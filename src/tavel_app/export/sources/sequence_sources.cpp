@@ -4,6 +4,7 @@
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/processor/processor_parts.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/audio/mixdown/mixdown.h"
 #include "tavel_app/render/setup/compositions.h"
 
@@ -43,6 +44,8 @@ class SequenceFrameSource : public pipeline::ExportFrameSource {
     movie::FrameSourceRequest wanted_;
     std::shared_ptr<const document::Project> project_;
     std::shared_ptr<media::cache::MediaCache> cache_;
+    // Every frame decodes a new picture of the same size; the storage of the ones passed comes back.
+    raster_core::convert::FrameRecycling recycling_;
 };
 
 }  // namespace

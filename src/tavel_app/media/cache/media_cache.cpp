@@ -263,11 +263,7 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
     if (!bgra) {
         return std::nullopt;
     }
-    std::optional<raster_core::frame::LinearFrame> linear = bgra8_to_linear(*bgra);
-    if (!linear) {
-        return std::nullopt;
-    }
-    auto hashed = raster_core::convert::content_hash(std::move(*linear));
+    std::optional<raster_core::convert::HashedFrame> hashed = bgra8_to_hashed(*bgra);
     if (!hashed) {
         return std::nullopt;
     }

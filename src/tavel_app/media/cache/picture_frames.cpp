@@ -10,6 +10,7 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace tavel_app::media::cache {
@@ -119,46 +120,92 @@ bool convertible(const StillPixels& pixels) {
 
 }  // namespace
 
-std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
+namespace {
+
+// Whether the picture is Bgra8 with planes that hold it.
+bool bgra8_convertible(const picture::Picture& picture) {
     if (picture.format != picture::PixelFormat::Bgra8 || picture.planes.empty() || !picture.planes[0].data) {
-        return std::nullopt;
+        return false;
     }
     const uint64_t w = picture.width;
     const uint64_t h = picture.height;
     const picture::PicturePlane& plane = picture.planes[0];
-    if (w == 0 || h == 0 || plane.stride < w * 4 ||
-        plane.data->size() < static_cast<unsigned __int128>(h - 1) * plane.stride + w * 4) {
-        return std::nullopt;
-    }
-    LinearFrame frame = LinearFrame::zeroed(w, h, 4);
+    return w != 0 && h != 0 && plane.stride >= w * 4 &&
+           plane.data->size() >= static_cast<unsigned __int128>(h - 1) * plane.stride + w * 4;
+}
+
+// Writes every sample of rows [first, end).
+void convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uint64_t first, uint64_t end) {
+    const uint64_t w = picture.width;
+    const picture::PicturePlane& plane = picture.planes[0];
     const auto& table = srgb_to_linear_table();
     const uint8_t* bytes = plane.data->data();
-    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
-        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
-            const uint8_t* s = bytes + y * plane.stride;
-            float* o = frame.pixels.data() + y * w * 4;
-            for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
-                const uint8_t alpha = s[3];
-                if (alpha == 0) {
-                    continue;  // stays (0, 0, 0, 0)
-                }
-                if (alpha == 255) {
-                    o[0] = table[s[2]];
-                    o[1] = table[s[1]];
-                    o[2] = table[s[0]];
-                    o[3] = 1.0f;
-                    continue;
-                }
-                const float a = static_cast<float>(alpha) / 255.0f;
-                for (int c = 0; c < 3; ++c) {
-                    const float straight = std::min(static_cast<float>(s[2 - c]) / 255.0f / a, 1.0f);
-                    o[c] = srgb_to_linear(straight) * a;
-                }
-                o[3] = a;
-            }
+    for (uint64_t y = first; y != end; ++y) {
+        const uint8_t* s = bytes + y * plane.stride;
+        float* o = frame.pixels.data() + y * w * 4;
+        bool opaque = true;
+        for (uint64_t x = 0; x < w; ++x) {
+            opaque &= s[x * 4 + 3] == 255;
         }
+        if (opaque) {
+            // Decoded video: every pixel opaque, a lookup per channel.
+            for (uint64_t x = 0; x < w; ++x) {
+                o[x * 4 + 0] = table[s[x * 4 + 2]];
+                o[x * 4 + 1] = table[s[x * 4 + 1]];
+                o[x * 4 + 2] = table[s[x * 4 + 0]];
+                o[x * 4 + 3] = 1.0f;
+            }
+            continue;
+        }
+        for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
+            const uint8_t alpha = s[3];
+            if (alpha == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0.0f;
+                continue;
+            }
+            if (alpha == 255) {
+                o[0] = table[s[2]];
+                o[1] = table[s[1]];
+                o[2] = table[s[0]];
+                o[3] = 1.0f;
+                continue;
+            }
+            const float a = static_cast<float>(alpha) / 255.0f;
+            for (int c = 0; c < 3; ++c) {
+                const float straight = std::min(static_cast<float>(s[2 - c]) / 255.0f / a, 1.0f);
+                o[c] = srgb_to_linear(straight) * a;
+            }
+            o[3] = a;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
+    if (!bgra8_convertible(picture)) {
+        return std::nullopt;
+    }
+    // Every sample is written, so the storage of an earlier frame serves as it is.
+    LinearFrame frame = raster_core::convert::frame_to_overwrite(picture.width, picture.height, 4);
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, picture.height), [&](const tbb::blocked_range<uint64_t>& rows) {
+        convert_bgra8_rows(picture, frame, rows.begin(), rows.end());
     });
     return frame;
+}
+
+std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::Picture& picture) {
+    if (!bgra8_convertible(picture) || picture.width > raster_core::convert::kMaxFrameSide ||
+        picture.height > raster_core::convert::kMaxFrameSide) {
+        return std::nullopt;
+    }
+    auto hashed = raster_core::convert::content_hash_while_filling(
+        raster_core::convert::frame_to_overwrite(picture.width, picture.height, 4),
+        [&](LinearFrame& frame, uint64_t first, uint64_t end) { convert_bgra8_rows(picture, frame, first, end); });
+    if (!hashed) {
+        return std::nullopt;
+    }
+    return std::move(*hashed);
 }
 
 std::optional<LinearFrame> still_to_linear(const StillPixels& pixels, uint32_t max_width) {

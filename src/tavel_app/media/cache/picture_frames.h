@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "raster-core/convert/content_hash.h"
 #include "raster-core/frame/linear_frame.h"
 #include "tavel_app/media/picture/picture.h"
 #include "tavel_app/media/still/still_records.h"
@@ -12,6 +13,10 @@ namespace tavel_app::media::cache {
 // A Bgra8 picture (straight alpha, sRGB) as linear, premultiplied red, green, blue, alpha; rows
 // are converted in parallel. Nothing for another format or planes shorter than the picture.
 std::optional<raster_core::frame::LinearFrame> bgra8_to_linear(const picture::Picture& picture);
+
+// The same frame shared with its content id, each block of rows hashed as soon as it is
+// converted; also nothing for a side above the hash's limit.
+std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::Picture& picture);
 
 // A decoded gray or RGB still, with or without one alpha channel, as linear, premultiplied red,
 // green, blue, alpha no wider than `max_width`. A wider picture is reduced while it is converted,

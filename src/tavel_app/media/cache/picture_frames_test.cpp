@@ -1,5 +1,8 @@
 #include "tavel_app/media/cache/picture_frames.h"
 
+#include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/frame_recycling.h"
+
 #include <cmath>
 #include <limits>
 
@@ -50,6 +53,59 @@ TEST(Bgra8ToLinear, PremultipliedLinearLightPerPixel) {
     picture::Picture nv12 = p;
     nv12.format = picture::PixelFormat::Nv12;
     EXPECT_FALSE(bgra8_to_linear(nv12));
+    EXPECT_FALSE(bgra8_to_hashed(cut));
+    EXPECT_FALSE(bgra8_to_hashed(nv12));
+    picture::Picture wide;
+    wide.planes.push_back({std::make_shared<const std::vector<uint8_t>>(size_t{16'385} * 4, 255), 16'385 * 4});
+    wide.width = 16'385;
+    wide.height = 1;
+    EXPECT_TRUE(bgra8_to_linear(wide));
+    EXPECT_FALSE(bgra8_to_hashed(wide));
+    const auto small = bgra8_to_hashed(p);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(*small->pixels == *f);
+    EXPECT_EQ(small->content_hash, raster_core::convert::content_hash(*f)->content_hash);
+}
+
+TEST(Bgra8ToLinear, KeptStorageOfAnEarlierFrameLeavesNoTrace) {
+    // Large enough for its storage to be kept: a transparent, a half-covered and an opaque row
+    // over the storage of a bright opaque frame must read as they do in fresh memory.
+    constexpr uint32_t kW = 1024, kH = 64;
+    auto picture_of = [](std::vector<uint8_t> bytes) {
+        picture::Picture p;
+        p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), kW * 4});
+        p.width = kW;
+        p.height = kH;
+        return p;
+    };
+    std::vector<uint8_t> mixed(size_t{kW} * kH * 4, 0);
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        const size_t row = i / (kW * 4);
+        mixed[i] = row % 3 == 0 ? 0 : row % 3 == 1 ? (i % 4 == 3 ? (i / 4 % 2 ? 0 : 128) : 77) : 200;
+        if (row % 3 == 2 && i % 4 == 3) mixed[i] = 255;
+    }
+    const auto fresh = bgra8_to_linear(picture_of(mixed));
+    ASSERT_TRUE(fresh);
+
+    raster_core::convert::FrameRecycling recycling(false);
+    auto bright = bgra8_to_linear(picture_of(std::vector<uint8_t>(size_t{kW} * kH * 4, 255)));
+    ASSERT_TRUE(bright);
+    auto hashed = raster_core::convert::content_hash(std::move(*bright));
+    ASSERT_TRUE(hashed);
+    const float* storage = hashed->pixels->pixels.data();
+    hashed->pixels.reset();
+    const auto again = bgra8_to_linear(picture_of(mixed));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->pixels.data(), storage) << "the storage was not kept";
+    EXPECT_TRUE(*again == *fresh);
+
+    // Hashed while converting: the same pixels and id as converting, then hashing.
+    const auto expected = raster_core::convert::content_hash(*fresh);
+    ASSERT_TRUE(expected);
+    const auto both = bgra8_to_hashed(picture_of(mixed));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->content_hash, expected->content_hash);
+    EXPECT_TRUE(*both->pixels == *fresh);
 }
 
 StillPixels still_of(SampleBuffer samples, uint32_t w, uint32_t h, StillColor color, uint8_t alpha) {

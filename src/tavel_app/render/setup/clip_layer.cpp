@@ -6,6 +6,7 @@
 
 #include "compositor/animation/mask.h"
 #include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 #include "tavel_app/document/time/frame_rate.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
@@ -123,7 +124,7 @@ std::optional<Content> colour_content(const document::Clip& clip, const std::arr
     const std::array<float, 4> pixel = {raster_core::convert::srgb_to_linear(colour[0]) * alpha,
                                         raster_core::convert::srgb_to_linear(colour[1]) * alpha,
                                         raster_core::convert::srgb_to_linear(colour[2]) * alpha, alpha};
-    LinearFrame frame = LinearFrame::zeroed(width, height, 4);
+    LinearFrame frame = raster_core::convert::frame_to_overwrite(width, height, 4);
     for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
         std::copy(pixel.begin(), pixel.end(), frame.pixels.begin() + static_cast<std::ptrdiff_t>(i));
     }

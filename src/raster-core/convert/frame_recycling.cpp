@@ -1,0 +1,206 @@
+#include "raster-core/convert/frame_recycling.h"
+
+#include <sys/mman.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace raster_core::convert {
+
+namespace {
+
+// Smaller frames come from the heap cheaply; a few spares cover the frames in flight between
+// one being dropped and the next being made.
+constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
+constexpr size_t kMostKept = 4;
+constexpr size_t kMadeAhead = 2;
+constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
+
+// Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
+// faults in small pages and 16 in huge ones.
+std::vector<float> fresh_zeros(size_t samples) {
+    std::vector<float> pixels;
+    pixels.reserve(samples);
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels.data() + samples)) & ~(kHuge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+    }
+    pixels.resize(samples);
+    return pixels;
+}
+
+// The kept storage, and while recycling is on a thread that makes storage of the size last asked
+// for ahead of time, so that a frame rarely finds none kept: fresh memory is slow to fill, and
+// the thread asking is usually the one every draw thread waits on.
+class Spares {
+  public:
+    void begin(bool make_ahead) {
+        std::lock_guard users(users_mutex_);
+        if (users_++ != 0) {
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            on_ = true;
+            wanted_ = 0;
+        }
+        if (!make_ahead) {
+            return;
+        }
+        try {
+            maker_ = std::thread([this] { make_ahead_loop(); });
+        } catch (const std::system_error&) {
+            // Without it, a frame that finds nothing kept is made where it is asked for.
+        }
+    }
+
+    void end() {
+        std::lock_guard users(users_mutex_);
+        if (--users_ != 0) {
+            return;
+        }
+        std::deque<std::vector<float>> freed;
+        {
+            std::lock_guard lock(mutex_);
+            on_ = false;
+            freed.swap(kept_);
+            bytes_ = 0;
+        }
+        changed_.notify_all();
+        if (maker_.joinable()) {
+            maker_.join();
+        }
+    }
+
+    std::optional<std::vector<float>> take(uint64_t samples) {
+        std::optional<std::vector<float>> found;
+        {
+            std::lock_guard lock(mutex_);
+            if (!on_) {
+                return std::nullopt;
+            }
+            wanted_ = samples;
+            // The most recently kept first: it is the likeliest to be in the processor's caches.
+            for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+                if (it->size() == samples) {
+                    found = std::move(*it);
+                    kept_.erase(std::next(it).base());
+                    bytes_ -= samples * sizeof(float);
+                    break;
+                }
+            }
+        }
+        changed_.notify_all();
+        return found;
+    }
+
+    void offer(std::vector<float> pixels) {
+        const uint64_t bytes = pixels.size() * sizeof(float);
+        if (bytes < kSmallestKept || bytes > kMostBytesKept) {
+            return;
+        }
+        std::deque<std::vector<float>> freed;  // freed after the lock is let go
+        std::lock_guard lock(mutex_);
+        if (!on_) {
+            freed.push_back(std::move(pixels));
+            return;
+        }
+        keep(std::move(pixels), freed);
+    }
+
+  private:
+    void keep(std::vector<float> pixels, std::deque<std::vector<float>>& freed) {
+        const uint64_t bytes = pixels.size() * sizeof(float);
+        while (!kept_.empty() && (kept_.size() >= kMostKept || bytes_ + bytes > kMostBytesKept)) {
+            bytes_ -= kept_.front().size() * sizeof(float);
+            freed.push_back(std::move(kept_.front()));
+            kept_.pop_front();
+        }
+        kept_.push_back(std::move(pixels));
+        bytes_ += bytes;
+    }
+
+    size_t kept_of(uint64_t samples) const {
+        size_t n = 0;
+        for (const auto& pixels : kept_) {
+            n += pixels.size() == samples;
+        }
+        return n;
+    }
+
+    void make_ahead_loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !on_ || (wanted_ != 0 && kept_of(wanted_) < kMadeAhead); });
+            if (!on_) {
+                return;
+            }
+            const uint64_t samples = wanted_;
+            lock.unlock();
+            std::vector<float> made = fresh_zeros(static_cast<size_t>(samples));
+            std::deque<std::vector<float>> freed;
+            lock.lock();
+            if (on_ && samples == wanted_) {
+                keep(std::move(made), freed);
+            }
+            if (!freed.empty()) {
+                lock.unlock();
+                freed.clear();
+                lock.lock();
+            }
+        }
+    }
+
+    std::mutex users_mutex_;  // held while recycling starts or ends
+    size_t users_ = 0;
+    std::thread maker_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool on_ = false;
+    uint64_t wanted_ = 0;
+    std::deque<std::vector<float>> kept_;
+    uint64_t bytes_ = 0;
+};
+
+// Never destroyed: frames may be dropped by threads still running at exit.
+Spares& spares() {
+    static Spares* const kept = new Spares;
+    return *kept;
+}
+
+}  // namespace
+
+FrameRecycling::FrameRecycling(bool make_ahead) { spares().begin(make_ahead); }
+
+FrameRecycling::~FrameRecycling() { spares().end(); }
+
+frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels) {
+    const unsigned __int128 bytes = static_cast<unsigned __int128>(width) * height * channels * sizeof(float);
+    if (channels < 1 || channels > 4 || bytes < kSmallestKept || bytes > kMostBytesKept) {
+        return frame::LinearFrame::zeroed(width, height, channels);
+    }
+    const size_t samples = static_cast<size_t>(bytes / sizeof(float));
+    frame::LinearFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.channels = channels;
+    if (auto kept = spares().take(samples)) {
+        frame.pixels = std::move(*kept);
+    } else {
+        frame.pixels = fresh_zeros(samples);
+    }
+    return frame;
+}
+
+void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
+
+}  // namespace raster_core::convert

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster-core/frame/linear_frame.h"
+
+namespace raster_core::convert {
+
+// While one of these lives, the pixel storage of large hashed frames that nobody holds any more
+// is kept for the next frame of the same size. A stream of video frames otherwise gets fresh
+// memory from the system for every frame, paying a page fault every 4 KiB and a zero fill, which
+// costs more than converting the frame. Spare storage is bounded and freed when the last one ends.
+// With make_ahead, a thread also makes storage of the size last asked for ahead of time (the
+// first of several overlapping users decides).
+class FrameRecycling {
+  public:
+    explicit FrameRecycling(bool make_ahead = true);
+    ~FrameRecycling();
+    FrameRecycling(const FrameRecycling&) = delete;
+    FrameRecycling& operator=(const FrameRecycling&) = delete;
+};
+
+// A frame for a caller that writes every sample: kept storage of that size while recycling is on
+// (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
+frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels);
+
+// Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
+void recycle_pixels(std::vector<float> pixels);
+
+}  // namespace raster_core::convert

@@ -6,51 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 
+#include "platform/allocation_count/allocation_count.h"
 #include "tavel_app/document/shared.h"
-
-// Counts every allocation and release of the program, so a test can show that the render half
-// makes none after warm-up.
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<long> g_frees{0};
-}  // namespace
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    if (p) ++g_frees;
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    operator delete(p);
-}
 
 namespace audio::engine {
 namespace {
@@ -389,14 +348,14 @@ TEST(AudioEngine, PlaysWhatTheOfflineMixerRenders) {
     process(r, 0);  // warm-up: takes the commands
     std::vector<float> live;
     live.reserve(2 * kFrames + 2 * 441);
-    const long allocations = g_allocations.load();
-    const long frees = g_frees.load();
+    const long allocations = platform::allocation_count::allocations();
+    const long frees = platform::allocation_count::frees();
     for (uint64_t at = 0; at < kFrames; at += 441) {
         AudioEngine::process(r, chunk, 2);
         live.insert(live.end(), chunk.begin(), chunk.end());
     }
-    EXPECT_EQ(g_allocations.load(), allocations) << "the render half allocates nothing";
-    EXPECT_EQ(g_frees.load(), frees) << "and frees nothing";
+    EXPECT_EQ(platform::allocation_count::allocations(), allocations) << "the render half allocates nothing";
+    EXPECT_EQ(platform::allocation_count::frees(), frees) << "and frees nothing";
     for (uint64_t i = 0; i < kFrames; ++i) {
         ASSERT_EQ(live[2 * i], std::clamp(mixed[0][i], -1.0f, 1.0f)) << i;
         ASSERT_EQ(live[2 * i + 1], std::clamp(mixed[1][i], -1.0f, 1.0f)) << i;

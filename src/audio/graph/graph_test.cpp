@@ -5,36 +5,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 
 #include "audio/effects/test_sound.h"
-
-// Counts every allocation of the program, so a test can show that rendering makes none.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "platform/allocation_count/allocation_count.h"
 
 namespace audio::graph {
 namespace {
@@ -264,9 +238,9 @@ TEST(Mixer, RendersTheReferenceMixInAnyBlockSize) {
     const auto reference = f.reference(frames, static_cast<int64_t>(graph->latency));
     std::vector<std::vector<float>> mixed(2, std::vector<float>(frames, 0.0f));
     std::array<float*, 2> ptrs{mixed[0].data(), mixed[1].data()};
-    const long before = g_allocations.load();
+    const long before = platform::allocation_count::allocations();
     for (uint64_t at = 0; at < frames; at += 4096) Mixer::render(*graph, at, std::min<uint64_t>(4096, frames - at), ptrs, at);
-    EXPECT_EQ(g_allocations.load(), before) << "rendering allocates nothing";
+    EXPECT_EQ(platform::allocation_count::allocations(), before) << "rendering allocates nothing";
     for (size_t t = 0; t < frames; ++t) {
         ASSERT_NEAR(mixed[0][t], reference[t][0], 1e-5) << t;
         ASSERT_NEAR(mixed[1][t], reference[t][1], 1e-5) << t;

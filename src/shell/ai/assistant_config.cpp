@@ -35,6 +35,15 @@ std::optional<fs::path> absolute_env(const char* name) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+std::string_view trimmed(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && is_space(s[a]))
+        ++a;
+    while (b > a && is_space(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
+}
+
 fs::path canonical_or_same(const fs::path& p) {
     std::error_code ec;
     auto c = fs::canonical(p, ec);
@@ -137,12 +146,7 @@ std::expected<std::optional<std::string>, SetupError> read_settings_file(const f
 }
 
 std::expected<JsonMembers, std::string> read_json_members(std::string_view text) {
-    std::size_t a = 0, b = text.size();
-    while (a < b && is_space(text[a]))
-        ++a;
-    while (b > a && is_space(text[b - 1]))
-        --b;
-    if (a == b)
+    if (trimmed(text).empty())
         return JsonMembers{};
     auto fail = [](const json::ParseError& e) {
         return std::unexpected(fmt::format("not valid JSON settings ({})", json::to_string(e)));
@@ -232,14 +236,7 @@ std::expected<std::optional<std::string>, std::string> write_claude_entry(const 
 
 namespace {
 
-std::string trim_view(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && is_space(s[a]))
-        ++a;
-    while (b > a && is_space(s[b - 1]))
-        --b;
-    return std::string(s.substr(a, b - a));
-}
+std::string trim_view(std::string_view s) { return std::string(trimmed(s)); }
 
 // The line ranges of the text: [start, end) of each line, line break included.
 std::vector<std::pair<std::size_t, std::size_t>> lines_of(const std::string& text) {

@@ -15,39 +15,46 @@ namespace {
 namespace cmd = tavel_app::editor::commands;
 using tavel_app::document::time::Rational;
 
-double seconds_of(Rational t) { return static_cast<double>(t.numerator) / static_cast<double>(t.denominator); }
-
 }  // namespace
 
 std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
+
+std::expected<const tavel_app::document::Clip*, std::string> first_clip_on(const tavel_app::document::Document& document,
+                                                                          std::uint64_t track_id, std::string_view missing) {
+    const auto* sequence = cmd::find_active_sequence(document);
+    if (!sequence)
+        return std::unexpected(std::string("no sequence"));
+    const auto* track = cmd::find_track(*sequence, track_id);
+    if (!track || track->clips->empty())
+        return std::unexpected(std::string(missing));
+    return &*(*track->clips)[0];
+}
 
 CheckResult check_cut_and_ripple_delete(const CheckOperations& ops) {
     auto fixture = make_check_fixture("razor", ops);
     if (!fixture)
         return std::unexpected(fixture.error());
     auto& doc = fixture->document;
-    auto tracks = fixture_tracks(doc);
-    if (!tracks)
-        return std::unexpected(tracks.error());
-    const std::size_t n0 = track_clip_spans(doc, doc.active, tracks->v1).size();
+    const FixtureTracks& tracks = fixture->tracks;
+    const std::size_t n0 = track_clip_spans(doc, doc.active, tracks.v1).size();
     cmd::IdCounter ids{doc.timeline.next_id};
     auto* sequence = cmd::active_sequence_for_edit(doc);
     if (!sequence)
         return refused(cmd::EditError::nothing_to_change);
-    const std::uint64_t only_v1[] = {tracks->v1};
+    const std::uint64_t only_v1[] = {tracks.v1};
     auto pieces = ops.split_all_at(*sequence, ids, Rational::integer(3), only_v1);
     if (!pieces)
         return refused(pieces.error());
     doc.timeline.next_id = ids.last;
-    if (pieces->size() != 1 || track_clip_spans(doc, doc.active, tracks->v1).size() != n0 + 1)
+    if (pieces->size() != 1 || track_clip_spans(doc, doc.active, tracks.v1).size() != n0 + 1)
         return std::unexpected(std::string("the cut did not make two clips"));
-    const Rational l0 = sequence_length(tracks->v1, doc, doc.active);
+    const Rational l0 = sequence_length(tracks.v1, doc, doc.active);
     sequence = cmd::active_sequence_for_edit(doc);
     if (!sequence)
         return refused(cmd::EditError::nothing_to_change);
     if (auto e = ops.ripple_remove_clips(*sequence, *pieces); cmd::is_refusal(e))
         return refused(e);
-    const Rational l1 = sequence_length(tracks->v1, doc, doc.active);
+    const Rational l1 = sequence_length(tracks.v1, doc, doc.active);
     remove_check_folder(fixture->folder);
     if (l1 < l0)
         return {};
@@ -59,20 +66,18 @@ CheckResult check_insert_overwrite_lift_extract(const CheckOperations& ops) {
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
-    auto tracks = fixture_tracks(doc);
-    if (!tracks)
-        return std::unexpected(tracks.error());
+    const FixtureTracks& tracks = fixture->tracks;
     if (doc.timeline.media->empty())
         return std::unexpected(std::string("no media"));
     const std::uint64_t media = (*doc.timeline.media)[0]->id;
-    const Rational l0 = sequence_length(tracks->v1, doc, doc.active);
+    const Rational l0 = sequence_length(tracks.v1, doc, doc.active);
     auto put = [&](int from, int to, std::uint8_t mode) -> CheckResult {
         cmd::Placement p;
         p.media_id = media;
         p.source_in = Rational::integer(0);
         p.at = Rational::integer(from);
         p.sequence_out = Rational::integer(to);
-        p.video_track_id = tracks->v1;
+        p.video_track_id = tracks.v1;
         p.mode = mode;
         auto placed = ops.place_clip(doc, p);
         if (!placed)
@@ -83,24 +88,24 @@ CheckResult check_insert_overwrite_lift_extract(const CheckOperations& ops) {
     const Rational longer = Rational::add_approx(l0, Rational::integer(2));
     if (auto ok = put(6, 8, 0); !ok)
         return ok;
-    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+    if (sequence_length(tracks.v1, doc, doc.active) != longer)
         return std::unexpected(std::string("insert did not push the rest along"));
     if (auto ok = put(1, 2, cmd::kOverwrite); !ok)
         return ok;
-    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+    if (sequence_length(tracks.v1, doc, doc.active) != longer)
         return std::unexpected(std::string("overwrite changed the length"));
     auto lifted = ops.lift_range(doc);
     if (!lifted)
         return refused(lifted.error());
     doc = std::move(*lifted);
-    if (sequence_length(tracks->v1, doc, doc.active) != longer)
+    if (sequence_length(tracks.v1, doc, doc.active) != longer)
         return std::unexpected(std::string("lift changed the length"));
     auto extracted = ops.extract_range(doc);
     if (!extracted)
         return refused(extracted.error());
     doc = std::move(*extracted);
     remove_check_folder(fixture->folder);
-    if (sequence_length(tracks->v1, doc, doc.active) != Rational::add_approx(l0, Rational::integer(1)))
+    if (sequence_length(tracks.v1, doc, doc.active) != Rational::add_approx(l0, Rational::integer(1)))
         return std::unexpected(std::string("extract did not close the gap"));
     return {};
 }
@@ -110,17 +115,11 @@ CheckResult check_double_speed(const CheckOperations& ops) {
     if (!fixture)
         return std::unexpected(fixture.error());
     auto& doc = fixture->document;
-    auto tracks = fixture_tracks(doc);
-    if (!tracks)
-        return std::unexpected(tracks.error());
-    const auto* sequence = cmd::find_active_sequence(doc);
-    if (!sequence)
-        return std::unexpected(std::string("no sequence"));
-    const auto* track = cmd::find_track(*sequence, tracks->a1);
-    if (!track || track->clips->empty())
-        return std::unexpected(std::string("no narrator clip"));
-    const std::uint64_t clip_id = (*track->clips)[0]->id;
-    const double d0 = seconds_of((*track->clips)[0]->duration);
+    const auto narrator = first_clip_on(doc, fixture->tracks.a1, "no narrator clip");
+    if (!narrator)
+        return std::unexpected(narrator.error());
+    const std::uint64_t clip_id = (*narrator)->id;
+    const double d0 = (*narrator)->duration.to_seconds();
     auto faster = ops.change_speed(doc, clip_id, 2.0, false, true, false);
     if (!faster)
         return refused(faster.error());
@@ -128,7 +127,7 @@ CheckResult check_double_speed(const CheckOperations& ops) {
     if (!after)
         return std::unexpected(std::string("no sequence"));
     const auto* clip = cmd::clip_by_id(after->video_tracks, after->audio_tracks, clip_id);
-    const double d1 = clip ? seconds_of(clip->duration) : 0.0;
+    const double d1 = clip ? clip->duration.to_seconds() : 0.0;
     remove_check_folder(fixture->folder);
     if (std::abs(d1 - d0 / 2) < 0.05)
         return {};

@@ -114,7 +114,7 @@ CheckResult check_export(const CheckOperations& ops) {
     if (!probed)
         return std::unexpected(tavel_app::media::error::to_string(probed.error()));
     remove_check_folder(fixture->folder);
-    const double seconds = static_cast<double>(probed->duration.numerator) / static_cast<double>(probed->duration.denominator);
+    const double seconds = probed->duration.to_seconds();
     const std::uint64_t pictures =
         probed->video.empty() ? 0 : probed->video.front().frame_count.value_or(0);
     if (pictures > 0 && seconds >= 0.8 && seconds < 1.3)

@@ -47,8 +47,7 @@ std::expected<CheckPicture, std::string> draw_check_frame(const tavel_app::docum
     const auto composition =
         tavel_app::render::setup::build_frame_composition(project, *sequence, time, cache, 0.25, false);
     compositor::cpu::CpuCompositor compositor(compositor::processor::processor_parts());
-    auto pixels = tavel_app::render::setup::draw_frame(compositor, composition, static_cast<double>(time.numerator) /
-                                                                                    static_cast<double>(time.denominator));
+    auto pixels = tavel_app::render::setup::draw_frame(compositor, composition, time.to_seconds());
     if (!pixels)
         return std::unexpected(std::string("the frame could not be drawn"));
     return CheckPicture{tavel_app::render::setup::output_side(sequence->video.width, 0.25),
@@ -60,10 +59,8 @@ CheckResult check_matte_and_dissolve(const CheckOperations& ops) {
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
-    auto tracks = fixture_tracks(doc);
-    if (!tracks)
-        return std::unexpected(tracks.error());
-    auto matte = ops.insert_generated_clip(doc, tracks->v2, Rational::integer(8), 2,
+    const FixtureTracks& tracks = fixture->tracks;
+    auto matte = ops.insert_generated_clip(doc, tracks.v2, Rational::integer(8), 2,
                                             tavel_app::document::ClipSource::color({1, 0, 0, 1}), "Red");
     if (!matte)
         return refused(matte.error());
@@ -112,16 +109,10 @@ CheckResult check_blur(const CheckOperations& ops) {
     if (!fixture)
         return std::unexpected(fixture.error());
     auto doc = fixture->document;
-    auto tracks = fixture_tracks(doc);
-    if (!tracks)
-        return std::unexpected(tracks.error());
-    const auto* sequence = cmd::find_active_sequence(doc);
-    if (!sequence)
-        return std::unexpected(std::string("no sequence"));
-    const auto* track = cmd::find_track(*sequence, tracks->v1);
-    if (!track || track->clips->empty())
-        return std::unexpected(std::string("no picture clip"));
-    const std::uint64_t clip = (*track->clips)[0]->id;
+    const auto picture = first_clip_on(doc, fixture->tracks.v1, "no picture clip");
+    if (!picture)
+        return std::unexpected(picture.error());
+    const std::uint64_t clip = (*picture)->id;
     auto before = draw_check_frame(doc, 2);
     if (!before)
         return std::unexpected(before.error());

@@ -128,7 +128,10 @@ std::expected<CheckFixture, std::string> make_check_fixture(std::string_view wor
     auto document = operations.fixture(folder);
     if (!document)
         return std::unexpected(document.error());
-    return CheckFixture{folder, std::move(*document)};
+    auto tracks = fixture_tracks(*document);
+    if (!tracks)
+        return std::unexpected(tracks.error());
+    return CheckFixture{folder, std::move(*document), *tracks};
 }
 
 

@@ -57,9 +57,10 @@ std::string report_text(const std::vector<CheckOutcome>& outcomes);
 struct CheckFixture {
     std::filesystem::path folder;
     tavel_app::document::Document document;
+    FixtureTracks tracks;
 };
 // A fresh fixture from the operations' builder in "tavel-selftest-{word}-{pid}" under the
-// temporary folder.
+// temporary folder, with its four tracks found.
 std::expected<CheckFixture, std::string> make_check_fixture(std::string_view word, const CheckOperations& operations);
 
 

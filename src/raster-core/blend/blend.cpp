@@ -1,6 +1,7 @@
 #include "raster-core/blend/blend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -14,10 +15,17 @@ namespace {
 // gave, so the vector loops and composite_pixel agree to the bit.
 #define ZVP_LANE [[gnu::always_inline]] inline
 
+// a where c holds, else b, as bit masks. The vectoriser keeps this as one blend, where it folds
+// plain selects on different conditions into chains of combined masks.
+ZVP_LANE float pick(bool c, float a, float b) {
+    const std::uint32_t m = 0u - static_cast<std::uint32_t>(c);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) |
+                                (std::bit_cast<std::uint32_t>(b) & ~m));
+}
+
 ZVP_LANE float clamp01(float v) {
     // std::clamp(v, 0, 1), NaN kept.
-    const float high = 1.0f < v ? 1.0f : v;
-    return v < 0.0f ? 0.0f : high;
+    return pick(v < 0.0f, 0.0f, pick(1.0f < v, 1.0f, v));
 }
 
 // min and max where a not-a-number operand yields the other one (as fmin and fmax, inline).
@@ -58,6 +66,36 @@ ZVP_LANE float color_dodge(float b, float s) {
     return b <= 0.0f ? 0.0f : high;
 }
 
+// Soft light and vivid light take one of two formulas by the source channel, s <= 0.5 or not;
+// the costly step of each side (a square root, a division) is left out of a block where no
+// pixel takes that side.
+constexpr bool two_sided(BlendMode mode) {
+    return mode == BlendMode::SoftLight || mode == BlendMode::VividLight;
+}
+
+template <BlendMode::Value M>
+ZVP_LANE float dark_side(float b, float s) {
+    if constexpr (M == BlendMode::SoftLight) {
+        return 2.0f * b * s + b * b * (1.0f - 2.0f * s);
+    } else {
+        static_assert(M == BlendMode::VividLight);
+        return color_burn(b, 2.0f * s);
+    }
+}
+
+// Soft light's 2b(1 − s) + √b(2s − 1), written with −(1 − 2s) for 2s − 1: with b and s in 0..1
+// the two are the same number for every s above 0.5, and the form shares 1 − 2s with the dark
+// side where a block holds both.
+template <BlendMode::Value M>
+ZVP_LANE float light_side(float b, float s) {
+    if constexpr (M == BlendMode::SoftLight) {
+        return 2.0f * b * (1.0f - s) + -std::sqrt(b) * (1.0f - 2.0f * s);
+    } else {
+        static_assert(M == BlendMode::VividLight);
+        return color_dodge(b, 2.0f * (s - 0.5f));
+    }
+}
+
 template <BlendMode::Value M>
 ZVP_LANE float blend_channel(float b, float s) {
     if constexpr (M == BlendMode::Darken) {
@@ -81,16 +119,16 @@ ZVP_LANE float blend_channel(float b, float s) {
         const float light = screen(s, 2.0f * b - 1.0f);
         return b <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::SoftLight) {
-        const float dark = 2.0f * b * s + b * b * (1.0f - 2.0f * s);
-        const float light = 2.0f * b * (1.0f - s) + std::sqrt(b) * (2.0f * s - 1.0f);
-        return s <= 0.5f ? dark : light;
+        // The two sides as one sum of selected terms, each term the one its side computes.
+        const bool dark = s <= 0.5f;
+        const float near = 2.0f * b * (dark ? s : 1.0f - s);
+        const float far = dark ? b * b : -std::sqrt(b);
+        return near + far * (1.0f - 2.0f * s);
+    } else if constexpr (M == BlendMode::VividLight) {
+        return s <= 0.5f ? dark_side<M>(b, s) : light_side<M>(b, s);
     } else if constexpr (M == BlendMode::HardLight) {
         const float dark = b * (2.0f * s);
         const float light = screen(b, 2.0f * s - 1.0f);
-        return s <= 0.5f ? dark : light;
-    } else if constexpr (M == BlendMode::VividLight) {
-        const float dark = color_burn(b, 2.0f * s);
-        const float light = color_dodge(b, 2.0f * (s - 0.5f));
         return s <= 0.5f ? dark : light;
     } else if constexpr (M == BlendMode::LinearLight) {
         return clamp01(b + 2.0f * s - 1.0f);
@@ -139,12 +177,12 @@ ZVP_LANE bool needs_lowering(const ClipInput& in) {
 
 ZVP_LANE float lift(float v, const ClipInput& in) {
     const float lifted = in.l + (v - in.l) * in.l / (in.l - in.n);
-    return needs_lift(in) ? lifted : v;
+    return pick(needs_lift(in), lifted, v);
 }
 
 ZVP_LANE float lower(float v, const ClipInput& in) {
     const float lowered = in.l + (v - in.l) * (1.0f - in.l) / (in.x - in.l);
-    return needs_lowering(in) ? lowered : v;
+    return pick(needs_lowering(in), lowered, v);
 }
 
 ZVP_LANE Rgb clip_color_of(const Rgb& c) {
@@ -185,12 +223,13 @@ ZVP_LANE Rgb set_sat_of(const Rgb& c, float s) {
     // Without a spread every channel becomes 0, whichever it is taken for. Each channel is a
     // chain of selects on one condition each, which the vectoriser keeps as one mask per select
     // instead of combining the conditions into many.
-    const float top = spread ? s : 0.0f;
-    const float middle = spread ? (vmid - vmin) * s / (vmax - vmin) : 0.0f;
-    const float low_or_mid_0 = min_after_0 ? middle : 0.0f;
-    const float low_or_mid_1 = min_at_1 ? 0.0f : middle;
-    const float low_or_mid_2 = min2 ? 0.0f : middle;
-    return {max_after_0 ? low_or_mid_0 : top, max_at_1 ? top : low_or_mid_1, max2 ? top : low_or_mid_2};
+    const float top = pick(spread, s, 0.0f);
+    const float middle = pick(spread, (vmid - vmin) * s / (vmax - vmin), 0.0f);
+    const float low_or_mid_0 = pick(min_after_0, middle, 0.0f);
+    const float low_or_mid_1 = pick(min_at_1, 0.0f, middle);
+    const float low_or_mid_2 = pick(min2, 0.0f, middle);
+    return {pick(max_after_0, low_or_mid_0, top), pick(max_at_1, top, low_or_mid_1),
+            pick(max2, top, low_or_mid_2)};
 }
 
 // The colour and luminosity modes end in clip_color; their block loop runs its two steps only
@@ -283,24 +322,27 @@ ZVP_LANE Rgb straight_picture(const Rgba& d) {
 }
 
 // A blended colour mixed back with the layer's straight colour cs: source-over where the picture
-// is empty, the picture kept where the layer is.
+// is empty, the picture kept where the layer is. Both sums share their first two terms: the
+// source-over sum s + d(1 − as) and the mix's (1 − ab)·cs·as + (1 − as)·d, each then taken alone
+// or with as·ab·blended added.
 ZVP_LANE Rgba mix(const Rgba& d, const Rgba& s, const Rgb& cs, const Rgb& blended) {
     const float as = s[3];
     const float ab = d[3];
     const float inv = 1.0f - as;
     const bool empty_layer = as <= 0.0f;
     const bool empty_picture = ab <= 0.0f;
+    const float from_layer = 1.0f - ab;
+    const float from_blend = as * ab;
     Rgba out;
     for (int i = 0; i < 3; ++i) {
-        const float over = s[i] + d[i] * inv;
-        const float mixed = (1.0f - ab) * cs[i] * as + (1.0f - as) * d[i] + as * ab * blended[i];
-        const float v = empty_picture ? over : mixed;
-        out[i] = empty_layer ? d[i] : v;
+        const float kept = d[i] * inv;
+        const float sum = (empty_picture ? s[i] : from_layer * cs[i] * as) + kept;
+        const float mixed = sum + from_blend * blended[i];
+        out[i] = pick(empty_layer, d[i], empty_picture ? sum : mixed);
     }
     const float over = as + ab * inv;
     const float alpha = as + ab - as * ab;
-    const float v = empty_picture ? over : alpha;
-    out[3] = empty_layer ? d[3] : v;
+    out[3] = pick(empty_layer, d[3], empty_picture ? over : alpha);
     return out;
 }
 
@@ -330,53 +372,94 @@ ZVP_LANE Rgba composite_of(const Rgba& d, const Rgba& s, std::int32_t x, std::in
 
 // Rows go through blocks of pixels split into one array per channel, so the per-pixel formula
 // runs on whole vectors and the channel shuffles are done once per block.
-constexpr std::size_t kBlock = 64;
-constexpr std::size_t kGroup = 4;
+constexpr std::size_t kBlock = 32;
 
 using Pixel = float __attribute__((vector_size(16)));
 using PixelAt = float __attribute__((vector_size(16), aligned(4), may_alias));
 using PixelIndex = std::int32_t __attribute__((vector_size(16)));
+using Pixels2 = float __attribute__((vector_size(32)));
+using Pixels2Index = std::int32_t __attribute__((vector_size(32)));
 
 // Four pixels become four vectors of one channel each, and back (a 4x4 transpose is its own
-// inverse); on 128-bit vectors it is the same few shuffles for the baseline and for AVX2.
-ZVP_LANE void transpose_group(Pixel& p, Pixel& q, Pixel& r, Pixel& s) {
-    constexpr PixelIndex low = {0, 4, 1, 5};
-    constexpr PixelIndex high = {2, 6, 3, 7};
-    constexpr PixelIndex first = {0, 1, 4, 5};
-    constexpr PixelIndex second = {2, 3, 6, 7};
-    const Pixel t0 = __builtin_shuffle(p, q, low);
-    const Pixel t1 = __builtin_shuffle(p, q, high);
-    const Pixel t2 = __builtin_shuffle(r, s, low);
-    const Pixel t3 = __builtin_shuffle(r, s, high);
-    p = __builtin_shuffle(t0, t2, first);
-    q = __builtin_shuffle(t0, t2, second);
-    r = __builtin_shuffle(t1, t3, first);
-    s = __builtin_shuffle(t1, t3, second);
+// inverse). The wide form does two such transposes at once, one in each 128-bit half, so eight
+// pixels take the shuffles that four take on 128-bit vectors.
+template <typename Index>
+constexpr std::array<Index, 4> transpose_masks() {
+    if constexpr (sizeof(Index) == 16) {
+        return {Index{0, 4, 1, 5}, Index{2, 6, 3, 7}, Index{0, 1, 4, 5}, Index{2, 3, 6, 7}};
+    } else {
+        return {Index{0, 8, 1, 9, 4, 12, 5, 13}, Index{2, 10, 3, 11, 6, 14, 7, 15},
+                Index{0, 1, 8, 9, 4, 5, 12, 13}, Index{2, 3, 10, 11, 6, 7, 14, 15}};
+    }
+}
+
+template <typename V, typename Index>
+ZVP_LANE void transpose_groups(V& p, V& q, V& r, V& s) {
+    constexpr std::array<Index, 4> masks = transpose_masks<Index>();
+    const V t0 = __builtin_shuffle(p, q, masks[0]);
+    const V t1 = __builtin_shuffle(p, q, masks[1]);
+    const V t2 = __builtin_shuffle(r, s, masks[0]);
+    const V t3 = __builtin_shuffle(r, s, masks[1]);
+    p = __builtin_shuffle(t0, t2, masks[2]);
+    q = __builtin_shuffle(t0, t2, masks[3]);
+    r = __builtin_shuffle(t1, t3, masks[2]);
+    s = __builtin_shuffle(t1, t3, masks[3]);
 }
 
 // A block always holds kBlock lanes, so every loop over it has a fixed count; the lanes past the
-// row's last pixel hold zeros and are never written back.
+// row's last pixel hold zeros and are never written back. A group is the pixels one transpose
+// moves: four, or eight when Wide (the AVX2 clone, where 256-bit vectors are cheap).
+template <bool Wide>
 struct Channels {
+    static constexpr std::size_t kGroup = Wide ? 8 : 4;
     alignas(32) float c[4][kBlock];
 
     ZVP_LANE void load_group(const float* from, std::size_t g) {
-        Pixel v[4];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = *reinterpret_cast<const PixelAt*>(from + k * 4);
-        }
-        transpose_group(v[0], v[1], v[2], v[3]);
-        for (int k = 0; k < 4; ++k) {
-            *reinterpret_cast<Pixel*>(&c[k][g * kGroup]) = v[k];
+        if constexpr (Wide) {
+            // Half k of vector k holds pixels k and k + 4, so each half transposes to channels
+            // of pixels 0..3 and 4..7 in order.
+            Pixels2 v[4];
+            for (int k = 0; k < 4; ++k) {
+                const Pixel low = *reinterpret_cast<const PixelAt*>(from + k * 4);
+                const Pixel high = *reinterpret_cast<const PixelAt*>(from + 16 + k * 4);
+                v[k] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            transpose_groups<Pixels2, Pixels2Index>(v[0], v[1], v[2], v[3]);
+            for (int k = 0; k < 4; ++k) {
+                *reinterpret_cast<Pixels2*>(&c[k][g * kGroup]) = v[k];
+            }
+        } else {
+            Pixel v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = *reinterpret_cast<const PixelAt*>(from + k * 4);
+            }
+            transpose_groups<Pixel, PixelIndex>(v[0], v[1], v[2], v[3]);
+            for (int k = 0; k < 4; ++k) {
+                *reinterpret_cast<Pixel*>(&c[k][g * kGroup]) = v[k];
+            }
         }
     }
     ZVP_LANE void store_group(float* to, std::size_t g) const {
-        Pixel v[4];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = *reinterpret_cast<const Pixel*>(&c[k][g * kGroup]);
-        }
-        transpose_group(v[0], v[1], v[2], v[3]);
-        for (int k = 0; k < 4; ++k) {
-            *reinterpret_cast<PixelAt*>(to + k * 4) = v[k];
+        if constexpr (Wide) {
+            Pixels2 v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = *reinterpret_cast<const Pixels2*>(&c[k][g * kGroup]);
+            }
+            transpose_groups<Pixels2, Pixels2Index>(v[0], v[1], v[2], v[3]);
+            for (int k = 0; k < 4; ++k) {
+                *reinterpret_cast<PixelAt*>(to + k * 4) = __builtin_shufflevector(v[k], v[k], 0, 1, 2, 3);
+                *reinterpret_cast<PixelAt*>(to + 16 + k * 4) =
+                    __builtin_shufflevector(v[k], v[k], 4, 5, 6, 7);
+            }
+        } else {
+            Pixel v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = *reinterpret_cast<const Pixel*>(&c[k][g * kGroup]);
+            }
+            transpose_groups<Pixel, PixelIndex>(v[0], v[1], v[2], v[3]);
+            for (int k = 0; k < 4; ++k) {
+                *reinterpret_cast<PixelAt*>(to + k * 4) = v[k];
+            }
         }
     }
     ZVP_LANE void load(const float* from, std::size_t n) {
@@ -412,11 +495,11 @@ struct Channels {
     }
 };
 
-template <BlendMode::Value M>
+template <BlendMode::Value M, bool Wide>
 ZVP_LANE void composite_block(float* __restrict d, const float* __restrict s, std::size_t n, std::int32_t x0,
                               std::int32_t y) {
-    Channels picture;
-    Channels layer;
+    Channels<Wide> picture;
+    Channels<Wide> layer;
     picture.load(d, n);
     layer.load(s, n);
     for (std::size_t i = 0; i < kBlock; ++i) {
@@ -425,33 +508,101 @@ ZVP_LANE void composite_block(float* __restrict d, const float* __restrict s, st
     picture.store(d, n);
 }
 
+// A block of a mode computed in passes over the whole block: the picture's and the layer's
+// pixels split into channels, and the layer's straight colours kept for the final mix.
+template <BlendMode::Value M, bool Wide>
+struct PassBlock {
+    Channels<Wide> picture;
+    Channels<Wide> layer;
+    alignas(32) float cs[3][kBlock];
+
+    ZVP_LANE PassBlock(const float* d, const float* s, std::size_t n) {
+        picture.load(d, n);
+        layer.load(s, n);
+    }
+
+    // Gives each pixel's straight colours, clamped as the mode clamps its inputs, to each(i, b, s).
+    template <typename Each>
+    ZVP_LANE void straighten(const Each& each) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const Rgb straight = straight_layer(layer.at(i));
+            Rgb b = straight_picture(picture.at(i));
+            Rgb c = straight;
+            clamp_inputs<M>(b, c);
+            for (int k = 0; k < 3; ++k) {
+                cs[k][i] = straight[k];
+            }
+            each(i, b, c);
+        }
+    }
+
+    // The blended colours mixed into the picture, which is then written back.
+    ZVP_LANE void finish(float* d, std::size_t n, const float (&blended)[3][kBlock]) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            picture.put(i, mix(picture.at(i), layer.at(i), {cs[0][i], cs[1][i], cs[2][i]},
+                               {blended[0][i], blended[1][i], blended[2][i]}));
+        }
+        picture.store(d, n);
+    }
+};
+
+// The steps of composite_of for a two-sided mode, each over the whole block; a channel whose
+// pixels all take one side is blended by that side's formula alone.
+template <BlendMode::Value M, bool Wide>
+ZVP_LANE void composite_sided_block(float* __restrict d, const float* __restrict s, std::size_t n) {
+    PassBlock<M, Wide> block(d, s, n);
+    alignas(32) float base[3][kBlock];
+    alignas(32) float source[3][kBlock];
+    block.straighten([&](std::size_t i, const Rgb& b, const Rgb& c) [[gnu::always_inline]] {
+        for (int k = 0; k < 3; ++k) {
+            base[k][i] = b[k];
+            source[k][i] = c[k];
+        }
+    });
+    for (int k = 0; k < 3; ++k) {
+        float* __restrict bk = base[k];
+        const float* __restrict sk = source[k];
+        std::uint32_t any_dark = 0;
+        std::uint32_t any_light = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            any_dark |= sk[i] <= 0.5f ? 1u : 0u;
+            any_light |= sk[i] <= 0.5f ? 0u : 1u;
+        }
+        if (any_light == 0) {
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                bk[i] = dark_side<M>(bk[i], sk[i]);
+            }
+        } else if (any_dark == 0) {
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                bk[i] = light_side<M>(bk[i], sk[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                bk[i] = blend_channel<M>(bk[i], sk[i]);
+            }
+        }
+    }
+    block.finish(d, n, base);
+}
+
 // The steps of composite_of for a clipping mode, each over the whole block; the two clip steps
 // are skipped where no pixel of the block needs them (the select would keep every value).
-template <BlendMode::Value M>
+template <BlendMode::Value M, bool Wide>
 ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restrict s, std::size_t n) {
-    Channels picture;
-    Channels layer;
-    picture.load(d, n);
-    layer.load(s, n);
-    alignas(32) float cs[3][kBlock];
+    PassBlock<M, Wide> block(d, s, n);
     alignas(32) float colour[3][kBlock];
     alignas(32) float l[kBlock];
     alignas(32) float lo[kBlock];
     alignas(32) float hi[kBlock];
     // The shift to the new lightness runs in a loop of its own: in one loop with set_sat the
     // compiler moves the shift's arithmetic into both sides of set_sat's selects.
-    for (std::size_t i = 0; i < kBlock; ++i) {
-        const Rgb straight = straight_layer(layer.at(i));
-        Rgb b = straight_picture(picture.at(i));
-        Rgb c = straight;
-        clamp_inputs<M>(b, c);
+    block.straighten([&](std::size_t i, const Rgb& b, const Rgb& c) [[gnu::always_inline]] {
         const Unshifted u = unshifted_colors_of<M>(b, c);
         for (int k = 0; k < 3; ++k) {
-            cs[k][i] = straight[k];
             colour[k][i] = u.colour[k];
         }
         l[i] = u.l;
-    }
+    });
     std::uint32_t any_lift = 0;
     std::uint32_t any_lowering = 0;
     for (std::size_t i = 0; i < kBlock; ++i) {
@@ -482,14 +633,10 @@ ZVP_LANE void composite_clipping_block(float* __restrict d, const float* __restr
             }
         }
     }
-    for (std::size_t i = 0; i < kBlock; ++i) {
-        picture.put(i, mix(picture.at(i), layer.at(i), {cs[0][i], cs[1][i], cs[2][i]},
-                           {colour[0][i], colour[1][i], colour[2][i]}));
-    }
-    picture.store(d, n);
+    block.finish(d, n, colour);
 }
 
-template <BlendMode::Value M>
+template <BlendMode::Value M, bool Wide>
 ZVP_LANE void composite_row_body(std::span<float> picture_row, std::span<const float> layer_row,
                                  std::int32_t y) {
     const std::size_t pixels = std::min(picture_row.size(), layer_row.size()) / 4;
@@ -509,9 +656,11 @@ ZVP_LANE void composite_row_body(std::span<float> picture_row, std::span<const f
     for (std::size_t x = 0; x < pixels; x += kBlock) {
         const std::size_t n = std::min(kBlock, pixels - x);
         if constexpr (clips_color(BlendMode(M))) {
-            composite_clipping_block<M>(d + x * 4, s + x * 4, n);
+            composite_clipping_block<M, Wide>(d + x * 4, s + x * 4, n);
+        } else if constexpr (two_sided(BlendMode(M))) {
+            composite_sided_block<M, Wide>(d + x * 4, s + x * 4, n);
         } else {
-            composite_block<M>(d + x * 4, s + x * 4, n, static_cast<std::int32_t>(x), y);
+            composite_block<M, Wide>(d + x * 4, s + x * 4, n, static_cast<std::int32_t>(x), y);
         }
     }
 }
@@ -520,13 +669,13 @@ ZVP_LANE void composite_row_body(std::span<float> picture_row, std::span<const f
 // without fused multiply-adds both give the same bits.
 template <BlendMode::Value M>
 void composite_row_of(std::span<float> picture_row, std::span<const float> layer_row, std::int32_t y) {
-    composite_row_body<M>(picture_row, layer_row, y);
+    composite_row_body<M, false>(picture_row, layer_row, y);
 }
 
 template <BlendMode::Value M>
 [[gnu::target("avx2")]] void composite_row_avx2(std::span<float> picture_row, std::span<const float> layer_row,
                                                 std::int32_t y) {
-    composite_row_body<M>(picture_row, layer_row, y);
+    composite_row_body<M, true>(picture_row, layer_row, y);
 }
 
 #undef ZVP_LANE

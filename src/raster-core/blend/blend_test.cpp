@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -176,7 +177,7 @@ TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
                          std::nanf(""), INFINITY, -INFINITY, 1e-40f};
     std::uniform_real_distribution<float> wild(-0.3f, 1.4f);
     std::uniform_real_distribution<float> tame(0.2f, 0.8f);
-    const std::size_t w = 131;  // two whole blocks of 64 and a tail
+    const std::size_t w = 131;  // whole blocks of pixels and a tail
     struct Rows {
         std::vector<float> picture, layer;
     };
@@ -189,7 +190,7 @@ TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
                 r.layer[i] = rng() % 4 == 0 ? odd[rng() % std::size(odd)] : wild(rng);
             } else {
                 // In-range colours, premultiplied: most blocks need no colour clipping, and the
-                // one bright pixel in the second block does.
+                // block holding one bright pixel does.
                 r.picture[i] = tame(rng);
                 r.layer[i] = tame(rng);
             }
@@ -274,6 +275,113 @@ TEST(Composite, RowsOfEveryTailLengthWriteOnlyTheirPixels) {
             for (std::size_t i = w * 4; i < row.size(); ++i) {
                 ASSERT_EQ(row[i], sentinel) << "width " << w;
             }
+        }
+    }
+}
+
+// Whole blocks of pixels whose source channel lies on one side of 0.5 are blended by that side's
+// formula alone: runs of 64 pixels (whole blocks) where every channel is on one side, or some
+// channels are and others mix, must still give the pixel formula to the bit. Layer alphas are
+// powers of two, so the straight colours are exactly the chosen ones.
+TEST(Composite, RowsWithBlocksOnOneSideGiveThePixelFormula) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> dark(0.0f, 0.5f);
+    std::uniform_real_distribution<float> light(0.50000006f, 1.0f);
+    const float dark_edges[] = {0.0f, 0.5f, 0.49999997f, 1e-30f};
+    const float light_edges[] = {0.50000006f, 1.0f, 0.99999994f};
+    const float alphas[] = {1.0f, 0.5f, 0.25f};
+    const float base_edges[] = {0.0f, 1.0f, 0.25f, 0.5f};
+    const std::size_t w = 4 * 64 + 9;
+    // Per block and channel: 0 dark, 1 light, 2 both; the tail block mixes.
+    const int sides[4][3] = {{0, 0, 0}, {1, 1, 1}, {0, 1, 2}, {2, 0, 1}};
+    std::vector<float> picture(w * 4);
+    std::vector<float> layer(w * 4);
+    for (std::size_t x = 0; x < w; ++x) {
+        const std::size_t block = std::min<std::size_t>(x / 64, 3);
+        const float as = alphas[rng() % std::size(alphas)];
+        const float ab = rng() % 3 == 0 ? 1.0f : unit(rng);
+        for (int c = 0; c < 3; ++c) {
+            int side = sides[block][c];
+            if (side == 2) {
+                side = static_cast<int>(rng() % 2);
+            }
+            float v = side == 0 ? dark(rng) : light(rng);
+            if (rng() % 5 == 0) {
+                v = side == 0 ? dark_edges[rng() % std::size(dark_edges)]
+                              : light_edges[rng() % std::size(light_edges)];
+            }
+            layer[x * 4 + c] = v * as;
+            const float b = rng() % 5 == 0 ? base_edges[rng() % std::size(base_edges)] : unit(rng);
+            picture[x * 4 + c] = b * ab;
+        }
+        layer[x * 4 + 3] = as;
+        picture[x * 4 + 3] = ab;
+    }
+    for (const BlendMode mode : BlendMode::ALL) {
+        SCOPED_TRACE(mode.name());
+        std::vector<float> row = picture;
+        composite_row(mode, row, layer, 2);
+        for (std::size_t x = 0; x < w; ++x) {
+            const float* d = &picture[x * 4];
+            const float* l = &layer[x * 4];
+            const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
+                                                  static_cast<std::int32_t>(x), 2);
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(row[x * 4 + c]),
+                          std::bit_cast<std::uint32_t>(expected[c]))
+                    << "pixel " << x << " channel " << c;
+            }
+        }
+    }
+}
+
+// The formulas as the table of modes writes them, in float: the program's forms of soft light and
+// vivid light, and of the mix of a blended colour with both pixels, must give the same bits on
+// in-range colours, the edges and the neighbours of 0.5.
+TEST(Composite, ReorderedFormulasGiveTheTableFormulasToTheBit) {
+    const auto soft_light = [](float b, float s) {
+        return s <= 0.5f ? 2.0f * b * s + b * b * (1.0f - 2.0f * s)
+                         : 2.0f * b * (1.0f - s) + std::sqrt(b) * (2.0f * s - 1.0f);
+    };
+    const auto color_burn = [](float b, float s) {
+        return b >= 1.0f ? 1.0f : s <= 0.0f ? 0.0f : 1.0f - std::min((1.0f - b) / s, 1.0f);
+    };
+    const auto color_dodge = [](float b, float s) {
+        return b <= 0.0f ? 0.0f : s >= 1.0f ? 1.0f : std::min(b / (1.0f - s), 1.0f);
+    };
+    const auto vivid_light = [&](float b, float s) {
+        return s <= 0.5f ? color_burn(b, 2.0f * s) : color_dodge(b, 2.0f * (s - 0.5f));
+    };
+    std::vector<float> values = {0.0f, 1.0f, 0.5f, 0.49999997f, 0.50000006f, 0.99999994f, 1e-30f, 0.25f};
+    for (int i = 1; i < 200; ++i) {
+        values.push_back(static_cast<float>(i) / 200.0f);
+        values.push_back(std::nextafter(static_cast<float>(i) / 200.0f, 1.0f));
+    }
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float b : values) {
+        for (const float s : values) {
+            const Rgb soft = blend_colors(BlendMode::SoftLight, {b, b, b}, {s, s, s});
+            const Rgb vivid = blend_colors(BlendMode::VividLight, {b, b, b}, {s, s, s});
+            ASSERT_EQ(bits(soft[0]), bits(soft_light(b, s))) << "soft light b " << b << " s " << s;
+            ASSERT_EQ(bits(vivid[0]), bits(vivid_light(b, s))) << "vivid light b " << b << " s " << s;
+        }
+    }
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int n = 0; n < 20000; ++n) {
+        const float as = n % 7 == 0 ? 1.0f : unit(rng);
+        const float ab = n % 5 == 0 ? 1.0f : unit(rng);
+        const Rgba d = {unit(rng) * ab, unit(rng) * ab, unit(rng) * ab, ab};
+        const Rgba s = {unit(rng) * as, unit(rng) * as, unit(rng) * as, as};
+        const Rgba out = composite_pixel(BlendMode::Multiply, d, s, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            const float cs = s[i] / std::max(as, 1e-12f);
+            const float blended = d[i] / ab * cs;
+            const float expected = ab <= 0.0f
+                                       ? s[i] + d[i] * (1.0f - as)
+                                       : (1.0f - ab) * cs * as + (1.0f - as) * d[i] + as * ab * blended;
+            ASSERT_EQ(bits(out[i]), bits(as <= 0.0f ? d[i] : expected)) << "pixel " << n << " channel " << i;
         }
     }
 }

@@ -1,7 +1,8 @@
 // Every effect kind's processor kernel on a 1080p premultiplied float frame, on one thread, on
 // four and on the whole pool, beside a memcpy of the same frame (the memory-bandwidth baseline).
 // At the end, the Gaussian blur at sigma 20 beside `ffmpeg -vf gblur=sigma=20` on the same
-// gbrpf32le frame with the same thread count, when ffmpeg is on the PATH.
+// gbrpf32le frame with the same thread count, when ffmpeg is on the PATH and --no_gblur is not
+// given (it writes a 332 MB file in the working folder for ffmpeg to read).
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/global_control.h>
 
@@ -174,6 +175,21 @@ void BM_ParallelCeiling(benchmark::State& state) {
     }
 }
 
+// The frame copied by rows in parallel into storage that is already mapped: the speed-up from
+// one thread to four that memory gives a kind that only moves its pixels once.
+void BM_ParallelCopy(benchmark::State& state) {
+    const auto limit = limit_threads(state.range(0));
+    const LinearFrame& src = frame_1080p();
+    std::vector<float> dst(src.pixels.size());
+    const std::size_t stride = kWidth * 4;
+    for (auto _ : state) {
+        compositor::frame::for_rows(kHeight, [&](std::uint64_t y) {
+            std::memcpy(dst.data() + y * stride, src.pixels.data() + y * stride, stride * sizeof(float));
+        });
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+
 void kind_args(benchmark::internal::Benchmark* b) {
     for (std::int64_t kind = 0; kind < static_cast<std::int64_t>(kEffectKindCount); ++kind)
         for (std::int64_t threads : {1, 4, 0}) b->Args({kind, threads});
@@ -181,6 +197,7 @@ void kind_args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParallelCeiling)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelCopy)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A fixed count: the restoring copy is left out of the time, so a kernel that does nothing would
 // otherwise be repeated until its own few nanoseconds added up to the minimum time.
 BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -220,6 +237,11 @@ void print_goals(const std::map<std::string, double>& ms) {
     if (c1 > 0 && c4 > 0) {
         std::printf("pure arithmetic in parallel rows (this machine's ceiling): %.2f ms, %.2f ms: %.2fx faster\n", c1, c4,
                     c1 / c4);
+    }
+    const double m1 = get("BM_ParallelCopy/threads:1/real_time"), m4 = get("BM_ParallelCopy/threads:4/real_time");
+    if (m1 > 0 && m4 > 0) {
+        std::printf("frame copied in parallel rows (the memory ceiling): %.2f ms, %.2f ms: %.2fx faster\n", m1, m4,
+                    m1 / m4);
     }
 }
 
@@ -272,11 +294,13 @@ double our_gblur_ms(unsigned threads) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const bool gblur = std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--no_gblur") == 0; });
     g_copy_ms = measure_copy_ms();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     print_goals(collector.ms);
+    if (!gblur) return 0;
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned threads : {1u, all}) {
         const double ours = our_gblur_ms(threads), theirs = ffmpeg_gblur_ms(threads);

@@ -1,10 +1,6 @@
 #include "compositor/kernels/core/kernel_math.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
 
 #include "raster-core/blend/blend.h"
 
@@ -54,29 +50,6 @@ void rejoin(const Rgb& c, float a, float* p) {
 float step_smooth(float lo, float hi, float v) {
     if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
     return smooth(clampf((v - lo) / (hi - lo), 0, 1));
-}
-
-FrameBuffer::FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels)
-    : pixels_(std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(width * height * channels))),
-      width_(width),
-      height_(height),
-      channels_(channels) {}
-
-FrameBuffer FrameBuffer::copy_of(const LinearFrame& picture) {
-    FrameBuffer copy(picture.width, picture.height, picture.channels);
-    const std::size_t stride = static_cast<std::size_t>(picture.width * picture.channels);
-    const float* from = picture.pixels.data();
-    float* to = copy.data();
-    // Rows are contiguous, so each task copies its whole range in one go: per-row copies cost
-    // more than twice as much on one thread.
-    if (picture.height > 0 && stride > 0) {
-        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, picture.height),
-                          [&](const tbb::blocked_range<std::uint64_t>& rows) {
-                              std::memcpy(to + rows.begin() * stride, from + rows.begin() * stride,
-                                          (rows.end() - rows.begin()) * stride * sizeof(float));
-                          });
-    }
-    return copy;
 }
 
 Rgba bilinear(const FrameView& pic, float x, float y) {

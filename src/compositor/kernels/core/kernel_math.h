@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compositor/cpu/effect_kernel.h"
+#include "compositor/kernels/core/frame_buffer.h"
 #include "compositor/frame/rows.h"
 #include "raster-core/frame/linear_frame.h"
 
@@ -40,35 +41,6 @@ void rejoin(const Rgb& c, float a, float* pixel);
 inline float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
-
-// Four-channel pixels held elsewhere, rows top to bottom.
-struct FrameView {
-    const float* pixels = nullptr;
-    std::uint64_t width = 0;
-    std::uint64_t height = 0;
-};
-
-// A kernel's own picture-sized buffer, left unzeroed and filled by parallel rows: a fresh buffer's
-// pages fault on first touch, which costs far more than copying their bytes and, done in one
-// serial pass (a plain copy of the frame), would stand before every parallel row.
-class FrameBuffer {
-  public:
-    FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels);
-    // The picture's pixels as they are now, copied row by row in parallel: the snapshot a kernel
-    // reads while it rewrites the picture's rows.
-    static FrameBuffer copy_of(const LinearFrame& picture);
-
-    float* data() { return pixels_.get(); }
-    const float* data() const { return pixels_.get(); }
-    std::uint64_t width() const { return width_; }
-    std::uint64_t height() const { return height_; }
-    std::uint64_t channels() const { return channels_; }
-    FrameView view() const { return {pixels_.get(), width_, height_}; }
-
-  private:
-    std::unique_ptr<float[]> pixels_;
-    std::uint64_t width_, height_, channels_;
-};
 
 // Bilinear interpolation between pixel centres, transparent outside the picture.
 Rgba bilinear(const FrameView& picture, float x, float y);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "compositor/kernels/core/kernel_testing.h"
+
 #include <gtest/gtest.h>
 
 namespace compositor::kernels::core {
@@ -85,6 +87,32 @@ TEST(KernelMath, ContentBoxInPixels) {
     EXPECT_EQ(b.y, 8);
     EXPECT_EQ(b.width, 16);
     EXPECT_EQ(b.height, 8);
+}
+
+TEST(FrameBuffer, RewrittenRowsReadThePictureAsItWasAndItsStorageIsReused) {
+    // Large enough for its storage to be kept.
+    const LinearFrame input = testing::varied_picture(512, 300);
+    LinearFrame f = input;
+    const float* former = f.pixels.data();
+    // Each row mirrored, and moved one row down (the first row from the last): a result read from
+    // rows already rewritten would differ.
+    rewrite_rows(f, [](std::uint64_t y, float* out, const FrameView& before) {
+        const std::uint64_t from = (y + before.height - 1) % before.height;
+        for (std::uint64_t x = 0; x < before.width; ++x) {
+            const float* p = before.pixels + (from * before.width + before.width - 1 - x) * 4;
+            std::copy(p, p + 4, out + x * 4);
+        }
+    });
+    for (std::uint64_t y : {0u, 1u, 299u}) {
+        for (std::uint64_t x : {0u, 7u, 511u}) {
+            const std::size_t from = input.index(511 - x, (y + 299) % 300);
+            for (int c = 0; c < 4; ++c) ASSERT_EQ(f.pixels[f.index(x, y) + c], input.pixels[from + c]) << x << "," << y;
+        }
+    }
+    // The picture's former storage is kept and given to the next buffer of that size.
+    const FrameBuffer next(512, 300, 4);
+    EXPECT_EQ(next.data(), former);
+    EXPECT_EQ(next.view().width, 512u);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 // Helpers for the kernel tests: small pictures and the same-result-on-any-thread-count check.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include <oneapi/tbb/global_control.h>
 
+#include "compositor/kernels/core/frame_buffer.h"
 #include "raster-core/frame/linear_frame.h"
 
 namespace compositor::kernels::testing {
@@ -47,6 +49,15 @@ inline bool same_on_any_thread_count(const LinearFrame& input, const std::functi
     LinearFrame all = input;
     change(all);
     return same_bits(one, all);
+}
+
+// Leaves the kernels' kept storage for pictures of w × h (four channels and one) full of value, so
+// that a kernel which reads a sample of its own buffers before writing it shows in its result.
+inline void fill_kept_buffers(std::uint64_t w, std::uint64_t h, float value) {
+    for (std::uint64_t channels : {4u, 1u}) {
+        core::FrameBuffer a(w, h, channels), b(w, h, channels);
+        for (core::FrameBuffer* f : {&a, &b}) std::fill(f->data(), f->data() + w * h * channels, value);
+    }
 }
 
 }  // namespace compositor::kernels::testing

@@ -1,5 +1,6 @@
 #include "compositor/kernels/dispatch/kernel_table.h"
 
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,31 @@ TEST(KernelTable, MarginsOfTheKindsThatAskForThem) {
     }
     EXPECT_EQ(cpu::effect_kernel_of(processor_kernels(), ops[0]).margin(ops[0], ctx), 6u);
     EXPECT_EQ(cpu::effect_kernel_of(processor_kernels(), ops[31]).margin(ops[31], ctx), 24u);
+}
+
+TEST(KernelTable, KeptStorageNeverShowsInResults) {
+    // Large enough for the kernels' buffers to be kept between applications.
+    constexpr std::uint64_t w = 512, h = 512;
+    const LinearFrame input = varied_picture(w, h);
+    const std::set<EffectKind> buffered{EffectKind::DropShadow, EffectKind::Glow,     EffectKind::Mosaic,
+                                        EffectKind::FindEdges,  EffectKind::Mirror,   EffectKind::BlurArea,
+                                        EffectKind::RadialBlur, EffectKind::MotionTile, EffectKind::Outline,
+                                        EffectKind::Offset,     EffectKind::CornerPin, EffectKind::Choker,
+                                        EffectKind::Bevel,      EffectKind::Median,   EffectKind::Denoise};
+    // With a content box, offset and motion tile also keep the pixels outside it.
+    const cpu::EffectContext box{.content_x = 100, .content_y = 60, .content_width = 300, .content_height = 200, .scale = 1};
+    for (const EffectOp& op : one_of_each_kind()) {
+        if (!buffered.contains(op.kind())) continue;
+        const bool boxed = op.kind() == EffectKind::Offset || op.kind() == EffectKind::MotionTile;
+        for (const cpu::EffectContext& ctx : {boxed ? box : cpu::EffectContext{}}) {
+            LinearFrame results[2] = {input, input};
+            for (int i = 0; i < 2; ++i) {
+                testing::fill_kept_buffers(w, h, i == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.25f);
+                cpu::effect_kernel_of(processor_kernels(), op).apply(op, results[i], ctx);
+            }
+            EXPECT_TRUE(same_bits(results[0], results[1])) << op.kind_name() << " content box " << ctx.content_width;
+        }
+    }
 }
 
 }  // namespace

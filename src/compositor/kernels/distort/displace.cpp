@@ -38,25 +38,26 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// Whole pixels from a snapshot: source(x, y, sx, sy) keeps the pixel, clears it, or names the
-// snapshot pixel to copy; a source outside the picture is transparent.
+// Whole pixels from the picture as it was before: source(x, y, sx, sy) keeps the pixel, clears it,
+// or names the pixel to copy; a source outside the picture is transparent.
 template <typename Source>
 void copy_whole_pixels(LinearFrame& picture, const Source& source) {
     if (core::is_empty(picture)) return;
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const auto y = static_cast<std::int64_t>(uy);
         for (std::int64_t x = 0; x < w; ++x) {
-            std::int64_t sx = 0, sy = 0;
+            std::int64_t sx = x, sy = y;
             const int what = source(x, y, sx, sy);
-            if (what == kKeep) continue;
             float* out = row + x * 4;
-            if (what == kClear || sx < 0 || sy < 0 || sx >= w || sy >= h) {
+            if (what == kKeep) {
+                sx = x;
+                sy = y;
+            } else if (what == kClear || sx < 0 || sy < 0 || sx >= w || sy >= h) {
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            const float* p = snap.data() + (sy * w + sx) * 4;
+            const float* p = before.pixels + (sy * w + sx) * 4;
             for (int i = 0; i < 4; ++i) out[i] = p[i];
         }
     });
@@ -110,14 +111,22 @@ void apply_offset(const effects::OffsetSettings& s, LinearFrame& picture, const 
     const float fy = core::to_pixel_y(ctx, s.shift[1]) - (static_cast<float>(b.bh) * 0.5f + static_cast<float>(b.y0));
     const std::int64_t sx = core::round_i32(fx), sy = core::round_i32(fy);
     if (core::is_empty(picture)) return;
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     // Whole rows of the box move as at most two runs (the wrap splits them), so they are copied
-    // run by run; sources outside the picture are transparent.
-    const std::int64_t left = std::max<std::int64_t>(b.x0, 0), right = std::min(b.x0 + b.bw, w);
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    // run by run; sources outside the picture are transparent, pixels outside the box stay.
+    const std::int64_t left = std::clamp<std::int64_t>(b.x0, 0, w), right = std::clamp(b.x0 + b.bw, left, w);
+    const auto copy = [](float* to, const float* from, std::int64_t pixels) {
+        std::memcpy(to, from, static_cast<std::size_t>(pixels) * 4 * sizeof(float));
+    };
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const auto y = static_cast<std::int64_t>(uy);
-        if (y < b.y0 || y >= b.y0 + b.bh || left >= right) return;
+        const float* own = before.pixels + y * w * 4;
+        if (y < b.y0 || y >= b.y0 + b.bh || left >= right) {
+            copy(row, own, w);
+            return;
+        }
+        copy(row, own, left);
+        copy(row + right * 4, own + right * 4, w - right);
         const std::int64_t src_y = b.y0 + wrap(y + sy - b.y0, b.bh);
         std::int64_t x = left;
         while (x < right) {
@@ -130,10 +139,7 @@ void apply_offset(const effects::OffsetSettings& s, LinearFrame& picture, const 
             const std::int64_t in_begin = row_inside ? std::clamp<std::int64_t>(-src_x, 0, run) : run;
             const std::int64_t in_end = row_inside ? std::clamp<std::int64_t>(w - src_x, in_begin, run) : run;
             std::fill(out, out + in_begin * 4, 0.0f);
-            if (in_end > in_begin) {
-                std::memcpy(out + in_begin * 4, snap.data() + (src_y * w + src_x + in_begin) * 4,
-                            static_cast<std::size_t>(in_end - in_begin) * 4 * sizeof(float));
-            }
+            if (in_end > in_begin) copy(out + in_begin * 4, before.pixels + (src_y * w + src_x + in_begin) * 4, in_end - in_begin);
             std::fill(out + in_end * 4, out + run * 4, 0.0f);
             x += run;
         }

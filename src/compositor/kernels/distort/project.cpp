@@ -47,9 +47,8 @@ void project(LinearFrame& picture, const ProjectiveMap& map) {
     const float a = map[0][0], b = map[0][1], c = map[0][2], opacity = map[0][3];
     const float d = map[1][0], e = map[1][1], f = map[1][2];
     const float g = map[2][0], h = map[2][1], i = map[2][2];
-    const core::FrameBuffer snapshot = core::FrameBuffer::copy_of(picture);
     const std::uint64_t width = picture.width;
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const float y = static_cast<float>(uy) + 0.5f;
         for (std::uint64_t ux = 0; ux < width; ++ux) {
             const float x = static_cast<float>(ux) + 0.5f;
@@ -59,7 +58,7 @@ void project(LinearFrame& picture, const ProjectiveMap& map) {
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            const core::Rgba s = core::bilinear(snapshot.view(), (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
+            const core::Rgba s = core::bilinear(before, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
             for (int k = 0; k < 4; ++k) out[k] = s[k] * opacity;
         }
     });

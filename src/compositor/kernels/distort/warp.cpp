@@ -61,9 +61,8 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
     if (!(reach > 0) || core::is_empty(picture)) return;
     const Centre c = centre_of(s.center, ctx);
     const bool zoom = s.zoom;
-    const core::FrameBuffer snapshot = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
         const float py = static_cast<float>(y) + 0.5f;
         for (std::uint64_t x = 0; x < w; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
@@ -80,7 +79,7 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
                     sx = c.x + dx * std::cos(a) - dy * std::sin(a);
                     sy = c.y + dx * std::sin(a) + dy * std::cos(a);
                 }
-                const core::Rgba p = core::bilinear(snapshot.view(), sx, sy);
+                const core::Rgba p = core::bilinear(before, sx, sy);
                 for (int k = 0; k < 4; ++k) sum[k] += p[k];
             }
             for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;

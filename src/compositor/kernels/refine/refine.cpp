@@ -32,12 +32,11 @@ std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext
     return core::to_i32(std::round(std::fmin(std::fabs(static_cast<double>(s.amount)) * ctx.scale, 64.0)));
 }
 
-// One axis of the choker's window on a fresh snapshot.
+// One axis of the choker's window on the picture as the pass before left it.
 void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     const float start = grow ? 0.0f : std::numeric_limits<float>::max();
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         for (std::int64_t x = 0; x < w; ++x) {
             float acc[4] = {start, start, start, start};
@@ -45,7 +44,7 @@ void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
                 const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
                 const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
                 for (int c = 0; c < 4; ++c) {
-                    const float v = inside ? snap.data()[(sy * w + sx) * 4 + c] : 0.0f;
+                    const float v = inside ? snap.pixels[(sy * w + sx) * 4 + c] : 0.0f;
                     if (std::isnan(v)) continue;
                     acc[c] = grow ? std::fmax(acc[c], v) : std::fmin(acc[c], v);
                 }
@@ -122,9 +121,8 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
     const std::int64_t r = n < 2 ? 1 : 2;
     const std::size_t count = static_cast<std::size_t>((2 * r + 1) * (2 * r + 1));
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width, h = picture.height;
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         std::array<std::array<float, 5>, 25> cand;
         const auto y = static_cast<std::int64_t>(uy);
         for (std::uint64_t ux = 0; ux < w; ++ux) {
@@ -132,7 +130,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             std::size_t m = 0;
             for (std::int64_t j = -r; j <= r; ++j) {
                 for (std::int64_t i = -r; i <= r; ++i) {
-                    const float* p = snap.data() + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
+                    const float* p = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
                     cand[m++] = {core::luma709(p[0], p[1], p[2]), p[0], p[1], p[2], p[3]};
                 }
             }
@@ -156,9 +154,8 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     if (below == count / 2) chosen = a;
                 }
             }
-            if (chosen < count) {
-                for (int c = 0; c < 4; ++c) row[ux * 4 + c] = cand[chosen][c + 1];
-            }
+            const float* own = snap.pixels + (uy * w + ux) * 4;
+            for (int c = 0; c < 4; ++c) row[ux * 4 + c] = chosen < count ? cand[chosen][c + 1] : own[c];
         }
     });
 }
@@ -167,18 +164,17 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture)) return;
     const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
     const float two_sr2 = (sr * 2.0f) * sr;
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
     const std::uint64_t w = picture.width, h = picture.height;
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
-            const float* centre = snap.data() + (uy * w + ux) * 4;
+            const float* centre = snap.pixels + (uy * w + ux) * 4;
             const float lc = core::luma709(centre[0], centre[1], centre[2]);
             float acc[4] = {0, 0, 0, 0}, wsum = 0;
             for (std::int64_t j = -2; j <= 2; ++j) {
                 for (std::int64_t i = -2; i <= 2; ++i) {
-                    const float* c = snap.data() + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
+                    const float* c = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
                     const float dl = core::luma709(c[0], c[1], c[2]) - lc;
                     const float wt = std::exp(-static_cast<float>(i * i + j * j) / 4.5f - dl * dl / two_sr2);
                     for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;

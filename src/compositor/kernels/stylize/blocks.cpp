@@ -44,11 +44,19 @@ void pixelate(LinearFrame& picture, PixelArea area, std::int64_t origin_x, std::
     area.y1 = std::min(area.y1, h);
     if (area.x0 >= area.x1 || area.y0 >= area.y1 || picture.pixels.empty()) return;
     const std::int64_t ox = near_origin(origin_x, cell), oy = near_origin(origin_y, cell);
-    const core::FrameBuffer snap = core::FrameBuffer::copy_of(picture);
-    const float* src = snap.data();
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const auto y = static_cast<std::int64_t>(uy);
-        if (y < area.y0 || y >= area.y1) return;
+        const float* src = before.pixels;
+        const float* own = src + y * w * 4;
+        const auto keep = [&](std::int64_t from, std::int64_t to) {
+            std::copy(own + from * 4, own + to * 4, row + from * 4);
+        };
+        if (y < area.y0 || y >= area.y1) {
+            keep(0, w);
+            return;
+        }
+        keep(0, area.x0);
+        keep(area.x1, w);
         const Block by = block_of(y, oy, cell, h);
         for (std::int64_t x = area.x0; x < area.x1; ++x) {
             const Block bx = block_of(x, ox, cell, w);
@@ -134,10 +142,16 @@ void apply_letterbox(const effects::LetterboxSettings& s, LinearFrame& picture, 
     const auto e = static_cast<float>(box.given ? box.height : static_cast<double>(picture.height));
     const float bar = std::fmin(s.height, 0.5f) * e;
     const float top = std::round(t0 + bar), bottom = std::round(t0 + e - bar);
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
+    // Only the bars' rows are handed to the pool, so that every task has a share of them.
+    std::vector<std::uint64_t> bars;
+    for (std::uint64_t y = 0; y < picture.height; ++y) {
         const auto fy = static_cast<float>(y);
-        if (fy >= top && fy < bottom) return;
+        if (!(fy >= top && fy < bottom)) bars.push_back(y);
+    }
+    const std::uint64_t w = picture.width;
+    float* base = picture.pixels.data();
+    compositor::frame::for_rows(bars.size(), [&](std::uint64_t k) {
+        float* row = base + bars[k] * w * 4;
         for (std::uint64_t i = 0; i < w * 4; i += 4) {
             row[i] = row[i + 1] = row[i + 2] = 0;
             row[i + 3] = 1;

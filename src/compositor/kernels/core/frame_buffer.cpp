@@ -1,0 +1,118 @@
+#include "compositor/kernels/core/frame_buffer.h"
+
+#include <sys/mman.h>
+
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "common/fatal.h"
+
+namespace compositor::kernels::core {
+namespace {
+
+// Smaller buffers come from the heap cheaply. A few kept buffers cover the snapshot and the
+// scratch buffers of one application and the applications of draw threads running side by side;
+// the bytes kept are bounded so that a burst of very large pictures is not held on to.
+constexpr std::size_t kSmallestKept = std::size_t{1} << 20;
+constexpr std::size_t kMostKept = 4;
+constexpr std::size_t kMostBytesKept = std::size_t{256} << 20;
+
+std::size_t bytes_of(const std::vector<float>& v) { return v.size() * sizeof(float); }
+
+class Kept {
+  public:
+    std::vector<float> take(std::size_t samples) {
+        std::lock_guard lock(mutex_);
+        // The most recently kept first: it is the likeliest to be in the processor's caches.
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            if (it->size() == samples) {
+                std::vector<float> found = std::move(*it);
+                kept_.erase(std::next(it).base());
+                bytes_ -= bytes_of(found);
+                return found;
+            }
+        }
+        return {};
+    }
+
+    void offer(std::vector<float> pixels) {
+        const std::size_t bytes = bytes_of(pixels);
+        if (bytes < kSmallestKept || bytes > kMostBytesKept) return;
+        std::deque<std::vector<float>> freed;  // freed after the lock is let go
+        std::lock_guard lock(mutex_);
+        while (!kept_.empty() && (kept_.size() >= kMostKept || bytes_ + bytes > kMostBytesKept)) {
+            bytes_ -= bytes_of(kept_.front());
+            freed.push_back(std::move(kept_.front()));
+            kept_.pop_front();
+        }
+        bytes_ += bytes;
+        kept_.push_back(std::move(pixels));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::deque<std::vector<float>> kept_;
+    std::size_t bytes_ = 0;
+};
+
+Kept& kept() {
+    // Never destroyed: buffers may be given back by threads still running at exit.
+    static Kept* k = new Kept;
+    return *k;
+}
+
+// Fresh zeros, asked for in huge pages where the system has them: 16 page faults for a 1080p
+// picture instead of 8,100.
+std::vector<float> fresh(std::size_t samples) {
+    std::vector<float> pixels;
+    pixels.reserve(samples);
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t begin = (first + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (first + samples * sizeof(float)) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+    pixels.resize(samples);
+    return pixels;
+}
+
+std::size_t samples_of(std::uint64_t width, std::uint64_t height, std::uint64_t channels) {
+    const unsigned __int128 n = static_cast<unsigned __int128>(width) * height * channels;
+    if (n > static_cast<unsigned __int128>(SIZE_MAX / sizeof(float))) common::fatal("kernel buffer too large");
+    return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+FrameBuffer::FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels)
+    : width_(width), height_(height), channels_(channels) {
+    const std::size_t samples = samples_of(width, height, channels);
+    pixels_ = kept().take(samples);
+    if (pixels_.size() != samples) pixels_ = fresh(samples);
+}
+
+FrameBuffer::~FrameBuffer() { kept().offer(std::move(pixels_)); }
+
+FrameBuffer::FrameBuffer(FrameBuffer&& other) noexcept
+    : pixels_(std::move(other.pixels_)), width_(other.width_), height_(other.height_), channels_(other.channels_) {
+    other.pixels_.clear();
+}
+
+FrameBuffer& FrameBuffer::operator=(FrameBuffer&& other) noexcept {
+    if (this != &other) {
+        kept().offer(std::move(pixels_));
+        pixels_ = std::move(other.pixels_);
+        other.pixels_.clear();
+        width_ = other.width_;
+        height_ = other.height_;
+        channels_ = other.channels_;
+    }
+    return *this;
+}
+
+void swap_pixels(FrameBuffer& buffer, LinearFrame& picture) {
+    if (buffer.pixels_.size() != picture.pixels.size()) common::fatal("swap_pixels of another size");
+    buffer.pixels_.swap(picture.pixels);
+}
+
+}  // namespace compositor::kernels::core

@@ -6,7 +6,8 @@
 //   size through the media cache, the compositor and the mix, beside `ffmpeg -i clip.mp4`
 //   transcoding it; goal at most 1.2;
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
-//   beside a plain copy of a frame of floats.
+//   beside a plain copy of a frame of floats;
+// - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
 // "x ffmpeg" is our time divided by ffmpeg's; peak_MiB is our process's largest resident size
 // during our run, ffmpeg_peak_MiB ffmpeg's own.
 #include <benchmark/benchmark.h>
@@ -23,7 +24,10 @@
 #include <string>
 #include <thread>
 
+#include "compositor/frame/compose.h"
+#include "compositor/frame/placement.h"
 #include "platform/test_tools/tool_run.h"
+#include "raster-core/convert/srgb.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/movie/movie_export.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
@@ -277,6 +281,47 @@ void BM_PictureToHashedFrame(benchmark::State& state) {
     state.counters["copy_ms"] = copy_s * 1e3;
 }
 BENCHMARK(BM_PictureToHashedFrame)->Unit(benchmark::kMillisecond);
+
+// What a draw thread does with a 1080p frame of one opaque picture at the export's size: place it
+// in the canvas (a whole-pixel map), composite it onto the black background, convert it to bytes; each
+// beside a plain copy of a frame of floats.
+void BM_DrawSteps(benchmark::State& state) {
+    using namespace compositor::frame;
+    auto bgra = export_::pipeline::testing::pattern_frame(kW, kH, 7);
+    auto picture = media::picture::Picture::from_bgra8(kW, kH, std::move(bgra));
+    if (!picture)
+        fail("no picture to convert");
+    auto hashed = media::cache::bgra8_to_hashed(*picture);
+    if (!hashed)
+        fail("the picture could not be converted");
+    const SharedFrame source = hashed->pixels;
+    const std::vector<float> floats(size_t{kW} * kH * 4, 0.5f);
+    double copy_s = 0, place_s = 0, blend_s = 0, bytes_s = 0;
+    std::vector<uint8_t> out;  // a reply's storage, passed back as the export does
+    const auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::vector<float> copy = floats;
+        benchmark::DoNotOptimize(copy.data());
+        copy_s += since(start);
+        start = Clock::now();
+        SharedFrame canvas = transform_into_canvas(source, kW, kH, kIdentity, 1.0f);
+        place_s += since(start);
+        start = Clock::now();
+        SharedFrame result = blend_onto_filled(std::move(canvas), kW, kH, {0, 0, 0, 1}, BlendMode::Normal);
+        blend_s += since(start);
+        start = Clock::now();
+        out = raster_core::convert::to_bgra8(*result, std::move(out));
+        benchmark::DoNotOptimize(out.data());
+        bytes_s += since(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy_s / n * 1e3;
+    state.counters["place_ms"] = place_s / n * 1e3;
+    state.counters["blend_ms"] = blend_s / n * 1e3;
+    state.counters["to_bgra8_ms"] = bytes_s / n * 1e3;
+}
+BENCHMARK(BM_DrawSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -68,16 +68,28 @@ SharedFrame CpuCompositor::render(const FramePlan& p, std::uint32_t depth) {
     if (auto hit = cache_.get(key)) {
         return std::move(hit->frame);
     }
-    SharedFrame result = frame::filled(p.width, p.height, p.background.value_or(model::Colour{}));
+    const model::Colour background = p.background.value_or(model::Colour{});
+    // The background frame is made only when a step needs it; the first drawn layer is
+    // composited onto it in the layer's own canvas instead.
+    SharedFrame result;
     for (const PlanLayer& layer : p.layers) {
         if (layer.adjustment) {
-            result = draw_adjustment(layer, std::move(result), p.width, p.height, depth);
+            result = draw_adjustment(layer, result ? std::move(result) : frame::filled(p.width, p.height, background),
+                                     p.width, p.height, depth);
             continue;
         }
         // The layer's canvas lives only until it is blended.
         if (auto drawn = draw_layer_samples(layer.samples, layer.matte.get(), p.width, p.height, depth)) {
-            frame::blend_onto(result, **drawn, blend_of(layer.blend));
+            if (result) {
+                frame::blend_onto(result, **drawn, blend_of(layer.blend));
+            } else {
+                result = frame::blend_onto_filled(std::move(*drawn), p.width, p.height, background,
+                                                  blend_of(layer.blend));
+            }
         }
+    }
+    if (!result) {
+        result = frame::filled(p.width, p.height, background);
     }
     cache_.insert(key, PlacedFrame{result, 0, 0, 1}, cache::frame_bytes(*result));
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,37 @@ TEST(CpuCompositor, BackgroundsPassThroughAndTheCache) {
     const FramePlan p = two_layers(9);
     const frame::SharedFrame first = c.render(p);
     EXPECT_EQ(c.render(p).get(), first.get()) << "the second draw comes from the cache";
+}
+
+TEST(CpuCompositor, FirstLayersOnTheirOwnCanvasDrawTheSame) {
+    // The walk with the background made first and every layer blended onto it, as a reference for
+    // the walk that composites the first layer in its own canvas.
+    const auto walked = [](const FramePlan& p) {
+        CpuCompositor c;
+        SharedFrame result = frame::filled(p.width, p.height, p.background.value_or(model::Colour{}));
+        for (const PlanLayer& l : p.layers) {
+            frame::blend_onto(result, *c.draw_sample(l.samples.front(), p.width, p.height, 0),
+                              raster_core::blend::BlendMode::from_number(l.blend).value());
+        }
+        return result;
+    };
+    for (const std::optional<model::Colour>& background :
+         {std::optional<model::Colour>{}, std::optional<model::Colour>{model::Colour{0, 0, 0, 1}},
+          std::optional<model::Colour>{model::Colour{0.2f, 0.1f, 0.0f, 0.5f}}}) {
+        for (const std::uint8_t first_blend : {std::uint8_t{1}, std::uint8_t{4}, std::uint8_t{2}}) {
+            FramePlan p = plan_of(40, 30);
+            p.background = background;
+            p.layers.push_back(layer_of(pixels_sample(picture(40, 30, 1), 1, frame::kIdentity), first_blend));
+            p.layers.push_back(layer_of(pixels_sample(picture(17, 9, 3), 2, rotation_scale(20, 1.2, 5.5, 3)), 9));
+            const SharedFrame expected = walked(p);
+            CpuCompositor c;
+            const SharedFrame drawn = c.render(p);
+            ASSERT_EQ(drawn->pixels.size(), expected->pixels.size());
+            EXPECT_EQ(std::memcmp(drawn->pixels.data(), expected->pixels.data(), drawn->pixels.size() * sizeof(float)),
+                      0);
+            EXPECT_EQ(c.cache().size(), 3u) << "the plan and both pictures";
+        }
+    }
 }
 
 TEST(CpuCompositor, SameBytesWithOneThreadAndWithAll) {

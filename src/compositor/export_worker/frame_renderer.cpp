@@ -16,7 +16,7 @@ cpu::CompositorParts with_renderer_budget(cpu::CompositorParts parts) {
 FrameRenderer::FrameRenderer(bool, cpu::CompositorParts parts) : cpu_(with_renderer_budget(std::move(parts))) {}
 
 std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& renderer, const model::Composition& comp,
-                                                           double t) {
+                                                           double t, std::vector<std::uint8_t> storage) {
     // A draw thread must outlive any one frame: a failed allocation or a kernel that throws
     // costs that frame only.
     try {
@@ -25,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& render
         if (!plan) return std::nullopt;
         const frame::SharedFrame picture = renderer.processor().render(*plan);
         if (!picture) return std::nullopt;
-        return raster_core::convert::to_bgra8(*picture);
+        return raster_core::convert::to_bgra8(*picture, std::move(storage));
     } catch (...) {
         return std::nullopt;
     }

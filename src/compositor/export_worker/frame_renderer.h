@@ -28,8 +28,8 @@ class FrameRenderer {
 
 // The frame at time t in seconds as straight 8-bit sRGB in blue, green, red, alpha order, rows
 // top to bottom; nothing when it cannot be drawn (a composition that does not resolve, a failure
-// while drawing).
+// while drawing). The bytes are written into the storage given, whatever it held.
 std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& renderer, const model::Composition& comp,
-                                                           double t);
+                                                           double t, std::vector<std::uint8_t> storage = {});
 
 }  // namespace compositor::export_worker

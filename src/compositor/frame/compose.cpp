@@ -1,7 +1,10 @@
 #include "compositor/frame/compose.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <span>
+#include <vector>
 
 #include "compositor/frame/rows.h"
 #include "raster-core/blend/blend.h"
@@ -48,6 +51,19 @@ void matte_row(std::span<float> out, std::size_t out_ch, std::span<const float> 
     }
 }
 
+// Whether every pixel of the row has alpha exactly 1 and no value that is NaN or -0.
+bool opaque_and_plain(std::span<const float> row) {
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i + 3 < row.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto bits = std::bit_cast<std::uint32_t>(row[i + c]);
+            bad |= static_cast<std::uint32_t>((bits & 0x7FFFFFFFu) > 0x7F800000u) | static_cast<std::uint32_t>(bits == 0x80000000u);
+        }
+        bad |= static_cast<std::uint32_t>(std::bit_cast<std::uint32_t>(row[i + 3]) != 0x3F800000u);
+    }
+    return bad == 0;
+}
+
 }  // namespace
 
 void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode) {
@@ -59,6 +75,38 @@ void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode) {
     for_rows(out.height, [&](std::uint64_t y) {
         raster_core::blend::composite_row(mode, row_of(out, y), row_of(layer, y), static_cast<std::int32_t>(y));
     });
+}
+
+SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint64_t height,
+                              const std::array<float, 4>& colour, BlendMode mode) {
+    if (!layer || layer->width != width || layer->height != height || layer->channels != 4 || !layer->consistent()) {
+        return filled(width, height, colour);
+    }
+    LinearFrame& out = make_mut(layer);
+    const std::size_t n = row_values(out);
+    // A row of the filled frame: zeros (never -0) for a colour equal to transparency, as filled makes.
+    std::vector<float> filled_row(n, 0.0f);
+    if (colour != std::array<float, 4>{}) {
+        for (std::size_t i = 0; i < n; i += 4) {
+            std::copy(colour.begin(), colour.end(), filled_row.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    // Source-over onto a finite colour gives an opaque layer pixel back bit for bit (its values
+    // times 1, plus a zero) unless a value is NaN or -0; a row of only such pixels stays as it is.
+    const bool opaque_rows_stay = (mode == BlendMode::Normal || mode == BlendMode::PassThrough) &&
+                                  std::all_of(colour.begin(), colour.end(), [](float v) { return std::isfinite(v); });
+    for_rows(out.height, [&](std::uint64_t y) {
+        const std::span<float> layer_row = row_of(out, y);
+        if (opaque_rows_stay && opaque_and_plain(layer_row)) {
+            return;
+        }
+        // The filled row, composited with the same formula blend_onto uses.
+        thread_local std::vector<float> row;
+        row.assign(filled_row.begin(), filled_row.end());
+        raster_core::blend::composite_row(mode, row, layer_row, static_cast<std::int32_t>(y));
+        std::copy(row.begin(), row.end(), layer_row.begin());
+    });
+    return layer;
 }
 
 void apply_matte(SharedFrame& frame, const LinearFrame& matte, MatteMode mode) {

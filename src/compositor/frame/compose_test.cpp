@@ -1,5 +1,8 @@
 #include "compositor/frame/compose.h"
 
+#include <cmath>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace compositor::frame {
@@ -30,6 +33,41 @@ TEST(BlendOnto, ModesAndSizeMismatch) {
     const LinearFrame before = *other;
     blend_onto(other, layer, BlendMode::Screen);
     EXPECT_EQ(*other, before);
+}
+
+TEST(BlendOnto, OntoAFilledFrameInTheLayersOwnStorageGivesTheSameBits) {
+    // Odd values where a shortcut would differ: -0, NaN and infinite values, alpha 0, negative
+    // and above 1; rows of opaque pixels, one of them holding a -0; over a transparent, a -0, an
+    // opaque, a negative and a NaN colour.
+    const float nan = std::nanf(""), inf = INFINITY;
+    const std::vector<float> values = {-0.0f, 0.5f, 0.25f, 1.0f,  0.3f, 0.2f, 0.1f, 0.0f,  nan, 0.5f, 0.5f, 1.0f,
+                                       0.5f, 0.5f, 0.5f, nan,    inf, 0.1f, 0.0f, 1.0f,  0.2f, 0.2f, 0.2f, -0.5f,
+                                       0.9f, 0.1f, 0.4f, 1.5f,   0.0f, 0.0f, 0.0f, inf,  0.1f, -0.0f, 0.3f, 0.6f,
+                                       inf, -2.0f, 1e-30f, 1.0f, 0.0f, 0.7f, 3.0f, 1.0f,  -inf, 0.5f, 0.0f, 1.0f,
+                                       0.1f, 0.2f, 0.3f, 1.0f,   0.4f, -0.0f, 0.6f, 1.0f, 0.7f, 0.8f, 0.9f, 1.0f};
+    const std::array<float, 4> colours[] = {{0, 0, 0, 0}, {-0.0f, 0, -0.0f, 0}, {0, 0, 0, 1}, {0.2f, 0.1f, 0.4f, 0.5f},
+                                            {-0.5f, 0.1f, -0.0f, 1}, {nan, 0, 0, 1}};
+    for (const BlendMode mode : {BlendMode::Normal, BlendMode::PassThrough, BlendMode::Dissolve, BlendMode::Multiply,
+                                 BlendMode::Screen, BlendMode::Hue}) {
+        for (const auto& colour : colours) {
+            const LinearFrame layer = pixels_of(3, 5, 4, values);
+            SharedFrame expected = filled(3, 5, colour);
+            blend_onto(expected, layer, mode);
+            const SharedFrame got = blend_onto_filled(share(layer), 3, 5, colour, mode);
+            ASSERT_EQ(got->pixels.size(), expected->pixels.size());
+            EXPECT_EQ(std::memcmp(got->pixels.data(), expected->pixels.data(), got->pixels.size() * sizeof(float)), 0)
+                << "mode " << int(mode.number()) << ", colour alpha " << colour[3];
+        }
+    }
+    const SharedFrame layer = share(pixels_of(3, 5, 4, values));
+    SharedFrame expected = filled(3, 5, {0, 0, 0, 1});
+    blend_onto(expected, *layer, BlendMode::Normal);
+    const SharedFrame got = blend_onto_filled(layer, 3, 5, {0, 0, 0, 1}, BlendMode::Normal);
+    EXPECT_EQ(std::memcmp(got->pixels.data(), expected->pixels.data(), values.size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(layer->pixels.data(), values.data(), values.size() * sizeof(float)), 0)
+        << "a layer another holder shares is copied first";
+    EXPECT_EQ(*blend_onto_filled(layer, 4, 5, {0, 0, 0, 1}, BlendMode::Normal), *filled(4, 5, {0, 0, 0, 1}))
+        << "a layer of another size leaves the filled frame";
 }
 
 TEST(ApplyMatte, EachModeScalesByItsClampedValue) {

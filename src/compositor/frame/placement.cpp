@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "compositor/frame/rows.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::frame {
 namespace {
@@ -94,13 +95,15 @@ LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
     return out;
 }
 
-SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
-                                  const Affine& map, float opacity) {
-    LinearFrame out = LinearFrame::zeroed(width, height, 4);
+namespace {
+
+SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t height, const Affine& map,
+                  float opacity, bool runs) {
+    const auto transparent_canvas = [&] { return share(LinearFrame::zeroed(width, height, 4)); };
     double det = determinant(map);
     if (!frame || frame->width == 0 || frame->height == 0 || frame->channels != 4 || !frame->consistent() ||
         width == 0 || height == 0 || !(opacity > 0.0f) || !std::isfinite(det) || std::fabs(det) < 1e-12) {
-        return share(std::move(out));
+        return transparent_canvas();
     }
     Affine m = map;
     // Halved copies live only for this call; the caller's frame is never changed.
@@ -121,10 +124,42 @@ SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width,
     const std::int64_t sh = static_cast<std::int64_t>(src->height);
     const Box box = reach(m, static_cast<double>(sw), static_cast<double>(sh), width, height);
     if (box.x0 >= box.x1 || box.y0 >= box.y1) {
-        return share(std::move(out));
+        return transparent_canvas();
     }
     const bool nearest = m[0] == 1.0 && m[1] == 0.0 && m[2] == 0.0 && m[3] == 1.0 && is_whole(m[4]) && is_whole(m[5]);
     const float* pixels = src->pixels.data();
+    // A whole-pixel shift within 2^50 maps canvas pixel (x, y) to exactly source pixel (x - tx, y - ty),
+    // so each row is one run of multiplied source values: no sampling position is worked out per pixel.
+    if (runs && nearest && std::fabs(m[4]) < 0x1p50 && std::fabs(m[5]) < 0x1p50) {
+        const auto tx = static_cast<std::int64_t>(m[4]);
+        const auto ty = static_cast<std::int64_t>(m[5]);
+        const auto x0 = std::max<std::int64_t>(static_cast<std::int64_t>(box.x0), tx);
+        const auto x1 = std::min<std::int64_t>(static_cast<std::int64_t>(box.x1), tx + sw);
+        if (x0 >= x1) {
+            return transparent_canvas();
+        }
+        // Every value is written here, so recycled storage serves as well as zeros.
+        LinearFrame canvas = raster_core::convert::frame_to_overwrite(width, height, 4);
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        const std::size_t lead = static_cast<std::size_t>(x0) * 4;
+        const std::size_t run = static_cast<std::size_t>(x1 - x0) * 4;
+        for_rows(height, [&](std::uint64_t y) {
+            float* o = canvas.pixels.data() + y * row;
+            const std::int64_t j = static_cast<std::int64_t>(y) - ty;
+            if (y < box.y0 || y >= box.y1 || j < 0 || j >= sh) {
+                std::fill_n(o, row, 0.0f);
+                return;
+            }
+            std::fill_n(o, lead, 0.0f);
+            const float* p = pixels + (j * sw + (x0 - tx)) * 4;
+            for (std::size_t k = 0; k < run; ++k) {
+                o[lead + k] = p[k] * opacity;
+            }
+            std::fill_n(o + lead + run, row - lead - run, 0.0f);
+        });
+        return share(std::move(canvas));
+    }
+    LinearFrame out = LinearFrame::zeroed(width, height, 4);
     const auto at = [&](std::int64_t i, std::int64_t j) -> const float* {
         return i >= 0 && j >= 0 && i < sw && j < sh ? pixels + (j * sw + i) * 4 : nullptr;
     };
@@ -172,6 +207,18 @@ SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width,
         }
     });
     return share(std::move(out));
+}
+
+}  // namespace
+
+SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+                                  const Affine& map, float opacity) {
+    return place(frame, width, height, map, opacity, true);
+}
+
+SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+                                            const Affine& map, float opacity) {
+    return place(frame, width, height, map, opacity, false);
 }
 
 }  // namespace compositor::frame

@@ -16,6 +16,11 @@ namespace compositor::frame {
 SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity);
 
+// transform_into_canvas working out each pixel's source position on its own, also where a
+// whole-pixel shift lets it copy runs of a row: the reference that shortcut must match.
+SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+                                            const Affine& map, float opacity);
+
 // ceil(w / 2) × ceil(h / 2), each pixel the mean of the pixels of its 2 × 2 block that exist.
 LinearFrame half_size(const LinearFrame& frame);
 

@@ -1,8 +1,11 @@
 #include "compositor/frame/placement.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::frame {
 namespace {
@@ -40,6 +43,39 @@ TEST(TransformIntoCanvas, WholeShiftsCopyAndHalfShiftsAverage) {
     EXPECT_FLOAT_EQ(at(half, 0, 0)[3], 0.5f * 0.5f);
     EXPECT_FLOAT_EQ(at(half, 1, 0)[0], 0.5f * 1.5f);
     EXPECT_FLOAT_EQ(at(half, 1, 0)[3], 0.5f);
+}
+
+TEST(TransformIntoCanvas, WholePixelShiftsGiveThePerPixelPathsBits) {
+    // A source with the values a shortcut could change (-0, NaN, infinity, alpha 0) as neighbours,
+    // larger than a recycled frame's smallest size, placed on canvases left holding an old frame.
+    const std::uint64_t w = 300, h = 260;
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    const float odd[] = {-0.0f, std::nanf(""), INFINITY, -INFINITY, 0.0f, 1e-30f};
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+        f.pixels[i] = i % 7 == 3 ? odd[(i / 7) % 6] : static_cast<float>(i % 1013) / 1013.0f;
+    }
+    const SharedFrame src = share(std::move(f));
+    const auto same_bits = [](const SharedFrame& a, const SharedFrame& b) {
+        return a->width == b->width && a->height == b->height &&
+               std::memcmp(a->pixels.data(), b->pixels.data(), a->pixels.size() * sizeof(float)) == 0;
+    };
+    raster_core::convert::FrameRecycling recycling(false);
+    struct Case {
+        std::uint64_t width, height;
+        Affine map;
+        float opacity;
+    };
+    for (const Case& c : {Case{w, h, kIdentity, 1.0f}, Case{w, h, kIdentity, 0.37f}, Case{w, h, {1, 0, 0, 1, 5, -7}, 1.0f},
+                          Case{w, h, {1, 0, 0, 1, -299, 259}, 1.0f}, Case{w + 64, h + 3, {1, 0, 0, 1, 40, 2}, 0.5f},
+                          Case{w - 100, h - 90, {1, 0, 0, 1, -30, -11}, 1.0f}, Case{w, h, {1, 0, 0, 1, -0.0, 0}, 1.0f},
+                          Case{w, h, {1, -0.0, -0.0, 1, 3, 4}, 1.0f}, Case{w, h, {1, 0, 0, 1, 300, 0}, 1.0f},
+                          Case{w, h, {1, 0, 0, 1, 0x1p52, 0}, 1.0f}, Case{w, h, {1, 0, 0, 1, 2.5, 0}, 1.0f}}) {
+        // The storage of a dropped frame full of ones is what the canvas may be given.
+        share(LinearFrame{std::vector<float>(c.width * c.height * 4, 1.0f), c.width, c.height, 4});
+        EXPECT_TRUE(same_bits(transform_into_canvas(src, c.width, c.height, c.map, c.opacity),
+                              transform_into_canvas_per_pixel(src, c.width, c.height, c.map, c.opacity)))
+            << c.width << " x " << c.height << " shifted by " << c.map[4] << ", " << c.map[5];
+    }
 }
 
 TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {

@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "common/fatal.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::frame {
 
 SharedFrame share(LinearFrame frame) {
-    return std::make_shared<LinearFrame>(std::move(frame));
+    // While an export recycles frame storage, a large frame's storage goes back to it at the end.
+    return std::shared_ptr<LinearFrame>(new LinearFrame(std::move(frame)), [](LinearFrame* f) {
+        raster_core::convert::recycle_pixels(std::move(f->pixels));
+        delete f;
+    });
 }
 
 SharedFrame filled(std::uint64_t width, std::uint64_t height, const std::array<float, 4>& colour) {

@@ -1,5 +1,7 @@
 #include "platform/media_out/movie_writer.h"
 
+#include "platform/media_out/yuv_conversion.h"
+
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace platform::media_out {
@@ -24,7 +25,7 @@ struct MovieWriter::State {
 
     AVCodecContext* video = nullptr;
     AVStream* video_stream = nullptr;
-    SwsContext* scaler = nullptr;
+    std::unique_ptr<YuvConversion> to_yuv;
     AVFrame* picture = nullptr;
     int64_t frames_written = 0;
 
@@ -43,7 +44,6 @@ struct MovieWriter::State {
         av_packet_free(&packet);
         if (fifo)
             av_audio_fifo_free(fifo);
-        sws_freeContext(scaler);
         avcodec_free_context(&video);
         avcodec_free_context(&sound);
         if (format)
@@ -242,13 +242,12 @@ std::expected<void, WriterError> MovieWriter::add_video(const VideoStream& v) {
     s.video_stream->avg_frame_rate = c->framerate;
     s.video_stream->codecpar->codec_tag = c->codec_tag;
 
-    s.scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, AV_PIX_FMT_YUV420P,
-                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-    if (!s.scaler)
+    // The conversion is on the way of every frame to the encoder: on several threads, it takes a
+    // fraction of the time.
+    constexpr int kConversionThreads = 8;
+    s.to_yuv = YuvConversion::create(c->width, c->height, kConversionThreads);
+    if (!s.to_yuv)
         return failed(AVERROR(EINVAL));
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    // RGB in is full range; YUV out limited, both BT.709.
-    sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     s.picture = av_frame_alloc();
     if (!s.picture)
         return failed(AVERROR(ENOMEM));
@@ -314,9 +313,9 @@ std::expected<void, WriterError> MovieWriter::write_video(std::span<const uint8_
     int rc = av_frame_make_writable(s.picture);
     if (rc < 0)
         return failed(rc);
-    const uint8_t* rows[1] = {bgra.data()};
-    const int strides[1] = {s.video->width * 4};
-    sws_scale(s.scaler, rows, strides, 0, s.video->height, s.picture->data, s.picture->linesize);
+    rc = s.to_yuv->convert(bgra.data(), s.picture->data, s.picture->linesize);
+    if (rc < 0)
+        return failed(rc);
     s.picture->pts = s.frames_written++;
     return encode(s, s.video, s.video_stream, s.picture);
 }

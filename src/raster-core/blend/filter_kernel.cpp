@@ -5,6 +5,9 @@
 #include <numbers>
 #include <vector>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "common/fatal.h"
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
@@ -77,6 +80,26 @@ std::array<float, 4> sample_held(const LinearFrame& frame, float x, float y) {
     return out;
 }
 
+// Rows in parallel: each row's values depend only on the input, so the result is the same on any
+// number of threads.
+template <typename Row>
+void each_row(std::uint64_t height, const Row& row) {
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, height), [&](const tbb::blocked_range<std::uint64_t>& rows) {
+        for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) row(y);
+    });
+}
+
+// Pixels in parallel, a row at a time; pixel(p) gets the index of the pixel's first sample.
+template <typename Pixel>
+void each_pixel(const LinearFrame& frame, const Pixel& pixel) {
+    const std::size_t ch = static_cast<std::size_t>(frame.channels);
+    const std::size_t row_len = static_cast<std::size_t>(frame.width) * ch;
+    each_row(frame.height, [&](std::uint64_t y) {
+        const std::size_t first = static_cast<std::size_t>(y) * row_len;
+        for (std::size_t p = first; p < first + row_len; p += ch) pixel(p);
+    });
+}
+
 struct Kernel {
     const LinearFrame& in;
     std::size_t ch;
@@ -90,7 +113,7 @@ struct Kernel {
         const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
+        each_pixel(in, [&](std::size_t p) {
             const float alpha = bound_alpha(in.pixels[p + ch - 1]);
             const float limit = std::max(alpha, 1e-6f) * h;
             for (std::size_t c = 0; c + 1 < ch; ++c) {
@@ -100,7 +123,7 @@ struct Kernel {
                     out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
                 }
             }
-        }
+        });
         return out;
     }
 
@@ -111,13 +134,13 @@ struct Kernel {
         }
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
+        each_pixel(in, [&](std::size_t p) {
             const float alpha = in.pixels[p + ch - 1];
             for (std::size_t c = 0; c + 1 < ch; ++c) {
                 out.pixels[p + c] = clamp_to(in.pixels[p + c] - blurred.pixels[p + c] + 0.5f * alpha, 0.0f,
                                              bound_alpha(alpha));
             }
-        }
+        });
         return out;
     }
 
@@ -134,7 +157,7 @@ struct Kernel {
             offsets[u] = (static_cast<float>(u) / nf - 0.5f) * length;
         }
         const float samples = static_cast<float>(n + 1);
-        for (std::uint64_t y = 0; y < in.height; ++y) {
+        each_row(in.height, [&](std::uint64_t y) {
             for (std::uint64_t x = 0; x < in.width; ++x) {
                 float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
                 for (const float t : offsets) {
@@ -149,7 +172,7 @@ struct Kernel {
                     dst[c] = sum[c] / samples;
                 }
             }
-        }
+        });
         return out;
     }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,31 @@ TEST(FrameRecycling, KeepsLargeStorageOfDroppedFramesOnlyWhileOn) {
     EXPECT_FALSE(kept(256, 256)) << "kept after recycling ended";
 }
 
+TEST(FrameRecycling, TheLastSparesGoToAFirstPickThread) {
+    FrameRecycling on(false);
+    std::vector<const float*> dropped;
+    for (int n = 0; n < 3; ++n) {
+        LinearFrame f = LinearFrame::zeroed(256, 256, 4);
+        dropped.push_back(f.pixels.data());
+        recycle_pixels(std::move(f.pixels));
+    }
+    const auto reused = [&](const LinearFrame& f) {
+        return std::find(dropped.begin(), dropped.end(), f.pixels.data()) != dropped.end();
+    };
+    const auto elsewhere = [&] {
+        LinearFrame f;
+        std::thread([&] { f = frame_to_overwrite(256, 256, 4); }).join();
+        return f;
+    };
+    const LinearFrame first = elsewhere();
+    EXPECT_TRUE(reused(first)) << "no first-pick thread yet";
+    const FirstPick here;
+    const LinearFrame second = elsewhere();
+    EXPECT_FALSE(reused(second)) << "two spares left, both for this thread";
+    const LinearFrame third = frame_to_overwrite(256, 256, 4), fourth = frame_to_overwrite(256, 256, 4);
+    EXPECT_TRUE(reused(third) && reused(fourth));
+}
+
 TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
     struct Case {
         uint64_t channels;
@@ -150,6 +176,15 @@ TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
          }) {
         LinearFrame f = frame_of(c.pixels.size() / c.channels, 1, c.channels, c.pixels);
         EXPECT_EQ(to_bgra8(f), c.bytes) << c.pixels[0];
+    }
+}
+
+TEST(ToBgra8, StorageHandedInGivesTheSameBytes) {
+    LinearFrame f = LinearFrame::zeroed(37, 5, 4);
+    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<float>(i % 97) / 80.0f;
+    const std::vector<uint8_t> fresh = to_bgra8(f);
+    for (const size_t held : {size_t{0}, size_t{3}, fresh.size(), fresh.size() + 100}) {
+        EXPECT_EQ(to_bgra8(f, std::vector<uint8_t>(held, 0xA5)), fresh) << held << " bytes held";
     }
 }
 

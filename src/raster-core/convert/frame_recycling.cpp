@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,26 +19,19 @@ namespace {
 // Smaller frames come from the heap cheaply; a few spares cover the frames in flight between
 // one being dropped and the next being made.
 constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
-constexpr size_t kMostKept = 4;
-constexpr size_t kMadeAhead = 2;
+constexpr size_t kMostKept = 12;
+constexpr size_t kMadeAhead = 8;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
+// Filling fresh memory is slower than most users of a frame: while caches grow, one thread
+// cannot keep up with an export's frames.
+constexpr size_t kMakers = 4;
+// Spares of a size that only a first-pick thread takes, while there is one.
+constexpr size_t kKeptForFirst = 2;
 
-// Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
-// faults in small pages and 16 in huge ones.
-std::vector<float> fresh_zeros(size_t samples) {
-    std::vector<float> pixels;
-    pixels.reserve(samples);
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels.data() + samples)) & ~(kHuge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
-    }
-    pixels.resize(samples);
-    return pixels;
-}
+thread_local int first_pick_here = 0;
+std::atomic<int> first_pickers{0};
 
-// The kept storage, and while recycling is on a thread that makes storage of the size last asked
+// The kept storage, and while recycling is on threads that make storage of the size last asked
 // for ahead of time, so that a frame rarely finds none kept: fresh memory is slow to fill, and
 // the thread asking is usually the one every draw thread waits on.
 class Spares {
@@ -56,9 +50,11 @@ class Spares {
             return;
         }
         try {
-            maker_ = std::thread([this] { make_ahead_loop(); });
+            for (size_t n = 0; n < kMakers; ++n) {
+                makers_.emplace_back([this] { make_ahead_loop(); });
+            }
         } catch (const std::system_error&) {
-            // Without it, a frame that finds nothing kept is made where it is asked for.
+            // With fewer, or none, a frame that finds nothing kept is made where it is asked for.
         }
     }
 
@@ -75,9 +71,10 @@ class Spares {
             bytes_ = 0;
         }
         changed_.notify_all();
-        if (maker_.joinable()) {
-            maker_.join();
+        for (std::thread& maker : makers_) {
+            maker.join();
         }
+        makers_.clear();
     }
 
     std::optional<std::vector<float>> take(uint64_t samples) {
@@ -88,8 +85,10 @@ class Spares {
                 return std::nullopt;
             }
             wanted_ = samples;
+            const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
+            const bool left_for_first = served_later && kept_of(samples) <= kKeptForFirst;
             // The most recently kept first: it is the likeliest to be in the processor's caches.
-            for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            for (auto it = kept_.rbegin(); !left_for_first && it != kept_.rend(); ++it) {
                 if (it->size() == samples) {
                     found = std::move(*it);
                     kept_.erase(std::next(it).base());
@@ -139,15 +138,18 @@ class Spares {
     void make_ahead_loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return !on_ || (wanted_ != 0 && kept_of(wanted_) < kMadeAhead); });
+            changed_.wait(lock,
+                          [&] { return !on_ || (wanted_ != 0 && kept_of(wanted_) + being_made_ < kMadeAhead); });
             if (!on_) {
                 return;
             }
             const uint64_t samples = wanted_;
+            ++being_made_;
             lock.unlock();
             std::vector<float> made = fresh_zeros(static_cast<size_t>(samples));
             std::deque<std::vector<float>> freed;
             lock.lock();
+            --being_made_;
             if (on_ && samples == wanted_) {
                 keep(std::move(made), freed);
             }
@@ -161,12 +163,13 @@ class Spares {
 
     std::mutex users_mutex_;  // held while recycling starts or ends
     size_t users_ = 0;
-    std::thread maker_;
+    std::vector<std::thread> makers_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
     bool on_ = false;
     uint64_t wanted_ = 0;
+    size_t being_made_ = 0;
     std::deque<std::vector<float>> kept_;
     uint64_t bytes_ = 0;
 };
@@ -182,6 +185,16 @@ Spares& spares() {
 FrameRecycling::FrameRecycling(bool make_ahead) { spares().begin(make_ahead); }
 
 FrameRecycling::~FrameRecycling() { spares().end(); }
+
+FirstPick::FirstPick() {
+    ++first_pick_here;
+    first_pickers.fetch_add(1, std::memory_order_relaxed);
+}
+
+FirstPick::~FirstPick() {
+    --first_pick_here;
+    first_pickers.fetch_sub(1, std::memory_order_relaxed);
+}
 
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels) {
     const unsigned __int128 bytes = static_cast<unsigned __int128>(width) * height * channels * sizeof(float);
@@ -199,6 +212,19 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
         frame.pixels = fresh_zeros(samples);
     }
     return frame;
+}
+
+std::vector<float> fresh_zeros(size_t samples) {
+    std::vector<float> pixels;
+    pixels.reserve(samples);
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels.data() + samples)) & ~(kHuge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+    }
+    pixels.resize(samples);
+    return pixels;
 }
 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }

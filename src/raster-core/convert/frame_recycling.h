@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace raster_core::convert {
 // is kept for the next frame of the same size. A stream of video frames otherwise gets fresh
 // memory from the system for every frame, paying a page fault every 4 KiB and a zero fill, which
 // costs more than converting the frame. Spare storage is bounded and freed when the last one ends.
-// With make_ahead, a thread also makes storage of the size last asked for ahead of time (the
+// With make_ahead, a few threads also make storage of the size last asked for ahead of time (the
 // first of several overlapping users decides).
 class FrameRecycling {
   public:
@@ -21,9 +22,24 @@ class FrameRecycling {
     FrameRecycling& operator=(const FrameRecycling&) = delete;
 };
 
+// While one lives on a thread, that thread comes first for kept storage: the last few spare
+// frames of a size go only to such threads. For the one thread a pipeline waits on, so that fresh
+// memory is filled on the others.
+class FirstPick {
+  public:
+    FirstPick();
+    ~FirstPick();
+    FirstPick(const FirstPick&) = delete;
+    FirstPick& operator=(const FirstPick&) = delete;
+};
+
 // A frame for a caller that writes every sample: kept storage of that size while recycling is on
 // (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels);
+
+// Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
+// faults in small pages and 16 in huge ones.
+std::vector<float> fresh_zeros(size_t samples);
 
 // Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
 void recycle_pixels(std::vector<float> pixels);

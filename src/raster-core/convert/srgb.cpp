@@ -35,9 +35,11 @@ uint8_t encoded_byte_by_formula(float v) {
 
 // The formula's byte rises with its input over 0..1 (checked over every float there), so it is
 // told by where each byte starts: the float bits of the first value giving each byte, found by
-// bisection on the formula itself, and for each group of 2^15 neighbouring floats the byte at its
-// first value. A value then needs one lookup and, rarely, a step or two: the same byte as the
-// formula, without its power.
+// bisection on the formula itself. For each group of 2^15 neighbouring floats one entry holds the
+// byte at the group's first value and where in the group the next byte starts, if it does: a value
+// then needs one lookup and one comparison, without a branch (a varying branch, or a second lookup
+// that waits on the first, costs more than the rest of the conversion). A group in which two bytes
+// start would be walked start by start; the formula's slope leaves none such.
 class EncodeTable {
   public:
     static constexpr int kShift = 15;
@@ -58,19 +60,33 @@ class EncodeTable {
             starts_[k] = lo;
         }
         starts_[256] = UINT32_MAX;
+        int k = 0;
         for (uint32_t g = 0; g < kGroups; ++g) {
-            group_byte_[g] = walk(0, g << kShift);
+            const uint64_t first = uint64_t{g} << kShift, end = first + kGroupSize;
+            k = walk(k, static_cast<uint32_t>(first));
+            uint32_t entry = static_cast<uint32_t>(k) | (kGroupSize << 8);  // no start in the group
+            if (starts_[k + 1] < end) {
+                entry = starts_[k + 2] < end ? static_cast<uint32_t>(k) | kWalk
+                                             : static_cast<uint32_t>(k) | ((starts_[k + 1] - first) << 8);
+            }
+            entries_[g] = entry;
         }
     }
 
     // v within 0..1, not NaN, not -0.
     uint8_t operator()(float v) const {
         const uint32_t bits = std::bit_cast<uint32_t>(v);
-        return walk(group_byte_[bits >> kShift], bits);
+        const uint32_t entry = entries_[bits >> kShift];
+        if (entry & kWalk) [[unlikely]] {
+            return walk(static_cast<int>(entry & 0xFF), bits);
+        }
+        return static_cast<uint8_t>((entry & 0xFF) + ((bits & (kGroupSize - 1)) >= (entry >> 8) ? 1 : 0));
     }
 
   private:
     static constexpr uint32_t kGroups = (std::bit_cast<uint32_t>(1.0f) >> kShift) + 1;
+    static constexpr uint32_t kGroupSize = uint32_t{1} << kShift;
+    static constexpr uint32_t kWalk = uint32_t{1} << 31;
 
     uint8_t walk(int k, uint32_t bits) const {
         while (bits >= starts_[k + 1]) {
@@ -80,7 +96,9 @@ class EncodeTable {
     }
 
     uint32_t starts_[257];
-    uint8_t group_byte_[kGroups];
+    // Bits 0-7 the byte at the group's first value, bits 8-23 the offset in the group where the
+    // next byte starts (the group size when none does), bit 31 when the group must be walked.
+    uint32_t entries_[kGroups];
 };
 
 const EncodeTable& encode_table() {
@@ -106,15 +124,50 @@ const std::array<float, 256>& srgb_to_linear_table() {
 }
 
 std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame) {
+    return to_bgra8(frame, {});
+}
+
+std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage) {
     const size_t channels = static_cast<size_t>(frame.channels);
     if (channels == 0) {
         common::fatal("a frame has at least one channel");
     }
     const size_t pixels = frame.pixels.size() / channels;
-    std::vector<uint8_t> out(pixels * 4);
+    std::vector<uint8_t> out = std::move(storage);
+    out.resize(pixels * 4);
     const EncodeTable& encode = encode_table();
     constexpr size_t kPixelsPerTask = 16 * 1024;
     tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kPixelsPerTask), [&](const tbb::blocked_range<size_t>& r) {
+        if (channels == 4) {
+            // The divisions of a run of pixels first, in a loop the compiler can vectorise (the
+            // quotients are the same as one at a time), then the table lookups.
+            constexpr size_t kRun = 64;
+            float q[kRun * 4];
+            for (size_t p = r.begin(); p < r.end(); p += kRun) {
+                const size_t n = std::min(kRun, r.end() - p);
+                const float* s = frame.pixels.data() + p * 4;
+                for (size_t i = 0; i < n; ++i) {
+                    const float a = unit(s[i * 4 + 3]);
+                    for (size_t c = 0; c < 3; ++c) {
+                        q[i * 4 + c] = unit(s[i * 4 + c] / a);
+                    }
+                    q[i * 4 + 3] = a;
+                }
+                uint8_t* d = out.data() + p * 4;
+                for (size_t i = 0; i < n; ++i, d += 4) {
+                    const float a = q[i * 4 + 3];
+                    if (a <= 0.0f) {
+                        d[0] = d[1] = d[2] = 0;
+                    } else {
+                        for (int c = 0; c < 3; ++c) {
+                            d[2 - c] = encode(q[i * 4 + static_cast<size_t>(c)]);
+                        }
+                    }
+                    d[3] = unit_byte(a);
+                }
+            }
+            return;
+        }
         for (size_t p = r.begin(); p != r.end(); ++p) {
             const float* s = &frame.pixels[p * channels];
             uint8_t* d = &out[p * 4];

@@ -21,4 +21,8 @@ float srgb_to_linear(float c);
 // sample (clamped to 0..1, NaN as 0), clamped, sRGB-encoded and rounded.
 std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame);
 
+// The same bytes in the given storage, resized to them: storage of a finished frame passed back
+// in is reused as it is, without being cleared or asked of the system again.
+std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage);
+
 }  // namespace raster_core::convert

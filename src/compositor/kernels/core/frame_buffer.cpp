@@ -1,12 +1,11 @@
 #include "compositor/kernels/core/frame_buffer.h"
 
-#include <sys/mman.h>
-
 #include <deque>
 #include <mutex>
 #include <utility>
 
 #include "common/fatal.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::kernels::core {
 namespace {
@@ -62,20 +61,6 @@ Kept& kept() {
     return *k;
 }
 
-// Fresh zeros, asked for in huge pages where the system has them: 16 page faults for a 1080p
-// picture instead of 8,100.
-std::vector<float> fresh(std::size_t samples) {
-    std::vector<float> pixels;
-    pixels.reserve(samples);
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto first = reinterpret_cast<std::uintptr_t>(pixels.data());
-    const std::uintptr_t begin = (first + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (first + samples * sizeof(float)) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
-    pixels.resize(samples);
-    return pixels;
-}
-
 std::size_t samples_of(std::uint64_t width, std::uint64_t height, std::uint64_t channels) {
     const unsigned __int128 n = static_cast<unsigned __int128>(width) * height * channels;
     if (n > static_cast<unsigned __int128>(SIZE_MAX / sizeof(float))) common::fatal("kernel buffer too large");
@@ -88,7 +73,7 @@ FrameBuffer::FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_
     : width_(width), height_(height), channels_(channels) {
     const std::size_t samples = samples_of(width, height, channels);
     pixels_ = kept().take(samples);
-    if (pixels_.size() != samples) pixels_ = fresh(samples);
+    if (pixels_.size() != samples) pixels_ = raster_core::convert::fresh_zeros(samples);
 }
 
 FrameBuffer::~FrameBuffer() { kept().offer(std::move(pixels_)); }

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
+
+#include "raster-core/convert/frame_recycling.h"
 
 namespace tavel_app::export_::pipeline {
 namespace {
@@ -79,7 +82,24 @@ std::expected<media::picture::Picture, MediaError> FrameReceiver::receive(uint64
     }
     if (auto* failed = std::get_if<std::string>(&result.result))
         return std::unexpected(MediaError::invalid(*failed));
-    return media::picture::Picture::from_bgra8(width_, height_, std::move(std::get<std::vector<uint8_t>>(result.result)));
+    auto& bytes = std::get<std::vector<uint8_t>>(result.result);
+    if (!spare_bytes_ || bytes.size() < uint64_t{width_} * height_ * 4)
+        return media::picture::Picture::from_bgra8(width_, height_, std::move(bytes));
+    // Picture::from_bgra8's picture, on storage that goes back to the draw threads once the last
+    // copy of the picture is gone.
+    auto* held = new std::vector<uint8_t>(std::move(bytes));
+    std::shared_ptr<const std::vector<uint8_t>> data(held, [spare = spare_bytes_](const std::vector<uint8_t>* p) {
+        // Made changeable above; nothing holds it any more.
+        auto* storage = const_cast<std::vector<uint8_t>*>(p);
+        spare->give(std::move(*storage));
+        delete storage;
+    });
+    media::picture::Picture picture;
+    picture.planes.push_back({std::move(data), size_t{width_} * 4});
+    picture.width = width_;
+    picture.height = height_;
+    picture.format = media::picture::PixelFormat::Bgra8;
+    return picture;
 }
 
 FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, const PipelineOptions& options) {
@@ -93,9 +113,11 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     receiver.stop_ = stop;
     receiver.width_ = options.width;
     receiver.height_ = options.height;
+    receiver.spare_bytes_ = std::make_shared<compositor::export_worker::SpareBytes>();
 
     {
-        auto shared = std::make_shared<compositor::export_worker::SharedRequests>(std::move(job_receiver));
+        auto shared = std::make_shared<compositor::export_worker::SharedRequests>(
+            std::move(job_receiver), receiver.spare_bytes_);
         for (uint32_t n = 0; n < k; ++n) {
             if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}}))
                 ++receiver.draw_threads_;
@@ -105,8 +127,12 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
 
     const uint64_t count = options.frame_count;
     start_thread("export: frames", [source, stop, jobs = std::move(job_sender), count]() mutable {
+        const raster_core::convert::FirstPick first;
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
-            std::optional<DrawRequest> job = source->compose(i);
+            // Every draw thread waits on this one: while its own parallel work finishes, it
+            // must not take up a draw thread's work instead.
+            std::optional<DrawRequest> job;
+            tbb::this_task_arena::isolate([&] { job = source->compose(i); });
             if (!job || !jobs.send(std::move(*job)))
                 return;
         }

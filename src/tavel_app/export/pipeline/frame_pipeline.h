@@ -74,6 +74,8 @@ class FrameReceiver {
     std::optional<compositor::export_worker::ReplyChannel::Receiver> results_;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::map<uint64_t, DrawReply> early_;
+    // Where a received frame's bytes go once the export has let go of its picture.
+    std::shared_ptr<compositor::export_worker::SpareBytes> spare_bytes_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     unsigned draw_threads_ = 0;

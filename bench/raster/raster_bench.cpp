@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -157,10 +158,16 @@ void blur(bool parallel, LinearFrame& frame, LinearFrame& scratch, float sigma) 
                   [&](std::span<const float> in, std::span<float> out) { convolve_row(in, out, 4, kernel); });
         return;
     }
-    for (const std::uint32_t r : gaussian_box_radii(sigma)) {
-        separable(parallel, frame, scratch,
-                  [&](std::span<const float> in, std::span<float> out) { box_row(in, out, 4, r); });
-    }
+    // The three boxes along each row, then the three down each column.
+    const std::array<std::uint32_t, 3> radii = gaussian_box_radii(sigma);
+    separable(parallel, frame, scratch, [&](std::span<const float> in, std::span<float> out) {
+        thread_local std::vector<float> between;
+        box_row(in, out, 4, radii[0]);
+        for (std::size_t k = 1; k < radii.size(); ++k) {
+            between.assign(out.begin(), out.end());
+            box_row(between, out, 4, radii[k]);
+        }
+    });
 }
 
 void BM_GaussianBlur(benchmark::State& state) {

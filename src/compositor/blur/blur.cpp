@@ -1,6 +1,8 @@
 #include "compositor/blur/blur.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -44,9 +46,10 @@ constexpr size_t kLanes = 8;
 constexpr size_t kVectors = 8;
 constexpr size_t kBlock = kLanes * kVectors;
 
-// out[i] = Σ_t source(t)[i] · w[t] for a block of outputs, added in tap order from 0 (0 + x first,
-// as the serial sum starts: a product of -0 becomes +0 there too); the short tail takes the same
-// sums one value at a time.
+// out[i] = Σ_t source(t)[i] · w[t] for a block of outputs and a kernel whose weight t equals
+// weight 2r - t, in the serial sum's order: from 0 (a sum of -0 terms gives +0 there too), each
+// pair of sources the same distance from the centre added before its one multiply, pairs from
+// the outermost in, then the centre. The short tail takes the same sums one value at a time.
 template <typename Source>
 [[gnu::always_inline]] inline void tap_sums(const Source& source, float* __restrict out, size_t n,
                                             const float* __restrict w, size_t taps) {
@@ -111,9 +114,18 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
                               }
                               std::copy_n(row, row_len, padded.data() + r * ch);
                               // In pieces that stay in the first-level cache while every tap is added.
+                              // Meanwhile the next row is fetched piece by piece, so that reading
+                              // the frame overlaps the arithmetic instead of waiting before it.
+                              const char* next =
+                                  y + 1 < frame.height ? reinterpret_cast<const char*>(row + row_len) : nullptr;
                               for (size_t b = 0; b < row_len; b += kPiece) {
-                                  taps_along(padded.data() + b, row + b, std::min(kPiece, row_len - b), ch,
-                                             kernel.data(), kernel.size());
+                                  const size_t len = std::min(kPiece, row_len - b);
+                                  if (next != nullptr) {
+                                      for (size_t at = 0; at < len * sizeof(float); at += 64) {
+                                          __builtin_prefetch(next + b * sizeof(float) + at, 0, 2);
+                                      }
+                                  }
+                                  taps_along(padded.data() + b, row + b, len, ch, kernel.data(), kernel.size());
                               }
                           }
                       });
@@ -125,41 +137,58 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
 constexpr size_t kStrip = 256;
 
 // A column pass runs down a strip of columns in place. It reads its taps from a window of copies
-// of the original rows, each row copied in when it enters the window, before the row is
+// of the rows it needs, each row copied in when it enters the window, before the row is
 // overwritten: no buffer of the frame's size is needed (the first touch of one costs more than
-// the pass, as every page faults), and the copies sit side by side, where rows a frame's width
-// apart would fall into the same few cache sets.
-class RowWindow {
+// the pass, as every page faults). The copies sit side by side, an odd number of cache lines
+// apart: rows a frame's width apart, or a power of two apart, would fall into the same few sets
+// of the first-level cache and evict one another while the taps are read.
+class Window {
   public:
-    // Enough room for rows up to `span` apart.
-    RowWindow(const PixelRows& frame, std::uint64_t span, size_t c0, size_t n)
-        : frame_(frame),
-          row_len_(static_cast<size_t>(frame.width * frame.channels)),
-          c0_(c0),
-          n_(n),
-          slots_(static_cast<size_t>(std::min<std::uint64_t>(span, frame.height - 1) + 1)),
-          copies_(std::make_unique_for_overwrite<float[]>(slots_ * n)) {}
+    // Enough room for rows up to `span` apart of a frame `height` rows tall.
+    Window(std::uint64_t span, std::uint64_t height, size_t n)
+        : slots_(static_cast<size_t>(std::min<std::uint64_t>(span, height - 1) + 1)),
+          pitch_(((n + 15) / 16 | 1) * 16),
+          rows_(std::make_unique_for_overwrite<float[]>(slots_ * pitch_)) {}
 
-    // Copies row y in, and asks for a row a few steps further down: each row of a strip is a
+    float* at(std::int64_t y) const { return rows_.get() + static_cast<size_t>(y) % slots_ * pitch_; }
+
+    // The copy of each slot in turn, twice over: rows y, y + 1, ... y + slots - 1 are the run
+    // from entry y % slots on.
+    std::vector<const float*> twice_round() const {
+        std::vector<const float*> slots(2 * slots_);
+        for (size_t i = 0; i < slots.size(); ++i) slots[i] = rows_.get() + i % slots_ * pitch_;
+        return slots;
+    }
+    size_t slots() const { return slots_; }
+
+  private:
+    size_t slots_, pitch_;
+    std::unique_ptr<float[]> rows_;
+};
+
+// The part of each row of a frame that a strip of columns covers.
+class StripRows {
+  public:
+    StripRows(const PixelRows& frame, size_t c0, size_t n)
+        : frame_(frame), row_len_(static_cast<size_t>(frame.width * frame.channels)), c0_(c0), n_(n) {}
+
+    float* at(std::int64_t y) const { return frame_.pixels + static_cast<size_t>(y) * row_len_ + c0_; }
+
+    // Copies row y out, and asks for a row a few steps further down: each row of a strip is a
     // short piece on a page of its own, which the processor does not fetch ahead by itself.
-    void take(std::int64_t y) {
-        std::copy_n(in_frame(y), n_, slot(y));
+    void copy(std::int64_t y, float* to) const {
+        std::copy_n(at(y), n_, to);
         if (y + kAhead < static_cast<std::int64_t>(frame_.height)) {
-            const char* next = reinterpret_cast<const char*>(in_frame(y + kAhead));
+            const char* next = reinterpret_cast<const char*>(at(y + kAhead));
             for (size_t b = 0; b < n_ * sizeof(float); b += 64) __builtin_prefetch(next + b);
         }
     }
-    const float* at(std::int64_t y) const { return slot(y); }
-    float* in_frame(std::int64_t y) const { return frame_.pixels + static_cast<size_t>(y) * row_len_ + c0_; }
 
   private:
     static constexpr std::int64_t kAhead = 6;
 
-    float* slot(std::int64_t y) const { return copies_.get() + static_cast<size_t>(y) % slots_ * n_; }
-
     const PixelRows& frame_;
-    size_t row_len_, c0_, n_, slots_;
-    std::unique_ptr<float[]> copies_;
+    size_t row_len_, c0_, n_;
 };
 
 template <typename Strip>
@@ -178,15 +207,24 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) 
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
     each_strip(frame, [&](size_t c0, size_t n) {
-        RowWindow window(frame, static_cast<std::uint64_t>(2 * r), c0, n);
-        for (std::int64_t y = 0; y < std::min(r, height); ++y) window.take(y);
+        const StripRows strip(frame, c0, n);
+        const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
+        for (std::int64_t y = 0; y < std::min(r, height); ++y) strip.copy(y, window.at(y));
         std::vector<const float*> rows(kernel.size());
+        // Away from the top and bottom the taps' rows are one run of the ring (the window then
+        // holds exactly 2r + 1 rows).
+        const std::vector<const float*> ring = window.twice_round();
         for (std::int64_t y = 0; y < height; ++y) {
-            if (y + r < height) window.take(y + r);
-            for (std::int64_t t = 0; t <= 2 * r; ++t) {
-                rows[static_cast<size_t>(t)] = window.at(std::clamp<std::int64_t>(y + t - r, 0, height - 1));
+            if (y + r < height) strip.copy(y + r, window.at(y + r));
+            const float* const* taps = rows.data();
+            if (y >= r && y + r < height) {
+                taps = ring.data() + static_cast<size_t>(y - r) % window.slots();
+            } else {
+                for (std::int64_t t = 0; t <= 2 * r; ++t) {
+                    rows[static_cast<size_t>(t)] = window.at(std::clamp<std::int64_t>(y + t - r, 0, height - 1));
+                }
             }
-            taps_across(rows.data(), window.in_frame(y), n, kernel.data(), kernel.size());
+            taps_across(taps, strip.at(y), n, kernel.data(), kernel.size());
         }
     });
 }
@@ -220,55 +258,124 @@ void box_group(const float* const* in, float* const* out, std::int64_t width, st
     }
 }
 
-void box_rows(const PixelRows& frame, std::uint32_t radius) {
+// The row boxes of the radii in turn (radius 0 leaves a row as it is), each group of rows going
+// through all of them while it sits in the caches.
+void box_rows(const PixelRows& frame, std::span<const std::uint32_t> radii) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t row_len = static_cast<size_t>(frame.width) * ch;
+    std::vector<std::uint32_t> passes;
+    std::copy_if(radii.begin(), radii.end(), std::back_inserter(passes), [](std::uint32_t r) { return r > 0; });
+    if (passes.empty()) {
+        return;
+    }
     const std::uint64_t groups = (frame.height + kGroup - 1) / kGroup;
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, groups), [&](const tbb::blocked_range<std::uint64_t>& range) {
-        std::vector<float> input(row_len * kGroup);
+        // Two buffers the passes write and read in turn: the first reads the frame and the last
+        // writes it. A single pass reads a copy, as it cannot read the rows it writes.
+        const size_t group_len = row_len * kGroup;
+        const std::unique_ptr<float[]> buffers[2] = {std::make_unique_for_overwrite<float[]>(group_len),
+                                                     std::make_unique_for_overwrite<float[]>(group_len)};
         for (std::uint64_t group = range.begin(); group < range.end(); ++group) {
             const std::uint64_t y0 = group * kGroup;
+            const size_t rows = static_cast<size_t>(std::min<std::uint64_t>(kGroup, frame.height - y0));
             float* first = frame.pixels + y0 * row_len;
-            if (ch == 4 && y0 + kGroup <= frame.height) {
-                std::copy_n(first, row_len * kGroup, input.data());
-                const float* in[kGroup];
-                float* out[kGroup];
-                for (size_t g = 0; g < kGroup; ++g) {
-                    in[g] = input.data() + g * row_len;
-                    out[g] = first + g * row_len;
+            const bool copy_first = passes.size() == 1;
+            if (copy_first) std::copy_n(first, row_len * rows, buffers[1].get());
+            for (size_t k = 0; k < passes.size(); ++k) {
+                const float* from = k > 0 ? buffers[(k - 1) % 2].get() : copy_first ? buffers[1].get() : first;
+                float* to = k + 1 == passes.size() ? first : buffers[k % 2].get();
+                if (ch == 4 && rows == kGroup) {
+                    const float* in[kGroup];
+                    float* out[kGroup];
+                    for (size_t g = 0; g < kGroup; ++g) {
+                        in[g] = from + g * row_len;
+                        out[g] = to + g * row_len;
+                    }
+                    box_group(in, out, static_cast<std::int64_t>(frame.width), passes[k]);
+                    continue;
                 }
-                box_group(in, out, static_cast<std::int64_t>(frame.width), radius);
-                continue;
-            }
-            for (std::uint64_t y = y0; y < std::min<std::uint64_t>(y0 + kGroup, frame.height); ++y) {
-                const std::span<float> row(frame.pixels + y * row_len, row_len);
-                std::copy(row.begin(), row.end(), input.begin());
-                raster_core::blend::box_row(std::span<const float>(input.data(), row_len), row, ch, radius);
+                for (size_t g = 0; g < rows; ++g) {
+                    raster_core::blend::box_row(std::span<const float>(from + g * row_len, row_len),
+                                                std::span<float>(to + g * row_len, row_len), ch, passes[k]);
+                }
             }
         }
     });
 }
 
-// The running box average down every column, edges held; strips of columns run in parallel,
-// each keeping its own running sums.
-void box_columns(const PixelRows& frame, std::uint32_t radius) {
+// The running box average down a strip of columns, edges held, as one link of a chain: it takes
+// its input rows in order into a window of its own and gives its output rows in order, each a
+// few rows after it has taken them. A chain of them runs the column boxes of a large blur in one
+// sweep down the strip, each box a few rows behind the one before it. The sums start at the
+// column's first pixel, as the serial pass's do.
+class ColumnBox {
+  public:
+    ColumnBox(std::int64_t height, std::int64_t r, size_t n)
+        : height_(height),
+          r_(r),
+          n_(n),
+          window_(static_cast<std::uint64_t>(2 * r + 1), static_cast<std::uint64_t>(height), n),
+          sum_(n, 0.0f) {}
+
+    // Whether the next output row needs an input row that has not been taken yet.
+    bool wants() const { return taken_ <= std::min(given_ + r_ + 1, height_ - 1); }
+    // Where the next input row goes; the caller fills it, then calls took().
+    float* next() const { return window_.at(taken_); }
+    std::int64_t next_row() const { return taken_; }
+    void took() { ++taken_; }
+
+    // The next output row, once wants() is false.
+    void give(float* out) {
+        if (given_ == 0) {
+            for (std::int64_t i = -r_; i <= r_; ++i) {
+                const float* p = window_.at(clamped(i));
+                for (size_t k = 0; k < n_; ++k) sum_[k] += p[k];
+            }
+        }
+        running_step(sum_.data(), out, window_.at(clamped(given_ + r_ + 1)), window_.at(clamped(given_ - r_)), n_,
+                     static_cast<float>(2 * r_ + 1));
+        ++given_;
+    }
+
+  private:
+    std::int64_t clamped(std::int64_t y) const { return std::clamp<std::int64_t>(y, 0, height_ - 1); }
+
+    std::int64_t height_, r_;
+    size_t n_;
+    Window window_;
+    std::vector<float> sum_;
+    std::int64_t taken_ = 0, given_ = 0;
+};
+
+// The column boxes of the radii in turn (radius 0 leaves a column as it is); strips of columns
+// run in parallel, each sweeping down its rows once through the chain.
+void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
-    const std::int64_t r = radius;
-    const float count = static_cast<float>(2 * r + 1);
-    const auto clamped = [&](std::int64_t y) { return std::clamp<std::int64_t>(y, 0, height - 1); };
     each_strip(frame, [&](size_t c0, size_t n) {
-        RowWindow window(frame, static_cast<std::uint64_t>(2 * r + 1), c0, n);
-        std::vector<float> sum(n, 0.0f);
-        for (std::int64_t i = -r; i <= r; ++i) {
-            const float* p = window.in_frame(clamped(i));
-            for (size_t k = 0; k < n; ++k) sum[k] += p[k];
+        const StripRows strip(frame, c0, n);
+        std::vector<ColumnBox> chain;
+        chain.reserve(radii.size());
+        for (const std::uint32_t r : radii) {
+            if (r > 0) chain.emplace_back(height, r, n);
         }
-        for (std::int64_t y = 0; y <= std::min(r, height - 1); ++y) window.take(y);
-        for (std::int64_t y = 0; y < height; ++y) {
-            if (y + r + 1 < height) window.take(y + r + 1);
-            running_step(sum.data(), window.in_frame(y), window.at(clamped(y + r + 1)), window.at(clamped(y - r)), n,
-                         count);
+        if (chain.empty()) {
+            return;
         }
+        // Link k's next output into `out`, taking the rows it needs from link k - 1 (link 0
+        // from the frame). A row of the frame is copied in before the last link overwrites it.
+        const auto give = [&](const auto& self, size_t k, float* out) -> void {
+            ColumnBox& box = chain[k];
+            while (box.wants()) {
+                if (k == 0) {
+                    strip.copy(box.next_row(), box.next());
+                } else {
+                    self(self, k - 1, box.next());
+                }
+                box.took();
+            }
+            box.give(out);
+        };
+        for (std::int64_t y = 0; y < height; ++y) give(give, chain.size() - 1, strip.at(y));
     });
 }
 
@@ -325,12 +432,11 @@ void gaussian_blur(PixelRows frame, float sigma) {
         convolve_columns(frame, kernel);
         return;
     }
-    for (const std::uint32_t r : raster_core::blend::gaussian_box_radii(sigma)) {
-        if (r > 0) {
-            box_rows(frame, r);
-            box_columns(frame, r);
-        }
-    }
+    // The three row boxes, then the three column boxes: two sweeps over the frame instead of six,
+    // in the serial blur's order.
+    const std::array<std::uint32_t, 3> radii = raster_core::blend::gaussian_box_radii(sigma);
+    box_rows(frame, radii);
+    box_columns(frame, radii);
 }
 
 void gaussian_blur(LinearFrame& frame, float sigma) {
@@ -342,8 +448,8 @@ void box_blur(LinearFrame& frame, std::uint32_t radius) {
     if (radius == 0 || frame.width == 0 || frame.height == 0) {
         return;
     }
-    box_rows(rows, radius);
-    box_columns(rows, radius);
+    box_rows(rows, std::span(&radius, 1));
+    box_columns(rows, std::span(&radius, 1));
 }
 
 }  // namespace compositor::blur

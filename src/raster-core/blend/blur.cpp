@@ -240,10 +240,18 @@ void gaussian_blur(LinearFrame& frame, float sigma) {
         });
         return;
     }
-    for (const std::uint32_t r : gaussian_box_radii(sigma)) {
-        separable_pass(frame,
-                       [&](std::span<const float> in, std::span<float> out) { box_row(in, out, ch, r); });
-    }
+    // Box averages commute, so the three boxes may run as three passes along each row and then
+    // three down each column: the same blur as one box after another, each along rows and then
+    // columns, up to rounding, with one transpose there and back instead of three.
+    const std::array<std::uint32_t, 3> radii = gaussian_box_radii(sigma);
+    std::vector<float> between;
+    separable_pass(frame, [&](std::span<const float> in, std::span<float> out) {
+        box_row(in, out, ch, radii[0]);
+        for (std::size_t k = 1; k < radii.size(); ++k) {
+            between.assign(out.begin(), out.end());
+            box_row(between, out, ch, radii[k]);
+        }
+    });
 }
 
 void box_blur(LinearFrame& frame, std::uint32_t radius) {

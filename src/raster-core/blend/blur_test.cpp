@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <vector>
 
 #include "raster-core/blend/blur.h"
 
@@ -95,11 +97,31 @@ TEST(GaussianBlur, SmallSigmaLeavesThePictureAndLargeSigmaIsThreeBoxes) {
 
     LinearFrame gauss = f;
     gaussian_blur(gauss, 10.0f);
+    // The boxes of radii 9, 9 and 10 along every row, then the three down every column.
+    const auto boxes_along_rows = [](LinearFrame& p) {
+        const std::size_t len = static_cast<std::size_t>(p.width * p.channels);
+        for (std::uint64_t y = 0; y < p.height; ++y) {
+            const std::span<float> row(p.pixels.data() + y * len, len);
+            for (const std::uint32_t r : {9u, 9u, 10u}) {
+                const std::vector<float> in(row.begin(), row.end());
+                box_row(in, row, static_cast<std::size_t>(p.channels), r);
+            }
+        }
+    };
     LinearFrame boxes = f;
-    box_blur(boxes, 9);
-    box_blur(boxes, 9);
-    box_blur(boxes, 10);
+    boxes_along_rows(boxes);
+    boxes = transposed(boxes);
+    boxes_along_rows(boxes);
+    boxes = transposed(boxes);
     EXPECT_EQ(gauss, boxes);
+    // Box averages commute: the same as one whole box blur after another, up to rounding.
+    LinearFrame in_turn = f;
+    box_blur(in_turn, 9);
+    box_blur(in_turn, 9);
+    box_blur(in_turn, 10);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+        ASSERT_NEAR(gauss.pixels[i], in_turn.pixels[i], 1e-6f) << i;
+    }
 }
 
 TEST(GaussianBlur, OnePixelWideBlursOnlyAlongTheColumn) {

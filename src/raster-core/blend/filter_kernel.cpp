@@ -105,26 +105,12 @@ struct Kernel {
     std::size_t ch;
 
     LinearFrame unsharp_mask(const UnsharpMask& op) const {
-        LinearFrame out = in;
         if (ch == 1) {
-            return out;
+            return in;
         }
-        const float k = clamp_to(op.amount, 0.0f, 1000.0f) / 100.0f;
-        const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        each_pixel(in, [&](std::size_t p) {
-            const float alpha = bound_alpha(in.pixels[p + ch - 1]);
-            const float limit = std::max(alpha, 1e-6f) * h;
-            for (std::size_t c = 0; c + 1 < ch; ++c) {
-                const float v = in.pixels[p + c];
-                const float d = v - blurred.pixels[p + c];
-                if (std::fabs(d) >= limit) {
-                    out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
-                }
-            }
-        });
-        return out;
+        return unsharp_mask_of(op, in, blurred);
     }
 
     LinearFrame high_pass(const HighPass& op) const {
@@ -346,6 +332,32 @@ struct Kernel {
 };
 
 }  // namespace
+
+LinearFrame unsharp_mask_of(const UnsharpMask& op, const LinearFrame& in, const LinearFrame& blurred) {
+    if (!in.consistent() || !blurred.consistent() || blurred.width != in.width || blurred.height != in.height ||
+        blurred.channels != in.channels) {
+        common::fatal("an unsharp mask's blur has the picture's sizes");
+    }
+    const std::size_t ch = static_cast<std::size_t>(in.channels);
+    LinearFrame out = in;
+    if (ch == 1) {
+        return out;
+    }
+    const float k = clamp_to(op.amount, 0.0f, 1000.0f) / 100.0f;
+    const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
+    each_pixel(in, [&](std::size_t p) {
+        const float alpha = bound_alpha(in.pixels[p + ch - 1]);
+        const float limit = std::max(alpha, 1e-6f) * h;
+        for (std::size_t c = 0; c + 1 < ch; ++c) {
+            const float v = in.pixels[p + c];
+            const float d = v - blurred.pixels[p + c];
+            if (std::fabs(d) >= limit) {
+                out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
+            }
+        }
+    });
+    return out;
+}
 
 LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
     if (!frame.consistent()) {

@@ -5,9 +5,6 @@
 #include <numbers>
 #include <vector>
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-
 #include "common/fatal.h"
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
@@ -80,37 +77,31 @@ std::array<float, 4> sample_held(const LinearFrame& frame, float x, float y) {
     return out;
 }
 
-// Rows in parallel: each row's values depend only on the input, so the result is the same on any
-// number of threads.
-template <typename Row>
-void each_row(std::uint64_t height, const Row& row) {
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, height), [&](const tbb::blocked_range<std::uint64_t>& rows) {
-        for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) row(y);
-    });
-}
-
-// Pixels in parallel, a row at a time; pixel(p) gets the index of the pixel's first sample.
-template <typename Pixel>
-void each_pixel(const LinearFrame& frame, const Pixel& pixel) {
-    const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    const std::size_t row_len = static_cast<std::size_t>(frame.width) * ch;
-    each_row(frame.height, [&](std::uint64_t y) {
-        const std::size_t first = static_cast<std::size_t>(y) * row_len;
-        for (std::size_t p = first; p < first + row_len; p += ch) pixel(p);
-    });
-}
-
 struct Kernel {
     const LinearFrame& in;
     std::size_t ch;
 
     LinearFrame unsharp_mask(const UnsharpMask& op) const {
+        LinearFrame out = in;
         if (ch == 1) {
-            return in;
+            return out;
         }
+        const float k = clamp_to(op.amount, 0.0f, 1000.0f) / 100.0f;
+        const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        return unsharp_mask_of(op, in, blurred);
+        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
+            const float alpha = bound_alpha(in.pixels[p + ch - 1]);
+            const float limit = std::max(alpha, 1e-6f) * h;
+            for (std::size_t c = 0; c + 1 < ch; ++c) {
+                const float v = in.pixels[p + c];
+                const float d = v - blurred.pixels[p + c];
+                if (std::fabs(d) >= limit) {
+                    out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
+                }
+            }
+        }
+        return out;
     }
 
     LinearFrame high_pass(const HighPass& op) const {
@@ -120,13 +111,13 @@ struct Kernel {
         }
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        each_pixel(in, [&](std::size_t p) {
+        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
             const float alpha = in.pixels[p + ch - 1];
             for (std::size_t c = 0; c + 1 < ch; ++c) {
                 out.pixels[p + c] = clamp_to(in.pixels[p + c] - blurred.pixels[p + c] + 0.5f * alpha, 0.0f,
                                              bound_alpha(alpha));
             }
-        });
+        }
         return out;
     }
 
@@ -143,7 +134,7 @@ struct Kernel {
             offsets[u] = (static_cast<float>(u) / nf - 0.5f) * length;
         }
         const float samples = static_cast<float>(n + 1);
-        each_row(in.height, [&](std::uint64_t y) {
+        for (std::uint64_t y = 0; y < in.height; ++y) {
             for (std::uint64_t x = 0; x < in.width; ++x) {
                 float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
                 for (const float t : offsets) {
@@ -158,7 +149,7 @@ struct Kernel {
                     dst[c] = sum[c] / samples;
                 }
             }
-        });
+        }
         return out;
     }
 
@@ -332,32 +323,6 @@ struct Kernel {
 };
 
 }  // namespace
-
-LinearFrame unsharp_mask_of(const UnsharpMask& op, const LinearFrame& in, const LinearFrame& blurred) {
-    if (!in.consistent() || !blurred.consistent() || blurred.width != in.width || blurred.height != in.height ||
-        blurred.channels != in.channels) {
-        common::fatal("an unsharp mask's blur has the picture's sizes");
-    }
-    const std::size_t ch = static_cast<std::size_t>(in.channels);
-    LinearFrame out = in;
-    if (ch == 1) {
-        return out;
-    }
-    const float k = clamp_to(op.amount, 0.0f, 1000.0f) / 100.0f;
-    const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
-    each_pixel(in, [&](std::size_t p) {
-        const float alpha = bound_alpha(in.pixels[p + ch - 1]);
-        const float limit = std::max(alpha, 1e-6f) * h;
-        for (std::size_t c = 0; c + 1 < ch; ++c) {
-            const float v = in.pixels[p + c];
-            const float d = v - blurred.pixels[p + c];
-            if (std::fabs(d) >= limit) {
-                out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
-            }
-        }
-    });
-    return out;
-}
 
 LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
     if (!frame.consistent()) {

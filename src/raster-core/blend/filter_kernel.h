@@ -49,17 +49,10 @@ using FilterOp = std::variant<GaussianBlur, BoxBlur, DirectionalBlur, UnsharpMas
                               MedianFilter, Emboss, Pixelate>;
 
 // The filtered copy of a premultiplied frame (same width, height and channels; the last channel
-// is alpha). Rows run on the data-parallel pool and give the same values on any number of
-// threads. Colour bounds taken from alpha treat a not-a-number alpha as 0, and a not-a-number
-// value clamped to a range gives the range's low end. A frame whose pixel list does not match its
-// sizes is a broken invariant and stops the program.
+// is alpha). Runs on the calling thread. Colour bounds taken from alpha treat a not-a-number alpha
+// as 0, and a not-a-number value clamped to a range gives the range's low end. A frame whose pixel
+// list does not match its sizes is a broken invariant and stops the program.
 frame::LinearFrame cpu_filter_kernel(const FilterOp& op, const frame::LinearFrame& frame);
-
-// The unsharp mask of frame, given blurred, the frame after gaussian_blur(op.sigma): the same as
-// cpu_filter_kernel of op for a caller that blurs the same values faster itself. Both frames have
-// the same sizes (else the program stops).
-frame::LinearFrame unsharp_mask_of(const UnsharpMask& op, const frame::LinearFrame& frame,
-                                   const frame::LinearFrame& blurred);
 
 // All channels (up to four; the rest 0) of the bilinear blend of the four pixels around (x, y) in
 // pixel indices, the position first clamped into the frame (edges held; not a number counts as

@@ -46,12 +46,9 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const double radius = static_cast<double>(s.radius) * ctx.scale;
     if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture)) return;
-    const raster_core::blend::UnsharpMask op{.amount = s.amount * 100.0f, .sigma = static_cast<float>(radius),
-                                             .threshold = 0};
-    // The mask's blur on all threads: the same values the filter's own blur gives.
-    LinearFrame blurred = picture;
-    compositor::blur::gaussian_blur(blurred, op.sigma);
-    picture = raster_core::blend::unsharp_mask_of(op, picture, blurred);
+    picture = raster_core::blend::cpu_filter_kernel(
+        raster_core::blend::UnsharpMask{.amount = s.amount * 100.0f, .sigma = static_cast<float>(radius), .threshold = 0},
+        picture);
 }
 
 std::uint64_t box_blur_margin(const effects::BoxBlurSettings& s, const EffectContext& ctx) {

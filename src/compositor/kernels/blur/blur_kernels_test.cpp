@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "compositor/kernels/core/kernel_testing.h"
-#include "raster-core/blend/filter_kernel.h"
 
 namespace compositor::kernels::blur {
 namespace {
@@ -121,19 +120,6 @@ TEST(BlurKernels, DirectionalAndSharpenChangeThePicture) {
     EXPECT_FALSE(same_bits(s, input));
     EXPECT_EQ(d.width, 20u);
     EXPECT_EQ(s.height, 12u);
-}
-
-// Sharpen blurs with the compositor's own blur, which must leave the filter's unsharp mask as it
-// is: at the exact kernel and at three boxes, wider than one strip of the blur's columns.
-TEST(BlurKernels, SharpenIsTheFiltersUnsharpMask) {
-    const LinearFrame input = varied_picture(300, 40);
-    for (const float radius : {1.5f, 12.0f}) {
-        LinearFrame sharpened = input;
-        apply_sharpen({.amount = 0.8f, .radius = radius}, sharpened, {});
-        const LinearFrame filtered = raster_core::blend::cpu_filter_kernel(
-            raster_core::blend::UnsharpMask{.amount = 80.0f, .sigma = radius, .threshold = 0}, input);
-        EXPECT_TRUE(same_bits(sharpened, filtered)) << radius;
-    }
 }
 
 }  // namespace

@@ -175,9 +175,11 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
         FrameSourceRequest wanted{document, built->sequence->id, built->start, s.rate, s.width, s.height,
                                   request.burn_captions};
         if (auto source = sources.frames(wanted)) {
-            // The composition thread covers the exact count with room to spare.
+            // The composition thread's count covers the exact count with room to spare; frames
+            // past the exact count would never be taken, only drawn in the encoder's way.
             double seconds = s.duration.to_seconds();
             auto compose = static_cast<uint64_t>(std::max(1.0, std::ceil(s.rate.fps() * seconds))) + 16;
+            compose = std::min(compose, frame_count(s));
             unsigned threads = sources.draw_threads.value_or(pipeline::draw_thread_count(
                 std::thread::hardware_concurrency(), false, platform::memory::available_memory(),
                 pipeline::draw_thread_bytes(s.width, s.height)));

@@ -198,8 +198,10 @@ void BM_Blend(benchmark::State& state) {
     const LinearFrame layer = make_frame(4);
     const LinearFrame base = make_frame(5);
     LinearFrame picture = base;
+    LinearFrame copied = LinearFrame::zeroed(kWidth, kHeight, 4);
     state.SetLabel(std::string(mode.name()));
     double seconds = 0.0;
+    double copy_seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for_rows(parallel, kHeight, [&](std::uint64_t y) {
@@ -210,10 +212,20 @@ void BM_Blend(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(picture.pixels.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The baseline beside every pass, on the same thread: a load that comes and goes on a
+        // shared machine then weighs on both alike.
+        state.PauseTiming();
+        const auto copy_start = std::chrono::steady_clock::now();
+        std::copy(layer.pixels.begin(), layer.pixels.end(), copied.pixels.begin());
+        benchmark::DoNotOptimize(copied.pixels.data());
+        benchmark::ClobberMemory();
+        copy_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - copy_start).count();
+        state.ResumeTiming();
     }
     report(state);
-    // Time over one copy of the frame on one thread: the goal is at most 3 on one thread.
-    state.counters["x_copy"] = seconds / static_cast<double>(state.iterations()) / (kMegapixels / g_copy_mpix);
+    // Time over a copy of the frame on one thread, measured between the passes: the goal is at
+    // most 3 on one thread.
+    state.counters["x_copy"] = seconds / copy_seconds;
 }
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);

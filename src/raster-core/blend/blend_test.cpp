@@ -169,6 +169,27 @@ TEST(Composite, RowCoversTheShorterRowAndPassThroughEqualsNormal) {
     EXPECT_EQ((Rgba{normal[0], normal[1], normal[2], normal[3]}), first);
 }
 
+
+// Whether every pixel of row, blended by composite_row from picture with layer at row y, is
+// composite_pixel of the same pixels to the bit (a not-a-number for a not-a-number).
+::testing::AssertionResult row_gives_pixel_formula(BlendMode mode, const std::vector<float>& picture,
+                                                   const std::vector<float>& layer, const std::vector<float>& row,
+                                                   std::size_t w, std::int32_t y) {
+    for (std::size_t x = 0; x < w; ++x) {
+        const float* d = &picture[x * 4];
+        const float* l = &layer[x * 4];
+        const Rgba expected =
+            composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]}, static_cast<std::int32_t>(x), y);
+        for (int c = 0; c < 4; ++c) {
+            const float got = row[x * 4 + c];
+            if (!(std::isnan(got) && std::isnan(expected[c])) && std::memcmp(&got, &expected[c], sizeof got) != 0) {
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << " channel " << c << ": " << got << " != " << expected[c];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 // Rows run through vector code in blocks; every pixel must still be what composite_pixel gives,
 // to the bit, across block edges and for out-of-range, empty and not-a-number pixels.
 TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
@@ -215,25 +236,12 @@ TEST(Composite, RowsGiveThePixelFormulaInEveryMode) {
         }
         rows.push_back(std::move(r));
     }
-    const auto same = [](float a, float b) {
-        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-    };
     for (const BlendMode mode : BlendMode::ALL) {
         SCOPED_TRACE(mode.name());
         for (std::size_t k = 0; k < rows.size(); ++k) {
             std::vector<float> row = rows[k].picture;
             composite_row(mode, row, rows[k].layer, 9);
-            for (std::size_t x = 0; x < w; ++x) {
-                const float* d = &rows[k].picture[x * 4];
-                const float* l = &rows[k].layer[x * 4];
-                const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
-                                                      static_cast<std::int32_t>(x), 9);
-                for (int c = 0; c < 4; ++c) {
-                    ASSERT_TRUE(same(row[x * 4 + c], expected[c]))
-                        << "rows " << k << " pixel " << x << " channel " << c << ": " << row[x * 4 + c]
-                        << " != " << expected[c];
-                }
-            }
+            ASSERT_TRUE(row_gives_pixel_formula(mode, rows[k].picture, rows[k].layer, row, w, 9)) << "rows " << k;
         }
     }
 }
@@ -260,18 +268,7 @@ TEST(Composite, RowsOfEveryTailLengthWriteOnlyTheirPixels) {
             SCOPED_TRACE(mode.name());
             std::vector<float> row = picture;
             composite_row(mode, row, layer, 3);
-            for (std::size_t x = 0; x < w; ++x) {
-                const float* d = &picture[x * 4];
-                const float* l = &layer[x * 4];
-                const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
-                                                      static_cast<std::int32_t>(x), 3);
-                for (int c = 0; c < 4; ++c) {
-                    const float got = row[x * 4 + c];
-                    ASSERT_TRUE((std::isnan(got) && std::isnan(expected[c])) ||
-                                std::memcmp(&got, &expected[c], sizeof got) == 0)
-                        << "width " << w << " pixel " << x << " channel " << c;
-                }
-            }
+            ASSERT_TRUE(row_gives_pixel_formula(mode, picture, layer, row, w, 3)) << "width " << w;
             for (std::size_t i = w * 4; i < row.size(); ++i) {
                 ASSERT_EQ(row[i], sentinel) << "width " << w;
             }
@@ -322,17 +319,7 @@ TEST(Composite, RowsWithBlocksOnOneSideGiveThePixelFormula) {
         SCOPED_TRACE(mode.name());
         std::vector<float> row = picture;
         composite_row(mode, row, layer, 2);
-        for (std::size_t x = 0; x < w; ++x) {
-            const float* d = &picture[x * 4];
-            const float* l = &layer[x * 4];
-            const Rgba expected = composite_pixel(mode, {d[0], d[1], d[2], d[3]}, {l[0], l[1], l[2], l[3]},
-                                                  static_cast<std::int32_t>(x), 2);
-            for (int c = 0; c < 4; ++c) {
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(row[x * 4 + c]),
-                          std::bit_cast<std::uint32_t>(expected[c]))
-                    << "pixel " << x << " channel " << c;
-            }
-        }
+        ASSERT_TRUE(row_gives_pixel_formula(mode, picture, layer, row, w, 2));
     }
 }
 

@@ -67,8 +67,7 @@ class Spares {
         {
             std::lock_guard lock(mutex_);
             on_ = false;
-            freed.swap(kept_);
-            bytes_ = 0;
+            kept_.clear(freed);
         }
         changed_.notify_all();
         for (std::thread& maker : makers_) {
@@ -86,15 +85,8 @@ class Spares {
             }
             wanted_ = samples;
             const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
-            const bool left_for_first = served_later && kept_of(samples) <= kKeptForFirst;
-            // The most recently kept first: it is the likeliest to be in the processor's caches.
-            for (auto it = kept_.rbegin(); !left_for_first && it != kept_.rend(); ++it) {
-                if (it->size() == samples) {
-                    found = std::move(*it);
-                    kept_.erase(std::next(it).base());
-                    bytes_ -= samples * sizeof(float);
-                    break;
-                }
+            if (!served_later || kept_.count_of(samples) > kKeptForFirst) {
+                found = kept_.take(samples);
             }
         }
         changed_.notify_all();
@@ -112,34 +104,16 @@ class Spares {
             freed.push_back(std::move(pixels));
             return;
         }
-        keep(std::move(pixels), freed);
+        kept_.keep(std::move(pixels), freed);
     }
 
   private:
-    void keep(std::vector<float> pixels, std::deque<std::vector<float>>& freed) {
-        const uint64_t bytes = pixels.size() * sizeof(float);
-        while (!kept_.empty() && (kept_.size() >= kMostKept || bytes_ + bytes > kMostBytesKept)) {
-            bytes_ -= kept_.front().size() * sizeof(float);
-            freed.push_back(std::move(kept_.front()));
-            kept_.pop_front();
-        }
-        kept_.push_back(std::move(pixels));
-        bytes_ += bytes;
-    }
-
-    size_t kept_of(uint64_t samples) const {
-        size_t n = 0;
-        for (const auto& pixels : kept_) {
-            n += pixels.size() == samples;
-        }
-        return n;
-    }
 
     void make_ahead_loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock,
-                          [&] { return !on_ || (wanted_ != 0 && kept_of(wanted_) + being_made_ < kMadeAhead); });
+                          [&] { return !on_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < kMadeAhead); });
             if (!on_) {
                 return;
             }
@@ -151,7 +125,7 @@ class Spares {
             lock.lock();
             --being_made_;
             if (on_ && samples == wanted_) {
-                keep(std::move(made), freed);
+                kept_.keep(std::move(made), freed);
             }
             if (!freed.empty()) {
                 lock.unlock();
@@ -170,8 +144,7 @@ class Spares {
     bool on_ = false;
     uint64_t wanted_ = 0;
     size_t being_made_ = 0;
-    std::deque<std::vector<float>> kept_;
-    uint64_t bytes_ = 0;
+    KeptStorage kept_{kMostKept, kMostBytesKept};
 };
 
 // Never destroyed: frames may be dropped by threads still running at exit.
@@ -212,6 +185,49 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
         frame.pixels = fresh_zeros(samples);
     }
     return frame;
+}
+
+std::optional<std::vector<float>> KeptStorage::take(uint64_t samples) {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (it->size() == samples) {
+            std::vector<float> found = std::move(*it);
+            kept_.erase(std::next(it).base());
+            bytes_ -= samples * sizeof(float);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+void KeptStorage::keep(std::vector<float> pixels, std::deque<std::vector<float>>& freed) {
+    const uint64_t bytes = pixels.size() * sizeof(float);
+    if (bytes > most_bytes_) {
+        freed.push_back(std::move(pixels));
+        return;
+    }
+    while (!kept_.empty() && (kept_.size() >= most_kept_ || bytes_ + bytes > most_bytes_)) {
+        bytes_ -= kept_.front().size() * sizeof(float);
+        freed.push_back(std::move(kept_.front()));
+        kept_.pop_front();
+    }
+    kept_.push_back(std::move(pixels));
+    bytes_ += bytes;
+}
+
+size_t KeptStorage::count_of(uint64_t samples) const {
+    size_t n = 0;
+    for (const auto& pixels : kept_) {
+        n += pixels.size() == samples;
+    }
+    return n;
+}
+
+void KeptStorage::clear(std::deque<std::vector<float>>& freed) {
+    for (auto& pixels : kept_) {
+        freed.push_back(std::move(pixels));
+    }
+    kept_.clear();
+    bytes_ = 0;
 }
 
 std::vector<float> fresh_zeros(size_t samples) {

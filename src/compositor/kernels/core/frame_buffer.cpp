@@ -17,42 +17,23 @@ constexpr std::size_t kSmallestKept = std::size_t{1} << 20;
 constexpr std::size_t kMostKept = 4;
 constexpr std::size_t kMostBytesKept = std::size_t{256} << 20;
 
-std::size_t bytes_of(const std::vector<float>& v) { return v.size() * sizeof(float); }
-
 class Kept {
   public:
     std::vector<float> take(std::size_t samples) {
         std::lock_guard lock(mutex_);
-        // The most recently kept first: it is the likeliest to be in the processor's caches.
-        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-            if (it->size() == samples) {
-                std::vector<float> found = std::move(*it);
-                kept_.erase(std::next(it).base());
-                bytes_ -= bytes_of(found);
-                return found;
-            }
-        }
-        return {};
+        return kept_.take(samples).value_or(std::vector<float>{});
     }
 
     void offer(std::vector<float> pixels) {
-        const std::size_t bytes = bytes_of(pixels);
-        if (bytes < kSmallestKept || bytes > kMostBytesKept) return;
+        if (pixels.size() * sizeof(float) < kSmallestKept) return;
         std::deque<std::vector<float>> freed;  // freed after the lock is let go
         std::lock_guard lock(mutex_);
-        while (!kept_.empty() && (kept_.size() >= kMostKept || bytes_ + bytes > kMostBytesKept)) {
-            bytes_ -= bytes_of(kept_.front());
-            freed.push_back(std::move(kept_.front()));
-            kept_.pop_front();
-        }
-        bytes_ += bytes;
-        kept_.push_back(std::move(pixels));
+        kept_.keep(std::move(pixels), freed);
     }
 
   private:
     std::mutex mutex_;
-    std::deque<std::vector<float>> kept_;
-    std::size_t bytes_ = 0;
+    raster_core::convert::KeptStorage kept_{kMostKept, kMostBytesKept};
 };
 
 Kept& kept() {

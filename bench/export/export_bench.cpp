@@ -12,6 +12,7 @@
 // during our run, ffmpeg_peak_MiB ffmpeg's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,17 +101,30 @@ class Quiet : public export_::movie::ExportProgress {
     bool cancelled() override { return false; }
 };
 
-double export_seconds(std::shared_ptr<const document::Document> doc, const export_::movie::ExportSources& sources,
-                      const fs::path& target) {
+struct Timing {
+    double seconds = 0;
+    double cpu_s = 0;  // of this process on every thread, user + system
+};
+
+double process_cpu_seconds() {
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+Timing export_timing(std::shared_ptr<const document::Document> doc, const export_::movie::ExportSources& sources,
+                     const fs::path& target) {
     Quiet quiet;
+    const double cpu_start = process_cpu_seconds();
     auto start = Clock::now();
     auto done = export_::movie::export_movie(
         std::move(doc), {{}, target.string(), export_::presets::export_choice_by_id("youtube_1080p"), false}, quiet,
         sources);
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), process_cpu_seconds() - cpu_start};
     if (!done)
         fail("the export failed: " + done.error().reason);
-    return seconds;
+    return timing;
 }
 
 // The same frames for ffmpeg through a named pipe (2 GB as a file), written by a thread while
@@ -161,6 +175,7 @@ void dump_sound() {
 struct FfmpegRun {
     double seconds = 0;
     double peak_mib = 0;
+    double cpu_s = 0;  // user + system, as ffmpeg's -benchmark reports them
 };
 
 // ffmpeg with the export's settings after the given inputs; its own peak from -benchmark. It is
@@ -182,13 +197,18 @@ FfmpegRun ffmpeg_encode(std::vector<std::string> inputs, const fs::path& out) {
         fail(run.output);
     if (size_t at = run.output.find("maxrss="); at != std::string::npos)
         result.peak_mib = std::stod(run.output.substr(at + 7)) / 1024.0;
+    for (const char* key : {"utime=", "stime="})
+        if (size_t at = run.output.find(key); at != std::string::npos)
+            result.cpu_s += std::stod(run.output.substr(at + 6));
     return result;
 }
 
-void report(benchmark::State& state, double ours, double peak, const FfmpegRun& baseline) {
+void report(benchmark::State& state, const Timing& ours, double peak, const FfmpegRun& baseline) {
     state.counters["ffmpeg_s"] = baseline.seconds;
-    state.counters["ours_s"] = ours;
-    state.counters["x ffmpeg"] = ours / baseline.seconds;
+    state.counters["ours_s"] = ours.seconds;
+    state.counters["x ffmpeg"] = ours.seconds / baseline.seconds;
+    state.counters["ffmpeg_cpu_s"] = baseline.cpu_s;
+    state.counters["ours_cpu_s"] = ours.cpu_s;
     state.counters["peak_MiB"] = peak;
     state.counters["ffmpeg_peak_MiB"] = baseline.peak_mib;
 }
@@ -210,12 +230,13 @@ void BM_EncodeOnly(benchmark::State& state) {
         return audio::core::AudioBuffer::make({wave, wave}, rate);
     };
     auto doc = sequence_of(document::ClipSource::color({1, 1, 1, 1}), std::nullopt);
-    double ours = 0, peak = 0;
+    Timing ours;
+    double peak = 0;
     for (auto _ : state) {
         reset_peak_memory();
-        ours = export_seconds(doc, sources, kFolder / "ours.mp4");
+        ours = export_timing(doc, sources, kFolder / "ours.mp4");
         peak = peak_memory_mib();
-        state.SetIterationTime(ours);
+        state.SetIterationTime(ours.seconds);
     }
     report(state, ours, peak, baseline);
 }
@@ -239,7 +260,8 @@ void BM_EndToEnd(benchmark::State& state) {
     auto item = media::import::import_media_file(clip, 9);
     if (!item)
         fail("the clip could not be imported: " + item.error());
-    double ours = 0, peak = 0;
+    Timing ours;
+    double peak = 0;
     for (auto _ : state) {
         auto doc = sequence_of(document::ClipSource::media(9), 9);
         doc->timeline.media.make_writable().emplace_back(*item);
@@ -247,9 +269,9 @@ void BM_EndToEnd(benchmark::State& state) {
         // A fresh cache of the editor's budget: nothing decoded before the export.
         auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
         cache->set_paths({{9, item->path}});
-        ours = export_seconds(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
+        ours = export_timing(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
         peak = peak_memory_mib();
-        state.SetIterationTime(ours);
+        state.SetIterationTime(ours.seconds);
     }
     report(state, ours, peak, baseline);
 }

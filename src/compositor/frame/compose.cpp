@@ -82,6 +82,16 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
     if (!layer || layer->width != width || layer->height != height || layer->channels != 4 || !layer->consistent()) {
         return filled(width, height, colour);
     }
+    // Source-over onto a finite colour gives an opaque layer pixel back bit for bit (its values
+    // times 1, plus a zero) unless a value is NaN or -0; a row of only such pixels stays as it is.
+    const bool opaque_rows_stay = (mode == BlendMode::Normal || mode == BlendMode::PassThrough) &&
+                                  std::all_of(colour.begin(), colour.end(), [](float v) { return std::isfinite(v); });
+    // A layer someone else holds too (a cached picture drawn as it is) would be copied before
+    // its first row is changed; when no row changes, it is the result as it stands.
+    if (opaque_rows_stay && layer.use_count() > 1 &&
+        every_row(layer->height, [&](std::uint64_t y) { return opaque_and_plain(row_of(*layer, y)); })) {
+        return layer;
+    }
     LinearFrame& out = make_mut(layer);
     const std::size_t n = row_values(out);
     // A row of the filled frame: zeros (never -0) for a colour equal to transparency, as filled makes.
@@ -91,10 +101,6 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
             std::copy(colour.begin(), colour.end(), filled_row.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    // Source-over onto a finite colour gives an opaque layer pixel back bit for bit (its values
-    // times 1, plus a zero) unless a value is NaN or -0; a row of only such pixels stays as it is.
-    const bool opaque_rows_stay = (mode == BlendMode::Normal || mode == BlendMode::PassThrough) &&
-                                  std::all_of(colour.begin(), colour.end(), [](float v) { return std::isfinite(v); });
     for_rows(out.height, [&](std::uint64_t y) {
         const std::span<float> layer_row = row_of(out, y);
         if (opaque_rows_stay && opaque_and_plain(layer_row)) {

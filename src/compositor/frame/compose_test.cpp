@@ -1,5 +1,6 @@
 #include "compositor/frame/compose.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,22 @@ TEST(BlendOnto, OntoAFilledFrameInTheLayersOwnStorageGivesTheSameBits) {
         << "a layer another holder shares is copied first";
     EXPECT_EQ(*blend_onto_filled(layer, 4, 5, {0, 0, 0, 1}, BlendMode::Normal), *filled(4, 5, {0, 0, 0, 1}))
         << "a layer of another size leaves the filled frame";
+}
+
+TEST(BlendOnto, AnOpaqueLayerAnotherHolderSharesIsTheResultUncopied) {
+    std::vector<float> values(3 * 5 * 4, 0.25f);
+    for (std::size_t i = 3; i < values.size(); i += 4) {
+        values[i] = 1.0f;
+    }
+    const SharedFrame opaque = share(pixels_of(3, 5, 4, values));
+    EXPECT_EQ(blend_onto_filled(opaque, 3, 5, {0.1f, 0.2f, 0.3f, 1}, BlendMode::Normal), opaque);
+    EXPECT_NE(blend_onto_filled(opaque, 3, 5, {0.1f, 0.2f, 0.3f, 1}, BlendMode::Multiply), opaque);
+    values[13] = -0.0f;  // -0 plus a zero is +0: that row changes
+    const SharedFrame signed_zero = share(pixels_of(3, 5, 4, values));
+    const SharedFrame got = blend_onto_filled(signed_zero, 3, 5, {0.1f, 0.2f, 0.3f, 1}, BlendMode::Normal);
+    EXPECT_NE(got, signed_zero);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(got->pixels[13]), 0u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(signed_zero->pixels[13]), 0x80000000u);
 }
 
 TEST(ApplyMatte, EachModeScalesByItsClampedValue) {

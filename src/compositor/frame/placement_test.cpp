@@ -1,5 +1,6 @@
 #include "compositor/frame/placement.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -76,6 +77,23 @@ TEST(TransformIntoCanvas, WholePixelShiftsGiveThePerPixelPathsBits) {
                               transform_into_canvas_per_pixel(src, c.width, c.height, c.map, c.opacity)))
             << c.width << " x " << c.height << " shifted by " << c.map[4] << ", " << c.map[5];
     }
+}
+
+TEST(TransformIntoCanvas, AnUnmovedFrameAtFullOpacityIsItsOwnCanvas) {
+    const SharedFrame src = ramp(4, 3);
+    EXPECT_EQ(transform_into_canvas(src, 4, 3, kIdentity, 1.0f), src);
+    for (const SharedFrame& other : {transform_into_canvas(src, 4, 3, kIdentity, 0.5f),
+                                     transform_into_canvas(src, 5, 3, kIdentity, 1.0f),
+                                     transform_into_canvas(src, 4, 3, {1, 0, 0, 1, 1, 0}, 1.0f)}) {
+        EXPECT_NE(other, src);
+    }
+    // A signalling NaN comes out of the canvas quiet, as multiplying by 1 makes it.
+    LinearFrame with_nan = *src;
+    with_nan.pixels[5] = std::bit_cast<float>(0x7F800001u);
+    const SharedFrame nan_src = share(std::move(with_nan));
+    const SharedFrame canvas = transform_into_canvas(nan_src, 4, 3, kIdentity, 1.0f);
+    EXPECT_NE(canvas, nan_src);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(canvas->pixels[5]), 0x7FC00001u);
 }
 
 TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -25,6 +26,19 @@ void for_rows(std::uint64_t begin, std::uint64_t end, const Row& row) {
 template <typename Row>
 void for_rows(std::uint64_t rows, const Row& row) {
     for_rows(0, rows, row);
+}
+
+// Whether row(y) holds for every y in 0..rows, asked on the data-parallel pool; rows not yet
+// asked are skipped once one fails.
+template <typename Row>
+bool every_row(std::uint64_t rows, const Row& row) {
+    std::atomic<bool> failed{false};
+    for_rows(rows, [&](std::uint64_t y) {
+        if (!failed.load(std::memory_order_relaxed) && !row(y)) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    });
+    return !failed.load();
 }
 
 }  // namespace compositor::frame

@@ -8,6 +8,7 @@
 
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
+#include "platform/thread_priority/thread_priority.h"
 
 namespace compositor::export_worker {
 
@@ -49,7 +50,12 @@ void render_worker(WorkerStart start) {
 
 std::thread start_draw_thread(std::uint32_t index, WorkerStart start) {
     const std::string name = fmt::format("export: draw {}", index);
-    std::thread t([s = std::move(start)]() mutable { render_worker(std::move(s)); });
+    std::thread t([s = std::move(start)]() mutable {
+        // The encoder the frames go to sets an export's pace; frames are drawn ahead in the time
+        // it leaves, so a draw thread must not take a processor from it.
+        platform::thread_priority::lower_this_thread();
+        render_worker(std::move(s));
+    });
     // Linux keeps at most 15 bytes of a thread's name.
     pthread_setname_np(t.native_handle(), name.substr(0, 15).c_str());
     return t;

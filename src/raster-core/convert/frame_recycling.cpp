@@ -22,6 +22,7 @@ constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
 constexpr size_t kMostKept = 12;
 constexpr size_t kMadeAhead = 8;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
+constexpr size_t kMostPicturesKept = 4;
 // Filling fresh memory is slower than most users of a frame: while caches grow, one thread
 // cannot keep up with an export's frames.
 constexpr size_t kMakers = 4;
@@ -64,10 +65,12 @@ class Spares {
             return;
         }
         std::deque<std::vector<float>> freed;
+        std::deque<std::vector<uint8_t>> freed_bytes;
         {
             std::lock_guard lock(mutex_);
             on_ = false;
             kept_.clear(freed);
+            kept_bytes_.clear(freed_bytes);
         }
         changed_.notify_all();
         for (std::thread& maker : makers_) {
@@ -93,21 +96,33 @@ class Spares {
         return found;
     }
 
-    void offer(std::vector<float> pixels) {
-        const uint64_t bytes = pixels.size() * sizeof(float);
+    void offer(std::vector<float> pixels) { offer_to(kept_, std::move(pixels)); }
+
+    std::optional<std::vector<uint8_t>> take_bytes(size_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (!on_) {
+            return std::nullopt;
+        }
+        return kept_bytes_.take(bytes);
+    }
+
+    void offer_bytes(std::vector<uint8_t> bytes) { offer_to(kept_bytes_, std::move(bytes)); }
+
+  private:
+    template <class T>
+    void offer_to(KeptStorageOf<T>& store, std::vector<T> storage) {
+        const uint64_t bytes = storage.size() * sizeof(T);
         if (bytes < kSmallestKept || bytes > kMostBytesKept) {
             return;
         }
-        std::deque<std::vector<float>> freed;  // freed after the lock is let go
+        std::deque<std::vector<T>> freed;  // freed after the lock is let go
         std::lock_guard lock(mutex_);
         if (!on_) {
-            freed.push_back(std::move(pixels));
+            freed.push_back(std::move(storage));
             return;
         }
-        kept_.keep(std::move(pixels), freed);
+        store.keep(std::move(storage), freed);
     }
-
-  private:
 
     void make_ahead_loop() {
         std::unique_lock lock(mutex_);
@@ -145,6 +160,8 @@ class Spares {
     uint64_t wanted_ = 0;
     size_t being_made_ = 0;
     KeptStorage kept_{kMostKept, kMostBytesKept};
+    // Decoded pictures pass one at a time; a few cover a short overlap.
+    KeptStorageOf<uint8_t> kept_bytes_{kMostPicturesKept, kMostBytesKept};
 };
 
 // Never destroyed: frames may be dropped by threads still running at exit.
@@ -187,49 +204,6 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
     return frame;
 }
 
-std::optional<std::vector<float>> KeptStorage::take(uint64_t samples) {
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-        if (it->size() == samples) {
-            std::vector<float> found = std::move(*it);
-            kept_.erase(std::next(it).base());
-            bytes_ -= samples * sizeof(float);
-            return found;
-        }
-    }
-    return std::nullopt;
-}
-
-void KeptStorage::keep(std::vector<float> pixels, std::deque<std::vector<float>>& freed) {
-    const uint64_t bytes = pixels.size() * sizeof(float);
-    if (bytes > most_bytes_) {
-        freed.push_back(std::move(pixels));
-        return;
-    }
-    while (!kept_.empty() && (kept_.size() >= most_kept_ || bytes_ + bytes > most_bytes_)) {
-        bytes_ -= kept_.front().size() * sizeof(float);
-        freed.push_back(std::move(kept_.front()));
-        kept_.pop_front();
-    }
-    kept_.push_back(std::move(pixels));
-    bytes_ += bytes;
-}
-
-size_t KeptStorage::count_of(uint64_t samples) const {
-    size_t n = 0;
-    for (const auto& pixels : kept_) {
-        n += pixels.size() == samples;
-    }
-    return n;
-}
-
-void KeptStorage::clear(std::deque<std::vector<float>>& freed) {
-    for (auto& pixels : kept_) {
-        freed.push_back(std::move(pixels));
-    }
-    kept_.clear();
-    bytes_ = 0;
-}
-
 std::vector<float> fresh_zeros(size_t samples) {
     std::vector<float> pixels;
     pixels.reserve(samples);
@@ -244,5 +218,16 @@ std::vector<float> fresh_zeros(size_t samples) {
 }
 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
+
+std::vector<uint8_t> bytes_to_overwrite(size_t bytes) {
+    if (bytes >= kSmallestKept && bytes <= kMostBytesKept) {
+        if (auto kept = spares().take_bytes(bytes)) {
+            return std::move(*kept);
+        }
+    }
+    return std::vector<uint8_t>(bytes);
+}
+
+void recycle_bytes(std::vector<uint8_t> bytes) { spares().offer_bytes(std::move(bytes)); }
 
 }  // namespace raster_core::convert

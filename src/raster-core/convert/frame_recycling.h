@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -39,28 +40,70 @@ class FirstPick {
 // (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels);
 
-// Spare pixel storage of a few sizes, the most recently kept handed out first (the likeliest to be
-// in the processor's caches), the oldest let go when a count or a byte total would be passed. Not
+// Spare storage of a few sizes, the most recently kept handed out first (the likeliest to be in
+// the processor's caches), the oldest let go when a count or a byte total would be passed. Not
 // locked: its owner holds its own lock and frees what it is handed back after letting go of it.
-class KeptStorage {
+template <class T>
+class KeptStorageOf {
   public:
-    KeptStorage(size_t most_kept, uint64_t most_bytes) : most_kept_(most_kept), most_bytes_(most_bytes) {}
+    KeptStorageOf(size_t most_kept, uint64_t most_bytes) : most_kept_(most_kept), most_bytes_(most_bytes) {}
 
-    // Kept storage of exactly that many samples, if there is some.
-    std::optional<std::vector<float>> take(uint64_t samples);
-    // Keeps pixels (unless they alone pass the byte total); what has to go is moved into freed.
-    void keep(std::vector<float> pixels, std::deque<std::vector<float>>& freed);
-    // How many kept buffers have that many samples.
-    size_t count_of(uint64_t samples) const;
+    // Kept storage of exactly that many values, if there is some.
+    std::optional<std::vector<T>> take(uint64_t values) {
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            if (it->size() == values) {
+                std::vector<T> found = std::move(*it);
+                kept_.erase(std::next(it).base());
+                bytes_ -= values * sizeof(T);
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Keeps the storage (unless it alone passes the byte total); what has to go is moved into freed.
+    void keep(std::vector<T> storage, std::deque<std::vector<T>>& freed) {
+        const uint64_t bytes = storage.size() * sizeof(T);
+        if (bytes > most_bytes_) {
+            freed.push_back(std::move(storage));
+            return;
+        }
+        while (!kept_.empty() && (kept_.size() >= most_kept_ || bytes_ + bytes > most_bytes_)) {
+            bytes_ -= kept_.front().size() * sizeof(T);
+            freed.push_back(std::move(kept_.front()));
+            kept_.pop_front();
+        }
+        kept_.push_back(std::move(storage));
+        bytes_ += bytes;
+    }
+
+    // How many kept buffers hold that many values.
+    size_t count_of(uint64_t values) const {
+        size_t n = 0;
+        for (const auto& storage : kept_) {
+            n += storage.size() == values;
+        }
+        return n;
+    }
+
     // Moves everything kept into freed.
-    void clear(std::deque<std::vector<float>>& freed);
+    void clear(std::deque<std::vector<T>>& freed) {
+        for (auto& storage : kept_) {
+            freed.push_back(std::move(storage));
+        }
+        kept_.clear();
+        bytes_ = 0;
+    }
 
   private:
     size_t most_kept_;
     uint64_t most_bytes_;
-    std::deque<std::vector<float>> kept_;
+    std::deque<std::vector<T>> kept_;
     uint64_t bytes_ = 0;
 };
+
+// Spare pixel storage of linear frames.
+using KeptStorage = KeptStorageOf<float>;
 
 // Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
 // faults in small pages and 16 in huge ones.
@@ -68,5 +111,12 @@ std::vector<float> fresh_zeros(size_t samples);
 
 // Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
 void recycle_pixels(std::vector<float> pixels);
+
+// Bytes for a caller that writes every one (a decoded picture): kept storage of that size while
+// recycling is on (holding what the one before left), else zeros.
+std::vector<uint8_t> bytes_to_overwrite(size_t bytes);
+
+// Offers bytes no one holds any more; they are kept only while recycling is on.
+void recycle_bytes(std::vector<uint8_t> bytes);
 
 }  // namespace raster_core::convert

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <tbb/task_arena.h>
 
+#include "platform/thread_priority/thread_priority.h"
 #include "raster-core/convert/frame_recycling.h"
 
 namespace tavel_app::export_::pipeline {
@@ -83,23 +84,12 @@ std::expected<media::picture::Picture, MediaError> FrameReceiver::receive(uint64
     if (auto* failed = std::get_if<std::string>(&result.result))
         return std::unexpected(MediaError::invalid(*failed));
     auto& bytes = std::get<std::vector<uint8_t>>(result.result);
-    if (!spare_bytes_ || bytes.size() < uint64_t{width_} * height_ * 4)
+    if (!spare_bytes_)
         return media::picture::Picture::from_bgra8(width_, height_, std::move(bytes));
-    // Picture::from_bgra8's picture, on storage that goes back to the draw threads once the last
-    // copy of the picture is gone.
-    auto* held = new std::vector<uint8_t>(std::move(bytes));
-    std::shared_ptr<const std::vector<uint8_t>> data(held, [spare = spare_bytes_](const std::vector<uint8_t>* p) {
-        // Made changeable above; nothing holds it any more.
-        auto* storage = const_cast<std::vector<uint8_t>*>(p);
-        spare->give(std::move(*storage));
-        delete storage;
-    });
-    media::picture::Picture picture;
-    picture.planes.push_back({std::move(data), size_t{width_} * 4});
-    picture.width = width_;
-    picture.height = height_;
-    picture.format = media::picture::PixelFormat::Bgra8;
-    return picture;
+    // The storage goes back to the draw threads once the last copy of the picture is gone.
+    return media::picture::Picture::from_bgra8(
+        width_, height_, std::move(bytes),
+        [spare = spare_bytes_](std::vector<uint8_t> storage) { spare->give(std::move(storage)); });
 }
 
 FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, const PipelineOptions& options) {
@@ -128,6 +118,8 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     const uint64_t count = options.frame_count;
     start_thread("export: frames", [source, stop, jobs = std::move(job_sender), count]() mutable {
         const raster_core::convert::FirstPick first;
+        // Below the encoder, as the draw threads are; the decoders this thread opens inherit it.
+        platform::thread_priority::lower_this_thread();
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
             // Every draw thread waits on this one: while its own parallel work finishes, it
             // must not take up a draw thread's work instead.

@@ -1,5 +1,7 @@
 #include "tavel_app/media/picture/picture.h"
 
+#include "raster-core/convert/frame_recycling.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,6 +11,7 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace tavel_app::media::picture {
@@ -174,13 +177,29 @@ uint8_t encode_colour(float sample, float inverse_alpha, const std::array<uint8_
 
 std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t height,
                                                        std::vector<uint8_t> data) {
+    return from_bgra8(width, height, std::move(data), {});
+}
+
+std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t height, std::vector<uint8_t> data,
+                                                       std::function<void(std::vector<uint8_t>)> give_back) {
     uint64_t needed_bytes = static_cast<uint64_t>(height) * width * 4;
     if (data.size() < needed_bytes) {
         return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
     }
     Picture picture;
-    picture.planes.push_back(
-        {std::make_shared<const std::vector<uint8_t>>(std::move(data)), static_cast<size_t>(width) * 4});
+    std::shared_ptr<const std::vector<uint8_t>> held;
+    if (give_back) {
+        held.reset(new std::vector<uint8_t>(std::move(data)),
+                   [give_back = std::move(give_back)](const std::vector<uint8_t>* p) {
+                       // Nothing holds it any more, and it was made changeable here.
+                       auto* bytes = const_cast<std::vector<uint8_t>*>(p);
+                       give_back(std::move(*bytes));
+                       delete bytes;
+                   });
+    } else {
+        held = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    }
+    picture.planes.push_back({std::move(held), static_cast<size_t>(width) * 4});
     picture.width = width;
     picture.height = height;
     picture.format = PixelFormat::Bgra8;
@@ -221,7 +240,8 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
         return std::unexpected(MediaError::invalid("the picture's planes are shorter than the picture"));
     }
     const Conversion c = conversion_for(colour);
-    std::vector<uint8_t> out(static_cast<size_t>(w * 4 * h));
+    // Every byte is written below, so the storage of a picture passed before serves as it is.
+    std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(w * 4 * h));
     const ConvertRow convert = row_converter(step);
     tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& rows) {
         for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
@@ -230,7 +250,8 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
                     view.cr.data() + chroma_at, out.data() + y * w * 4, w);
         }
     });
-    return Picture::from_bgra8(view.width, view.height, std::move(out));
+    return Picture::from_bgra8(view.width, view.height, std::move(out),
+                               [](std::vector<uint8_t> bytes) { raster_core::convert::recycle_bytes(std::move(bytes)); });
 }
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -39,6 +40,10 @@ struct Picture {
     // Invalid "the picture data is shorter than its size" when it holds fewer than width × height × 4 bytes.
     static std::expected<Picture, MediaError> from_bgra8(uint32_t width, uint32_t height,
                                                          std::vector<uint8_t> data);
+    // As from_bgra8, with the data handed to give_back once the last copy of the picture is gone,
+    // so that its storage serves a later picture.
+    static std::expected<Picture, MediaError> from_bgra8(uint32_t width, uint32_t height, std::vector<uint8_t> data,
+                                                         std::function<void(std::vector<uint8_t>)> give_back);
 };
 
 // The colour used where no stream description exists: limited range, BT.709.

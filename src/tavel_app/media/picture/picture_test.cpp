@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace tavel_app::media::picture {
@@ -49,6 +50,45 @@ TEST(Picture, FromBgra8ChecksTheLengthAndKeepsLongerData) {
     ASSERT_TRUE(longer.has_value());
     EXPECT_EQ(longer->planes[0].data->size(), 17u);
     EXPECT_EQ(longer->planes[0].stride, 8u);
+}
+
+TEST(Picture, StorageGivenBackServesTheNextPictureAndLeavesNoTrace) {
+    int given_back = 0;
+    {
+        auto picture = Picture::from_bgra8(1, 1, {1, 2, 3, 4}, [&](std::vector<uint8_t> bytes) {
+            EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 4}));
+            ++given_back;
+        });
+        ASSERT_TRUE(picture);
+        const Picture copy = *picture;
+        picture = std::unexpected(MediaError::invalid("dropped"));
+        EXPECT_EQ(given_back, 0) << "a copy still holds it";
+    }
+    EXPECT_EQ(given_back, 1);
+
+    // 1024 x 512 BGRA is past the smallest storage kept; two frames of other content in turn.
+    const uint32_t w = 1024, h = 512;
+    auto frame_of = [&](uint8_t seed) {
+        std::vector<uint8_t> luma(size_t{w} * h), chroma(size_t{w} * h / 2);
+        for (size_t i = 0; i < luma.size(); ++i)
+            luma[i] = static_cast<uint8_t>(i * 7 + seed);
+        for (size_t i = 0; i < chroma.size(); ++i)
+            chroma[i] = static_cast<uint8_t>(i * 13 + seed * 3);
+        return nv12(w, h, std::move(luma), w, std::move(chroma), w);
+    };
+    const auto fresh = nv12_to_bgra(frame_of(9), kDefaultColour);
+    ASSERT_TRUE(fresh);
+    raster_core::convert::FrameRecycling recycling(false);
+    const uint8_t* first_storage = nullptr;
+    {
+        auto first = nv12_to_bgra(frame_of(1), kDefaultColour);
+        ASSERT_TRUE(first);
+        first_storage = first->planes[0].data->data();
+    }
+    const auto second = nv12_to_bgra(frame_of(9), kDefaultColour);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->planes[0].data->data(), first_storage);
+    EXPECT_EQ(*second->planes[0].data, *fresh->planes[0].data);
 }
 
 TEST(Picture, Nv12ConvertsWithTheExactFixedPointArithmetic) {

@@ -34,6 +34,7 @@
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 #include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/media/cache/picture_frames.h"
+#include "tavel_app/media/cache/picture_frames_rows.h"
 #include "tavel_app/media/import/import.h"
 
 namespace {
@@ -301,6 +302,23 @@ void BM_PictureToHashedFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(hashed->content_hash);
     }
     state.counters["copy_ms"] = copy_s * 1e3;
+    // The conversion alone on this thread, the row form the processor runs beside the plain one.
+    std::vector<float> out(size_t{kW} * kH * 4);
+    const auto convert_ms = [&](media::cache::rows::Bgra8Row convert_row) {
+        const uint8_t* bytes = picture->planes[0].data->data();
+        const uint64_t stride = picture->planes[0].stride;
+        double best = 1e9;
+        for (int i = 0; i < 10; ++i) {
+            auto start = Clock::now();
+            for (uint64_t y = 0; y < kH; ++y)
+                convert_row(bytes + y * stride, out.data() + y * kW * 4, kW);
+            benchmark::DoNotOptimize(out.data());
+            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        return best * 1e3;
+    };
+    state.counters["convert_ms"] = convert_ms(media::cache::rows::bgra8_row_converter());
+    state.counters["convert_plain_ms"] = convert_ms(&media::cache::rows::bgra8_row);
 }
 BENCHMARK(BM_PictureToHashedFrame)->Unit(benchmark::kMillisecond);
 

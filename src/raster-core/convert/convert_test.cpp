@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
+#include "raster-core/convert/srgb_rows.h"
 
 namespace raster_core::convert {
 namespace {
@@ -221,6 +224,55 @@ TEST(ToBgra8, EncodesEveryValueAsTheFormulaDoes) {
             ADD_FAILURE() << "value " << values[i] << " gives " << int{bytes[p * 4 + 2 - c]} << ", not "
                           << int{formula(values[i])};
     }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(ToBgra8, VectorRowsGiveTheBaselineBytes) {
+    if (!rows::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    using limits = std::numeric_limits<float>;
+    const std::vector<float> edges = {limits::quiet_NaN(), -limits::quiet_NaN(), limits::infinity(), -limits::infinity(),
+                                      -0.0f, 0.0f, limits::denorm_min(), -limits::denorm_min(),
+                                      std::bit_cast<float>(0x007FFFFFu), limits::min(), 1e-30f, 0.0031308f,
+                                      std::nextafter(0.0031308f, 1.0f), 0.5f, std::nextafter(1.0f, 0.0f), 1.0f,
+                                      std::nextafter(1.0f, 2.0f), 2.0f, -1.0f, 1e30f, limits::max()};
+    std::mt19937 random(27);
+    std::uniform_real_distribution<float> around(-0.25f, 1.25f);
+    const auto sample = [&](bool is_alpha) {
+        switch (random() % 8) {
+            case 0: return edges[random() % edges.size()];
+            case 1: return std::bit_cast<float>(static_cast<uint32_t>(random()));
+            case 2: return is_alpha ? around(random) * 1e-3f : around(random);  // colour far above alpha
+            default: return around(random);
+        }
+    };
+    constexpr size_t kPixels = 4096 + 7;
+    std::vector<float> samples(kPixels * 4);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = sample(i % 4 == 3);
+    // Every edge value as each channel beside every edge alpha.
+    for (size_t e = 0, p = 0; e < edges.size(); ++e)
+        for (size_t f = 0; f < edges.size() && p < kPixels; ++f, ++p) {
+            samples[p * 4 + p % 3] = edges[e];
+            samples[p * 4 + 3] = edges[f];
+        }
+    std::vector<uint8_t> expected(kPixels * 4), got(kPixels * 4);
+    rows::four_to_bgra8(samples.data(), expected.data(), kPixels);
+    for (size_t first : {size_t{0}, size_t{3}})
+        for (size_t n = 0; n <= 8 * 3 + 7; ++n) {
+            std::fill(got.begin(), got.end(), 0xA5);
+            rows::four_to_bgra8_avx2(samples.data() + first * 4, got.data(), n);
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n * 4),
+                                   expected.begin() + static_cast<std::ptrdiff_t>(first * 4)))
+                << n << " pixels from " << first;
+            ASSERT_EQ(got[n * 4], 0xA5) << "written past " << n << " pixels";
+        }
+    rows::four_to_bgra8_avx2(samples.data(), got.data(), kPixels);
+    size_t wrong = 0;
+    for (size_t p = 0; p < kPixels; ++p)
+        if (!std::equal(got.begin() + static_cast<std::ptrdiff_t>(p * 4), got.begin() + static_cast<std::ptrdiff_t>(p * 4 + 4),
+                        expected.begin() + static_cast<std::ptrdiff_t>(p * 4)) &&
+            ++wrong <= 5)
+            ADD_FAILURE() << "pixel " << samples[p * 4] << ", " << samples[p * 4 + 1] << ", " << samples[p * 4 + 2] << ", "
+                          << samples[p * 4 + 3];
     EXPECT_EQ(wrong, 0u);
 }
 

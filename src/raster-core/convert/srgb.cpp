@@ -1,5 +1,6 @@
 #include "raster-core/convert/srgb.h"
 
+#include <immintrin.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "common/fatal.h"
+#include "raster-core/convert/srgb_rows.h"
 
 namespace raster_core::convert {
 
@@ -43,6 +45,8 @@ uint8_t encoded_byte_by_formula(float v) {
 class EncodeTable {
   public:
     static constexpr int kShift = 15;
+    static constexpr uint32_t kGroupSize = uint32_t{1} << kShift;
+    static constexpr uint32_t kWalk = uint32_t{1} << 31;
 
     EncodeTable() {
         constexpr uint32_t kOne = std::bit_cast<uint32_t>(1.0f);
@@ -83,10 +87,12 @@ class EncodeTable {
         return static_cast<uint8_t>((entry & 0xFF) + ((bits & (kGroupSize - 1)) >= (entry >> 8) ? 1 : 0));
     }
 
+    const uint32_t* entries() const {
+        return entries_;
+    }
+
   private:
     static constexpr uint32_t kGroups = (std::bit_cast<uint32_t>(1.0f) >> kShift) + 1;
-    static constexpr uint32_t kGroupSize = uint32_t{1} << kShift;
-    static constexpr uint32_t kWalk = uint32_t{1} << 31;
 
     uint8_t walk(int k, uint32_t bits) const {
         while (bits >= starts_[k + 1]) {
@@ -123,6 +129,125 @@ const std::array<float, 256>& srgb_to_linear_table() {
     return table;
 }
 
+namespace rows {
+
+void four_to_bgra8(const float* samples, uint8_t* bytes, size_t pixels) {
+    const EncodeTable& encode = encode_table();
+    // The divisions of a run of pixels first, in a loop the compiler can vectorise (the quotients
+    // are the same as one at a time), then the table lookups.
+    constexpr size_t kRun = 64;
+    float q[kRun * 4];
+    for (size_t p = 0; p < pixels; p += kRun) {
+        const size_t n = std::min(kRun, pixels - p);
+        const float* s = samples + p * 4;
+        for (size_t i = 0; i < n; ++i) {
+            const float a = unit(s[i * 4 + 3]);
+            for (size_t c = 0; c < 3; ++c) {
+                q[i * 4 + c] = unit(s[i * 4 + c] / a);
+            }
+            q[i * 4 + 3] = a;
+        }
+        uint8_t* d = bytes + p * 4;
+        for (size_t i = 0; i < n; ++i, d += 4) {
+            const float a = q[i * 4 + 3];
+            if (a <= 0.0f) {
+                d[0] = d[1] = d[2] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    d[2 - c] = encode(q[i * 4 + static_cast<size_t>(c)]);
+                }
+            }
+            d[3] = unit_byte(a);
+        }
+    }
+}
+
+namespace {
+
+// `unit` in each lane: the ordered comparison leaves NaN and -0 as +0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 unit8(__m256 v) {
+    return _mm256_and_ps(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_min_ps(v, _mm256_set1_ps(1.0f)));
+}
+
+// Eight table entries. Eight scalar loads of indices moved out through general registers take
+// less time here than the gather instruction.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i entries_at(const uint32_t* entries, __m256i index) {
+    const __m128i lo = _mm256_castsi256_si128(index), hi = _mm256_extracti128_si256(index, 1);
+    const uint64_t i0 = static_cast<uint64_t>(_mm_cvtsi128_si64(lo)), i1 = static_cast<uint64_t>(_mm_extract_epi64(lo, 1));
+    const uint64_t i2 = static_cast<uint64_t>(_mm_cvtsi128_si64(hi)), i3 = static_cast<uint64_t>(_mm_extract_epi64(hi, 1));
+    const auto at = [entries](uint64_t i) { return static_cast<int>(entries[i]); };
+    const __m128i first = _mm_setr_epi32(at(i0 & 0xFFFFFFFF), at(i0 >> 32), at(i1 & 0xFFFFFFFF), at(i1 >> 32));
+    const __m128i second = _mm_setr_epi32(at(i2 & 0xFFFFFFFF), at(i2 >> 32), at(i3 & 0xFFFFFFFF), at(i3 >> 32));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+}
+
+// The byte of each lane of `v` (within 0..1, not NaN, not -0), as the scalar lookup gives it;
+// `walk` gathers the lanes whose group must be walked.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i encoded8(const uint32_t* entries, __m256 v, int& walk) {
+    const __m256i bits = _mm256_castps_si256(v);
+    const __m256i entry = entries_at(entries, _mm256_srli_epi32(bits, EncodeTable::kShift));
+    static_assert(EncodeTable::kWalk == uint32_t{1} << 31, "the walk bit is the sign bit the mask reads");
+    walk |= _mm256_movemask_ps(_mm256_castsi256_ps(entry));
+    // The group's byte, plus one unless the next byte starts beyond the value.
+    const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(EncodeTable::kGroupSize - 1));
+    const __m256i before = _mm256_cmpgt_epi32(_mm256_srli_epi32(entry, 8), low);
+    return _mm256_add_epi32(_mm256_and_si256(entry, _mm256_set1_epi32(0xFF)), _mm256_add_epi32(_mm256_set1_epi32(1), before));
+}
+
+}  // namespace
+
+// Eight pixels at a time, taken apart into one register a channel (pixels 0, 2, 4, 6, 1, 3, 5, 7
+// in the lanes). A block of opaque pixels skips the division: by 1 it gives the dividend, and a
+// denormal, flushed by it or not, encodes as 0 all the same. A block touching a group that must be
+// walked is left to the baseline loop, as is the tail.
+[[gnu::target("avx2")]] void four_to_bgra8_avx2(const float* samples, uint8_t* bytes, size_t pixels) {
+    const uint32_t* entries = encode_table().entries();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256i pixel_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    constexpr size_t kBlock = 8;
+    size_t p = 0;
+    for (; p + kBlock <= pixels; p += kBlock) {
+        const float* s = samples + p * 4;
+        const __m256 v0 = _mm256_loadu_ps(s), v1 = _mm256_loadu_ps(s + 8);
+        const __m256 v2 = _mm256_loadu_ps(s + 16), v3 = _mm256_loadu_ps(s + 24);
+        const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1);
+        const __m256 t2 = _mm256_unpacklo_ps(v2, v3), t3 = _mm256_unpackhi_ps(v2, v3);
+        __m256 r = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2)));
+        __m256 g = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2)));
+        __m256 b = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3)));
+        const __m256 a = unit8(_mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3))));
+        __m256i alpha_byte = _mm256_set1_epi32(255);
+        __m256i shown = _mm256_set1_epi32(-1);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(a, one, _CMP_EQ_OQ)) != 0xFF) {
+            r = _mm256_div_ps(r, a);
+            g = _mm256_div_ps(g, a);
+            b = _mm256_div_ps(b, a);
+            const __m256 scaled = _mm256_add_ps(_mm256_mul_ps(a, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+            alpha_byte = _mm256_cvttps_epi32(_mm256_min_ps(scaled, _mm256_set1_ps(255.0f)));
+            shown = _mm256_castps_si256(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ));
+        }
+        int walk = 0;
+        const __m256i red = encoded8(entries, unit8(r), walk);
+        const __m256i green = encoded8(entries, unit8(g), walk);
+        const __m256i blue = encoded8(entries, unit8(b), walk);
+        if (walk != 0) [[unlikely]] {
+            four_to_bgra8(s, bytes + p * 4, kBlock);
+            continue;
+        }
+        const __m256i colour = _mm256_or_si256(_mm256_or_si256(blue, _mm256_slli_epi32(green, 8)), _mm256_slli_epi32(red, 16));
+        const __m256i pixel = _mm256_or_si256(_mm256_and_si256(colour, shown), _mm256_slli_epi32(alpha_byte, 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + p * 4), _mm256_permutevar8x32_epi32(pixel, pixel_order));
+    }
+    four_to_bgra8(samples + p * 4, bytes + p * 4, pixels - p);
+}
+
+bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+}  // namespace rows
+
 std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame) {
     return to_bgra8(frame, {});
 }
@@ -136,36 +261,11 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8
     std::vector<uint8_t> out = std::move(storage);
     out.resize(pixels * 4);
     const EncodeTable& encode = encode_table();
+    static const auto four = rows::has_avx2() ? &rows::four_to_bgra8_avx2 : &rows::four_to_bgra8;
     constexpr size_t kPixelsPerTask = 16 * 1024;
     tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kPixelsPerTask), [&](const tbb::blocked_range<size_t>& r) {
         if (channels == 4) {
-            // The divisions of a run of pixels first, in a loop the compiler can vectorise (the
-            // quotients are the same as one at a time), then the table lookups.
-            constexpr size_t kRun = 64;
-            float q[kRun * 4];
-            for (size_t p = r.begin(); p < r.end(); p += kRun) {
-                const size_t n = std::min(kRun, r.end() - p);
-                const float* s = frame.pixels.data() + p * 4;
-                for (size_t i = 0; i < n; ++i) {
-                    const float a = unit(s[i * 4 + 3]);
-                    for (size_t c = 0; c < 3; ++c) {
-                        q[i * 4 + c] = unit(s[i * 4 + c] / a);
-                    }
-                    q[i * 4 + 3] = a;
-                }
-                uint8_t* d = out.data() + p * 4;
-                for (size_t i = 0; i < n; ++i, d += 4) {
-                    const float a = q[i * 4 + 3];
-                    if (a <= 0.0f) {
-                        d[0] = d[1] = d[2] = 0;
-                    } else {
-                        for (int c = 0; c < 3; ++c) {
-                            d[2 - c] = encode(q[i * 4 + static_cast<size_t>(c)]);
-                        }
-                    }
-                    d[3] = unit_byte(a);
-                }
-            }
+            four(frame.pixels.data() + r.begin() * 4, out.data() + r.begin() * 4, r.size());
             return;
         }
         for (size_t p = r.begin(); p != r.end(); ++p) {

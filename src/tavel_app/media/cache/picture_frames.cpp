@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include <immintrin.h>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -12,6 +15,8 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
+#include "raster-core/convert/srgb_rows.h"
+#include "tavel_app/media/cache/picture_frames_rows.h"
 
 namespace tavel_app::media::cache {
 
@@ -120,6 +125,89 @@ bool convertible(const StillPixels& pixels) {
 
 }  // namespace
 
+namespace rows {
+
+void bgra8_row(const uint8_t* s, float* o, uint64_t w) {
+    const auto& table = srgb_to_linear_table();
+    bool opaque = true;
+    for (uint64_t x = 0; x < w; ++x) {
+        opaque &= s[x * 4 + 3] == 255;
+    }
+    if (opaque) {
+        // Decoded video: every pixel opaque, a lookup per channel.
+        for (uint64_t x = 0; x < w; ++x) {
+            o[x * 4 + 0] = table[s[x * 4 + 2]];
+            o[x * 4 + 1] = table[s[x * 4 + 1]];
+            o[x * 4 + 2] = table[s[x * 4 + 0]];
+            o[x * 4 + 3] = 1.0f;
+        }
+        return;
+    }
+    for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
+        const uint8_t alpha = s[3];
+        if (alpha == 0) {
+            o[0] = o[1] = o[2] = o[3] = 0.0f;
+            continue;
+        }
+        if (alpha == 255) {
+            o[0] = table[s[2]];
+            o[1] = table[s[1]];
+            o[2] = table[s[0]];
+            o[3] = 1.0f;
+            continue;
+        }
+        const float a = static_cast<float>(alpha) / 255.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float straight = std::min(static_cast<float>(s[2 - c]) / 255.0f / a, 1.0f);
+            o[c] = srgb_to_linear(straight) * a;
+        }
+        o[3] = a;
+    }
+}
+
+namespace {
+
+// One opaque pixel, its 32-bit BGRA word little-endian, as R, G, B from the table and alpha 1.
+[[gnu::target("avx2")]] __m128 opaque_pixel(const float* table, uint32_t bgra) {
+    const __m128 alpha_one = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 v = _mm_insert_ps(alpha_one, _mm_load_ss(&table[(bgra >> 16) & 255]), 0x00);
+    v = _mm_insert_ps(v, _mm_load_ss(&table[(bgra >> 8) & 255]), 0x10);
+    return _mm_insert_ps(v, _mm_load_ss(&table[bgra & 255]), 0x20);
+}
+
+}  // namespace
+
+// Eight pixels at a time, each block that is not wholly opaque left to the plain loop, which gives
+// an opaque pixel the same lookups wherever it stands. The lookups stay scalar loads: gathering
+// from the table was slower on the processors measured.
+[[gnu::target("avx2")]] void bgra8_row_avx2(const uint8_t* s, float* o, uint64_t w) {
+    static_assert(std::endian::native == std::endian::little);
+    const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const float* table = srgb_to_linear_table().data();
+    uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const uint8_t* block = s + x * 4;
+        float* out = o + x * 4;
+        if (!_mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), alpha_bytes)) {
+            bgra8_row(block, out, 8);
+            continue;
+        }
+        for (int k = 0; k < 8; k += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, block + k * 4, sizeof pair);
+            _mm256_storeu_ps(out + k * 4, _mm256_set_m128(opaque_pixel(table, static_cast<uint32_t>(pair >> 32)),
+                                                          opaque_pixel(table, static_cast<uint32_t>(pair))));
+        }
+    }
+    bgra8_row(s + x * 4, o + x * 4, w - x);
+}
+
+Bgra8Row bgra8_row_converter() {
+    return raster_core::convert::rows::has_avx2() ? &bgra8_row_avx2 : &bgra8_row;
+}
+
+}  // namespace rows
+
 namespace {
 
 // Whether the picture is Bgra8 with planes that hold it.
@@ -136,47 +224,12 @@ bool bgra8_convertible(const picture::Picture& picture) {
 
 // Writes every sample of rows [first, end).
 void convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uint64_t first, uint64_t end) {
+    static const rows::Bgra8Row convert_row = rows::bgra8_row_converter();
     const uint64_t w = picture.width;
     const picture::PicturePlane& plane = picture.planes[0];
-    const auto& table = srgb_to_linear_table();
     const uint8_t* bytes = plane.data->data();
     for (uint64_t y = first; y != end; ++y) {
-        const uint8_t* s = bytes + y * plane.stride;
-        float* o = frame.pixels.data() + y * w * 4;
-        bool opaque = true;
-        for (uint64_t x = 0; x < w; ++x) {
-            opaque &= s[x * 4 + 3] == 255;
-        }
-        if (opaque) {
-            // Decoded video: every pixel opaque, a lookup per channel.
-            for (uint64_t x = 0; x < w; ++x) {
-                o[x * 4 + 0] = table[s[x * 4 + 2]];
-                o[x * 4 + 1] = table[s[x * 4 + 1]];
-                o[x * 4 + 2] = table[s[x * 4 + 0]];
-                o[x * 4 + 3] = 1.0f;
-            }
-            continue;
-        }
-        for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
-            const uint8_t alpha = s[3];
-            if (alpha == 0) {
-                o[0] = o[1] = o[2] = o[3] = 0.0f;
-                continue;
-            }
-            if (alpha == 255) {
-                o[0] = table[s[2]];
-                o[1] = table[s[1]];
-                o[2] = table[s[0]];
-                o[3] = 1.0f;
-                continue;
-            }
-            const float a = static_cast<float>(alpha) / 255.0f;
-            for (int c = 0; c < 3; ++c) {
-                const float straight = std::min(static_cast<float>(s[2 - c]) / 255.0f / a, 1.0f);
-                o[c] = srgb_to_linear(straight) * a;
-            }
-            o[3] = a;
-        }
+        convert_row(bytes + y * plane.stride, frame.pixels.data() + y * w * 4, w);
     }
 }
 

@@ -3,13 +3,17 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/srgb.h"
+#include "raster-core/convert/srgb_rows.h"
+#include "tavel_app/media/cache/picture_frames_rows.h"
 
 namespace tavel_app::media::cache {
 namespace {
@@ -106,6 +110,59 @@ TEST(Bgra8ToLinear, KeptStorageOfAnEarlierFrameLeavesNoTrace) {
     ASSERT_TRUE(both);
     EXPECT_EQ(both->content_hash, expected->content_hash);
     EXPECT_TRUE(*both->pixels == *fresh);
+}
+
+TEST(Bgra8Rows, VectorFormMatchesThePlainOneBitForBit) {
+    if (!raster_core::convert::rows::has_avx2()) {
+        GTEST_SKIP() << "this processor has no AVX2";
+    }
+    // Rows of 4,096 pixels walk every byte value through each channel against a varied
+    // other two; each row kind is tried at widths whose last vector block is 0 to 7 pixels short.
+    constexpr uint64_t kLong = 4096;
+    auto pixel = [](uint64_t x, uint8_t alpha) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x), static_cast<uint8_t>(x / 256 * 37 + x * 11),
+                                      static_cast<uint8_t>(255 - x + x / 256 * 91), alpha};
+    };
+    struct Kind {
+        const char* name;
+        uint8_t (*alpha)(uint64_t x, uint64_t w);
+    };
+    const Kind kinds[] = {
+        {"opaque", [](uint64_t, uint64_t) -> uint8_t { return 255; }},
+        {"transparent", [](uint64_t, uint64_t) -> uint8_t { return 0; }},
+        {"every alpha", [](uint64_t x, uint64_t) { return static_cast<uint8_t>(x * 7 + 3); }},
+        {"opaque but the last", [](uint64_t x, uint64_t w) -> uint8_t { return x + 1 == w ? 254 : 255; }},
+        {"opaque but the first", [](uint64_t x, uint64_t) -> uint8_t { return x == 0 ? 0 : 255; }},
+        {"opaque but one in a block", [](uint64_t x, uint64_t) -> uint8_t { return x == 13 ? 128 : 255; }},
+    };
+    std::vector<uint64_t> widths = {kLong};
+    for (uint64_t tail = 0; tail < 8; ++tail) {
+        widths.push_back(tail == 0 ? 8 : tail);
+        widths.push_back(16 + tail);
+        widths.push_back(kLong + tail - 8);
+    }
+    for (const Kind& kind : kinds) {
+        for (const uint64_t w : widths) {
+            std::vector<uint8_t> row;
+            for (uint64_t x = 0; x < w; ++x) {
+                const auto p = pixel(x, kind.alpha(x, w));
+                row.insert(row.end(), p.begin(), p.end());
+            }
+            // Poisoned outputs: a lane either form leaves unwritten shows as a difference.
+            std::vector<float> plain(w * 4, -1.0f), vector(w * 4, -2.0f);
+            rows::bgra8_row(row.data(), plain.data(), w);
+            rows::bgra8_row_avx2(row.data(), vector.data(), w);
+            ASSERT_EQ(std::memcmp(plain.data(), vector.data(), plain.size() * sizeof(float)), 0)
+                << kind.name << ", " << w << " pixels";
+        }
+    }
+    // The forms agree on what the plain one gives; one check that it is the lookup.
+    const auto& table = srgb_to_linear_table();
+    const uint8_t opaque[] = {1, 2, 3, 255, 40, 50, 60, 255};
+    float out[8];
+    rows::bgra8_row_avx2(opaque, out, 2);
+    EXPECT_EQ(std::vector<float>(out, out + 8),
+              (std::vector<float>{table[3], table[2], table[1], 1.0f, table[60], table[50], table[40], 1.0f}));
 }
 
 StillPixels still_of(SampleBuffer samples, uint32_t w, uint32_t h, StillColor color, uint8_t alpha) {

@@ -9,7 +9,8 @@
 //   beside a plain copy of a frame of floats;
 // - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
 // "x ffmpeg" is our time divided by ffmpeg's; peak_MiB is our process's largest resident size
-// during our run, ffmpeg_peak_MiB ffmpeg's own.
+// during our run, ffmpeg_peak_MiB ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time
+// each spent on all its threads (the encoder slows down by as much as the rest takes from it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -34,6 +34,18 @@ frame::SharedFrame picture(std::uint64_t w, std::uint64_t h, std::uint32_t seed)
     return frame::share(std::move(f));
 }
 
+// Alpha exactly 1 everywhere, colours in 0..1 with zeros; with signed_zero one value is -0.
+frame::SharedFrame opaque_picture(std::uint64_t w, std::uint64_t h, bool signed_zero) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+        f.pixels[i] = i % 4 == 3 ? 1.0f : static_cast<float>(i % 9) / 8.0f;
+    }
+    if (signed_zero) {
+        f.pixels[f.index(w / 2, h / 2)] = -0.0f;
+    }
+    return frame::share(std::move(f));
+}
+
 model::ContentId id_of(std::uint8_t n) {
     model::ContentId id{};
     id[0] = n;
@@ -175,18 +187,39 @@ TEST(CpuCompositor, FirstLayersOnTheirOwnCanvasDrawTheSame) {
          {std::optional<model::Colour>{}, std::optional<model::Colour>{model::Colour{0, 0, 0, 1}},
           std::optional<model::Colour>{model::Colour{0.2f, 0.1f, 0.0f, 0.5f}}}) {
         for (const std::uint8_t first_blend : {std::uint8_t{1}, std::uint8_t{4}, std::uint8_t{2}}) {
-            FramePlan p = plan_of(40, 30);
-            p.background = background;
-            p.layers.push_back(layer_of(pixels_sample(picture(40, 30, 1), 1, frame::kIdentity), first_blend));
-            p.layers.push_back(layer_of(pixels_sample(picture(17, 9, 3), 2, rotation_scale(20, 1.2, 5.5, 3)), 9));
-            const SharedFrame expected = walked(p);
-            CpuCompositor c;
-            const SharedFrame drawn = c.render(p);
-            ASSERT_EQ(drawn->pixels.size(), expected->pixels.size());
-            EXPECT_EQ(std::memcmp(drawn->pixels.data(), expected->pixels.data(), drawn->pixels.size() * sizeof(float)),
-                      0);
-            EXPECT_EQ(c.cache().size(), 3u) << "the plan and both pictures";
+            // A picture with transparency, one plain opaque, and one opaque but for a -0.
+            for (const SharedFrame& first :
+                 {picture(40, 30, 1), opaque_picture(40, 30, false), opaque_picture(40, 30, true)}) {
+                FramePlan p = plan_of(40, 30);
+                p.background = background;
+                p.layers.push_back(layer_of(pixels_sample(first, 1, frame::kIdentity), first_blend));
+                p.layers.push_back(
+                    layer_of(pixels_sample(picture(17, 9, 3), 2, rotation_scale(20, 1.2, 5.5, 3)), 9));
+                const SharedFrame expected = walked(p);
+                CpuCompositor c;
+                const SharedFrame drawn = c.render(p);
+                ASSERT_EQ(drawn->pixels.size(), expected->pixels.size());
+                EXPECT_EQ(std::memcmp(drawn->pixels.data(), expected->pixels.data(),
+                                      drawn->pixels.size() * sizeof(float)),
+                          0);
+                EXPECT_EQ(c.cache().size(), 3u) << "the plan and both pictures";
+            }
         }
+    }
+}
+
+TEST(CpuCompositor, APlainOpaquePictureDrawnAsItIsIsTheResultItself) {
+    for (const bool signed_zero : {false, true}) {
+        const SharedFrame pic = opaque_picture(40, 30, signed_zero);
+        FramePlan p = plan_of(40, 30);
+        p.background = model::Colour{0.2f, 0.1f, 0.0f, 1.0f};
+        p.layers.push_back(layer_of(pixels_sample(pic, 1, frame::kIdentity)));
+        CpuCompositor c;
+        const SharedFrame drawn = c.render(p);
+        EXPECT_EQ(drawn == pic, !signed_zero) << "a -0 plus the background's zero is +0: that one is copied";
+        SharedFrame expected = frame::filled(40, 30, *p.background);
+        frame::blend_onto(expected, *pic, raster_core::blend::BlendMode::Normal);
+        EXPECT_EQ(std::memcmp(drawn->pixels.data(), expected->pixels.data(), drawn->pixels.size() * sizeof(float)), 0);
     }
 }
 

@@ -51,18 +51,6 @@ void matte_row(std::span<float> out, std::size_t out_ch, std::span<const float> 
     }
 }
 
-// Whether every pixel of the row has alpha exactly 1 and no value that is NaN or -0.
-bool opaque_and_plain(std::span<const float> row) {
-    std::uint32_t bad = 0;
-    for (std::size_t i = 0; i + 3 < row.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            const auto bits = std::bit_cast<std::uint32_t>(row[i + c]);
-            bad |= static_cast<std::uint32_t>((bits & 0x7FFFFFFFu) > 0x7F800000u) | static_cast<std::uint32_t>(bits == 0x80000000u);
-        }
-        bad |= static_cast<std::uint32_t>(std::bit_cast<std::uint32_t>(row[i + 3]) != 0x3F800000u);
-    }
-    return bad == 0;
-}
 
 }  // namespace
 
@@ -78,7 +66,7 @@ void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode) {
 }
 
 SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint64_t height,
-                              const std::array<float, 4>& colour, BlendMode mode) {
+                              const std::array<float, 4>& colour, BlendMode mode, bool plain_opaque) {
     if (!layer || layer->width != width || layer->height != height || layer->channels != 4 || !layer->consistent()) {
         return filled(width, height, colour);
     }
@@ -88,8 +76,10 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
                                   std::all_of(colour.begin(), colour.end(), [](float v) { return std::isfinite(v); });
     // A layer someone else holds too (a cached picture drawn as it is) would be copied before
     // its first row is changed; when no row changes, it is the result as it stands.
-    if (opaque_rows_stay && layer.use_count() > 1 &&
-        every_row(layer->height, [&](std::uint64_t y) { return opaque_and_plain(row_of(*layer, y)); })) {
+    if (opaque_rows_stay &&
+        (plain_opaque || (layer.use_count() > 1 && every_row(layer->height, [&](std::uint64_t y) {
+                              return plain_opaque_row(row_of(*layer, y));
+                          })))) {
         return layer;
     }
     LinearFrame& out = make_mut(layer);
@@ -103,7 +93,7 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
     }
     for_rows(out.height, [&](std::uint64_t y) {
         const std::span<float> layer_row = row_of(out, y);
-        if (opaque_rows_stay && opaque_and_plain(layer_row)) {
+        if (opaque_rows_stay && plain_opaque_row(layer_row)) {
             return;
         }
         // The filled row, composited with the same formula blend_onto uses.

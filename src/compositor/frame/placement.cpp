@@ -1,7 +1,6 @@
 #include "compositor/frame/placement.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -98,16 +97,6 @@ LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
 
 namespace {
 
-bool holds_nan(const LinearFrame& frame, std::uint64_t y) {
-    const std::size_t n = static_cast<std::size_t>(frame.width * frame.channels);
-    const float* row = frame.pixels.data() + y * n;
-    std::uint32_t nan = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        nan |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(row[i]) & 0x7FFFFFFFu) > 0x7F800000u);
-    }
-    return nan != 0;
-}
-
 SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t height, const Affine& map,
                   float opacity, bool runs) {
     const auto transparent_canvas = [&] { return share(LinearFrame::zeroed(width, height, 4)); };
@@ -151,8 +140,11 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
         }
         // A value times 1 is that value bit for bit unless it is NaN (a signalling one comes out
         // quiet), so a frame drawn unmoved at full opacity onto a canvas of its size is that canvas.
+        // It is given back only when plain opaque, which a caller compositing it may rely on.
         if (tx == 0 && ty == 0 && src == frame.get() && frame->width == width && frame->height == height &&
-            opacity == 1.0f && every_row(height, [&](std::uint64_t y) { return !holds_nan(*frame, y); })) {
+            opacity == 1.0f && every_row(height, [&](std::uint64_t y) {
+                return plain_opaque_row({frame->pixels.data() + y * width * 4, static_cast<std::size_t>(width) * 4});
+            })) {
             return frame;
         }
         // Every value is written here, so recycled storage serves as well as zeros.

@@ -87,6 +87,11 @@ TEST(TransformIntoCanvas, AnUnmovedFrameAtFullOpacityIsItsOwnCanvas) {
                                      transform_into_canvas(src, 4, 3, {1, 0, 0, 1, 1, 0}, 1.0f)}) {
         EXPECT_NE(other, src);
     }
+    // Only a plain opaque frame comes back itself: a caller compositing it relies on that.
+    LinearFrame translucent = *src;
+    translucent.pixels[3] = 0.5f;
+    const SharedFrame translucent_src = share(std::move(translucent));
+    EXPECT_NE(transform_into_canvas(translucent_src, 4, 3, kIdentity, 1.0f), translucent_src);
     // A signalling NaN comes out of the canvas quiet, as multiplying by 1 makes it.
     LinearFrame with_nan = *src;
     with_nan.pixels[5] = std::bit_cast<float>(0x7F800001u);

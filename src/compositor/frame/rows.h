@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <span>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -26,6 +28,22 @@ void for_rows(std::uint64_t begin, std::uint64_t end, const Row& row) {
 template <typename Row>
 void for_rows(std::uint64_t rows, const Row& row) {
     for_rows(0, rows, row);
+}
+
+// Whether every pixel of a four-channel row is plain opaque: alpha exactly 1 and no value NaN or
+// -0. Source-over onto a finite colour gives such a pixel back bit for bit, and so does placing it
+// unmoved at opacity 1.
+inline bool plain_opaque_row(std::span<const float> row) {
+    std::uint32_t bad = 0;
+    for (std::size_t i = 0; i + 3 < row.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const auto bits = std::bit_cast<std::uint32_t>(row[i + c]);
+            bad |= static_cast<std::uint32_t>((bits & 0x7FFFFFFFu) > 0x7F800000u) |
+                   static_cast<std::uint32_t>(bits == 0x80000000u);
+        }
+        bad |= static_cast<std::uint32_t>(std::bit_cast<std::uint32_t>(row[i + 3]) != 0x3F800000u);
+    }
+    return bad == 0;
 }
 
 // Whether row(y) holds for every y in 0..rows, asked on the data-parallel pool; rows not yet

@@ -9,26 +9,12 @@
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
 #include "platform/thread_priority/thread_priority.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::export_worker {
 
-std::vector<std::uint8_t> SpareBytes::take() {
-    std::lock_guard hold(lock_);
-    if (kept_.empty()) return {};
-    std::vector<std::uint8_t> bytes = std::move(kept_.back());
-    kept_.pop_back();
-    return bytes;
-}
-
-void SpareBytes::give(std::vector<std::uint8_t> bytes) {
-    constexpr std::size_t kMostKept = 32;
-    std::lock_guard hold(lock_);
-    if (kept_.size() < kMostKept && bytes.capacity() > 0) kept_.push_back(std::move(bytes));
-}
-
 void render_worker(WorkerStart start) {
     FrameRenderer renderer(start.use_gpu, start.parts ? start.parts() : processor::processor_parts());
-    SpareBytes* const spare = start.requests->spare_bytes.get();
     for (;;) {
         std::optional<DrawRequest> request;
         {
@@ -38,8 +24,11 @@ void render_worker(WorkerStart start) {
         if (!request) break;
         DrawReply reply{request->index, std::string(kFrameNotDrawn)};
         if (request->composition) {
-            std::vector<std::uint8_t> storage = spare ? spare->take() : std::vector<std::uint8_t>{};
-            if (auto bytes = draw_export_frame(renderer, *request->composition, request->time, std::move(storage))) {
+            // The bytes of a reply the export has finished with, while frame storage is recycled.
+            const model::Composition& comp = *request->composition;
+            std::vector<std::uint8_t> storage =
+                raster_core::convert::bytes_to_overwrite(std::size_t{comp.width} * comp.height * 4);
+            if (auto bytes = draw_export_frame(renderer, comp, request->time, std::move(storage))) {
                 reply.result = std::move(*bytes);
             }
         }

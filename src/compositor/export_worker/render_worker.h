@@ -32,29 +32,12 @@ struct DrawReply {
 using RequestChannel = Channel<DrawRequest>;
 using ReplyChannel = Channel<DrawReply>;
 
-// Byte storage of replies their receiver has finished with, for the draw threads' next replies:
-// a reply then needs no fresh memory from the system, which costs more than filling it.
-class SpareBytes {
-  public:
-    // Kept storage, or none.
-    std::vector<std::uint8_t> take();
-    // Keeps the storage for a later reply; beyond a few dozen it is let go.
-    void give(std::vector<std::uint8_t> bytes);
-
-  private:
-    std::mutex lock_;
-    std::vector<std::vector<std::uint8_t>> kept_;
-};
-
 // The one request receiver of an export, shared by all its draw threads; a thread holds the lock
-// only while it waits for and takes one request. With it, where the bytes of the threads' replies
-// may come from (fresh storage without).
+// only while it waits for and takes one request.
 struct SharedRequests {
-    explicit SharedRequests(RequestChannel::Receiver r, std::shared_ptr<SpareBytes> spare = nullptr)
-        : receiver(std::move(r)), spare_bytes(std::move(spare)) {}
+    explicit SharedRequests(RequestChannel::Receiver r) : receiver(std::move(r)) {}
     std::mutex lock;
     RequestChannel::Receiver receiver;
-    const std::shared_ptr<SpareBytes> spare_bytes;
 };
 
 struct WorkerStart {

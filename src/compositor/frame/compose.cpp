@@ -1,7 +1,6 @@
 #include "compositor/frame/compose.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -50,7 +49,6 @@ void matte_row(std::span<float> out, std::size_t out_ch, std::span<const float> 
         }
     }
 }
-
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/fatal.h"
+#include "common/processor.h"
 
 namespace raster_core::blend {
 namespace {
@@ -717,7 +718,7 @@ std::size_t table_index(BlendMode mode) {
 }
 
 const auto& row_table() {
-    static const auto& table = __builtin_cpu_supports("avx2") ? kTables.row_avx2 : kTables.row;
+    static const auto& table = common::has_avx2() ? kTables.row_avx2 : kTables.row;
     return table;
 }
 

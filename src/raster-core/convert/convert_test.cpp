@@ -11,6 +11,7 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
+#include "common/processor.h"
 #include "raster-core/convert/srgb_rows.h"
 
 namespace raster_core::convert {
@@ -228,7 +229,7 @@ TEST(ToBgra8, EncodesEveryValueAsTheFormulaDoes) {
 }
 
 TEST(ToBgra8, VectorRowsGiveTheBaselineBytes) {
-    if (!rows::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!common::has_avx2()) GTEST_SKIP() << "no AVX2 on this processor";
     using limits = std::numeric_limits<float>;
     const std::vector<float> edges = {limits::quiet_NaN(), -limits::quiet_NaN(), limits::infinity(), -limits::infinity(),
                                       -0.0f, 0.0f, limits::denorm_min(), -limits::denorm_min(),

@@ -22,7 +22,7 @@ constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
 constexpr size_t kMostKept = 12;
 constexpr size_t kMadeAhead = 8;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
-constexpr size_t kMostPicturesKept = 4;
+constexpr size_t kMostPicturesKept = 16;
 // Filling fresh memory is slower than most users of a frame: while caches grow, one thread
 // cannot keep up with an export's frames.
 constexpr size_t kMakers = 4;
@@ -160,7 +160,8 @@ class Spares {
     uint64_t wanted_ = 0;
     size_t being_made_ = 0;
     KeptStorage kept_{kMostKept, kMostBytesKept};
-    // Decoded pictures pass one at a time; a few cover a short overlap.
+    // 8-bit pictures: decoded ones pass one at a time, an export's drawn frames a few dozen at
+    // most, most of them in use.
     KeptStorageOf<uint8_t> kept_bytes_{kMostPicturesKept, kMostBytesKept};
 };
 

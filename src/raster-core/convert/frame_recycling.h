@@ -112,8 +112,8 @@ std::vector<float> fresh_zeros(size_t samples);
 // Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
 void recycle_pixels(std::vector<float> pixels);
 
-// Bytes for a caller that writes every one (a decoded picture): kept storage of that size while
-// recycling is on (holding what the one before left), else zeros.
+// Bytes for a caller that writes every one (a decoded picture, a drawn frame): kept storage of
+// that size while recycling is on (holding what the one before left), else zeros.
 std::vector<uint8_t> bytes_to_overwrite(size_t bytes);
 
 // Offers bytes no one holds any more; they are kept only while recycling is on.

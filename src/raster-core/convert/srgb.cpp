@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/fatal.h"
+#include "common/processor.h"
 #include "raster-core/convert/srgb_rows.h"
 
 namespace raster_core::convert {
@@ -241,11 +242,6 @@ namespace {
     four_to_bgra8(samples + p * 4, bytes + p * 4, pixels - p);
 }
 
-bool has_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 }  // namespace rows
 
 std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame) {
@@ -261,7 +257,7 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8
     std::vector<uint8_t> out = std::move(storage);
     out.resize(pixels * 4);
     const EncodeTable& encode = encode_table();
-    static const auto four = rows::has_avx2() ? &rows::four_to_bgra8_avx2 : &rows::four_to_bgra8;
+    static const auto four = common::has_avx2() ? &rows::four_to_bgra8_avx2 : &rows::four_to_bgra8;
     constexpr size_t kPixelsPerTask = 16 * 1024;
     tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kPixelsPerTask), [&](const tbb::blocked_range<size_t>& r) {
         if (channels == 4) {

@@ -11,9 +11,7 @@ namespace raster_core::convert::rows {
 // `pixels` pixels of four samples each from `samples` as B, G, R, A bytes into `bytes`.
 void four_to_bgra8(const float* samples, uint8_t* bytes, size_t pixels);
 
-// The same bytes for every input; only to be called when `has_avx2()`.
+// The same bytes for every input; only to be called when `common::has_avx2()`.
 void four_to_bgra8_avx2(const float* samples, uint8_t* bytes, size_t pixels);
-
-bool has_avx2();
 
 }  // namespace raster_core::convert::rows

@@ -83,13 +83,8 @@ std::expected<media::picture::Picture, MediaError> FrameReceiver::receive(uint64
     }
     if (auto* failed = std::get_if<std::string>(&result.result))
         return std::unexpected(MediaError::invalid(*failed));
-    auto& bytes = std::get<std::vector<uint8_t>>(result.result);
-    if (!spare_bytes_)
-        return media::picture::Picture::from_bgra8(width_, height_, std::move(bytes));
-    // The storage goes back to the draw threads once the last copy of the picture is gone.
-    return media::picture::Picture::from_bgra8(
-        width_, height_, std::move(bytes),
-        [spare = spare_bytes_](std::vector<uint8_t> storage) { spare->give(std::move(storage)); });
+    return media::picture::Picture::from_bgra8(width_, height_, std::move(std::get<std::vector<uint8_t>>(result.result)),
+                                               raster_core::convert::recycle_bytes);
 }
 
 FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, const PipelineOptions& options) {
@@ -103,11 +98,11 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     receiver.stop_ = stop;
     receiver.width_ = options.width;
     receiver.height_ = options.height;
-    receiver.spare_bytes_ = std::make_shared<compositor::export_worker::SpareBytes>();
+    // No storage made ahead for it: a source that wants frames made ahead starts its own first.
+    receiver.recycling_ = std::make_shared<raster_core::convert::FrameRecycling>(false);
 
     {
-        auto shared = std::make_shared<compositor::export_worker::SharedRequests>(
-            std::move(job_receiver), receiver.spare_bytes_);
+        auto shared = std::make_shared<compositor::export_worker::SharedRequests>(std::move(job_receiver));
         for (uint32_t n = 0; n < k; ++n) {
             if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}}))
                 ++receiver.draw_threads_;

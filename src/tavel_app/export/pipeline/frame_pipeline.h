@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compositor/export_worker/render_worker.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/media/error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
 
@@ -74,8 +75,9 @@ class FrameReceiver {
     std::optional<compositor::export_worker::ReplyChannel::Receiver> results_;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::map<uint64_t, DrawReply> early_;
-    // Where a received frame's bytes go once the export has let go of its picture.
-    std::shared_ptr<compositor::export_worker::SpareBytes> spare_bytes_;
+    // While the pipeline runs, a received frame's bytes go back to the draw threads once the
+    // export has let go of its picture.
+    std::shared_ptr<raster_core::convert::FrameRecycling> recycling_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     unsigned draw_threads_ = 0;

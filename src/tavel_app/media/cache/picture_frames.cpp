@@ -15,7 +15,7 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
-#include "raster-core/convert/srgb_rows.h"
+#include "common/processor.h"
 #include "tavel_app/media/cache/picture_frames_rows.h"
 
 namespace tavel_app::media::cache {
@@ -203,7 +203,7 @@ namespace {
 }
 
 Bgra8Row bgra8_row_converter() {
-    return raster_core::convert::rows::has_avx2() ? &bgra8_row_avx2 : &bgra8_row;
+    return common::has_avx2() ? &bgra8_row_avx2 : &bgra8_row;
 }
 
 }  // namespace rows

@@ -13,7 +13,7 @@ using Bgra8Row = void (*)(const uint8_t* bgra, float* out, uint64_t width);
 void bgra8_row(const uint8_t* bgra, float* out, uint64_t width);
 
 // The AVX2 form, with the same results to the bit; only to be called when
-// raster_core::convert::rows::has_avx2().
+// common::has_avx2().
 void bgra8_row_avx2(const uint8_t* bgra, float* out, uint64_t width);
 
 // The fastest form this processor runs.

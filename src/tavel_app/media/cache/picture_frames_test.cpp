@@ -12,7 +12,7 @@
 
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/srgb.h"
-#include "raster-core/convert/srgb_rows.h"
+#include "common/processor.h"
 #include "tavel_app/media/cache/picture_frames_rows.h"
 
 namespace tavel_app::media::cache {
@@ -113,7 +113,7 @@ TEST(Bgra8ToLinear, KeptStorageOfAnEarlierFrameLeavesNoTrace) {
 }
 
 TEST(Bgra8Rows, VectorFormMatchesThePlainOneBitForBit) {
-    if (!raster_core::convert::rows::has_avx2()) {
+    if (!common::has_avx2()) {
         GTEST_SKIP() << "this processor has no AVX2";
     }
     // Rows of 4,096 pixels walk every byte value through each channel against a varied

@@ -1,7 +1,5 @@
 #include "tavel_app/media/picture/picture.h"
 
-#include "raster-core/convert/frame_recycling.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +9,7 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "common/processor.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
@@ -128,7 +127,7 @@ template <uint64_t kChromaStep>
 }
 
 ConvertRow row_converter(uint64_t chroma_step) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = common::has_avx2();
     if (chroma_step == 1) {
         return avx2 ? &convert_row_avx2<1> : &convert_row<1>;
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace common {
+
+// Whether this processor runs AVX2, asked once: the loops that have an AVX2 form beside their
+// baseline one choose by it.
+inline bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+}  // namespace common

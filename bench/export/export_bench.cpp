@@ -4,11 +4,12 @@
 //   encoding the same BGRA frames and sound (dumped from our pipeline); goal at most 1.05;
 // - end to end: a sequence of one imported 10 s 1080p H.264 clip with its sound, exported at its
 //   size through the media cache, the compositor and the mix, beside `ffmpeg -i clip.mp4`
-//   transcoding it; goal at most 1.2;
+//   transcoding it, five times in turn (medians compared); goal at most 1.2;
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
 //   beside a plain copy of a frame of floats;
 // - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
-// "x ffmpeg" is our time divided by ffmpeg's; peak_MiB is our process's largest resident size
+// "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians', with x_least and x_most
+// the smallest and largest ratio of one pair); peak_MiB is our process's largest resident size
 // during our run, ffmpeg_peak_MiB ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time
 // each spent on all its threads (the encoder slows down by as much as the rest takes from it).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +246,16 @@ void BM_EncodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeOnly)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// On a shared machine one run of each varies by a sixth either way, so the two take turns and
+// the medians of the pairs are compared; the range of the pairs' own ratios is reported beside it.
+constexpr int kPairs = 5;
+
+template <class T>
+T median_of(std::vector<T> values, auto key) {
+    std::sort(values.begin(), values.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
+    return values[values.size() / 2];
+}
+
 void BM_EndToEnd(benchmark::State& state) {
     fs::create_directories(kFolder);
     const fs::path clip = kFolder / "clip.mp4";
@@ -257,25 +269,43 @@ void BM_EndToEnd(benchmark::State& state) {
         clip);
     if (!made.ok())
         fail(made.output + made.problem);
-    FfmpegRun baseline = ffmpeg_encode({"-i", clip.string()}, kFolder / "ffmpeg_transcode.mp4");
-
     auto item = media::import::import_media_file(clip, 9);
     if (!item)
         fail("the clip could not be imported: " + item.error());
-    Timing ours;
-    double peak = 0;
+
+    struct Pair {
+        FfmpegRun baseline;
+        Timing ours;
+        double peak = 0;
+    };
+    std::vector<Pair> pairs;
     for (auto _ : state) {
-        auto doc = sequence_of(document::ClipSource::media(9), 9);
-        doc->timeline.media.make_writable().emplace_back(*item);
-        reset_peak_memory();
-        // A fresh cache of the editor's budget: nothing decoded before the export.
-        auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
-        cache->set_paths({{9, item->path}});
-        ours = export_timing(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
-        peak = peak_memory_mib();
-        state.SetIterationTime(ours.seconds);
+        for (int n = 0; n < kPairs; ++n) {
+            Pair pair;
+            pair.baseline = ffmpeg_encode({"-i", clip.string()}, kFolder / "ffmpeg_transcode.mp4");
+            auto doc = sequence_of(document::ClipSource::media(9), 9);
+            doc->timeline.media.make_writable().emplace_back(*item);
+            reset_peak_memory();
+            // A fresh cache of the editor's budget: nothing decoded before the export.
+            auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
+            cache->set_paths({{9, item->path}});
+            pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
+            pair.peak = peak_memory_mib();
+            pairs.push_back(pair);
+        }
+        state.SetIterationTime(median_of(pairs, [](const Pair& p) { return p.ours.seconds; }).ours.seconds);
     }
-    report(state, ours, peak, baseline);
+    const Pair ours = median_of(pairs, [](const Pair& p) { return p.ours.seconds; });
+    const Pair theirs = median_of(pairs, [](const Pair& p) { return p.baseline.seconds; });
+    report(state, ours.ours, ours.peak, theirs.baseline);
+    double least = 1e9, most = 0;
+    for (const Pair& p : pairs) {
+        least = std::min(least, p.ours.seconds / p.baseline.seconds);
+        most = std::max(most, p.ours.seconds / p.baseline.seconds);
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["x_least"] = least;
+    state.counters["x_most"] = most;
 }
 BENCHMARK(BM_EndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

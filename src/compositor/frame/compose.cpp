@@ -7,6 +7,7 @@
 
 #include "compositor/frame/rows.h"
 #include "raster-core/blend/blend.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::frame {
 namespace {
@@ -75,9 +76,10 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
     // A layer someone else holds too (a cached picture drawn as it is) would be copied before
     // its first row is changed; when no row changes, it is the result as it stands.
     if (opaque_rows_stay &&
-        (plain_opaque || (layer.use_count() > 1 && every_row(layer->height, [&](std::uint64_t y) {
-                              return plain_opaque_row(row_of(*layer, y));
-                          })))) {
+        (plain_opaque || raster_core::convert::known_plain_opaque(layer) ||
+         (layer.use_count() > 1 && every_row(layer->height, [&](std::uint64_t y) {
+              return plain_opaque_row(row_of(*layer, y));
+          })))) {
         return layer;
     }
     LinearFrame& out = make_mut(layer);

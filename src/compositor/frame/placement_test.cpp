@@ -101,6 +101,18 @@ TEST(TransformIntoCanvas, AnUnmovedFrameAtFullOpacityIsItsOwnCanvas) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(canvas->pixels[5]), 0x7FC00001u);
 }
 
+TEST(TransformIntoCanvas, AFrameNotedPlainOpaqueIsNotReadAgain) {
+    // The note is taken as it stands: even a frame that is not plain opaque comes back itself.
+    LinearFrame translucent = *ramp(4, 3);
+    translucent.pixels[3] = 0.5f;
+    SharedFrame noted = share(std::move(translucent));
+    raster_core::convert::note_plain_opaque(noted, true);
+    EXPECT_EQ(transform_into_canvas(noted, 4, 3, kIdentity, 1.0f), noted);
+    // Changed in place by its sole holder, the frame is read again and its translucent pixel seen.
+    make_mut(noted).pixels[7] = 0.25f;
+    EXPECT_NE(transform_into_canvas(noted, 4, 3, kIdentity, 1.0f), noted);
+}
+
 TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {
     const SharedFrame src = ramp(4, 4);
     for (const Affine& m : {Affine{0, 0, 0, 1, 0, 0}, Affine{1e-13, 0, 0, 1, 0, 0}, Affine{1, 0, 0, 1, 100, 0},

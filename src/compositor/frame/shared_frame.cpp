@@ -9,10 +9,7 @@ namespace compositor::frame {
 
 SharedFrame share(LinearFrame frame) {
     // While an export recycles frame storage, a large frame's storage goes back to it at the end.
-    return std::shared_ptr<LinearFrame>(new LinearFrame(std::move(frame)), [](LinearFrame* f) {
-        raster_core::convert::recycle_pixels(std::move(f->pixels));
-        delete f;
-    });
+    return raster_core::convert::share_recycled(std::move(frame));
 }
 
 SharedFrame filled(std::uint64_t width, std::uint64_t height, const std::array<float, 4>& colour) {
@@ -35,6 +32,9 @@ LinearFrame& make_mut(SharedFrame& frame) {
     }
     if (frame.use_count() != 1) {
         frame = share(LinearFrame(*frame));
+    } else {
+        // The pixels are about to change: what the frame's maker knew of them may no longer hold.
+        raster_core::convert::note_plain_opaque(frame, false);
     }
     // Every frame is created non-const (share, content_hash), so a sole holder may change it.
     return const_cast<LinearFrame&>(*frame);

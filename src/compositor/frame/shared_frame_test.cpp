@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "raster-core/convert/frame_recycling.h"
+
 namespace compositor::frame {
 namespace {
 
@@ -30,6 +32,19 @@ TEST(SharedFrame, MakeMutCopiesOnlyWhenShared) {
     EXPECT_EQ(kept->pixels[1], 1.0f) << "the other holder never sees the change";
     EXPECT_EQ(mine->pixels[1], 0.0f);
     EXPECT_EQ(mine->pixels[0], 0.0f);
+}
+
+TEST(SharedFrame, ChangingAFrameInPlaceClearsItsMakersNote) {
+    using raster_core::convert::known_plain_opaque;
+    SharedFrame sole = filled(2, 2, {1, 1, 1, 1});
+    raster_core::convert::note_plain_opaque(sole, true);
+    SharedFrame mine = sole;
+    make_mut(mine).pixels[3] = 0.5f;  // a copy, without the note
+    EXPECT_FALSE(known_plain_opaque(mine));
+    EXPECT_TRUE(known_plain_opaque(sole)) << "the other holder's frame is unchanged";
+    mine.reset();
+    make_mut(sole).pixels[3] = 0.5f;  // in place
+    EXPECT_FALSE(known_plain_opaque(sole));
 }
 
 }  // namespace

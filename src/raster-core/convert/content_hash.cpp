@@ -66,10 +66,7 @@ struct Head {
 HashedFrame shared(frame::LinearFrame frame, const hash::Digest& digest) {
     HashedFrame out;
     out.content_hash = digest;
-    out.pixels = std::shared_ptr<frame::LinearFrame>(new frame::LinearFrame(std::move(frame)), [](frame::LinearFrame* f) {
-        recycle_pixels(std::move(f->pixels));
-        delete f;
-    });
+    out.pixels = share_recycled(std::move(frame));
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -135,6 +136,22 @@ TEST(FrameRecycling, KeepsLargeStorageOfDroppedFramesOnlyWhileOn) {
         drop(256, 256);
     }
     EXPECT_FALSE(kept(256, 256)) << "kept after recycling ended";
+}
+
+TEST(FrameRecycling, ANoteOfPlainOpaqueBelongsToTheHandles) {
+    const std::shared_ptr<const LinearFrame> shared = share_recycled(LinearFrame::zeroed(2, 2, 4));
+    EXPECT_FALSE(known_plain_opaque(shared));
+    note_plain_opaque(shared, true);
+    const std::shared_ptr<const LinearFrame> other = shared;
+    EXPECT_TRUE(known_plain_opaque(other));
+    // A copy of the frame in a handle of its own, and a handle made elsewhere, carry no note.
+    EXPECT_FALSE(known_plain_opaque(share_recycled(LinearFrame(*shared))));
+    const auto elsewhere = std::make_shared<const LinearFrame>(LinearFrame::zeroed(2, 2, 4));
+    note_plain_opaque(elsewhere, true);
+    EXPECT_FALSE(known_plain_opaque(elsewhere));
+    note_plain_opaque(other, false);
+    EXPECT_FALSE(known_plain_opaque(shared));
+    EXPECT_FALSE(known_plain_opaque(nullptr));
 }
 
 TEST(FrameRecycling, TheLastSparesGoToAFirstPickThread) {

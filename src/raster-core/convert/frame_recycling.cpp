@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -219,6 +220,33 @@ std::vector<float> fresh_zeros(size_t samples) {
 }
 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
+
+namespace {
+
+struct RecyclingRelease {
+    bool plain_opaque = false;
+    void operator()(frame::LinearFrame* f) const {
+        recycle_pixels(std::move(f->pixels));
+        delete f;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<frame::LinearFrame> share_recycled(frame::LinearFrame frame) {
+    return std::shared_ptr<frame::LinearFrame>(new frame::LinearFrame(std::move(frame)), RecyclingRelease{});
+}
+
+bool known_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame) {
+    const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
+    return release && release->plain_opaque;
+}
+
+void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, bool known) {
+    if (RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame)) {
+        release->plain_opaque = known;
+    }
+}
 
 std::vector<uint8_t> bytes_to_overwrite(size_t bytes) {
     if (bytes >= kSmallestKept && bytes <= kMostBytesKept) {

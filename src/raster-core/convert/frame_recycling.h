@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,19 @@ std::vector<float> fresh_zeros(size_t samples);
 
 // Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
 void recycle_pixels(std::vector<float> pixels);
+
+// The frame in a shared handle whose last holder offers its storage to recycle_pixels. The
+// handle also carries a note its maker may set: that every pixel is plain opaque (alpha exactly 1,
+// no value NaN or -0), which steps that give such a frame back as it is would otherwise read the
+// whole frame to learn. The note belongs to the handles, not to the pixels: a copy of the frame
+// has none, and a holder about to change the frame in place clears it.
+std::shared_ptr<frame::LinearFrame> share_recycled(frame::LinearFrame frame);
+
+// Whether the frame's maker noted it plain opaque (false for a handle share_recycled did not make).
+bool known_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame);
+
+// Sets or clears the note on a handle share_recycled made; on any other handle, does nothing.
+void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, bool known);
 
 // Bytes for a caller that writes every one (a decoded picture, a drawn frame): kept storage of
 // that size while recycling is on (holding what the one before left), else zeros.

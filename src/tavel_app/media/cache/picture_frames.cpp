@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -233,6 +234,21 @@ void convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uin
     }
 }
 
+// Whether every alpha byte of the rows is 255.
+bool opaque_rows(const picture::Picture& picture, uint64_t first, uint64_t end) {
+    const uint64_t w = picture.width;
+    const picture::PicturePlane& plane = picture.planes[0];
+    const uint8_t* bytes = plane.data->data();
+    uint8_t all = 255;
+    for (uint64_t y = first; y != end; ++y) {
+        const uint8_t* row = bytes + y * plane.stride;
+        for (uint64_t x = 0; x < w; ++x) {
+            all &= row[x * 4 + 3];
+        }
+    }
+    return all == 255;
+}
+
 }  // namespace
 
 std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
@@ -252,12 +268,21 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
         picture.height > raster_core::convert::kMaxFrameSide) {
         return std::nullopt;
     }
+    // An opaque pixel becomes alpha 1 and three values of the table, none NaN or -0: a picture
+    // whose alphas are all 255 is plain opaque, and the compositor need not read it to learn that.
+    std::atomic<bool> opaque{true};
     auto hashed = raster_core::convert::content_hash_while_filling(
         raster_core::convert::frame_to_overwrite(picture.width, picture.height, 4),
-        [&](LinearFrame& frame, uint64_t first, uint64_t end) { convert_bgra8_rows(picture, frame, first, end); });
+        [&](LinearFrame& frame, uint64_t first, uint64_t end) {
+            convert_bgra8_rows(picture, frame, first, end);
+            if (opaque.load(std::memory_order_relaxed) && !opaque_rows(picture, first, end)) {
+                opaque.store(false, std::memory_order_relaxed);
+            }
+        });
     if (!hashed) {
         return std::nullopt;
     }
+    raster_core::convert::note_plain_opaque(hashed->pixels, opaque.load());
     return std::move(*hashed);
 }
 

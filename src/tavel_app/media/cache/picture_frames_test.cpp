@@ -4,6 +4,7 @@
 #include "raster-core/convert/frame_recycling.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,43 @@ TEST(Bgra8ToLinear, PremultipliedLinearLightPerPixel) {
     ASSERT_TRUE(small);
     EXPECT_TRUE(*small->pixels == *f);
     EXPECT_EQ(small->content_hash, raster_core::convert::content_hash(*f)->content_hash);
+}
+
+TEST(Bgra8ToLinear, APictureWithEveryAlpha255IsNotedPlainOpaque) {
+    // Every byte value in each colour channel, 64 rows with padding whose bytes are 0.
+    constexpr uint32_t kW = 256, kH = 64, kStride = kW * 4 + 8;
+    std::vector<uint8_t> bytes(size_t{kStride} * kH, 0);
+    for (uint32_t y = 0; y < kH; ++y) {
+        for (uint32_t x = 0; x < kW; ++x) {
+            uint8_t* p = bytes.data() + y * kStride + x * 4;
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(255 - x);
+            p[2] = static_cast<uint8_t>(x + y);
+            p[3] = 255;
+        }
+    }
+    auto picture_of = [&](const std::vector<uint8_t>& b) {
+        picture::Picture p;
+        p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(b), kStride});
+        p.width = kW;
+        p.height = kH;
+        return p;
+    };
+    const auto opaque = bgra8_to_hashed(picture_of(bytes));
+    ASSERT_TRUE(opaque);
+    EXPECT_TRUE(raster_core::convert::known_plain_opaque(opaque->pixels));
+    const std::vector<float>& v = opaque->pixels->pixels;
+    for (size_t i = 0; i < v.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            ASSERT_FALSE(std::isnan(v[i + c]) || std::bit_cast<uint32_t>(v[i + c]) == 0x80000000u) << i;
+        }
+        ASSERT_EQ(std::bit_cast<uint32_t>(v[i + 3]), 0x3F800000u) << i;
+    }
+    // One alpha of 254 in the last row is enough to leave a picture without the note.
+    bytes[(kH - 1) * kStride + 17 * 4 + 3] = 254;
+    const auto translucent = bgra8_to_hashed(picture_of(bytes));
+    ASSERT_TRUE(translucent);
+    EXPECT_FALSE(raster_core::convert::known_plain_opaque(translucent->pixels));
 }
 
 TEST(Bgra8ToLinear, KeptStorageOfAnEarlierFrameLeavesNoTrace) {

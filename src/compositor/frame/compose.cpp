@@ -77,9 +77,7 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
     // its first row is changed; when no row changes, it is the result as it stands.
     if (opaque_rows_stay &&
         (plain_opaque || raster_core::convert::known_plain_opaque(layer) ||
-         (layer.use_count() > 1 && every_row(layer->height, [&](std::uint64_t y) {
-              return plain_opaque_row(row_of(*layer, y));
-          })))) {
+         (layer.use_count() > 1 && every_row_plain_opaque(*layer)))) {
         return layer;
     }
     LinearFrame& out = make_mut(layer);

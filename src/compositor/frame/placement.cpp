@@ -143,9 +143,7 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
         // It is given back only when plain opaque, which a caller compositing it may rely on.
         if (tx == 0 && ty == 0 && src == frame.get() && frame->width == width && frame->height == height &&
             opacity == 1.0f &&
-            (raster_core::convert::known_plain_opaque(frame) || every_row(height, [&](std::uint64_t y) {
-                 return plain_opaque_row({frame->pixels.data() + y * width * 4, static_cast<std::size_t>(width) * 4});
-             }))) {
+            (raster_core::convert::known_plain_opaque(frame) || every_row_plain_opaque(*frame))) {
             return frame;
         }
         // Every value is written here, so recycled storage serves as well as zeros.

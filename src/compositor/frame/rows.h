@@ -8,6 +8,8 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "raster-core/frame/linear_frame.h"
+
 namespace compositor::frame {
 
 // Runs row(y) for y in begin..end on the data-parallel pool and returns when all are done. Each
@@ -57,6 +59,12 @@ bool every_row(std::uint64_t rows, const Row& row) {
         }
     });
     return !failed.load();
+}
+
+// Whether every pixel of a four-channel frame is plain opaque, the rows asked on the pool.
+inline bool every_row_plain_opaque(const raster_core::frame::LinearFrame& frame) {
+    const std::size_t row = static_cast<std::size_t>(frame.width) * 4;
+    return every_row(frame.height, [&](std::uint64_t y) { return plain_opaque_row({frame.pixels.data() + y * row, row}); });
 }
 
 }  // namespace compositor::frame

@@ -128,7 +128,7 @@ bool convertible(const StillPixels& pixels) {
 
 namespace rows {
 
-void bgra8_row(const uint8_t* s, float* o, uint64_t w) {
+bool bgra8_row(const uint8_t* s, float* o, uint64_t w) {
     const auto& table = srgb_to_linear_table();
     bool opaque = true;
     for (uint64_t x = 0; x < w; ++x) {
@@ -142,7 +142,7 @@ void bgra8_row(const uint8_t* s, float* o, uint64_t w) {
             o[x * 4 + 2] = table[s[x * 4 + 0]];
             o[x * 4 + 3] = 1.0f;
         }
-        return;
+        return true;
     }
     for (uint64_t x = 0; x < w; ++x, s += 4, o += 4) {
         const uint8_t alpha = s[3];
@@ -164,6 +164,7 @@ void bgra8_row(const uint8_t* s, float* o, uint64_t w) {
         }
         o[3] = a;
     }
+    return false;
 }
 
 namespace {
@@ -181,16 +182,17 @@ namespace {
 // Eight pixels at a time, each block that is not wholly opaque left to the plain loop, which gives
 // an opaque pixel the same lookups wherever it stands. The lookups stay scalar loads: gathering
 // from the table was slower on the processors measured.
-[[gnu::target("avx2")]] void bgra8_row_avx2(const uint8_t* s, float* o, uint64_t w) {
+[[gnu::target("avx2")]] bool bgra8_row_avx2(const uint8_t* s, float* o, uint64_t w) {
     static_assert(std::endian::native == std::endian::little);
     const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const float* table = srgb_to_linear_table().data();
+    bool opaque = true;
     uint64_t x = 0;
     for (; x + 8 <= w; x += 8) {
         const uint8_t* block = s + x * 4;
         float* out = o + x * 4;
         if (!_mm256_testc_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), alpha_bytes)) {
-            bgra8_row(block, out, 8);
+            opaque &= bgra8_row(block, out, 8);
             continue;
         }
         for (int k = 0; k < 8; k += 2) {
@@ -200,7 +202,7 @@ namespace {
                                                           opaque_pixel(table, static_cast<uint32_t>(pair))));
         }
     }
-    bgra8_row(s + x * 4, o + x * 4, w - x);
+    return bgra8_row(s + x * 4, o + x * 4, w - x) && opaque;
 }
 
 Bgra8Row bgra8_row_converter() {
@@ -223,30 +225,17 @@ bool bgra8_convertible(const picture::Picture& picture) {
            plane.data->size() >= static_cast<unsigned __int128>(h - 1) * plane.stride + w * 4;
 }
 
-// Writes every sample of rows [first, end).
-void convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uint64_t first, uint64_t end) {
+// Writes every sample of rows [first, end); tells whether every alpha of them was 255.
+bool convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uint64_t first, uint64_t end) {
     static const rows::Bgra8Row convert_row = rows::bgra8_row_converter();
     const uint64_t w = picture.width;
     const picture::PicturePlane& plane = picture.planes[0];
     const uint8_t* bytes = plane.data->data();
+    bool opaque = true;
     for (uint64_t y = first; y != end; ++y) {
-        convert_row(bytes + y * plane.stride, frame.pixels.data() + y * w * 4, w);
+        opaque &= convert_row(bytes + y * plane.stride, frame.pixels.data() + y * w * 4, w);
     }
-}
-
-// Whether every alpha byte of the rows is 255.
-bool opaque_rows(const picture::Picture& picture, uint64_t first, uint64_t end) {
-    const uint64_t w = picture.width;
-    const picture::PicturePlane& plane = picture.planes[0];
-    const uint8_t* bytes = plane.data->data();
-    uint8_t all = 255;
-    for (uint64_t y = first; y != end; ++y) {
-        const uint8_t* row = bytes + y * plane.stride;
-        for (uint64_t x = 0; x < w; ++x) {
-            all &= row[x * 4 + 3];
-        }
-    }
-    return all == 255;
+    return opaque;
 }
 
 }  // namespace
@@ -274,8 +263,7 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
     auto hashed = raster_core::convert::content_hash_while_filling(
         raster_core::convert::frame_to_overwrite(picture.width, picture.height, 4),
         [&](LinearFrame& frame, uint64_t first, uint64_t end) {
-            convert_bgra8_rows(picture, frame, first, end);
-            if (opaque.load(std::memory_order_relaxed) && !opaque_rows(picture, first, end)) {
+            if (!convert_bgra8_rows(picture, frame, first, end)) {
                 opaque.store(false, std::memory_order_relaxed);
             }
         });

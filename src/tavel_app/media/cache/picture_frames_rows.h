@@ -6,15 +6,16 @@
 // benchmark so that the vector form can be held to the plain one.
 namespace tavel_app::media::cache::rows {
 
-// Writes `width` pixels of straight 8-bit BGRA as linear, premultiplied RGBA floats.
-using Bgra8Row = void (*)(const uint8_t* bgra, float* out, uint64_t width);
+// Writes `width` pixels of straight 8-bit BGRA as linear, premultiplied RGBA floats, and tells
+// whether every alpha was 255 (each such pixel becomes alpha 1 and three table values).
+using Bgra8Row = bool (*)(const uint8_t* bgra, float* out, uint64_t width);
 
 // The plain form, the reference for every other.
-void bgra8_row(const uint8_t* bgra, float* out, uint64_t width);
+bool bgra8_row(const uint8_t* bgra, float* out, uint64_t width);
 
 // The AVX2 form, with the same results to the bit; only to be called when
 // common::has_avx2().
-void bgra8_row_avx2(const uint8_t* bgra, float* out, uint64_t width);
+bool bgra8_row_avx2(const uint8_t* bgra, float* out, uint64_t width);
 
 // The fastest form this processor runs.
 Bgra8Row bgra8_row_converter();

@@ -188,10 +188,11 @@ TEST(Bgra8Rows, VectorFormMatchesThePlainOneBitForBit) {
             }
             // Poisoned outputs: a lane either form leaves unwritten shows as a difference.
             std::vector<float> plain(w * 4, -1.0f), vector(w * 4, -2.0f);
-            rows::bgra8_row(row.data(), plain.data(), w);
-            rows::bgra8_row_avx2(row.data(), vector.data(), w);
+            const bool plain_opaque = rows::bgra8_row(row.data(), plain.data(), w);
+            const bool vector_opaque = rows::bgra8_row_avx2(row.data(), vector.data(), w);
             ASSERT_EQ(std::memcmp(plain.data(), vector.data(), plain.size() * sizeof(float)), 0)
                 << kind.name << ", " << w << " pixels";
+            ASSERT_EQ(plain_opaque, vector_opaque) << kind.name << ", " << w << " pixels";
         }
     }
     // The forms agree on what the plain one gives; one check that it is the lookup.

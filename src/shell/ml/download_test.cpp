@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/http/http_client.h"
 #include "platform/test_tools/tool_run.h"
@@ -350,7 +352,21 @@ TEST_F(Download, TwoDownloadsNeedingOneModelShareItsTransfer) {
 TEST_F(Download, TheJobEndsWithTheDownloadsOutcome) {
     Model model = model_of("dl-job", {"job file"});
     publish(model, {"JOB FILE"});
-    doc::jobs::JobBoard board;
+    // The job threads are joined before the test ends: one still ending when the process does
+    // would leave its OpenSSL thread state to the leak check.
+    std::vector<std::thread> threads;
+    doc::jobs::JobBoard board([&threads](std::string_view, std::function<void()> work) {
+        threads.emplace_back(std::move(work));
+        return 0;
+    });
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& t : threads) {
+                t.join();
+            }
+        }
+    } join_all{threads};
     auto request = [&](std::string base) {
         return DownloadRequest{"Zorvik/1.2.1 models", dir, std::move(base), {model}, model};
     };

@@ -83,12 +83,8 @@ SharedFrame CpuCompositor::render(const FramePlan& p, std::uint32_t depth) {
             if (result) {
                 frame::blend_onto(result, **drawn, blend_of(layer.blend));
             } else {
-                // One sample without a matte comes back as it was drawn, so a picture placed as it
-                // was is known to be plain opaque.
-                const bool plain_opaque =
-                    layer.samples.size() == 1 && !layer.matte && drawn->get() == placed_as_it_was_;
                 result = frame::blend_onto_filled(std::move(*drawn), p.width, p.height, background,
-                                                  blend_of(layer.blend), plain_opaque);
+                                                  blend_of(layer.blend));
             }
         }
     }
@@ -221,7 +217,6 @@ std::optional<PlacedFrame> CpuCompositor::draw_source(const model::LayerSource& 
 SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint64_t width, std::uint64_t height,
                                             std::uint32_t depth, bool with_effects, float opacity) {
     std::optional<PlacedFrame> placed = draw_source(sample.source, depth);
-    placed_as_it_was_ = nullptr;  // whatever a nested draw left
     if (!placed || !placed->frame || placed->frame->channels != 4) {
         return frame::transparent(width, height);
     }
@@ -259,9 +254,7 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
     }
     const auto& [a, b, c, d, e, f] = sample.matrix;
     const frame::Affine map{a / s, b / s, c / s, d / s, a * ox + c * oy + e, b * ox + d * oy + f};
-    SharedFrame canvas = frame::transform_into_canvas(picture, width, height, map, opacity);
-    placed_as_it_was_ = canvas == picture ? canvas.get() : nullptr;
-    return canvas;
+    return frame::transform_into_canvas(picture, width, height, map, opacity);
 }
 
 }  // namespace compositor::cpu

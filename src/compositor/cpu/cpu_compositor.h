@@ -82,9 +82,6 @@ class CpuCompositor {
     cache::FrameCache cache_;
     std::unique_ptr<FontCollection> fonts_;
     bool fonts_loaded_ = false;
-    // The canvas the last sample drawn came back as, when placing gave its picture back itself
-    // (which it does only for a plain opaque picture); else null. Read only right after drawing.
-    const frame::LinearFrame* placed_as_it_was_ = nullptr;
 };
 
 }  // namespace compositor::cpu

@@ -65,7 +65,7 @@ void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode) {
 }
 
 SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint64_t height,
-                              const std::array<float, 4>& colour, BlendMode mode, bool plain_opaque) {
+                              const std::array<float, 4>& colour, BlendMode mode) {
     if (!layer || layer->width != width || layer->height != height || layer->channels != 4 || !layer->consistent()) {
         return filled(width, height, colour);
     }
@@ -76,7 +76,7 @@ SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint6
     // A layer someone else holds too (a cached picture drawn as it is) would be copied before
     // its first row is changed; when no row changes, it is the result as it stands.
     if (opaque_rows_stay &&
-        (plain_opaque || raster_core::convert::known_plain_opaque(layer) ||
+        (raster_core::convert::known_plain_opaque(layer) ||
          (layer.use_count() > 1 && every_row_plain_opaque(*layer)))) {
         return layer;
     }

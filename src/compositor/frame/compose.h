@@ -18,11 +18,10 @@ enum class MatteMode : std::uint8_t { Alpha = 0, AlphaInverted = 1, Luma = 2, Lu
 void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode);
 
 // What blend_onto gives for the layer onto filled(width, height, colour), worked out in the layer's
-// own storage when it is its sole holder, so that the filled frame is never made. plain_opaque
-// tells that every layer pixel is known to be plain opaque (alpha exactly 1, no value NaN or -0),
-// which spares looking.
+// own storage when it is its sole holder, so that the filled frame is never made. A layer whose
+// handle is noted plain opaque (raster_core::convert::known_plain_opaque) is not read to learn it.
 SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint64_t height,
-                              const std::array<float, 4>& colour, BlendMode mode, bool plain_opaque = false);
+                              const std::array<float, 4>& colour, BlendMode mode);
 
 // Multiplies every channel of each frame pixel by the matte value clamped to 0..1. Does nothing
 // unless both have the same width and height.

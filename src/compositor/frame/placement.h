@@ -14,7 +14,8 @@ namespace compositor::frame {
 // (one pixel wider) is visited. Transparent when the frame is empty, the opacity is not above 0 or
 // the map is degenerate (|det| below 1e-12 or not finite). A frame drawn unmoved at opacity 1 onto a
 // canvas of its own size comes back itself (shared), its values being the same, when and only when
-// every pixel of it is plain opaque (alpha exactly 1, no value NaN or -0).
+// every pixel of it is plain opaque (alpha exactly 1, no value NaN or -0); its handle is then noted
+// plain opaque (raster_core::convert::known_plain_opaque), so that the next step need not look again.
 SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity);
 

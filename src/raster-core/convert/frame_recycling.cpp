@@ -224,7 +224,11 @@ void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels
 namespace {
 
 struct RecyclingRelease {
-    bool plain_opaque = false;
+    // Set by a maker before it shares the frame, or by a step that read every pixel while other
+    // threads may be asking: the note is atomic, and copying the release copies its value.
+    std::atomic<bool> plain_opaque{false};
+    RecyclingRelease() = default;
+    RecyclingRelease(const RecyclingRelease& other) : plain_opaque(other.plain_opaque.load(std::memory_order_relaxed)) {}
     void operator()(frame::LinearFrame* f) const {
         recycle_pixels(std::move(f->pixels));
         delete f;
@@ -239,12 +243,12 @@ std::shared_ptr<frame::LinearFrame> share_recycled(frame::LinearFrame frame) {
 
 bool known_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame) {
     const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
-    return release && release->plain_opaque;
+    return release && release->plain_opaque.load(std::memory_order_relaxed);
 }
 
 void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, bool known) {
     if (RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame)) {
-        release->plain_opaque = known;
+        release->plain_opaque.store(known, std::memory_order_relaxed);
     }
 }
 

@@ -117,7 +117,8 @@ void recycle_pixels(std::vector<float> pixels);
 // handle also carries a note its maker may set: that every pixel is plain opaque (alpha exactly 1,
 // no value NaN or -0), which steps that give such a frame back as it is would otherwise read the
 // whole frame to learn. The note belongs to the handles, not to the pixels: a copy of the frame
-// has none, and a holder about to change the frame in place clears it.
+// has none, and a holder about to change the frame in place clears it. A step that has read every
+// pixel may set it on a frame others hold too.
 std::shared_ptr<frame::LinearFrame> share_recycled(frame::LinearFrame frame);
 
 // Whether the frame's maker noted it plain opaque (false for a handle share_recycled did not make).

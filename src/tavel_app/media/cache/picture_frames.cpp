@@ -13,10 +13,10 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include "common/processor.h"
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
-#include "common/processor.h"
 #include "tavel_app/media/cache/picture_frames_rows.h"
 
 namespace tavel_app::media::cache {

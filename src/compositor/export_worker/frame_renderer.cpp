@@ -25,7 +25,8 @@ std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& render
         if (!plan) return std::nullopt;
         const frame::SharedFrame picture = renderer.processor().render(*plan);
         if (!picture) return std::nullopt;
-        return raster_core::convert::to_bgra8(*picture, std::move(storage));
+        // The draw threads already keep the processors busy side by side.
+        return raster_core::convert::to_bgra8(*picture, std::move(storage), raster_core::convert::Rows::CallingThread);
     } catch (...) {
         return std::nullopt;
     }

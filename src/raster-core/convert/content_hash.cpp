@@ -3,6 +3,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -98,10 +99,17 @@ std::expected<HashedFrame, FrameError> content_hash_while_filling(
     const size_t row_bytes = frame.width * 4 * sizeof(float);
     hash::Blake3Tree tree(head.bytes,
                           std::span(reinterpret_cast<const uint8_t*>(frame.pixels.data()), frame.pixels.size() * sizeof(float)));
-    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, frame.height), [&](const tbb::blocked_range<uint64_t>& rows) {
-        fill_rows(frame, rows.begin(), rows.end());
-        tree.hash_within(rows.begin() * row_bytes, rows.end() * row_bytes);
-    });
+    // Blocks of rows small enough that what a block has just written is still in the processor's
+    // own cache when it is hashed: half a megabyte, 17 rows of a 1080p frame.
+    constexpr size_t kBlockBytes = size_t{512} << 10;
+    const uint64_t block_rows = std::max<uint64_t>(1, kBlockBytes / row_bytes);
+    tbb::parallel_for(
+        tbb::blocked_range<uint64_t>(0, frame.height, block_rows),
+        [&](const tbb::blocked_range<uint64_t>& rows) {
+            fill_rows(frame, rows.begin(), rows.end());
+            tree.hash_within(rows.begin() * row_bytes, rows.end() * row_bytes);
+        },
+        tbb::simple_partitioner{});
     const hash::Digest digest = tree.finish();
     return shared(std::move(frame), digest);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,18 +56,23 @@ TEST(ContentHash, IsTheDigestOfTheSizeAndTheSampleBits) {
 }
 
 TEST(ContentHash, WhileFillingGivesTheSameIdAndRefusesAsBefore) {
-    // Rows of 33 pixels (528 bytes) put chunk edges everywhere within rows.
+    // Rows of 33 pixels (528 bytes) put chunk edges everywhere within rows; rows of 8,193 pixels
+    // (128 KiB and 16 bytes) are filled a few at a time, so blocks end within chunks.
     auto value = [](size_t i) { return static_cast<float>(i % 977) * 0.37f - 11.0f; };
-    LinearFrame whole = LinearFrame::zeroed(33, 700, 4);
-    for (size_t i = 0; i < whole.pixels.size(); ++i) whole.pixels[i] = value(i);
-    const auto expected = content_hash(whole);
-    ASSERT_TRUE(expected);
-    auto filled = content_hash_while_filling(LinearFrame::zeroed(33, 700, 4), [&](LinearFrame& f, uint64_t first, uint64_t end) {
-        for (size_t i = first * 33 * 4; i < end * 33 * 4; ++i) f.pixels[i] = value(i);
-    });
-    ASSERT_TRUE(filled);
-    EXPECT_EQ(filled->content_hash, expected->content_hash);
-    EXPECT_TRUE(*filled->pixels == whole);
+    for (const auto [width, height] : {std::pair<uint64_t, uint64_t>{33, 700}, {8'193, 37}}) {
+        LinearFrame whole = LinearFrame::zeroed(width, height, 4);
+        for (size_t i = 0; i < whole.pixels.size(); ++i) whole.pixels[i] = value(i);
+        const auto expected = content_hash(whole);
+        ASSERT_TRUE(expected);
+        auto filled = content_hash_while_filling(LinearFrame::zeroed(width, height, 4),
+                                                 [&](LinearFrame& f, uint64_t first, uint64_t end) {
+                                                     for (size_t i = first * width * 4; i < end * width * 4; ++i)
+                                                         f.pixels[i] = value(i);
+                                                 });
+        ASSERT_TRUE(filled);
+        EXPECT_EQ(filled->content_hash, expected->content_hash) << width << " x " << height;
+        EXPECT_TRUE(*filled->pixels == whole);
+    }
 
     bool called = false;
     auto fill = [&](LinearFrame&, uint64_t, uint64_t) { called = true; };
@@ -200,12 +206,17 @@ TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
     }
 }
 
-TEST(ToBgra8, StorageHandedInGivesTheSameBytes) {
-    LinearFrame f = LinearFrame::zeroed(37, 5, 4);
-    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<float>(i % 97) / 80.0f;
-    const std::vector<uint8_t> fresh = to_bgra8(f);
-    for (const size_t held : {size_t{0}, size_t{3}, fresh.size(), fresh.size() + 100}) {
-        EXPECT_EQ(to_bgra8(f, std::vector<uint8_t>(held, 0xA5)), fresh) << held << " bytes held";
+TEST(ToBgra8, StorageHandedInAndRowsOnTheCallingThreadGiveTheSameBytes) {
+    // Wide enough that the pool converts it in several pieces.
+    for (const uint64_t channels : {uint64_t{4}, uint64_t{3}}) {
+        LinearFrame f = LinearFrame::zeroed(301, 97, channels);
+        for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<float>(i % 97) / 80.0f;
+        const std::vector<uint8_t> fresh = to_bgra8(f);
+        for (const size_t held : {size_t{0}, size_t{3}, fresh.size(), fresh.size() + 100}) {
+            EXPECT_EQ(to_bgra8(f, std::vector<uint8_t>(held, 0xA5)), fresh) << held << " bytes held";
+            EXPECT_EQ(to_bgra8(f, std::vector<uint8_t>(held, 0xA5), Rows::CallingThread), fresh)
+                << held << " bytes held, " << channels << " channels";
+        }
     }
 }
 

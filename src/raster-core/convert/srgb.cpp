@@ -248,7 +248,7 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame) {
     return to_bgra8(frame, {});
 }
 
-std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage) {
+std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage, Rows rows) {
     const size_t channels = static_cast<size_t>(frame.channels);
     if (channels == 0) {
         common::fatal("a frame has at least one channel");
@@ -259,7 +259,7 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8
     const EncodeTable& encode = encode_table();
     static const auto four = common::has_avx2() ? &rows::four_to_bgra8_avx2 : &rows::four_to_bgra8;
     constexpr size_t kPixelsPerTask = 16 * 1024;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, kPixelsPerTask), [&](const tbb::blocked_range<size_t>& r) {
+    const auto convert = [&](const tbb::blocked_range<size_t>& r) {
         if (channels == 4) {
             four(frame.pixels.data() + r.begin() * 4, out.data() + r.begin() * 4, r.size());
             return;
@@ -283,7 +283,13 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8
             }
             d[3] = unit_byte(a);
         }
-    });
+    };
+    const tbb::blocked_range<size_t> all(0, pixels, kPixelsPerTask);
+    if (rows == Rows::CallingThread) {
+        convert(all);
+    } else {
+        tbb::parallel_for(all, convert);
+    }
     return out;
 }
 

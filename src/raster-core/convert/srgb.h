@@ -21,8 +21,13 @@ float srgb_to_linear(float c);
 // sample (clamped to 0..1, NaN as 0), clamped, sRGB-encoded and rounded.
 std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame);
 
+// Where the rows of a conversion are converted: spread over the data-parallel pool, or all on the
+// calling thread, for callers of which several run at once already (the export's draw threads):
+// there, waking the pool for every frame costs more than it gives.
+enum class Rows : uint8_t { Spread, CallingThread };
+
 // The same bytes in the given storage, resized to them: storage of a finished frame passed back
 // in is reused as it is, without being cleared or asked of the system again.
-std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage);
+std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8_t> storage, Rows rows = Rows::Spread);
 
 }  // namespace raster_core::convert

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <tbb/info.h>
 #include <tbb/task_arena.h>
 
 #include "platform/thread_priority/thread_priority.h"
@@ -115,11 +116,15 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
         const raster_core::convert::FirstPick first;
         // Below the encoder, as the draw threads are; the decoders this thread opens inherit it.
         platform::thread_priority::lower_this_thread();
+        // Its parallel work (converting and hashing each decoded picture) runs on a share of the
+        // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
+        // the next one, spinning, on the processors the encoder needs. Every draw thread waits on
+        // this one, and the share also keeps it from taking up a draw thread's work while its
+        // own finishes.
+        tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2));
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
-            // Every draw thread waits on this one: while its own parallel work finishes, it
-            // must not take up a draw thread's work instead.
             std::optional<DrawRequest> job;
-            tbb::this_task_arena::isolate([&] { job = source->compose(i); });
+            share.execute([&] { job = source->compose(i); });
             if (!job || !jobs.send(std::move(*job)))
                 return;
         }

@@ -143,14 +143,9 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
         // It is given back only when plain opaque, and noted so: compositing it next need not
         // read it again to learn that.
         if (tx == 0 && ty == 0 && src == frame.get() && frame->width == width && frame->height == height &&
-            opacity == 1.0f) {
-            if (raster_core::convert::known_plain_opaque(frame)) {
-                return frame;
-            }
-            if (every_row_plain_opaque(*frame)) {
-                raster_core::convert::note_plain_opaque(frame, true);
-                return frame;
-            }
+            opacity == 1.0f && (raster_core::convert::known_plain_opaque(frame) || every_row_plain_opaque(*frame))) {
+            raster_core::convert::note_plain_opaque(frame, true);
+            return frame;
         }
         // Every value is written here, so recycled storage serves as well as zeros.
         LinearFrame canvas = raster_core::convert::frame_to_overwrite(width, height, 4);

@@ -3,9 +3,15 @@
 #include "platform/media_out/yuv_conversion.h"
 
 #include <fmt/format.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -16,6 +22,83 @@ extern "C" {
 }
 
 namespace platform::media_out {
+namespace {
+
+// Makes one frame 4:2:0 at a time on a thread of its own, so that a frame is converted while the
+// encoder takes the one before it: the encoder's calling thread has work of its own for every
+// frame, and with the conversion in its way as well, that thread was the pace of an export. Where
+// no thread can be started, each frame is converted on the caller's.
+class ConversionAhead {
+  public:
+    explicit ConversionAhead(YuvConversion& conversion) : conversion_(conversion) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~ConversionAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    ConversionAhead(const ConversionAhead&) = delete;
+    ConversionAhead& operator=(const ConversionAhead&) = delete;
+
+    // The bytes and the frame stay untouched by the caller until wait() returns.
+    void start(const uint8_t* bgra, AVFrame* target) {
+        if (!thread_.joinable()) {
+            result_ = conversion_.convert(bgra, target->data, target->linesize);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            bgra_ = bgra;
+            target_ = target;
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The library's code for the frame last started: 0, or its error.
+    int wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !busy_; });
+        return result_;
+    }
+
+  private:
+    void loop() {
+        ::pthread_setname_np(::pthread_self(), "export: to yuv");
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || busy_; });
+            if (stop_)
+                return;
+            lock.unlock();
+            const int result = conversion_.convert(bgra_, target_->data, target_->linesize);
+            lock.lock();
+            result_ = result;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    YuvConversion& conversion_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const uint8_t* bgra_ = nullptr;
+    AVFrame* target_ = nullptr;
+    bool busy_ = false;
+    bool stop_ = false;
+    int result_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace
 
 struct MovieWriter::State {
     int fd = -1;
@@ -26,7 +109,12 @@ struct MovieWriter::State {
     AVCodecContext* video = nullptr;
     AVStream* video_stream = nullptr;
     std::unique_ptr<YuvConversion> to_yuv;
+    std::unique_ptr<ConversionAhead> conversion;
+    // The last frame converted, sent to the encoder when the next one is converted (or at the
+    // end); the spare receives the next conversion.
     AVFrame* picture = nullptr;
+    AVFrame* spare = nullptr;
+    bool converted = false;
     int64_t frames_written = 0;
 
     AVCodecContext* sound = nullptr;
@@ -39,7 +127,9 @@ struct MovieWriter::State {
     AVPacket* packet = nullptr;
 
     ~State() {
+        conversion.reset();
         av_frame_free(&picture);
+        av_frame_free(&spare);
         av_frame_free(&sound_frame);
         av_packet_free(&packet);
         if (fifo)
@@ -131,6 +221,15 @@ std::expected<void, WriterError> encode(MovieWriter::State& s, AVCodecContext* c
         if (rc < 0)
             return failed(rc);
     }
+}
+
+// The frame converted last, if it has not gone to the encoder yet.
+std::expected<void, WriterError> send_converted(MovieWriter::State& s) {
+    if (!s.converted)
+        return {};
+    s.converted = false;
+    s.picture->pts = s.frames_written++;
+    return encode(s, s.video, s.video_stream, s.picture);
 }
 
 std::expected<void, WriterError> open_stream(MovieWriter::State& s, AVCodecContext* codec, AVStream** stream,
@@ -248,18 +347,22 @@ std::expected<void, WriterError> MovieWriter::add_video(const VideoStream& v) {
     s.to_yuv = YuvConversion::create(c->width, c->height, kConversionThreads);
     if (!s.to_yuv)
         return failed(AVERROR(EINVAL));
-    s.picture = av_frame_alloc();
-    if (!s.picture)
-        return failed(AVERROR(ENOMEM));
-    s.picture->format = c->pix_fmt;
-    s.picture->width = c->width;
-    s.picture->height = c->height;
-    s.picture->color_range = AVCOL_RANGE_MPEG;
-    s.picture->colorspace = AVCOL_SPC_BT709;
-    s.picture->color_primaries = AVCOL_PRI_BT709;
-    s.picture->color_trc = AVCOL_TRC_BT709;
-    int rc = av_frame_get_buffer(s.picture, 0);
-    return rc < 0 ? failed(rc) : std::expected<void, WriterError>{};
+    for (AVFrame** frame : {&s.picture, &s.spare}) {
+        *frame = av_frame_alloc();
+        if (!*frame)
+            return failed(AVERROR(ENOMEM));
+        (*frame)->format = c->pix_fmt;
+        (*frame)->width = c->width;
+        (*frame)->height = c->height;
+        (*frame)->color_range = AVCOL_RANGE_MPEG;
+        (*frame)->colorspace = AVCOL_SPC_BT709;
+        (*frame)->color_primaries = AVCOL_PRI_BT709;
+        (*frame)->color_trc = AVCOL_TRC_BT709;
+        if (int rc = av_frame_get_buffer(*frame, 0); rc < 0)
+            return failed(rc);
+    }
+    s.conversion = std::make_unique<ConversionAhead>(*s.to_yuv);
+    return {};
 }
 
 std::expected<void, WriterError> MovieWriter::add_sound(const SoundStream& a) {
@@ -310,14 +413,20 @@ std::expected<void, WriterError> MovieWriter::write_video(std::span<const uint8_
     State& s = *state_;
     if (!s.video || bgra.size() < static_cast<size_t>(s.video->width) * s.video->height * 4)
         return failed(AVERROR(EINVAL));
-    int rc = av_frame_make_writable(s.picture);
+    int rc = av_frame_make_writable(s.spare);
     if (rc < 0)
         return failed(rc);
-    rc = s.to_yuv->convert(bgra.data(), s.picture->data, s.picture->linesize);
+    s.conversion->start(bgra.data(), s.spare);
+    std::expected<void, WriterError> sent = send_converted(s);
+    // The bytes are the caller's again only once their conversion is done, whatever else failed.
+    rc = s.conversion->wait();
+    if (!sent)
+        return sent;
     if (rc < 0)
         return failed(rc);
-    s.picture->pts = s.frames_written++;
-    return encode(s, s.video, s.video_stream, s.picture);
+    std::swap(s.picture, s.spare);
+    s.converted = true;
+    return {};
 }
 
 std::expected<void, WriterError> MovieWriter::write_sound(std::span<const int16_t> samples) {
@@ -342,6 +451,8 @@ std::expected<void, WriterError> MovieWriter::write_sound(std::span<const int16_
 std::expected<void, WriterError> MovieWriter::finish() {
     State& s = *state_;
     if (s.video) {
+        if (auto sent = send_converted(s); !sent)
+            return sent;
         if (auto done = encode(s, s.video, s.video_stream, nullptr); !done)
             return done;
     }

@@ -56,7 +56,8 @@ class MovieWriter {
     std::expected<void, WriterError> add_sound(const SoundStream& stream);
     std::expected<void, WriterError> begin();
 
-    // One frame, width × height × 4 bytes, rows packed, blue, green, red, alpha.
+    // One frame, width × height × 4 bytes, rows packed, blue, green, red, alpha. It is converted
+    // before the call returns and reaches the encoder with the next frame or finish().
     std::expected<void, WriterError> write_video(std::span<const uint8_t> bgra);
     // Interleaved frames of the sound stream's channel count.
     std::expected<void, WriterError> write_sound(std::span<const int16_t> samples);

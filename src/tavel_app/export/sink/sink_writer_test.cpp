@@ -110,8 +110,9 @@ fs::path encode(const std::string& name, const ExportSettings& s, const audio::c
     }
     auto done = sink->finish();
     EXPECT_TRUE(done) << (done ? "" : to_string(done.error()));
-    if (sound)
+    if (sound) {
         EXPECT_EQ(sink->sound_written(), sink->sound_total());
+    }
     ::close(fd);
     return path;
 }
@@ -240,6 +241,35 @@ TEST(SinkWriter, PaddedRowsEncodeAsPackedOnes) {
     settings.duration = Rational::make(3, 25);
     EXPECT_EQ(decode_bgra(encode("padded.mp4", settings, nullptr, 3, 20)),
               decode_bgra(encode("packed.mp4", settings, nullptr, 3)));
+}
+
+// A frame is converted while the one before it is encoded: the caller's bytes must be free again
+// when write_frame returns, and finish must still send the last frame.
+TEST(SinkWriter, FrameBytesAreFreeOnReturnAndTheLastFrameIsKept) {
+    auto settings = movie_settings(presets::VideoCodec::H264, false);
+    settings.duration = Rational::make(3, 25);
+    fs::create_directories(ZVP_TEST_OUTPUT);
+    fs::path reused = fs::path(ZVP_TEST_OUTPUT) / "reused.mp4";
+    fs::remove(reused);
+    int fd = ::open(reused.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    auto sink = SinkWriter::open(fd, settings, nullptr);
+    ASSERT_TRUE(sink);
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    auto picture = media::picture::Picture::from_bgra8(kW, kH, pattern_frame(0));
+    picture->planes[0].data = bytes;
+    for (uint64_t k = 0; k < 3; ++k) {
+        *bytes = pattern_frame(k);
+        EXPECT_TRUE(sink->write_frame(k, *picture));
+        std::fill(bytes->begin(), bytes->end(), uint8_t{0xff});
+    }
+    ASSERT_TRUE(sink->finish());
+    ::close(fd);
+    EXPECT_EQ(decode_bgra(reused), decode_bgra(encode("fresh.mp4", settings, nullptr, 3)));
+
+    settings.duration = Rational::make(1, 25);
+    EXPECT_NE(probe(encode("one.mp4", settings, nullptr, 1), "v:0", "nb_read_frames").find("nb_read_frames=1"),
+              std::string::npos);
 }
 
 TEST(SinkWriter, FrameChecks) {

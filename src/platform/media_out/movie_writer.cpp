@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -98,6 +100,13 @@ class ConversionAhead {
     std::thread thread_;
 };
 
+class SoundAhead;
+
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+
 }  // namespace
 
 struct MovieWriter::State {
@@ -117,32 +126,19 @@ struct MovieWriter::State {
     bool converted = false;
     int64_t frames_written = 0;
 
+    std::vector<Packet> video_packets;
+
+    // After begin() the sound encoder, its FIFO, frame and counts belong to the sound thread.
     AVCodecContext* sound = nullptr;
+    AVRational sound_time_base{1, 1};
     AVStream* sound_stream = nullptr;
     AVAudioFifo* fifo = nullptr;
     AVFrame* sound_frame = nullptr;
     int64_t sound_written = 0;
     std::vector<float> planar;
+    std::unique_ptr<SoundAhead> sound_ahead;
 
-    AVPacket* packet = nullptr;
-
-    ~State() {
-        conversion.reset();
-        av_frame_free(&picture);
-        av_frame_free(&spare);
-        av_frame_free(&sound_frame);
-        av_packet_free(&packet);
-        if (fifo)
-            av_audio_fifo_free(fifo);
-        avcodec_free_context(&video);
-        avcodec_free_context(&sound);
-        if (format)
-            avformat_free_context(format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
+    ~State();
 };
 
 namespace {
@@ -199,28 +195,44 @@ int refuse_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary*
     return AVERROR(EPERM);
 }
 
-// Sends one frame (or the end, for nullptr) and writes every packet the encoder gives back.
-std::expected<void, WriterError> encode(MovieWriter::State& s, AVCodecContext* codec, AVStream* stream,
-                                        AVFrame* frame) {
+// Sends one frame (or the end, for nullptr) and appends every packet the encoder gives back.
+int encode_into(AVCodecContext* codec, AVFrame* frame, std::vector<Packet>& packets) {
     int rc = avcodec_send_frame(codec, frame);
     if (rc < 0)
-        return failed(rc);
+        return rc;
     for (;;) {
-        rc = avcodec_receive_packet(codec, s.packet);
+        Packet packet(av_packet_alloc());
+        if (!packet)
+            return AVERROR(ENOMEM);
+        rc = avcodec_receive_packet(codec, packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return {};
+            return 0;
         if (rc < 0)
-            return failed(rc);
+            return rc;
+        packets.push_back(std::move(packet));
+    }
+}
+
+// Into the file, which interleaves the streams by time; the list is left empty.
+std::expected<void, WriterError> write_packets(MovieWriter::State& s, AVStream* stream, AVRational time_base,
+                                               std::vector<Packet>& packets) {
+    std::vector<Packet> written = std::exchange(packets, {});
+    for (Packet& packet : written) {
         // One picture a packet without B-frames: each lasts one frame period.
-        if (codec == s.video)
-            s.packet->duration = 1;
-        av_packet_rescale_ts(s.packet, codec->time_base, stream->time_base);
-        s.packet->stream_index = stream->index;
-        rc = av_interleaved_write_frame(s.format, s.packet);
-        av_packet_unref(s.packet);
-        if (rc < 0)
+        if (stream == s.video_stream)
+            packet->duration = 1;
+        av_packet_rescale_ts(packet.get(), time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (int rc = av_interleaved_write_frame(s.format, packet.get()); rc < 0)
             return failed(rc);
     }
+    return {};
+}
+
+std::expected<void, WriterError> encode(MovieWriter::State& s, AVFrame* frame) {
+    if (int rc = encode_into(s.video, frame, s.video_packets); rc < 0)
+        return failed(rc);
+    return write_packets(s, s.video_stream, s.video->time_base, s.video_packets);
 }
 
 // The frame converted last, if it has not gone to the encoder yet.
@@ -229,7 +241,7 @@ std::expected<void, WriterError> send_converted(MovieWriter::State& s) {
         return {};
     s.converted = false;
     s.picture->pts = s.frames_written++;
-    return encode(s, s.video, s.video_stream, s.picture);
+    return encode(s, s.picture);
 }
 
 std::expected<void, WriterError> open_stream(MovieWriter::State& s, AVCodecContext* codec, AVStream** stream,
@@ -250,26 +262,190 @@ std::expected<void, WriterError> open_stream(MovieWriter::State& s, AVCodecConte
     return {};
 }
 
-// Hands the FIFO's sound to the encoder in frames of its size; the last short frame only at the end.
-std::expected<void, WriterError> drain_fifo(MovieWriter::State& s, bool flush) {
-    const int size = s.sound->frame_size > 0 ? s.sound->frame_size : 1024;
-    while (av_audio_fifo_size(s.fifo) >= size || (flush && av_audio_fifo_size(s.fifo) > 0)) {
-        int n = std::min(size, av_audio_fifo_size(s.fifo));
-        int rc = av_frame_make_writable(s.sound_frame);
-        if (rc < 0)
-            return failed(rc);
-        s.sound_frame->nb_samples = n;
-        if (av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.sound_frame->data), n) < n)
-            return failed(AVERROR(EIO));
-        s.sound_frame->pts = s.sound_written;
-        s.sound_written += n;
-        if (auto sent = encode(s, s.sound, s.sound_stream, s.sound_frame); !sent)
-            return sent;
+// Encodes the sound on a thread of its own: the video encoder's calling thread sets an export's
+// pace, and encoding AAC on it as well took a fifth of its time. Samples go in as the caller
+// writes them and their packets come back to the caller, which alone writes to the file, so the
+// streams interleave as they would on one thread. Where no thread can be started, the sound is
+// encoded on the caller's.
+class SoundAhead {
+  public:
+    explicit SoundAhead(MovieWriter::State& s) : s_(s) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+        }
     }
-    return {};
-}
+    ~SoundAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    SoundAhead(const SoundAhead&) = delete;
+    SoundAhead& operator=(const SoundAhead&) = delete;
+
+    // Interleaved frames of the stream's channel count, copied.
+    void push(std::span<const int16_t> samples) {
+        std::vector<int16_t> chunk(samples.begin(), samples.end());
+        if (!thread_.joinable()) {
+            work({std::move(chunk)}, false);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            queued_.push_back(std::move(chunk));
+        }
+        changed_.notify_all();
+    }
+
+    // After the last samples: what the encoder holds comes out too.
+    void end() {
+        if (!thread_.joinable()) {
+            work({}, true);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The packets made so far, in order; with everything, only once the end has come out.
+    std::expected<std::vector<Packet>, WriterError> take(bool everything) {
+        std::unique_lock lock(mutex_);
+        if (everything)
+            changed_.wait(lock, [&] { return ended_; });
+        if (error_)
+            return std::unexpected(*error_);
+        return std::exchange(ready_, {});
+    }
+
+  private:
+    void loop() {
+        ::pthread_setname_np(::pthread_self(), "export: sound");
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || !queued_.empty() || (ending_ && !ended_); });
+            if (stop_)
+                return;
+            std::deque<std::vector<int16_t>> chunks = std::exchange(queued_, {});
+            const bool last = ending_;
+            lock.unlock();
+            work(std::move(chunks), last);
+            lock.lock();
+        }
+    }
+
+    // On the sound thread (or the caller's, without one): encodes and hands the packets over.
+    void work(std::deque<std::vector<int16_t>> chunks, bool last) {
+        std::vector<Packet> packets;
+        std::optional<WriterError> error;
+        if (!broken_) {
+            for (const auto& chunk : chunks) {
+                if (auto done = encode_samples(chunk, packets); !done) {
+                    error = done.error();
+                    break;
+                }
+            }
+            if (!error && last) {
+                if (auto done = flush(packets); !done)
+                    error = done.error();
+            }
+            broken_ = error.has_value();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            for (Packet& packet : packets)
+                ready_.push_back(std::move(packet));
+            if (error && !error_)
+                error_ = std::move(error);
+            ended_ = ended_ || last;
+        }
+        changed_.notify_all();
+    }
+
+    std::expected<void, WriterError> encode_samples(const std::vector<int16_t>& samples, std::vector<Packet>& packets) {
+        MovieWriter::State& s = s_;
+        const size_t channels = static_cast<size_t>(s.sound->ch_layout.nb_channels);
+        const size_t frames = samples.size() / channels;
+        s.planar.resize(frames * channels);
+        std::vector<void*> planes(channels);
+        for (size_t c = 0; c < channels; ++c) {
+            float* plane = s.planar.data() + c * frames;
+            planes[c] = plane;
+            for (size_t k = 0; k < frames; ++k)
+                plane[k] = static_cast<float>(samples[k * channels + c]) / 32768.0f;
+        }
+        if (av_audio_fifo_write(s.fifo, planes.data(), static_cast<int>(frames)) < static_cast<int>(frames))
+            return failed(AVERROR(ENOMEM));
+        return drain_fifo(false, packets);
+    }
+
+    std::expected<void, WriterError> flush(std::vector<Packet>& packets) {
+        if (auto drained = drain_fifo(true, packets); !drained)
+            return drained;
+        if (int rc = encode_into(s_.sound, nullptr, packets); rc < 0)
+            return failed(rc);
+        return {};
+    }
+
+    // Hands the FIFO's sound to the encoder in frames of its size; the last short frame only at the end.
+    std::expected<void, WriterError> drain_fifo(bool flush, std::vector<Packet>& packets) {
+        MovieWriter::State& s = s_;
+        const int size = s.sound->frame_size > 0 ? s.sound->frame_size : 1024;
+        while (av_audio_fifo_size(s.fifo) >= size || (flush && av_audio_fifo_size(s.fifo) > 0)) {
+            int n = std::min(size, av_audio_fifo_size(s.fifo));
+            int rc = av_frame_make_writable(s.sound_frame);
+            if (rc < 0)
+                return failed(rc);
+            s.sound_frame->nb_samples = n;
+            if (av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.sound_frame->data), n) < n)
+                return failed(AVERROR(EIO));
+            s.sound_frame->pts = s.sound_written;
+            s.sound_written += n;
+            if (rc = encode_into(s.sound, s.sound_frame, packets); rc < 0)
+                return failed(rc);
+        }
+        return {};
+    }
+
+    MovieWriter::State& s_;
+    bool broken_ = false;  // the sound thread's own: nothing more is encoded after a failure
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<int16_t>> queued_;
+    std::vector<Packet> ready_;
+    std::optional<WriterError> error_;
+    bool ending_ = false;
+    bool ended_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
+
+MovieWriter::State::~State() {
+    // The helper threads first: they use what is freed below.
+    sound_ahead.reset();
+    conversion.reset();
+    av_frame_free(&picture);
+    av_frame_free(&spare);
+    av_frame_free(&sound_frame);
+    if (fifo)
+        av_audio_fifo_free(fifo);
+    avcodec_free_context(&video);
+    avcodec_free_context(&sound);
+    if (format)
+        avformat_free_context(format);
+    if (io) {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+}
 
 std::string WriterError::code_text() const {
     return fmt::format("0x{:08x}", static_cast<uint32_t>(code));
@@ -300,9 +476,6 @@ std::expected<std::unique_ptr<MovieWriter>, WriterError> MovieWriter::create(int
     s->format->pb = s->io;
     s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     s->format->io_open = refuse_open;
-    s->packet = av_packet_alloc();
-    if (!s->packet)
-        return failed(AVERROR(ENOMEM));
     return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(s)));
 }
 
@@ -393,7 +566,11 @@ std::expected<void, WriterError> MovieWriter::add_sound(const SoundStream& a) {
     int rc = av_channel_layout_copy(&s.sound_frame->ch_layout, &c->ch_layout);
     if (rc >= 0)
         rc = av_frame_get_buffer(s.sound_frame, 0);
-    return rc < 0 ? failed(rc) : std::expected<void, WriterError>{};
+    if (rc < 0)
+        return failed(rc);
+    s.sound_time_base = c->time_base;
+    s.sound_ahead = std::make_unique<SoundAhead>(s);
+    return {};
 }
 
 std::expected<void, WriterError> MovieWriter::begin() {
@@ -433,19 +610,11 @@ std::expected<void, WriterError> MovieWriter::write_sound(std::span<const int16_
     State& s = *state_;
     if (!s.sound)
         return failed(AVERROR(EINVAL));
-    const size_t channels = static_cast<size_t>(s.sound->ch_layout.nb_channels);
-    const size_t frames = samples.size() / channels;
-    s.planar.resize(frames * channels);
-    std::vector<void*> planes(channels);
-    for (size_t c = 0; c < channels; ++c) {
-        float* plane = s.planar.data() + c * frames;
-        planes[c] = plane;
-        for (size_t k = 0; k < frames; ++k)
-            plane[k] = static_cast<float>(samples[k * channels + c]) / 32768.0f;
-    }
-    if (av_audio_fifo_write(s.fifo, planes.data(), static_cast<int>(frames)) < static_cast<int>(frames))
-        return failed(AVERROR(ENOMEM));
-    return drain_fifo(s, false);
+    s.sound_ahead->push(samples);
+    auto ready = s.sound_ahead->take(false);
+    if (!ready)
+        return std::unexpected(ready.error());
+    return write_packets(s, s.sound_stream, s.sound_time_base, *ready);
 }
 
 std::expected<void, WriterError> MovieWriter::finish() {
@@ -453,14 +622,16 @@ std::expected<void, WriterError> MovieWriter::finish() {
     if (s.video) {
         if (auto sent = send_converted(s); !sent)
             return sent;
-        if (auto done = encode(s, s.video, s.video_stream, nullptr); !done)
+        if (auto done = encode(s, nullptr); !done)
             return done;
     }
     if (s.sound) {
-        if (auto drained = drain_fifo(s, true); !drained)
-            return drained;
-        if (auto done = encode(s, s.sound, s.sound_stream, nullptr); !done)
-            return done;
+        s.sound_ahead->end();
+        auto rest = s.sound_ahead->take(true);
+        if (!rest)
+            return std::unexpected(rest.error());
+        if (auto written = write_packets(s, s.sound_stream, s.sound_time_base, *rest); !written)
+            return written;
     }
     int rc = av_write_trailer(s.format);
     if (rc < 0)

@@ -26,19 +26,27 @@ extern "C" {
 namespace platform::media_out {
 namespace {
 
-// Makes one frame 4:2:0 at a time on a thread of its own, so that a frame is converted while the
-// encoder takes the one before it: the encoder's calling thread has work of its own for every
-// frame, and with the conversion in its way as well, that thread was the pace of an export. Where
-// no thread can be started, each frame is converted on the caller's.
-class ConversionAhead {
+// A thread of the writer's own with the lock and signal it shares with the writer's thread. The
+// owner starts it in its constructor and stops it first thing in its destructor, before anything
+// the thread uses goes; where the system refuses a thread, running() is false and the owner does
+// the work on the caller's thread.
+class HelperThread {
   public:
-    explicit ConversionAhead(YuvConversion& conversion) : conversion_(conversion) {
+    HelperThread() = default;
+    HelperThread(const HelperThread&) = delete;
+    HelperThread& operator=(const HelperThread&) = delete;
+
+  protected:
+    ~HelperThread() = default;
+
+    template <class Body>
+    void start_thread(Body body) {
         try {
-            thread_ = std::thread([this] { loop(); });
+            thread_ = std::thread(std::move(body));
         } catch (const std::system_error&) {
         }
     }
-    ~ConversionAhead() {
+    void stop() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -47,12 +55,30 @@ class ConversionAhead {
         if (thread_.joinable())
             thread_.join();
     }
-    ConversionAhead(const ConversionAhead&) = delete;
-    ConversionAhead& operator=(const ConversionAhead&) = delete;
+    bool running() const { return thread_.joinable(); }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+
+  private:
+    std::thread thread_;
+};
+
+// Makes one frame 4:2:0 at a time on a thread of its own, so that a frame is converted while the
+// encoder takes the one before it: the encoder's calling thread has work of its own for every
+// frame, and with the conversion in its way as well, that thread was the pace of an export. Where
+// no thread can be started, each frame is converted on the caller's.
+class ConversionAhead : HelperThread {
+  public:
+    explicit ConversionAhead(YuvConversion& conversion) : conversion_(conversion) {
+        start_thread([this] { loop(); });
+    }
+    ~ConversionAhead() { stop(); }
 
     // The bytes and the frame stay untouched by the caller until wait() returns.
     void start(const uint8_t* bgra, AVFrame* target) {
-        if (!thread_.joinable()) {
+        if (!running()) {
             result_ = conversion_.convert(bgra, target->data, target->linesize);
             return;
         }
@@ -90,14 +116,10 @@ class ConversionAhead {
     }
 
     YuvConversion& conversion_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
     const uint8_t* bgra_ = nullptr;
     AVFrame* target_ = nullptr;
     bool busy_ = false;
-    bool stop_ = false;
     int result_ = 0;
-    std::thread thread_;
 };
 
 class SoundAhead;
@@ -267,30 +289,15 @@ std::expected<void, WriterError> open_stream(MovieWriter::State& s, AVCodecConte
 // writes them and their packets come back to the caller, which alone writes to the file, so the
 // streams interleave as they would on one thread. Where no thread can be started, the sound is
 // encoded on the caller's.
-class SoundAhead {
+class SoundAhead : HelperThread {
   public:
-    explicit SoundAhead(MovieWriter::State& s) : s_(s) {
-        try {
-            thread_ = std::thread([this] { loop(); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~SoundAhead() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    SoundAhead(const SoundAhead&) = delete;
-    SoundAhead& operator=(const SoundAhead&) = delete;
+    explicit SoundAhead(MovieWriter::State& s) : s_(s) { start_thread([this] { loop(); }); }
+    ~SoundAhead() { stop(); }
 
     // Interleaved frames of the stream's channel count, copied.
     void push(std::span<const int16_t> samples) {
         std::vector<int16_t> chunk(samples.begin(), samples.end());
-        if (!thread_.joinable()) {
+        if (!running()) {
             work({std::move(chunk)}, false);
             return;
         }
@@ -303,7 +310,7 @@ class SoundAhead {
 
     // After the last samples: what the encoder holds comes out too.
     void end() {
-        if (!thread_.joinable()) {
+        if (!running()) {
             work({}, true);
             return;
         }
@@ -415,15 +422,11 @@ class SoundAhead {
 
     MovieWriter::State& s_;
     bool broken_ = false;  // the sound thread's own: nothing more is encoded after a failure
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<std::vector<int16_t>> queued_;
     std::vector<Packet> ready_;
     std::optional<WriterError> error_;
     bool ending_ = false;
     bool ended_ = false;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 }  // namespace

@@ -148,8 +148,6 @@ struct MovieWriter::State {
     bool converted = false;
     int64_t frames_written = 0;
 
-    std::vector<Packet> video_packets;
-
     // After begin() the sound encoder, its FIFO, frame and counts belong to the sound thread.
     AVCodecContext* sound = nullptr;
     AVRational sound_time_base{1, 1};
@@ -235,11 +233,10 @@ int encode_into(AVCodecContext* codec, AVFrame* frame, std::vector<Packet>& pack
     }
 }
 
-// Into the file, which interleaves the streams by time; the list is left empty.
+// Into the file, which interleaves the streams by time.
 std::expected<void, WriterError> write_packets(MovieWriter::State& s, AVStream* stream, AVRational time_base,
-                                               std::vector<Packet>& packets) {
-    std::vector<Packet> written = std::exchange(packets, {});
-    for (Packet& packet : written) {
+                                               std::vector<Packet> packets) {
+    for (Packet& packet : packets) {
         // One picture a packet without B-frames: each lasts one frame period.
         if (stream == s.video_stream)
             packet->duration = 1;
@@ -252,9 +249,10 @@ std::expected<void, WriterError> write_packets(MovieWriter::State& s, AVStream* 
 }
 
 std::expected<void, WriterError> encode(MovieWriter::State& s, AVFrame* frame) {
-    if (int rc = encode_into(s.video, frame, s.video_packets); rc < 0)
+    std::vector<Packet> packets;
+    if (int rc = encode_into(s.video, frame, packets); rc < 0)
         return failed(rc);
-    return write_packets(s, s.video_stream, s.video->time_base, s.video_packets);
+    return write_packets(s, s.video_stream, s.video->time_base, std::move(packets));
 }
 
 // The frame converted last, if it has not gone to the encoder yet.
@@ -617,7 +615,7 @@ std::expected<void, WriterError> MovieWriter::write_sound(std::span<const int16_
     auto ready = s.sound_ahead->take(false);
     if (!ready)
         return std::unexpected(ready.error());
-    return write_packets(s, s.sound_stream, s.sound_time_base, *ready);
+    return write_packets(s, s.sound_stream, s.sound_time_base, std::move(*ready));
 }
 
 std::expected<void, WriterError> MovieWriter::finish() {
@@ -633,7 +631,7 @@ std::expected<void, WriterError> MovieWriter::finish() {
         auto rest = s.sound_ahead->take(true);
         if (!rest)
             return std::unexpected(rest.error());
-        if (auto written = write_packets(s, s.sound_stream, s.sound_time_base, *rest); !written)
+        if (auto written = write_packets(s, s.sound_stream, s.sound_time_base, std::move(*rest)); !written)
             return written;
     }
     int rc = av_write_trailer(s.format);

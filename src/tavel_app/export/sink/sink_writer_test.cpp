@@ -82,13 +82,18 @@ struct Encoded {
     fs::path path;
 };
 
+// A new, empty file of that name among the test outputs, opened for writing (-1 if it cannot be).
+int new_output(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::remove(path);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+}
+
 // `padding` bytes of noise after each row of the frames handed over.
 fs::path encode(const std::string& name, const ExportSettings& s, const audio::core::AudioBuffer* sound,
                 uint64_t frames, size_t padding = 0) {
-    fs::create_directories(ZVP_TEST_OUTPUT);
     fs::path path = fs::path(ZVP_TEST_OUTPUT) / name;
-    fs::remove(path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = new_output(path);
     EXPECT_GE(fd, 0);
     auto sink = SinkWriter::open(fd, s, sound);
     EXPECT_TRUE(sink) << (sink ? "" : to_string(sink.error()));
@@ -248,10 +253,8 @@ TEST(SinkWriter, PaddedRowsEncodeAsPackedOnes) {
 TEST(SinkWriter, FrameBytesAreFreeOnReturnAndTheLastFrameIsKept) {
     auto settings = movie_settings(presets::VideoCodec::H264, false);
     settings.duration = Rational::make(3, 25);
-    fs::create_directories(ZVP_TEST_OUTPUT);
     fs::path reused = fs::path(ZVP_TEST_OUTPUT) / "reused.mp4";
-    fs::remove(reused);
-    int fd = ::open(reused.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = new_output(reused);
     ASSERT_GE(fd, 0);
     auto sink = SinkWriter::open(fd, settings, nullptr);
     ASSERT_TRUE(sink);
@@ -273,10 +276,7 @@ TEST(SinkWriter, FrameBytesAreFreeOnReturnAndTheLastFrameIsKept) {
 }
 
 TEST(SinkWriter, FrameChecks) {
-    fs::create_directories(ZVP_TEST_OUTPUT);
-    fs::path path = fs::path(ZVP_TEST_OUTPUT) / "checks.mp4";
-    fs::remove(path);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = new_output(fs::path(ZVP_TEST_OUTPUT) / "checks.mp4");
     ASSERT_GE(fd, 0);
     auto sink = SinkWriter::open(fd, movie_settings(presets::VideoCodec::H264, false), nullptr);
     ASSERT_TRUE(sink);

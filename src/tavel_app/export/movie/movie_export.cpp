@@ -220,35 +220,28 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
     return outcome;
 }
 
-void run_export_job(ExportJob job, ExportJobServices& services) {
+doc::jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, doc::jobs::JobHandle& handle) {
+    using doc::jobs::BodyEnd;
     class JobProgress : public ExportProgress {
       public:
-        explicit JobProgress(ExportJobServices& services) : services_(services) {}
-        void progress(float fraction) override { services_.set_progress(fraction); }
-        bool cancelled() override { return services_.cancel_requested(); }
+        explicit JobProgress(doc::jobs::JobHandle& handle) : handle_(handle) {}
+        void progress(float fraction) override { handle_.set_progress(fraction); }
+        bool cancelled() override { return handle_.is_cancelled(); }
 
       private:
-        ExportJobServices& services_;
+        doc::jobs::JobHandle& handle_;
     };
 
-    std::expected<ExportOutcome, ExportFailure> outcome = std::unexpected(ExportFailure{true, {}});
-    if (services.cancel_requested()) {
-        services.put_result(ExportJobServices::Result::Cancelled, {});
-    } else {
-        JobProgress progress(services);
-        outcome = export_movie(job.document, job.request, progress, job.sources);
-        if (outcome) {
-            services.put_result(ExportJobServices::Result::Done, {});
-            services.set_progress(1.0f);
-        } else if (outcome.error().cancelled) {
-            services.put_result(ExportJobServices::Result::Cancelled, {});
-        } else {
-            services.put_result(ExportJobServices::Result::Failed, outcome.error().reason);
-        }
-    }
-    services.notify_board();
-    services.send_outcome(std::move(outcome));
-    job = {};
+    if (handle.is_cancelled())
+        return {BodyEnd::Cancelled, {}, std::unexpected(ExportFailure{true, {}})};
+    JobProgress progress(handle);
+    ExportJobOutcome outcome = export_movie(std::move(job.document), job.request, progress, job.sources);
+    if (outcome)
+        return {BodyEnd::Finished, {}, std::move(outcome)};
+    if (outcome.error().cancelled)
+        return {BodyEnd::Cancelled, {}, std::move(outcome)};
+    std::string reason = outcome.error().reason;
+    return {BodyEnd::Failed, std::move(reason), std::move(outcome)};
 }
 
 }  // namespace tavel_app::export_::movie

@@ -9,6 +9,8 @@
 
 #include "audio/core/audio_buffer.h"
 #include "audio/core/audio_error.h"
+#include "doc/jobs/job.h"
+#include "doc/jobs/job_board.h"
 #include "tavel_app/document/document.h"
 #include "tavel_app/export/pipeline/frame_pipeline.h"
 #include "tavel_app/export/settings/settings.h"
@@ -69,28 +71,18 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
                                                          const ExportRequest& request, ExportProgress& progress,
                                                          const ExportSources& sources);
 
-// The job runner's services of one export job.
-class ExportJobServices {
-  public:
-    enum class Result : uint8_t { Done, Failed, Cancelled };
-    virtual ~ExportJobServices() = default;
-    virtual void set_progress(float fraction) = 0;
-    virtual bool cancel_requested() = 0;
-    // The job's result slot.
-    virtual void put_result(Result result, const std::string& reason) = 0;
-    // Tells the job board that this job has stored its result.
-    virtual void notify_board() = 0;
-    // The outcome for the editor task that waits for it; dropped when that task is gone.
-    virtual void send_outcome(std::expected<ExportOutcome, ExportFailure> outcome) = 0;
-};
-
 struct ExportJob {
     std::shared_ptr<const document::Document> document;
     ExportRequest request;
     ExportSources sources;
 };
 
-// The body of an export job's thread.
-void run_export_job(ExportJob job, ExportJobServices& services);
+using ExportJobOutcome = std::expected<ExportOutcome, ExportFailure>;
+
+// The body of an export job on the job board (doc::jobs::JobBoard::start_job): a job whose cancel
+// flag is already set ends cancelled without exporting; otherwise the export reports to the job's
+// handle. The board stores the end, notifies its listeners and sends the outcome to the waiting
+// task; the job's document, request and sources are released when the body returns.
+doc::jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, doc::jobs::JobHandle& handle);
 
 }  // namespace tavel_app::export_::movie

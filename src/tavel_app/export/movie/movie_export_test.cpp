@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 
+#include "doc/jobs/job_board.h"
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
@@ -278,47 +279,59 @@ TEST_F(MovieExport, ReplacesTheLinkedFileAndKeepsItsMode) {
     expect_only({"real.mp4", "link.mp4"});
 }
 
-class FakeJob : public ExportJobServices {
-  public:
-    void set_progress(float f) override { progress.push_back(f); }
-    bool cancel_requested() override { return cancel; }
-    void put_result(Result r, const std::string& why) override {
-        result = r;
-        reason = why;
-    }
-    void notify_board() override { notified = true; }
-    void send_outcome(std::expected<ExportOutcome, ExportFailure> o) override { outcome = std::move(o); }
-
-    bool cancel = false;
-    std::vector<float> progress;
-    std::optional<Result> result;
-    std::string reason;
-    bool notified = false;
-    std::optional<std::expected<ExportOutcome, ExportFailure>> outcome;
+// An export job on a job board whose thread is run here, once the test has had its say about
+// cancelling: what the board then shows of the job, what it announced and what the job sent.
+struct BoardRun {
+    doc::jobs::JobSnapshot job;
+    std::optional<uint64_t> notified;
+    std::optional<ExportJobOutcome> outcome;
 };
 
+BoardRun run_on_board(ExportJob job, bool cancel_first) {
+    std::function<void()> held;
+    doc::jobs::JobBoard board([&](std::string_view, std::function<void()> work) {
+        held = std::move(work);
+        return 0;
+    });
+    auto notices = board.listen();
+    auto started = board.start_job<ExportJobOutcome>("export", std::move(job), run_export_job);
+    if (cancel_first)
+        board.cancel(started.job->id);
+    held();
+    BoardRun run;
+    run.outcome = doc::jobs::wait_for_result(started.result);
+    run.job = board.snapshot().at(0);
+    run.notified = notices.try_receive();
+    return run;
+}
+
 TEST_F(MovieExport, JobStoresEachOutcome) {
+    using Kind = doc::jobs::JobStatus::Kind;
     auto job_for = [&](const std::string& choice, const fs::path& target) {
         return ExportJob{one_second_sequence(), {{}, target.string(), presets::export_choice_by_id(choice), false},
                          stand_ins_.sources()};
     };
-    FakeJob cancelled;
-    cancelled.cancel = true;
-    run_export_job(job_for("audio", folder_ / "a.m4a"), cancelled);
-    EXPECT_EQ(cancelled.result, ExportJobServices::Result::Cancelled);
-    EXPECT_TRUE(cancelled.progress.empty());
-    EXPECT_TRUE(cancelled.notified);
+    // Cancelled before it starts: the export is not even begun.
+    ExportJob cancelled_job = job_for("audio", folder_ / "a.m4a");
+    bool mixed = false;
+    cancelled_job.sources.sound = [&mixed, sound = cancelled_job.sources.sound](auto&&... args) {
+        mixed = true;
+        return sound(std::forward<decltype(args)>(args)...);
+    };
+    BoardRun cancelled = run_on_board(std::move(cancelled_job), true);
+    EXPECT_EQ(cancelled.job.status.kind, Kind::Cancelled);
+    EXPECT_EQ(cancelled.job.progress, 0.0f);
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(cancelled.notified, cancelled.job.id);
     ASSERT_TRUE(cancelled.outcome && !*cancelled.outcome);
 
-    FakeJob failed;
-    run_export_job(job_for("master_4k", folder_ / "b.mp4"), failed);
-    EXPECT_EQ(failed.result, ExportJobServices::Result::Failed);
-    EXPECT_EQ(failed.reason, "the operating system has no codec for this: MOV export needs macOS; choose MP4");
+    BoardRun failed = run_on_board(job_for("master_4k", folder_ / "b.mp4"), false);
+    EXPECT_EQ(failed.job.status.kind, Kind::Failed);
+    EXPECT_EQ(failed.job.status.reason, "the operating system has no codec for this: MOV export needs macOS; choose MP4");
 
-    FakeJob done;
-    run_export_job(job_for("audio", folder_ / "c.m4a"), done);
-    EXPECT_EQ(done.result, ExportJobServices::Result::Done);
-    EXPECT_EQ(done.progress.back(), 1.0f);
+    BoardRun done = run_on_board(job_for("audio", folder_ / "c.m4a"), false);
+    EXPECT_EQ(done.job.status.kind, Kind::Finished);
+    EXPECT_EQ(done.job.progress, 1.0f);
     ASSERT_TRUE(done.outcome && *done.outcome);
     EXPECT_EQ((*done.outcome)->target, (folder_ / "c.m4a").string());
     expect_only({"c.m4a"});

@@ -53,7 +53,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
 # <target>:<seed folder>; fuzz_<target> is the program in build-fuzz/fuzz/.
 FUZZ_TARGETS := \
-  package_reader:src/tavel_app/document/package/testdata/fuzz \
+  package_reader:src/document/package/testdata/fuzz \
   json:src/json/testdata/fuzz \
   vector_outline:src/vector/testdata/fuzz \
   cube_lut:src/color-core/lut/testdata/fuzz \
@@ -61,7 +61,7 @@ FUZZ_TARGETS := \
   movie_reader:src/tavel_app/media/movie/testdata/fuzz \
   psd_reader:src/tavel_app/media/still/psd/testdata/fuzz \
   decode_still:src/tavel_app/media/still/decode/testdata/fuzz \
-  document_json:src/tavel_app/document/testdata/fuzz \
+  document_json:src/document/testdata/fuzz \
   captions:src/tavel_app/interchange/captions/testdata/fuzz \
   fcpxml:src/tavel_app/interchange/fcpxml/testdata/fuzz \
   xmeml:src/tavel_app/interchange/xmeml/testdata/fuzz \

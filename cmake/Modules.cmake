@@ -1,5 +1,5 @@
 # A folder under src/ is a module: one static library named after its path
-# (src/tavel_app/document/time -> tavel_app_document_time) and one test program.
+# (src/document/time -> document_time) and one test program.
 set(ZVP_SRC_DIR ${PROJECT_SOURCE_DIR}/src)
 
 # zvp_module(<target> SOURCES <files> [DEPS <public deps>] [PRIVATE_DEPS <deps>])

@@ -26,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace doc = tavel_app::document;
+namespace doc = document;
 using audio::core::AudioBuffer;
 
 constexpr uint32_t kRate = 48000;

@@ -10,13 +10,13 @@
 
 #include "../side_by_side.h"
 #include "json/json.h"
-#include "tavel_app/document/document_json.h"
-#include "tavel_app/document/validate.h"
+#include "document/document_json.h"
+#include "document/validate.h"
 #include "synthetic_document.h"
 
 namespace {
 
-using namespace tavel_app::document;
+using namespace document;
 using bench_document::synthetic_document;
 
 const std::string& document_text() {

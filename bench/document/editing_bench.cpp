@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "synthetic_document.h"
-#include "tavel_app/document/kept_bytes.h"
-#include "tavel_app/document/package/open.h"
-#include "tavel_app/document/package/save.h"
-#include "tavel_app/document/transcript.h"
-#include "tavel_app/document/validate.h"
+#include "document/kept_bytes.h"
+#include "document/package/open.h"
+#include "document/package/save.h"
+#include "document/transcript.h"
+#include "document/validate.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/remove.h"
@@ -39,11 +39,11 @@
 
 namespace {
 
-using namespace tavel_app::document;
+using namespace document;
 using namespace tavel_app::editor;
 using commands::EditError;
 using commands::IdCounter;
-using tavel_app::document::time::Rational;
+using document::time::Rational;
 
 // The synthetic document of `clips` clips over its 50 tracks, with `words` words of transcript
 // kept in its sequence.

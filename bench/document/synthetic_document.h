@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 
 namespace bench_document {
 
-using namespace tavel_app::document;
+using namespace document;
 using time::Rational;
 
 inline constexpr int kTracks = 50;

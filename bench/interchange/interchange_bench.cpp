@@ -12,7 +12,7 @@
 #include <pugixml.hpp>
 
 #include "json/json.h"
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/edl/edl_reader.h"
 #include "tavel_app/interchange/edl/edl_writer.h"

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace doc = tavel_app::document;
+namespace doc = document;
 using audio::core::AudioBuffer;
 using audio::engine::AudioEngine;
 using audio::engine::EngineCommand;

@@ -70,7 +70,7 @@ const Model& big_model() {
     return model;
 }
 
-class NoProgress final : public doc::jobs::ProgressSink {
+class NoProgress final : public jobs::ProgressSink {
   public:
     void set_progress(float) override {}
     bool is_cancelled() const override { return false; }

@@ -12,16 +12,16 @@
 
 #include "../side_by_side.h"
 #include "json/json.h"
-#include "tavel_app/document/document_json.h"
-#include "tavel_app/document/package/journal.h"
-#include "tavel_app/document/package/open.h"
-#include "tavel_app/document/package/save.h"
-#include "tavel_app/document/project_files.h"
+#include "document/document_json.h"
+#include "document/package/journal.h"
+#include "document/package/open.h"
+#include "document/package/save.h"
+#include "document/project_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace tavel_app::document;
+using namespace document;
 
 constexpr size_t kClips = 10'000;
 

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "compositor/cpu/cpu_compositor.h"
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/render/setup/compositions.h"
 
 namespace {
 
-namespace doc = tavel_app::document;
+namespace doc = document;
 namespace setup = tavel_app::render::setup;
 using doc::time::Rational;
 

@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-#include "ml/speech/loading.h"
-#include "ml/speech/recognizer.h"
-#include "ml/speech/test_model.h"
+#include "shell/ml/speech/loading.h"
+#include "shell/ml/speech/recognizer.h"
+#include "shell/ml/speech/test_model.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace ml::speech;
+using namespace shell::ml::speech;
 
 fs::path work() {
     static const fs::path folder = [] {
@@ -61,7 +61,7 @@ const Input& input() {
     return made;
 }
 
-class NoStop final : public doc::jobs::ProgressSink {
+class NoStop final : public jobs::ProgressSink {
   public:
     void set_progress(float) override {}
     bool is_cancelled() const override { return false; }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/time/detail.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/time/timecode.h"
+#include "document/time/detail.h"
+#include "document/time/rational.h"
+#include "document/time/timecode.h"
 
 namespace {
 
-using namespace tavel_app::document::time;
+using namespace document::time;
 
 std::vector<Rational> sample_times() {
     std::vector<Rational> out;

@@ -40,14 +40,14 @@ std::expected<std::uint32_t, ParseError> read_version(Reader& reader) {
     return static_cast<std::uint32_t>(value->as_unsigned());
 }
 
-std::expected<tavel_app::document::time::Rational, ParseError> read_at(Reader& reader) {
+std::expected<document::time::Rational, ParseError> read_at(Reader& reader) {
     const std::size_t at = reader.offset();
     auto value = reader.read_value();
     if (!value)
         return std::unexpected(value.error());
     if (!value->is_string())
         return std::unexpected(reader.error_at(at, "\"at\" must be a string"));
-    auto time = tavel_app::document::time::parse_rational_seconds(value->as_string());
+    auto time = document::time::parse_rational_seconds(value->as_string());
     if (!time)
         return std::unexpected(reader.error_at(at, tavel_app::media::error::to_string(time.error())));
     return *time;
@@ -61,7 +61,7 @@ std::expected<Request, ParseError> read_object(Reader& reader) {
     // A member's meaning depends on the type, which may come last: read both candidates, judge
     // them once the type is known (a repeated member counts only when it is the kind's own).
     std::optional<std::expected<std::uint32_t, ParseError>> version;
-    std::optional<std::expected<tavel_app::document::time::Rational, ParseError>> at;
+    std::optional<std::expected<document::time::Rational, ParseError>> at;
     int versions = 0;
     int ats = 0;
     std::optional<ParseError> repeated_version;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 #include "tavel_app/media/error/media_error.h"
 
 namespace muxling {
@@ -26,7 +26,7 @@ struct Hello {
 };
 struct Probe {};
 struct Frame {
-    tavel_app::document::time::Rational at;
+    document::time::Rational at;
 };
 struct Shutdown {};
 using Request = std::variant<Hello, Probe, Frame, Shutdown>;

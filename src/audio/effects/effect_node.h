@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "audio/effects/automation.h"
-#include "tavel_app/document/audio_effect.h"
+#include "document/audio_effect.h"
 
 namespace audio::effects {
 
-using tavel_app::document::AudioEffect;
-namespace doc = tavel_app::document;
+using document::AudioEffect;
+namespace doc = document;
 
 // One effect of a rack: the effect with its settings, their automation by parameter index (session
 // frames) and whether it runs.

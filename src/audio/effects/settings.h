@@ -11,13 +11,13 @@
 #include <utility>
 #include <variant>
 
-#include "tavel_app/document/audio_effect.h"
+#include "document/audio_effect.h"
 
 // The ranges of the effect settings, and the three ways they are enforced: the session checks
 // refuse a value outside them, the node builder clamps it, and a live change clamps and rounds it.
 namespace audio::effects {
 
-using tavel_app::document::AudioEffect;
+using document::AudioEffect;
 
 struct SettingRange {
     float lo;

@@ -9,12 +9,12 @@
 #include <numbers>
 
 #include "platform/allocation_count/allocation_count.h"
-#include "tavel_app/document/shared.h"
+#include "document/shared.h"
 
 namespace audio::engine {
 namespace {
 
-namespace doc = tavel_app::document;
+namespace doc = document;
 using core::AudioBuffer;
 using graph::SoundTable;
 using session::AudioSession;

@@ -13,7 +13,7 @@
 namespace audio::graph {
 namespace {
 
-namespace doc = tavel_app::document;
+namespace doc = document;
 using session::MixBus;
 using session::MixClip;
 using session::MixPoint;

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "audio/effects/settings.h"
-#include "tavel_app/document/text_chars.h"
+#include "document/text_chars.h"
 
 namespace audio::session {
 namespace {
@@ -144,7 +144,7 @@ std::expected<void, AudioError> check_session(const AudioSession& session) {
         const MixTrack& track = *shared;
         if (!track_ids.insert(track.id).second) return damaged("two tracks share an id");
         if (track.channels != 1 && track.channels != 2) return damaged("tracks are mono or stereo");
-        if (tavel_app::document::count_chars(track.name) > kMaxName)
+        if (document::count_chars(track.name) > kMaxName)
             return std::unexpected(AudioError::limit("track name too long"));
         if (track.output && !has_bus(bus_ids, *track.output)) return damaged("a track goes to a missing bus");
         if (auto ok = check_racks_and_sends(kMaxRack, kMaxSends, bus_ids, track.rack, track.sends, automation); !ok)
@@ -159,7 +159,7 @@ std::expected<void, AudioError> check_session(const AudioSession& session) {
             if (!within(clip->stretch, 0.1, 10) || !(std::fabs(clip->pitch) <= 36))
                 return damaged("clip stretch or pitch out of range");
             if (!within(clip->gain_db, -144, 24)) return damaged("clip gain out of range");
-            if (clip->start > UINT64_MAX - clip->length || tavel_app::document::count_chars(clip->name) > kMaxName)
+            if (clip->start > UINT64_MAX - clip->length || document::count_chars(clip->name) > kMaxName)
                 return damaged("clip out of range");
         }
     }

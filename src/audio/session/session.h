@@ -10,7 +10,7 @@
 #include "audio/core/audio_buffer.h"
 #include "audio/core/audio_error.h"
 #include "audio/effects/effect_node.h"
-#include "tavel_app/document/shared.h"
+#include "document/shared.h"
 
 // The description of a mix, as the mixdown and the monitor build it and as compilation checks it.
 // Times are frames at the session's rate; volumes in dB; pan -1 (left) .. 1 (right).
@@ -20,8 +20,8 @@ using core::AudioError;
 using core::SoundLimits;
 using effects::MixPoint;
 using effects::RackEntry;
-using tavel_app::document::Shared;
-using tavel_app::document::SharedList;
+using document::Shared;
+using document::SharedList;
 
 struct LoudnessTarget {
     double target = -23.0;  // LUFS

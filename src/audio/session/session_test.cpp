@@ -9,7 +9,7 @@
 namespace audio::session {
 namespace {
 
-namespace doc = tavel_app::document;
+namespace doc = document;
 
 MixClip clip(uint64_t media) {
     MixClip c;

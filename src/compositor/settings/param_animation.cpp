@@ -16,11 +16,11 @@ using animation::AnimatedScalar;
 using animation::Animation;
 using animation::AnimationKey;
 using animation::KeyInterpolation;
-using tavel_app::document::Interpolation;
-using tavel_app::document::Keyframe;
-using tavel_app::document::Param;
-using tavel_app::document::ParamMap;
-using tavel_app::document::ParamValue;
+using document::Interpolation;
+using document::Keyframe;
+using document::Param;
+using document::ParamMap;
+using document::ParamValue;
 
 constexpr double kThird = 1.0 / 3.0;
 constexpr double kLargest = std::numeric_limits<double>::max();

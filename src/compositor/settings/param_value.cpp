@@ -5,8 +5,8 @@
 
 namespace compositor::settings {
 
-double param_value_clamped(const tavel_app::document::ParamMap& settings, const ParamSpec& spec,
-                           tavel_app::document::time::Rational time) {
+double param_value_clamped(const document::ParamMap& settings, const ParamSpec& spec,
+                           document::time::Rational time) {
     double value = spec.default_value;
     if (auto found = settings.find(spec.name); found != settings.end()) value = found->second.number_at(time);
     if (!std::isfinite(value)) return spec.default_value;

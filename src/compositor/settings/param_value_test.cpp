@@ -7,11 +7,11 @@
 namespace compositor::settings {
 namespace {
 
-using tavel_app::document::Keyframe;
-using tavel_app::document::Param;
-using tavel_app::document::ParamMap;
-using tavel_app::document::ParamValue;
-using tavel_app::document::time::Rational;
+using document::Keyframe;
+using document::Param;
+using document::ParamMap;
+using document::ParamValue;
+using document::time::Rational;
 
 TEST(ParamValueClamped, ReadsClampsAndFallsBack) {
     const ParamSpec spec{"strength", 0, 100, 40};

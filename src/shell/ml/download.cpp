@@ -28,7 +28,7 @@ using UKind = UpdateError::Kind;
 class Transfers {
   public:
     // False when cancelled while waiting.
-    bool acquire(const fs::path& place, doc::jobs::ProgressSink& progress) {
+    bool acquire(const fs::path& place, jobs::ProgressSink& progress) {
         std::unique_lock guard(lock_);
         while (busy_.contains(place)) {
             if (progress.is_cancelled()) {
@@ -127,7 +127,7 @@ class PartialFile {
 // checksum in one pass.
 class FileSink final : public platform::http::ResponseSink {
   public:
-    FileSink(PartialFile& file, uint64_t size, uint64_t completed, float total, doc::jobs::ProgressSink& progress)
+    FileSink(PartialFile& file, uint64_t size, uint64_t completed, float total, jobs::ProgressSink& progress)
         : file_(file), size_(size), completed_(completed), total_(total), progress_(progress) {
         crypto_hash_sha256_init(&hash_);
     }
@@ -176,7 +176,7 @@ class FileSink final : public platform::http::ResponseSink {
     uint64_t size_;
     uint64_t completed_;
     float total_;
-    doc::jobs::ProgressSink& progress_;
+    jobs::ProgressSink& progress_;
     crypto_hash_sha256_state hash_;
     uint64_t received_ = 0;
     std::optional<UpdateError> failure_;
@@ -207,7 +207,7 @@ struct Pair {
 // afterwards unless moving it into place failed.
 std::expected<void, ModelError> fetch_one(const fs::path& dir, const std::string& base_url, const Pair& pair,
                                           const update::WebAgent& client, uint64_t completed, float total,
-                                          doc::jobs::ProgressSink& progress) {
+                                          jobs::ProgressSink& progress) {
     const Model& model = *pair.model;
     const ModelFile& file = *pair.file;
     PartialFile partial(dir / ".partial" /
@@ -258,7 +258,7 @@ std::expected<void, ModelError> fetch_one(const fs::path& dir, const std::string
 std::expected<void, ModelError> download_model_file(const fs::path& dir, const std::string& base_url,
                                                     const Model& model, const std::vector<Model>& models,
                                                     const update::WebAgent& client,
-                                                    doc::jobs::ProgressSink& progress) {
+                                                    jobs::ProgressSink& progress) {
     if (!runs_here(model, models)) {
         return std::unexpected(ModelError::of(ModelError::Kind::NotForThisComputer, model.id));
     }
@@ -312,8 +312,8 @@ std::expected<void, ModelError> download_model_file(const fs::path& dir, const s
     return {};
 }
 
-doc::jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, doc::jobs::JobHandle& handle) {
-    using doc::jobs::BodyEnd;
+jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, jobs::JobHandle& handle) {
+    using jobs::BodyEnd;
     using Kind = DownloadOutcome::Kind;
     if (handle.is_cancelled()) {
         return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}}};
@@ -331,7 +331,7 @@ doc::jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request,
     return {BodyEnd::Failed, text, {Kind::Failed, text}};
 }
 
-doc::jobs::StartedJob<DownloadOutcome> start_download_job(doc::jobs::JobBoard& board, DownloadRequest request) {
+jobs::StartedJob<DownloadOutcome> start_download_job(jobs::JobBoard& board, DownloadRequest request) {
     std::string name = fmt::format("download {}", request.model.id);
     return board.start_job<DownloadOutcome>(name, std::move(request), run_download_job);
 }

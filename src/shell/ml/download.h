@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "doc/jobs/job_board.h"
-#include "doc/jobs/progress_sink.h"
+#include "jobs/job_board.h"
+#include "jobs/progress_sink.h"
 #include "shell/ml/catalogue.h"
 #include "shell/ml/model_error.h"
 #include "shell/update/web.h"
@@ -20,7 +20,7 @@ std::expected<void, ModelError> download_model_file(const std::filesystem::path&
                                                     const std::string& base_url, const Model& model,
                                                     const std::vector<Model>& models,
                                                     const update::WebAgent& client,
-                                                    doc::jobs::ProgressSink& progress);
+                                                    jobs::ProgressSink& progress);
 
 // The outcome a download job hands to the UI.
 struct DownloadOutcome {
@@ -39,9 +39,9 @@ struct DownloadRequest {
 
 // The download job's body: ends cancelled when stopped before it began, else runs the download
 // over an HTTPS-only client and ends finished, cancelled or failed with the error's text.
-doc::jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, doc::jobs::JobHandle& handle);
+jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, jobs::JobHandle& handle);
 
 // Starts the job "download {id}" on the board.
-doc::jobs::StartedJob<DownloadOutcome> start_download_job(doc::jobs::JobBoard& board, DownloadRequest request);
+jobs::StartedJob<DownloadOutcome> start_download_job(jobs::JobBoard& board, DownloadRequest request);
 
 }  // namespace shell::ml

@@ -39,7 +39,7 @@ std::string read_text(const fs::path& path) {
 }
 
 // Progress as a job would see it, with a stop asked for after a number of reports.
-class Progress final : public doc::jobs::ProgressSink {
+class Progress final : public jobs::ProgressSink {
   public:
     explicit Progress(int stop_after = -1) : stop_after_(stop_after) {}
     void set_progress(float fraction) override {
@@ -355,7 +355,7 @@ TEST_F(Download, TheJobEndsWithTheDownloadsOutcome) {
     // The job threads are joined before the test ends: one still ending when the process does
     // would leave its OpenSSL thread state to the leak check.
     std::vector<std::thread> threads;
-    doc::jobs::JobBoard board([&threads](std::string_view, std::function<void()> work) {
+    jobs::JobBoard board([&threads](std::string_view, std::function<void()> work) {
         threads.emplace_back(std::move(work));
         return 0;
     });
@@ -373,18 +373,18 @@ TEST_F(Download, TheJobEndsWithTheDownloadsOutcome) {
     // The job's own client has no test authority switch other than the test build's; the
     // checksum failure shows the job's failed status and text.
     auto started = start_download_job(board, request(server().base("ok")));
-    auto outcome = doc::jobs::wait_for_result(started.result);
+    auto outcome = jobs::wait_for_result(started.result);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->kind, DownloadOutcome::Kind::Failed);
     EXPECT_EQ(outcome->text, "the model file f0 does not match its checksum");
     auto jobs = board.snapshot();
     EXPECT_EQ(jobs[0].name, "download dl-job");
-    EXPECT_EQ(jobs[0].status, doc::jobs::JobStatus::failed(outcome->text));
+    EXPECT_EQ(jobs[0].status, jobs::JobStatus::failed(outcome->text));
 
     publish(model, {"job file"});
     auto finished = start_download_job(board, request(server().base("ok")));
-    EXPECT_EQ(doc::jobs::wait_for_result(finished.result)->kind, DownloadOutcome::Kind::Finished);
-    EXPECT_EQ(board.snapshot()[1].status, doc::jobs::JobStatus::finished());
+    EXPECT_EQ(jobs::wait_for_result(finished.result)->kind, DownloadOutcome::Kind::Finished);
+    EXPECT_EQ(board.snapshot()[1].status, jobs::JobStatus::finished());
     EXPECT_EQ(board.snapshot()[1].progress, 1.0f);
 }
 

@@ -13,13 +13,13 @@ namespace shell::selftest {
 namespace {
 
 namespace cmd = tavel_app::editor::commands;
-using tavel_app::document::time::Rational;
+using document::time::Rational;
 
 }  // namespace
 
 std::unexpected<std::string> refused(cmd::EditError e) { return std::unexpected(std::string(cmd::edit_error_text(e))); }
 
-std::expected<const tavel_app::document::Clip*, std::string> first_clip_on(const tavel_app::document::Document& document,
+std::expected<const document::Clip*, std::string> first_clip_on(const document::Document& document,
                                                                           std::uint64_t track_id, std::string_view missing) {
     const auto* sequence = cmd::find_active_sequence(document);
     if (!sequence)

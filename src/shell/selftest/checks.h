@@ -15,11 +15,11 @@ std::unexpected<std::string> refused(tavel_app::editor::commands::EditError e);
 
 // The first clip of the fixture's track in the active sequence; `missing` names it when the track
 // has none.
-std::expected<const tavel_app::document::Clip*, std::string> first_clip_on(const tavel_app::document::Document& document,
+std::expected<const document::Clip*, std::string> first_clip_on(const document::Document& document,
                                                                           std::uint64_t track_id, std::string_view missing);
 
 // A frame cache holding the document's media locations, as the drawing and export checks use.
-std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const tavel_app::document::Document& document);
+std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const document::Document& document);
 
 CheckResult check_cut_and_ripple_delete(const CheckOperations& ops);
 CheckResult check_insert_overwrite_lift_extract(const CheckOperations& ops);

@@ -23,7 +23,7 @@ namespace shell::selftest {
 namespace {
 
 namespace cmd = tavel_app::editor::commands;
-namespace doc = tavel_app::document;
+namespace doc = document;
 using doc::time::Rational;
 using l10n::EditorText;
 
@@ -81,7 +81,7 @@ std::expected<std::vector<std::uint64_t>, std::string> place(doc::Document& docu
 
 }  // namespace
 
-std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document) {
+std::expected<FixtureTracks, std::string> fixture_tracks(const document::Document& document) {
     const auto* sequence = cmd::find_active_sequence(document);
     if (!sequence)
         return std::unexpected(std::string("no sequence"));

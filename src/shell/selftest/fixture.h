@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 
 namespace shell::selftest {
 
@@ -14,7 +14,7 @@ namespace shell::selftest {
 struct FixtureTracks {
     std::uint64_t v1, v2, a1, a2;
 };
-std::expected<FixtureTracks, std::string> fixture_tracks(const tavel_app::document::Document& document);
+std::expected<FixtureTracks, std::string> fixture_tracks(const document::Document& document);
 
 // One shot of the demo: 1280 × 720 RGB bytes of a night sky with an aurora band over land and a lake.
 std::vector<std::uint8_t> shot_still(int n, float aurora_tint, float dawn_glow);
@@ -22,6 +22,6 @@ std::vector<std::uint8_t> shot_still(int n, float aurora_tint, float dawn_glow);
 // Builds the demo project inside the folder (made when missing): four generated stills, a
 // narration and a music track written as WAV files, a title, captions, markers and transitions,
 // with the texts of the current language. The first failure's text otherwise.
-std::expected<tavel_app::document::Document, std::string> selftest_fixture(const std::filesystem::path& folder);
+std::expected<document::Document, std::string> selftest_fixture(const std::filesystem::path& folder);
 
 }  // namespace shell::selftest

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "shell/selftest/checks.h"
-#include "tavel_app/document/package/open.h"
-#include "tavel_app/document/package/save.h"
+#include "document/package/open.h"
+#include "document/package/save.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/export/movie/movie_export.h"
 #include "tavel_app/export/presets/presets.h"
@@ -19,8 +19,8 @@ namespace shell::selftest {
 namespace {
 
 namespace cmd = tavel_app::editor::commands;
-namespace package = tavel_app::document::package;
-using tavel_app::document::time::Rational;
+namespace package = document::package;
+using document::time::Rational;
 
 // The check only needs the film; progress is not watched and nothing asks to stop.
 struct QuietProgress : tavel_app::export_::movie::ExportProgress {
@@ -63,7 +63,7 @@ CheckResult check_files(const CheckOperations& ops) {
         return std::unexpected(std::string("the saved project came back different"));
 
     const auto* sequence = cmd::find_active_sequence(doc);
-    std::vector<tavel_app::document::Caption> captions;
+    std::vector<document::Caption> captions;
     if (sequence)
         for (const auto& c : *sequence->captions)
             captions.push_back(*c);
@@ -101,12 +101,12 @@ CheckResult check_export(const CheckOperations& ops) {
     sequence->video.height = 180;
     auto cache = check_media_cache(doc);
     tavel_app::export_::movie::ExportRequest request;
-    request.range = tavel_app::document::time::TimeRange{Rational::integer(0), Rational::integer(1)};
+    request.range = document::time::TimeRange{Rational::integer(0), Rational::integer(1)};
     request.target = film.string();
     request.choice = tavel_app::export_::presets::export_choice_by_id("web_small");
     request.burn_captions = true;
     QuietProgress progress;
-    auto exported = ops.export_movie(std::make_shared<const tavel_app::document::Document>(doc), request, progress,
+    auto exported = ops.export_movie(std::make_shared<const document::Document>(doc), request, progress,
                                      tavel_app::export_::sources::sequence_sources(cache));
     if (!exported)
         return std::unexpected(exported.error().cancelled ? std::string("cancelled") : exported.error().reason);

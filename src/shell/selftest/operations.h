@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "shell/selftest/fixture.h"
-#include "tavel_app/document/package/open.h"
-#include "tavel_app/document/package/save.h"
+#include "document/package/open.h"
+#include "document/package/save.h"
 #include "tavel_app/editor/commands/effects.h"
 #include "tavel_app/editor/commands/placing.h"
 #include "tavel_app/editor/commands/remove.h"
@@ -40,12 +40,12 @@ struct CheckOperations {
     // Frame as PNG, save and open, SRT and FCPXML.
     std::function<decltype(tavel_app::export_::still::export_still_frame)> export_still_frame =
         tavel_app::export_::still::export_still_frame;
-    std::function<decltype(tavel_app::document::package::write_document_json)> write_document_json =
-        tavel_app::document::package::write_document_json;
-    std::function<decltype(tavel_app::document::package::save_project_file)> save_project_file =
-        tavel_app::document::package::save_project_file;
-    std::function<decltype(tavel_app::document::package::open_project_file)> open_project_file =
-        tavel_app::document::package::open_project_file;
+    std::function<decltype(document::package::write_document_json)> write_document_json =
+        document::package::write_document_json;
+    std::function<decltype(document::package::save_project_file)> save_project_file =
+        document::package::save_project_file;
+    std::function<decltype(document::package::open_project_file)> open_project_file =
+        document::package::open_project_file;
     std::function<decltype(tavel_app::interchange::captions::export_captions)> export_captions =
         tavel_app::interchange::captions::export_captions;
     std::function<decltype(tavel_app::interchange::captions::import_captions)> import_captions =

@@ -19,7 +19,7 @@ namespace shell::selftest {
 namespace {
 
 namespace cmd = tavel_app::editor::commands;
-using tavel_app::document::time::Rational;
+using document::time::Rational;
 
 struct CheckPicture {
     std::uint32_t width = 0, height = 0;
@@ -28,7 +28,7 @@ struct CheckPicture {
 
 }  // namespace
 
-std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const tavel_app::document::Document& document) {
+std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const document::Document& document) {
     auto cache = tavel_app::media::cache::MediaCache::create(268'435'456);
     const auto& media = *document.timeline.media;
     auto located = cmd::locate_media_files(media, std::nullopt);
@@ -37,13 +37,13 @@ std::shared_ptr<tavel_app::media::cache::MediaCache> check_media_cache(const tav
     return cache;
 }
 
-std::expected<CheckPicture, std::string> draw_check_frame(const tavel_app::document::Document& document, double seconds) {
+std::expected<CheckPicture, std::string> draw_check_frame(const document::Document& document, double seconds) {
     auto cache = check_media_cache(document);
     const auto* sequence = cmd::find_active_sequence(document);
     if (!sequence)
         return std::unexpected(std::string("no sequence"));
     const Rational time = milliseconds_time(seconds);
-    auto project = std::make_shared<const tavel_app::document::Project>(document.timeline);
+    auto project = std::make_shared<const document::Project>(document.timeline);
     const auto composition =
         tavel_app::render::setup::build_frame_composition(project, *sequence, time, cache, 0.25, false);
     compositor::cpu::CpuCompositor compositor(compositor::processor::processor_parts());
@@ -61,7 +61,7 @@ CheckResult check_matte_and_dissolve(const CheckOperations& ops) {
     auto doc = fixture->document;
     const FixtureTracks& tracks = fixture->tracks;
     auto matte = ops.insert_generated_clip(doc, tracks.v2, Rational::integer(8), 2,
-                                            tavel_app::document::ClipSource::color({1, 0, 0, 1}), "Red");
+                                            document::ClipSource::color({1, 0, 0, 1}), "Red");
     if (!matte)
         return refused(matte.error());
     doc = std::move(matte->document);

@@ -21,7 +21,7 @@
 
 namespace shell::selftest {
 
-using tavel_app::document::time::Rational;
+using document::time::Rational;
 
 const std::vector<Check>& check_table() {
     static const std::vector<Check> table = {
@@ -135,9 +135,9 @@ std::expected<CheckFixture, std::string> make_check_fixture(std::string_view wor
 }
 
 
-std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& document, std::uint64_t sequence_id,
+std::vector<ClipSpan> track_clip_spans(const document::Document& document, std::uint64_t sequence_id,
                                        std::uint64_t track_id) {
-    const tavel_app::document::Sequence* sequence = nullptr;
+    const document::Sequence* sequence = nullptr;
     for (const auto& s : *document.timeline.sequences)
         if (s->id == sequence_id)
             sequence = &*s;
@@ -154,7 +154,7 @@ std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& docu
     return spans;
 }
 
-Rational sequence_length(std::uint64_t track_id, const tavel_app::document::Document& document, std::uint64_t sequence_id) {
+Rational sequence_length(std::uint64_t track_id, const document::Document& document, std::uint64_t sequence_id) {
     Rational longest = Rational::integer(0);
     for (const auto& span : track_clip_spans(document, sequence_id, track_id))
         if (longest < span.end)

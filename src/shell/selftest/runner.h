@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "shell/selftest/fixture.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 
 namespace shell::selftest {
 
@@ -56,7 +56,7 @@ std::string report_text(const std::vector<CheckOutcome>& outcomes);
 
 struct CheckFixture {
     std::filesystem::path folder;
-    tavel_app::document::Document document;
+    document::Document document;
     FixtureTracks tracks;
 };
 // A fresh fixture from the operations' builder in "tavel-selftest-{word}-{pid}" under the
@@ -65,17 +65,17 @@ std::expected<CheckFixture, std::string> make_check_fixture(std::string_view wor
 
 
 struct ClipSpan {
-    tavel_app::document::time::Rational start, end;
+    document::time::Rational start, end;
 };
-std::vector<ClipSpan> track_clip_spans(const tavel_app::document::Document& document, std::uint64_t sequence_id,
+std::vector<ClipSpan> track_clip_spans(const document::Document& document, std::uint64_t sequence_id,
                                        std::uint64_t track_id);
-tavel_app::document::time::Rational sequence_length(std::uint64_t track_id, const tavel_app::document::Document& document,
+document::time::Rational sequence_length(std::uint64_t track_id, const document::Document& document,
                                                     std::uint64_t sequence_id);
 
 void remove_check_folder(const std::filesystem::path& folder);
 
 // A time's debug form: "Time { num: 19, den: 2 }".
-std::string time_debug(tavel_app::document::time::Rational t);
+std::string time_debug(document::time::Rational t);
 // The shortest decimal form that reads back as the same number ("1", "0.25").
 std::string shortest(double value);
 // Numbers as a list, each with a fractional part ("[12.5, 130.25, 90.0]").

@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace cmd = tavel_app::editor::commands;
-using tavel_app::document::Document;
-using tavel_app::document::time::Rational;
+using document::Document;
+using document::time::Rational;
 using platform::test_tools::have_tool;
 using platform::test_tools::run_tool;
 
@@ -231,7 +231,7 @@ CheckOperations on_the_shared_fixture() {
 
 // Each check, given one broken operation, fails with its own text.
 TEST_F(SelfTest, EachBrokenOperationFailsItsCheck) {
-    using tavel_app::document::Sequence;
+    using document::Sequence;
     struct Case {
         const char* check;
         std::string failure;      // a pattern
@@ -263,7 +263,7 @@ TEST_F(SelfTest, EachBrokenOperationFailsItsCheck) {
          [](CheckOperations& ops) {
              // The matte's track moves under the stills.
              ops.insert_generated_clip = [](const Document& d, std::uint64_t track, Rational start, std::uint32_t seconds,
-                                            tavel_app::document::ClipSource source, std::string name) {
+                                            document::ClipSource source, std::string name) {
                  auto placed = cmd::insert_generated_clip(d, track, start, seconds, std::move(source), std::move(name));
                  if (placed) {
                      auto& tracks = cmd::active_sequence_for_edit(placed->document)->video_tracks.make_mut();
@@ -282,13 +282,13 @@ TEST_F(SelfTest, EachBrokenOperationFailsItsCheck) {
          }},
         {"Blur", "the blur did not soften the picture", nullptr,
          [](CheckOperations& ops) {
-             ops.add_effect = [](const Document& d, std::uint64_t, std::string, tavel_app::document::ParamMap)
+             ops.add_effect = [](const Document& d, std::uint64_t, std::string, document::ParamMap)
                  -> std::expected<cmd::Edited<std::uint64_t>, cmd::EditError> { return cmd::Edited<std::uint64_t>{d, 0}; };
          }},
         {"Frame as PNG, save and open, SRT and FCPXML", "the saved project came back different", "files",
          [](CheckOperations& ops) {
              ops.open_project_file = [](const fs::path& path) {
-                 auto opened = tavel_app::document::package::open_project_file(path);
+                 auto opened = document::package::open_project_file(path);
                  if (opened)
                      opened->document.timeline.next_id += 1;
                  return opened;

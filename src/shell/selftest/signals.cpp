@@ -6,7 +6,7 @@
 
 namespace shell::selftest {
 
-using tavel_app::document::time::Rational;
+using document::time::Rational;
 
 std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_speech_signal() {
     constexpr std::size_t kSamples = 960'000;
@@ -76,8 +76,8 @@ Rational milliseconds_time(double seconds) {
     return Rational::make(n, 1000);
 }
 
-std::vector<tavel_app::document::Caption> narration_captions(const std::vector<std::string>& lines, std::size_t first) {
-    std::vector<tavel_app::document::Caption> cues;
+std::vector<document::Caption> narration_captions(const std::vector<std::string>& lines, std::size_t first) {
+    std::vector<document::Caption> cues;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const double start = 2.0 + 5.2 * static_cast<double>(first + k);
         cues.push_back({milliseconds_time(start), milliseconds_time(start + 4.0), lines[k], std::nullopt});

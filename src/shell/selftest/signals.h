@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/core/audio_buffer.h"
-#include "tavel_app/document/sequence.h"
+#include "document/sequence.h"
 
 namespace shell::selftest {
 
@@ -16,11 +16,11 @@ std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_speech
 // The demo's music: 24 s of a four-chord stereo cycle at 48 kHz.
 std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_music_signal();
 // One cue per line from `first`: 2 + 5.2 j s to 4 s later, in whole milliseconds, no speaker.
-std::vector<tavel_app::document::Caption> narration_captions(const std::vector<std::string>& lines, std::size_t first);
+std::vector<document::Caption> narration_captions(const std::vector<std::string>& lines, std::size_t first);
 // Every clip id with −10 dB.
 std::vector<std::pair<std::uint64_t, double>> music_gain_list(const std::vector<std::uint64_t>& clip_ids);
 
 // Seconds as whole milliseconds (beyond the 64-bit range saturating, NaN as 0), reduced.
-tavel_app::document::time::Rational milliseconds_time(double seconds);
+document::time::Rational milliseconds_time(double seconds);
 
 }  // namespace shell::selftest

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "tavel_app/document/track.h"
+#include "document/track.h"
 
 namespace tavel_app::ai {
 

@@ -9,7 +9,7 @@
 #include "json/write.h"
 #include "tavel_app/ai/missing_clip_id.h"
 #include "tavel_app/ai/tool_args.h"
-#include "tavel_app/document/clip.h"
+#include "document/clip.h"
 
 namespace tavel_app::ai {
 namespace {

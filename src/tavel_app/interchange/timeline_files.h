@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
 
 namespace tavel_app::interchange {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 namespace tavel_app::audio::loudness {

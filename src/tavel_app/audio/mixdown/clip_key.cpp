@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "json/write.h"
-#include "tavel_app/document/keyframe_json.h"
+#include "document/keyframe_json.h"
 
 namespace tavel_app::audio::mixdown {
 namespace {

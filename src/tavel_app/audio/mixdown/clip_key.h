@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavel_app/document/clip.h"
+#include "document/clip.h"
 
 namespace tavel_app::audio::mixdown {
 

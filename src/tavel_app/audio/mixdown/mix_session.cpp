@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 #include "audio/core/frames.h"
-#include "tavel_app/document/audio_effect_json.h"
+#include "document/audio_effect_json.h"
 
 namespace tavel_app::audio::mixdown {
 namespace {

@@ -13,7 +13,7 @@
 #include "audio/core/audio_error.h"
 #include "audio/graph/graph.h"
 #include "audio/session/session.h"
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 // A sequence as a mix session, its clip sounds, and its whole mix in memory for export and speech

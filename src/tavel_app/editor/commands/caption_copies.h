@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
+#include "document/sequence.h"
+#include "document/shared.h"
 
 // Caption edits work on an owned list: copy the sequence's shared list out, change the copy, put it
 // back in order, and store it as a new shared list (document::make_shared_list).

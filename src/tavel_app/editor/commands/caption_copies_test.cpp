@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::editor::commands {
 namespace {

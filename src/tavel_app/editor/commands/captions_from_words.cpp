@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "tavel_app/document/text_chars.h"
+#include "document/text_chars.h"
 #include "tavel_app/editor/commands/caption_copies.h"
 #include "tavel_app/editor/commands/edited.h"
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/frame_rate.h"
-#include "tavel_app/document/transcript.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/time/frame_rate.h"
+#include "document/transcript.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/speech_segment.h"
 

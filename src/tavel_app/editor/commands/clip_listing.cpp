@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/clip_source.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/clip.h"
+#include "document/clip_source.h"
+#include "document/sequence.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 

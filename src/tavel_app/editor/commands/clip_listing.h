@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "json/json.h"
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/track.h"
+#include "document/document.h"
+#include "document/shared.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/clip_walks.h"
 
 namespace tavel_app::editor::commands {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "tavel_app/document/param.h"
+#include "document/param.h"
 #include "tavel_app/editor/commands/timeline_fixture.h"
 
 namespace tavel_app::editor::commands {

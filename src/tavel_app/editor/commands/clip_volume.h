@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/commands/edit_error.h"
 
 namespace tavel_app::editor::commands {

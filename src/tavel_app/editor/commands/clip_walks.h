@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/track.h"
+#include "document/clip.h"
+#include "document/shared.h"
+#include "document/time/rational.h"
+#include "document/track.h"
 
 // Lazy walks over the clips of a sequence: each call of next() gives the next item or nothing at
 // the end, so a caller may stop at the first one it wants. A walk holds its own references to the

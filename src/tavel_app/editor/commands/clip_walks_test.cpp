@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/param.h"
+#include "document/param.h"
 #include "tavel_app/editor/commands/timeline_fixture.h"
 #include "tavel_app/editor/commands/track_queries.h"
 

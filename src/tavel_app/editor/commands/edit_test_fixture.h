@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "json/write.h"
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/document_json.h"
-#include "tavel_app/document/validate.h"
+#include "document/document.h"
+#include "document/document_json.h"
+#include "document/validate.h"
 #include "tavel_app/editor/commands/edited.h"
 
 namespace tavel_app::editor::commands::fixture {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "tavel_app/document/time/frame_rate.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/time/frame_rate.h"
+#include "document/time/rational.h"
 
 // The time rules the editing operations share.
 namespace tavel_app::editor::commands {

@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/track.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/id_counter.h"
 

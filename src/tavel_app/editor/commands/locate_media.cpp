@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "tavel_app/document/fingerprint_file.h"
+#include "document/fingerprint_file.h"
 
 namespace tavel_app::editor::commands {
 

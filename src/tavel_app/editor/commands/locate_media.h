@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/shared.h"
+#include "document/media_item.h"
+#include "document/shared.h"
 
 // Finding the files of a project's media again after the project and its media moved.
 namespace tavel_app::editor::commands {

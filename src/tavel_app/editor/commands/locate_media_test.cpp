@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/fingerprint_file.h"
+#include "document/fingerprint_file.h"
 
 namespace tavel_app::editor::commands {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/track.h"
+#include "document/clip.h"
+#include "document/media_item.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/track.h"
 
 namespace tavel_app::editor::commands {
 

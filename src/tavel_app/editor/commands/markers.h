@@ -4,8 +4,8 @@
 #include <expected>
 #include <string>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/document.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 

@@ -7,13 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/track.h"
+#include "document/clip.h"
+#include "document/document.h"
+#include "document/media_item.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/time/rational.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/id_counter.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/track.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/id_counter.h"
 
 namespace tavel_app::editor::commands {

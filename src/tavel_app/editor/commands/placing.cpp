@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/new_project.h"

@@ -4,10 +4,10 @@
 #include <expected>
 #include <span>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/time/time_range.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/time/rational.h"
+#include "document/time/time_range.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/id_counter.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <expected>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/commands/edit_error.h"
 
 namespace tavel_app::editor::commands {

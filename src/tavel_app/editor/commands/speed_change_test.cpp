@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "tavel_app/document/param.h"
+#include "document/param.h"
 #include "tavel_app/editor/commands/timeline_fixture.h"
 
 namespace tavel_app::editor::commands {

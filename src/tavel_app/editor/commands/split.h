@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/id_counter.h"

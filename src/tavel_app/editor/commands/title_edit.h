@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/title_spec.h"
+#include "document/document.h"
+#include "document/title_spec.h"
 #include "tavel_app/editor/commands/edit_error.h"
 
 namespace tavel_app::editor::commands {

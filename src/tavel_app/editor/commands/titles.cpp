@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
+#include "document/clip.h"
 #include "tavel_app/editor/commands/title_edit.h"
 #include "tavel_app/editor/commands/track_edits.h"
 

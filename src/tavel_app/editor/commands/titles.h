@@ -4,9 +4,9 @@
 #include <expected>
 #include <string>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/title_spec.h"
+#include "document/document.h"
+#include "document/time/rational.h"
+#include "document/title_spec.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 

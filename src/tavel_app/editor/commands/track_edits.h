@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/time/time_range.h"
-#include "tavel_app/document/track.h"
+#include "document/clip.h"
+#include "document/media_item.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/time/rational.h"
+#include "document/time/time_range.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/id_counter.h"
 #include "tavel_app/editor/commands/lookup.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/commands/edit_test_fixture.h"
 #include "tavel_app/editor/commands/lookup.h"
 

@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/track.h"
+#include "document/clip.h"
+#include "document/media_item.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/time/rational.h"
+#include "document/track.h"
 
 // Walks over the tracks of a sequence that the editing commands share. Video tracks come first,
 // then audio tracks, each in list order.

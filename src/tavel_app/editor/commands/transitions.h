@@ -6,10 +6,10 @@
 #include <span>
 #include <utility>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/track.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/time/rational.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 

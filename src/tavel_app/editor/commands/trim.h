@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/rational.h"
-#include "tavel_app/document/track.h"
+#include "document/document.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/time/rational.h"
+#include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/trim_mode.h"

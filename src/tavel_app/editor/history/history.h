@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/history/selection.h"
 
 namespace tavel_app::editor::history {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
+#include "document/sequence.h"
+#include "document/shared.h"
 
 namespace tavel_app::editor::history {
 

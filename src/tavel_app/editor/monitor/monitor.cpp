@@ -7,8 +7,8 @@
 #include "audio/core/frames.h"
 #include "json/write.h"
 #include "logging/log.h"
-#include "tavel_app/document/document_json.h"
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/document_json.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/editor/commands/edited.h"
 
 namespace tavel_app::editor::monitor {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/sound_output/sound_output.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/monitor/monitor_sound.h"
 #include "tavel_app/editor/monitor/services.h"
 #include "tavel_app/editor/tab/editor.h"

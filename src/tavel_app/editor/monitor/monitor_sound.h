@@ -10,7 +10,7 @@
 #include "audio/engine/engine.h"
 #include "audio/graph/graph.h"
 #include "platform/sound_output/sound_output.h"
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 // The monitors' sound: the output (a device stream or the engine run on the wall clock), the mix

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/media/cache/media_cache.h"
 

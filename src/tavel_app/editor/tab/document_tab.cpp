@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tavel_app/document/validate.h"
+#include "document/validate.h"
 
 namespace tavel_app::editor::tab {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/package/open.h"
-#include "tavel_app/document/package/package_content.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/document.h"
+#include "document/package/open.h"
+#include "document/package/package_content.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/history/history.h"
 #include "tavel_app/editor/history/selection.h"
 #include "tavel_app/media/cache/media_cache.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 
 namespace tavel_app::editor::tab {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/document.h"
+#include "document/time/rational.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/editor/tab/drag_state.h"
 

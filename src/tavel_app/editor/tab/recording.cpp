@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tavel_app/document/package/save.h"
+#include "document/package/save.h"
 
 namespace tavel_app::editor::tab {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/tab/document_tab.h"
 
 // How an edited copy of a tab's document becomes undo history. The caller copies the current

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "l10n/language.h"
-#include "tavel_app/document/package/save.h"
-#include "tavel_app/document/validate.h"
+#include "document/package/save.h"
+#include "document/validate.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
 namespace tavel_app::editor::tab {

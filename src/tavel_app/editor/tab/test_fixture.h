@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 #include "tavel_app/editor/history/history.h"
 
 namespace tavel_app::editor::tab::testing {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavel_app/document/clip.h"
+#include "document/clip.h"
 
 namespace tavel_app::export_::edl {
 

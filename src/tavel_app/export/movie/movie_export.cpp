@@ -11,7 +11,7 @@
 
 #include "platform/files/write_file_atomically.h"
 #include "platform/memory/memory.h"
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/export/faststart/fast_start.h"
 #include "tavel_app/export/sink/sink_writer.h"
 #include "tavel_app/media/picture/picture.h"
@@ -220,16 +220,16 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
     return outcome;
 }
 
-doc::jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, doc::jobs::JobHandle& handle) {
-    using doc::jobs::BodyEnd;
+jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, jobs::JobHandle& handle) {
+    using jobs::BodyEnd;
     class JobProgress : public ExportProgress {
       public:
-        explicit JobProgress(doc::jobs::JobHandle& handle) : handle_(handle) {}
+        explicit JobProgress(jobs::JobHandle& handle) : handle_(handle) {}
         void progress(float fraction) override { handle_.set_progress(fraction); }
         bool cancelled() override { return handle_.is_cancelled(); }
 
       private:
-        doc::jobs::JobHandle& handle_;
+        jobs::JobHandle& handle_;
     };
 
     if (handle.is_cancelled())

@@ -9,9 +9,9 @@
 
 #include "audio/core/audio_buffer.h"
 #include "audio/core/audio_error.h"
-#include "doc/jobs/job.h"
-#include "doc/jobs/job_board.h"
-#include "tavel_app/document/document.h"
+#include "jobs/job.h"
+#include "jobs/job_board.h"
+#include "document/document.h"
 #include "tavel_app/export/pipeline/frame_pipeline.h"
 #include "tavel_app/export/settings/settings.h"
 
@@ -79,10 +79,10 @@ struct ExportJob {
 
 using ExportJobOutcome = std::expected<ExportOutcome, ExportFailure>;
 
-// The body of an export job on the job board (doc::jobs::JobBoard::start_job): a job whose cancel
+// The body of an export job on the job board (jobs::JobBoard::start_job): a job whose cancel
 // flag is already set ends cancelled without exporting; otherwise the export reports to the job's
 // handle. The board stores the end, notifies its listeners and sends the outcome to the waiting
 // task; the job's document, request and sources are released when the body returns.
-doc::jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, doc::jobs::JobHandle& handle);
+jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, jobs::JobHandle& handle);
 
 }  // namespace tavel_app::export_::movie

@@ -10,7 +10,7 @@
 #include <set>
 #include <span>
 
-#include "doc/jobs/job_board.h"
+#include "jobs/job_board.h"
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
@@ -282,14 +282,14 @@ TEST_F(MovieExport, ReplacesTheLinkedFileAndKeepsItsMode) {
 // An export job on a job board whose thread is run here, once the test has had its say about
 // cancelling: what the board then shows of the job, what it announced and what the job sent.
 struct BoardRun {
-    doc::jobs::JobSnapshot job;
+    jobs::JobSnapshot job;
     std::optional<uint64_t> notified;
     std::optional<ExportJobOutcome> outcome;
 };
 
 BoardRun run_on_board(ExportJob job, bool cancel_first) {
     std::function<void()> held;
-    doc::jobs::JobBoard board([&](std::string_view, std::function<void()> work) {
+    jobs::JobBoard board([&](std::string_view, std::function<void()> work) {
         held = std::move(work);
         return 0;
     });
@@ -299,14 +299,14 @@ BoardRun run_on_board(ExportJob job, bool cancel_first) {
         board.cancel(started.job->id);
     held();
     BoardRun run;
-    run.outcome = doc::jobs::wait_for_result(started.result);
+    run.outcome = jobs::wait_for_result(started.result);
     run.job = board.snapshot().at(0);
     run.notified = notices.try_receive();
     return run;
 }
 
 TEST_F(MovieExport, JobStoresEachOutcome) {
-    using Kind = doc::jobs::JobStatus::Kind;
+    using Kind = jobs::JobStatus::Kind;
     auto job_for = [&](const std::string& choice, const fs::path& target) {
         return ExportJob{one_second_sequence(), {{}, target.string(), presets::export_choice_by_id(choice), false},
                          stand_ins_.sources()};

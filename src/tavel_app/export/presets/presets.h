@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 
 namespace tavel_app::export_::presets {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/time/frame_rate.h"
-#include "tavel_app/document/time/time_range.h"
+#include "document/document.h"
+#include "document/time/frame_rate.h"
+#include "document/time/time_range.h"
 #include "tavel_app/export/presets/presets.h"
 #include "tavel_app/media/error/media_error.h"
 

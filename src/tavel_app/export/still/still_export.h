@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/document.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/document.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::export_::still {
 

@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "common/utf8.h"
-#include "tavel_app/document/text_chars.h"
+#include "document/text_chars.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/text/text_file.h"
 #include "tavel_app/interchange/text/white_space.h"

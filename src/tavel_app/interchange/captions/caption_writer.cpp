@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "tavel_app/document/text_chars.h"
+#include "document/text_chars.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/text/temp_file.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tavel_app/document/sequence.h"
+#include "document/sequence.h"
 #include "tavel_app/interchange/text/limits.h"
 #include "tavel_app/media/error/media_error.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/truncate.h"
 #include "common/utf8.h"
-#include "tavel_app/document/time/timecode.h"
+#include "document/time/timecode.h"
 #include "tavel_app/interchange/text/text_file.h"
 #include "tavel_app/interchange/text/white_space.h"
 #include "tavel_app/interchange/timeline/import_builder.h"

@@ -6,7 +6,7 @@
 
 #include "common/truncate.h"
 #include "common/utf8.h"
-#include "tavel_app/document/time/timecode.h"
+#include "document/time/timecode.h"
 #include "tavel_app/export/edl/edl_events.h"
 
 namespace tavel_app::interchange::edl {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <expected>
 
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
 #include "tavel_app/media/error/media_error.h"
 

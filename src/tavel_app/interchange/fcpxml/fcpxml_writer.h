@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
 #include "tavel_app/media/error/media_error.h"
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "json/json.h"
-#include "tavel_app/document/project_files.h"
+#include "document/project_files.h"
 
 namespace tavel_app::interchange::text {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "tavel_app/document/project.h"
-#include "tavel_app/document/sequence.h"
+#include "document/project.h"
+#include "document/sequence.h"
 #include "tavel_app/media/error/media_error.h"
 
 namespace tavel_app::interchange::timeline {

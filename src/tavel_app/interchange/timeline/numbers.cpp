@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "tavel_app/document/time/detail.h"
+#include "document/time/detail.h"
 
 namespace tavel_app::interchange::timeline {
 namespace {

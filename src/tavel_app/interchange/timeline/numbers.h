@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::interchange::timeline {
 

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "tavel_app/document/document.h"
+#include "document/document.h"
 
 namespace tavel_app::interchange::testing {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/interchange/text/limits.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
 #include "tavel_app/media/error/media_error.h"

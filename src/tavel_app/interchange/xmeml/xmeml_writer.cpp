@@ -9,7 +9,7 @@
 
 #include "tavel_app/interchange/timeline/lookup.h"
 
-#include "tavel_app/document/time/timecode.h"
+#include "document/time/timecode.h"
 #include "tavel_app/interchange/timeline/number_text.h"
 #include "tavel_app/interchange/timeline/xml_text.h"
 

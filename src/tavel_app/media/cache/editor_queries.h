@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "tavel_app/document/media_item.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/shared.h"
-#include "tavel_app/document/time/frame_rate.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/media_item.h"
+#include "document/sequence.h"
+#include "document/shared.h"
+#include "document/time/frame_rate.h"
+#include "document/time/rational.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 // The steps the editor walks when it re-synchronises a tab with its cache. Each step's next()

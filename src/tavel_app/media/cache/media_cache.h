@@ -16,7 +16,7 @@
 
 #include "audio/core/audio_buffer.h"
 #include "audio/core/audio_error.h"
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/media/cache/audio_cache.h"
 #include "tavel_app/media/cache/frame_cache.h"
 #include "tavel_app/media/error/media_error.h"

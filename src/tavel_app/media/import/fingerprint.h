@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "audio/core/audio_error.h"
-#include "tavel_app/document/media_item.h"
+#include "document/media_item.h"
 
 namespace tavel_app::media::import {
 

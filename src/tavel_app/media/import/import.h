@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tavel_app/document/media_item.h"
+#include "document/media_item.h"
 #include "tavel_app/media/info/movie_info.h"
 #include "tavel_app/media/still/decode/still_decoding.h"
 

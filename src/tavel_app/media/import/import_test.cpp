@@ -13,7 +13,7 @@
 #include "hash/blake3.h"
 #include "platform/media/testing/test_media.h"
 #include "platform/test_tools/tool_run.h"
-#include "tavel_app/document/fingerprint_file.h"
+#include "document/fingerprint_file.h"
 #include "tavel_app/media/import/fingerprint.h"
 
 namespace tavel_app::media::import {

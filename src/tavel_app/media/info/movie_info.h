@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tavel_app/document/time/frame_rate.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/time/frame_rate.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::media::info {
 

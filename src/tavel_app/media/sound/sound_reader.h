@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "tavel_app/document/time/time_range.h"
+#include "document/time/time_range.h"
 #include "tavel_app/media/error/media_error.h"
 
 namespace tavel_app::media::sound {

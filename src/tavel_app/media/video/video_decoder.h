@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "tavel_app/document/time/rational.h"
+#include "document/time/rational.h"
 #include "tavel_app/media/error/media_error.h"
 #include "tavel_app/media/error/media_limits.h"
 #include "tavel_app/media/info/movie_info.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/document/media_item.h"
+#include "document/media_item.h"
 #include "tavel_app/media/error/media_error.h"
 
 namespace tavel_app::media::waveform {

@@ -1,6 +1,6 @@
 #include "tavel_app/media/waveform/waveform_task.h"
 
-#include "tavel_app/document/fingerprint_file.h"
+#include "document/fingerprint_file.h"
 #include "tavel_app/media/sound/sound_file.h"
 
 namespace tavel_app::media::waveform {

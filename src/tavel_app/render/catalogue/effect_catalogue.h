@@ -10,9 +10,9 @@
 #include "compositor/settings/param_spec.h"
 #include "compositor/settings/param_value.h"
 #include "l10n/catalogue.h"
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/param.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/clip.h"
+#include "document/param.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::render::catalogue {
 

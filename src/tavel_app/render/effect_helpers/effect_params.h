@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "compositor/settings/param_spec.h"
-#include "tavel_app/document/param.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/param.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::render::effect_helpers {
 

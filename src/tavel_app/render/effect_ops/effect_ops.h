@@ -8,8 +8,8 @@
 #include "color-core/lut/cube_lut.h"
 #include "compositor/animation/mask.h"
 #include "compositor/model/composition.h"
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/clip.h"
+#include "document/time/rational.h"
 
 namespace tavel_app::render::effect_ops {
 

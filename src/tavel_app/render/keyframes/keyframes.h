@@ -8,8 +8,8 @@
 #include "compositor/animation/animated.h"
 #include "compositor/animation/animation.h"
 #include "compositor/model/composition.h"
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/param.h"
+#include "document/clip.h"
+#include "document/param.h"
 
 namespace tavel_app::render::keyframes {
 

@@ -7,7 +7,7 @@
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "raster-core/convert/srgb.h"
-#include "tavel_app/document/clip.h"
+#include "document/clip.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/render/effect_ops/effect_ops.h"
 #include "tavel_app/render/keyframes/keyframes.h"

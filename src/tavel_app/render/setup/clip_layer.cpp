@@ -8,7 +8,7 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
-#include "tavel_app/document/time/frame_rate.h"
+#include "document/time/frame_rate.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/render/effect_ops/effect_ops.h"
 #include "tavel_app/render/keyframes/keyframes.h"

@@ -6,8 +6,8 @@
 
 #include "compositor/model/composition.h"
 #include "raster-core/frame/linear_frame.h"
-#include "tavel_app/document/clip.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/clip.h"
+#include "document/time/rational.h"
 #include "tavel_app/render/setup/render_context.h"
 
 namespace tavel_app::render::setup {

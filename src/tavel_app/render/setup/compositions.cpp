@@ -7,7 +7,7 @@
 #include "compositor/model/plan.h"
 #include "logging/log.h"
 #include "raster-core/convert/srgb.h"
-#include "tavel_app/document/caption_style.h"
+#include "document/caption_style.h"
 #include "tavel_app/render/setup/clip_layer.h"
 
 namespace tavel_app::render::setup {

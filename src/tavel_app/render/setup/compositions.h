@@ -7,8 +7,8 @@
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/model/composition.h"
-#include "tavel_app/document/sequence.h"
-#include "tavel_app/document/time/rational.h"
+#include "document/sequence.h"
+#include "document/time/rational.h"
 #include "tavel_app/render/setup/render_context.h"
 
 namespace tavel_app::render::setup {

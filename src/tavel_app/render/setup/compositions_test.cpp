@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "logging/log.h"
-#include "tavel_app/document/caption_style.h"
-#include "tavel_app/document/title_spec.h"
+#include "document/caption_style.h"
+#include "document/title_spec.h"
 #include "tavel_app/render/setup/clip_layer.h"
 #include "tavel_app/render/setup/composition_text.h"
 

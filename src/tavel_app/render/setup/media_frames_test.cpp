@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/testing/test_media.h"
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/render/setup/compositions.h"
 
 namespace tavel_app::render::setup {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "compositor/model/composition.h"
-#include "tavel_app/document/project.h"
+#include "document/project.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 namespace tavel_app::render::setup {

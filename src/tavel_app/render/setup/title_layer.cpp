@@ -5,7 +5,7 @@
 #include "common/truncate.h"
 #include "common/utf8.h"
 #include "logging/log.h"
-#include "tavel_app/document/title_spec.h"
+#include "document/title_spec.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/render/effect_ops/effect_ops.h"
 #include "tavel_app/render/setup/clip_layer.h"

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace doc = document;
-using audio::core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 
 constexpr uint32_t kRate = 48000;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/media/testing/test_media.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/video/video_decoder.h"
 
 namespace {
@@ -64,7 +64,7 @@ double g_ffmpeg_bgra = 0.0;
 
 // Opens the clip and decodes every frame; the number of frames, or -1 on a failure.
 int decode_all(video::VideoOutput output) {
-    auto reader = video::open_video_decoder(clip_path(), {std::nullopt, output}, tavel_app::media::error::MediaLimits{});
+    auto reader = video::open_video_decoder(clip_path(), {std::nullopt, output}, common::media_error::MediaLimits{});
     if (!reader) {
         return -1;
     }

@@ -229,9 +229,9 @@ void BM_EncodeOnly(benchmark::State& state) {
         return std::make_shared<export_::pipeline::testing::PatternSource>(kW, kH);
     };
     sources.sound = [](auto&, auto&, uint32_t rate, auto, auto, auto&)
-        -> std::expected<audio::core::AudioBuffer, audio::core::AudioError> {
+        -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
         auto wave = sine(size_t{10} * rate);
-        return audio::core::AudioBuffer::make({wave, wave}, rate);
+        return common::audio_core::AudioBuffer::make({wave, wave}, rate);
     };
     auto doc = sequence_of(document::ClipSource::color({1, 1, 1, 1}), std::nullopt);
     Timing ours;

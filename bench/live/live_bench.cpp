@@ -15,7 +15,7 @@
 namespace {
 
 namespace doc = document;
-using audio::core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 using audio::engine::AudioEngine;
 using audio::engine::EngineCommand;
 
@@ -52,7 +52,7 @@ std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks() {
     s.media = doc::make_shared_list(std::move(media));
     auto graph = audio::graph::compile_session(s, table, kRate, kBlock);
     if (!graph) {
-        fmt::print(stderr, "the graph could not be compiled: {}\n", audio::core::to_string(graph.error()));
+        fmt::print(stderr, "the graph could not be compiled: {}\n", common::audio_core::to_string(graph.error()));
         std::exit(1);
     }
     return std::make_unique<audio::graph::AudioGraph>(std::move(*graph));

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
+#include "common/audio_core/audio_buffer.h"
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/media/sound/sound_file.h"
 #include "tavel_app/media/still/decode/still_decoding.h"
@@ -196,7 +196,7 @@ BENCHMARK(BM_H264RandomSeeks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StereoSoundToPlanarFloats(benchmark::State& state) {
     run_against(state, {"ffmpeg -f f32le"}, [] {
-        auto decoded = tavel_app::media::sound::decode_audio_file(sound(), audio::core::kSoundLimits);
+        auto decoded = tavel_app::media::sound::decode_audio_file(sound(), common::audio_core::kSoundLimits);
         if (!decoded)
             std::exit(1);
         benchmark::DoNotOptimize(decoded->frames());

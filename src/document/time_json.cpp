@@ -12,7 +12,7 @@ ReadResult<time::Rational> read_time_field(const json::Value* value, std::string
         return std::unexpected(invalid_type(*value, "a string"));
     auto t = time::parse_rational_seconds(*text);
     if (!t)
-        return std::unexpected(ReadError{tavel_app::media::error::to_string(t.error())});
+        return std::unexpected(ReadError{common::media_error::to_string(t.error())});
     return *t;
 }
 

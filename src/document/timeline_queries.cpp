@@ -146,10 +146,10 @@ bool Track::is_free(const TimeRange& range) const {
     return true;
 }
 
-std::expected<void, tavel_app::media::error::MediaError> Track::insert_clip(Clip clip) {
+std::expected<void, common::media_error::MediaError> Track::insert_clip(Clip clip) {
     if (!is_free(range_of(clip))) {
         return std::unexpected(
-            tavel_app::media::error::MediaError::invalid("the clip would overlap another clip on the track"));
+            common::media_error::MediaError::invalid("the clip would overlap another clip on the track"));
     }
     size_t p = position_of(*clips, clip.start);
     auto& list = clips.make_writable();

@@ -77,7 +77,7 @@ TEST(TrackQueries, InsertClipPlacesOrRefuses) {
     auto refused = t.insert_clip(clip(9, r(1), r(2)));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(),
-              tavel_app::media::error::MediaError::invalid("the clip would overlap another clip on the track"));
+              common::media_error::MediaError::invalid("the clip would overlap another clip on the track"));
     EXPECT_EQ(ids(t), (std::vector<uint64_t>{1, 2, 3}));
 
     // A zero-length clip at a cut goes after the clip that starts there.

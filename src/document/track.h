@@ -16,7 +16,7 @@
 #include "document/shared.h"
 #include "document/time/rational.h"
 #include "document/time/time_range.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace document {
 
@@ -120,7 +120,7 @@ struct Track {
     bool is_free(const time::TimeRange& range) const;
     // Places a clip after every clip that starts at or before it; a clip that would overlap another
     // is refused (Invalid) and the track stays as it was. A shared clip list is copied first.
-    std::expected<void, tavel_app::media::error::MediaError> insert_clip(Clip clip);
+    std::expected<void, common::media_error::MediaError> insert_clip(Clip clip);
     // The clip whose range holds the time (at a cut, the later clip), or none.
     const Shared<Clip>* clip_at(time::Rational t) const;
     // The position in clips of the first clip with the id, or none.

@@ -13,12 +13,12 @@
 #include "common/utf8.h"
 #include "document/project_files.h"
 #include "document/text_chars.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 
 namespace document {
 namespace {
 
-using tavel_app::media::error::MediaError;
+using common::media_error::MediaError;
 using time::Rational;
 
 constexpr size_t kMaxMediaItems = 200'000;
@@ -273,7 +273,7 @@ struct StepAWalk {
     StepA sequence_own(const Sequence& s) {
         if (s.video_tracks->size() + s.audio_tracks->size() > kMaxTracks)
             return limit("too many tracks");
-        static const tavel_app::media::error::MediaLimits kLimits{};
+        static const common::media_error::MediaLimits kLimits{};
         if (auto ok = kLimits.check_frame_size(s.video.width, s.video.height); !ok)
             return ok;
         // A zero part would divide by zero wherever the picture is drawn.
@@ -687,7 +687,7 @@ namespace {
 std::unexpected<DocumentError> as_document_error(const MediaError& e) {
     if (e.kind() == MediaError::Kind::Limit)
         return std::unexpected(DocumentError::limit(e.text()));
-    return std::unexpected(DocumentError::damaged(tavel_app::media::error::to_string(e)));
+    return std::unexpected(DocumentError::damaged(common::media_error::to_string(e)));
 }
 
 bool same_sequence_ids(const Project& a, const Project& b) {

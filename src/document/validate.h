@@ -8,7 +8,7 @@
 #include "document/document_error.h"
 #include "document/sequence.h"
 #include "document/shared.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace document {
 
@@ -27,7 +27,7 @@ using SequenceById = std::unordered_map<uint64_t, const Sequence*>;
 
 // No sequence contains itself through sequence clips (Damaged "a sequence contains itself"), and
 // no chain is longer than 33 sequences (Limit "sequences are nested too deeply").
-std::expected<void, tavel_app::media::error::MediaError> check_sequence_nesting(const SharedList<Sequence>& sequences,
+std::expected<void, common::media_error::MediaError> check_sequence_nesting(const SharedList<Sequence>& sequences,
                                                                      const SequenceById& by_id);
 
 }  // namespace document

@@ -49,7 +49,7 @@ std::expected<document::time::Rational, ParseError> read_at(Reader& reader) {
         return std::unexpected(reader.error_at(at, "\"at\" must be a string"));
     auto time = document::time::parse_rational_seconds(value->as_string());
     if (!time)
-        return std::unexpected(reader.error_at(at, tavel_app::media::error::to_string(time.error())));
+        return std::unexpected(reader.error_at(at, common::media_error::to_string(time.error())));
     return *time;
 }
 

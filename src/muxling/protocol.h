@@ -8,11 +8,11 @@
 #include <variant>
 
 #include "document/time/rational.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace muxling {
 
-using tavel_app::media::error::MediaError;
+using common::media_error::MediaError;
 
 // Every message, in both directions: "CDX1", the body length (u32 LE), a trailing length (u64 LE,
 // always 0), then the JSON body.

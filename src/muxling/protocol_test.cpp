@@ -117,7 +117,7 @@ TEST(Framing, RepliesAndHeadersAreByteExact) {
         auto length = check_header(raw);
         EXPECT_EQ(length.has_value(), c.ok);
         if (!length) {
-            EXPECT_EQ(tavel_app::media::error::to_string(length.error()), c.error);
+            EXPECT_EQ(common::media_error::to_string(length.error()), c.error);
         }
     }
 }

@@ -7,7 +7,7 @@
 #include "audio/effects/biquad.h"
 #include "audio/effects/build.h"
 #include "audio/effects/settings.h"
-#include "audio/effects/test_sound.h"
+#include "audio/stretch/test_sound.h"
 
 namespace audio::effects {
 namespace {

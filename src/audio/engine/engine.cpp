@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 
 namespace audio::engine {
 namespace {
@@ -205,7 +205,7 @@ void EngineRenderer::render_clicks(const ClickSettings& settings, uint64_t posit
         const double k = std::floor(m / period);
         const double t = (m - period * k) / rate;
         if (!(t < 0.03)) continue;
-        const uint64_t beat = core::saturating_frames(k);
+        const uint64_t beat = common::audio_core::saturating_frames(k);
         const bool accent = beat % beats == 0;
         const double omega = 2.0 * std::numbers::pi * (accent ? 1760.0 : 1320.0);
         const double v = std::sin(omega * t) * std::exp(-t / 0.006) * (accent ? 1.0 : 0.6);
@@ -372,7 +372,7 @@ NoDeviceRenderer::NoDeviceRenderer(EngineRenderer renderer, Instant now)
 
 size_t NoDeviceRenderer::frames_for(double seconds, uint32_t rate) {
     const double dt = std::min(std::max(seconds, 0.0), 0.5);
-    const uint64_t frames = core::saturating_frames(static_cast<double>(rate) * dt);
+    const uint64_t frames = common::audio_core::saturating_frames(static_cast<double>(rate) * dt);
     return static_cast<size_t>(std::clamp<uint64_t>(frames, 1, kMaxFrames));
 }
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 #include "audio/engine/spsc_ring.h"
 #include "audio/graph/graph.h"
 
@@ -22,7 +22,7 @@
 // freed on the UI thread, and the rendered program mix travels on a third for loudness metering.
 namespace audio::engine {
 
-using core::AudioError;
+using common::audio_core::AudioError;
 using graph::AudioGraph;
 
 using FrameRange = std::pair<uint64_t, uint64_t>;

@@ -15,7 +15,7 @@ namespace audio::engine {
 namespace {
 
 namespace doc = document;
-using core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 using graph::SoundTable;
 using session::AudioSession;
 using session::MixClip;
@@ -43,7 +43,7 @@ std::unique_ptr<AudioGraph> make_graph(uint32_t rate, uint64_t frames, F value, 
     s.tracks = doc::make_shared_list<MixTrack>({track});
     s.media = doc::make_shared_list<session::MediaEntry>({{1}});
     auto graph = graph::compile_session(s, table, rate, block);
-    EXPECT_TRUE(graph) << core::to_string(graph.error());
+    EXPECT_TRUE(graph) << common::audio_core::to_string(graph.error());
     return std::make_unique<AudioGraph>(std::move(*graph));
 }
 
@@ -54,7 +54,7 @@ float ramp(uint64_t i) {
 
 void send_ok(EngineHandle& h, EngineCommand c, bool needs_answer = false) {
     auto sent = AudioEngine::send(h, std::move(c), needs_answer);
-    ASSERT_TRUE(sent) << core::to_string(sent.error());
+    ASSERT_TRUE(sent) << common::audio_core::to_string(sent.error());
 }
 
 std::vector<float> process(EngineRenderer& r, size_t frames, size_t channels = 2) {
@@ -86,7 +86,7 @@ TEST(AudioEngine, RefusalsFreeTheCommandOnTheCallersThread) {
     std::weak_ptr<graph::LevelCells> watch = graph->levels;
     auto refused = AudioEngine::send(h, command::InstallGraph{std::move(graph)}, false);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(core::to_string(refused.error()), "audio device: the audio thread is not keeping up");
+    EXPECT_EQ(common::audio_core::to_string(refused.error()), "audio device: the audio thread is not keeping up");
     EXPECT_TRUE(watch.expired()) << "the refused graph is destroyed at once";
     process(r, 16);
 
@@ -95,7 +95,7 @@ TEST(AudioEngine, RefusalsFreeTheCommandOnTheCallersThread) {
     EXPECT_EQ(h.outstanding(), 64u);
     refused = AudioEngine::send(h, command::InstallGraph{make_graph(8000, 16, ramp)}, true);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(core::to_string(refused.error()), "audio device: the audio thread is not running; try again");
+    EXPECT_EQ(common::audio_core::to_string(refused.error()), "audio device: the audio thread is not running; try again");
     send_ok(h, command::Stop{});
     // The audio thread takes them all: 63 replaced graphs come back, the answers are counted down.
     process(r, 16);

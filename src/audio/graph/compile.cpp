@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "audio/effects/build.h"
 #include "audio/graph/graph.h"
 #include "audio/stretch/stretch.h"
@@ -11,7 +11,7 @@
 namespace audio::graph {
 namespace {
 
-using core::rounded_frames;
+using common::audio_core::rounded_frames;
 using effects::to_output_frames;
 using session::MixFader;
 using session::MixSend;

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "audio/effects/automation.h"
 #include "audio/effects/effect_node.h"
 #include "audio/session/session.h"
@@ -20,8 +20,8 @@
 // renders it. Compilation allocates everything; rendering allocates nothing and takes no lock.
 namespace audio::graph {
 
-using core::AudioBuffer;
-using core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 using effects::AutomationCurve;
 using effects::EffectSlot;
 using session::AudioSession;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "audio/effects/test_sound.h"
+#include "audio/stretch/test_sound.h"
 #include "platform/allocation_count/allocation_count.h"
 
 namespace audio::graph {
@@ -229,7 +229,7 @@ std::vector<std::vector<float>> render_all(AudioGraph& g, uint64_t frames, uint6
 TEST(Mixer, RendersTheReferenceMixInAnyBlockSize) {
     Fixture f;
     auto graph = compile_session(f.session, f.sounds, kRate, 4096);
-    ASSERT_TRUE(graph) << core::to_string(graph.error());
+    ASSERT_TRUE(graph) << common::audio_core::to_string(graph.error());
     EXPECT_EQ(graph->latency, 240u / 6);  // 5 ms at 8 kHz
     EXPECT_EQ(graph->bus_order, (std::vector<size_t>{1, 0}));
     EXPECT_EQ(graph->end, 10500u);
@@ -346,7 +346,7 @@ TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
     SoundTable table;
     table.put_decoded(1, sound({testing::sine(440, 48000, 9600)}, 48000));
     auto g = compile_session(s, table, 44100, 1024);
-    ASSERT_TRUE(g) << core::to_string(g.error());
+    ASSERT_TRUE(g) << common::audio_core::to_string(g.error());
     ASSERT_EQ(g->tracks[0].clips.size(), 1u);  // media 9 has no decoded sound
     const GraphClip& c = g->tracks[0].clips[0];
     EXPECT_EQ(c.start, 44100u);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "audio/effects/effect_node.h"
 #include "document/shared.h"
 
@@ -16,8 +16,8 @@
 // Times are frames at the session's rate; volumes in dB; pan -1 (left) .. 1 (right).
 namespace audio::session {
 
-using core::AudioError;
-using core::SoundLimits;
+using common::audio_core::AudioError;
+using common::audio_core::SoundLimits;
 using effects::MixPoint;
 using effects::RackEntry;
 using document::Shared;

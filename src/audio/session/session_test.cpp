@@ -49,7 +49,7 @@ MixBus& bus(AudioSession& s, size_t i = 0) {
 
 std::string check(const AudioSession& s) {
     auto ok = check_session(s);
-    return ok ? "ok" : core::debug_string(ok.error());
+    return ok ? "ok" : common::audio_core::debug_string(ok.error());
 }
 
 TEST(SessionChecks, EveryMessageComesFromItsCase) {
@@ -152,10 +152,10 @@ TEST(SessionChecks, ClipAndAutomationTotals) {
 }
 
 TEST(SessionChecks, FormatCheck) {
-    const core::SoundLimits limits;
-    EXPECT_EQ(check_audio_format(limits, 48000, 0).error(), core::AudioError::damaged("no channels"));
-    EXPECT_EQ(check_audio_format(limits, 48000, 33).error(), core::AudioError::limit("33 channels"));
-    EXPECT_EQ(check_audio_format(limits, 999, 2).error(), core::AudioError::limit("sample rate 999 Hz"));
+    const common::audio_core::SoundLimits limits;
+    EXPECT_EQ(check_audio_format(limits, 48000, 0).error(), common::audio_core::AudioError::damaged("no channels"));
+    EXPECT_EQ(check_audio_format(limits, 48000, 33).error(), common::audio_core::AudioError::limit("33 channels"));
+    EXPECT_EQ(check_audio_format(limits, 999, 2).error(), common::audio_core::AudioError::limit("sample rate 999 Hz"));
     EXPECT_TRUE(check_audio_format(limits, 1000, 32));
 }
 
@@ -177,7 +177,7 @@ TEST(BusOrder, FeedersComeFirst) {
     EXPECT_EQ(order(buses({{20, {}}, {10, {20}}}, {{}, 20})).value(), (std::vector<size_t>{1, 0}));
     EXPECT_EQ(order(buses({{1, {2}}, {2, {99}}, {3, {1}}}, {{}, {}, {}})).value(), (std::vector<size_t>{2, 0, 1}));
     EXPECT_EQ(order(buses({{1, {2}}, {2, {}}}, {{}, 1})).error(),
-              core::AudioError::damaged("buses feed each other in a loop"));
+              common::audio_core::AudioError::damaged("buses feed each other in a loop"));
 }
 
 }  // namespace

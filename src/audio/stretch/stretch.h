@@ -7,15 +7,15 @@
 #include <span>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 
 // Changing a sound's length, pitch and rate: time stretch and pitch shift on Rubber Band, and
 // sample-rate conversion on soxr.
 namespace audio::stretch {
 
-using core::AudioBuffer;
-using core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 
 // The sound made exactly `frames` long at its own rate and channel count, transposed by
 // `semitones`. Runs Rubber Band offline with its finer engine (R3): quality matters here and the

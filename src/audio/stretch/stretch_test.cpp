@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "audio/effects/test_sound.h"
+#include "audio/stretch/test_sound.h"
 
 namespace audio::stretch {
 namespace {
@@ -44,7 +44,7 @@ TEST(TimeStretch, ExactLengthsKeepThePitch) {
 
 TEST(Resample, PinnedLengthsAndLevel) {
     EXPECT_EQ(resample(AudioBuffer::make({{1, 2}}, 48000).value(), 0).error(),
-              core::AudioError::invalid("sample rate 0"));
+              common::audio_core::AudioError::invalid("sample rate 0"));
     struct Case {
         size_t frames;
         uint32_t from, to;

@@ -176,8 +176,8 @@ bool parse_decimal(std::string_view text, int64_t& out) {
 
 }  // namespace
 
-std::expected<Rational, tavel_app::media::error::MediaError> parse_rational_seconds(std::string_view input) {
-    auto fail = [&] { return std::unexpected(tavel_app::media::error::time_text_error(input)); };
+std::expected<Rational, common::media_error::MediaError> parse_rational_seconds(std::string_view input) {
+    auto fail = [&] { return std::unexpected(common::media_error::time_text_error(input)); };
     std::string_view text = detail::trim_space(input);
     if (!text.empty() && text.back() == 's') text.remove_suffix(1);
 

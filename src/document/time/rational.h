@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace document::time {
 
@@ -56,7 +56,7 @@ struct Rational {
 
 // Reads the time text of documents: trimmed, an optional trailing "s", then "n/d", a decimal
 // fraction of up to 9 digits, or an integer. Fails with time_text_error of the text as given.
-std::expected<Rational, tavel_app::media::error::MediaError> parse_rational_seconds(std::string_view text);
+std::expected<Rational, common::media_error::MediaError> parse_rational_seconds(std::string_view text);
 
 // The later of two times; on a tie the later candidate (b) is kept.
 inline Rational max_time(Rational a, Rational b) { return b < a ? a : b; }

@@ -7,13 +7,13 @@
 #include <optional>
 #include <span>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 
 // The system's default sound output on Linux, in place of the Windows audio session: PortAudio's
 // default output device of its default host API, at the device's own rate.
 namespace platform::sound_output {
 
-using audio::core::AudioError;
+using common::audio_core::AudioError;
 
 enum class SampleFormat : uint8_t { Float32, Int32, Int16 };
 

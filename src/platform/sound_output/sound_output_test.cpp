@@ -68,13 +68,13 @@ TEST(SoundOutput, TheMixReachesTheDefaultDeviceInTheChosenFormat) {
     ::setenv("HOME", home.c_str(), 1);
 
     auto choice = system_output().probe();
-    ASSERT_TRUE(choice) << "the test ALSA device could not be probed: " << audio::core::to_string(choice.error());
+    ASSERT_TRUE(choice) << "the test ALSA device could not be probed: " << common::audio_core::to_string(choice.error());
     EXPECT_EQ(choice->config.format, F::Float32);
     EXPECT_GE(choice->rate, 8000u);
     const uint32_t channels = choice->config.channels;
     {
         auto stream = system_output().start(*choice, std::make_unique<Pattern>(channels));
-        ASSERT_TRUE(stream) << audio::core::to_string(stream.error());
+        ASSERT_TRUE(stream) << common::audio_core::to_string(stream.error());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::ifstream in(raw, std::ios::binary);

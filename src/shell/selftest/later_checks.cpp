@@ -110,9 +110,9 @@ CheckResult check_export(const CheckOperations& ops) {
                                      tavel_app::export_::sources::sequence_sources(cache));
     if (!exported)
         return std::unexpected(exported.error().cancelled ? std::string("cancelled") : exported.error().reason);
-    auto probed = ops.probe_media_file(film, tavel_app::media::error::MediaLimits{});
+    auto probed = ops.probe_media_file(film, common::media_error::MediaLimits{});
     if (!probed)
-        return std::unexpected(tavel_app::media::error::to_string(probed.error()));
+        return std::unexpected(common::media_error::to_string(probed.error()));
     remove_check_folder(fixture->folder);
     const double seconds = probed->duration.to_seconds();
     const std::uint64_t pictures =

@@ -56,9 +56,9 @@ struct CheckOperations {
         tavel_app::interchange::import_timeline;
     // Export a second of video.
     std::function<decltype(tavel_app::export_::movie::export_movie)> export_movie = tavel_app::export_::movie::export_movie;
-    std::function<std::expected<tavel_app::media::probe::MovieInfo, tavel_app::media::error::MediaError>(
-        const std::filesystem::path&, const tavel_app::media::error::MediaLimits&)>
-        probe_media_file = [](const std::filesystem::path& path, const tavel_app::media::error::MediaLimits& limits) {
+    std::function<std::expected<tavel_app::media::probe::MovieInfo, common::media_error::MediaError>(
+        const std::filesystem::path&, const common::media_error::MediaLimits&)>
+        probe_media_file = [](const std::filesystem::path& path, const common::media_error::MediaLimits& limits) {
             return tavel_app::media::probe::probe_media_file(path, limits);
         };
 };

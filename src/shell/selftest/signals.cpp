@@ -8,7 +8,7 @@ namespace shell::selftest {
 
 using document::time::Rational;
 
-std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_speech_signal() {
+std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> selftest_speech_signal() {
     constexpr std::size_t kSamples = 960'000;
     std::vector<float> samples(kSamples);
     std::uint32_t x = 17;
@@ -37,10 +37,10 @@ std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_speech
     }
     std::vector<std::vector<float>> channels;
     channels.push_back(std::move(samples));
-    return audio::core::AudioBuffer::make(std::move(channels), 48'000);
+    return common::audio_core::AudioBuffer::make(std::move(channels), 48'000);
 }
 
-std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_music_signal() {
+std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> selftest_music_signal() {
     constexpr std::size_t kSamples = 1'152'000;
     static constexpr float kChords[4][3] = {
         {220.0f, 277.2f, 329.6f}, {196.0f, 246.9f, 293.7f}, {174.6f, 220.0f, 261.6f}, {196.0f, 246.9f, 329.6f}};
@@ -59,7 +59,7 @@ std::expected<audio::core::AudioBuffer, audio::core::AudioError> selftest_music_
     std::vector<std::vector<float>> channels;
     channels.push_back(std::move(left));
     channels.push_back(std::move(right));
-    return audio::core::AudioBuffer::make(std::move(channels), 48'000);
+    return common::audio_core::AudioBuffer::make(std::move(channels), 48'000);
 }
 
 Rational milliseconds_time(double seconds) {

@@ -2,7 +2,7 @@
 
 #include <ebur128.h>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 
 #include <cmath>
 #include <memory>
@@ -41,11 +41,11 @@ std::vector<ClipSoundLevel> measure_clip_sound(const std::vector<ClipSoundReques
     for (const ClipSoundRequest& request : requests) {
         auto sound = cache.audio(request.media);
         if (!sound) continue;
-        const ::audio::core::AudioBuffer& buffer = **sound;
+        const common::audio_core::AudioBuffer& buffer = **sound;
         const double r = buffer.sample_rate();
-        const uint64_t first = ::audio::core::saturating_frames(request.source_start.to_seconds() * r);
+        const uint64_t first = common::audio_core::saturating_frames(request.source_start.to_seconds() * r);
         const uint64_t end = std::min<uint64_t>(
-            ::audio::core::saturating_frames(end_seconds(request.source_start, request.source_length) * r), buffer.frames());
+            common::audio_core::saturating_frames(end_seconds(request.source_start, request.source_length) * r), buffer.frames());
         if (buffer.channel_count() == 0 || first >= end) continue;
         const size_t channels = buffer.channel_count();
         std::unique_ptr<ebur128_state, MeterDeleter> meter(ebur128_init(

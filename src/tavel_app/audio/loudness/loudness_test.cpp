@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "audio/effects/test_sound.h"
+#include "audio/stretch/test_sound.h"
 
 namespace tavel_app::audio::loudness {
 namespace {
@@ -66,14 +66,14 @@ struct Sounds {
     std::shared_ptr<MediaCache> cache() {
         MediaReaders readers;
         readers.decode_sound = [this](const std::filesystem::path& path)
-            -> std::expected<::audio::core::AudioBuffer, ::audio::core::AudioError> {
+            -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
             auto found = by_id.find(std::stoull(path.stem().string()));
-            if (found == by_id.end()) return std::unexpected(::audio::core::AudioError::unsupported("no sound"));
-            return ::audio::core::AudioBuffer::make(found->second, 48000);
+            if (found == by_id.end()) return std::unexpected(common::audio_core::AudioError::unsupported("no sound"));
+            return common::audio_core::AudioBuffer::make(found->second, 48000);
         };
         readers.open_sound_reader = [](const std::filesystem::path&)
-            -> std::expected<std::unique_ptr<media::sound::AudioDecoder>, media::error::MediaError> {
-            return std::unexpected(media::error::MediaError::unsupported("no sound"));
+            -> std::expected<std::unique_ptr<media::sound::AudioDecoder>, common::media_error::MediaError> {
+            return std::unexpected(common::media_error::MediaError::unsupported("no sound"));
         };
         auto cache = MediaCache::create(1 << 20, readers);
         std::unordered_map<uint64_t, std::filesystem::path> paths;

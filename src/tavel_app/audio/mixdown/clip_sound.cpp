@@ -1,10 +1,10 @@
-// The media cache's headers name the sound types as audio::core, so they come before anything
+// The media cache's headers name the sound types as common::audio_core, so they come before anything
 // that opens tavel_app::audio.
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 #include <cmath>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "audio/stretch/stretch.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
@@ -15,7 +15,7 @@ using media::cache::SharedSound;
 using media::cache::StretchedSound;
 using media::cache::StretchedSounds;
 
-using ::audio::core::saturating_frames;
+using common::audio_core::saturating_frames;
 
 // No clip sound is rendered longer than a whole mix may be.
 constexpr uint64_t kMaxJobFrames = 750'000'000;
@@ -28,7 +28,7 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
     const double N = std::max<uint32_t>(sound.sample_rate(), 1);
     const double I = clip.source_in.to_seconds();
     const double duration = std::max(clip.duration.to_seconds(), 0.0);
-    const uint64_t D = ::audio::core::rounded_frames(duration * M);
+    const uint64_t D = common::audio_core::rounded_frames(duration * M);
     if (D > kMaxJobFrames) return std::nullopt;
     const double raw = clip.speed.ratio;
     const double speed = std::min(std::max(raw, 0.05), 20.0);
@@ -56,14 +56,14 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
 
     bool done = false;
     if (clip.speed.keep_pitch && std::fabs(speed - 1.0) > 0.000001) {
-        const uint64_t n = ::audio::core::rounded_frames(speed * static_cast<double>(D));
+        const uint64_t n = common::audio_core::rounded_frames(speed * static_cast<double>(D));
         const double factor = n == 0 ? 0.0 : static_cast<double>(D) / static_cast<double>(n);
         if (n > 0 && D > 0 && n <= kMaxJobFrames && factor >= 0.1 && factor <= 10.0) {
             auto read = read_varispeed(slice, P, L, 1.0, n, clip.speed.reverse);
             auto buffer = AudioBuffer::make({std::move(read[0]), std::move(read[1])}, m);
             if (buffer) {
                 auto stretched = ::audio::stretch::time_stretch(
-                    *buffer, ::audio::core::rounded_frames(factor * static_cast<double>(n)), 0.0f);
+                    *buffer, common::audio_core::rounded_frames(factor * static_cast<double>(n)), 0.0f);
                 if (stretched) {
                     for (size_t c = 0; c < 2; ++c) {
                         const auto& src = stretched->channels()[c];

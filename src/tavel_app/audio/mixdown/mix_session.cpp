@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <map>
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "document/audio_effect_json.h"
 
 namespace tavel_app::audio::mixdown {
@@ -19,7 +19,7 @@ using document::Track;
 constexpr int kMaxDepth = 7;
 
 uint64_t frames_of(Rational t, uint32_t rate) {
-    return ::audio::core::frames_at(t.to_seconds(), rate);
+    return common::audio_core::frames_at(t.to_seconds(), rate);
 }
 
 struct Builder {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "platform/memory/memory.h"
 
 namespace tavel_app::audio::mixdown {
@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kBlock = 4096;
 constexpr uint64_t kMaxFrames = 750'000'000;
 
-using ::audio::core::frames_at;
+using common::audio_core::frames_at;
 
 }  // namespace
 

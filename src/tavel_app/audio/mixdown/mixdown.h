@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "audio/graph/graph.h"
 #include "audio/session/session.h"
 #include "document/project.h"
@@ -20,8 +20,8 @@
 // transcription.
 namespace tavel_app::audio::mixdown {
 
-using ::audio::core::AudioBuffer;
-using ::audio::core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 using ::audio::graph::SoundTable;
 using ::audio::session::AudioSession;
 using document::time::Rational;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "audio/effects/test_sound.h"
+#include "audio/stretch/test_sound.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
 namespace tavel_app::audio::mixdown {
@@ -47,7 +47,7 @@ struct Fixture {
         MediaReaders readers;
         readers.decode_sound = [this](const std::filesystem::path& path) {
             const uint64_t id = std::stoull(path.stem().string());
-            return ::audio::core::AudioBuffer::make(sounds.at(id), rates.at(id));
+            return common::audio_core::AudioBuffer::make(sounds.at(id), rates.at(id));
         };
         cache = MediaCache::create(1 << 20, readers);
         std::unordered_map<uint64_t, std::filesystem::path> paths;
@@ -229,7 +229,7 @@ TEST(Mixdown, ClipsMixToTheirReference) {
 
     const auto audio = tracks({audio_track(1, {faded, reversed, nest}), audio_track(2, {panned, keyed}), muted});
     auto mixed = mix(f, audio, kRate);
-    ASSERT_TRUE(mixed) << ::audio::core::to_string(mixed.error());
+    ASSERT_TRUE(mixed) << common::audio_core::to_string(mixed.error());
     ASSERT_EQ(mixed->frames(), 2 * kRate + kRate / 2);
 
     std::vector<double> l(mixed->frames()), r(mixed->frames());

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "json/write.h"
 #include "logging/log.h"
 #include "document/document_json.h"
@@ -29,7 +29,7 @@ const document::MediaItem* media_item(const document::Document& d, uint64_t id) 
 }
 
 uint64_t frames_of(Rational time, uint32_t rate) {
-    return ::audio::core::frames_at(std::max(time.to_seconds(), 0.0), rate);
+    return common::audio_core::frames_at(std::max(time.to_seconds(), 0.0), rate);
 }
 
 // The first cell of a key, or none.
@@ -110,7 +110,7 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
     if (mix && mix->graph && output) {
         if (mix->graph->sample_rate != output->rate()) {
             const AudioError dropped = AudioError::invalid("graph compiled for another sample rate");
-            logging::log(logging::Level::Debug, kLog, "{}", ::audio::core::to_string(dropped));
+            logging::log(logging::Level::Debug, kLog, "{}", common::audio_core::to_string(dropped));
         } else {
             auto cells = mix->graph->levels;
             if (AudioEngine::send(output->handle(), command::InstallGraph{std::move(mix->graph)}, output->answers)) {

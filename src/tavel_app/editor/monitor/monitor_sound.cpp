@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/core/frames.h"
+#include "common/audio_core/frames.h"
 #include "logging/log.h"
 #include "tavel_app/audio/mixdown/mixdown.h"
 
@@ -35,7 +35,7 @@ mixdown::MixBuild source_session(const document::MediaItem& item, uint32_t rate)
     build.session = ::audio::session::AudioSession::make(rate);
     ::audio::session::MixClip clip;
     clip.media = item.id;
-    clip.length = std::max<uint64_t>(::audio::core::frames_at(item.duration.to_seconds(), rate), 1);
+    clip.length = std::max<uint64_t>(common::audio_core::frames_at(item.duration.to_seconds(), rate), 1);
     clip.fade_in_shape = clip.fade_out_shape = 1;
     ::audio::session::MixTrack track;
     track.id = 1;
@@ -141,7 +141,7 @@ AudioOutput open_output(sound_output::OutputDevice& device, Instant now) {
     if (sound_output::sound_disabled_by_environment()) return AudioOutput::without_device(now);
     auto opened = AudioOutput::open_device(device);
     if (opened) return std::move(*opened);
-    logging::log(logging::Level::Warn, kLog, "no sound output: {}", ::audio::core::to_string(opened.error()));
+    logging::log(logging::Level::Warn, kLog, "no sound output: {}", common::audio_core::to_string(opened.error()));
     return AudioOutput::without_device(now);
 }
 

@@ -17,7 +17,7 @@
 // graphs rebuilt for the active sequence or the source item, and the meters' keys.
 namespace tavel_app::editor::monitor {
 
-using ::audio::core::AudioError;
+using common::audio_core::AudioError;
 using ::audio::engine::EngineHandle;
 using Instant = std::chrono::steady_clock::time_point;
 

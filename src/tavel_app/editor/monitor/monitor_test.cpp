@@ -104,7 +104,7 @@ class Records final : public logging::RecordSink {
 media::cache::MediaReaders constant_sound(float value, uint32_t rate = 48000) {
     media::cache::MediaReaders readers;
     readers.decode_sound = [value, rate](const std::filesystem::path&) {
-        return ::audio::core::AudioBuffer::make({std::vector<float>(rate * 2, value), std::vector<float>(rate * 2, value)},
+        return common::audio_core::AudioBuffer::make({std::vector<float>(rate * 2, value), std::vector<float>(rate * 2, value)},
                                                 rate);
     };
     return readers;

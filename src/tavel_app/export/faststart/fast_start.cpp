@@ -20,7 +20,7 @@ namespace tavel_app::export_::faststart {
 namespace {
 
 namespace fs = std::filesystem;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 constexpr size_t kBufferSize = 8'192;
 
@@ -294,7 +294,7 @@ std::expected<void, MediaError> try_fast_start(const fs::path& encoder_file) {
 void fast_start(const fs::path& encoder_file) {
     if (auto done = try_fast_start(encoder_file); !done)
         logging::log(logging::Level::Warn, "media", "the export stays without fast start: {}",
-                     media::error::to_string(done.error()));
+                     common::media_error::to_string(done.error()));
 }
 
 }  // namespace tavel_app::export_::faststart

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <span>
 
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::export_::faststart {
 
@@ -28,6 +28,6 @@ void fast_start(const std::filesystem::path& encoder_file);
 
 // The same, answering the problem the warning would carry (none when the file was rewritten or
 // left alone on purpose); nothing is logged.
-std::expected<void, media::error::MediaError> try_fast_start(const std::filesystem::path& encoder_file);
+std::expected<void, common::media_error::MediaError> try_fast_start(const std::filesystem::path& encoder_file);
 
 }  // namespace tavel_app::export_::faststart

@@ -205,7 +205,7 @@ TEST_F(FastStart, AFailedWriteLeavesTheFileAndNoCopy) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, previous);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().kind(), media::error::MediaError::Kind::Io);
+    EXPECT_EQ(done.error().kind(), common::media_error::MediaError::Kind::Io);
     EXPECT_EQ(read(), bytes);
     EXPECT_FALSE(fs::exists(fast_start_path(path_)));
 }

@@ -20,7 +20,7 @@ namespace tavel_app::export_::movie {
 namespace {
 
 namespace fs = std::filesystem;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using settings::ExportSettings;
 
 ExportFailure failure(std::string reason) {
@@ -112,7 +112,7 @@ uint64_t frame_count(const ExportSettings& s) {
 // Encodes everything into the encoder's file beside the reserved one, then puts it in its place.
 std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserved, const ExportSettings& s,
                                             std::optional<pipeline::FrameReceiver>& frames,
-                                            const audio::core::AudioBuffer* sound, ExportProgress& progress) {
+                                            const common::audio_core::AudioBuffer* sound, ExportProgress& progress) {
     if (s.container == settings::Container::Mov)
         return std::unexpected(MediaError::codec_unavailable(kMovNeedsMacos));
     auto reserved_path = path_of(reserved.fd());
@@ -187,7 +187,7 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
         }
     }
 
-    std::optional<audio::core::AudioBuffer> sound;
+    std::optional<common::audio_core::AudioBuffer> sound;
     if (s.has_sound() && sources.sound) {
         Rational end = built->start + built->duration;
         auto mixed = sources.sound(*document, *built->sequence, s.sample_rate, built->start, end, [&](float x) {
@@ -195,7 +195,7 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
             return !progress.cancelled();
         });
         if (!mixed) {
-            if (progress.cancelled() || mixed.error().kind() == audio::core::AudioError::Kind::Cancelled)
+            if (progress.cancelled() || mixed.error().kind() == common::audio_core::AudioError::Kind::Cancelled)
                 return std::unexpected(ExportFailure{true, {}});
             return std::unexpected(failure(to_string(mixed.error())));
         }
@@ -205,7 +205,7 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
     if (auto checked = settings::check_export_settings(s, frames.has_value(), sound.has_value()); !checked)
         return std::unexpected(failure(to_string(checked.error())));
 
-    const audio::core::AudioBuffer* mix = sound ? &*sound : nullptr;
+    const common::audio_core::AudioBuffer* mix = sound ? &*sound : nullptr;
     auto written = platform::files::write_file_atomically(
         request.target, [&](platform::files::OutputFile& reserved) { return encode_into(reserved, s, frames, mix, progress); });
     if (!written) {

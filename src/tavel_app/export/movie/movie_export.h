@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "jobs/job.h"
 #include "jobs/job_board.h"
 #include "document/document.h"
@@ -54,7 +54,7 @@ struct FrameSourceRequest {
 // (share done 0..1) that answers whether to go on.
 struct ExportSources {
     std::function<std::shared_ptr<pipeline::ExportFrameSource>(const FrameSourceRequest&)> frames;
-    std::function<std::expected<audio::core::AudioBuffer, audio::core::AudioError>(
+    std::function<std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError>(
         const document::Document& document, const document::Sequence& sequence, uint32_t rate, Rational start,
         Rational end, const std::function<bool(float)>& progress)>
         sound;

@@ -68,15 +68,15 @@ struct StandIns {
         };
         s.sound = [this](const Document&, const Sequence&, uint32_t rate, Rational start, Rational end,
                          const std::function<bool(float)>& progress)
-            -> std::expected<audio::core::AudioBuffer, audio::core::AudioError> {
+            -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
             if (!progress(0.5f) || mix_stops)
-                return std::unexpected(audio::core::AudioError::cancelled());
+                return std::unexpected(common::audio_core::AudioError::cancelled());
             progress(1.0f);
             auto frames = static_cast<size_t>((end - start).to_seconds() * rate);
             std::vector<float> wave(frames);
             for (size_t i = 0; i < frames; ++i)
                 wave[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / rate));
-            return *audio::core::AudioBuffer::make({wave, wave}, rate);
+            return *common::audio_core::AudioBuffer::make({wave, wave}, rate);
         };
         s.draw_threads = 3;
         source->lag = 2;

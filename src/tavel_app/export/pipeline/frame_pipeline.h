@@ -12,12 +12,12 @@
 
 #include "compositor/export_worker/render_worker.h"
 #include "raster-core/convert/frame_recycling.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
 
 namespace tavel_app::export_::pipeline {
 
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 using compositor::export_worker::DrawReply;
 using compositor::export_worker::DrawRequest;

@@ -9,13 +9,13 @@
 #include "document/time/frame_rate.h"
 #include "document/time/time_range.h"
 #include "tavel_app/export/presets/presets.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::export_::settings {
 
 using document::time::FrameRate;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using presets::Container;
 using presets::SoundCodec;
 using presets::VideoCodec;

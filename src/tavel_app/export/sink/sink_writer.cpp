@@ -44,7 +44,7 @@ uint32_t aac_byte_rate(uint32_t kbps) {
     return best;
 }
 
-uint64_t sound_frame_count(const audio::core::AudioBuffer* sound, uint32_t rate, Rational length) {
+uint64_t sound_frame_count(const common::audio_core::AudioBuffer* sound, uint32_t rate, Rational length) {
     if (!sound || length.numerator <= 0)
         return 0;
     auto den = static_cast<unsigned __int128>(length.denominator);
@@ -80,7 +80,7 @@ void pack_rows(size_t rows, size_t row_bytes, const uint8_t* source, size_t stri
 }
 
 std::expected<SinkWriter, MediaError> SinkWriter::open(int fd, const ExportSettings& s,
-                                                       const audio::core::AudioBuffer* sound) {
+                                                       const common::audio_core::AudioBuffer* sound) {
     using namespace platform::media_out;
     std::optional<VideoStream> video;
     if (s.has_picture()) {

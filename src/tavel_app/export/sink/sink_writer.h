@@ -7,15 +7,15 @@
 #include <span>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
+#include "common/audio_core/audio_buffer.h"
 #include "platform/media_out/movie_writer.h"
 #include "tavel_app/export/settings/settings.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
 
 namespace tavel_app::export_::sink {
 
-using media::error::MediaError;
+using common::media_error::MediaError;
 using settings::ExportSettings;
 using settings::FrameRate;
 using settings::Rational;
@@ -27,7 +27,7 @@ inline constexpr uint64_t kSoundBlockFrames = 4'096;
 // kbit/s × 125, the lower on a tie.
 uint32_t aac_byte_rate(uint32_t kbps);
 // Frames of sound in an export of `length` seconds (halves rounded up), 0 without sound.
-uint64_t sound_frame_count(const audio::core::AudioBuffer* sound, uint32_t rate, Rational length);
+uint64_t sound_frame_count(const common::audio_core::AudioBuffer* sound, uint32_t rate, Rational length);
 // Where frame k starts and how long it lasts, in 100-ns units (128-bit, truncating).
 struct SampleTime {
     int64_t time = 0;
@@ -47,7 +47,7 @@ class SinkWriter {
     // without sound). Refusals: a codec other than H264 and Hevc, PCM sound, AAC other than one
     // or two channels at 44.1 or 48 kHz, an encoder that is missing.
     static std::expected<SinkWriter, MediaError> open(int fd, const ExportSettings& settings,
-                                                      const audio::core::AudioBuffer* sound);
+                                                      const common::audio_core::AudioBuffer* sound);
 
     // Frame k (from 0) as the pipeline delivered it, then the sound up to its end.
     std::expected<void, MediaError> write_frame(uint64_t k, const media::picture::Picture& picture);
@@ -63,7 +63,7 @@ class SinkWriter {
     SinkWriter() = default;
     std::unique_ptr<platform::media_out::MovieWriter> writer_;
     ExportSettings settings_;
-    const audio::core::AudioBuffer* sound_ = nullptr;
+    const common::audio_core::AudioBuffer* sound_ = nullptr;
     uint64_t written_ = 0;
     uint64_t total_ = 0;
     std::vector<uint8_t> packed_;

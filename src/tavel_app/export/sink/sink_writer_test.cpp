@@ -38,7 +38,7 @@ TEST(SinkNumbers, SampleTimesTileTheTimeline) {
 }
 
 TEST(SinkNumbers, SoundLengthAndSamples) {
-    auto sound = audio::core::AudioBuffer::make({{0.0f}}, 48'000);
+    auto sound = common::audio_core::AudioBuffer::make({{0.0f}}, 48'000);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound_frame_count(&*sound, 48'000, Rational::make(3, 2)), 72'000u);
     EXPECT_EQ(sound_frame_count(&*sound, 3, Rational::make(1, 2)), 2u);  // 1.5 rounds up
@@ -71,11 +71,11 @@ ExportSettings movie_settings(presets::VideoCodec codec, bool with_sound) {
 }
 
 // A 440 Hz sine at half scale on both channels.
-audio::core::AudioBuffer sine(uint64_t frames) {
+common::audio_core::AudioBuffer sine(uint64_t frames) {
     std::vector<float> wave(frames);
     for (uint64_t i = 0; i < frames; ++i)
         wave[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440.0 * i / 48'000.0));
-    return *audio::core::AudioBuffer::make({wave, wave}, 48'000);
+    return *common::audio_core::AudioBuffer::make({wave, wave}, 48'000);
 }
 
 struct Encoded {
@@ -90,7 +90,7 @@ int new_output(const fs::path& path) {
 }
 
 // `padding` bytes of noise after each row of the frames handed over.
-fs::path encode(const std::string& name, const ExportSettings& s, const audio::core::AudioBuffer* sound,
+fs::path encode(const std::string& name, const ExportSettings& s, const common::audio_core::AudioBuffer* sound,
                 uint64_t frames, size_t padding = 0) {
     fs::path path = fs::path(ZVP_TEST_OUTPUT) / name;
     int fd = new_output(path);

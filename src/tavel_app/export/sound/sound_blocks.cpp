@@ -20,12 +20,12 @@ void add_channel(std::span<float> out, uint32_t out_channels, uint32_t to, const
 
 }  // namespace
 
-std::expected<uint64_t, media::error::MediaError> interleave_sound_block(const audio::core::AudioBuffer& mix,
+std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(const common::audio_core::AudioBuffer& mix,
                                                                          uint32_t out_channels, uint64_t start,
                                                                          std::span<float> out) {
     const auto& channels = mix.channels();
     if (channels.empty() || out_channels == 0)
-        return std::unexpected(media::error::MediaError::invalid("the sound has no channels"));
+        return std::unexpected(common::media_error::MediaError::invalid("the sound has no channels"));
     uint64_t length = mix.frames();
     if (start >= length)
         return 0;

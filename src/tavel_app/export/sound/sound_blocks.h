@@ -4,8 +4,8 @@
 #include <expected>
 #include <span>
 
-#include "audio/core/audio_buffer.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::export_::sound {
 
@@ -13,7 +13,7 @@ namespace tavel_app::export_::sound {
 // (mono spread to every channel, many to mono as their mean, 5.1 to stereo by a fixed matrix,
 // otherwise channel by channel). Gives the frames written; Invalid "the sound has no channels"
 // for a mix without channels or an output of none.
-std::expected<uint64_t, media::error::MediaError> interleave_sound_block(const audio::core::AudioBuffer& mix,
+std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(const common::audio_core::AudioBuffer& mix,
                                                                          uint32_t out_channels, uint64_t start,
                                                                          std::span<float> out);
 

@@ -8,7 +8,7 @@
 namespace tavel_app::export_::sound {
 namespace {
 
-using audio::core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 
 AudioBuffer mix_of(std::vector<std::vector<float>> channels) {
     auto made = AudioBuffer::make(std::move(channels), 48'000);

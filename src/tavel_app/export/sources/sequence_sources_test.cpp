@@ -55,7 +55,7 @@ TEST(SequenceMix, SoundOnlyExportOfASequence) {
     doc->active = 3;
 
     media::cache::MediaReaders readers;
-    readers.decode_sound = [&](const fs::path&) { return audio::core::AudioBuffer::make({wave, wave}, 48'000); };
+    readers.decode_sound = [&](const fs::path&) { return common::audio_core::AudioBuffer::make({wave, wave}, 48'000); };
     auto cache = media::cache::MediaCache::create(1 << 20, readers);
     cache->set_paths({{9, "/m/9.wav"}});
 
@@ -98,8 +98,8 @@ TEST(SequenceFrames, WideSequenceInATallExportHasBars) {
     movie::ExportSources sources;
     sources.frames = sequence_frames(cache);
     sources.sound = [](auto&, auto&, uint32_t rate, auto, auto, auto&)
-        -> std::expected<audio::core::AudioBuffer, audio::core::AudioError> {
-        return audio::core::AudioBuffer::make({std::vector<float>(rate / 10), std::vector<float>(rate / 10)}, rate);
+        -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
+        return common::audio_core::AudioBuffer::make({std::vector<float>(rate / 10), std::vector<float>(rate / 10)}, rate);
     };
     fs::create_directories(ZVP_TEST_OUTPUT);
     fs::path target = fs::path(ZVP_TEST_OUTPUT) / "bars.mp4";

@@ -2,12 +2,12 @@
 
 #include "platform/files/write_file_atomically.h"
 #include "tavel_app/export/still/png_writer.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
 
 namespace tavel_app::export_::still {
 
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 std::expected<void, std::string> export_still_frame(const document::Document& document, int64_t numerator,
                                                     int64_t denominator, const std::filesystem::path& target,

@@ -13,8 +13,8 @@
 namespace tavel_app::export_::wav {
 namespace {
 
-using audio::core::AudioBuffer;
-using audio::core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 using platform::files::OutputFile;
 
 constexpr const char* kTooLarge = "WAV files cannot pass 4 GB; choose FLAC or a shorter range";

@@ -18,7 +18,7 @@ namespace tavel_app::export_::wav {
 namespace {
 
 namespace fs = std::filesystem;
-using audio::core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 using Bytes = std::vector<uint8_t>;
 
 struct Command {
@@ -153,7 +153,7 @@ TEST(WavHeader, PlainAndExtensibleLayouts) {
 }
 
 TEST(WavHeader, Refusals) {
-    using audio::core::AudioError;
+    using common::audio_core::AudioError;
     const AudioError too_large =
         AudioError::limit("WAV files cannot pass 4 GB; choose FLAC or a shorter range");
     struct Case {

@@ -9,13 +9,13 @@
 
 #include "document/sequence.h"
 #include "tavel_app/interchange/text/limits.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::captions {
 
 using document::Caption;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 enum class CaptionFileKind : unsigned char { SubRip, WebVtt };
 

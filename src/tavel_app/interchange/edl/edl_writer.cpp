@@ -20,7 +20,7 @@ using document::time::FrameRate;
 using document::time::Rational;
 using export_::edl::EdlEvent;
 using export_::edl::edl_reel_name;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 

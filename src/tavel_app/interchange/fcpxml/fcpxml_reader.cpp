@@ -24,7 +24,7 @@ using document::time::FrameRate;
 using document::time::Rational;
 using document::TrackKind;
 using document::TransitionKind;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using timeline::ImportBuilder;
 using timeline::local_name;
 using timeline::xml_attr;

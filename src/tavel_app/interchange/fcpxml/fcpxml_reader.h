@@ -9,7 +9,7 @@
 #include "document/project.h"
 #include "tavel_app/interchange/text/limits.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::fcpxml {
 
@@ -19,14 +19,14 @@ document::TransitionKind fcpxml_transition_kind(std::string_view name);
 // One new sequence of the project from a parsed FCPXML document whose root is "fcpxml" and whose
 // elements nest at most max_depth levels: clips, titles, transitions and markers, with sorted
 // notes on what it could not carry over. Media paths relative to the file are taken from `folder`.
-std::expected<timeline::TimelineImport, media::error::MediaError> read_fcpxml(document::Project& project,
+std::expected<timeline::TimelineImport, common::media_error::MediaError> read_fcpxml(document::Project& project,
                                                                               pugi::xml_node root,
                                                                               const text::Limits& limits,
                                                                               const std::filesystem::path& folder = {});
 
 // The whole way from text: the size check, the XML tree, the root's name (Parse "not an FCPXML
 // document") and the nesting check, then read_fcpxml.
-std::expected<timeline::TimelineImport, media::error::MediaError> read_fcpxml_text(
+std::expected<timeline::TimelineImport, common::media_error::MediaError> read_fcpxml_text(
     document::Project& project, std::string_view text, const text::Limits& limits,
     const std::filesystem::path& folder = {});
 

@@ -10,13 +10,13 @@
 
 #include "document/project.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::fcpxml {
 
 using document::Clip;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 // An asset of the document: its id text ("r33") and whether it has sound.
 struct FcpxmlAsset {

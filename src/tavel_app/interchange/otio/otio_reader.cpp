@@ -23,7 +23,7 @@ using document::TransitionAlignment;
 using document::TransitionKind;
 using document::time::FrameRate;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using timeline::ImportBuilder;
 
 constexpr std::array<FrameRate, 15> kOtioRates = {{

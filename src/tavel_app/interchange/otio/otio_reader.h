@@ -10,7 +10,7 @@
 #include "document/project.h"
 #include "tavel_app/interchange/text/limits.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::otio {
 
@@ -30,7 +30,7 @@ std::optional<OtioTimeRange> read_otio_time_range(const json::Value& value);
 
 // One new sequence of the document's project from an OpenTimelineIO text, at the given frame size,
 // with the notes in the order they arose. Media paths relative to the file are taken from `folder`.
-std::expected<timeline::TimelineImport, media::error::MediaError> read_otio(document::Project& project,
+std::expected<timeline::TimelineImport, common::media_error::MediaError> read_otio(document::Project& project,
                                                                             std::string_view text, uint32_t width,
                                                                             uint32_t height, const text::Limits& limits,
                                                                             const std::filesystem::path& folder = {});

@@ -16,7 +16,7 @@ using document::Track;
 using document::TrackKind;
 using document::time::FrameRate;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 json::Object schema(std::string_view name) {
     json::Object o;

@@ -6,7 +6,7 @@
 #include "json/json.h"
 #include "document/project.h"
 #include "tavel_app/interchange/timeline/timeline_format.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::otio {
 
@@ -19,7 +19,7 @@ json::Value otio_time_range(document::time::Rational start, document::time::Rati
 
 // An OpenTimelineIO document of the sequence: its tracks, clips with their media files, gaps and
 // dissolves, and sorted notes on what it could not hold. Invalid "no such sequence".
-std::expected<timeline::TimelineExport, media::error::MediaError> write_otio(
+std::expected<timeline::TimelineExport, common::media_error::MediaError> write_otio(
     const document::SharedList<document::MediaItem>& media, const document::SharedList<document::Sequence>& sequences,
     uint64_t sequence_id);
 

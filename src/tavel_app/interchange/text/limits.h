@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 
 namespace tavel_app::interchange::text {
 
@@ -11,7 +11,7 @@ namespace tavel_app::interchange::text {
 // events, clips, a reserved one, a reserved one, text length); they get their names here. The
 // frame size check and the longest side come from the media limits themselves.
 struct Limits {
-    media::error::MediaLimits media;
+    common::media_error::MediaLimits media;
     // Bytes of a file, and of a decoded text, read into memory.
     uint64_t max_file_bytes = 67'108'864;
     // Nodes of a parsed XML document.
@@ -27,7 +27,7 @@ struct Limits {
     // One caption's text in bytes; one title's text in characters.
     uint64_t max_text_length = 65'536;
 
-    static Limits from(const media::error::MediaLimits& media) {
+    static Limits from(const common::media_error::MediaLimits& media) {
         Limits limits;
         limits.media = media;
         limits.max_file_bytes = media.reserved_1;
@@ -40,7 +40,7 @@ struct Limits {
         return limits;
     }
     // The limits every caption and timeline import works under.
-    static Limits standard() { return from(media::error::MediaLimits{}); }
+    static Limits standard() { return from(common::media_error::MediaLimits{}); }
 };
 
 }  // namespace tavel_app::interchange::text

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "tavel_app/interchange/text/limits.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::text {
 
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 // Limit "{size} bytes is more than {max_file_bytes}" when the size is above the limit.
 std::expected<void, MediaError> check_text_size(const Limits& limits, uint64_t size);

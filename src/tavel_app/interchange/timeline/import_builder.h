@@ -9,7 +9,7 @@
 
 #include "document/project.h"
 #include "document/sequence.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::timeline {
 
@@ -21,7 +21,7 @@ using document::Sequence;
 using document::Track;
 using document::TrackKind;
 using document::Transition;
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 // The highest track index of a kind an import may ask for: 513 tracks of a kind.
 inline constexpr size_t kMaxTrackIndex = 512;

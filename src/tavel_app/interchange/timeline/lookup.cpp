@@ -22,13 +22,13 @@ const document::MediaItem* find_media(const document::SharedList<document::Media
     return first_with_id(media, id);
 }
 
-std::expected<const document::Sequence*, media::error::MediaError> sequence_to_write(
+std::expected<const document::Sequence*, common::media_error::MediaError> sequence_to_write(
     const document::SharedList<document::Sequence>& sequences, uint64_t id, bool counts_frames) {
     const document::Sequence* found = find_sequence(sequences, id);
     if (!found)
-        return std::unexpected(media::error::MediaError::invalid("no such sequence"));
+        return std::unexpected(common::media_error::MediaError::invalid("no such sequence"));
     if (counts_frames && found->video.rate.denominator == 0)
-        return std::unexpected(media::error::MediaError::invalid("the sequence's frame rate has a zero denominator"));
+        return std::unexpected(common::media_error::MediaError::invalid("the sequence's frame rate has a zero denominator"));
     return found;
 }
 

@@ -4,7 +4,7 @@
 #include <expected>
 
 #include "document/project.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::timeline {
 
@@ -14,7 +14,7 @@ const document::MediaItem* find_media(const document::SharedList<document::Media
 
 // The sequence a writer writes: Invalid "no such sequence"; when the writer counts frames, Invalid
 // for a frame rate with a zero denominator, of which no frame count can be made.
-std::expected<const document::Sequence*, media::error::MediaError> sequence_to_write(
+std::expected<const document::Sequence*, common::media_error::MediaError> sequence_to_write(
     const document::SharedList<document::Sequence>& sequences, uint64_t id, bool counts_frames);
 
 }  // namespace tavel_app::interchange::timeline

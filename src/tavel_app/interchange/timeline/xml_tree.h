@@ -10,11 +10,11 @@
 #include <pugixml.hpp>
 
 #include "tavel_app/interchange/text/limits.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::interchange::timeline {
 
-using media::error::MediaError;
+using common::media_error::MediaError;
 
 // A parsed XML text. A document type declaration is accepted and skipped: no DTD is loaded and no
 // entity but the five predefined ones and character references is expanded, so an entity bomb or

@@ -27,7 +27,7 @@ using document::TransitionKind;
 using document::time::FrameRate;
 using document::time::Rational;
 using document::time::frame_to_time;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using timeline::ImportBuilder;
 using timeline::local_name;
 using timeline::xml_child;

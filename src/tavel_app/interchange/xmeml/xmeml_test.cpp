@@ -85,7 +85,7 @@ TEST(WriteXmeml, RatesAndTimecodes) {
     document::Document zero = one_clip_document({25, 0}, media_clip(5, 1, sec(0), sec(1)));
     auto refused = write_xmeml(zero.timeline.media, zero.timeline.sequences, 1);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind(), media::error::MediaError::Kind::Invalid);
+    EXPECT_EQ(refused.error().kind(), common::media_error::MediaError::Kind::Invalid);
 }
 
 TEST(WriteXmeml, ClipItemValues) {

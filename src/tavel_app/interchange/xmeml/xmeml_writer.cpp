@@ -26,7 +26,7 @@ using document::TransitionAlignment;
 using document::TransitionKind;
 using document::time::FrameRate;
 using document::time::Rational;
-using media::error::MediaError;
+using common::media_error::MediaError;
 using timeline::escape_xml_text;
 using timeline::plain_decimal;
 

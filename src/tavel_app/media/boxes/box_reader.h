@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/files/regular_file.h"
-#include "tavel_app/media/error/media_error.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_error.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/info/media_text.h"
 
 namespace tavel_app::media::boxes {
 
-using error::MediaError;
-using error::MediaLimits;
+using common::media_error::MediaError;
+using common::media_error::MediaLimits;
 using info::FourCc;
 
 // Random access to the bytes of a movie file. Every read names its own position.

@@ -11,10 +11,10 @@ namespace tavel_app::media::boxes {
 namespace {
 
 using namespace testing;
-using error::MediaError;
+using common::media_error::MediaError;
 
 std::string message(const MediaError& e) {
-    return error::to_string(e);
+    return common::media_error::to_string(e);
 }
 
 TEST(BoxHeader, ReadsPlainLargeAndToTheEndSizes) {

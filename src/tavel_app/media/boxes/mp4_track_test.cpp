@@ -11,7 +11,7 @@ namespace tavel_app::media::boxes {
 namespace {
 
 using namespace testing;
-using error::MediaError;
+using common::media_error::MediaError;
 using info::fourcc;
 
 std::expected<MovieBox, MediaError> parse_moov(const Bytes& moov, const MediaLimits& limits = {}) {
@@ -39,13 +39,13 @@ std::expected<Mp4Track, MediaError> parse_track(std::string_view handler, const 
 }
 
 std::string failure(const std::expected<Mp4Track, MediaError>& result) {
-    return result ? "no error" : error::to_string(result.error());
+    return result ? "no error" : common::media_error::to_string(result.error());
 }
 
 TEST(MovieBox, ReadsHeaderTracksAndTheExtendsFlag) {
     auto movie = parse_moov(box("moov", {mvhd(600, 1200), trak(1, "vide", stts({{30, 1}})),
                                          trak(2, "soun", Bytes()), box("mvex", Bytes())}));
-    ASSERT_TRUE(movie) << error::to_string(movie.error());
+    ASSERT_TRUE(movie) << common::media_error::to_string(movie.error());
     EXPECT_EQ(movie->timescale, 600u);
     EXPECT_EQ(movie->duration, 1200u);
     EXPECT_TRUE(movie->fragmented);
@@ -69,7 +69,7 @@ TEST(MovieBox, ReadsVersionOneHeaders) {
     const Bytes mdhd1 =
         full_box("mdhd", 1, 0, Bytes().u64(0).u64(0).u32(48000).u64(5ull << 33).u16(0x15C7).u16(0));
     auto movie = parse_moov(box("moov", {mvhd1, box("trak", {tkhd1, box("mdia", {mdhd1, hdlr("soun")})})}));
-    ASSERT_TRUE(movie) << error::to_string(movie.error());
+    ASSERT_TRUE(movie) << common::media_error::to_string(movie.error());
     EXPECT_EQ(movie->timescale, 90000u);
     EXPECT_EQ(movie->duration, 1ull << 40);
     const Mp4Track& track = movie->tracks.at(0);
@@ -90,7 +90,7 @@ TEST(MovieBox, HoldsAtMostMaxStreamsTracks) {
     body.add(trak(65, "vide", Bytes()));
     auto sixty_five = parse_moov(box("moov", body));
     ASSERT_FALSE(sixty_five);
-    EXPECT_EQ(error::to_string(sixty_five.error()), "over a limit: too many tracks");
+    EXPECT_EQ(common::media_error::to_string(sixty_five.error()), "over a limit: too many tracks");
 }
 
 TEST(MovieBox, ContainersNestedTooDeeplyFail) {
@@ -100,14 +100,14 @@ TEST(MovieBox, ContainersNestedTooDeeplyFail) {
         inner = box("mdia", inner);
     auto movie = parse_moov(box("moov", {box("trak", inner)}));
     ASSERT_FALSE(movie);
-    EXPECT_EQ(error::to_string(movie.error()), "over a limit: boxes nest too deeply");
+    EXPECT_EQ(common::media_error::to_string(movie.error()), "over a limit: boxes nest too deeply");
 
     // 22 nested containers below trak reach depth 24 and are still read.
     Bytes fits = stts({{1, 1}});
     for (int i = 0; i < 22; ++i)
         fits = box("stbl", fits);
     auto ok = parse_moov(box("moov", {box("trak", fits)}));
-    ASSERT_TRUE(ok) << error::to_string(ok.error());
+    ASSERT_TRUE(ok) << common::media_error::to_string(ok.error());
     EXPECT_EQ(ok->tracks.at(0).time_to_sample.size(), 1u);
 }
 
@@ -128,7 +128,7 @@ TEST(MovieBox, TheDataHandlerOfAQuickTimeTrackDoesNotReplaceItsMediaHandler) {
     auto movie =
         parse_moov(box("moov", {box("trak", {tkhd(1), box("mdia", {mdhd(30, 30), media_handler,
                                                                    box("minf", {data_handler, stbl})})})}));
-    ASSERT_TRUE(movie) << error::to_string(movie.error());
+    ASSERT_TRUE(movie) << common::media_error::to_string(movie.error());
     const Mp4Track& track = movie->tracks.at(0);
     EXPECT_EQ(track.handler, fourcc("vide"));
     EXPECT_EQ(track.width, 64u);
@@ -167,7 +167,7 @@ TEST(TrackBoxes, DamagedLeafBoxesFail) {
     for (const auto& c : cases) {
         auto movie = parse_moov(c.moov);
         ASSERT_FALSE(movie) << c.name;
-        EXPECT_EQ(error::to_string(movie.error()), c.error) << c.name;
+        EXPECT_EQ(common::media_error::to_string(movie.error()), c.error) << c.name;
     }
 }
 

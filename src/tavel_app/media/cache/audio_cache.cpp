@@ -4,7 +4,7 @@
 
 namespace tavel_app::media::cache {
 
-uint64_t sound_cost(const audio::core::AudioBuffer& sound) {
+uint64_t sound_cost(const common::audio_core::AudioBuffer& sound) {
     return uint64_t{sound.channel_count()} * sound.frames() * 4;
 }
 

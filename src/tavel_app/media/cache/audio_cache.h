@@ -7,14 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
+#include "common/audio_core/audio_buffer.h"
 
 namespace tavel_app::media::cache {
 
-using SharedSound = std::shared_ptr<const audio::core::AudioBuffer>;
+using SharedSound = std::shared_ptr<const common::audio_core::AudioBuffer>;
 
 // channels × frames × 4 bytes.
-uint64_t sound_cost(const audio::core::AudioBuffer& sound);
+uint64_t sound_cost(const common::audio_core::AudioBuffer& sound);
 
 // Decoded sounds by media id under a byte budget, the least recently used leaving first, and the
 // ids whose sound could not be decoded. Not thread-safe: its owner locks it.

@@ -83,8 +83,8 @@ TEST(FrameCache, TicksCountEveryLookupAndRemovalKeepsTheBooks) {
 
 SharedSound sound_of(size_t channels, size_t frames) {
     std::vector<std::vector<float>> data(channels, std::vector<float>(frames, 0.25f));
-    return std::make_shared<const audio::core::AudioBuffer>(
-        audio::core::AudioBuffer::make(std::move(data), 48'000).value());
+    return std::make_shared<const common::audio_core::AudioBuffer>(
+        common::audio_core::AudioBuffer::make(std::move(data), 48'000).value());
 }
 
 TEST(AudioCache, EvictsTheOldestSoundsToStayWithinItsBudget) {

@@ -6,7 +6,7 @@
 #include "logging/log.h"
 #include "raster-core/convert/content_hash.h"
 #include "tavel_app/media/cache/picture_frames.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/sound/sound_file.h"
 #include "tavel_app/media/still/decode/still_decoding.h"
 
@@ -14,10 +14,10 @@ namespace tavel_app::media::cache {
 
 namespace {
 
-using audio::core::AudioBuffer;
+using common::audio_core::AudioBuffer;
 using document::time::FrameRate;
 using document::time::Rational;
-using error::MediaError;
+using common::media_error::MediaError;
 
 // Samples of every channel that the streaming fallback keeps at most.
 constexpr uint64_t kMostStreamedSamples = 1'400'000'000;
@@ -99,10 +99,10 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 MediaReaders MediaReaders::system() {
     MediaReaders readers;
     readers.open_video = [](const std::filesystem::path& path) {
-        return video::open_video_decoder(path, video::VideoDecoderOptions{}, error::MediaLimits{});
+        return video::open_video_decoder(path, video::VideoDecoderOptions{}, common::media_error::MediaLimits{});
     };
     readers.decode_sound = [](const std::filesystem::path& path) {
-        return sound::decode_audio_file(path, audio::core::kSoundLimits);
+        return sound::decode_audio_file(path, common::audio_core::kSoundLimits);
     };
     readers.open_sound_reader = [](const std::filesystem::path& path) {
         return sound::open_audio_reader_mf(path, sound::AudioReaderOptions{});

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/media/cache/audio_cache.h"
 #include "tavel_app/media/cache/frame_cache.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/info/movie_info.h"
 #include "tavel_app/media/picture/media_picture.h"
 #include "tavel_app/media/sound/sound_reader.h"
@@ -47,12 +47,12 @@ std::optional<SharedSound> find_stretched(StretchedSounds& sounds, uint64_t hash
 
 // How the cache reads files: the system's decoders, or stand-ins in tests.
 struct MediaReaders {
-    std::function<std::expected<video::VideoReader, error::MediaError>(const std::filesystem::path&)>
+    std::function<std::expected<video::VideoReader, common::media_error::MediaError>(const std::filesystem::path&)>
         open_video;
-    std::function<std::expected<audio::core::AudioBuffer, audio::core::AudioError>(
+    std::function<std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError>(
         const std::filesystem::path&)>
         decode_sound;
-    std::function<std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError>(
+    std::function<std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError>(
         const std::filesystem::path&)>
         open_sound_reader;
     std::function<std::expected<std::vector<uint8_t>, std::string>(const std::filesystem::path&)>
@@ -131,7 +131,7 @@ class MediaCache {
         info::ColourInfo colour;
     };
 
-    std::expected<audio::core::AudioBuffer, error::MediaError> decode_sound(
+    std::expected<common::audio_core::AudioBuffer, common::media_error::MediaError> decode_sound(
         const std::filesystem::path& path);
 
     MediaReaders readers_fns_;

@@ -23,11 +23,11 @@ namespace tavel_app::media::cache {
 namespace {
 
 namespace fs = std::filesystem;
-using audio::core::AudioBuffer;
-using audio::core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 using document::time::FrameRate;
 using document::time::Rational;
-using error::MediaError;
+using common::media_error::MediaError;
 using platform::media::testing::TestMedia;
 
 TestMedia& media() {

@@ -4,11 +4,11 @@
 
 namespace tavel_app::media::import {
 
-std::expected<document::Fingerprint, audio::core::AudioError> fingerprint_file(
+std::expected<document::Fingerprint, common::audio_core::AudioError> fingerprint_file(
     const std::filesystem::path& path) {
     auto fingerprint = document::fingerprint_file(path);
     if (!fingerprint) {
-        return std::unexpected(audio::core::AudioError::io(fingerprint.error()));
+        return std::unexpected(common::audio_core::AudioError::io(fingerprint.error()));
     }
     return *fingerprint;
 }

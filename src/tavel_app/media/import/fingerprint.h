@@ -3,7 +3,7 @@
 #include <expected>
 #include <filesystem>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 #include "document/media_item.h"
 
 namespace tavel_app::media::import {
@@ -11,7 +11,7 @@ namespace tavel_app::media::import {
 // The document's fingerprint of a regular file (size, modification time, BLAKE3 of its first and
 // last MiB and its size), with a failure as the sound layer's Io error carrying the system's error,
 // as the import reports it ("file error: ...").
-std::expected<document::Fingerprint, audio::core::AudioError> fingerprint_file(
+std::expected<document::Fingerprint, common::audio_core::AudioError> fingerprint_file(
     const std::filesystem::path& path);
 
 }  // namespace tavel_app::media::import

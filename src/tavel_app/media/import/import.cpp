@@ -4,8 +4,8 @@
 #include <limits>
 #include <system_error>
 
-#include "audio/core/audio_buffer.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/import/file_types.h"
 #include "tavel_app/media/import/fingerprint.h"
 #include "tavel_app/media/probe/container_probe.h"
@@ -68,7 +68,7 @@ std::expected<MediaItem, std::string> import_still(const std::filesystem::path& 
 
 std::expected<MediaItem, std::string> import_movie(const std::filesystem::path& path,
                                                    const std::string& extension, MediaItem item) {
-    auto movie = probe::probe_media_file(path, error::MediaLimits{});
+    auto movie = probe::probe_media_file(path, common::media_error::MediaLimits{});
     if (movie) {
         return with_movie_measures(std::move(item), *movie);
     }
@@ -76,7 +76,7 @@ std::expected<MediaItem, std::string> import_movie(const std::filesystem::path& 
     if (!is_sound_extension(extension)) {
         return std::unexpected(probe_text);
     }
-    auto sound = sound::decode_audio_file(path, audio::core::kSoundLimits);
+    auto sound = sound::decode_audio_file(path, common::audio_core::kSoundLimits);
     if (!sound) {
         return std::unexpected(probe_text + "; " + to_string(sound.error()));
     }

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "document/time/rational.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::media::info {
 
@@ -66,7 +66,7 @@ class SystemReader {
     virtual ~SystemReader() = default;
     // Opens a file. Failure is the error to report: Decode with the system's message and code, or
     // CodecUnavailable when the system reader cannot start.
-    virtual std::expected<std::unique_ptr<SystemSource>, error::MediaError> open(
+    virtual std::expected<std::unique_ptr<SystemSource>, common::media_error::MediaError> open(
         const std::filesystem::path& path) = 0;
 };
 

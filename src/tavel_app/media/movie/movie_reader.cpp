@@ -18,8 +18,8 @@ namespace {
 
 using boxes::BoxReport;
 using boxes::Mp4Track;
-using error::MediaError;
-using error::MediaLimits;
+using common::media_error::MediaError;
+using common::media_error::MediaLimits;
 using info::ContainerKind;
 using info::fourcc;
 using info::MovieInfo;
@@ -186,7 +186,7 @@ MovieInfo from_box_report(const BoxReport& report, const MediaError& system_erro
     movie.duration = info::media_duration(report.movie_duration, report.movie_timescale);
     movie.timecode = report.timecode;
     movie.reader =
-        fmt::format("{} (the system could not open it: {})", "box reader", error::to_string(system_error));
+        fmt::format("{} (the system could not open it: {})", "box reader", common::media_error::to_string(system_error));
     return movie;
 }
 

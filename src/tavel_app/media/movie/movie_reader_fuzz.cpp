@@ -23,10 +23,10 @@ class FuzzSystem final : public info::SystemReader {
   public:
     explicit FuzzSystem(bool opens) : opens_(opens) {}
 
-    std::expected<std::unique_ptr<info::SystemSource>, error::MediaError> open(
+    std::expected<std::unique_ptr<info::SystemSource>, common::media_error::MediaError> open(
         const std::filesystem::path&) override {
         if (!opens_)
-            return std::unexpected(error::MediaError::decode("FFmpeg: no reader"));
+            return std::unexpected(common::media_error::MediaError::decode("FFmpeg: no reader"));
         return std::make_unique<Source>();
     }
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
     const std::filesystem::path path = "/proc/self/fd/" + std::to_string(fd);
-    const error::MediaLimits limits;
+    const common::media_error::MediaLimits limits;
     FuzzSystem system(size % 2 == 0);
     (void)movie::read_movie(path, limits, size, info::ContainerKind::Mp4, system);
     return 0;

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace boxes::testing;
-using error::MediaError;
-using error::MediaLimits;
+using common::media_error::MediaError;
+using common::media_error::MediaLimits;
 using info::ContainerKind;
 using info::MovieInfo;
 using info::Rational;
@@ -102,7 +102,7 @@ Read read_bytes(const std::string& name, const Bytes& bytes, info::SystemReader&
 }
 
 std::string failure(const std::expected<MovieInfo, MediaError>& result) {
-    return result ? "no error" : error::to_string(result.error());
+    return result ? "no error" : common::media_error::to_string(result.error());
 }
 
 // --- the system reader -------------------------------------------------------------------------
@@ -201,7 +201,7 @@ std::expected<boxes::BoxReport, MediaError> report_of(const std::string& name, c
 }
 
 std::string report_failure(const std::expected<boxes::BoxReport, MediaError>& report) {
-    return report ? "no error" : error::to_string(report.error());
+    return report ? "no error" : common::media_error::to_string(report.error());
 }
 
 TEST(BoxReader, WalksTheTopLevelAndKeepsTheLastMovieBox) {
@@ -423,7 +423,7 @@ TEST(Combining, NoBoxFallbackAfterTheSystemRefusedThePath) {
         FakeSystem system;
         system.failure = refusal;
         auto read = read_bytes("refused.mp4", small_movie(), system);
-        ASSERT_FALSE(read.result) << error::to_string(refusal);
+        ASSERT_FALSE(read.result) << common::media_error::to_string(refusal);
         EXPECT_EQ(read.result.error(), refusal);
     }
 }

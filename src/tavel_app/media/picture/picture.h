@@ -7,13 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/info/movie_info.h"
 #include "tavel_app/media/picture/media_picture.h"
 
 namespace tavel_app::media::picture {
 
-using error::MediaError;
+using common::media_error::MediaError;
 
 enum class PixelFormat : uint8_t {
     // One plane, 4 bytes a pixel: blue, green, red, alpha (straight).

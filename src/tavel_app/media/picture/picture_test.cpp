@@ -44,7 +44,7 @@ std::array<uint8_t, 4> one_pixel(uint8_t y, uint8_t cb, uint8_t cr, const Colour
 TEST(Picture, FromBgra8ChecksTheLengthAndKeepsLongerData) {
     auto short_data = Picture::from_bgra8(2, 2, std::vector<uint8_t>(15));
     ASSERT_FALSE(short_data.has_value());
-    EXPECT_EQ(error::to_string(short_data.error()),
+    EXPECT_EQ(common::media_error::to_string(short_data.error()),
               "invalid request: the picture data is shorter than its size");
     auto longer = Picture::from_bgra8(2, 2, std::vector<uint8_t>(17));
     ASSERT_TRUE(longer.has_value());

@@ -6,14 +6,14 @@
 #include <functional>
 #include <span>
 
-#include "tavel_app/media/error/media_error.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_error.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/info/movie_info.h"
 
 namespace tavel_app::media::probe {
 
-using error::MediaError;
-using error::MediaLimits;
+using common::media_error::MediaError;
+using common::media_error::MediaLimits;
 using info::ContainerKind;
 using info::MovieInfo;
 

@@ -79,7 +79,7 @@ TEST(ContainerProbe, ProbesMoviesOfEveryContainer) {
           Case{"h264.ts", ContainerKind::MpegTs, 1, 1}, Case{"mjpeg.avi", ContainerKind::Avi, 1, 1},
           Case{"s16.wav", ContainerKind::Other, 0, 1}}) {
         auto info = probe_media_file(media().get(c.file), MediaLimits{});
-        ASSERT_TRUE(info.has_value()) << c.file << ": " << error::to_string(info.error());
+        ASSERT_TRUE(info.has_value()) << c.file << ": " << common::media_error::to_string(info.error());
         EXPECT_EQ(info->container, c.kind) << c.file;
         EXPECT_EQ(info->file_size, std::filesystem::file_size(media().get(c.file))) << c.file;
         ASSERT_EQ(info->video.size(), c.video) << c.file;
@@ -99,7 +99,7 @@ TEST(ContainerProbe, RefusesWhatIsNotAReadableFile) {
     for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero"), media().folder()}) {
         auto info = probe_media_file(path, MediaLimits{});
         ASSERT_FALSE(info.has_value());
-        EXPECT_EQ(error::to_string(info.error()), "file error: not a regular file") << path;
+        EXPECT_EQ(common::media_error::to_string(info.error()), "file error: not a regular file") << path;
     }
     EXPECT_EQ(probe_media_file(media().scratch("missing.mp4"), MediaLimits{}).error().kind(),
               MediaError::Kind::Io);
@@ -145,7 +145,7 @@ TEST(ContainerProbe, TimesOutAndTellsTheThreadToStop) {
     Gate gate;
     auto file = media().get("s16.wav");
     auto timed_out = probe_media_file(file, quick(30), gate.body(true));
-    EXPECT_EQ(error::to_string(timed_out.error()), "took too long: reading the file");
+    EXPECT_EQ(common::media_error::to_string(timed_out.error()), "took too long: reading the file");
     // The abandoned thread sees the cancellation and ends by itself.
     wait_until_finished();
 }
@@ -159,7 +159,7 @@ TEST(ContainerProbe, UnfinishedThreadsAreBounded) {
     }
     EXPECT_EQ(unfinished_probes(), kMostUnfinishedProbes);
     auto refused = probe_media_file(file, quick(5), gate.body(false));
-    EXPECT_EQ(error::to_string(refused.error()), "over a limit: too many files are still being read");
+    EXPECT_EQ(common::media_error::to_string(refused.error()), "over a limit: too many files are still being read");
     gate.open = true;
     wait_until_finished();
     EXPECT_TRUE(probe_media_file(file, MediaLimits{}).has_value());
@@ -171,7 +171,7 @@ TEST(ContainerProbe, AThreadWithoutAnAnswerIsReported) {
         throw std::runtime_error("unexpected");
     };
     auto stopped = probe_media_file(media().get("s16.wav"), MediaLimits{}, failing);
-    EXPECT_EQ(error::to_string(stopped.error()), "decoder: the probe stopped");
+    EXPECT_EQ(common::media_error::to_string(stopped.error()), "decoder: the probe stopped");
 }
 
 TEST(ContainerProbe, ATimeOutBeyondTheClockWaitsForTheAnswer) {

@@ -20,7 +20,7 @@ std::string opus_error_text(int code) {
 
 }  // namespace
 
-std::expected<OpusTrack, audio::core::AudioError> OpusTrack::create(int channels, uint64_t pre_skip) {
+std::expected<OpusTrack, common::audio_core::AudioError> OpusTrack::create(int channels, uint64_t pre_skip) {
     int rc = OPUS_OK;
     OpusDecoder* decoder = opus_decoder_create(kRate, channels, &rc);
     if (rc != OPUS_OK || !decoder) {
@@ -28,7 +28,7 @@ std::expected<OpusTrack, audio::core::AudioError> OpusTrack::create(int channels
             opus_decoder_destroy(decoder);
         }
         return std::unexpected(
-            audio::core::AudioError::damaged("opus_decoder_create: " + opus_error_text(rc)));
+            common::audio_core::AudioError::damaged("opus_decoder_create: " + opus_error_text(rc)));
     }
     return OpusTrack(decoder, channels, pre_skip);
 }

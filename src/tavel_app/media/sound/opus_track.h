@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 
 struct OpusDecoder;
 
@@ -20,7 +20,7 @@ class OpusTrack {
     static constexpr int kMaxFrames = 5'760;  // 120 ms, the longest Opus packet
 
     // Damaged "opus_decoder_create: {}" with libopus's text when the decoder cannot be made.
-    static std::expected<OpusTrack, audio::core::AudioError> create(int channels, uint64_t pre_skip);
+    static std::expected<OpusTrack, common::audio_core::AudioError> create(int channels, uint64_t pre_skip);
     OpusTrack(OpusTrack&& other) noexcept;
     OpusTrack& operator=(OpusTrack&& other) noexcept;
     OpusTrack(const OpusTrack&) = delete;

@@ -3,15 +3,15 @@
 #include <expected>
 #include <filesystem>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "audio/session/session.h"
 
 namespace tavel_app::media::sound {
 
-using audio::core::AudioBuffer;
-using audio::core::AudioError;
-using audio::core::SoundLimits;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
+using common::audio_core::SoundLimits;
 
 // The whole sound of a sound or movie file, planar floats at the file's own rate (Opus at 48,000
 // Hz), under the limits. Files of the MPEG-4 family that the container and codec library refuses

@@ -15,7 +15,7 @@ namespace tavel_app::media::sound {
 namespace {
 
 namespace testing = platform::media::testing;
-using audio::core::kSoundLimits;
+using common::audio_core::kSoundLimits;
 
 const testing::TestMedia& media() {
     static testing::TestMedia m(std::filesystem::path(ZVP_TEST_OUTPUT) / "media");
@@ -49,7 +49,7 @@ double rms(const std::vector<float>& s, size_t from, size_t to) {
 }
 
 std::string failure(const std::expected<AudioBuffer, AudioError>& r) {
-    return r ? std::string("a sound") : audio::core::to_string(r.error());
+    return r ? std::string("a sound") : common::audio_core::to_string(r.error());
 }
 
 TEST(SoundFile, LosslessFilesGiveTheToneSampleForSample) {
@@ -228,14 +228,14 @@ TEST(SoundFile, TheSystemReaderFallbackGivesTheSameSound) {
               "not a supported audio format: system codec could not open the file (0xbebbb1b7)");
     EXPECT_EQ(failure(decode_with_media_foundation(media().get("h264_ntsc.mp4"), kSoundLimits)),
               "not a supported audio format: the file has no sound FFmpeg can read");
-    audio::core::SoundLimits tight = kSoundLimits;
+    common::audio_core::SoundLimits tight = kSoundLimits;
     tight.limit_2 = 1000;
     EXPECT_EQ(failure(decode_with_media_foundation(media().get("s16.wav"), tight)),
               "over a limit: too much audio to hold in memory");
 }
 
 TEST(SoundFile, LimitsAreEnforced) {
-    audio::core::SoundLimits tight = kSoundLimits;
+    common::audio_core::SoundLimits tight = kSoundLimits;
     tight.limit_2 = 20'000;  // samples held
     EXPECT_EQ(failure(decode_audio_file(media().get("s16.wav"), tight)),
               "over a limit: too much audio to hold in memory");
@@ -307,7 +307,7 @@ TEST(SoundCollector, CountsDamagedPacketsInARowAndInAll) {
     for (int i = 0; i < 64; ++i) {
         ASSERT_TRUE(collector.damaged().has_value()) << i;
     }
-    EXPECT_EQ(audio::core::to_string(collector.damaged().error()),
+    EXPECT_EQ(common::audio_core::to_string(collector.damaged().error()),
               "damaged audio data: too many damaged packets");
 
     SoundCollector runs(kSoundLimits);
@@ -324,16 +324,16 @@ TEST(SoundCollector, CountsDamagedPacketsInARowAndInAll) {
 
 TEST(SoundCollector, TheFirstBlockFixesTheFormat) {
     SoundCollector collector(kSoundLimits);
-    EXPECT_EQ(audio::core::to_string(collector.store(48000, 0, 10).error()),
+    EXPECT_EQ(common::audio_core::to_string(collector.store(48000, 0, 10).error()),
               "damaged audio data: no channels");
-    EXPECT_EQ(audio::core::to_string(collector.store(999, 2, 10).error()),
+    EXPECT_EQ(common::audio_core::to_string(collector.store(999, 2, 10).error()),
               "over a limit: sample rate 999 Hz");
     ASSERT_TRUE(collector.store(48000, 2, 10).has_value());
-    EXPECT_EQ(audio::core::to_string(collector.store(48000, 1, 10).error()),
+    EXPECT_EQ(common::audio_core::to_string(collector.store(48000, 1, 10).error()),
               "damaged audio data: channel count or sample rate changes inside the file");
-    EXPECT_EQ(audio::core::to_string(collector.store(44100, 2, 10).error()),
+    EXPECT_EQ(common::audio_core::to_string(collector.store(44100, 2, 10).error()),
               "damaged audio data: channel count or sample rate changes inside the file");
-    EXPECT_EQ(audio::core::to_string(SoundCollector(kSoundLimits).finish().error()),
+    EXPECT_EQ(common::audio_core::to_string(SoundCollector(kSoundLimits).finish().error()),
               "damaged audio data: no audio could be decoded");
 }
 

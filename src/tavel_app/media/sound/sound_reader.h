@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "document/time/time_range.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::media::sound {
 
-using error::MediaError;
+using common::media_error::MediaError;
 
 // The stream index that stands for the first sound stream of a file.
 inline constexpr uint32_t kFirstAudioStream = 0xFFFF'FFFD;

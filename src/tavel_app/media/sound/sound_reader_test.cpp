@@ -67,15 +67,15 @@ TEST(SoundReader, TheRateCanBeChosen) {
 TEST(SoundReader, RefusesWhatItCannotRead) {
     AudioReaderOptions slow;
     slow.rate = 999;
-    EXPECT_EQ(error::to_string(open_audio_reader_mf(media().get("s16.wav"), slow).error()),
+    EXPECT_EQ(common::media_error::to_string(open_audio_reader_mf(media().get("s16.wav"), slow).error()),
               "damaged media data: the sound has an impossible sample rate");
     AudioReaderOptions picture_stream;
     picture_stream.stream = 0;
-    EXPECT_EQ(error::to_string(open_audio_reader_mf(media().get("h264.mp4"), picture_stream).error()),
+    EXPECT_EQ(common::media_error::to_string(open_audio_reader_mf(media().get("h264.mp4"), picture_stream).error()),
               "over a limit: 0 audio channels");
-    EXPECT_EQ(error::to_string(open_audio_reader_mf(media().get("h264_ntsc.mp4")).error()),
+    EXPECT_EQ(common::media_error::to_string(open_audio_reader_mf(media().get("h264_ntsc.mp4")).error()),
               "not a supported media format: the file has no sound the system can read");
-    EXPECT_EQ(error::to_string(open_audio_reader_mf("/dev/zero").error()), "file error: not a regular file");
+    EXPECT_EQ(common::media_error::to_string(open_audio_reader_mf("/dev/zero").error()), "file error: not a regular file");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class PlatformSource final : public info::SystemSource {
 
 class PlatformSystemReader final : public info::SystemReader {
   public:
-    std::expected<std::unique_ptr<info::SystemSource>, error::MediaError> open(
+    std::expected<std::unique_ptr<info::SystemSource>, common::media_error::MediaError> open(
         const std::filesystem::path& path) override {
         auto reader = pm::SourceReader::open(path);
         if (!reader) {
@@ -95,14 +95,14 @@ info::SystemStreamType to_system_stream_type(const pm::MediaType& type) {
     return out;
 }
 
-error::MediaError system_failure(const pm::ReaderError& failure) {
+common::media_error::MediaError system_failure(const pm::ReaderError& failure) {
     switch (failure.kind) {
         case pm::ReaderError::Kind::Io:
-            return error::MediaError::io(failure.io);
+            return common::media_error::MediaError::io(failure.io);
         case pm::ReaderError::Kind::Interrupted:
-            return error::MediaError::cancelled();
+            return common::media_error::MediaError::cancelled();
         default:
-            return error::MediaError::decode(
+            return common::media_error::MediaError::decode(
                 fmt::format("{}: {} ({})", kSystemName, failure.message, failure.code_text()));
     }
 }

@@ -4,7 +4,7 @@
 
 #include "platform/media/media_type.h"
 #include "platform/media/source_reader.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 #include "tavel_app/media/info/system_reader.h"
 
 namespace tavel_app::media::system {
@@ -23,6 +23,6 @@ info::SystemStreamType to_system_stream_type(const platform::media::MediaType& t
 // A failed system call as a media error: the I/O error for a file that cannot be read,
 // Cancelled when the reader was interrupted, else Decode "FFmpeg: {} ({})" with the system's text
 // and its code as "0x" and eight lower-case hexadecimal digits.
-error::MediaError system_failure(const platform::media::ReaderError& failure);
+common::media_error::MediaError system_failure(const platform::media::ReaderError& failure);
 
 }  // namespace tavel_app::media::system

@@ -59,11 +59,11 @@ TEST(SystemReader, FailuresNameTheSystemAndItsCode) {
     }
     auto failed = system_reader().open(garbage);
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error().kind(), error::MediaError::Kind::Decode);
+    EXPECT_EQ(failed.error().kind(), common::media_error::MediaError::Kind::Decode);
     EXPECT_EQ(failed.error().text(), "FFmpeg: Invalid data found when processing input (0xbebbb1b7)");
     auto device = system_reader().open("/dev/zero");
     ASSERT_FALSE(device.has_value());
-    EXPECT_EQ(error::to_string(device.error()), "file error: not a regular file");
+    EXPECT_EQ(common::media_error::to_string(device.error()), "file error: not a regular file");
 }
 
 }  // namespace

@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "document/time/rational.h"
-#include "tavel_app/media/error/media_error.h"
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_error.h"
+#include "common/media_error/media_limits.h"
 #include "tavel_app/media/info/movie_info.h"
 #include "tavel_app/media/picture/picture.h"
 
 namespace tavel_app::media::video {
 
 using document::time::Rational;
-using error::MediaError;
-using error::MediaLimits;
+using common::media_error::MediaError;
+using common::media_error::MediaLimits;
 using picture::Picture;
 
 // The stream index that stands for the first video stream of a file.

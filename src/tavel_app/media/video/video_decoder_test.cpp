@@ -45,14 +45,14 @@ TEST(VideoDecoder, EveryContainerDecodesEachFrameAtItsTime) {
                           Case{"mjpeg.avi", 30, 30, 1, false}}) {
         for (VideoOutput output : {VideoOutput::Nv12, VideoOutput::Bgra8}) {
             auto reader = open_video_decoder(media().get(c.file), {std::nullopt, output}, MediaLimits{});
-            ASSERT_TRUE(reader.has_value()) << c.file << ": " << error::to_string(reader.error());
+            ASSERT_TRUE(reader.has_value()) << c.file << ": " << common::media_error::to_string(reader.error());
             auto& decoder = const_cast<VideoDecoder&>(reader->decoder());
             EXPECT_EQ(decoder.info().output, output);
             int index = 0;
             Rational first;
             for (;; ++index) {
                 auto frame = decoder.next_frame();
-                ASSERT_TRUE(frame.has_value()) << c.file << " " << error::to_string(frame.error());
+                ASSERT_TRUE(frame.has_value()) << c.file << " " << common::media_error::to_string(frame.error());
                 if (!*frame) {
                     break;
                 }
@@ -157,7 +157,7 @@ TEST(VideoDecoder, FrameAtLandsOnTheRightFrame) {
           Ask{Rational::make(399, 100), 119}, Ask{Rational::make(1, 30), 1}, Ask{Rational{}, 0},
           Ask{Rational::make(3, 1), 90}, Ask{Rational::make(61, 30), 61}}) {
         auto frame = reader.frame_at(a.t);
-        ASSERT_TRUE(frame.has_value()) << error::to_string(frame.error());
+        ASSERT_TRUE(frame.has_value()) << common::media_error::to_string(frame.error());
         ASSERT_TRUE(frame->has_value()) << a.t.to_text();
         EXPECT_EQ(code_of((*frame)->image), a.frame) << a.t.to_text();
         EXPECT_EQ((*frame)->time, Rational::make(a.frame, 30));
@@ -183,15 +183,15 @@ TEST(VideoDecoder, FrameAtWorksInEveryContainer) {
 
 TEST(VideoDecoder, OpeningChecksTheStreamAndTheLimits) {
     auto sound = open_video_decoder(media().get("s16.wav"), {}, MediaLimits{});
-    EXPECT_EQ(error::to_string(sound.error()),
+    EXPECT_EQ(common::media_error::to_string(sound.error()),
               "not a supported media format: the file has no picture the system can read");
     MediaLimits small;
     small.max_side = 100;
     auto big = open_video_decoder(media().get("h264.mp4"), {}, small);
-    EXPECT_EQ(error::to_string(big.error()), "over a limit: 128 x 72 is larger than 100 px");
+    EXPECT_EQ(common::media_error::to_string(big.error()), "over a limit: 128 x 72 is larger than 100 px");
     // Stream 1 of the movie is its sound: no frame size.
     auto audio_stream = open_video_decoder(media().get("h264.mp4"), {1u, VideoOutput::Bgra8}, MediaLimits{});
-    EXPECT_EQ(error::to_string(audio_stream.error()), "damaged media data: a frame has no size");
+    EXPECT_EQ(common::media_error::to_string(audio_stream.error()), "damaged media data: a frame has no size");
 }
 
 TEST(VideoDecoder, DamagedAndHostileFilesFailCleanly) {
@@ -212,7 +212,7 @@ TEST(VideoDecoder, DamagedAndHostileFilesFailCleanly) {
     auto ts = media().scratch("cut.ts");
     cut(media().get("h264.ts"), ts, 0.5);
     auto reader = open_video_decoder(ts, {std::nullopt, VideoOutput::Nv12}, MediaLimits{});
-    ASSERT_TRUE(reader.has_value()) << error::to_string(reader.error());
+    ASSERT_TRUE(reader.has_value()) << common::media_error::to_string(reader.error());
     int frames = 0;
     while (true) {
         auto frame = const_cast<VideoDecoder&>(reader->decoder()).next_frame();
@@ -239,7 +239,7 @@ TEST(VideoDecoder, DamagedAndHostileFilesFailCleanly) {
     for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero"), media().folder()}) {
         auto refused = open_video_decoder(path, {}, MediaLimits{});
         ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(error::to_string(refused.error()), "file error: not a regular file") << path;
+        EXPECT_EQ(common::media_error::to_string(refused.error()), "file error: not a regular file") << path;
     }
 }
 

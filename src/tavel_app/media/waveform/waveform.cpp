@@ -9,7 +9,7 @@
 namespace tavel_app::media::waveform {
 namespace {
 
-using error::MediaError;
+using common::media_error::MediaError;
 
 int16_t to_level(float sample) {
     // The clamp comes first, so -32,768 never occurs; 32,767 x a float is exact in a double.

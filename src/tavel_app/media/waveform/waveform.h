@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/media_item.h"
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 namespace tavel_app::media::waveform {
 
@@ -59,7 +59,7 @@ class WaveformBuilder {
     // as 0.0. A block of another format: Damaged "the audio changes format midway"; one that
     // would take the frames fed past max_frames: Limit "the sound is longer than allowed". A
     // refused block is not taken at all.
-    std::expected<void, error::MediaError> feed(std::span<const float> samples, uint64_t channel_count,
+    std::expected<void, common::media_error::MediaError> feed(std::span<const float> samples, uint64_t channel_count,
                                                 uint32_t sample_rate);
 
     // Closes the open stretch of every channel into the finest level; nothing when no frame is open.
@@ -95,6 +95,6 @@ class WaveformBuilder {
 std::vector<std::vector<uint32_t>> compute_waveform_peaks(const std::vector<std::vector<float>>& channels);
 
 // Unsupported "the file has no sound": the answer for a sound source that gave no block at all.
-error::MediaError no_sound();
+common::media_error::MediaError no_sound();
 
 }  // namespace tavel_app::media::waveform

@@ -29,7 +29,7 @@ WaveformSources WaveformSources::system() {
         return sound::open_audio_reader_mf(path, sound::AudioReaderOptions{});
     };
     sources.decode_whole = [](const std::filesystem::path& path) {
-        return sound::decode_audio_file(path, audio::core::kSoundLimits);
+        return sound::decode_audio_file(path, common::audio_core::kSoundLimits);
     };
     return sources;
 }

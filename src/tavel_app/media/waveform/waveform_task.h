@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "audio/core/audio_buffer.h"
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_buffer.h"
+#include "common/audio_core/audio_error.h"
 #include "tavel_app/media/sound/sound_reader.h"
 #include "tavel_app/media/waveform/waveform.h"
 
@@ -15,10 +15,10 @@ namespace tavel_app::media::waveform {
 
 // How the task reads a file: the system's readers, or stand-ins in tests.
 struct WaveformSources {
-    std::function<std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError>(
+    std::function<std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError>(
         const std::filesystem::path&)>
         open_stream;
-    std::function<std::expected<audio::core::AudioBuffer, audio::core::AudioError>(const std::filesystem::path&)>
+    std::function<std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError>(const std::filesystem::path&)>
         decode_whole;
 
     static WaveformSources system();

@@ -12,14 +12,14 @@
 namespace tavel_app::media::waveform {
 namespace {
 
-using audio::core::AudioBuffer;
-using audio::core::AudioError;
+using common::audio_core::AudioBuffer;
+using common::audio_core::AudioError;
 
 // A decoder that hands out prepared blocks.
 class Blocks final : public sound::AudioDecoder {
   public:
     explicit Blocks(std::deque<sound::SoundBlock> blocks) : blocks_(std::move(blocks)) {}
-    std::expected<std::optional<sound::SoundBlock>, error::MediaError> next_block() override {
+    std::expected<std::optional<sound::SoundBlock>, common::media_error::MediaError> next_block() override {
         if (blocks_.empty()) return std::nullopt;
         auto block = std::move(blocks_.front());
         blocks_.pop_front();
@@ -74,8 +74,8 @@ TEST(WaveformTask, StreamAndWholeFileAgree) {
 
     WaveformSources whole_only = WaveformSources::system();
     whole_only.open_stream = [](const std::filesystem::path&)
-        -> std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError> {
-        return std::unexpected(error::MediaError::unsupported("no stream here"));
+        -> std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError> {
+        return std::unexpected(common::media_error::MediaError::unsupported("no stream here"));
     };
     auto whole = waveform_task(wav, whole_only);
     ASSERT_TRUE(whole);
@@ -94,7 +94,7 @@ TEST(WaveformTask, FallsBackWhenTheStreamChangesFormat) {
     const std::vector<float> decoded{0.5f, -0.5f, 0.25f};
     WaveformSources sources;
     sources.open_stream = [](const std::filesystem::path&)
-        -> std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError> {
+        -> std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError> {
         std::deque<sound::SoundBlock> blocks;
         blocks.push_back({{0.1f, 0.2f, 0.3f, 0.4f, 9.0f}, 0, 2, 44100});  // two whole frames
         blocks.push_back({{0.1f, 0.2f}, 2, 2, 48000});
@@ -109,7 +109,7 @@ TEST(WaveformTask, FallsBackWhenTheStreamChangesFormat) {
 
     // In one format the stream wins: a NaN counts as 0 there, and the fifth sample is dropped.
     sources.open_stream = [](const std::filesystem::path&)
-        -> std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError> {
+        -> std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError> {
         std::deque<sound::SoundBlock> blocks;
         blocks.push_back({{NAN, 0.5f, 0.25f, 0.5f, 9.0f}, 0, 2, 44100});
         return std::make_unique<Blocks>(std::move(blocks));
@@ -123,7 +123,7 @@ TEST(WaveformTask, FallsBackWhenTheStreamChangesFormat) {
 
     // A stream without a block: the whole file decides; neither: nothing.
     sources.open_stream = [](const std::filesystem::path&)
-        -> std::expected<std::unique_ptr<sound::AudioDecoder>, error::MediaError> {
+        -> std::expected<std::unique_ptr<sound::AudioDecoder>, common::media_error::MediaError> {
         return std::make_unique<Blocks>(std::deque<sound::SoundBlock>{});
     };
     EXPECT_FALSE((*waveform_task(file, sources))->fingerprint);

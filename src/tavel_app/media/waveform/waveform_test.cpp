@@ -10,7 +10,7 @@
 namespace tavel_app::media::waveform {
 namespace {
 
-using error::MediaError;
+using common::media_error::MediaError;
 
 struct Range {
     int low;

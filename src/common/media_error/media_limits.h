@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <expected>
 
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
-namespace tavel_app::media::error {
+namespace common::media_error {
 
 // The bounds handed to every reader of movie files, with the standard values every caller passes.
 // The reserved fields are kept with their values although no reader compares against them.
@@ -36,4 +36,4 @@ struct MediaLimits {
     std::expected<void, MediaError> check_frame_size(uint32_t width, uint32_t height) const;
 };
 
-}  // namespace tavel_app::media::error
+}  // namespace common::media_error

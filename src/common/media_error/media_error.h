@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 #include "common/io_error.h"
 
-namespace tavel_app::media::error {
+namespace common::media_error {
 
 // The one error of every media reader, decoder and writer. Kinds in this order.
 class MediaError {
@@ -42,14 +42,14 @@ public:
     static MediaError image(std::string text) { return {Kind::Image, std::move(text)}; }
     static MediaError cancelled() { return {Kind::Cancelled, {}}; }
     // A sound failure passes through unchanged: "audio: " and the audio error's own text.
-    MediaError(audio::core::AudioError error);  // NOLINT(google-explicit-constructor): the one conversion
+    MediaError(common::audio_core::AudioError error);  // NOLINT(google-explicit-constructor): the one conversion
 
     Kind kind() const { return kind_; }
     // The carried text of the text kinds; empty otherwise.
     const std::string& text() const { return text_; }
     // The cause chain: the I/O error of Io, the audio error of Audio, nothing for the others.
     const common::IoError* io_source() const { return kind_ == Kind::Io ? &io_ : nullptr; }
-    const audio::core::AudioError* audio_source() const { return kind_ == Kind::Audio ? &audio_ : nullptr; }
+    const common::audio_core::AudioError* audio_source() const { return kind_ == Kind::Audio ? &audio_ : nullptr; }
 
     // The I/O error of kind "other" that carries this error; its text is this error's display text.
     common::IoError into_io_error() const;
@@ -62,7 +62,7 @@ private:
     Kind kind_;
     std::string text_;
     common::IoError io_;
-    audio::core::AudioError audio_ = audio::core::AudioError::cancelled();
+    common::audio_core::AudioError audio_ = common::audio_core::AudioError::cancelled();
 };
 
 // "damaged media data: a box is cut short", "cancelled", ...
@@ -76,4 +76,4 @@ const char* kind_name(MediaError::Kind kind);
 // The error of a time text that does not read: Parse with "{} is not a time", the text quoted.
 MediaError time_text_error(std::string_view text);
 
-}  // namespace tavel_app::media::error
+}  // namespace common::media_error

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 
-namespace audio::core {
+namespace common::audio_core {
 
 // Planar sound: one vector of samples per channel, all of one length, at a rate that is never 0.
 // Built only through `make` or `from_interleaved`, which enforce that; immutable once shared.
@@ -50,4 +50,4 @@ struct SoundLimits {
 
 inline constexpr SoundLimits kSoundLimits{};
 
-}  // namespace audio::core
+}  // namespace common::audio_core

@@ -1,10 +1,10 @@
-#include "audio/core/audio_error.h"
+#include "common/audio_core/audio_error.h"
 
 #include <fmt/format.h>
 
 #include "common/quote.h"
 
-namespace audio::core {
+namespace common::audio_core {
 
 AudioError AudioError::io(common::IoError error) {
     AudioError out(Kind::Io, error.text);
@@ -59,4 +59,4 @@ std::string debug_string(const AudioError& error) {
     }
 }
 
-}  // namespace audio::core
+}  // namespace common::audio_core

@@ -1,8 +1,8 @@
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 
 #include <fmt/format.h>
 
-namespace tavel_app::media::error {
+namespace common::media_error {
 
 std::expected<void, MediaError> MediaLimits::check_frame_size(uint32_t width, uint32_t height) const {
     if (width == 0 || height == 0) return std::unexpected(MediaError::damaged("a frame has no size"));
@@ -15,4 +15,4 @@ std::expected<void, MediaError> MediaLimits::check_frame_size(uint32_t width, ui
     return {};
 }
 
-}  // namespace tavel_app::media::error
+}  // namespace common::media_error

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "audio/core/audio_buffer.h"
+#include "common/audio_core/audio_buffer.h"
 
-namespace audio::core {
+namespace common::audio_core {
 namespace {
 
 TEST(AudioBuffer, MakeChecksRateBeforeLengths) {
@@ -70,4 +70,4 @@ TEST(AudioError, DisplayAndDebugTexts) {
 }
 
 }  // namespace
-}  // namespace audio::core
+}  // namespace common::audio_core

@@ -5,7 +5,7 @@
 
 #include "common/io_error.h"
 
-namespace audio::core {
+namespace common::audio_core {
 
 // The error of sound decoding and of the audio engine. Kinds are numbered from 0 in this order.
 class AudioError {
@@ -58,4 +58,4 @@ std::string to_string(const AudioError& error);
 std::string debug_string(const AudioError& error);
 const char* kind_name(AudioError::Kind kind);
 
-}  // namespace audio::core
+}  // namespace common::audio_core

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace audio::core {
+namespace common::audio_core {
 
 // A frame count from a floating-point value: NaN and negative values give 0, values beyond the
 // 64-bit range the largest count.
@@ -23,4 +23,4 @@ inline uint64_t frames_at(double seconds, double rate) {
     return rounded_frames(seconds * rate);
 }
 
-}  // namespace audio::core
+}  // namespace common::audio_core

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 
-#include "tavel_app/media/error/media_limits.h"
+#include "common/media_error/media_limits.h"
 
-namespace tavel_app::media::error {
+namespace common::media_error {
 namespace {
 
-using audio::core::AudioError;
+using common::audio_core::AudioError;
 
 TEST(MediaError, DisplayTextsOfEveryKind) {
     struct Case {
@@ -88,4 +88,4 @@ TEST(MediaLimits, CheckFrameSize) {
 }
 
 }  // namespace
-}  // namespace tavel_app::media::error
+}  // namespace common::media_error

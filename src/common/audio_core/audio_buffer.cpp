@@ -1,6 +1,6 @@
-#include "audio/core/audio_buffer.h"
+#include "common/audio_core/audio_buffer.h"
 
-namespace audio::core {
+namespace common::audio_core {
 
 std::expected<AudioBuffer, AudioError> AudioBuffer::make(std::vector<std::vector<float>> channels,
                                                          uint32_t sample_rate) {
@@ -28,4 +28,4 @@ std::expected<AudioBuffer, AudioError> AudioBuffer::from_interleaved(uint32_t sa
     return make(std::move(channels), sample_rate);
 }
 
-}  // namespace audio::core
+}  // namespace common::audio_core

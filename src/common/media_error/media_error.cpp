@@ -1,10 +1,10 @@
-#include "tavel_app/media/error/media_error.h"
+#include "common/media_error/media_error.h"
 
 #include <fmt/format.h>
 
 #include "common/quote.h"
 
-namespace tavel_app::media::error {
+namespace common::media_error {
 
 MediaError MediaError::io(common::IoError error) {
     MediaError out(Kind::Io, {});
@@ -12,7 +12,7 @@ MediaError MediaError::io(common::IoError error) {
     return out;
 }
 
-MediaError::MediaError(audio::core::AudioError error) : kind_(Kind::Audio), audio_(std::move(error)) {}
+MediaError::MediaError(common::audio_core::AudioError error) : kind_(Kind::Audio), audio_(std::move(error)) {}
 
 common::IoError MediaError::into_io_error() const { return common::IoError::other(to_string(*this)); }
 
@@ -52,7 +52,7 @@ std::string to_string(const MediaError& error) {
         case K::Decode: return fmt::format("decoder: {}", t);
         case K::Timeout: return fmt::format("took too long: {}", t);
         case K::Helper: return fmt::format("codec helper: {}", t);
-        case K::Audio: return fmt::format("audio: {}", audio::core::to_string(*error.audio_source()));
+        case K::Audio: return fmt::format("audio: {}", common::audio_core::to_string(*error.audio_source()));
         case K::Image: return fmt::format("image: {}", t);
         case K::Cancelled: return "cancelled";
     }
@@ -68,7 +68,7 @@ std::string payload_debug(const MediaError& error) {
             if (io.code == 0) return fmt::format("Custom {{ kind: Other, error: {} }}", common::quote_debug(io.text));
             return fmt::format("Os {{ code: {}, message: {} }}", io.code, common::quote_debug(io.text));
         }
-        case MediaError::Kind::Audio: return audio::core::debug_string(*error.audio_source());
+        case MediaError::Kind::Audio: return common::audio_core::debug_string(*error.audio_source());
         default: return common::quote_debug(error.text());
     }
 }
@@ -89,4 +89,4 @@ MediaError time_text_error(std::string_view text) {
     return MediaError::parse(fmt::format("{} is not a time", common::quote_debug(text)));
 }
 
-}  // namespace tavel_app::media::error
+}  // namespace common::media_error

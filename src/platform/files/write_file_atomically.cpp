@@ -43,20 +43,17 @@ std::expected<void, common::IoError> write_backup(const fs::path& old_file, cons
 
 }  // namespace
 
-std::expected<bool, common::IoError> write_through_temporary(const fs::path& requested,
-                                                             const std::function<bool(OutputFile&)>& content,
-                                                             const WriteOptions& options) {
-    auto reached = [&](WriteStage stage) {
-        if (options.reached)
-            options.reached(stage);
-    };
-    auto target = resolve_target(requested);
+}  // namespace platform::files::detail
+
+namespace platform::files {
+
+std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& requested) {
+    auto target = detail::resolve_target(requested);
     if (!target)
         return std::unexpected(std::move(target.error()));
-
-    std::optional<struct stat> old;
+    WriteTarget checked{std::move(*target), std::nullopt};
     struct stat info {};
-    if (::stat(target->c_str(), &info) == 0) {
+    if (::stat(checked.path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return std::unexpected(common::IoError{EISDIR, kTargetIsAFolder});
         // A FIFO or a device is not a document: its backup would never end, and renaming over
@@ -66,10 +63,29 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
         // What the read-only attribute is elsewhere: no one may write the file.
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return std::unexpected(common::IoError{EACCES, kFileIsReadOnly});
-        old = info;
+        checked.existing = info;
     } else if (errno != ENOENT) {
-        return system_error(errno);
+        return detail::system_error(errno);
     }
+    return checked;
+}
+
+}  // namespace platform::files
+
+namespace platform::files::detail {
+
+std::expected<bool, common::IoError> write_through_temporary(const fs::path& requested,
+                                                             const std::function<bool(OutputFile&)>& content,
+                                                             const WriteOptions& options) {
+    auto reached = [&](WriteStage stage) {
+        if (options.reached)
+            options.reached(stage);
+    };
+    auto checked = check_write_target(requested);
+    if (!checked)
+        return std::unexpected(std::move(checked.error()));
+    const std::optional<fs::path> target = checked->path;
+    const std::optional<struct stat> old = checked->existing;
 
     // Deleted with the file by every return below that does not put it in place.
     auto temp = create_temporary_file(folder_of(*target));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,18 @@ struct WriteOptions {
     // Told of each stage on the writing thread; tests of interrupted writes stop the process there.
     std::function<void(WriteStage)> reached;
 };
+
+// A target a whole write may replace: the path that will be written (a symbolic link resolved
+// to the file it leads to) and what stands there now, when anything does.
+struct WriteTarget {
+    std::filesystem::path path;
+    std::optional<struct stat> existing;
+};
+
+// The checks a whole write makes before it creates anything: a link is resolved, and a folder,
+// a FIFO or a device, or a file without write permission at the target is refused, with the
+// texts write_file_atomically gives.
+std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& target);
 
 namespace detail {
 

@@ -662,6 +662,10 @@ class FfmpegReader final : public SourceReader {
         const AVStream* st = demuxer_->context()->streams[decoded_stream_];
         Sample sample;
         sample.timestamp = ticks(frame_->best_effort_timestamp, st->time_base);
+        if (st->time_base.num > 0 && st->time_base.den > 0)
+            sample.time_unit = std::max<int64_t>(
+                1, av_rescale_q_rnd(1, st->time_base, kTickBase,
+                                    static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX)));
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             if (frame_->pkt_duration > 0) {
                 sample.duration =

@@ -80,6 +80,9 @@ struct Sample {
     bool decoder_failed = false;  // the decoder gave up on the stream
     std::optional<int64_t> timestamp;
     std::optional<int64_t> duration;
+    // Ticks in one unit of the stream's own time base (rounded up): the container stored the
+    // times rounded to that unit, so they may lie up to half of it from the true times.
+    int64_t time_unit = 1;
     std::optional<NativePicture> picture;  // video streams
     std::vector<float> sound;              // sound streams: interleaved, whole frames
 };

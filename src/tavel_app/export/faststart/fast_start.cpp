@@ -291,10 +291,15 @@ std::expected<void, MediaError> try_fast_start(const fs::path& encoder_file) {
     return {};
 }
 
+std::string report_without_fast_start(const MediaError& error) {
+    std::string text = fmt::format("the export stays without fast start: {}", common::media_error::to_string(error));
+    logging::log(logging::Level::Warn, "media", "{}", text);
+    return text;
+}
+
 void fast_start(const fs::path& encoder_file) {
     if (auto done = try_fast_start(encoder_file); !done)
-        logging::log(logging::Level::Warn, "media", "the export stays without fast start: {}",
-                     common::media_error::to_string(done.error()));
+        report_without_fast_start(done.error());
 }
 
 }  // namespace tavel_app::export_::faststart

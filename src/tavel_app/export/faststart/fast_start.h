@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "common/media_error/media_error.h"
 
@@ -25,6 +26,10 @@ std::filesystem::path fast_start_path(const std::filesystem::path& encoder_file)
 // silently where its layout is simply other (header already first, no header, a size the pass
 // does not rewrite), else with one warning under "media". Never fails.
 void fast_start(const std::filesystem::path& encoder_file);
+
+// Logs the warning of a pass that failed and gives its text, "the export stays without fast
+// start: ...", for the export's outcome.
+std::string report_without_fast_start(const common::media_error::MediaError& error);
 
 // The same, answering the problem the warning would carry (none when the file was rewritten or
 // left alone on purpose); nothing is logged.

@@ -112,7 +112,9 @@ uint64_t frame_count(const ExportSettings& s) {
 // Encodes everything into the encoder's file beside the reserved one, then puts it in its place.
 std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserved, const ExportSettings& s,
                                             std::optional<pipeline::FrameReceiver>& frames,
-                                            const common::audio_core::AudioBuffer* sound, ExportProgress& progress) {
+                                            const pipeline::ExportFrameSource* source,
+                                            const common::audio_core::AudioBuffer* sound, ExportProgress& progress,
+                                            const ExportSources& sources, std::optional<std::string>& warning) {
     if (s.container == settings::Container::Mov)
         return std::unexpected(MediaError::codec_unavailable(kMovNeedsMacos));
     auto reserved_path = path_of(reserved.fd());
@@ -133,8 +135,12 @@ std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserve
             if (progress.cancelled())
                 return std::unexpected(MediaError::cancelled());
             auto frame = frames->receive(i);
-            if (!frame)
+            if (!frame) {
+                // Frames that stopped on a fault of the source say why.
+                if (auto failed = source ? source->failure() : std::nullopt)
+                    return std::unexpected(MediaError::invalid(std::move(*failed)));
                 return std::unexpected(frame.error());
+            }
             media::info::ColourInfo colour = media::picture::kDefaultColour;
             colour.full_range = s.full_range;
             auto bgra = media::picture::nv12_to_bgra(*frame, colour);
@@ -155,8 +161,11 @@ std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserve
     }
     if (auto closed = encoder->close(); !closed)
         return closed;
-    if (s.fast_start)
-        faststart::fast_start(encoder->path());
+    if (s.fast_start) {
+        auto started = sources.fast_start ? sources.fast_start(encoder->path()) : faststart::try_fast_start(encoder->path());
+        if (!started)
+            warning = faststart::report_without_fast_start(started.error());
+    }
     return take_reserved_place(*encoder, reserved, *reserved_path);
 }
 
@@ -169,12 +178,18 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
     if (!built)
         return std::unexpected(failure(built.error()));
     const ExportSettings& s = built->settings;
+    // Before anything is drawn or mixed: a target that cannot be written, or that is one of the
+    // project's own files, would only fail (or be destroyed) after all that work.
+    if (auto target = settings::check_export_target(*document, request.target); !target)
+        return std::unexpected(failure(to_string(target.error())));
 
     std::optional<pipeline::FrameReceiver> frames;
+    std::shared_ptr<pipeline::ExportFrameSource> frame_source;
     if (s.has_picture() && sources.frames) {
         FrameSourceRequest wanted{document, built->sequence->id, built->start, s.rate, s.width, s.height,
                                   request.burn_captions};
         if (auto source = sources.frames(wanted)) {
+            frame_source = source;
             // The composition thread's count covers the exact count with room to spare; frames
             // past the exact count would never be taken, only drawn in the encoder's way.
             double seconds = s.duration.to_seconds();
@@ -206,14 +221,16 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
         return std::unexpected(failure(to_string(checked.error())));
 
     const common::audio_core::AudioBuffer* mix = sound ? &*sound : nullptr;
-    auto written = platform::files::write_file_atomically(
-        request.target, [&](platform::files::OutputFile& reserved) { return encode_into(reserved, s, frames, mix, progress); });
+    std::optional<std::string> warning;
+    auto written = platform::files::write_file_atomically(request.target, [&](platform::files::OutputFile& reserved) {
+        return encode_into(reserved, s, frames, frame_source.get(), mix, progress, sources, warning);
+    });
     if (!written) {
         if (written.error().kind() == MediaError::Kind::Cancelled)
             return std::unexpected(ExportFailure{true, {}});
         return std::unexpected(failure(to_string(written.error())));
     }
-    ExportOutcome outcome{request.target, std::nullopt};
+    ExportOutcome outcome{request.target, std::nullopt, std::move(warning)};
     std::error_code error;
     if (uintmax_t bytes = fs::file_size(request.target, error); !error)
         outcome.bytes = bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ class ExportProgress {
 struct ExportOutcome {
     std::string target;             // as the request gave it
     std::optional<uint64_t> bytes;  // the size of the file now at the target
+    // A problem that did not fail the export: the movie stayed without fast start.
+    std::optional<std::string> warning;
 };
 
 struct ExportFailure {
@@ -60,6 +63,8 @@ struct ExportSources {
         sound;
     // Draw threads; nothing picks them from the processors and the memory the system can give.
     std::optional<unsigned> draw_threads;
+    // The fast-start pass over the finished file; none is the real one. Tests make it fail.
+    std::function<std::expected<void, common::media_error::MediaError>(const std::filesystem::path&)> fast_start;
 };
 
 inline constexpr const char* kMovNeedsMacos = "MOV export needs macOS; choose MP4";

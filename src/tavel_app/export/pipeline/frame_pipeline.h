@@ -33,6 +33,8 @@ class ExportFrameSource {
     virtual ~ExportFrameSource() = default;
     // The request of frame `index`; nothing ends the frames (the sequence is gone).
     virtual std::optional<DrawRequest> compose(uint64_t index) = 0;
+    // Why the frames ended before the count, when they ended on a fault of the source's own.
+    virtual std::optional<std::string> failure() const { return std::nullopt; }
     // Starts draw thread `n` on these channel ends, detached; false when the system refuses it.
     // The compositor's draw threads unless a test draws otherwise.
     virtual bool start_draw_thread(uint32_t n, WorkerStart start);

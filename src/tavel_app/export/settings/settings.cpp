@@ -1,5 +1,9 @@
 #include "tavel_app/export/settings/settings.h"
 
+#include <sys/stat.h>
+
+#include "platform/files/write_file_atomically.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -56,6 +60,9 @@ std::expected<BuiltSettings, std::string> build_export_settings(const document::
     BuiltSettings built;
     built.sequence = sequence;
     if (request.range && request.range->duration.numerator > 0) {
+        // The sequence has nothing before its start: such a range would export black.
+        if (request.range->start.is_negative())
+            return std::unexpected(std::string(kRangeBeforeStart));
         built.start = request.range->start;
         built.duration = request.range->duration;
     } else {
@@ -153,6 +160,25 @@ uint32_t video_bits_per_second(const ExportSettings& s) {
     double bits = quality * s.rate.fps() * (static_cast<double>(s.height) * static_cast<double>(s.width)) * 0.1;
     bits = std::clamp(bits, 0.0, kMaxU32);
     return std::max(static_cast<uint32_t>(bits), 500'000u);
+}
+
+std::expected<std::filesystem::path, MediaError> check_export_target(const document::Document& document,
+                                                                    const std::filesystem::path& target) {
+    auto checked = platform::files::check_write_target(target);
+    if (!checked)
+        return std::unexpected(MediaError::io(std::move(checked.error())));
+    if (checked->existing) {
+        const auto same_file = [&](const std::filesystem::path& path) {
+            struct stat info {};
+            return !path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == checked->existing->st_dev &&
+                   info.st_ino == checked->existing->st_ino;
+        };
+        for (const auto& item : *document.timeline.media) {
+            if (same_file(item->path) || (item->proxy && same_file(*item->proxy)))
+                return std::unexpected(MediaError::io(common::IoError::other(kTargetInUse)));
+        }
+    }
+    return std::move(checked->path);
 }
 
 }  // namespace tavel_app::export_::settings

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,16 @@ std::expected<BuiltSettings, std::string> build_export_settings(const document::
 // Whether the settings suit the sources the export prepared; Invalid with the first failed check.
 std::expected<void, MediaError> check_export_settings(const ExportSettings& settings, bool has_frame_source,
                                                       bool has_sound_buffer);
+
+inline constexpr const char* kRangeBeforeStart = "the export range starts before the sequence";
+inline constexpr const char* kTargetInUse = "the target is a file this project uses";
+
+// The checks of an export's target before anything is drawn or mixed: the checks of a whole
+// write (a link resolved; a folder, a device or a read-only file refused), and a target that is
+// one of the project's media files or proxies, by any name or link, refused with kTargetInUse.
+// Gives the path that will be written.
+std::expected<std::filesystem::path, MediaError> check_export_target(const document::Document& document,
+                                                                    const std::filesystem::path& target);
 
 // The video stream's bitrate in bit/s.
 uint32_t video_bits_per_second(const ExportSettings& settings);

@@ -1,6 +1,10 @@
 #include "tavel_app/export/sources/sequence_sources.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/processor/processor_parts.h"
@@ -34,10 +38,21 @@ class SequenceFrameSource : public pipeline::ExportFrameSource {
         double sw = std::max<uint32_t>(sequence->video.width, 1);
         double sh = std::max<uint32_t>(sequence->video.height, 1);
         double scale = std::min(wanted_.width / sw, wanted_.height / sh);
-        auto inner = std::make_shared<const Composition>(
-            render::setup::build_frame_composition(project_, *sequence, t, cache_, scale, wanted_.burn_captions));
+        auto built =
+            render::setup::build_export_composition(project_, *sequence, t, cache_, scale, wanted_.burn_captions);
+        if (!built) {
+            std::lock_guard lock(failure_mutex_);
+            failure_ = std::move(built.error());
+            return std::nullopt;
+        }
+        auto inner = std::make_shared<const Composition>(std::move(*built));
         return pipeline::DrawRequest{fit_to_export(std::move(inner), wanted_.width, wanted_.height), index,
                                      t.to_seconds()};
+    }
+
+    std::optional<std::string> failure() const override {
+        std::lock_guard lock(failure_mutex_);
+        return failure_;
     }
 
   private:
@@ -46,7 +61,67 @@ class SequenceFrameSource : public pipeline::ExportFrameSource {
     std::shared_ptr<media::cache::MediaCache> cache_;
     // Every frame decodes a new picture of the same size; the storage of the ones passed comes back.
     raster_core::convert::FrameRecycling recycling_;
+    mutable std::mutex failure_mutex_;
+    std::optional<std::string> failure_;
 };
+
+// A clip whose sound the export would mix silence for: its file cannot be decoded, or its sound
+// ends more than a frame before the part of the clip in the range where the item has sound.
+std::optional<std::string> missing_sound(const document::Project& project, const document::Track& track,
+                                         Rational start, Rational end, media::cache::MediaCache& cache, int depth) {
+    if (track.muted || depth > 8)
+        return std::nullopt;
+    for (const auto& shared : *track.clips) {
+        const document::Clip& clip = *shared;
+        if (!clip.enabled || clip.audio.mute || !(clip.start < end && start < clip.end()))
+            continue;
+        if (const auto* nested = clip.source.as_sequence()) {
+            for (const auto& s : *project.sequences) {
+                if (s->id != nested->sequence)
+                    continue;
+                const Rational in = clip.source_in - clip.start;
+                for (const auto& inner : *s->audio_tracks) {
+                    if (auto missing = missing_sound(project, *inner, document::time::max_time(start, clip.start) + in,
+                                                     document::time::min_time(end, clip.end()) + in, cache, depth + 1))
+                        return missing;
+                }
+            }
+            continue;
+        }
+        const auto* source = clip.source.as_media();
+        const document::MediaItem* item = nullptr;
+        for (const auto& m : *project.media) {
+            if (source && m->id == source->media)
+                item = &m.get();
+        }
+        const bool has_sound = item && (item->kind == document::MediaKind::audio ||
+                                        (item->kind == document::MediaKind::video && item->audio_channels > 0));
+        if (!has_sound)
+            continue;
+        const std::string name = clip.name.empty() ? item->name : clip.name;
+        auto sound = cache.find_audio(item->id);
+        if (!sound)
+            return fmt::format("the clip \"{}\" cannot be heard from {}: {}", name, item->path.string(), sound.error());
+        // The furthest source time the part in the range plays, forwards or backwards.
+        const bool forward = !clip.speed.reverse && !clip.time_remap;
+        const Rational to = document::time::min_time(end, clip.end());
+        Rational needed = forward ? clip.source_time(to) : clip.source_in + clip.source_length();
+        if (item->duration > Rational{})
+            needed = document::time::min_time(needed, item->duration);
+        const auto rate = item->rate && item->rate->numerator > 0 && item->rate->denominator > 0
+                              ? *item->rate
+                              : document::time::FrameRate{30, 1};
+        const Rational one = Rational::make(rate.denominator, rate.numerator);
+        const auto& buffer = **sound;
+        if (buffer.sample_rate() == 0)
+            continue;
+        const Rational length = Rational::make(static_cast<int64_t>(buffer.frames()), buffer.sample_rate());
+        if (length + one < needed)
+            return fmt::format("the clip \"{}\" cannot be heard from {}: the file has no sound after {:.3f} s", name,
+                               item->path.string(), length.to_seconds());
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -64,6 +139,12 @@ std::shared_ptr<const Composition> fit_to_export(std::shared_ptr<const Compositi
     compositor::model::Layer layer;
     layer.anchor = compositor::animation::Vec2{inner->width / 2.0, inner->height / 2.0};
     layer.position = compositor::animation::Vec2{width / 2.0, height / 2.0};
+    // Sides that differ only by the rounding to even sizes are stretched: bars a pixel wide
+    // would show at the edges of every frame.
+    const auto near = [](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= 2; };
+    if (near(inner->width, width) && near(inner->height, height))
+        layer.scale = compositor::animation::Vec2{static_cast<double>(width) / std::max(inner->width, 1u),
+                                                  static_cast<double>(height) / std::max(inner->height, 1u)};
     layer.source = compositor::model::CompSource{inner};
     layer.id = 1;
     outer.layers.push_back(std::move(layer));
@@ -73,7 +154,12 @@ std::shared_ptr<const Composition> fit_to_export(std::shared_ptr<const Compositi
 decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache::MediaCache> cache) {
     return [cache = std::move(cache)](const document::Document& document, const document::Sequence& sequence,
                                       uint32_t rate, Rational start, Rational end,
-                                      const std::function<bool(float)>& progress) {
+                                      const std::function<bool(float)>& progress)
+               -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
+        for (const auto& track : *sequence.audio_tracks) {
+            if (auto missing = missing_sound(document.timeline, *track, start, end, *cache, 0))
+                return std::unexpected(common::audio_core::AudioError::invalid(std::move(*missing)));
+        }
         return audio::mixdown::mix_sequence_to_memory(document.timeline, *sequence.video_tracks,
                                                       *sequence.audio_tracks, *cache, rate,
                                                       std::pair{start, end}, progress);
@@ -96,16 +182,18 @@ movie::ExportSources sequence_sources(std::shared_ptr<media::cache::MediaCache> 
 
 still::StillFrameDrawer sequence_still(std::shared_ptr<media::cache::MediaCache> cache) {
     return [cache = std::move(cache)](const document::Document& document, const document::Sequence& sequence,
-                                      Rational time) -> std::optional<still::DrawnFrame> {
+                                      Rational time) -> std::expected<still::DrawnFrame, std::string> {
         // The document outlives the call; the project is only borrowed for it.
         std::shared_ptr<const document::Project> project(std::shared_ptr<const document::Project>{},
                                                          &document.timeline);
-        Composition composition = render::setup::build_frame_composition(project, sequence, time, cache, 1.0, false);
+        auto composition = render::setup::build_export_composition(project, sequence, time, cache, 1.0, false);
+        if (!composition)
+            return std::unexpected(std::move(composition.error()));
         compositor::cpu::CpuCompositor compositor(compositor::processor::processor_parts());
-        auto bytes = render::setup::draw_frame(compositor, composition, time.to_seconds());
+        auto bytes = render::setup::draw_frame(compositor, *composition, time.to_seconds());
         if (!bytes)
-            return std::nullopt;
-        return still::DrawnFrame{composition.width, composition.height, std::move(*bytes)};
+            return std::unexpected(std::string());
+        return still::DrawnFrame{composition->width, composition->height, std::move(*bytes)};
     };
 }
 

@@ -8,11 +8,13 @@
 
 namespace tavel_app::export_::sources {
 
-// The export's sound: the sequence's whole mix through the media cache.
+// The export's sound: the sequence's whole mix through the media cache. A clip whose sound
+// cannot be decoded, or ends early, fails it with a text naming the clip and its file.
 decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache::MediaCache> cache);
 
 // The export's frames: the sequence's composition at each frame time, scaled to fit the export
 // size and centred on it with bars where the shapes differ, drawn by the compositor's threads.
+// A clip whose picture cannot be had ends the frames with the source's failure naming it.
 decltype(movie::ExportSources::frames) sequence_frames(std::shared_ptr<media::cache::MediaCache> cache);
 
 // Both, as the editor's export uses them.
@@ -22,7 +24,8 @@ movie::ExportSources sequence_sources(std::shared_ptr<media::cache::MediaCache> 
 still::StillFrameDrawer sequence_still(std::shared_ptr<media::cache::MediaCache> cache);
 
 // The composition of one export frame: the inner composition when it is the export's size, else
-// a W × H composition showing it centred at its own scale.
+// a W × H composition showing it centred at its own scale, or stretched to it when the sides
+// differ by no more than the rounding to even sizes.
 std::shared_ptr<const compositor::model::Composition> fit_to_export(
     std::shared_ptr<const compositor::model::Composition> inner, uint32_t width, uint32_t height);
 

@@ -1,6 +1,7 @@
 #include "tavel_app/export/still/still_export.h"
 
 #include "platform/files/write_file_atomically.h"
+#include "tavel_app/export/settings/settings.h"
 #include "tavel_app/export/still/png_writer.h"
 #include "common/media_error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
@@ -19,10 +20,13 @@ std::expected<void, std::string> export_still_frame(const document::Document& do
     }
     if (!sequence)
         return std::unexpected(std::string("no sequence"));
-    std::optional<DrawnFrame> drawn =
-        draw ? draw(document, *sequence, document::time::Rational::make(numerator, denominator)) : std::nullopt;
+    if (auto checked = settings::check_export_target(document, target); !checked)
+        return std::unexpected(to_string(checked.error()));
+    std::expected<DrawnFrame, std::string> drawn = std::unexpected(std::string());
+    if (draw)
+        drawn = draw(document, *sequence, document::time::Rational::make(numerator, denominator));
     if (!drawn)
-        return std::unexpected(std::string("the frame could not be drawn"));
+        return std::unexpected(drawn.error().empty() ? std::string("the frame could not be drawn") : drawn.error());
 
     auto picture = media::picture::Picture::from_bgra8(drawn->width, drawn->height, std::move(drawn->bgra));
     if (picture)

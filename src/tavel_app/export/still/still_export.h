@@ -20,13 +20,15 @@ struct DrawnFrame {
     std::vector<uint8_t> bgra;
 };
 
-// Draws the sequence at a time at its own size; nothing when it cannot.
-using StillFrameDrawer = std::function<std::optional<DrawnFrame>(
+// Draws the sequence at a time at its own size, or says why it cannot (an empty text when it
+// has no reason to give).
+using StillFrameDrawer = std::function<std::expected<DrawnFrame, std::string>(
     const document::Document& document, const document::Sequence& sequence, document::time::Rational time)>;
 
 // The active sequence's frame at numerator / denominator seconds as a PNG file at the target,
-// replacing it whole. Failures: "no sequence", "the frame could not be drawn", or a media
-// error's display text ("image: ...", "file error: ...").
+// replacing it whole. The target is checked before anything is drawn: one of the project's
+// media files is refused. Failures: "no sequence", "the frame could not be drawn", the drawer's
+// reason, or a media error's display text ("image: ...", "file error: ...").
 std::expected<void, std::string> export_still_frame(const document::Document& document, int64_t numerator,
                                                     int64_t denominator, const std::filesystem::path& target,
                                                     const StillFrameDrawer& draw);

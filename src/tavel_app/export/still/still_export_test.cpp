@@ -91,7 +91,7 @@ TEST(ExportStillFrame, WritesTheDrawnFrameExactly) {
     document::time::Rational asked;
     auto done = export_still_frame(one_sequence(), 3, 2, target, [&](auto&, auto&, document::time::Rational t) {
         asked = t;
-        return std::optional(drawn_frame());
+        return std::expected<DrawnFrame, std::string>(drawn_frame());
     });
     ASSERT_TRUE(done) << done.error();
     EXPECT_EQ(asked, document::time::Rational::make(3, 2));
@@ -111,18 +111,18 @@ TEST(ExportStillFrame, Failures) {
     fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "still-failures";
     fs::remove_all(folder);
     fs::create_directories(folder / "a folder");
-    auto draws = [](auto&, auto&, auto) { return std::optional(drawn_frame()); };
+    auto draws = [](auto&, auto&, auto) { return std::expected<DrawnFrame, std::string>(drawn_frame()); };
     document::Document none = one_sequence();
     none.active = 1;
     bool drew = false;
     EXPECT_EQ(export_still_frame(none, 0, 1, folder / "x.png", [&](auto&, auto&, auto) {
                   drew = true;
-                  return std::optional(drawn_frame());
+                  return std::expected<DrawnFrame, std::string>(drawn_frame());
               }).error(),
               "no sequence");
     EXPECT_FALSE(drew);
     EXPECT_EQ(export_still_frame(one_sequence(), 0, 1, folder / "x.png", [](auto&, auto&, auto) {
-                  return std::optional<DrawnFrame>();
+                  return std::expected<DrawnFrame, std::string>(std::unexpected(std::string()));
               }).error(),
               "the frame could not be drawn");
     EXPECT_EQ(export_still_frame(one_sequence(), 0, 1, folder / "a folder", draws).error(),
@@ -134,7 +134,7 @@ TEST(ExportStillFrame, Failures) {
     DrawnFrame short_frame = drawn_frame();
     short_frame.bgra.resize(8);
     EXPECT_EQ(export_still_frame(one_sequence(), 0, 1, folder / "x.png", [&](auto&, auto&, auto) {
-                  return std::optional(short_frame);
+                  return std::expected<DrawnFrame, std::string>(short_frame);
               }).error(),
               "invalid request: the picture data is shorter than its size");
     size_t entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());

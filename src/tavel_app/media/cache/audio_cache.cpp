@@ -35,9 +35,17 @@ void AudioCache::store(uint64_t media, SharedSound sound) {
     entries_[media] = Entry{std::move(sound), tick_};
 }
 
-void AudioCache::store_failure(uint64_t media) {
+void AudioCache::store_failure(uint64_t media, std::string reason) {
     remove(media);
-    failed_.insert(media);
+    failed_.insert_or_assign(media, std::move(reason));
+}
+
+std::optional<std::string> AudioCache::failure(uint64_t media) const {
+    auto found = failed_.find(media);
+    if (found == failed_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 void AudioCache::remove(uint64_t media) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "common/audio_core/audio_buffer.h"
@@ -25,13 +25,15 @@ class AudioCache {
     explicit AudioCache(uint64_t budget = kBudget) : budget_(budget) {}
 
     bool failed(uint64_t media) const { return failed_.contains(media); }
+    // Why the id's sound could not be decoded, when it could not.
+    std::optional<std::string> failure(uint64_t media) const;
     // The sound, which becomes the most recently used.
     std::optional<SharedSound> get(uint64_t media);
     // Replaces what was known of the id by its sound, evicting the least recently used sounds
     // while the budget would be exceeded; a sound larger than the budget is kept alone.
     void store(uint64_t media, SharedSound sound);
-    // Replaces what was known of the id by a failure mark.
-    void store_failure(uint64_t media);
+    // Replaces what was known of the id by a failure mark with its reason.
+    void store_failure(uint64_t media, std::string reason = {});
     // Forgets the id's sound and its failure mark.
     void remove(uint64_t media);
 
@@ -46,7 +48,7 @@ class AudioCache {
     };
 
     std::unordered_map<uint64_t, Entry> entries_;
-    std::unordered_set<uint64_t> failed_;
+    std::unordered_map<uint64_t, std::string> failed_;
     uint64_t budget_;
     uint64_t tick_ = 0;
     uint64_t bytes_ = 0;

@@ -184,15 +184,31 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
     if (!std::isfinite(seconds)) {
         return std::nullopt;
     }
+    return video_frame(media, rate, Rational::from_seconds(std::max(seconds, 0.0), 1'000'000), size);
+}
+
+std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optional<FrameRate> rate, Rational time,
+                                                    uint32_t size) {
+    auto found = find_video_frame(media, rate, time, size);
+    if (!found) {
+        return std::nullopt;
+    }
+    return std::move(*found);
+}
+
+std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t media, std::optional<FrameRate> rate,
+                                                                      Rational time, uint32_t size) {
     const uint64_t changes = path_changes_.load(std::memory_order_acquire);
-    const Rational t = Rational::from_seconds(std::max(seconds, 0.0), 1'000'000);
+    const Rational t = time.is_negative() ? Rational{} : time;
     // A zero denominator is no rate: the document stores whole rates only.
     const FrameRate r = rate && rate->denominator != 0 ? *rate : FrameRate{30, 1};
-    const FrameKey key{media, size, document::time::time_to_frame(r, t, false)};
+    // Counted as the reader counts a frame reached, half a microsecond early, so that one key
+    // never stands for two frames.
+    const FrameKey key{media, size, document::time::time_to_frame(r, t + Rational::make(1, 2'000'000), false)};
     {
         std::lock_guard lock(frames_mutex_);
         if (auto hit = frames_.get(key)) {
-            return hit;
+            return std::move(*hit);
         }
     }
     std::shared_ptr<ReaderSlot> slot;
@@ -213,7 +229,7 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
         std::lock_guard slot_lock(slot->mutex);
         std::optional<std::filesystem::path> path = path_of(media);
         if (!path) {
-            return std::nullopt;
+            return std::unexpected(std::string("the media has no file"));
         }
         if (slot->reader && !same_path(slot->path, *path)) {
             slot->reader.reset();
@@ -221,8 +237,9 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
         if (!slot->reader) {
             auto opened = readers_fns_.open_video(*path);
             if (!opened) {
-                log_info("a video could not be opened: {}", to_string(opened.error()));
-                return std::nullopt;
+                std::string reason = fmt::format("a video could not be opened: {}", to_string(opened.error()));
+                log_info("{}", reason);
+                return std::unexpected(std::move(reason));
             }
             slot->colour = opened->decoder().info().colour;
             slot->reader.emplace(std::move(*opened));
@@ -239,16 +256,18 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
         }
         auto frame = slot->reader->frame_at(at);
         if (!frame) {
-            log_info("a video frame could not be decoded: {}", to_string(frame.error()));
-            return std::nullopt;
+            std::string reason = fmt::format("a video frame could not be decoded: {}", to_string(frame.error()));
+            log_info("{}", reason);
+            return std::unexpected(std::move(reason));
         }
         if (!*frame) {
-            return std::nullopt;
+            return std::unexpected(std::string());
         }
         auto read_back = video::read_back_nv12(**frame);
         if (!read_back) {
-            log_info("a video frame could not be read back: {}", to_string(read_back.error()));
-            return std::nullopt;
+            std::string reason = fmt::format("a video frame could not be read back: {}", to_string(read_back.error()));
+            log_info("{}", reason);
+            return std::unexpected(std::move(reason));
         }
         decoded = std::move(*read_back);
         colour = slot->colour;
@@ -261,11 +280,11 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
                                            colour)
             : picture::nv12_to_bgra(decoded, colour);
     if (!bgra) {
-        return std::nullopt;
+        return std::unexpected(to_string(bgra.error()));
     }
     std::optional<raster_core::convert::HashedFrame> hashed = bgra8_to_hashed(*bgra);
     if (!hashed) {
-        return std::nullopt;
+        return std::unexpected(std::string("the picture could not be converted"));
     }
     const uint64_t cost = hashed->pixels->width * hashed->pixels->height * 16;
     std::lock_guard lock(frames_mutex_);
@@ -288,31 +307,41 @@ std::expected<AudioBuffer, MediaError> MediaCache::decode_sound(const std::files
 }
 
 std::optional<SharedSound> MediaCache::audio(uint64_t media) {
+    auto found = find_audio(media);
+    if (!found) {
+        return std::nullopt;
+    }
+    return std::move(*found);
+}
+
+std::expected<SharedSound, std::string> MediaCache::find_audio(uint64_t media) {
     const uint64_t changes = path_changes_.load(std::memory_order_acquire);
     {
         std::lock_guard lock(sounds_mutex_);
-        if (sounds_.failed(media)) {
-            return std::nullopt;
+        if (auto failure = sounds_.failure(media)) {
+            return std::unexpected(std::move(*failure));
         }
         if (auto hit = sounds_.get(media)) {
-            return hit;
+            return std::move(*hit);
         }
     }
     std::optional<std::filesystem::path> path = path_of(media);
     if (!path) {
-        return std::nullopt;
+        return std::unexpected(std::string("the media has no file"));
     }
     auto decoded = decode_sound(*path);
+    std::string reason;
     if (!decoded) {
-        log_info("no sound from a media file: {}", to_string(decoded.error()));
+        reason = fmt::format("no sound from a media file: {}", to_string(decoded.error()));
+        log_info("{}", reason);
     }
     std::lock_guard lock(sounds_mutex_);
     const bool keep = path_changes_.load(std::memory_order_acquire) == changes;
     if (!decoded) {
         if (keep) {
-            sounds_.store_failure(media);
+            sounds_.store_failure(media, reason);
         }
-        return std::nullopt;
+        return std::unexpected(std::move(reason));
     }
     auto sound = std::make_shared<const AudioBuffer>(std::move(*decoded));
     if (keep) {

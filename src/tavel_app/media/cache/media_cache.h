@@ -84,15 +84,25 @@ class MediaCache {
     // emptied. Ids only in the new table change nothing.
     void set_paths(std::unordered_map<uint64_t, std::filesystem::path> table);
 
-    // The picture of the video at `seconds` (negative times are 0; past the end, its last frame),
+    // The picture of the video at `time` (negative times are 0; past the end, its last frame),
     // fitted into `size` pixels of width when the video is wider. `rate` is the media item's; none,
     // or one with a zero denominator, counts frames at 30 per second.
     std::optional<MediaPicture> video_frame(uint64_t media, std::optional<document::time::FrameRate> rate,
+                                            document::time::Rational time, uint32_t size);
+    // The same at `seconds` rounded to microseconds; a time that is not finite yields nothing.
+    std::optional<MediaPicture> video_frame(uint64_t media, std::optional<document::time::FrameRate> rate,
                                             double seconds, uint32_t size);
+    // The same, or why there is no picture: the failure's text (as logged), or an empty text when
+    // the video has no frame at that time.
+    std::expected<MediaPicture, std::string> find_video_frame(uint64_t media,
+                                                              std::optional<document::time::FrameRate> rate,
+                                                              document::time::Rational time, uint32_t size);
 
     // The whole decoded sound of the file. After a failure, nothing at once until the id's path
     // changes or forget_sound is called.
     std::optional<SharedSound> audio(uint64_t media);
+    // The same, or why there is none (the failure's text, as logged).
+    std::expected<SharedSound, std::string> find_audio(uint64_t media);
 
     // The still picture no wider than the size bucket of `size` (a power of two, at least 64).
     std::optional<MediaPicture> still(uint64_t media, uint32_t size);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include "platform/media/source_reader.h"
@@ -93,11 +94,14 @@ class SystemVideoDecoder final : public VideoDecoder {
             }
             DecodedFrame frame;
             // A frame the container gives no time continues from the one before.
+            // Times stored in a coarse unit (milliseconds, say) are as far from the frame grid as
+            // half that unit: snapped from that far, a frame is not taken to start after its time.
+            const int64_t near = std::max<int64_t>(2, sample->time_unit / 2 + 1);
             frame.time = sample->timestamp
-                             ? snap_to_frame_grid(from_ticks(*sample->timestamp), info_.frame_rate)
+                             ? snap_to_frame_grid(from_ticks(*sample->timestamp), info_.frame_rate, near)
                              : next_time_;
             frame.duration = sample->duration && *sample->duration >= 1
-                                 ? snap_to_frame_grid(from_ticks(*sample->duration), info_.frame_rate)
+                                 ? snap_to_frame_grid(from_ticks(*sample->duration), info_.frame_rate, near)
                                  : frame_duration_;
             next_time_ = frame.time + frame.duration;
             auto image = picture_of(std::move(*sample->picture));

@@ -72,15 +72,21 @@ class VideoReader {
     explicit VideoReader(std::unique_ptr<VideoDecoder> decoder) : decoder_(std::move(decoder)) {}
 
     // A copy of the frame showing at t (negative times count as 0), or nothing when the stream
-    // has none there. An error leaves the reader usable.
+    // has none there: the last frame that starts at or before t, a start up to half a
+    // microsecond after t counting as reached. A frame shows until the next one starts (the
+    // next is decoded ahead to know), the last one for a frame length or to the file's end.
+    // An error leaves the reader usable.
     std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t);
 
     const VideoDecoder& decoder() const { return *decoder_; }
     const std::optional<DecodedFrame>& held() const { return held_; }
+    const std::optional<DecodedFrame>& ahead() const { return ahead_; }
     bool positioned() const { return positioned_; }
 
   private:
     std::optional<DecodedFrame> held_;
+    // The frame after the held one, decoded to learn where the held one ends.
+    std::optional<DecodedFrame> ahead_;
     std::unique_ptr<VideoDecoder> decoder_;
     bool positioned_ = false;
 };
@@ -99,8 +105,9 @@ std::expected<Picture, MediaError> read_back_nv12(const DecodedFrame& frame);
 // is no rate.
 Rational frame_length(const info::DetectedRate& rate);
 
-// A time or duration moved onto the rate's frame grid when it lies within 2 units of 100 ns of it;
-// unchanged without a usable rate.
-Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate);
+// A time or duration moved onto the rate's frame grid when it lies less than `near` units of
+// 100 ns from it (2 unless the file stores its times more coarsely); unchanged without a usable
+// rate.
+Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate, int64_t near = 2);
 
 }  // namespace tavel_app::media::video

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "tavel_app/media/video/video_decoder.h"
 
 namespace tavel_app::media::video {
@@ -6,10 +8,17 @@ namespace {
 
 const Rational kForwardWindow = Rational::integer(3);
 const Rational kShortestCover = Rational::make(1, 1'000'000);
+// Times that went through floating point (speed, remap) land up to half a microsecond before
+// the frame start they stand for.
+const Rational kReachSlack = Rational::make(1, 2'000'000);
+
+bool reached(const DecodedFrame& frame, Rational t) {
+    return frame.time <= t;
+}
 
 bool covers(const DecodedFrame& frame, Rational t) {
     Rational length = frame.duration < kShortestCover ? kShortestCover : frame.duration;
-    return frame.time <= t && t < frame.time + length;
+    return reached(frame, t) && t < frame.time + length;
 }
 
 }  // namespace
@@ -18,36 +27,57 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
     if (t.is_negative()) {
         t = Rational{};
     }
-    if (held_ && covers(*held_, t)) {
-        return held_;
+    t = t + kReachSlack;
+    // A frame shows from its start until the next frame's start: its own duration may end
+    // before that (a variable-rate stream whose frames carry the shortest length).
+    if (held_ && reached(*held_, t)) {
+        if (ahead_ ? !reached(*ahead_, t) : covers(*held_, t)) {
+            return held_;
+        }
     }
     bool forward = held_ && positioned_ && held_->time <= t && t < held_->time + kForwardWindow;
     if (!forward) {
-        auto sought = decoder_->seek(t);
+        auto sought = decoder_->seek(t - kReachSlack);
         if (!sought) {
             return std::unexpected(sought.error());
         }
         held_.reset();
+        ahead_.reset();
         positioned_ = true;
     }
     for (;;) {
-        auto next = decoder_->next_frame();
-        if (!next) {
-            return std::unexpected(next.error());
+        std::optional<DecodedFrame> next;
+        if (ahead_) {
+            next = std::exchange(ahead_, std::nullopt);
+        } else {
+            auto decoded = decoder_->next_frame();
+            if (!decoded) {
+                return std::unexpected(decoded.error());
+            }
+            next = std::move(*decoded);
         }
-        if (!*next) {
+        if (!next) {
             positioned_ = false;
             if (held_) {
+                // The last frame shows for one frame length, or to the end of the file.
                 Rational one = frame_length(decoder_->info().frame_rate);
                 Rational length = held_->duration < one ? one : held_->duration;
-                if (t < held_->time + length) {
+                if (t < held_->time + length || t < decoder_->info().duration) {
                     return held_;
                 }
             }
             return std::optional<DecodedFrame>{};
         }
-        held_ = std::move(**next);
-        if (covers(*held_, t) || t < held_->time) {
+        if (!reached(*next, t)) {
+            if (held_ && reached(*held_, t)) {
+                ahead_ = std::move(next);  // the held frame shows until this one starts
+            } else {
+                held_ = std::move(next);  // before the first frame: the first frame
+            }
+            return held_;
+        }
+        held_ = std::move(next);
+        if (covers(*held_, t)) {
             return held_;
         }
     }

@@ -133,6 +133,71 @@ TEST(VideoReader, AfterTheLastFrameTheHeldFrameServesOneFrameLength) {
     EXPECT_EQ(f.fake->seeks, seeks + 1);
 }
 
+// Frames at the given times, each claiming 1/60 s as its length, as a variable-rate stream
+// made by dropping frames reports them.
+class GappedDecoder final : public VideoDecoder {
+  public:
+    explicit GappedDecoder(std::vector<Rational> times) : times_(std::move(times)) {
+        info_.frame_rate = info::DetectedRate{true, 60, 1};
+    }
+    const VideoDecoderInfo& info() const override { return info_; }
+    std::expected<void, MediaError> seek(Rational) override {
+        next_ = 0;
+        return {};
+    }
+    std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
+        if (next_ >= times_.size()) {
+            return std::optional<DecodedFrame>{};
+        }
+        DecodedFrame frame;
+        frame.time = times_[next_];
+        frame.duration = Rational::make(1, 60);
+        frame.image = Picture::from_bgra8(1, 1, {static_cast<uint8_t>(next_), 0, 0, 255}).value();
+        ++next_;
+        return frame;
+    }
+
+  private:
+    VideoDecoderInfo info_;
+    std::vector<Rational> times_;
+    size_t next_ = 0;
+};
+
+TEST(VideoReader, AFrameShowsUntilTheNextFrameStarts) {
+    // Frames 0..4 at 0, 1/60, 2/60, 5/60 and 8/60: in a gap the earlier frame shows, whether the
+    // requests go forward frame by frame or jump in.
+    const std::vector<Rational> times = {Rational{}, Rational::make(1, 60), Rational::make(2, 60),
+                                         Rational::make(5, 60), Rational::make(8, 60)};
+    struct Case {
+        Rational t;
+        int frame;
+    };
+    const std::vector<Case> cases = {
+        {Rational{}, 0},          {Rational::make(1, 30), 2}, {Rational::make(2, 30), 2},
+        {Rational::make(3, 30), 3}, {Rational::make(4, 30), 4}, {Rational::make(17, 120), 4},
+    };
+    VideoReader forward(std::make_unique<GappedDecoder>(times));
+    for (const Case& c : cases) {
+        EXPECT_EQ(index_of(forward.frame_at(c.t).value()), c.frame) << c.t.to_seconds();
+    }
+    for (const Case& c : cases) {
+        VideoReader fresh(std::make_unique<GappedDecoder>(times));
+        EXPECT_EQ(index_of(fresh.frame_at(c.t).value()), c.frame) << c.t.to_seconds();
+    }
+    // The last frame shows one frame length: 1/60 s after 8/60.
+    VideoReader last(std::make_unique<GappedDecoder>(times));
+    EXPECT_EQ(index_of(last.frame_at(Rational::make(9, 60)).value()), -1);
+}
+
+TEST(VideoReader, AStartHalfAMicrosecondLaterCountsAsReached) {
+    // 33,333 µs is 1/30 s through a floating-point speed; 33,332 µs is still frame 0.
+    Fixture f(60);
+    EXPECT_EQ(f.at(Rational::make(33'333, 1'000'000)), 1);
+    EXPECT_EQ(f.at(Rational::make(33'332, 1'000'000)), 0);
+    EXPECT_EQ(f.at(Rational::make(66'666, 1'000'000)), 1);
+    EXPECT_EQ(f.at(Rational::make(66'667, 1'000'000)), 2);
+}
+
 TEST(VideoReader, ARateWithAZeroDenominatorIsNoRate) {
     // Without a usable rate one frame lasts 1/30 s; a zero denominator must not make it 0 or
     // divide by zero.
@@ -165,6 +230,10 @@ TEST(FrameGrid, SnapsTimesWithinTwoTicks) {
     info::DetectedRate ntsc{true, 30000, 1001};
     EXPECT_EQ(snap_to_frame_grid(Rational::make(1'001'000, 30'000'000), ntsc), Rational::make(1001, 30000));
     EXPECT_EQ(snap_to_frame_grid(Rational::make(-333'333, 10'000'000), k30), Rational::make(-1, 30));
+    // Milliseconds of a container: frame 11 of 30 per second stored at 367 ms is 11/30 s when
+    // half a millisecond counts as near.
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(367, 1000), k30, 5'001), Rational::make(11, 30));
+    EXPECT_EQ(snap_to_frame_grid(Rational::make(367, 1000), k30), Rational::make(367, 1000));
     Rational any = Rational::make(1, 7);
     EXPECT_EQ(snap_to_frame_grid(any, info::DetectedRate{false, 30, 1}), any);
 }

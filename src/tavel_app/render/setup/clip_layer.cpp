@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "compositor/animation/mask.h"
 #include "raster-core/convert/content_hash.h"
@@ -73,17 +76,42 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
         return std::nullopt;
     }
     const std::uint32_t width = media_decode_width(item->width, context.scale);
-    const double source_seconds = clip_source_seconds(clip, time);
+    const Rational source = clip_source_time(clip, time);
     std::optional<media::picture::MediaPicture> picture;
+    std::string missing;
     switch (item->kind) {
-        case document::MediaKind::video:
-            picture = context.cache->video_frame(media_id, item->rate, source_seconds, width);
+        case document::MediaKind::video: {
+            auto found = context.cache->find_video_frame(media_id, item->rate, source, width);
+            if (found) {
+                picture = std::move(*found);
+            } else if (!found.error().empty()) {
+                missing = found.error();
+            } else {
+                // Nothing at the time is a fault only where the item says it has a picture: the
+                // stream may end up to a frame before the recorded duration.
+                const document::time::FrameRate rate =
+                    item->rate && item->rate->numerator > 0 && item->rate->denominator > 0
+                        ? *item->rate
+                        : document::time::FrameRate{30, 1};
+                const Rational one = Rational::make(rate.denominator, rate.numerator);
+                if (source + one < item->duration) {
+                    missing = fmt::format("the file has no picture at {:.3f} s", source.to_seconds());
+                }
+            }
             break;
+        }
         case document::MediaKind::image:
             picture = context.cache->still(media_id, width);
+            if (!picture) {
+                missing = "the picture could not be read";
+            }
             break;
         case document::MediaKind::audio:
             return std::nullopt;
+    }
+    if (!missing.empty() && context.media_must_show && !context.failure) {
+        context.failure = fmt::format("the clip \"{}\" cannot be shown from {}: {}",
+                                      clip.name.empty() ? item->name : clip.name, item->path.string(), missing);
     }
     if (!picture || !picture->pixels) {
         return std::nullopt;
@@ -92,8 +120,7 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
     if (!strengths.empty()) {
         std::int64_t frame = 0;
         if (item->rate) {
-            const Rational at = Rational::from_seconds(std::max(0.0, source_seconds), 1'000'000);
-            frame = document::time::time_to_frame(*item->rate, at, false);
+            frame = document::time::time_to_frame(*item->rate, source.is_negative() ? Rational{} : source, false);
         }
         LinearFrame copy = *picture->pixels;
         apply_people_cutout(media_id, frame, strengths, copy);
@@ -158,8 +185,8 @@ std::optional<Content> nested_content(RenderContext& context, const document::Cl
     if (!nested) {
         return std::nullopt;
     }
-    const double s = std::max(0.0, clip_source_seconds(clip, time));
-    const Rational nested_time = Rational::from_seconds(s, 1'000'000);
+    const Rational source = clip_source_time(clip, time);
+    const Rational nested_time = source.is_negative() ? Rational{} : source;
     auto comp = std::make_shared<const Composition>(
         build_sequence_composition(context, *nested, nested_time, static_cast<std::uint8_t>(depth + 1)));
     Content content;
@@ -214,24 +241,31 @@ Rational local_time(const document::Clip& clip, Rational time) {
     return time - clip.start;
 }
 
-double clip_source_seconds(const document::Clip& clip, Rational time) {
+Rational clip_source_time(const document::Clip& clip, Rational time) {
+    if (!clip.time_remap && clip.speed.ratio == 1.0) {
+        const Rational local = local_time(clip, time);
+        return clip.speed.reverse ? clip.source_in + clip.duration - local : clip.source_in + local;
+    }
     if (clip.time_remap || (clip.start <= time && time <= clip.end())) {
-        return clip.source_time(time).to_seconds();
+        return clip.source_time(time);
     }
     const double local = local_time(clip, time).to_seconds();
     const double ratio = clip.speed.ratio;
     const double in = clip.source_in.to_seconds();
+    double seconds = 0;
     if (!clip.speed.reverse) {
-        return in + ratio * local;
+        seconds = in + ratio * local;
+    } else {
+        const double length = ratio * clip.duration.to_seconds();
+        double rounded = 0;
+        if (std::isfinite(length)) {
+            rounded = Rational::from_seconds(length, 1'000'000).to_seconds();
+        } else if (length > 0) {
+            rounded = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+        }
+        seconds = in + rounded - ratio * local;
     }
-    const double length = ratio * clip.duration.to_seconds();
-    double rounded = 0;
-    if (std::isfinite(length)) {
-        rounded = Rational::from_seconds(length, 1'000'000).to_seconds();
-    } else if (length > 0) {
-        rounded = static_cast<double>(std::numeric_limits<std::int64_t>::max());
-    }
-    return in + rounded - ratio * local;
+    return std::isnan(seconds) ? Rational{} : Rational::from_seconds(seconds, 1'000'000);
 }
 
 void apply_people_cutout(std::uint64_t, std::int64_t, std::span<const float>, LinearFrame&) {}

@@ -20,9 +20,9 @@ std::optional<compositor::model::Layer> build_clip_layer(RenderContext& context,
                                                          document::time::Rational time, std::uint32_t width,
                                                          std::uint32_t height, std::uint8_t depth);
 
-// The clip's source time in seconds at a sequence time; beyond the clip's ends it continues at
-// the clip's speed and direction, for the two sides of a transition.
-double clip_source_seconds(const document::Clip& clip, document::time::Rational time);
+// The clip's source time at a sequence time, exact at the normal speed; beyond the clip's ends it
+// continues at the clip's speed and direction, for the two sides of a transition.
+document::time::Rational clip_source_time(const document::Clip& clip, document::time::Rational time);
 
 // The clip's own time: time - start, exact.
 document::time::Rational local_time(const document::Clip& clip, document::time::Rational time);

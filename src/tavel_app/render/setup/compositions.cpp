@@ -249,10 +249,10 @@ std::shared_ptr<const Composition> one_clip_composition(std::uint32_t width, std
     return std::make_shared<const Composition>(std::move(comp));
 }
 
-Composition build_frame_composition(std::shared_ptr<const document::Project> project,
-                                    const document::Sequence& sequence, Rational time,
-                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions) {
-    RenderContext context{std::move(project), std::move(cache), scale, 0};
+namespace {
+
+Composition frame_composition(RenderContext& context, const document::Sequence& sequence, Rational time,
+                              bool captions) {
     Composition comp = build_sequence_composition(context, sequence, time, 0);
     comp.background = std::array<double, 4>{0, 0, 0, 1};
     if (captions) {
@@ -265,6 +265,28 @@ Composition build_frame_composition(std::shared_ptr<const document::Project> pro
                 comp.layers.push_back(caption_layer(context, *caption, style, comp.width, comp.height));
             }
         }
+    }
+    return comp;
+}
+
+}  // namespace
+
+Composition build_frame_composition(std::shared_ptr<const document::Project> project,
+                                    const document::Sequence& sequence, Rational time,
+                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions) {
+    RenderContext context{std::move(project), std::move(cache), scale, 0};
+    return frame_composition(context, sequence, time, captions);
+}
+
+std::expected<Composition, std::string> build_export_composition(std::shared_ptr<const document::Project> project,
+                                                                 const document::Sequence& sequence, Rational time,
+                                                                 std::shared_ptr<media::cache::MediaCache> cache,
+                                                                 double scale, bool captions) {
+    RenderContext context{std::move(project), std::move(cache), scale, 0};
+    context.media_must_show = true;
+    Composition comp = frame_composition(context, sequence, time, captions);
+    if (context.failure) {
+        return std::unexpected(std::move(*context.failure));
     }
     return comp;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "compositor/cpu/cpu_compositor.h"
@@ -25,6 +27,14 @@ std::uint32_t output_side(std::uint32_t sequence_side, double scale);
 Composition build_frame_composition(std::shared_ptr<const document::Project> project,
                                     const document::Sequence& sequence, Rational time,
                                     std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions);
+
+// The same for an export: a clip whose media cannot give its picture at the time (its file
+// missing or unreadable, or no picture where the item has one) fails the build with a text
+// naming the clip, its file and the reason.
+std::expected<Composition, std::string> build_export_composition(std::shared_ptr<const document::Project> project,
+                                                                 const document::Sequence& sequence, Rational time,
+                                                                 std::shared_ptr<media::cache::MediaCache> cache,
+                                                                 double scale, bool captions);
 
 // The layers of a sequence's video tracks at `time`, bottom track first, without background.
 // `depth` counts the nested-sequence clips above this sequence.

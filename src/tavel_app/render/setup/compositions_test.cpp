@@ -356,12 +356,12 @@ TEST(Compositions, ClipSourceSecondsBeyondTheClip) {
     Clip clip = colour_clip(1, sec(10), sec(4));
     clip.source_in = sec(1);
     clip.speed.ratio = 2;
-    EXPECT_EQ(clip_source_seconds(clip, sec(11)), 3);
-    EXPECT_EQ(clip_source_seconds(clip, sec(15)), 11);
-    EXPECT_EQ(clip_source_seconds(clip, sec(9)), -1);
+    EXPECT_EQ(clip_source_time(clip, sec(11)).to_seconds(), 3);
+    EXPECT_EQ(clip_source_time(clip, sec(15)).to_seconds(), 11);
+    EXPECT_EQ(clip_source_time(clip, sec(9)).to_seconds(), -1);
     clip.speed.reverse = true;
-    EXPECT_EQ(clip_source_seconds(clip, sec(10)), 9);
-    EXPECT_EQ(clip_source_seconds(clip, sec(15)), -1);  // continues backwards past its end
+    EXPECT_EQ(clip_source_time(clip, sec(10)).to_seconds(), 9);
+    EXPECT_EQ(clip_source_time(clip, sec(15)).to_seconds(), -1);  // continues backwards past its end
 }
 
 TEST(Compositions, DrawFrameRefusesOversizedPlans) {

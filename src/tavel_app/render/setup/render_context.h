@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "compositor/model/composition.h"
 #include "document/project.h"
@@ -18,6 +20,10 @@ struct RenderContext {
     std::shared_ptr<media::cache::MediaCache> cache;  // may be null: no media pictures then
     double scale = 1.0;                               // output pixels per sequence pixel
     std::uint64_t next_id = 0;
+    // An export's build: a clip whose media cannot give its picture is a failure, not a missing
+    // layer. The first failure is kept.
+    bool media_must_show = false;
+    std::optional<std::string> failure;
 
     // Ids are unique within one build tree, so mattes and parents can refer to them.
     std::uint64_t take_id() { return ++next_id; }

@@ -241,6 +241,75 @@ TEST_F(MovieExport, Refusals) {
     expect_only({"a folder", "read-only.mp4", "plain.mp4"});
 }
 
+// The target is checked before a frame is composed or any sound is mixed; a file the project
+// uses, under its name, through a link or a second hard link, is refused and keeps its bytes.
+TEST_F(MovieExport, TargetsAreCheckedBeforeTheFramesAndTheMix) {
+    fs::path own = folder_ / "own.mp4";
+    std::ofstream(own) << "the project's own movie";
+    fs::path link = folder_ / "link.mp4";
+    fs::create_symlink(own, link);
+    fs::path hard = folder_ / "hard.mp4";
+    fs::create_hard_link(own, hard);
+    fs::path folder_target = folder_ / "a folder";
+    fs::create_directory(folder_target);
+    fs::path read_only = folder_ / "read-only.mp4";
+    std::ofstream(read_only) << "old";
+    fs::permissions(read_only, fs::perms::owner_read);
+
+    auto doc = std::make_shared<Document>(*one_second_sequence());
+    document::MediaItem item;
+    item.id = 8;
+    item.path = own;
+    doc->timeline.media.make_writable().emplace_back(item);
+    ExportSources untouchable;
+    untouchable.frames = [](const FrameSourceRequest&) -> std::shared_ptr<pipeline::ExportFrameSource> {
+        ADD_FAILURE() << "frames made for a refused target";
+        return nullptr;
+    };
+    untouchable.sound = [](auto&, auto&, uint32_t, auto, auto, auto&)
+        -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
+        ADD_FAILURE() << "sound mixed for a refused target";
+        return std::unexpected(common::audio_core::AudioError::invalid("no"));
+    };
+    const std::pair<fs::path, std::string> cases[] = {
+        {own, "file error: the target is a file this project uses"},
+        {link, "file error: the target is a file this project uses"},
+        {hard, "file error: the target is a file this project uses"},
+        {folder_target, "file error: the target is a folder"},
+        {read_only, "file error: the file is read-only"},
+    };
+    for (const auto& [target, reason] : cases) {
+        Recorder progress;
+        auto done = export_movie(doc, {{}, target.string(), presets::export_choice_by_id("same"), false}, progress,
+                                 untouchable);
+        ASSERT_FALSE(done) << target;
+        EXPECT_EQ(done.error().reason, reason) << target;
+    }
+    EXPECT_EQ(contents(own), "the project's own movie");
+    EXPECT_TRUE(fs::is_symlink(link));
+    expect_only({"own.mp4", "link.mp4", "hard.mp4", "a folder", "read-only.mp4"});
+}
+
+// A movie that stays without fast start is still exported, and the outcome says so.
+TEST_F(MovieExport, AFailedFastStartIsInTheOutcome) {
+    ExportSources sources = stand_ins_.sources();
+    sources.fast_start = [](const fs::path&) -> std::expected<void, common::media_error::MediaError> {
+        return std::unexpected(common::media_error::MediaError::io(common::IoError::other("the disk is full")));
+    };
+    Recorder progress;
+    fs::path target = folder_ / "movie.mp4";
+    auto done = export_movie(one_second_sequence(), {{}, target.string(), presets::export_choice_by_id("same"), false},
+                             progress, sources);
+    ASSERT_TRUE(done) << done.error().reason;
+    ASSERT_TRUE(done->warning);
+    EXPECT_EQ(*done->warning, "the export stays without fast start: file error: the disk is full");
+    EXPECT_TRUE(fs::exists(target));
+
+    auto plain = run("same", folder_ / "plain.mp4", progress);
+    ASSERT_TRUE(plain) << plain.error().reason;
+    EXPECT_FALSE(plain->warning);
+}
+
 TEST_F(MovieExport, FrameFailuresEndTheExport) {
     struct Case {
         std::optional<uint64_t> fail_at, stop_at;

@@ -97,6 +97,11 @@ TEST(BuildExportSettings, Failures) {
     presets::ExportChoice ghost{{}, "ghost", "no_preset", {}, true, VideoCodec::None};
     request.choice = &ghost;
     EXPECT_EQ(build_export_settings(document_of(64, 64, {25, 1}), request).error(), "no such preset");
+    // Nothing comes before the sequence's start: such a range would only add black.
+    ExportRequest early{{{Rational::integer(-1), Rational::integer(2)}}, "out.mp4",
+                        presets::export_choice_by_id("same"), false};
+    EXPECT_EQ(build_export_settings(document_of(64, 64, {25, 1}), early).error(),
+              "the export range starts before the sequence");
 }
 
 TEST(BuildExportSettings, RangeOfZeroLengthMeansTheWholeSequence) {

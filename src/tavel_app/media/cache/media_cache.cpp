@@ -202,9 +202,10 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     const Rational t = time.is_negative() ? Rational{} : time;
     // A zero denominator is no rate: the document stores whole rates only.
     const FrameRate r = rate && rate->denominator != 0 ? *rate : FrameRate{30, 1};
-    // Counted as the reader counts a frame reached, half a microsecond early, so that one key
-    // never stands for two frames.
-    const FrameKey key{media, size, document::time::time_to_frame(r, t + Rational::make(1, 2'000'000), false)};
+    // Counted as the reader counts a frame reached, half a microsecond early.
+    const Rational slack = Rational::make(1, 2'000'000);
+    const FrameKey key{media, size, document::time::time_to_frame(r, t + slack, false)};
+    bool keep = true;
     {
         std::lock_guard lock(frames_mutex_);
         if (auto hit = frames_.get(key)) {
@@ -263,6 +264,12 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
         if (!*frame) {
             return std::unexpected(std::string());
         }
+        // Kept only under the frame's own index: a frame held over a gap, or one whose stored
+        // time lies just after the request, would answer other times of that index wrongly.
+        if (at == t) {
+            const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
+            keep = document::time::time_to_frame(r, (*frame)->time + reach, false) == key.frame;
+        }
         auto read_back = video::read_back_nv12(**frame);
         if (!read_back) {
             std::string reason = fmt::format("a video frame could not be read back: {}", to_string(read_back.error()));
@@ -288,7 +295,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     }
     const uint64_t cost = hashed->pixels->width * hashed->pixels->height * 16;
     std::lock_guard lock(frames_mutex_);
-    if (path_changes_.load(std::memory_order_acquire) == changes) {
+    if (keep && path_changes_.load(std::memory_order_acquire) == changes) {
         frames_.insert(key, *hashed, cost);
     }
     return std::move(*hashed);

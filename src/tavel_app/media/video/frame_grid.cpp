@@ -71,7 +71,7 @@ Rational frame_length(const info::DetectedRate& rate) {
     return Rational::make(rate.den, rate.num);
 }
 
-Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate, int64_t near) {
+Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate) {
     if (!rate.plausible || rate.num == 0 || rate.den == 0) {
         return x;
     }
@@ -82,7 +82,7 @@ Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate, int64_t 
         floor_div(2 * Int128{x.numerator} * n + Int128{x.denominator} * d, 2 * Int128{x.denominator} * d));
     Rational y = fit(frames * d, n);
     Int128 gap = round_scaled(y, 10'000'000) - round_scaled(x, 10'000'000);
-    return abs128(gap) < near ? y : x;
+    return abs128(gap) < 2 ? y : x;
 }
 
 }  // namespace tavel_app::media::video

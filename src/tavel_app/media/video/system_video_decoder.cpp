@@ -94,15 +94,18 @@ class SystemVideoDecoder final : public VideoDecoder {
             }
             DecodedFrame frame;
             // A frame the container gives no time continues from the one before.
-            // Times stored in a coarse unit (milliseconds, say) are as far from the frame grid as
-            // half that unit: snapped from that far, a frame is not taken to start after its time.
-            const int64_t near = std::max<int64_t>(2, sample->time_unit / 2 + 1);
             frame.time = sample->timestamp
-                             ? snap_to_frame_grid(from_ticks(*sample->timestamp), info_.frame_rate, near)
+                             ? snap_to_frame_grid(from_ticks(*sample->timestamp), info_.frame_rate)
                              : next_time_;
             frame.duration = sample->duration && *sample->duration >= 1
-                                 ? snap_to_frame_grid(from_ticks(*sample->duration), info_.frame_rate, near)
+                                 ? snap_to_frame_grid(from_ticks(*sample->duration), info_.frame_rate)
                                  : frame_duration_;
+            // A unit much finer than a frame rounds finer clock times; a unit of a frame or so
+            // counts frames, and its times are exact.
+            const Rational unit = Rational::make(std::max<int64_t>(sample->time_unit, 1), pm::kTicksPerSecond);
+            if (unit + unit + unit + unit <= frame_duration_) {
+                frame.time_slack = Rational::make(std::max<int64_t>(sample->time_unit, 1), 2 * pm::kTicksPerSecond);
+            }
             next_time_ = frame.time + frame.duration;
             auto image = picture_of(std::move(*sample->picture));
             if (!image) {

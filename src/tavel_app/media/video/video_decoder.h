@@ -49,6 +49,9 @@ struct DecodedFrame {
     Picture image;
     Rational time;
     Rational duration;
+    // How far after the true start the stored time may lie: half the unit the container stores
+    // times in (milliseconds in some), so that a request at the true start reaches the frame.
+    Rational time_slack;
     info::ColourInfo colour;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -73,8 +76,9 @@ class VideoReader {
 
     // A copy of the frame showing at t (negative times count as 0), or nothing when the stream
     // has none there: the last frame that starts at or before t, a start up to half a
-    // microsecond after t counting as reached. A frame shows until the next one starts (the
-    // next is decoded ahead to know), the last one for a frame length or to the file's end.
+    // microsecond (or the frame's time slack) after t counting as reached. A frame shows until
+    // the next one starts (the next is decoded ahead to know), the last one for its length or
+    // a frame length.
     // An error leaves the reader usable.
     std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t);
 
@@ -105,9 +109,8 @@ std::expected<Picture, MediaError> read_back_nv12(const DecodedFrame& frame);
 // is no rate.
 Rational frame_length(const info::DetectedRate& rate);
 
-// A time or duration moved onto the rate's frame grid when it lies less than `near` units of
-// 100 ns from it (2 unless the file stores its times more coarsely); unchanged without a usable
-// rate.
-Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate, int64_t near = 2);
+// A time or duration moved onto the rate's frame grid when it lies within 2 units of 100 ns of it;
+// unchanged without a usable rate.
+Rational snap_to_frame_grid(Rational x, const info::DetectedRate& rate);
 
 }  // namespace tavel_app::media::video

@@ -7,18 +7,12 @@ namespace tavel_app::media::video {
 namespace {
 
 const Rational kForwardWindow = Rational::integer(3);
-const Rational kShortestCover = Rational::make(1, 1'000'000);
 // Times that went through floating point (speed, remap) land up to half a microsecond before
 // the frame start they stand for.
 const Rational kReachSlack = Rational::make(1, 2'000'000);
 
 bool reached(const DecodedFrame& frame, Rational t) {
-    return frame.time <= t;
-}
-
-bool covers(const DecodedFrame& frame, Rational t) {
-    Rational length = frame.duration < kShortestCover ? kShortestCover : frame.duration;
-    return reached(frame, t) && t < frame.time + length;
+    return frame.time <= t + (frame.time_slack > kReachSlack ? frame.time_slack : kReachSlack);
 }
 
 }  // namespace
@@ -27,17 +21,15 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
     if (t.is_negative()) {
         t = Rational{};
     }
-    t = t + kReachSlack;
-    // A frame shows from its start until the next frame's start: its own duration may end
-    // before that (a variable-rate stream whose frames carry the shortest length).
-    if (held_ && reached(*held_, t)) {
-        if (ahead_ ? !reached(*ahead_, t) : covers(*held_, t)) {
-            return held_;
-        }
+    // A frame shows from its start until the next frame's start, which is known only once the
+    // next frame is decoded: the frames' own durations can overlap the next start, or end
+    // before it (a variable-rate stream whose frames carry the shortest length).
+    if (held_ && ahead_ && reached(*held_, t) && !reached(*ahead_, t)) {
+        return held_;
     }
     bool forward = held_ && positioned_ && held_->time <= t && t < held_->time + kForwardWindow;
     if (!forward) {
-        auto sought = decoder_->seek(t - kReachSlack);
+        auto sought = decoder_->seek(t);
         if (!sought) {
             return std::unexpected(sought.error());
         }
@@ -58,11 +50,11 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
         }
         if (!next) {
             positioned_ = false;
-            if (held_) {
-                // The last frame shows for one frame length, or to the end of the file.
+            if (held_ && reached(*held_, t)) {
+                // The last frame shows for its length, or one frame length.
                 Rational one = frame_length(decoder_->info().frame_rate);
                 Rational length = held_->duration < one ? one : held_->duration;
-                if (t < held_->time + length || t < decoder_->info().duration) {
+                if (t < held_->time + length) {
                     return held_;
                 }
             }
@@ -77,9 +69,6 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
             return held_;
         }
         held_ = std::move(next);
-        if (covers(*held_, t)) {
-            return held_;
-        }
     }
 }
 

@@ -230,10 +230,6 @@ TEST(FrameGrid, SnapsTimesWithinTwoTicks) {
     info::DetectedRate ntsc{true, 30000, 1001};
     EXPECT_EQ(snap_to_frame_grid(Rational::make(1'001'000, 30'000'000), ntsc), Rational::make(1001, 30000));
     EXPECT_EQ(snap_to_frame_grid(Rational::make(-333'333, 10'000'000), k30), Rational::make(-1, 30));
-    // Milliseconds of a container: frame 11 of 30 per second stored at 367 ms is 11/30 s when
-    // half a millisecond counts as near.
-    EXPECT_EQ(snap_to_frame_grid(Rational::make(367, 1000), k30, 5'001), Rational::make(11, 30));
-    EXPECT_EQ(snap_to_frame_grid(Rational::make(367, 1000), k30), Rational::make(367, 1000));
     Rational any = Rational::make(1, 7);
     EXPECT_EQ(snap_to_frame_grid(any, info::DetectedRate{false, 30, 1}), any);
 }

@@ -107,6 +107,33 @@ TEST(ExportStillFrame, WritesTheDrawnFrameExactly) {
     EXPECT_EQ(std::vector<uint8_t>(png.samples.begin(), png.samples.begin() + 4), (std::vector<uint8_t>{30, 20, 10, 128}));
 }
 
+// A picture the project uses is never the target, under any of its names; nothing is drawn.
+TEST(ExportStillFrame, RefusesAFileTheProjectUses) {
+    fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "still-in-use";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path own = folder / "logo.png", link = folder / "link.png", hard = folder / "hard.png";
+    std::ofstream(own) << "the project's logo";
+    fs::create_symlink(own, link);
+    fs::create_hard_link(own, hard);
+    document::Document doc = one_sequence();
+    document::MediaItem item;
+    item.id = 3;
+    item.kind = document::MediaKind::image;
+    item.path = own;
+    doc.timeline.media.make_writable().emplace_back(item);
+    for (const fs::path& target : {own, link, hard}) {
+        auto done = export_still_frame(doc, 0, 1, target, [](auto&, auto&, auto) {
+            ADD_FAILURE() << "drawn for a refused target";
+            return std::expected<DrawnFrame, std::string>(drawn_frame());
+        });
+        ASSERT_FALSE(done) << target;
+        EXPECT_EQ(done.error(), "file error: the target is a file this project uses");
+    }
+    std::ifstream in(own);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the project's logo");
+}
+
 TEST(ExportStillFrame, Failures) {
     fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "still-failures";
     fs::remove_all(folder);

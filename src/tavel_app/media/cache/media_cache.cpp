@@ -205,13 +205,17 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     // Counted as the reader counts a frame reached, half a microsecond early.
     const Rational slack = Rational::make(1, 2'000'000);
     const FrameKey key{media, size, document::time::time_to_frame(r, t + slack, false)};
-    bool keep = true;
     {
         std::lock_guard lock(frames_mutex_);
-        if (auto hit = frames_.get(key)) {
-            return std::move(*hit);
+        if (auto hit = frames_.get(key); hit && hit->from <= t && t < hit->until) {
+            return std::move(hit->picture);
         }
     }
+    // The request times the decoded picture answers: more than one frame can fall on one index
+    // (a variable-rate file, or one faster than its recorded rate), and a frame held over a gap
+    // answers times of later indices.
+    Rational from = t;
+    Rational until = t + Rational::make(1, 1'000'000'000);
     std::shared_ptr<ReaderSlot> slot;
     {
         std::lock_guard lock(readers_mutex_);
@@ -264,11 +268,17 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
         if (!*frame) {
             return std::unexpected(std::string());
         }
-        // Kept only under the frame's own index: a frame held over a gap, or one whose stored
-        // time lies just after the request, would answer other times of that index wrongly.
-        if (at == t) {
+        if (at != t) {
+            from = duration;
+            until = Rational::max();
+        } else if (const auto& next = slot->reader->ahead()) {
             const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
-            keep = document::time::time_to_frame(r, (*frame)->time + reach, false) == key.frame;
+            const Rational next_reach = next->time_slack > slack ? next->time_slack : slack;
+            from = (*frame)->time - reach;
+            if (from > t) {
+                from = Rational{};  // the first frame answers every time before it
+            }
+            until = next->time - next_reach;
         }
         auto read_back = video::read_back_nv12(**frame);
         if (!read_back) {
@@ -295,8 +305,8 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     }
     const uint64_t cost = hashed->pixels->width * hashed->pixels->height * 16;
     std::lock_guard lock(frames_mutex_);
-    if (keep && path_changes_.load(std::memory_order_acquire) == changes) {
-        frames_.insert(key, *hashed, cost);
+    if (path_changes_.load(std::memory_order_acquire) == changes) {
+        frames_.insert(key, ShownFrame{*hashed, from, until}, cost);
     }
     return std::move(*hashed);
 }

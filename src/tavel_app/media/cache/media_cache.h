@@ -152,8 +152,14 @@ class MediaCache {
     std::mutex readers_mutex_;
     std::unordered_map<uint64_t, std::shared_ptr<ReaderSlot>> readers_;
 
+    // A decoded picture with the request times [from, until) it answers.
+    struct ShownFrame {
+        MediaPicture picture;
+        document::time::Rational from;
+        document::time::Rational until;
+    };
     mutable std::mutex frames_mutex_;
-    FrameCache<MediaPicture> frames_;
+    FrameCache<ShownFrame> frames_;
 
     std::mutex stills_mutex_;
     std::map<std::pair<uint64_t, uint32_t>, MediaPicture> stills_;

@@ -187,6 +187,25 @@ TEST_F(CacheTest, VideoFramesByIndexAtTheMediaRate) {
     EXPECT_TRUE(log_lines().empty());
 }
 
+// Two frames on one index of the recorded rate (the file is faster than its record says, as
+// the dense part of a variable-rate file is) are both shown; exact times stay exact.
+TEST_F(CacheTest, AnIndexHitAnswersOnlyTheTimesItsFrameShows) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    struct Case {
+        Rational t;
+        int64_t shown;
+    };
+    for (const Case& c : {Case{Rational{}, 0}, Case{Rational::make(1, 30), 1}, Case{Rational{}, 0},
+                          Case{Rational::make(1, 30) - Rational::make(1, 1'000'000), 0},
+                          Case{Rational::make(1, 30), 1}, Case{Rational::make(3, 40), 2}}) {
+        auto picture = cache->video_frame(1, FrameRate{15, 1}, c.t, 320);
+        ASSERT_TRUE(picture) << c.t.to_text();
+        EXPECT_EQ(shown_frame(*picture), c.shown) << c.t.to_text();
+    }
+}
+
 TEST_F(CacheTest, AHitSharesThePixelsAndTheKeyKeepsTheRequestedFrame) {
     auto counters = std::make_shared<VideoCounters>();
     auto cache = MediaCache::create(1 << 30, fake_videos(counters));

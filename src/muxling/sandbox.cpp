@@ -83,11 +83,12 @@ std::expected<void, std::string> install_filter(bool paths_confined) {
             return fail(rc);
     // Opening only for reading: no write access, no creating, truncating or unnamed files.
     constexpr unsigned long kWriteFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
-    if (paths_confined)
+    if (paths_confined) {
         if (int rc = seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
                                       SCMP_A2(SCMP_CMP_MASKED_EQ, kWriteFlags, 0));
             rc < 0)
             return fail(rc);
+    }
     // The C library tries clone3 first and falls back to clone on ENOSYS; the fallback is refused.
     if (int rc = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0); rc < 0)
         return fail(rc);

@@ -7,15 +7,18 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
+#include <linux/landlock.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -138,42 +141,89 @@ std::string temp_file(const std::string& name, const std::string& content) {
     return path.string();
 }
 
+// Whether this kernel has Landlock, asked the way muxling asks.
+bool kernel_has_landlock() { return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1; }
+
+// Makes the child's kernel look too old for Landlock before it becomes muxling.
+void hide_landlock() {
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
+    seccomp_attr_set(ctx, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_ALLOW);  // muxling's own filter judges those
+    seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(landlock_create_ruleset), 0);
+    if (seccomp_load(ctx) != 0)
+        ::_exit(126);
+    seccomp_release(ctx);
+}
+
+// The two ways reads are confined: by Landlock, when the kernel has it, and by refusing every open.
+struct Confinement {
+    const char* name;
+    std::function<void()> before_exec;
+    int refused_read;  // what opening a readable file gives inside
+};
+std::vector<Confinement> confinements() {
+    return {{"native", {}, kernel_has_landlock() ? EACCES : EPERM}, {"without Landlock", hide_landlock, EPERM}};
+}
+
 TEST(MuxlingSandbox, ForbidsWhatTheModesDoNotUse) {
     const std::string readable = temp_file("probe-readable", "x");
-    Child probe(MUXLING_SANDBOX_PROBE, {readable});
-    auto end = probe.wait();
-    ASSERT_EQ(end.status, 0) << probe.output() << probe.errors();
-    std::map<std::string, int> result;
-    std::istringstream lines(probe.output());
-    for (std::string name; lines >> name;)
-        lines >> result[name];
-    const std::map<std::string, int> expected = {
-        {"execve", EPERM},     {"fork", EPERM},        {"clone3", ENOSYS}, {"socket", EPERM},
-        {"open-write", EPERM}, {"open-create", EPERM}, {"ptrace", EPERM},  {"kill", EPERM}, {"x32-getpid", EPERM},
-        {"open-read", 0},      {"mmap-5g", ENOMEM},    {"malloc-1m", 0},
-    };
-    EXPECT_EQ(result, expected);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/muxling-probe-created"));
+    const std::string inherited = temp_file("probe-inherited", "");
+    for (const auto& confinement : confinements()) {
+        const int writable = ::open(inherited.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writable, 0);
+        Child probe(MUXLING_SANDBOX_PROBE, {readable}, [&] {
+            ::dup2(writable, 7);  // without close-on-exec: the probe inherits it
+            if (confinement.before_exec)
+                confinement.before_exec();
+        });
+        auto end = probe.wait();
+        ::close(writable);
+        ASSERT_EQ(end.status, 0) << confinement.name << probe.output() << probe.errors();
+        std::map<std::string, int> result;
+        std::istringstream lines(probe.output());
+        for (std::string name; lines >> name;)
+            lines >> result[name];
+        const std::map<std::string, int> expected = {
+            {"execve", EPERM},      {"fork", EPERM},        {"clone3", ENOSYS},
+            {"socket", EPERM},      {"open-write", EPERM},  {"open-create", EPERM},
+            {"ptrace", EPERM},      {"kill", EPERM},        {"x32-getpid", EPERM},
+            {"open-read", confinement.refused_read},        {"inherited-write", EBADF},
+            {"mmap-5g", ENOMEM},    {"malloc-1m", 0},
+        };
+        EXPECT_EQ(result, expected) << confinement.name;
+        EXPECT_FALSE(std::filesystem::exists("/tmp/muxling-probe-created"));
+        EXPECT_EQ(std::filesystem::file_size(inherited), 0u) << confinement.name;
+    }
 }
 
 TEST(MuxlingSandbox, SelfTestReportsThroughItsStatus) {
     const std::string readable = temp_file("self-test-readable", "content");
+    const std::string other = temp_file("self-test-other", "other content");
     const std::string missing = (std::filesystem::path(ZVP_TEST_OUTPUT) / "no-such-file").string();
+    const std::string linked = (std::filesystem::path(ZVP_TEST_OUTPUT) / "self-test-link").string();
+    std::filesystem::remove(linked);
+    std::filesystem::create_symlink(readable, linked);
     struct Case {
         std::string a, b;
         int status;
     } cases[] = {
         {readable, missing, 0},
         {missing, missing, 1},
-        {readable, readable, 1},
         {ZVP_TEST_OUTPUT, missing, 1},  // a folder does not read
+        // Nothing but the first file can be read: no other file, nor the first by its own name
+        // or through a link.
+        {readable, other, 0},
+        {readable, readable, 0},
+        {readable, linked, 0},
+        {readable, "/proc/self/status", 0},
     };
-    for (const auto& c : cases) {
-        Child child(MUXLING_PROGRAM, {"--sandbox-self-test", c.a, c.b});
-        auto end = child.wait();
-        EXPECT_EQ(end.status, c.status) << c.a << " " << c.b;
-        EXPECT_EQ(child.output() + child.errors(), "");
-    }
+    for (const auto& confinement : confinements())
+        for (const auto& c : cases) {
+            Child child(MUXLING_PROGRAM, {"--sandbox-self-test", c.a, c.b}, confinement.before_exec);
+            auto end = child.wait();
+            EXPECT_EQ(end.status, c.status) << confinement.name << ": " << c.a << " " << c.b;
+            EXPECT_EQ(child.output() + child.errors(), "");
+        }
 
     // The sandbox closes the network too, so even a listener on the discard port is out of reach.
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -192,27 +242,41 @@ TEST(MuxlingSandbox, SelfTestReportsThroughItsStatus) {
     ::close(listener);
 }
 
-// Refuses seccomp(2) and prctl with EACCES in the child before it becomes muxling.
-void refuse_sandbox_calls() {
-    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
-    seccomp_rule_add(ctx, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(seccomp), 0);
-    seccomp_rule_add(ctx, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(prctl), 0);
-    if (seccomp_load(ctx) != 0)
-        ::_exit(126);
+// Refuses the given calls with EACCES in the child before it becomes muxling.
+std::function<void()> refusing(std::vector<int> calls) {
+    return [calls] {
+        ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+        scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ALLOW);
+        for (int call : calls)
+            seccomp_rule_add(ctx, SCMP_ACT_ERRNO(EACCES), call, 0);
+        if (seccomp_load(ctx) != 0)
+            ::_exit(126);
+    };
 }
 
 TEST(MuxlingSandbox, AFailureToApplyItIsReportedAndNothingIsServed) {
-    Child serving(MUXLING_PROGRAM, {"--file", "x"}, refuse_sandbox_calls);
-    serving.write(frame(R"({"type":"hello","version":1})"));
-    auto end = serving.wait();
-    EXPECT_EQ(end.status, 4);
-    EXPECT_EQ(serving.errors(), "the sandbox could not be applied: Permission denied (os error 13)\n");
-    EXPECT_EQ(serving.output(), "");
+    struct Case {
+        const char* what;
+        std::vector<int> calls;
+    };
+    std::vector<Case> cases = {
+        {"closing descriptors", {SCMP_SYS(close_range)}},
+        {"the filter", {SCMP_SYS(seccomp), SCMP_SYS(prctl)}},
+    };
+    if (kernel_has_landlock())
+        cases.push_back({"Landlock", {SCMP_SYS(landlock_restrict_self)}});
+    for (const auto& c : cases) {
+        Child serving(MUXLING_PROGRAM, {"--file", "x"}, refusing(c.calls));
+        serving.write(frame(R"({"type":"hello","version":1})"));
+        auto end = serving.wait();
+        EXPECT_EQ(end.status, 4) << c.what;
+        EXPECT_EQ(serving.errors(), "the sandbox could not be applied: Permission denied (os error 13)\n") << c.what;
+        EXPECT_EQ(serving.output(), "") << c.what;
 
-    Child self_test(MUXLING_PROGRAM, {"--sandbox-self-test", "/etc/hostname", "/nonexistent"}, refuse_sandbox_calls);
-    EXPECT_EQ(self_test.wait().status, 3);
-    EXPECT_EQ(self_test.output() + self_test.errors(), "");
+        Child self_test(MUXLING_PROGRAM, {"--sandbox-self-test", "/etc/hostname", "/nonexistent"}, refusing(c.calls));
+        EXPECT_EQ(self_test.wait().status, 3) << c.what;
+        EXPECT_EQ(self_test.output() + self_test.errors(), "") << c.what;
+    }
 }
 
 TEST(MuxlingSandbox, DiesWithItsParent) {

@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <netinet/in.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
@@ -21,8 +23,42 @@ pid_t g_parent = 0;
 
 std::string system_text(int code) { return common::to_string(common::IoError::from_errno(code)); }
 
-// The one process limit and more: nothing can be started, connected, traced or written.
-std::expected<void, std::string> install_filter() {
+// Every file access the kernel's Landlock knows is handled and no path is granted, so nothing can
+// be opened by name any more; descriptors already open stay usable. False when the kernel has no
+// Landlock (too old, or left out at boot).
+std::expected<bool, std::string> confine_paths() {
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 0) {
+        if (errno == ENOSYS || errno == EOPNOTSUPP)
+            return false;
+        return std::unexpected(system_text(errno));
+    }
+    // Version 1 knows execute up to making symbolic links; later versions add linking across
+    // folders (2), truncating (3) and device controls (5).
+    std::uint64_t handled = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;
+    if (abi >= 2)
+        handled |= 1ull << 13;
+    if (abi >= 3)
+        handled |= 1ull << 14;
+    if (abi >= 5)
+        handled |= 1ull << 15;
+    const struct {
+        std::uint64_t handled_access_fs;
+    } ruleset_attr{handled};
+    const int ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &ruleset_attr, sizeof ruleset_attr, 0));
+    if (ruleset < 0)
+        return std::unexpected(system_text(errno));
+    const bool restricted = ::syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    const int error = errno;
+    ::close(ruleset);
+    if (!restricted)
+        return std::unexpected(system_text(error));
+    return true;
+}
+
+// The one process limit and more: nothing can be started, connected, traced or written. Opening
+// for reading stays only when Landlock already refuses every path; without it no file opens.
+std::expected<void, std::string> install_filter(bool paths_confined) {
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (!ctx)
         return std::unexpected(system_text(ENOMEM));
@@ -47,10 +83,12 @@ std::expected<void, std::string> install_filter() {
             return fail(rc);
     // Opening only for reading: no write access, no creating, truncating or unnamed files.
     constexpr unsigned long kWriteFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
-    if (int rc = seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
-                                  SCMP_A2(SCMP_CMP_MASKED_EQ, kWriteFlags, 0));
-        rc < 0)
-        return fail(rc);
+    if (paths_confined) {
+        if (int rc = seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
+                                      SCMP_A2(SCMP_CMP_MASKED_EQ, kWriteFlags, 0));
+            rc < 0)
+            return fail(rc);
+    }
     // The C library tries clone3 first and falls back to clone on ENOSYS; the fallback is refused.
     if (int rc = seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0); rc < 0)
         return fail(rc);
@@ -60,8 +98,10 @@ std::expected<void, std::string> install_filter() {
     return {};
 }
 
-bool read_whole_file(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+int open_for_reading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC); }
+
+// Reads the descriptor to its end and closes it; false when it is not open or a read fails.
+bool read_to_end(int fd) {
     if (fd < 0)
         return false;
     char buffer[8192];
@@ -96,7 +136,10 @@ bool connect_discard_port() {
 
 void remember_parent() { g_parent = ::getppid(); }
 
-std::expected<void, std::string> apply_job_sandbox() {
+std::expected<int, std::string> apply_job_sandbox_reading(const char* readable) {
+    // Whatever the parent left open (files, sockets, pipes) would outlive every rule below.
+    if (::close_range(3, ~0U, 0) != 0)
+        return std::unexpected(system_text(errno));
     // A peer that closes its end gives EPIPE, which ends the loop quietly, not death by signal.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
         return std::unexpected(system_text(errno));
@@ -113,16 +156,36 @@ std::expected<void, std::string> apply_job_sandbox() {
     const rlimit no_core{0, 0};
     if (::setrlimit(RLIMIT_CORE, &no_core) != 0)
         return std::unexpected(system_text(errno));
-    return install_filter();
+    // The one file left to read is opened before anything can be opened no more.
+    const int fd = readable ? open_for_reading(readable) : -1;
+    auto fail = [fd](std::string text) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::unexpected(std::move(text));
+    };
+    auto confined = confine_paths();
+    if (!confined)
+        return fail(confined.error());
+    if (auto ok = install_filter(*confined); !ok)
+        return fail(ok.error());
+    return fd;
+}
+
+std::expected<void, std::string> apply_job_sandbox() {
+    auto applied = apply_job_sandbox_reading(nullptr);
+    if (!applied)
+        return std::unexpected(applied.error());
+    return {};
 }
 
 int sandbox_self_test(const char* must_read, const char* must_not_read) {
-    if (!apply_job_sandbox())
+    auto first = apply_job_sandbox_reading(must_read);
+    if (!first)
         return 3;
-    const bool first = read_whole_file(must_read);
-    const bool second = read_whole_file(must_not_read);
+    const bool first_read = read_to_end(*first);
+    const bool second_read = read_to_end(open_for_reading(must_not_read));
     const bool connected = connect_discard_port();
-    return (!first || second || connected) ? 1 : 0;
+    return (!first_read || second_read || connected) ? 1 : 0;
 }
 
 }  // namespace muxling

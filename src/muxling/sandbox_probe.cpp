@@ -1,5 +1,6 @@
 // Applies the sandbox, then tries what it must forbid and what it must leave, one line each:
-// the call's name and the errno it failed with (0 when it worked).
+// the call's name and the errno it failed with (0 when it worked). The parent may leave a
+// descriptor open for writing as number 7, which the sandbox must have closed.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     int fd = ::open(argv[1], O_RDONLY);
     char byte;
     report("open-read", fd < 0 ? errno : failed(::read(fd, &byte, 1)));
+    report("inherited-write", failed(::write(7, "x", 1)));
     void* big = ::mmap(nullptr, 5ull << 30, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     report("mmap-5g", big == MAP_FAILED ? errno : 0);
     std::string small(1 << 20, 'x');

@@ -18,6 +18,7 @@
 #include "tavel_app/export/wav/wav_file.h"
 #include "tavel_app/media/import/import.h"
 #include "platform/files/write_file_atomically.h"
+#include "platform/media_out/movie_writer.h"
 
 namespace shell::selftest {
 namespace {
@@ -63,10 +64,11 @@ std::expected<std::uint64_t, std::string> import_into(doc::Document& document, c
 std::expected<std::vector<std::uint64_t>, std::string> place(doc::Document& document, std::uint64_t media, Rational at,
                                                              std::optional<Rational> out,
                                                              std::optional<std::uint64_t> video,
-                                                             std::optional<std::uint64_t> audio) {
+                                                             std::optional<std::uint64_t> audio,
+                                                             Rational source_in = Rational::integer(0)) {
     cmd::Placement p;
     p.media_id = media;
-    p.source_in = Rational::integer(0);
+    p.source_in = source_in;
     p.at = at;
     p.sequence_out = out;
     p.video_track_id = video;
@@ -91,6 +93,86 @@ std::expected<FixtureTracks, std::string> fixture_tracks(const document::Documen
         return std::unexpected(std::string("an audio track is missing"));
     return FixtureTracks{(*sequence->video_tracks)[0]->id, (*sequence->video_tracks)[1]->id,
                          (*sequence->audio_tracks)[0]->id, (*sequence->audio_tracks)[1]->id};
+}
+
+std::vector<std::uint8_t> counting_picture(std::uint32_t width, std::uint32_t height, std::uint32_t number) {
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * height * 4);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint32_t column = static_cast<std::uint32_t>(std::uint64_t{x} * 8 / width);
+        const std::uint8_t level = (number >> column) & 1 ? 255 : 0;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::uint8_t* pixel = &bgra[(static_cast<std::size_t>(y) * width + x) * 4];
+            pixel[0] = pixel[1] = pixel[2] = level;
+            pixel[3] = 255;
+        }
+    }
+    return bgra;
+}
+
+std::uint32_t read_counting_picture(const std::uint8_t* luma, std::size_t stride, std::uint32_t width,
+                                    std::uint32_t height) {
+    std::uint32_t number = 0;
+    // The middle half of each column's width and of the height, clear of coding blur at the edges.
+    const std::uint32_t column_width = width / 8;
+    for (std::uint32_t column = 0; column < 8; ++column) {
+        std::uint64_t sum = 0, count = 0;
+        for (std::uint32_t y = height / 4; y < height - height / 4; ++y)
+            for (std::uint32_t x = column * column_width + column_width / 4;
+                 x < column * column_width + column_width - column_width / 4; ++x) {
+                sum += luma[static_cast<std::size_t>(y) * stride + x];
+                ++count;
+            }
+        // Halfway between black (16) and white (235) in the video range.
+        if (count > 0 && sum > count * 126)
+            number |= 1u << column;
+    }
+    return number;
+}
+
+std::expected<void, std::string> add_counting_clip(doc::Document& document, const std::filesystem::path& folder,
+                                                   std::uint64_t track, std::uint32_t frames, Rational source_in,
+                                                   Rational at, Rational end) {
+    const auto* sequence = cmd::find_active_sequence(document);
+    if (!sequence)
+        return std::unexpected(std::string("no sequence"));
+    const std::uint32_t width = sequence->video.width, height = sequence->video.height;
+    namespace out = platform::media_out;
+    // The writer's failures and the file's, both as text.
+    struct Failure {
+        std::string text;
+        static Failure io(common::IoError e) { return {common::to_string(e)}; }
+    };
+    auto writer_text = [](const out::WriterError& e) { return Failure{e.message + " (" + e.code_text() + ")"}; };
+    const auto file = folder / "counting.mp4";
+    auto written = platform::files::write_file_atomically(
+        file, [&](platform::files::OutputFile& f) -> std::expected<void, Failure> {
+            auto writer = out::MovieWriter::create(f.fd(), out::OutputKind::Mp4);
+            if (!writer)
+                return std::unexpected(writer_text(writer.error()));
+            out::VideoStream stream;
+            stream.width = width;
+            stream.height = height;
+            stream.rate_numerator = kCountingRate;
+            stream.bits_per_second = 4'000'000;
+            if (auto ok = (*writer)->add_video(stream); !ok)
+                return std::unexpected(writer_text(ok.error()));
+            if (auto ok = (*writer)->begin(); !ok)
+                return std::unexpected(writer_text(ok.error()));
+            for (std::uint32_t n = 0; n < frames; ++n)
+                if (auto ok = (*writer)->write_video(counting_picture(width, height, n)); !ok)
+                    return std::unexpected(writer_text(ok.error()));
+            if (auto ok = (*writer)->finish(); !ok)
+                return std::unexpected(writer_text(ok.error()));
+            return {};
+        });
+    if (!written)
+        return std::unexpected(written.error().text);
+    auto id = import_into(document, file);
+    if (!id)
+        return std::unexpected(id.error());
+    if (auto placed = place(document, *id, at, end, track, std::nullopt, source_in); !placed)
+        return std::unexpected(placed.error());
+    return {};
 }
 
 std::vector<std::uint8_t> shot_still(int n, float a, float b) {

@@ -16,6 +16,7 @@
 #include "shell/selftest/fixture.h"
 #include "shell/selftest/signals.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/export/still/png_writer.h"
 
 namespace shell::selftest {
 namespace {
@@ -285,6 +286,31 @@ TEST_F(SelfTest, EachBrokenOperationFailsItsCheck) {
              ops.add_effect = [](const Document& d, std::uint64_t, std::string, document::ParamMap)
                  -> std::expected<cmd::Edited<std::uint64_t>, cmd::EditError> { return cmd::Edited<std::uint64_t>{d, 0}; };
          }},
+        // A frame file that only begins like a PNG, and a PNG of another size than the sequence's.
+        {"Frame as PNG, save and open, SRT and FCPXML", "the frame is not a PNG", "files",
+         [](CheckOperations& ops) {
+             ops.export_still_frame = [](const Document&, int64_t, int64_t, const fs::path& target,
+                                         const tavel_app::export_::still::StillFrameDrawer&) -> std::expected<void, std::string> {
+                 std::ofstream(target, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+                 return {};
+             };
+         }},
+        {"Frame as PNG, save and open, SRT and FCPXML", "the frame is not a PNG", "files",
+         [](CheckOperations& ops) {
+             ops.export_still_frame = [](const Document&, int64_t, int64_t, const fs::path& target,
+                                         const tavel_app::export_::still::StillFrameDrawer&) -> std::expected<void, std::string> {
+                 tavel_app::media::still::StillPixels pixels;
+                 pixels.samples = tavel_app::media::still::SampleBuffer::u8(std::vector<std::uint8_t>(16 * 9 * 3, 128));
+                 pixels.width = 16;
+                 pixels.height = 9;
+                 auto png = tavel_app::export_::still::write_png(pixels);
+                 if (!png)
+                     return std::unexpected(std::string("no PNG"));
+                 std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
+                                                                static_cast<std::streamsize>(png->size()));
+                 return {};
+             };
+         }},
         {"Frame as PNG, save and open, SRT and FCPXML", "the saved project came back different", "files",
          [](CheckOperations& ops) {
              ops.open_project_file = [](const fs::path& path) {
@@ -365,6 +391,62 @@ TEST_F(SelfTest, EachBrokenOperationFailsItsCheck) {
     EXPECT_TRUE(std::regex_search(run.report, line)) << run.report;
     EXPECT_TRUE(run.report.ends_with("\n6 of 7 checks passed\n")) << run.report;
     EXPECT_EQ(folders_left(), folder_of(cases[0].left_folder));
+}
+
+// The export check's verdict on films that stand in for the export: only the sequence's first
+// second passes, each picture the counting clip's frame under it (1 + ⌊6k/5⌋ for picture k at
+// 25 a second, the clip starting at its frame 1), with a second of sound that is heard.
+TEST_F(SelfTest, TheExportCheckPassesOnlyTheRightFilm) {
+    ASSERT_TRUE(have_tool("ffmpeg")) << "ffmpeg makes the stand-in films (scripts/packages.txt)";
+    const std::string right = "1+floor(6*N/5)";
+    struct Case {
+        const char* what;
+        std::string pictures;  // a lavfi video source
+        std::string sound;     // a lavfi sound source; empty for none
+        bool passes;
+    };
+    auto counting = [](const std::string& number, const char* rate = "25") {
+        return fmt::format("color=gray:s=320x180:r={}:d=1,format=yuv444p,"
+                           "geq=lum='if(bitand({},pow(2,floor(X*8/W))),235,16)':cb=128:cr=128",
+                           rate, number);
+    };
+    const std::string tone = "sine=frequency=440:sample_rate=48000:duration=1";
+    const std::string silence = "anullsrc=r=48000:cl=stereo,atrim=duration=1";
+    const Case cases[] = {
+        {"the right film", counting(right), tone, true},
+        {"one picture a second", counting(right, "1"), tone, false},
+        {"black and silent", "color=black:s=320x180:r=25:d=1", silence, false},
+        {"black", "color=black:s=320x180:r=25:d=1", tone, false},
+        {"silent", counting(right), silence, false},
+        {"no sound", counting(right), "", false},
+        {"half a second of sound", counting(right), "sine=frequency=440:sample_rate=48000:duration=0.5", false},
+        // Pictures on frame starts between two microseconds (k = 0, 5, 10, ...) from the frame before.
+        {"the frame before at uneven starts", counting(right + "-eq(mod(N,5),0)"), tone, false},
+    };
+    for (const auto& c : cases) {
+        CheckOperations ops = on_the_shared_fixture();
+        ops.export_movie = [&](std::shared_ptr<const Document>, const tavel_app::export_::movie::ExportRequest& r,
+                               tavel_app::export_::movie::ExportProgress&, const tavel_app::export_::movie::ExportSources&)
+            -> std::expected<tavel_app::export_::movie::ExportOutcome, tavel_app::export_::movie::ExportFailure> {
+            std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", c.pictures};
+            if (!c.sound.empty())
+                args.insert(args.end(), {"-f", "lavfi", "-i", c.sound, "-c:a", "aac", "-b:a", "128k"});
+            args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", r.target});
+            auto made = platform::test_tools::expect_made(run_tool(args), r.target);
+            if (!made.ok())
+                return std::unexpected(tavel_app::export_::movie::ExportFailure{false, "ffmpeg made no film: " + made.output});
+            return tavel_app::export_::movie::ExportOutcome{r.target, std::nullopt};
+        };
+        const CheckResult result = check_export(ops);
+        if (c.passes) {
+            EXPECT_TRUE(result) << c.what << ": " << result.error();
+            continue;
+        }
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_TRUE(std::regex_match(result.error(), std::regex(R"(the film has \d+ pictures and lasts \S+ s)")))
+            << c.what << ": " << result.error();
+        EXPECT_FALSE(result.error().starts_with("ffmpeg")) << c.what << ": " << result.error();
+    }
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ using namespace interchange::testing;
 using Lines = std::vector<std::string>;
 
 // The shared folder beside the repository, found from this module's own folder.
-const fs::path kShared =
-    (fs::canonical(fs::path(ZVP_TESTDATA).parent_path()) / "../../../../shared/testdata/interchange").lexically_normal();
+const fs::path kShared = shared_interchange();
 
 struct Imported {
     document::Document doc;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "json/json.h"
+#include "tavel_app/interchange/timeline/test_fixture.h"
 
 namespace tavel_app::interchange::captions {
 namespace {
@@ -217,9 +218,7 @@ TEST_F(CaptionFiles, FfprobeSeesTheSameCues) {
 // The web platform's cue-parsing cases, read by our WebVTT reader: each cue's text is the text
 // nodes of its expected tree, except where our rules differ from the W3C parser's.
 TEST(WebVttConformance, CueTextMatchesTheW3CTreesWhereTheRulesAgree) {
-    const fs::path folder =
-        (fs::canonical(fs::path(ZVP_TESTDATA).parent_path()) / "../../../../../shared/testdata/interchange/webvtt/wpt-cue-parsing")
-            .lexically_normal();
+    const fs::path folder = interchange::testing::shared_interchange() / "webvtt/wpt-cue-parsing";
     ASSERT_TRUE(fs::exists(folder)) << "the shared test files are missing: " << folder;
     size_t agreed = 0;
     std::vector<std::string> differences;

@@ -48,16 +48,16 @@ TEST(WriteFcpxml, GoldenFixture) {
             <transition name="Cross Dissolve" offset="9/2s" duration="1s"/>
             <asset-clip ref="r33" offset="5s" name="Fast" start="20s" duration="5s" srcEnable="video">
               <timeMap>
-                <timept time="0s" value="0s" interp="linear"/>
-                <timept time="5s" value="10s" interp="linear"/>
+                <timept time="20s" value="20s" interp="linear"/>
+                <timept time="25s" value="30s" interp="linear"/>
               </timeMap>
               <adjust-blend amount="0.5"/>
               <marker start="21s" duration="1s" value="Beat"/>
             </asset-clip>
             <asset-clip ref="r33" offset="10s" name="Back" start="40s" duration="2s" srcEnable="video" enabled="0">
               <timeMap>
-                <timept time="0s" value="2s" interp="linear"/>
-                <timept time="2s" value="0s" interp="linear"/>
+                <timept time="40s" value="42s" interp="linear"/>
+                <timept time="42s" value="40s" interp="linear"/>
               </timeMap>
             </asset-clip>
           </spine>
@@ -248,14 +248,33 @@ TEST(ReadFcpxml, StoryElements) {
 <video ref="v" offset="1s" duration="1s"><timeMap><timept time="0s" value="10s"/><timept time="10s" value="0s"/></timeMap></video>
 <video ref="v" offset="2s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="10s" value="1/100s"/></timeMap></video>
 <video ref="v" offset="3s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="1s" value="1s"/><timept time="2s" value="3s"/></timeMap><adjust-transform/><adjust-crop/></video>)",
-         {"V1 V 0+1 x2 <V>", "V1 V 1+1 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
+         {"V1 V 0+1 x2 <V>", "V1 V 1+1 in 9 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
          {"A speed ramp was carried over as normal speed.", "Position, size, rotation and crop changes were not carried over."}},
         {"lanes", R"(<gap offset="0s" duration="10s"><asset-clip ref="av" lane="-1" offset="1s" duration="1s"/><asset-clip ref="av" lane="2" offset="1s" duration="1s"/><video ref="v" lane="x" offset="1s" duration="1s"/><video ref="v" lane="+3" offset="1s" duration="1s"/></gap>)",
          {"V1 AV 1+1 link1 <AV>", "V3 AV 1+1 link2 <AV>", "V4 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
         {"markers and connected clips", R"(<asset-clip ref="v" offset="10s" start="5s" duration="10s"><marker start="7s" duration="1s" value="M" note="n"/><asset-clip ref="v" lane="1" offset="6s" duration="1s"/></asset-clip>)",
          {"V1 V 10+10 in 5 <V>", "V2 V 11+1 <V>", "M M@12+1 n"}},
-        {"connected storyline", R"(<asset-clip ref="v" offset="0s" start="0s" duration="30s"><spine lane="1" offset="20s"><video ref="v" offset="20s" duration="5s"/><video ref="v" offset="25s" duration="5s"/></spine></asset-clip>)",
-         {"V1 V 0+30 <V>", "V2 V 20+5 <V>", "V2 V 25+5 <V>"}},
+        // A connected storyline lies at its offset in the parent's time; its items count from its own start.
+        {"connected storyline", R"(<asset-clip ref="v" offset="0s" start="40s" duration="20s"><spine lane="1" offset="45s"><asset-clip ref="v" offset="0s" name="conn" start="10s" duration="2s"/></spine></asset-clip>
+<asset-clip ref="v" offset="20s" duration="10s"><spine lane="1" offset="2s" start="100s"><video ref="v" offset="101s" duration="1s"/></spine></asset-clip>)",
+         {"V1 V 0+20 in 40 <V>", "V1 V 20+10 <V>", "V2 conn 5+2 in 10 <V>", "V2 V 23+1 <V>"}},
+        // The in-point is where the time map puts the clip's start: local 10 s is media 20 s at twice the speed.
+        {"time map in-point", R"(<video ref="v" offset="0s" start="10s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="20s" value="40s"/></timeMap></video>)",
+         {"V1 V 0+1 in 20 x2 <V>"}},
+        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0 keeps its pace.
+        {"conform rate", R"(<video ref="v" offset="0s" start="24s" duration="1s"><conform-rate srcFrameRate="24"/></video>
+<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>)",
+         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>"}},
+        {"audition", R"(<audition offset="2s"><title name="Pick" start="100s" duration="3s"><marker start="101s" duration="1s" value="M"/></title><title name="Other" start="0s" duration="3s"/><asset-clip ref="v" duration="1s"/></audition>)",
+         {"V1 Pick 2+3 <<title>>", "M M@3+1"}, {"The audition Pick holds 2 other picks; only the chosen one was imported."}},
+        {"captions", R"(<asset-clip ref="v" offset="0s" duration="30s"><caption lane="1" offset="3s" name="c1" start="3600s" duration="4s"><text><text-style>Hi</text-style></text></caption><caption lane="1" offset="9s" name="c2" duration="2s" enabled="0"/></asset-clip>)",
+         {"V1 V 0+30 <V>", "C Hi@3-7"}, {"The caption c2 is turned off; it was left out."}},
+        // Markers in a transition count from the sequence's timecode start; a disabled title stays off.
+        {"transition markers", R"(<transition offset="0s" duration="1s"><marker start="0s" value="A"/><marker start="1/2s" value="B"/></transition><title name="T" offset="0s" start="3600s" duration="2s" enabled="0"/>)",
+         {"V1 T 0+2 off <<title>>", "V1 ~ cross_dissolve@1/2 1 center", "A1 ~ cross_fade@1/2 1 center", "M A@0", "M B@1/2"}},
+        // A synchronised clip without a spine: its lane-less children, seen through its own range only.
+        {"sync clip", R"(<sync-clip offset="10s" start="100s" duration="4s"><clip offset="90s" name="inner" start="90s" duration="20s"><video ref="v" offset="90s" start="90s" duration="20s"/></clip><title lane="1" offset="100s" name="T" duration="10s"/><marker start="101s" value="S"/></sync-clip>)",
+         {"V1 inner 10+4 in 100 <V>", "V2 T 10+4 <<title>>", "M S@11"}},
         {"transitions", R"(<transition name="Page Curl" offset="10s" duration="1s"/><spine lane="2"><transition offset="0s" duration="2s"/></spine>)",
          {"V1 ~ other:Page Curl@21/2 1 center", "V3 ~ cross_dissolve@1 2 center", "A1 ~ cross_fade@21/2 1 center",
           "A1 ~ cross_fade@1 2 center"}},

@@ -141,13 +141,15 @@ std::optional<FcpxmlClipText> write_fcpxml_clip(const document::SharedList<Media
 
     const double ratio = clip.speed.ratio;
     if (!(ratio == 1.0) || clip.speed.reverse) {
-        const std::string length = time_text(clip.source_length());
-        const std::string first = clip.speed.reverse ? length : "0s";
-        const std::string second = clip.speed.reverse ? "0s" : length;
+        // The map runs over the clip's own time, which starts at its start attribute, to media time.
+        const std::string in = time_text(clip.source_in);
+        const std::string out = time_text(Rational::add_approx(clip.source_in, clip.source_length()));
+        const std::string first = clip.speed.reverse ? out : in;
+        const std::string second = clip.speed.reverse ? in : out;
         text.children += fmt::format("{}<timeMap>\n", pad(indent + 2));
-        text.children += fmt::format("{}<timept time=\"0s\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4), first);
+        text.children += fmt::format("{}<timept time=\"{}\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4), in, first);
         text.children += fmt::format("{}<timept time=\"{}\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4),
-                                     time_text(clip.duration), second);
+                                     time_text(Rational::add_approx(clip.source_in, clip.duration)), second);
         text.children += fmt::format("{}</timeMap>\n", pad(indent + 2));
     }
     const document::Param& opacity = clip.transform.opacity;

@@ -94,10 +94,25 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" off") != std::string::npos; }), 5);
     EXPECT_EQ(disabled.sequence().name, "disabled_test_sequence");
 
+    // Event 2's line is the wipe's incoming clip, clip_B; the list names no rate, so the note does.
     auto wipe = import("edl/wipe_test.edl");
-    EXPECT_EQ(wipe.notes, Lines{"Event 2 uses a wipe pattern; it became a plain wipe."});
+    EXPECT_EQ(wipe.notes, (Lines{"The edit decision list names no frame rate; its timecodes were read at 25 frames a "
+                                 "second, the usual rate.",
+                                 "Event 2 uses a wipe pattern; it became a plain wipe."}));
+    EXPECT_EQ(describe(wipe.doc.timeline, wipe.sequence()),
+              (Lines{"V1 clip_A 0+9/25 in 18021/5 <clip_A>", "V1 clip_B 9/25+2/5 in 90208/25 <clip_B>",
+                     "V1 clip_B 19/25+1/25 in 90218/25 <clip_B>", "V1 ~ wipe@9/25 2/5 start"}));
+    // AA and the AUD line's channel 3.
     auto audio = import("edl/multi_audio.edl");
-    EXPECT_EQ(audio.sequence().audio_tracks->size(), 2u);
+    EXPECT_EQ(audio.sequence().audio_tracks->size(), 3u);
+    // Events 2 and 3 are freeze frames (M2 at 0); event 5's speed is its own, not its reel's.
+    auto speeds = import("edl/speed_effects_small.edl");
+    const Lines speed_lines = describe(speeds.doc.timeline, speeds.sequence());
+    ASSERT_GE(speed_lines.size(), 5u);
+    EXPECT_NE(speed_lines[1].find(" hold "), std::string::npos) << speed_lines[1];
+    EXPECT_NE(speed_lines[2].find(" hold "), std::string::npos) << speed_lines[2];
+    EXPECT_EQ(speed_lines[3].find(" x"), std::string::npos) << speed_lines[3];
+    EXPECT_NE(speed_lines[4].find(" x1.904"), std::string::npos) << speed_lines[4];
 }
 
 TEST(RealFiles, WebVttFilesReadOrFailClearly) {

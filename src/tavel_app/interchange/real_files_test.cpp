@@ -39,11 +39,10 @@ Imported import(const char* relative) {
 
 TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
     ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
-    // Not timelines of their kind: a bare clip, a filter fragment, JSON with Inf and NaN.
+    // Not timelines of their kind: a bare clip, a filter fragment.
     const std::map<std::string, std::string> refused = {
         {"fcpxml/StandaloneAssetClip.fcpxml", "could not parse: the file has no project"},
         {"fcp7/premiere_example_filter.xml", "could not parse: not an FCPXML document"},
-        {"otio/big_int.otio", "could not parse: expected a value at line 39 column 45"},
     };
     size_t imported = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kShared)) {
@@ -63,7 +62,7 @@ TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
             EXPECT_TRUE(note.ends_with('.')) << name << ": " << note;
         ++imported;
     }
-    EXPECT_EQ(imported, 62u);
+    EXPECT_EQ(imported, 63u);
 }
 
 TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
@@ -88,6 +87,18 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
               (Lines{"V1 Clip-001 0+1/8 in 1/8 <Clip-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Clip-002>",
                      "V1 Clip-003 3/8+1/6 in 1/12 <Clip-003>", "V1 Clip-004 13/24+1/4 <Clip-004>",
                      "V1 ~ cross_dissolve@3/8 5/24 center"}));
+
+    // Three clips are turned off; the third track's own range starts at -7 frames, so its clip
+    // plays from frame 7.
+    auto effects = import("otio/effects.otio");
+    const Lines effect_lines = describe(effects.doc.timeline, effects.sequence());
+    EXPECT_EQ(std::count_if(effect_lines.begin(), effect_lines.end(),
+                            [](const std::string& l) { return l.find(" off") != std::string::npos; }),
+              3);
+    auto offset = import("otio/multiple_track.otio");
+    const Lines offset_lines = describe(offset.doc.timeline, offset.sequence());
+    EXPECT_NE(std::find(offset_lines.begin(), offset_lines.end(), "V3 Clip-005 7/24+3/8 <Clip-003>"), offset_lines.end())
+        << ::testing::PrintToString(offset_lines);
 
     auto disabled = import("fcp7/premiere_enable_property.xml");
     const Lines lines = describe(disabled.doc.timeline, disabled.sequence());

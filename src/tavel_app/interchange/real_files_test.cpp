@@ -1,6 +1,7 @@
 // Timelines and captions written by other editors and other projects' test suites, read in place
 // from the shared test folder.
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -126,20 +127,44 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     EXPECT_NE(speed_lines[4].find(" x1.904"), std::string::npos) << speed_lines[4];
 }
 
-TEST(RealFiles, WebVttFilesReadOrFailClearly) {
+// Each file's cues against the hand-written list: the texts in order, or the error.
+TEST(RealFiles, WebVttFilesReadByTheW3CRules) {
     ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
-    size_t read = 0;
-    for (const auto& entry : fs::directory_iterator(kShared / "webvtt/wpt-file-parsing")) {
-        auto captions = captions::import_captions(entry.path());
-        if (captions) {
-            ++read;
+    std::ifstream list(std::string(ZVP_TESTDATA) + "/real_files/webvtt.txt");
+    ASSERT_TRUE(list) << "the expectation list is missing";
+    size_t checked = 0;
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line.starts_with('#'))
             continue;
+        const size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string name = line.substr(0, colon);
+        std::string expected = line.substr(colon + 2);
+        auto read = captions::import_captions(kShared / "webvtt/wpt-file-parsing" / (name + ".vtt"));
+        std::string got;
+        if (!read) {
+            got = "!" + read.error();
+        } else {
+            for (const auto& cue : *read) {
+                std::string text;
+                for (size_t at = 0; at < cue.text.size(); ++at) {
+                    if (cue.text[at] == '\n')
+                        text += "\\n";
+                    else if (cue.text.compare(at, 3, "\xEF\xBF\xBD") == 0)
+                        text += "\\uFFFD", at += 2;
+                    else
+                        text += cue.text[at];
+                }
+                got += (got.empty() ? "" : " | ") + text;
+            }
         }
-        EXPECT_TRUE(captions.error() == "could not parse: not a WebVTT file" ||
-                    captions.error() == "could not parse: no captions were found")
-            << entry.path() << ": " << captions.error();
+        EXPECT_EQ(got, expected) << name;
+        ++checked;
     }
-    EXPECT_GT(read, 0u);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(kShared / "webvtt/wpt-file-parsing"))
+        files += entry.path().extension() == ".vtt";
+    EXPECT_EQ(checked, files);
 }
 
 }  // namespace

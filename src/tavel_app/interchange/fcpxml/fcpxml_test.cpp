@@ -319,12 +319,20 @@ TEST(ReadFcpxml, SequenceFormatAndMedia) {
         {R"(<format id="f" frameDuration="1001/30000s" width="1920" height="1080"/>)", {30000, 1001}},
         {R"(<format id="f" frameDuration="100/2400s" width="8" height="1080"/>)", {24, 1}},
         {R"(<format id="f" frameDuration="0s" width="1920" height="1080"/>)", {25, 1}},
+        {R"(<format id="f" frameDuration="-1/25s" width="1920" height="1080"/>)", {25, 1}},
     };
     for (const auto& [format, rate] : formats) {
         std::string text = std::string("<fcpxml><resources>") + format +
                            "</resources><sequence format=\"f\" tcFormat=\"DF\" audioRate=\"200k\"/></fcpxml>";
         document::Project p;
-        ASSERT_TRUE(read_fcpxml_text(p, text, kLimits)) << format;
+        auto read = read_fcpxml_text(p, text, kLimits);
+        ASSERT_TRUE(read) << format;
+        // A frame duration that gives no rate is named with the rate used.
+        const bool unreadable = std::string_view(format).find("\"0s\"") != std::string_view::npos ||
+                                std::string_view(format).find("-1/25s") != std::string_view::npos;
+        EXPECT_EQ(read->notes, unreadable ? Lines{"The sequence's frame rate could not be read; 25 frames a second were used."}
+                                          : Lines{})
+            << format;
         const Sequence& seq = last_sequence(p);
         EXPECT_EQ(seq.video.rate, rate) << format;
         EXPECT_EQ(seq.video.drop_frame, rate == (FrameRate{30000, 1001})) << format;
@@ -424,6 +432,35 @@ TEST(FcpxmlRoundTrip, FixtureSequence) {
                      "A1 ~ cross_fade@5 1 center", "A3 Music 3+6 in 2 vol-6 <music.wav>",
                      "M Intro <here>@1+1/25 first", "M Beat@6+1"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+}
+
+// What FCPXML cannot hold is named: a start-at-cut dissolve is written centred on its cut (and
+// comes back so, its cut in place), a dissolve into a gap, at the sequence start or on track 2 is
+// left out, and sound linked to a picture it does not play alike travels as its own clip.
+TEST(FcpxmlRoundTrip, WhatTheFormatCannotHoldIsNamed) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v1 = s.video_tracks.make_writable().front().make_writable();
+    v1.transitions = document::make_shared_list<Transition>(
+        {transition(40, TransitionKind::Code::cross_dissolve, sec(5), sec(1), TransitionAlignment::start_at_cut),
+         transition(41, TransitionKind::Code::cross_dissolve, sec(0), sec(1)),
+         transition(42, TransitionKind::Code::cross_dissolve, sec(12), sec(1))});
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.transitions = document::make_shared_list<Transition>({transition(43, TransitionKind::Code::cross_dissolve, sec(2), sec(1))});
+    Track& a1 = s.audio_tracks.make_writable().front().make_writable();
+    a1.clips.make_writable().front().make_writable().speed.ratio = 2.0;
+    auto w = write(doc);
+    EXPECT_EQ(w.notes, (Lines{"Links between picture and sound that are not one clip were not written.",
+                              "Transitions off video track 1, at the sequence's start or end or beside a gap were left out.",
+                              "Transitions that start or end at their cut were written centred on it."}));
+    auto read = read_fcpxml_text(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    const Lines lines = describe(doc.timeline, last_sequence(doc.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 ~ cross_dissolve@5 1 center"), lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" ~ ") != std::string::npos; }), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 Intro 0+5 in 1 <interview.mov>"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "A2 Intro 0+5 in 1 x2 <interview.mov>"), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -284,8 +284,10 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
             if (candidates == by_link.end())
                 continue;
             for (const Clip* a : candidates->second) {
+                // One clip of picture and sound plays both alike: the same part of the file at one speed.
                 if (same_source(a->source, item.clip->source) && same_parts(a->start, item.clip->start) &&
-                    same_parts(a->duration, item.clip->duration)) {
+                    same_parts(a->duration, item.clip->duration) && same_parts(a->source_in, item.clip->source_in) &&
+                    a->speed.ratio == item.clip->speed.ratio && a->speed.reverse == item.clip->speed.reverse) {
                     item.linked_audio = true;
                     absorbed.insert(a->id);
                     break;
@@ -294,6 +296,18 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         }
     }
     std::vector<std::string> notes;
+    for (const auto* list : {&seq.video_tracks, &seq.audio_tracks}) {
+        for (const auto& track : **list) {
+            for (const auto& clip : *track->clips) {
+                const bool merged = absorbed.contains(clip->id) ||
+                                    std::any_of(items.begin(), items.end(), [&](const FcpxmlSpineItem& i) {
+                                        return i.clip == &clip.get() && i.linked_audio;
+                                    });
+                if (clip->link && !merged)
+                    notes.emplace_back("Links between picture and sound that are not one clip were not written.");
+            }
+        }
+    }
     if (!items.empty()) {
         // Items follow each other in time, so the one under a time is found by its offset.
         auto owner = [&](Rational t) -> FcpxmlSpineItem& {
@@ -339,7 +353,10 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
                                                 escape_xml_text(marker->name), note));
         }
     }
-    for (const FcpxmlSpineItem& item : items) {
+    size_t transitions_written = 0;
+    std::vector<std::pair<Rational, Rational>> written_cuts;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const FcpxmlSpineItem& item = items[index];
         const Rational position = Rational::add_approx(tc_start, item.offset);
         std::string attached;
         for (const std::string& a : item.attached)
@@ -360,16 +377,46 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         }
         if (!first_video)
             continue;
+        // A transition stands between two clips of the storyline, centred on their cut, as every
+        // reader of the format places it.
+        const bool clip_here = item.clip && !item.written_as_gap;
+        const bool clip_next = index + 1 < items.size() && items[index + 1].clip && !items[index + 1].written_as_gap;
+        if (!clip_here || !clip_next)
+            continue;
         const Rational end = Rational::add_approx(item.offset, item.duration);
         for (const auto& transition : *first_video->transitions) {
             if (!same_parts(transition->at, end))
                 continue;
+            if (transition->alignment != document::TransitionAlignment::center)
+                notes.emplace_back("Transitions that start or end at their cut were written centred on it.");
+            const Rational half = transition->duration.denominator <= INT64_MAX / 2
+                                      ? Rational::make(transition->duration.numerator, transition->duration.denominator * 2)
+                                      : Rational::make(transition->duration.numerator / 2, transition->duration.denominator);
             out += fmt::format("{}<transition name=\"{}\" offset=\"{}\" duration=\"{}\"/>\n", pad(12),
                                escape_xml_text(transition_name(transition->kind)),
-                               time_text(Rational::add_approx(tc_start, transition->start().start)),
+                               time_text(Rational::add_approx(tc_start, Rational::sub_approx(transition->at, half))),
                                time_text(transition->duration));
+            ++transitions_written;
+            written_cuts.emplace_back(transition->at, transition->duration);
         }
     }
+    // The reader makes a cross-fade on the first audio track for each transition; any other
+    // transition has no place in the file.
+    size_t transitions = 0;
+    for (size_t t = 0; t < seq.video_tracks->size(); ++t)
+        transitions += seq.video_tracks->at(t)->transitions->size();
+    for (size_t t = 0; t < seq.audio_tracks->size(); ++t) {
+        for (const auto& transition : *seq.audio_tracks->at(t)->transitions) {
+            const bool paired = t == 0 && std::any_of(written_cuts.begin(), written_cuts.end(), [&](const auto& cut) {
+                                    return same_parts(cut.first, transition->at) && same_parts(cut.second, transition->duration);
+                                });
+            if (!paired)
+                ++transitions;
+        }
+    }
+    if (transitions > transitions_written)
+        notes.emplace_back(
+            "Transitions off video track 1, at the sequence's start or end or beside a gap were left out.");
     out += kTail;
     timeline::sort_notes(notes);
     return timeline::TimelineExport{std::move(out), std::move(notes)};

@@ -3,7 +3,10 @@
 // far (a reader's tree or value lives only during its call). The large cases import 100,000 clips
 // of xmeml and of OpenTimelineIO in its own indented layout (four spaces a level) beside the bare
 // parse of the same text; run each alone (--benchmark_filter) for its own peak memory.
+#include <malloc.h>
 #include <sys/resource.h>
+
+#include <fstream>
 
 #include <string>
 #include <string_view>
@@ -125,23 +128,45 @@ std::string otio_layout(std::string_view ours) {
     return out;
 }
 
-const std::string& huge_text(bool otio) {
-    static const std::string xmeml = [] {
+const std::string& huge_xmeml() {
+    static const std::string text = [] {
         const auto& d = huge_document();
         return interchange::xmeml::write_xmeml(d.timeline.media, d.timeline.sequences, 1)->text;
     }();
-    static const std::string otio_text = [] {
+    return text;
+}
+
+const std::string& huge_otio() {
+    static const std::string text = [] {
         const auto& d = huge_document();
         return otio_layout(interchange::otio::write_otio(d.timeline.media, d.timeline.sequences, 1)->text);
     }();
-    return otio ? otio_text : xmeml;
+    return text;
+}
+
+// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double status_mib(std::string_view key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+// Forgets the peak so far, so that the next one is the work's own (Linux: 5 to clear_refs).
+void reset_peak() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // range(0): 0 xmeml, 1 OpenTimelineIO; range(1): 0 the import, 1 the bare parse.
 void BM_Huge(benchmark::State& state) {
     const bool otio = state.range(0) == 1;
     const bool bare = state.range(1) == 1;
-    const std::string& text = huge_text(otio);
+    const std::string& text = otio ? huge_otio() : huge_xmeml();
+    reset_peak();
+    const double before = status_mib("VmRSS");
     for (auto _ : state) {
         if (bare) {
             if (otio) {
@@ -153,8 +178,9 @@ void BM_Huge(benchmark::State& state) {
             continue;
         }
         document::Project project;
-        auto read = otio ? interchange::otio::read_otio(project, text, 1920, 1080, kLimits)
-                         : interchange::xmeml::read_xmeml(project, text, kLimits);
+        const auto limits = interchange::text::Limits::timelines();
+        auto read = otio ? interchange::otio::read_otio(project, text, 1920, 1080, limits)
+                         : interchange::xmeml::read_xmeml(project, text, limits);
         if (!read) {
             state.SkipWithError(to_string(read.error()).c_str());
             break;
@@ -162,6 +188,23 @@ void BM_Huge(benchmark::State& state) {
         benchmark::DoNotOptimize(project);
     }
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+    // The memory the work took beyond the document and the text it started from.
+    state.counters["work_peak_MiB"] = status_mib("VmHWM") - before;
+    if (!otio && bare) {
+        // The nodes the node limit counts: all but text of white space only.
+        struct Counter : pugi::xml_tree_walker {
+            size_t nodes = 0;
+            bool for_each(pugi::xml_node& n) override {
+                nodes += n.type() != pugi::node_pcdata ||
+                         std::string_view(n.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
+                return true;
+            }
+        } counter;
+        pugi::xml_document doc;
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        doc.traverse(counter);
+        state.counters["nodes"] = static_cast<double>(counter.nodes);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     peak_memory(state);
 }

@@ -65,7 +65,7 @@ std::expected<std::vector<std::string>, std::string> import_timeline(document::D
     auto kind = timeline::timeline_file_kind(path);
     if (!kind)
         return std::unexpected(std::string(not_a_timeline));
-    const text::Limits limits = text::Limits::standard();
+    const text::Limits limits = text::Limits::timelines();
     fs::path file = path;
     if (*kind == TimelineFormat::Fcpxml && is_folder(path))
         file = path / kBundleDocument;

@@ -165,16 +165,18 @@ TEST_F(TimelineFiles, HostileInput) {
     ASSERT_TRUE(import_timeline(doc, put("external.xml", external)));
     EXPECT_EQ(doc.timeline.sequences->back()->name, "&s;");
 
+    // The timeline limits: room for this program's own export of max_clips clips, and no more.
     std::string nodes = "<fcpxml>";
-    for (int i = 0; i < 2'000'000; ++i)
+    for (int i = 0; i < 10'000'000; ++i)
         nodes += "<a/>";
     nodes += "</fcpxml>";
-    EXPECT_EQ(import_timeline(doc, put("nodes.fcpxml", nodes)).error(), "could not parse: the XML has more than 2000000 nodes");
+    EXPECT_EQ(import_timeline(doc, put("nodes.fcpxml", nodes)).error(), "could not parse: the XML has more than 10000000 nodes");
 
     const fs::path big = dir_ / "big.otio";
     std::ofstream(big).put('{');
-    fs::resize_file(big, 67'108'865);
-    EXPECT_EQ(import_timeline(doc, big).error(), "over a limit: 67108865 bytes is more than 67108864");
+    fs::resize_file(big, 536'870'913);
+    EXPECT_EQ(import_timeline(doc, big).error(), "over a limit: 536870913 bytes is more than 536870912");
+    fs::remove(big);
 
     const fs::path fifo = dir_ / "pipe.edl";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -43,7 +43,7 @@ TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
     // Not timelines of their kind: a bare clip, a filter fragment.
     const std::map<std::string, std::string> refused = {
         {"fcpxml/StandaloneAssetClip.fcpxml", "could not parse: the file has no project"},
-        {"fcp7/premiere_example_filter.xml", "could not parse: not an FCPXML document"},
+        {"fcp7/premiere_example_filter.xml", "could not parse: the file holds no timeline"},
     };
     size_t imported = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kShared)) {

@@ -73,8 +73,12 @@ std::expected<std::vector<std::string>, std::string> import_timeline(document::D
     if (!content)
         return std::unexpected(to_string(content.error()));
     if (*kind == TimelineFormat::Fcpxml || *kind == TimelineFormat::Xmeml) {
+        const bool xml_name = *kind == TimelineFormat::Xmeml;
         const bool xmeml = common::truncate_chars(*content, 4096).find("<xmeml") != std::string::npos;
         kind = xmeml ? TimelineFormat::Xmeml : TimelineFormat::Fcpxml;
+        // An XML file of neither kind (an effect or a clip saved on its own) holds no timeline.
+        if (!xmeml && xml_name && content->find("<fcpxml") == std::string::npos)
+            return std::unexpected(to_string(common::media_error::MediaError::parse("the file holds no timeline")));
     }
     document::VideoFormat active{1920, 1080, {25, 1}, false, {1, 1}};
     bool from_active = false;

@@ -113,7 +113,9 @@ TEST_F(TimelineFiles, ImportRecognisesAndRefuses) {
     EXPECT_TRUE(xmeml_in_fcpxml) << xmeml_in_fcpxml.error();
     auto late = import_timeline(doc, put("c.xml", "<x>" + padding + "<xmeml/></x>"));
     ASSERT_FALSE(late);
-    EXPECT_EQ(late.error(), "could not parse: not an FCPXML document");
+    EXPECT_EQ(late.error(), "could not parse: the file holds no timeline");
+    // An .xml file of neither kind, such as an effect saved on its own, holds no timeline.
+    EXPECT_EQ(import_timeline(doc, put("f.xml", "<filter><effect/></filter>")).error(), "could not parse: the file holds no timeline");
     EXPECT_EQ(import_timeline(doc, put("d.fcpxml", "<FCPXML/>")).error(), "could not parse: not an FCPXML document");
     EXPECT_EQ(import_timeline(doc, put("e.fcpxml", "<fcpxml>")).error().substr(0, 17), "could not parse: ");
 

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/timeline/test_fixture.h"
@@ -125,6 +128,80 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     EXPECT_NE(speed_lines[2].find(" hold "), std::string::npos) << speed_lines[2];
     EXPECT_EQ(speed_lines[3].find(" x"), std::string::npos) << speed_lines[3];
     EXPECT_NE(speed_lines[4].find(" x1.904"), std::string::npos) << speed_lines[4];
+}
+
+// Lines each file must show, worked out by hand from the file: where its maker put connected
+// storylines, speed-mapped and conformed clips, auditions, captions, transition markers, the insides
+// of a synchronised clip, dissolves' incoming clips and retimed EDL events.
+TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    struct Expectation {
+        const char* file;
+        Lines lines;
+    };
+    const Expectation expectations[] = {
+        // 'Clip 5' at 13.88 s with start 43.3766 s holds a lane spine at 44.1766 s: 14.68 s. 'Clip 4'
+        // starts at local 14.2476 s, which its time map (0 -> 0, 49.2912 -> 101.869 s) puts at 29.445 s.
+        {"fcpxml/25i.fcpxml",
+         {"V2 Clip 5.1 367/25+1/5 in 140891/2500 link7 <Test Video (29.97 fps)>",
+          "V1 Clip 4 263/25+84/25 in 10885415733/369684250 x2.0666758186208907 link3 <Test Video (29.97 fps)>"}},
+        // 25 fps media conformed to 24 plays at 24/25; its local start 27.36 s is 26.2656 s of media.
+        {"fcpxml/24With25Media.fcpxml", {"V1 TestVideo 10+9/4 in 16416/625 x0.96 link1 <TestVideo>"}},
+        {"fcpxml/DisabledClips.fcpxml", {"V1 Basic Title 2 241/24+241/24 off <<title>>"}},
+        {"fcpxml/AuditionMarkers.fcpxml", {"V1 Basic Title 1 0+1001/100 <<title>>"}},
+        {"fcpxml/AuditionMarkers3.fcpxml", {"M Audition 1@23267/600+1001/24000"}},
+        {"fcpxml/Annotations.fcpxml", {"C caption2 text@47/5-57/5"}},
+        {"fcpxml/TransitionMarkers1.fcpxml", {"M Marker 4@19/2+1/24", "M Marker 11@59/2+1/24"}},
+        {"fcpxml/SyncClipRoles.fcpxml", {"V1 Clip 1.1 1873/25+49/25 in 547/25 <C003C003_200304_R27P>", "M Marker 1@1873/25+1/25"}},
+        {"edl/dissolve_test.edl", {"V1 clip_B 9/25+2/5 in 90208/25 <clip_B>"}},
+        {"edl/speed_effects_small.edl", {"V1 Z682_157 (LAY2) 12768/25+19/25 in 18054/5 <Z682_157 (LAY2)>"}},
+    };
+    for (const Expectation& e : expectations) {
+        auto read = import(e.file);
+        const Lines lines = describe(read.doc.timeline, read.sequence());
+        for (const std::string& line : e.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << e.file << ": " << line << "\n"
+                                                                                << ::testing::PrintToString(lines);
+    }
+    auto audition = import("fcpxml/AuditionMarkers.fcpxml");
+    EXPECT_EQ(audition.notes, Lines{"The audition Basic Title 1 holds 1 other pick; only the chosen one was imported."});
+    auto annotations = import("fcpxml/Annotations.fcpxml");
+    EXPECT_EQ(annotations.notes, Lines{"The caption caption1 is turned off; it was left out."});
+}
+
+// What another editor's file keeps when it goes out again through our writers and back in.
+TEST(RealFiles, RoundTripsKeepWhatTheFormatHolds) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    const fs::path dir = fs::temp_directory_path() / fmt::format("zvp-real-files-{}", ::getpid());
+    fs::create_directories(dir);
+    // An EDL's speed lines retime their own events only: the mismatched list comes back as it was.
+    auto mismatch = import("edl/timecode_mismatch.edl");
+    ASSERT_TRUE(export_timeline(mismatch.doc, TimelineFormat::Edl, dir / "again.edl"));
+    document::Document again = mismatch.doc;
+    ASSERT_TRUE(import_timeline(again, dir / "again.edl"));
+    Lines before = describe(mismatch.doc.timeline, mismatch.sequence());
+    Lines after = describe(again.timeline, *again.timeline.sequences->back());
+    EXPECT_EQ(after, before);
+    // Disabled clips stay off through OpenTimelineIO.
+    auto disabled = import("fcp7/premiere_enable_property.xml");
+    ASSERT_TRUE(export_timeline(disabled.doc, TimelineFormat::Otio, dir / "again.otio"));
+    document::Document otio = disabled.doc;
+    ASSERT_TRUE(import_timeline(otio, dir / "again.otio"));
+    const Lines otio_lines = describe(otio.timeline, *otio.timeline.sequences->back());
+    EXPECT_EQ(std::count_if(otio_lines.begin(), otio_lines.end(), [](const std::string& l) { return l.find(" off") != std::string::npos; }), 5);
+    // WebVTT cues of "<", "&" or a no-break space go out to SubRip as they read and come back; a
+    // cue of plain spaces is a blank line there, which SubRip cannot hold.
+    auto entities = captions::import_captions(kShared / "webvtt/wpt-cue-parsing/entities.vtt");
+    ASSERT_TRUE(entities);
+    ASSERT_TRUE(captions::export_captions(*entities, dir / "entities.srt"));
+    auto srt = captions::import_captions(dir / "entities.srt");
+    ASSERT_TRUE(srt);
+    ASSERT_EQ(srt->size(), entities->size());
+    for (size_t i = 0; i < srt->size(); ++i) {
+        if ((*entities)[i].text.find_first_not_of(' ') != std::string::npos)
+            EXPECT_EQ((*srt)[i].text, (*entities)[i].text) << i;
+    }
+    fs::remove_all(dir);
 }
 
 // Each file's cues against the hand-written list: the texts in order, or the error.

@@ -38,6 +38,9 @@ std::string escape_subrip_markup(std::string_view line) {
         else if (line[i] == '&' && (rest.starts_with("&lt;") || rest.starts_with("&gt;") || rest.starts_with("&amp;") ||
                                     rest.starts_with("&nbsp;")))
             out += "&amp;";
+        // A no-break space alone would make a blank line, which ends a cue.
+        else if (rest.starts_with("\xC2\xA0"))
+            out += "&nbsp;", ++i;
         else
             out.push_back(line[i]);
     }
@@ -49,10 +52,11 @@ std::string cue_body(const Caption& caption, CaptionFileKind kind) {
     std::string body;
     if (kind == CaptionFileKind::SubRip) {
         std::string base = has_speaker ? fmt::format("{}: {}", *caption.speaker, caption.text) : caption.text;
-        for (std::string_view line : shown_lines(base)) {
+        const std::string escaped = escape_subrip_markup(base);
+        for (std::string_view line : shown_lines(escaped)) {
             if (!body.empty())
                 body.push_back('\n');
-            body += escape_subrip_markup(line);
+            body += line;
         }
         return body;
     }

@@ -199,9 +199,18 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
 
     const double fps = rate.denominator == 0 ? 0.0 : rate.fps();
     for (Entry& e : entries) {
+        const bool lengths = e.record_in < e.record_out && e.source_in < e.source_out;
+        const double by_lengths = lengths ? static_cast<double>(e.source_out - e.source_in) /
+                                                static_cast<double>(e.record_out - e.record_in)
+                                          : 0.0;
         if (e.m2) {
-            if (fps > 0 && std::isfinite(*e.m2) && *e.m2 != 0)
+            if (fps > 0 && std::isfinite(*e.m2) && *e.m2 != 0) {
                 e.speed = *e.m2 / fps;
+                // The speed column holds a tenth of a frame a second; where the event's own
+                // lengths agree with it that closely, they give the speed exactly.
+                if (lengths && std::fabs(std::fabs(*e.speed) - by_lengths) <= 0.05 / fps + 1e-9)
+                    e.speed = std::copysign(by_lengths, *e.speed);
+            }
         } else if (e.record_in < e.record_out && e.source_in < e.source_out &&
                    e.source_out - e.source_in != e.record_out - e.record_in) {
             e.speed = static_cast<double>(e.source_out - e.source_in) / static_cast<double>(e.record_out - e.record_in);

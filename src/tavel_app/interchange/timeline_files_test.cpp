@@ -72,6 +72,31 @@ TEST_F(TimelineFiles, ExportWritesTheFormatAndReadsBack) {
     EXPECT_FALSE(fs::exists(dir_ / "x.edl"));
 }
 
+// No format holds a time before the sequence's start: such a clip is left out and named, and no
+// writer puts a negative time in its file (an xmeml marker's out of -1 means it has none).
+TEST_F(TimelineFiles, ClipsBeforeTheStartAreNamedNotWrittenNegative) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.clips.make_writable().front().make_writable().start = sec(-3);
+    const std::pair<TimelineFormat, const char*> formats[] = {
+        {TimelineFormat::Fcpxml, "early.fcpxml"}, {TimelineFormat::Xmeml, "early.xml"},
+        {TimelineFormat::Otio, "early.otio"}, {TimelineFormat::Edl, "early.edl"}};
+    for (const auto& [format, name] : formats) {
+        auto notes = export_timeline(doc, format, dir_ / name);
+        ASSERT_TRUE(notes) << name << ": " << notes.error();
+        if (format != TimelineFormat::Edl)  // the EDL keeps video track 1 only
+            EXPECT_NE(std::find(notes->begin(), notes->end(), "Insert lies before the sequence's start; it was left out."),
+                      notes->end())
+                << name;
+        std::ifstream in(dir_ / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* negative : {"offset=\"-", "start=\"-", "<start>-", "<end>-", "<in>-", "value\": -", " -0"})
+            EXPECT_EQ(text.find(negative), std::string::npos)
+                << name << " holds " << negative << ": " << text.substr(text.find(negative) - std::min<size_t>(text.find(negative), 120), 200);
+    }
+}
+
 TEST_F(TimelineFiles, BundlesAreFoldersBothWays) {
     const document::Document doc = fixture_document();
     fs::path bundle = dir_ / "Project.fcpxmld";

@@ -256,6 +256,8 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
     Rational cursor;
     if (first_video) {
         for (const auto& clip : *first_video->clips) {
+            if (clip->start.is_negative())
+                continue;
             if (cursor < clip->start)
                 items.push_back({cursor, Rational::sub_approx(clip->start, cursor), nullptr, false, false, {}});
             items.push_back({clip->start, clip->duration, &clip.get(), false, false, {}});
@@ -299,6 +301,11 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
     for (const auto* list : {&seq.video_tracks, &seq.audio_tracks}) {
         for (const auto& track : **list) {
             for (const auto& clip : *track->clips) {
+                if (clip->start.is_negative()) {
+                    // The storyline starts at the sequence's start; nothing lies before it.
+                    notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip->name));
+                    continue;
+                }
                 const bool merged = absorbed.contains(clip->id) ||
                                     std::any_of(items.begin(), items.end(), [&](const FcpxmlSpineItem& i) {
                                         return i.clip == &clip.get() && i.linked_audio;
@@ -326,7 +333,7 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         };
         auto connect = [&](const Track& track, bool is_audio, int64_t position) {
             for (const auto& clip : *track.clips) {
-                if (is_audio && absorbed.contains(clip->id))
+                if ((is_audio && absorbed.contains(clip->id)) || clip->start.is_negative())
                     continue;
                 FcpxmlSpineItem& item = owner(clip->start);
                 const int64_t lane = is_audio ? -(position + 1) : position;

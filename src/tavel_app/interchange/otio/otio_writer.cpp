@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "tavel_app/interchange/timeline/lookup.h"
 #include "tavel_app/interchange/timeline/numbers.h"
 #include "tavel_app/interchange/timeline/xml_text.h"
@@ -68,6 +70,11 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
             size_t transitions_written = 0;
             for (const auto& c : *track.clips) {
                 const Clip& clip = *c;
+                if (clip.start.is_negative()) {
+                    // A track's items follow each other from 0.
+                    notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip.name));
+                    continue;
+                }
                 if (position < clip.start) {
                     json::Object gap = schema("Gap.1");
                     gap.insert("name", json::Value(""));

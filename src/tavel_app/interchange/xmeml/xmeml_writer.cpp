@@ -195,6 +195,11 @@ std::expected<timeline::TimelineExport, MediaError> write_xmeml(const document::
         for (const auto& shared : *track.clips) {
             const Clip& clip = *shared;
             const auto* source = clip.source.as_media();
+            if (clip.start.is_negative()) {
+                // No time of this format is negative.
+                notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip.name));
+                continue;
+            }
             if (!source) {
                 left_out = true;
                 continue;

@@ -351,5 +351,21 @@ TEST(XmemlRoundTrip, FixtureSequence) {
     EXPECT_EQ(doc.timeline.media->size(), 2u);
 }
 
+// The format counts source in-points in frames: one between frames comes back on the nearest
+// frame, and the export says so.
+TEST(XmemlRoundTrip, InPointsBetweenFramesAreNamed) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.clips.make_writable().front().make_writable().source_in = sec(5001, 100);
+    auto w = write(doc);
+    EXPECT_NE(std::find(w.notes.begin(), w.notes.end(), "Source in-points between frames were rounded to the nearest frame."),
+              w.notes.end());
+    auto read = read_xmeml(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read);
+    const Lines lines = describe(doc.timeline, last_sequence(doc.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V2 Insert 2+2 in 50 <interview.mov>"), lines.end());
+}
+
 }  // namespace
 }  // namespace tavel_app::interchange::xmeml

@@ -74,7 +74,7 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     auto dropped = import("fcpxml/29.97d.fcpxml");
     EXPECT_EQ(dropped.sequence().video.rate, (FrameRate{30000, 1001}));
     EXPECT_TRUE(dropped.sequence().video.drop_frame);
-    EXPECT_EQ(dropped.notes, Lines{"29.97_CC is a compound or multicam clip; it was left out."});
+    EXPECT_TRUE(dropped.notes.empty()) << ::testing::PrintToString(dropped.notes);
 
     auto hour = import("fcpxml/BasicMarkers_1HourProjectStart.fcpxml");
     EXPECT_EQ(hour.sequence().start_frame, 108'000);
@@ -143,8 +143,10 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
         // 'Clip 5' at 13.88 s with start 43.3766 s holds a lane spine at 44.1766 s: 14.68 s. 'Clip 4'
         // starts at local 14.2476 s, which its time map (0 -> 0, 49.2912 -> 101.869 s) puts at 29.445 s.
         {"fcpxml/25i.fcpxml",
-         {"V2 Clip 5.1 367/25+1/5 in 140891/2500 link7 <Test Video (29.97 fps)>",
-          "V1 Clip 4 263/25+84/25 in 10885415733/369684250 x2.0666758186208907 link3 <Test Video (29.97 fps)>"}},
+         {"V2 Clip 5.1 367/25+1/5 in 140891/2500 link8 <Test Video (29.97 fps)>",
+          "V1 Clip 4 263/25+84/25 in 10885415733/369684250 x2.0666758186208907 link4 <Test Video (29.97 fps)>",
+          // 'Clip 3' at 6.92 s plays 3.6 s of its compound, whose one clip starts at 15.08 s of media.
+          "V1 Media Clip 173/25+18/5 in 113113/7500 link3 <Test Video (29.97 fps)>"}},
         // 25 fps media conformed to 24 plays at 24/25; its local start 27.36 s is 26.2656 s of media.
         {"fcpxml/24With25Media.fcpxml", {"V1 TestVideo 10+9/4 in 16416/625 x0.96 link1 <TestVideo>"}},
         {"fcpxml/DisabledClips.fcpxml", {"V1 Basic Title 2 241/24+241/24 off <<title>>"}},

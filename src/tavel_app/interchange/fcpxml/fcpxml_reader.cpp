@@ -67,6 +67,10 @@ struct State {
     // The sequence time ranges of the compound clips being read, innermost last: what lies outside
     // a compound clip's range is not seen in it.
     std::vector<std::pair<Rational, Rational>> windows;
+    // The media resources by id: a compound clip's own sequence.
+    std::unordered_map<std::string, pugi::xml_node> media;
+    // The compound clips being read, outermost first, so that one holding itself ends.
+    std::vector<std::string> expanding;
 };
 
 // A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
@@ -431,6 +435,9 @@ Done read_transition(State& state, pugi::xml_node e, Rational t, Rational d, int
 }
 
 Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d) {
+    // A marker inside a compound clip is seen only within the part the compound shows.
+    if (!state.windows.empty() && (t < state.windows.back().first || !(t < state.windows.back().second)))
+        return {};
     document::Marker marker;
     marker.id = state.builder.fresh_id();
     marker.time = t;
@@ -526,6 +533,32 @@ Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int6
     return {};
 }
 
+// A compound clip plays the storyline of its media resource's sequence through its own range.
+Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    const std::string ref(*xml_attr(e, "ref"));
+    const std::string shown(xml_attr(e, "name").value_or("ref-clip"));
+    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+        return {};
+    }
+    pugi::xml_node sequence = xml_child(state.media.at(ref), "sequence");
+    pugi::xml_node spine = xml_child(sequence, "spine");
+    if (!spine || !(Rational{} < d))
+        return {};
+    auto inner_start = time_or(sequence, "tcStart", Rational{});
+    if (!inner_start)
+        return std::unexpected(inner_start.error());
+    auto start = time_or(e, "start", *inner_start);
+    if (!start)
+        return std::unexpected(start.error());
+    state.expanding.push_back(ref);
+    push_window(state, t, d);
+    Done done = walk_spine(state, spine, t, *start, lane);
+    state.windows.pop_back();
+    state.expanding.pop_back();
+    return done;
+}
+
 Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
     auto d = time_or(e, "duration", Rational{});
     if (!d)
@@ -587,6 +620,11 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
     } else if (name == "marker" || name == "chapter-marker") {
         connected = false;
         done = read_marker(state, e, t, *d);
+    } else if (name == "ref-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref")))) {
+        done = read_compound(state, e, t, *d, lane);
+        if (done)
+            done = read_connected(state, e, t, *s, lane);
+        connected = false;
     } else if (name == "sync-clip" || name == "ref-clip" || name == "mc-clip" || name == "multicam") {
         pugi::xml_node inner = xml_child(e, "spine");
         if (inner || name == "sync-clip") {
@@ -681,6 +719,7 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
                                                                 const std::filesystem::path& folder) {
     std::unordered_map<std::string, AssetEntry> assets;
     std::unordered_map<std::string, FormatEntry> formats;
+    std::unordered_map<std::string, pugi::xml_node> media;
     for (pugi::xml_node resources = root.first_child(); resources; resources = resources.next_sibling()) {
         if (!named(resources, "resources"))
             continue;
@@ -690,7 +729,9 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
             auto id = xml_attr(r, "id");
             if (!id)
                 continue;
-            if (local_name(r) == "asset") {
+            if (local_name(r) == "media") {
+                media.emplace(std::string(*id), r);
+            } else if (local_name(r) == "asset") {
                 AssetEntry asset;
                 auto src = xml_attr(r, "src");
                 if (!src) {
@@ -775,8 +816,9 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
 
     ImportBuilder builder(project, std::move(sequence), folder);
-    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}};
+    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}};
     state.tc_start = *tc_start;
+    state.media = std::move(media);
     state.rate = Rational::make(format.rate.numerator, format.rate.denominator);
     if (rate_unreadable)
         state.notes.push_back("The sequence's frame rate could not be read; 25 frames a second were used.");

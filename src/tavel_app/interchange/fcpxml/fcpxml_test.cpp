@@ -226,6 +226,8 @@ std::string document_around(std::string_view spine, std::string_view sequence_at
 <asset id="av" name="AV" start="3600s" duration="100s" hasVideo="1" hasAudio="1" format="r1" audioChannels="128"><media-rep src="file:///m/av.mov"/></asset>
 <asset id="v" name="V" hasVideo="1" src="file:///m/v.mov"/>
 <asset id="none" name="N" src="file:///m/n.mov"/>
+<media id="cc" name="CC"><sequence tcStart="0s"><spine><video ref="v" name="inside" offset="0s" start="0s" duration="10s"><marker start="1s" value="in"/><marker start="8s" value="out"/></video><ref-clip ref="loop" offset="10s" duration="1s"/></spine></sequence></media>
+<media id="loop" name="Loop"><sequence><spine><ref-clip ref="loop" name="Loop" offset="0s" duration="5s"/></spine></sequence></media>
 </resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
                        sequence_attributes, spine);
 }
@@ -278,6 +280,9 @@ TEST(ReadFcpxml, StoryElements) {
         {"transitions", R"(<transition name="Page Curl" offset="10s" duration="1s"/><spine lane="2"><transition offset="0s" duration="2s"/></spine>)",
          {"V1 ~ other:Page Curl@21/2 1 center", "V3 ~ cross_dissolve@1 2 center", "A1 ~ cross_fade@21/2 1 center",
           "A1 ~ cross_fade@1 2 center"}},
+        // A compound clip plays its media's storyline through its own range; one holding itself ends.
+        {"compound media", R"(<ref-clip ref="cc" name="CC" offset="2s" start="1s" duration="3s"/><ref-clip ref="loop" name="L" offset="5s" duration="1s"/>)",
+         {"V1 inside 2+3 in 1 <V>", "M in@2"}, {"Loop is a compound clip that holds itself; it was left out."}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
         {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",

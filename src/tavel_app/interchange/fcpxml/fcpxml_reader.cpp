@@ -71,6 +71,9 @@ struct State {
     std::unordered_map<std::string, pugi::xml_node> media;
     // The compound clips being read, outermost first, so that one holding itself ends.
     std::vector<std::string> expanding;
+    // Elements read again for compound clips: five for each clip an import may make, so that
+    // compounds of compounds cannot multiply the work without end.
+    uint64_t reread = 0;
 };
 
 // A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
@@ -370,6 +373,8 @@ Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_
     for (pugi::xml_node c = spine.first_child(); c; c = c.next_sibling()) {
         if (!timeline::is_element(c))
             continue;
+        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", parent_start);
         if (!offset)
             return std::unexpected(offset.error());
@@ -816,7 +821,7 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
 
     ImportBuilder builder(project, std::move(sequence), folder);
-    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}};
+    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}, 0};
     state.tc_start = *tc_start;
     state.media = std::move(media);
     state.rate = Rational::make(format.rate.numerator, format.rate.denominator);

@@ -397,6 +397,26 @@ TEST(ReadFcpxml, CountLimits) {
     EXPECT_EQ(to_string(too_many_clips.error()), "over a limit: too many clips");
 }
 
+// Compounds of compounds, each using the one below ten times, would multiply the work by ten a
+// level: the elements read again for them are bounded by the clips an import may make.
+TEST(ReadFcpxml, CompoundsCannotMultiplyWithoutEnd) {
+    std::string resources = R"(<media id="m0"><sequence><spine><gap offset="0s" duration="1s"/></spine></sequence></media>)";
+    for (int level = 1; level <= 12; ++level) {
+        std::string spine;
+        for (int i = 0; i < 10; ++i)
+            spine += fmt::format(R"(<ref-clip ref="m{}" offset="{}s" duration="1s"/>)", level - 1, i);
+        resources += fmt::format(R"(<media id="m{}"><sequence><spine>{}</spine></sequence></media>)", level, spine);
+    }
+    text::Limits few = kLimits;
+    few.max_clips = 1000;
+    document::Project project;
+    auto read = read_fcpxml_text(
+        project, "<fcpxml><resources>" + resources + R"(</resources><project><sequence><spine><ref-clip ref="m12" offset="0s" duration="10s"/></spine></sequence></project></fcpxml>)",
+        few);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(to_string(read.error()), "over a limit: compound clips repeat too often");
+}
+
 TEST(ReadFcpxml, TwoProjectsAndProjectName) {
     std::string long_name(300, 'n');
     document::Project project;

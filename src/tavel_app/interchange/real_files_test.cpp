@@ -150,6 +150,9 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
         // 25 fps media conformed to 24 plays at 24/25; its local start 27.36 s is 26.2656 s of media.
         {"fcpxml/24With25Media.fcpxml", {"V1 TestVideo 10+9/4 in 16416/625 x0.96 link1 <TestVideo>"}},
         {"fcpxml/DisabledClips.fcpxml", {"V1 Basic Title 2 241/24+241/24 off <<title>>"}},
+        // The first multicam clip shows angle D from 10.0517 s of the multicam, where 'Cam 4' has run
+        // 5.8392 s.
+        {"fcpxml/MulticamMarkers.fcpxml", {"V1 Cam 4 0+1001/25 in 7007/1200 link1 <Cam 4>"}},
         {"fcpxml/AuditionMarkers.fcpxml", {"V1 Basic Title 1 0+1001/100 <<title>>"}},
         {"fcpxml/AuditionMarkers3.fcpxml", {"M Audition 1@23267/600+1001/24000"}},
         {"fcpxml/Annotations.fcpxml", {"C caption2 text@47/5-57/5"}},

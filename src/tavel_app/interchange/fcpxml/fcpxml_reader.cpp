@@ -74,6 +74,8 @@ struct State {
     // Elements read again for compound clips: five for each clip an import may make, so that
     // compounds of compounds cannot multiply the work without end.
     uint64_t reread = 0;
+    // Inside a multicam clip: the part of its angle's media that the clip takes.
+    std::optional<Components> only;
 };
 
 // A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
@@ -297,6 +299,11 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
             item.height = std::min(format->height, state.limits.media.max_side);
         item.audio_channels = std::min<uint32_t>(asset.audio_channels, 64);
     }
+    if (state.only && *state.only != Components::Both) {
+        if (components != Components::Both && components != *state.only)
+            return {};
+        components = *state.only;
+    }
     const bool video = asset.has_video && components != Components::Audio;
     const bool audio = asset.has_audio && components != Components::Video;
     if ((!video && !audio) || !seen)
@@ -456,6 +463,8 @@ Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d) {
 }
 
 Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    if (state.only == Components::Audio)
+        return {};
     Rational local;
     if (!fit_window(state, t, local, d))
         return {};
@@ -529,6 +538,8 @@ Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int6
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
         if (!is_story_element(c) || xml_attr(c, "lane"))
             continue;
+        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", s);
         if (!offset)
             return std::unexpected(offset.error());
@@ -559,6 +570,52 @@ Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64
     state.expanding.push_back(ref);
     push_window(state, t, d);
     Done done = walk_spine(state, spine, t, *start, lane);
+    state.windows.pop_back();
+    state.expanding.pop_back();
+    return done;
+}
+
+// A multicam clip plays, for each of its sources, the picture, the sound or both of that angle's
+// storyline, through its own range.
+Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    const std::string ref(*xml_attr(e, "ref"));
+    pugi::xml_node multicam = xml_child(state.media.at(ref), "multicam");
+    if (!(Rational{} < d))
+        return {};
+    auto inner_start = time_or(multicam, "tcStart", Rational{});
+    if (!inner_start)
+        return std::unexpected(inner_start.error());
+    auto start = time_or(e, "start", *inner_start);
+    if (!start)
+        return std::unexpected(start.error());
+    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.",
+                                          xml_attr(e, "name").value_or("mc-clip")));
+        return {};
+    }
+    const std::optional<Components> outer = state.only;
+    state.expanding.push_back(ref);
+    push_window(state, t, d);
+    Done done;
+    for (pugi::xml_node source = e.first_child(); source && done; source = source.next_sibling()) {
+        if (!named(source, "mc-source"))
+            continue;
+        const auto enable = xml_attr(source, "srcEnable").value_or("all");
+        const Components part = enable == "video" ? Components::Video : enable == "audio" ? Components::Audio : Components::Both;
+        if (enable != "all" && enable != "video" && enable != "audio")
+            continue;
+        const auto angle_id = xml_attr(source, "angleID");
+        pugi::xml_node angle;
+        for (pugi::xml_node a = multicam.first_child(); a && angle_id; a = a.next_sibling()) {
+            if (named(a, "mc-angle") && xml_attr(a, "angleID") == angle_id)
+                angle = a;
+        }
+        if (!angle)
+            continue;
+        state.only = outer && *outer != Components::Both ? outer : std::optional<Components>(part);
+        done = walk_lane_less(state, angle, t, *start, lane);
+    }
+    state.only = outer;
     state.windows.pop_back();
     state.expanding.pop_back();
     return done;
@@ -627,6 +684,12 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
         done = read_marker(state, e, t, *d);
     } else if (name == "ref-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref")))) {
         done = read_compound(state, e, t, *d, lane);
+        if (done)
+            done = read_connected(state, e, t, *s, lane);
+        connected = false;
+    } else if (name == "mc-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref"))) &&
+               xml_child(state.media.at(std::string(*xml_attr(e, "ref"))), "multicam")) {
+        done = read_multicam(state, e, t, *d, lane);
         if (done)
             done = read_connected(state, e, t, *s, lane);
         connected = false;
@@ -821,7 +884,7 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
 
     ImportBuilder builder(project, std::move(sequence), folder);
-    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}, 0};
+    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}, 0, std::nullopt};
     state.tc_start = *tc_start;
     state.media = std::move(media);
     state.rate = Rational::make(format.rate.numerator, format.rate.denominator);

@@ -227,6 +227,7 @@ std::string document_around(std::string_view spine, std::string_view sequence_at
 <asset id="v" name="V" hasVideo="1" src="file:///m/v.mov"/>
 <asset id="none" name="N" src="file:///m/n.mov"/>
 <media id="cc" name="CC"><sequence tcStart="0s"><spine><video ref="v" name="inside" offset="0s" start="0s" duration="10s"><marker start="1s" value="in"/><marker start="8s" value="out"/></video><ref-clip ref="loop" offset="10s" duration="1s"/></spine></sequence></media>
+<media id="mc" name="MC"><multicam tcStart="0s"><mc-angle angleID="a1"><asset-clip ref="av" offset="0s" name="camA" start="3600s" duration="20s"/></mc-angle><mc-angle angleID="a2"><asset-clip ref="av" offset="5s" name="camB" start="3600s" duration="20s"/></mc-angle></multicam></media>
 <media id="loop" name="Loop"><sequence><spine><ref-clip ref="loop" name="Loop" offset="0s" duration="5s"/></spine></sequence></media>
 </resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
                        sequence_attributes, spine);
@@ -283,6 +284,9 @@ TEST(ReadFcpxml, StoryElements) {
         // A compound clip plays its media's storyline through its own range; one holding itself ends.
         {"compound media", R"(<ref-clip ref="cc" name="CC" offset="2s" start="1s" duration="3s"/><ref-clip ref="loop" name="L" offset="5s" duration="1s"/>)",
          {"V1 inside 2+3 in 1 <V>", "M in@2"}, {"Loop is a compound clip that holds itself; it was left out."}},
+        // A multicam clip takes each source's part of its angle, through its own range.
+        {"multicam", R"(<mc-clip ref="mc" name="MC" offset="0s" start="6s" duration="2s"><mc-source angleID="a2" srcEnable="video"/><mc-source angleID="a1" srcEnable="audio"/></mc-clip>)",
+         {"V1 camB 0+2 in 1 <AV>", "A1 camA 0+2 in 6 <AV>"}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
         {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",

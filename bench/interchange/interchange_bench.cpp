@@ -1,7 +1,12 @@
 // Timeline and caption interchange: each format's writer and reader on one 10,000-clip sequence,
 // printed beside the bare parse of the same text, and the peak resident memory of the process so
-// far (a reader's tree or value lives only during its call).
+// far (a reader's tree or value lives only during its call). The large cases import 100,000 clips
+// of xmeml and of OpenTimelineIO in its own indented layout (four spaces a level) beside the bare
+// parse of the same text; run each alone (--benchmark_filter) for its own peak memory.
+#include <malloc.h>
 #include <sys/resource.h>
+
+#include <fstream>
 
 #include <string>
 #include <string_view>
@@ -38,9 +43,9 @@ void peak_memory(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// 5,000 linked picture and sound pairs of 100 files, one second each, a dissolve every tenth cut.
-const document::Document& big_document() {
-    static const document::Document doc = [] {
+// Linked picture and sound pairs of 100 files, one second each, a dissolve every tenth cut.
+document::Document make_document(int64_t pairs) {
+    {
         document::Document d;
         std::vector<document::MediaItem> media;
         for (uint64_t i = 0; i < 100; ++i) {
@@ -58,7 +63,7 @@ const document::Document& big_document() {
         std::vector<Clip> video;
         std::vector<Clip> audio;
         std::vector<document::Transition> dissolves;
-        for (int64_t i = 0; i < 5000; ++i) {
+        for (int64_t i = 0; i < pairs; ++i) {
             Clip c = Clip::make(1000 + 2 * i, ClipSource::media(1 + i % 100), Rational::integer(i), Rational::integer(1));
             c.name = fmt::format("Shot {}", i);
             c.source_in = Rational::make(i % 250, 25);
@@ -93,8 +98,115 @@ const document::Document& big_document() {
         d.timeline.next_id = 300'000;
         d.active = 1;
         return d;
-    }();
+    }
+}
+
+const document::Document& big_document() {
+    static const document::Document doc = make_document(5000);
     return doc;
+}
+
+// 100,000 clips: 50,000 pairs.
+const document::Document& huge_document() {
+    static const document::Document doc = make_document(50'000);
+    return doc;
+}
+
+// OpenTimelineIO's own writer indents by four spaces a level; ours by two.
+std::string otio_layout(std::string_view ours) {
+    std::string out;
+    out.reserve(ours.size() * 2);
+    bool line_start = true;
+    for (char c : ours) {
+        if (line_start && c == ' ') {
+            out += "  ";
+            continue;
+        }
+        line_start = c == '\n';
+        out.push_back(c);
+    }
+    return out;
+}
+
+const std::string& huge_xmeml() {
+    static const std::string text = [] {
+        const auto& d = huge_document();
+        return interchange::xmeml::write_xmeml(d.timeline.media, d.timeline.sequences, 1)->text;
+    }();
+    return text;
+}
+
+const std::string& huge_otio() {
+    static const std::string text = [] {
+        const auto& d = huge_document();
+        return otio_layout(interchange::otio::write_otio(d.timeline.media, d.timeline.sequences, 1)->text);
+    }();
+    return text;
+}
+
+// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double status_mib(std::string_view key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+// Forgets the peak so far, so that the next one is the work's own (Linux: 5 to clear_refs).
+void reset_peak() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// range(0): 0 xmeml, 1 OpenTimelineIO; range(1): 0 the import, 1 the bare parse.
+void BM_Huge(benchmark::State& state) {
+    const bool otio = state.range(0) == 1;
+    const bool bare = state.range(1) == 1;
+    const std::string& text = otio ? huge_otio() : huge_xmeml();
+    reset_peak();
+    const double before = status_mib("VmRSS");
+    for (auto _ : state) {
+        if (bare) {
+            if (otio) {
+                benchmark::DoNotOptimize(json::parse(text));
+            } else {
+                pugi::xml_document doc;
+                benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+            }
+            continue;
+        }
+        document::Project project;
+        const auto limits = interchange::text::Limits::timelines();
+        auto read = otio ? interchange::otio::read_otio(project, text, 1920, 1080, limits)
+                         : interchange::xmeml::read_xmeml(project, text, limits);
+        if (!read) {
+            state.SkipWithError(to_string(read.error()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(project);
+    }
+    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+    // The memory the work took beyond the document and the text it started from.
+    state.counters["work_peak_MiB"] = status_mib("VmHWM") - before;
+    if (!otio && bare) {
+        // The nodes the node limit counts: all but text of white space only.
+        struct Counter : pugi::xml_tree_walker {
+            size_t nodes = 0;
+            bool for_each(pugi::xml_node& n) override {
+                nodes += n.type() != pugi::node_pcdata ||
+                         std::string_view(n.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
+                return true;
+            }
+        } counter;
+        pugi::xml_document doc;
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        doc.traverse(counter);
+        state.counters["nodes"] = static_cast<double>(counter.nodes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    peak_memory(state);
 }
 
 enum Format { Fcpxml, Xmeml, Otio, Edl };
@@ -203,6 +315,7 @@ void formats(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Write)->Apply(formats);
 BENCHMARK(BM_Read)->Apply(formats);
 BENCHMARK(BM_BareParse)->Apply(formats);
+BENCHMARK(BM_Huge)->ArgNames({"otio", "bare"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadSrt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitSrtLines)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 
+#include <fmt/format.h>
+
 #include "common/truncate.h"
+#include "document/frame_rate_text.h"
 #include "tavel_app/interchange/edl/edl_reader.h"
 #include "tavel_app/interchange/edl/edl_writer.h"
 #include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
@@ -62,7 +65,7 @@ std::expected<std::vector<std::string>, std::string> import_timeline(document::D
     auto kind = timeline::timeline_file_kind(path);
     if (!kind)
         return std::unexpected(std::string(not_a_timeline));
-    const text::Limits limits = text::Limits::standard();
+    const text::Limits limits = text::Limits::timelines();
     fs::path file = path;
     if (*kind == TimelineFormat::Fcpxml && is_folder(path))
         file = path / kBundleDocument;
@@ -70,13 +73,19 @@ std::expected<std::vector<std::string>, std::string> import_timeline(document::D
     if (!content)
         return std::unexpected(to_string(content.error()));
     if (*kind == TimelineFormat::Fcpxml || *kind == TimelineFormat::Xmeml) {
+        const bool xml_name = *kind == TimelineFormat::Xmeml;
         const bool xmeml = common::truncate_chars(*content, 4096).find("<xmeml") != std::string::npos;
         kind = xmeml ? TimelineFormat::Xmeml : TimelineFormat::Fcpxml;
+        // An XML file of neither kind (an effect or a clip saved on its own) holds no timeline.
+        if (!xmeml && xml_name && content->find("<fcpxml") == std::string::npos)
+            return std::unexpected(to_string(common::media_error::MediaError::parse("the file holds no timeline")));
     }
     document::VideoFormat active{1920, 1080, {25, 1}, false, {1, 1}};
+    bool from_active = false;
     for (const auto& s : *document.timeline.sequences) {
         if (s->id == document.active) {
             active = s->video;
+            from_active = true;
             break;
         }
     }
@@ -91,6 +100,15 @@ std::expected<std::vector<std::string>, std::string> import_timeline(document::D
     if (!read)
         return std::unexpected(to_string(read.error()));
     document.active = read->sequence_id;
+    if (*kind == TimelineFormat::Edl) {
+        // The list itself names no rate: say which one its timecodes were counted at.
+        read->notes.insert(read->notes.begin(),
+                           fmt::format("The edit decision list names no frame rate; its timecodes were read at {} frames a "
+                                       "second, {}.",
+                                       active.rate.denominator == 1 ? std::to_string(active.rate.numerator)
+                                                                    : document::frame_rate_text(active.rate),
+                                       from_active ? "the rate of the sequence that was open" : "the usual rate"));
+    }
     return std::move(read->notes);
 }
 

@@ -72,6 +72,31 @@ TEST_F(TimelineFiles, ExportWritesTheFormatAndReadsBack) {
     EXPECT_FALSE(fs::exists(dir_ / "x.edl"));
 }
 
+// No format holds a time before the sequence's start: such a clip is left out and named, and no
+// writer puts a negative time in its file (an xmeml marker's out of -1 means it has none).
+TEST_F(TimelineFiles, ClipsBeforeTheStartAreNamedNotWrittenNegative) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.clips.make_writable().front().make_writable().start = sec(-3);
+    const std::pair<TimelineFormat, const char*> formats[] = {
+        {TimelineFormat::Fcpxml, "early.fcpxml"}, {TimelineFormat::Xmeml, "early.xml"},
+        {TimelineFormat::Otio, "early.otio"}, {TimelineFormat::Edl, "early.edl"}};
+    for (const auto& [format, name] : formats) {
+        auto notes = export_timeline(doc, format, dir_ / name);
+        ASSERT_TRUE(notes) << name << ": " << notes.error();
+        if (format != TimelineFormat::Edl)  // the EDL keeps video track 1 only
+            EXPECT_NE(std::find(notes->begin(), notes->end(), "Insert lies before the sequence's start; it was left out."),
+                      notes->end())
+                << name;
+        std::ifstream in(dir_ / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const char* negative : {"offset=\"-", "start=\"-", "<start>-", "<end>-", "<in>-", "value\": -", " -0"})
+            EXPECT_EQ(text.find(negative), std::string::npos)
+                << name << " holds " << negative << ": " << text.substr(text.find(negative) - std::min<size_t>(text.find(negative), 120), 200);
+    }
+}
+
 TEST_F(TimelineFiles, BundlesAreFoldersBothWays) {
     const document::Document doc = fixture_document();
     fs::path bundle = dir_ / "Project.fcpxmld";
@@ -113,7 +138,9 @@ TEST_F(TimelineFiles, ImportRecognisesAndRefuses) {
     EXPECT_TRUE(xmeml_in_fcpxml) << xmeml_in_fcpxml.error();
     auto late = import_timeline(doc, put("c.xml", "<x>" + padding + "<xmeml/></x>"));
     ASSERT_FALSE(late);
-    EXPECT_EQ(late.error(), "could not parse: not an FCPXML document");
+    EXPECT_EQ(late.error(), "could not parse: the file holds no timeline");
+    // An .xml file of neither kind, such as an effect saved on its own, holds no timeline.
+    EXPECT_EQ(import_timeline(doc, put("f.xml", "<filter><effect/></filter>")).error(), "could not parse: the file holds no timeline");
     EXPECT_EQ(import_timeline(doc, put("d.fcpxml", "<FCPXML/>")).error(), "could not parse: not an FCPXML document");
     EXPECT_EQ(import_timeline(doc, put("e.fcpxml", "<fcpxml>")).error().substr(0, 17), "could not parse: ");
 
@@ -165,16 +192,18 @@ TEST_F(TimelineFiles, HostileInput) {
     ASSERT_TRUE(import_timeline(doc, put("external.xml", external)));
     EXPECT_EQ(doc.timeline.sequences->back()->name, "&s;");
 
+    // The timeline limits: room for this program's own export of max_clips clips, and no more.
     std::string nodes = "<fcpxml>";
-    for (int i = 0; i < 2'000'000; ++i)
+    for (int i = 0; i < 10'000'000; ++i)
         nodes += "<a/>";
     nodes += "</fcpxml>";
-    EXPECT_EQ(import_timeline(doc, put("nodes.fcpxml", nodes)).error(), "could not parse: the XML has more than 2000000 nodes");
+    EXPECT_EQ(import_timeline(doc, put("nodes.fcpxml", nodes)).error(), "could not parse: the XML has more than 10000000 nodes");
 
     const fs::path big = dir_ / "big.otio";
     std::ofstream(big).put('{');
-    fs::resize_file(big, 67'108'865);
-    EXPECT_EQ(import_timeline(doc, big).error(), "over a limit: 67108865 bytes is more than 67108864");
+    fs::resize_file(big, 536'870'913);
+    EXPECT_EQ(import_timeline(doc, big).error(), "over a limit: 536870913 bytes is more than 536870912");
+    fs::remove(big);
 
     const fs::path fifo = dir_ / "pipe.edl";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -26,12 +26,34 @@ std::vector<std::string_view> shown_lines(std::string_view text) {
     return lines;
 }
 
+// Only what the SubRip reader takes for markup is escaped: a "<" that opens one of its tags and an
+// "&" that opens one of its four entities; any other "<" or "&" is written as it is.
+std::string escape_subrip_markup(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        const std::string_view rest = line.substr(i);
+        if (line[i] == '<' && subrip_tag_at(line, i) > 0)
+            out += "&lt;";
+        else if (line[i] == '&' && (rest.starts_with("&lt;") || rest.starts_with("&gt;") || rest.starts_with("&amp;") ||
+                                    rest.starts_with("&nbsp;")))
+            out += "&amp;";
+        // A no-break space alone would make a blank line, which ends a cue.
+        else if (rest.starts_with("\xC2\xA0"))
+            out += "&nbsp;", ++i;
+        else
+            out.push_back(line[i]);
+    }
+    return out;
+}
+
 std::string cue_body(const Caption& caption, CaptionFileKind kind) {
     const bool has_speaker = caption.speaker && !caption.speaker->empty();
     std::string body;
     if (kind == CaptionFileKind::SubRip) {
         std::string base = has_speaker ? fmt::format("{}: {}", *caption.speaker, caption.text) : caption.text;
-        for (std::string_view line : shown_lines(base)) {
+        const std::string escaped = escape_subrip_markup(base);
+        for (std::string_view line : shown_lines(escaped)) {
             if (!body.empty())
                 body.push_back('\n');
             body += line;

@@ -27,8 +27,12 @@ CaptionFileKind caption_file_kind(const std::filesystem::path& path);
 // it does not read or lies beyond 100 hours.
 std::optional<Rational> parse_caption_time(std::string_view text);
 
-// One cue line without its tags ("<i>", "<v Ann>"), override blocks ("{\an8}") and the four
-// entities a caption writer puts in.
+// The length of the SubRip tag at a position of a line ("<i>", "</B>", "<font color=...>"), 0
+// where none starts: only these are markup, any other "<" is text.
+size_t subrip_tag_at(std::string_view line, size_t at);
+
+// One SubRip cue line without its tags, override blocks ("{\an8}") and the four entities a
+// caption writer puts in.
 std::string clean_caption_text(std::string_view line);
 
 // The SubRip reader and the WebVTT reader. Cues that do not read are skipped; Parse "no captions

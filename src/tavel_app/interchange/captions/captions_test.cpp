@@ -8,6 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "json/json.h"
+#include "tavel_app/interchange/timeline/test_fixture.h"
+
+namespace document {
+// Readable failures: the times, the text and the speaker.
+inline void PrintTo(const Caption& c, std::ostream* os) {
+    *os << c.start.to_text() << "-" << c.end.to_text() << " \"" << c.text << "\"" << (c.speaker ? " " + *c.speaker : "");
+}
+}  // namespace document
 
 namespace tavel_app::interchange::captions {
 namespace {
@@ -45,7 +53,12 @@ TEST(CleanCaptionText, TagsOverridesAndEntities) {
         {"<b>bold</b> and <i>it</i>", "bold and it"},
         {"{\\an8}top", "top"},
         {"{kept}", "{kept}"},
-        {"a <unclosed", "a "},
+        // Only SubRip's own tags are markup.
+        {"I <3 you", "I <3 you"},
+        {"<FONT color=\"red\">x</Font><U>y</u>", "xy"},
+        {"<v Ann>hi</v> <c.x>", "<v Ann>hi</v> <c.x>"},
+        {"a <unclosed", "a <unclosed"},
+        {"<font", "<font"},
         {"{\\unclosed", ""},
         {"&amp;lt;", "&lt;"},
         {"&lt;b&gt;", "<b>"},
@@ -83,11 +96,27 @@ TEST(ReadWebVtt, SpeakersSettingsAndSkippedBlocks) {
         "00:03.000 --> 00:04.000\n<v.loud Bob>Yo\n\n \n\n00:05.000 --> 00:06.000\n<v.loud>Hey\n\n",
         kLimits);
     ASSERT_TRUE(read);
-    EXPECT_EQ(*read, (std::vector{cue(1000, 2000, "Hi", "Ann"), cue(3000, 4000, "Yo", "Bob"), cue(5000, 6000, "Hey")}));
+    // A block whose second line is a timing line is a cue, whatever its first line says.
+    EXPECT_EQ(*read, (std::vector{cue(0, 1000, ""), cue(1000, 2000, "Hi", "Ann"), cue(3000, 4000, "Yo", "Bob"),
+                                  cue(5000, 6000, "Hey")}));
 
-    auto glued = read_webvtt("WEBVTT\n00:00.000 --> 00:01.000\nlost\n\n00:01.000 --> 00:02.000\nkept", kLimits);
+    // A cue right under the signature line, cues without a blank line between them, a timing line
+    // after text ending its cue, a tag across two lines, every character reference, NUL.
+    auto glued = read_webvtt(std::string("WEBVTT\n00:00.000 --> 00:01.000\nfirst\n00:01.000 --> 00:02.000\nsecond <c\nx>line\n"
+                             "next --> 00:03.000\n\n00:03.000 --> 00:04.000\n&lrm;&quot;&#32;&amp&notit;\n\n"
+                             "00:04.000 --> 00:05.000\n") + std::string("a\0b", 3),
+                             kLimits);
     ASSERT_TRUE(glued);
-    EXPECT_EQ(*glued, (std::vector{cue(1000, 2000, "kept")}));
+    EXPECT_EQ(*glued, (std::vector{cue(0, 1000, "first"), cue(1000, 2000, "second line"),
+                                   cue(3000, 4000, "\xE2\x80\x8E\" &\xC2\xACit;"), cue(4000, 5000, "a\xEF\xBF\xBD" "b")}));
+
+    // Malformed times refuse their cue only; SubRip's comma and a short hour field are no WebVTT.
+    auto times = read_webvtt("WEBVTT\n\n0:00:00.000 --> 00:00:01.000\nshort hours\n\n00:00:00,000 --> 00:00:01.000\ncomma\n\n"
+                             "00:0:00.000 --> 00:00:01.000\nx\n\n00:00.0000 --> 00:01.000\nx\n\n00:00.000 -> 00:01.000\nx\n\n"
+                             "\v00:00.000 --> 00:01.000\nx\n\n00:60.000 --> 00:61.000\nx\n\n\t00:02.000\f-->  00:03.000 align:end\nkept",
+                             kLimits);
+    ASSERT_TRUE(times);
+    EXPECT_EQ(*times, (std::vector{cue(0, 1000, "short hours"), cue(2000, 3000, "kept")}));
 
     for (const char* not_vtt : {" WEBVTT\n\n00:00.000 --> 00:01.000\nx", "webvtt\n\n00:00.000 --> 00:01.000\nx", "\n \n"}) {
         auto bad = read_webvtt(not_vtt, kLimits);
@@ -109,7 +138,10 @@ TEST(CaptionReaders, Limits) {
     auto too_many = parse_cues(many, kLimits);
     ASSERT_FALSE(too_many);
     EXPECT_EQ(to_string(too_many.error()), "over a limit: too many captions");
-    auto too_many_vtt = read_webvtt("WEBVTT\n\n" + many, kLimits);
+    std::string many_vtt;
+    for (int i = 0; i < 100'001; ++i)
+        many_vtt += "00:00:01.000 --> 00:00:02.000\nx\n\n";
+    auto too_many_vtt = read_webvtt("WEBVTT\n\n" + many_vtt, kLimits);
     ASSERT_FALSE(too_many_vtt);
     EXPECT_EQ(to_string(too_many_vtt.error()), "over a limit: too many captions");
 
@@ -149,13 +181,13 @@ TEST(CaptionFileText, GoldenFiles) {
 
     std::vector<Caption> odd = {cue(0, 1000, "a <b> &\r\n\n  \nc", "R&D"), cue(0, 0, " \n")};
     EXPECT_EQ(caption_file_text(odd, CaptionFileKind::SubRip),
-              "1\n00:00:00,000 --> 00:00:01,000\nR&D: a <b> &\nc\n\n2\n00:00:00,000 --> 00:00:00,000\n\n\n");
+              "1\n00:00:00,000 --> 00:00:01,000\nR&D: a &lt;b> &\nc\n\n2\n00:00:00,000 --> 00:00:00,000\n\n\n");
     EXPECT_EQ(caption_file_text(odd, CaptionFileKind::WebVtt),
               "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n<v R&amp;D>a &lt;b&gt; &amp;\nc\n\n"
               "00:00:00.000 --> 00:00:00.000\n\n\n");
 }
 
-class CaptionFiles : public testing::Test {
+class CaptionFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::path(ZVP_TEST_OUTPUT) / "caption_files";
@@ -167,13 +199,13 @@ class CaptionFiles : public testing::Test {
 
 TEST_F(CaptionFiles, WriteAndReadBack) {
     std::vector<Caption> captions = {cue(1000, 2500, "Hello <there> & you"), cue(3000, 4001, "Two\nlines", "Ann & Co"),
-                                     cue(4500, 5000, "")};
+                                     cue(4500, 5000, ""), cue(5000, 6000, "<i>as typed</i> &lt; I <3 you")};
     for (const char* name : {"a.srt", "a.VTT"}) {
         ASSERT_TRUE(export_captions(captions, dir_ / name));
         auto read = import_captions(dir_ / name);
         ASSERT_TRUE(read) << read.error();
-        ASSERT_EQ(read->size(), 3u);
-        for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(read->size(), captions.size());
+        for (size_t i = 0; i < captions.size(); ++i) {
             EXPECT_EQ((*read)[i].start, captions[i].start);
             EXPECT_EQ((*read)[i].end, captions[i].end);
         }
@@ -183,8 +215,10 @@ TEST_F(CaptionFiles, WriteAndReadBack) {
             EXPECT_EQ((*read)[1].speaker, "Ann &amp; Co");
             EXPECT_EQ((*read)[1].text, "Two\nlines");
         } else {
+            EXPECT_EQ((*read)[0].text, "Hello <there> & you");
             EXPECT_EQ((*read)[1].text, "Ann & Co: Two\nlines");
         }
+        EXPECT_EQ((*read)[3].text, captions[3].text) << name;
     }
     auto missing = import_captions(dir_ / "none.srt");
     ASSERT_FALSE(missing);
@@ -215,11 +249,9 @@ TEST_F(CaptionFiles, FfprobeSeesTheSameCues) {
 }
 
 // The web platform's cue-parsing cases, read by our WebVTT reader: each cue's text is the text
-// nodes of its expected tree, except where our rules differ from the W3C parser's.
-TEST(WebVttConformance, CueTextMatchesTheW3CTreesWhereTheRulesAgree) {
-    const fs::path folder =
-        (fs::canonical(fs::path(ZVP_TESTDATA).parent_path()) / "../../../../../shared/testdata/interchange/webvtt/wpt-cue-parsing")
-            .lexically_normal();
+// nodes of its expected tree.
+TEST(WebVttConformance, CueTextMatchesTheW3CTrees) {
+    const fs::path folder = interchange::testing::shared_interchange() / "webvtt/wpt-cue-parsing";
     ASSERT_TRUE(fs::exists(folder)) << "the shared test files are missing: " << folder;
     size_t agreed = 0;
     std::vector<std::string> differences;
@@ -265,18 +297,8 @@ TEST(WebVttConformance, CueTextMatchesTheW3CTreesWhereTheRulesAgree) {
                 differences.push_back(std::string(name) + " " + std::to_string(i));
         }
     }
-    // Where the rules differ. The W3C parser decodes every HTML character reference, with or
-    // without its semicolon and in any case ("&amp", "&AMP;", "&quot;", "&copy;", "&#32;",
-    // "&lrm;"); ours decodes the four a caption writer puts in, as written. It also replaces NUL
-    // by U+FFFD and lets a tag run across a line break ("<c></\nc>x"); ours keeps NUL and ends
-    // every tag with its line.
-    const std::vector<std::string> known = {
-        "entities 1",  "entities 3",  "entities 6",  "entities 7",  "entities 8",  "entities 10",
-        "entities 16", "entities 17", "entities 19", "entities 20", "entities 21", "entities 22",
-        "entities 23", "entities 24", "tags 9",      "text 2",
-    };
-    EXPECT_EQ(agreed, 25u + 28u + 5u + 9u - known.size());
-    EXPECT_EQ(differences, known);
+    EXPECT_EQ(agreed, 25u + 28u + 5u + 9u);
+    EXPECT_EQ(differences, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -38,7 +38,21 @@ struct Entry {
     int64_t length = 0;
     int64_t source_in = 0, source_out = 0, record_in = 0, record_out = 0;
     std::optional<double> speed;
+    // The frames a second of the event's own M2 line.
+    std::optional<double> m2;
+    std::vector<size_t> extra_audio;
+    bool named_by_to = false;
 };
+
+// A timecode of an event line; a sign is no timecode.
+std::optional<int64_t> event_timecode(std::string_view text, FrameRate rate, bool drop) {
+    if (text.starts_with('-') || text.starts_with('+'))
+        return std::nullopt;
+    auto frame = document::time::parse_timecode(text, rate, drop);
+    if (!frame || *frame < 0)
+        return std::nullopt;
+    return *frame;
+}
 
 struct Locator {
     int64_t frame;
@@ -77,7 +91,6 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
         return std::unexpected(ok.error());
     std::string title = "EDL";
     bool drop = false;
-    std::unordered_map<std::string, double> m2;
     std::vector<Entry> entries;
     std::vector<Locator> locators;
     std::vector<std::string> timecode_notes;
@@ -96,17 +109,45 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
         } else if (upper.starts_with("FCM:")) {
             drop = upper.find("DROP") != std::string::npos && upper.find("NON") == std::string::npos;
         } else if (upper.starts_with("M2")) {
+            // A speed line belongs to the event just before it.
             auto tokens = text::split_white_space(line);
-            if (tokens.size() >= 3) {
+            if (tokens.size() >= 3 && !entries.empty()) {
                 if (auto speed = timeline::read_finite_double(tokens[2]))
-                    m2[std::string(tokens[1])] = *speed;
+                    entries.back().m2 = *speed;
+            }
+        } else if (upper.starts_with("AUD") && !entries.empty()) {
+            auto tokens = text::split_white_space(line);
+            for (size_t i = 1; i < tokens.size(); ++i) {
+                auto channel = timeline::read_unsigned32(tokens[i]);
+                if (channel && *channel >= 1 && *channel <= 64)
+                    entries.back().extra_audio.push_back(*channel);
             }
         } else if (line.starts_with('*')) {
             const std::string_view comment = text::trim(line.substr(1));
-            if (!entries.empty() && starts_with_ci(comment, "FROM CLIP NAME:")) {
-                entries.back().clip_name = common::truncate_chars(text::trim(comment.substr(15)), 400);
+            auto after = [&](std::string_view prefix) { return text::trim(comment.substr(prefix.size())); };
+            // A dissolve or wipe event's line is its incoming clip: the TO comment names it, and its
+            // FROM comment names the outgoing clip of the line before.
+            const bool transition_line = !entries.empty() && !entries.back().edit.empty() && entries.back().edit != "C";
+            Entry* from = entries.empty() ? nullptr : &entries.back();
+            if (transition_line && entries.size() >= 2 && entries[entries.size() - 2].number == entries.back().number)
+                from = &entries[entries.size() - 2];
+            Entry* to = transition_line ? &entries.back() : nullptr;
+            if (starts_with_ci(comment, "FROM CLIP NAME:")) {
+                if (from && !from->named_by_to)
+                    from->clip_name = common::truncate_chars(after("FROM CLIP NAME:"), 400);
+            } else if (starts_with_ci(comment, "TO CLIP NAME:")) {
+                if (to) {
+                    to->clip_name = common::truncate_chars(after("TO CLIP NAME:"), 400);
+                    to->named_by_to = true;
+                }
+            } else if (starts_with_ci(comment, "FROM CLIP:") || starts_with_ci(comment, "FROM FILE:")) {
+                if (from)
+                    from->source_file = common::truncate_chars(after("FROM FILE:"), 4096);
+            } else if (starts_with_ci(comment, "TO CLIP:") || starts_with_ci(comment, "TO FILE:")) {
+                if (to)
+                    to->source_file = common::truncate_chars(after("TO FILE:"), 4096);
             } else if (!entries.empty() && starts_with_ci(comment, "SOURCE FILE:")) {
-                entries.back().source_file = common::truncate_chars(text::trim(comment.substr(12)), 4096);
+                entries.back().source_file = common::truncate_chars(after("SOURCE FILE:"), 4096);
             } else if (starts_with_ci(comment, "LOC:")) {
                 auto tokens = text::split_white_space(comment.substr(4));
                 if (!tokens.empty()) {
@@ -137,7 +178,7 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
             int64_t* fields[] = {&entry.source_in, &entry.source_out, &entry.record_in, &entry.record_out};
             bool read = true;
             for (size_t i = 0; i < 4 && read; ++i) {
-                auto frame = document::time::parse_timecode(tokens[first_timecode + i], rate, drop);
+                auto frame = event_timecode(tokens[first_timecode + i], rate, drop);
                 if (frame)
                     *fields[i] = *frame;
                 else
@@ -158,9 +199,18 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
 
     const double fps = rate.denominator == 0 ? 0.0 : rate.fps();
     for (Entry& e : entries) {
-        if (auto found = m2.find(e.reel); !m2.empty() && found != m2.end()) {
-            if (fps > 0 && std::isfinite(found->second) && found->second != 0)
-                e.speed = found->second / fps;
+        const bool lengths = e.record_in < e.record_out && e.source_in < e.source_out;
+        const double by_lengths = lengths ? static_cast<double>(e.source_out - e.source_in) /
+                                                static_cast<double>(e.record_out - e.record_in)
+                                          : 0.0;
+        if (e.m2) {
+            if (fps > 0 && std::isfinite(*e.m2) && *e.m2 != 0) {
+                e.speed = *e.m2 / fps;
+                // The speed column holds a tenth of a frame a second; where the event's own
+                // lengths agree with it that closely, they give the speed exactly.
+                if (lengths && std::fabs(std::fabs(*e.speed) - by_lengths) <= 0.05 / fps + 1e-9)
+                    e.speed = std::copysign(by_lengths, *e.speed);
+            }
         } else if (e.record_in < e.record_out && e.source_in < e.source_out &&
                    e.source_out - e.source_in != e.record_out - e.record_in) {
             e.speed = static_cast<double>(e.source_out - e.source_in) / static_cast<double>(e.record_out - e.record_in);
@@ -204,6 +254,7 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
                 audio.push_back(1);
             }
         }
+        audio.insert(audio.end(), e.extra_audio.begin(), e.extra_audio.end());
         std::sort(audio.begin(), audio.end());
         audio.erase(std::unique(audio.begin(), audio.end()), audio.end());
 
@@ -222,7 +273,10 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
                                Rational::sub_approx(time_of(e.record_out - origin), start_time));
         clip.name = e.clip_name ? *e.clip_name : e.reel;
         clip.source_in = time_of(e.source_in);
-        if (e.speed) {
+        if (e.m2 && *e.m2 == 0) {
+            // A speed of 0 frames a second holds the source's first frame.
+            clip.time_remap = document::Param::constant(document::ParamValue::number(clip.source_in.to_seconds()));
+        } else if (e.speed) {
             clip.speed.ratio = std::clamp(std::fabs(*e.speed), 0.01, 1000.0);
             clip.speed.reverse = *e.speed < 0;
             clip.speed.keep_pitch = false;

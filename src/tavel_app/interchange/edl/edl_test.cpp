@@ -65,21 +65,23 @@ TEST(WriteEdl, EventsReelsAndNames) {
         "FCM: NON-DROP FRAME",
         "",
         "001  MYCLIP01 V     D    025 00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00",
-        "* FROM CLIP NAME: my clip-01.mov",
+        "* TO CLIP NAME: my clip-01.mov",
         "* SOURCE FILE: /m/my clip.mov",
         "",
         "002  MYCLIP01 V     C        00:00:02:00 00:00:02:00 00:00:02:00 00:00:02:00",
         "002  AX       V     D    012 00:00:01:00 00:00:03:00 00:00:02:00 00:00:04:00",
         "M2   AX       -25.0                00:00:01:00",
-        "* FROM CLIP NAME: \xC3\xA9--",
+        "* FROM CLIP NAME: my clip-01.mov",
+        "* TO CLIP NAME: \xC3\xA9--",
         "* SOURCE FILE: /m/e.mov",
         "",
         "003  BL       V     C        00:00:00:00 00:00:01:00 00:00:04:00 00:00:05:00",
         "",
         "004  BL       V     C        00:00:00:00 00:00:01:00 00:00:05:00 00:00:06:00",
         "",
-        "005  MYCLIP01 V     C        00:00:00:00 00:00:01:00 00:00:06:00 00:00:07:00",
-        "* FROM CLIP NAME: my clip-01.mov",
+        "005  BL       V     C        00:00:01:00 00:00:01:00 00:00:06:00 00:00:06:00",
+        "005  MYCLIP01 V     W001 025 00:00:00:00 00:00:01:00 00:00:06:00 00:00:07:00",
+        "* TO CLIP NAME: my clip-01.mov",
         "* SOURCE FILE: /m/my clip.mov",
         "",
     }));
@@ -155,23 +157,44 @@ TEST(ReadEdl, Events) {
          "004  D        V     D    010 00:00:00:00 00:00:02:00 00:00:02:00\n",
          {"V1 A 0+2 <A>", "V1 B 2+2 <B>", "V1 ~ cross_dissolve@2 1 start", "V1 ~ wipe@2 2/5 start", "V2 C 2+2 <C>"},
          {"Event 3 uses a wipe pattern; it became a plain wipe."}},
+        // An M2 line retimes the event just before it, not every event of its reel; 0 holds a frame.
         {"speeds",
-         "M2   FAST     050.0                00:00:00:00\n"
          "001  FAST     V     C        00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00\n"
-         "M2   BACK     -25.0                00:00:00:00\n"
+         "M2   FAST     050.0                00:00:00:00\n"
          "002  BACK     V     C        00:00:00:00 00:00:02:00 00:00:02:00 00:00:04:00\n"
-         "003  LONG     V     C        00:00:00:00 00:00:04:00 00:00:04:00 00:00:06:00\n",
-         {"V1 FAST 0+2 x2 <FAST>", "V1 BACK 2+2 rev <BACK>", "V1 LONG 4+2 x2 <LONG>"}},
+         "M2   BACK     -25.0                00:00:00:00\n"
+         "003  LONG     V     C        00:00:00:00 00:00:04:00 00:00:04:00 00:00:06:00\n"
+         "004  FAST     V     C        00:00:10:00 00:00:11:00 00:00:06:00 00:00:07:00\n"
+         "005  HOLD     V     C        00:00:01:00 00:00:01:01 00:00:07:00 00:00:07:17\n"
+         "M2   HOLD     000.0                00:00:01:00\n",
+         {"V1 FAST 0+2 x2 <FAST>", "V1 BACK 2+2 rev <BACK>", "V1 LONG 4+2 x2 <LONG>", "V1 FAST 6+1 in 10 <FAST>",
+          "V1 HOLD 7+17/25 in 1 hold <HOLD>"}},
+        // A transition's line is its incoming clip, which the TO comment names; FROM CLIP and AUD.
+        {"transition names, paths and extra channels",
+         "001  TST      V     C        01:00:04:05 01:00:04:14 01:00:00:00 01:00:00:09\n"
+         "* FROM CLIP NAME:  clip_A\n"
+         "* FROM CLIP: /m/a.mov\n"
+         "002  TST      V     C        01:00:04:14 01:00:04:14 01:00:00:09 01:00:00:09\n"
+         "002  TST      V     D    010 01:00:08:08 01:00:08:18 01:00:00:09 01:00:00:19\n"
+         "* FROM CLIP NAME:  clip_A\n"
+         "* TO CLIP NAME:  clip_B\n"
+         "* TO FILE: /m/b.mov\n"
+         "003  AX       AA    C        00:00:00:00 00:00:01:00 01:00:00:19 01:00:01:19\n"
+         "AUD  3\n",
+         {"V1 clip_A 0+9/25 in 18021/5 <clip_A>", "V1 clip_B 9/25+2/5 in 90208/25 <clip_B>", "V1 ~ cross_dissolve@9/25 2/5 start",
+          "A1 AX 19/25+1 <AX>", "A2 AX 19/25+1 <AX>", "A3 AX 19/25+1 <AX>"}},
         {"timecodes and comments",
          "* FROM CLIP NAME: before any event\n"
          "title: lower case is no title\n"
          "001  A        V     C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:00\n"
          "002  B        V     C        00:00:00:99 00:00:01:00 00:00:01:00 00:00:02:00\n"
+         "003  B        V     C        -00:00:00:01 00:00:01:00 00:00:00:00 00:00:01:00\n"
          "* FROM CLIP NAME: named\n"
          "FCM: DROP FRAME\n"
          "* LOC: 00:00:00:10 RED first marker\n* LOC: bad RED x\n",
          {"V1 named 0+1 <named>", "M first marker@2/5"},
-         {"Event 2 has a timecode that could not be read and was left out."}},
+         {"Event 2 has a timecode that could not be read and was left out.",
+          "Event 3 has a timecode that could not be read and was left out."}},
     };
     for (const ReadCase& c : cases) {
         document::Project project;
@@ -179,6 +202,11 @@ TEST(ReadEdl, Events) {
         ASSERT_TRUE(read) << c.name << ": " << to_string(read.error());
         EXPECT_EQ(describe(project, last_sequence(project)), c.expected) << c.name;
         EXPECT_EQ(read->notes, c.notes) << c.name;
+        if (std::string_view(c.name).starts_with("transition names")) {
+            ASSERT_GE(project.media->size(), 2u);
+            EXPECT_EQ(project.media->at(0)->path, "/m/a.mov");
+            EXPECT_EQ(project.media->at(1)->path, "/m/b.mov");
+        }
     }
     document::Project project;
     auto read = read_edl(project, "TITLE: T\n001  AX       V     C        01:00:00:00 01:00:02:00 00:00:10:00 00:00:12:00\n* SOURCE FILE: media/a.mov\n* LOC: 00:00:09:00 W x\n",
@@ -212,8 +240,8 @@ TEST(ReadEdl, Errors) {
 }
 
 // Ours -> EDL -> ours: the events of video track 1 and audio tracks 1 to 4 come back with their
-// times, reels' files and dissolves; a dissolve's outgoing line adds nothing. An M2 line gives its
-// speed to every event of its reel, so the other clips of that file come back at that speed too.
+// times, reels' files and dissolves; a dissolve's outgoing line adds nothing, and a speed line
+// retimes its own event only. A wipe comes back a wipe; a clip before timecode zero is named.
 TEST(EdlRoundTrip, FixtureSequence) {
     document::Document doc = fixture_document();
     auto w = write(doc);
@@ -221,10 +249,25 @@ TEST(EdlRoundTrip, FixtureSequence) {
     ASSERT_TRUE(read) << to_string(read.error());
     EXPECT_TRUE(read->notes.empty());
     EXPECT_EQ(describe(doc.timeline, last_sequence(doc.timeline)),
-              (Lines{"V1 interview.mov 0+5 in 1 x2 <interview.mov>", "V1 interview.mov 5+5 in 20 x2 <interview.mov>",
-                     "V1 ~ cross_dissolve@5 1 start", "A1 interview.mov 0+5 in 1 x2 <interview.mov>",
+              (Lines{"V1 interview.mov 0+5 in 1 <interview.mov>", "V1 interview.mov 5+5 in 20 x2 <interview.mov>",
+                     "V1 ~ cross_dissolve@5 1 start", "A1 interview.mov 0+5 in 1 <interview.mov>",
                      "A2 music.wav 3+6 in 2 <music.wav>", "M Intro <here>@1", "M Beat@6"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+
+    document::Document wiped = fixture_document();
+    Sequence& s = wiped.timeline.sequences.make_writable().front().make_writable();
+    Track& v1 = s.video_tracks.make_writable().front().make_writable();
+    v1.transitions.make_writable().front().make_writable().kind = TransitionKind::of(TransitionKind::Code::wipe);
+    Track& a2 = s.audio_tracks.make_writable().back().make_writable();
+    a2.clips.make_writable().front().make_writable().start = sec(-3);
+    auto again = write(wiped);
+    EXPECT_EQ(again.notes.back(), "Music lies before timecode 00:00:00:00; it was left out.");
+    EXPECT_EQ(again.text.find("-0"), std::string::npos) << again.text;
+    auto back = read_edl(wiped.timeline, again.text, {25, 1}, 1920, 1080, kLimits);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->notes, Lines{"Event 3 uses a wipe pattern; it became a plain wipe."});
+    const Lines lines = describe(wiped.timeline, last_sequence(wiped.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 ~ wipe@5 1 start"), lines.end());
 }
 
 }  // namespace

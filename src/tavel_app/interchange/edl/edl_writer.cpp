@@ -1,5 +1,6 @@
 #include "tavel_app/interchange/edl/edl_writer.h"
 
+#include <unordered_set>
 #include <fmt/format.h>
 
 #include "tavel_app/interchange/timeline/lookup.h"
@@ -98,6 +99,7 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
         notes.emplace_back("Only audio tracks 1 to 4 fit in an EDL; the others were left out.");
 
     std::vector<EdlEvent> events;
+    std::unordered_set<const Clip*> wiped;
     if (!seq.video_tracks->empty()) {
         const auto& track = *seq.video_tracks->front();
         for (const auto& clip : *track.clips) {
@@ -106,8 +108,11 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
             EdlEvent event{std::nullopt, "V", &clip.get()};
             for (const auto& t : *track.transitions) {
                 using C = TransitionKind::Code;
-                if (t->at == clip->start && (t->kind.code == C::cross_dissolve || t->kind.code == C::dip_to_black)) {
+                if (t->at == clip->start && (t->kind.code == C::cross_dissolve || t->kind.code == C::dip_to_black ||
+                                             t->kind.code == C::wipe)) {
                     event.dissolve = t->duration;
+                    if (t->kind.code == C::wipe)
+                        wiped.insert(&clip.get());
                     break;
                 }
             }
@@ -123,6 +128,13 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
     }
     export_::edl::sort_edl_events(events);
 
+    auto name_of = [&](const Clip& clip) {
+        if (const auto* source = clip.source.as_media()) {
+            if (const MediaItem* item = timeline::find_media(media, source->media))
+                return item->name;
+        }
+        return clip.name;
+    };
     std::string out = fmt::format("TITLE: {}\nFCM: {}\n\n", title_of(seq.name), drop ? "DROP FRAME" : "NON-DROP FRAME");
     const Clip* earlier_video = nullptr;
     size_t counter = 0;
@@ -154,16 +166,28 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
         const int64_t record_in = add_frames(seq.start_frame, frames(clip.start));
         const int64_t record_out = add_frames(seq.start_frame, frames(clip.end()));
         const bool video = event.label == "V";
+        std::string names;
+        if (source_in < 0 || record_in < 0) {
+            // Timecode has no sign: such an event would be read back somewhere else or not at all.
+            notes.push_back(fmt::format("{} lies before timecode 00:00:00:00; it was left out.", clip.name));
+            --counter;
+            continue;
+        }
         if (video && event.dissolve) {
             if (earlier_video) {
-                const int64_t earlier_out =
-                    frames(Rational::add_approx(earlier_video->source_in, earlier_video->source_length()));
+                const int64_t earlier_out = std::max<int64_t>(
+                    0, frames(Rational::add_approx(earlier_video->source_in, earlier_video->source_length())));
                 out += fmt::format("{:03}  {:<8} {:<5} C        {} {} {} {}\n", number,
                                    reel_of(media, *earlier_video, true), "V", tc(earlier_out), tc(earlier_out),
                                    tc(record_in), tc(record_in));
             }
-            out += fmt::format("{:03}  {:<8} V     D    {:03} {} {} {} {}\n", number, reel, frames(*event.dissolve),
-                               tc(source_in), tc(source_out), tc(record_in), tc(record_out));
+            out += fmt::format("{:03}  {:<8} V     {:<4} {:03} {} {} {} {}\n", number, reel, wiped.contains(&clip) ? "W001" : "D",
+                               frames(*event.dissolve), tc(source_in), tc(source_out), tc(record_in), tc(record_out));
+            // The transition's line is the incoming clip: the TO comment names it, FROM the outgoing one.
+            if (earlier_video && earlier_video->source.as_media())
+                names += fmt::format("* FROM CLIP NAME: {}\n", one_line(name_of(*earlier_video)));
+            if (reel != "BL")
+                names += fmt::format("* TO CLIP NAME: {}\n", one_line(clip_name));
         } else {
             out += fmt::format("{:03}  {:<8} {:<5} C        {} {} {} {}\n", number, reel, event.label, tc(source_in),
                                tc(source_out), tc(record_in), tc(record_out));
@@ -172,8 +196,9 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
             const double speed = clip.speed.ratio * rate.fps() * (clip.speed.reverse ? -1 : 1);
             out += fmt::format("M2   {:<8} {:05.1f}                {}\n", reel, speed, tc(source_in));
         }
-        if (reel != "BL")
-            out += fmt::format("* FROM CLIP NAME: {}\n", one_line(clip_name));
+        if (reel != "BL" && !(video && event.dissolve))
+            names = fmt::format("* FROM CLIP NAME: {}\n", one_line(clip_name));
+        out += names;
         if (source_file)
             out += fmt::format("* SOURCE FILE: {}\n", one_line(*source_file));
         out += "\n";

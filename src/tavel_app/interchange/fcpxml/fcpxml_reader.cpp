@@ -45,6 +45,8 @@ struct AssetEntry {
 
 struct FormatEntry {
     std::optional<FrameRate> rate;
+    // A frameDuration was written but gives no usable rate.
+    bool rate_unreadable = false;
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -58,7 +60,49 @@ struct State {
     std::unordered_map<std::string, FormatEntry> formats;
     std::vector<std::string> notes;
     uint64_t clips = 0;
+    // The sequence's timecode start, which a transition's own times count from.
+    Rational tc_start;
+    // Frames a second of the sequence.
+    Rational rate = Rational::integer(25);
+    // The sequence time ranges of the compound clips being read, innermost last: what lies outside
+    // a compound clip's range is not seen in it.
+    std::vector<std::pair<Rational, Rational>> windows;
+    // The media resources by id: a compound clip's own sequence.
+    std::unordered_map<std::string, pugi::xml_node> media;
+    // The compound clips being read, outermost first, so that one holding itself ends.
+    std::vector<std::string> expanding;
+    // Elements read again for compound clips: five for each clip an import may make, so that
+    // compounds of compounds cannot multiply the work without end.
+    uint64_t reread = 0;
+    // Inside a multicam clip: the part of its angle's media that the clip takes.
+    std::optional<Components> only;
 };
+
+// A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
+// of it is seen.
+bool fit_window(const State& state, Rational& t, Rational& s, Rational& d) {
+    if (state.windows.empty())
+        return true;
+    const auto& [from, to] = state.windows.back();
+    const Rational begin = document::time::max_time(t, from);
+    const Rational end = document::time::min_time(Rational::add_approx(t, d), to);
+    if (!(begin < end))
+        return false;
+    s = Rational::add_approx(s, Rational::sub_approx(begin, t));
+    t = begin;
+    d = Rational::sub_approx(end, begin);
+    return true;
+}
+
+void push_window(State& state, Rational t, Rational d) {
+    Rational from = t;
+    Rational to = Rational::add_approx(t, d);
+    if (!state.windows.empty()) {
+        from = document::time::max_time(from, state.windows.back().first);
+        to = document::time::min_time(to, state.windows.back().second);
+    }
+    state.windows.emplace_back(from, document::time::max_time(from, to));
+}
 
 std::expected<std::optional<Rational>, MediaError> time_attr(pugi::xml_node e, std::string_view name) {
     auto value = xml_attr(e, name);
@@ -149,17 +193,69 @@ struct ClipValues {
     std::optional<double> level;
     std::optional<double> blend;
     std::optional<double> speed;
+    // The media time at the clip's local start when a time map decides it.
+    std::optional<Rational> mapped_start;
+    // Media of another rate conformed to the sequence's: local time runs at this pace in media time.
+    std::optional<Rational> conform;
 };
+
+// a × b / c, reduced, halving both parts when they do not fit.
+Rational scaled(Rational a, Rational b, Rational c) {
+    const Rational q = timeline::rational_from_wide(static_cast<__int128>(b.numerator) * c.denominator,
+                                                    static_cast<__int128>(b.denominator) * c.numerator);
+    return timeline::rational_from_wide(static_cast<__int128>(a.numerator) * q.numerator,
+                                        static_cast<__int128>(a.denominator) * q.denominator);
+}
+
+// The media time a time map gives at a local time: linear between its points, held before the
+// first and after the last.
+std::optional<Rational> map_time(const std::vector<std::pair<Rational, Rational>>& points, Rational at) {
+    if (points.empty())
+        return std::nullopt;
+    if (!(points.front().first < at))
+        return points.front().second;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto& [a, x] = points[i - 1];
+        const auto& [b, y] = points[i];
+        if (!(a < b) || b < at)
+            continue;
+        return Rational::add_approx(x, scaled(Rational::sub_approx(at, a), Rational::sub_approx(y, x), Rational::sub_approx(b, a)));
+    }
+    return points.back().second;
+}
+
+// A frame rate as FCPXML's conform element writes it: "25", "29.97", "23.98" (the NTSC rates
+// by their rounded values), as frames per second.
+std::optional<Rational> conform_rate(std::string_view text) {
+    auto value = timeline::read_finite_double(text);
+    if (!value || !(*value > 0.5 && *value <= 1000))
+        return std::nullopt;
+    const double whole = std::round(*value);
+    if (std::fabs(*value - whole) < 1e-9)
+        return Rational::integer(static_cast<int64_t>(whole));
+    const double ntsc = std::round(*value * 1.001);
+    if (std::fabs(ntsc * 1000 / 1001 - *value) < 0.006)
+        return Rational::make(static_cast<int64_t>(ntsc) * 1000, 1001);
+    return Rational::from_seconds(*value, 1000);
+}
 
 Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEntry& asset, Rational t, Rational s,
                 Rational d, const ClipValues& values, std::optional<uint64_t> link) {
     Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::media(media_id), t, d);
     auto name = xml_attr(e, "name");
     clip.name = name ? common::truncate_chars(*name, 200) : asset.name;
-    clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(s, asset.start));
-    if (values.speed) {
-        clip.speed.ratio = std::clamp(std::fabs(*values.speed), 0.01, 1000.0);
-        clip.speed.reverse = *values.speed < 0;
+    Rational media_start = s;
+    if (values.mapped_start)
+        media_start = *values.mapped_start;
+    else if (values.conform)
+        media_start = scaled(s, *values.conform, Rational::integer(1));
+    clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(media_start, asset.start));
+    std::optional<double> speed = values.speed;
+    if (values.conform)
+        speed = speed.value_or(1.0) * values.conform->to_seconds();
+    if (speed) {
+        clip.speed.ratio = std::clamp(std::fabs(*speed), 0.01, 1000.0);
+        clip.speed.reverse = *speed < 0;
     }
     clip.speed.keep_pitch = true;
     clip.transform.opacity = document::Param::constant(
@@ -175,6 +271,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
                Components components) {
     if (!(Rational{} < d))
         return {};
+    const bool seen = fit_window(state, t, s, d);
     auto found = state.assets.find(std::string(ref));
     if (found == state.assets.end()) {
         state.notes.push_back(fmt::format("A clip refers to media {} that the file does not describe.", ref));
@@ -202,9 +299,14 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
             item.height = std::min(format->height, state.limits.media.max_side);
         item.audio_channels = std::min<uint32_t>(asset.audio_channels, 64);
     }
+    if (state.only && *state.only != Components::Both) {
+        if (components != Components::Both && components != *state.only)
+            return {};
+        components = *state.only;
+    }
     const bool video = asset.has_video && components != Components::Audio;
     const bool audio = asset.has_audio && components != Components::Video;
-    if (!video && !audio)
+    if ((!video && !audio) || !seen)
         return {};
     std::optional<uint64_t> link;
     if (video && audio)
@@ -226,6 +328,19 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (!speed)
             state.notes.emplace_back("A speed ramp was carried over as normal speed.");
         values.speed = speed;
+        // The in-point is the earlier end of what the map shows, so a reversed clip's too.
+        auto from = map_time(points, s);
+        auto to = map_time(points, Rational::add_approx(s, d));
+        if (from && to)
+            values.mapped_start = document::time::min_time(*from, *to);
+    }
+    if (pugi::xml_node conform = xml_child(e, "conform-rate");
+        conform && xml_attr(conform, "scaleEnabled") != std::optional<std::string_view>("0")) {
+        if (auto source = conform_rate(xml_attr(conform, "srcFrameRate").value_or(""))) {
+            const Rational pace = scaled(state.rate, Rational::integer(1), *source);
+            if (pace != Rational::integer(1))
+                values.conform = pace;
+        }
     }
     if (xml_child(e, "adjust-transform") || xml_child(e, "adjust-crop"))
         state.notes.emplace_back("Position, size, rotation and crop changes were not carried over.");
@@ -265,6 +380,8 @@ Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_
     for (pugi::xml_node c = spine.first_child(); c; c = c.next_sibling()) {
         if (!timeline::is_element(c))
             continue;
+        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", parent_start);
         if (!offset)
             return std::unexpected(offset.error());
@@ -295,8 +412,16 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
         if (!offset)
             return std::unexpected(offset.error());
         const Rational at = shifted(t, *offset, s);
-        Done done = named(c, "spine") ? walk_spine(state, c, at, *offset, lane + *own)
-                                      : read_element(state, c, at, lane + *own);
+        Done done;
+        if (named(c, "spine")) {
+            // A connected storyline's items count from the storyline's own start, 0 when absent.
+            auto spine_start = time_or(c, "start", Rational{});
+            if (!spine_start)
+                return std::unexpected(spine_start.error());
+            done = walk_spine(state, c, at, *spine_start, lane + *own);
+        } else {
+            done = read_element(state, c, at, lane + *own);
+        }
         if (!done)
             return done;
     }
@@ -322,6 +447,9 @@ Done read_transition(State& state, pugi::xml_node e, Rational t, Rational d, int
 }
 
 Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d) {
+    // A marker inside a compound clip is seen only within the part the compound shows.
+    if (!state.windows.empty() && (t < state.windows.back().first || !(t < state.windows.back().second)))
+        return {};
     document::Marker marker;
     marker.id = state.builder.fresh_id();
     marker.time = t;
@@ -335,6 +463,11 @@ Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d) {
 }
 
 Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    if (state.only == Components::Audio)
+        return {};
+    Rational local;
+    if (!fit_window(state, t, local, d))
+        return {};
     json::Object fields;
     fields.insert("text", json::Value(common::truncate_chars(title_text(e), state.limits.max_text_length)));
     auto name = xml_attr(e, "name");
@@ -344,11 +477,148 @@ Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t 
         return {};
     Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::title(std::move(fields)), t, d);
     clip.name = common::truncate_chars(name.value_or("Title"), 200);
+    clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0");
     if (auto ok = count_clip(state); !ok)
         return ok;
     if (auto placed = state.builder.place_clip(TrackKind::video, lane_index(lane), std::move(clip)); !placed)
         return std::unexpected(placed.error());
     return {};
+}
+
+bool is_story_element(pugi::xml_node e) {
+    static constexpr std::string_view kNames[] = {"asset-clip", "clip",     "video",    "audio",     "title",
+                                                  "gap",        "ref-clip", "sync-clip", "mc-clip", "audition",
+                                                  "transition", "spine",    "caption"};
+    return timeline::is_element(e) && std::ranges::find(kNames, local_name(e)) != std::end(kNames);
+}
+
+Done read_caption(State& state, pugi::xml_node e, Rational t, Rational d) {
+    Rational local;
+    if (!(Rational{} < d) || !fit_window(state, t, local, d))
+        return {};
+    const std::string shown(xml_attr(e, "name").value_or("caption"));
+    if (xml_attr(e, "enabled") == std::optional<std::string_view>("0")) {
+        state.notes.push_back(fmt::format("The caption {} is turned off; it was left out.", shown));
+        return {};
+    }
+    document::Caption caption;
+    caption.start = t;
+    caption.end = Rational::add_approx(t, d);
+    caption.text = common::truncate_chars(title_text(e), state.limits.max_text_length);
+    auto& captions = state.builder.sequence().captions.make_writable();
+    captions.emplace_back(std::move(caption));
+    if (captions.size() > state.limits.max_entries)
+        return std::unexpected(MediaError::limit("too many captions"));
+    return {};
+}
+
+// An audition plays its first pick; the others are alternatives the person did not choose.
+Done read_audition(State& state, pugi::xml_node e, Rational t, int64_t lane) {
+    pugi::xml_node active;
+    size_t others = 0;
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        if (!is_story_element(c))
+            continue;
+        if (!active)
+            active = c;
+        else
+            ++others;
+    }
+    if (!active)
+        return {};
+    if (others > 0)
+        state.notes.push_back(fmt::format("The audition {} holds {} other {}; only the chosen one was imported.",
+                                          xml_attr(active, "name").value_or(local_name(active)), others,
+                                          others == 1 ? "pick" : "picks"));
+    return read_element(state, active, t, lane);
+}
+
+// A synchronised clip written without an inner spine: its children without a lane are its storyline.
+Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int64_t lane) {
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        if (!is_story_element(c) || xml_attr(c, "lane"))
+            continue;
+        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
+        auto offset = time_or(c, "offset", s);
+        if (!offset)
+            return std::unexpected(offset.error());
+        if (auto ok = read_element(state, c, shifted(t, *offset, s), lane); !ok)
+            return ok;
+    }
+    return {};
+}
+
+// A compound clip plays the storyline of its media resource's sequence through its own range.
+Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    const std::string ref(*xml_attr(e, "ref"));
+    const std::string shown(xml_attr(e, "name").value_or("ref-clip"));
+    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+        return {};
+    }
+    pugi::xml_node sequence = xml_child(state.media.at(ref), "sequence");
+    pugi::xml_node spine = xml_child(sequence, "spine");
+    if (!spine || !(Rational{} < d))
+        return {};
+    auto inner_start = time_or(sequence, "tcStart", Rational{});
+    if (!inner_start)
+        return std::unexpected(inner_start.error());
+    auto start = time_or(e, "start", *inner_start);
+    if (!start)
+        return std::unexpected(start.error());
+    state.expanding.push_back(ref);
+    push_window(state, t, d);
+    Done done = walk_spine(state, spine, t, *start, lane);
+    state.windows.pop_back();
+    state.expanding.pop_back();
+    return done;
+}
+
+// A multicam clip plays, for each of its sources, the picture, the sound or both of that angle's
+// storyline, through its own range.
+Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
+    const std::string ref(*xml_attr(e, "ref"));
+    pugi::xml_node multicam = xml_child(state.media.at(ref), "multicam");
+    if (!(Rational{} < d))
+        return {};
+    auto inner_start = time_or(multicam, "tcStart", Rational{});
+    if (!inner_start)
+        return std::unexpected(inner_start.error());
+    auto start = time_or(e, "start", *inner_start);
+    if (!start)
+        return std::unexpected(start.error());
+    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.",
+                                          xml_attr(e, "name").value_or("mc-clip")));
+        return {};
+    }
+    const std::optional<Components> outer = state.only;
+    state.expanding.push_back(ref);
+    push_window(state, t, d);
+    Done done;
+    for (pugi::xml_node source = e.first_child(); source && done; source = source.next_sibling()) {
+        if (!named(source, "mc-source"))
+            continue;
+        const auto enable = xml_attr(source, "srcEnable").value_or("all");
+        const Components part = enable == "video" ? Components::Video : enable == "audio" ? Components::Audio : Components::Both;
+        if (enable != "all" && enable != "video" && enable != "audio")
+            continue;
+        const auto angle_id = xml_attr(source, "angleID");
+        pugi::xml_node angle;
+        for (pugi::xml_node a = multicam.first_child(); a && angle_id; a = a.next_sibling()) {
+            if (named(a, "mc-angle") && xml_attr(a, "angleID") == angle_id)
+                angle = a;
+        }
+        if (!angle)
+            continue;
+        state.only = outer && *outer != Components::Both ? outer : std::optional<Components>(part);
+        done = walk_lane_less(state, angle, t, *start, lane);
+    }
+    state.only = outer;
+    state.windows.pop_back();
+    state.expanding.pop_back();
+    return done;
 }
 
 Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
@@ -399,14 +669,43 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
         connected = false;
         done = walk_spine(state, e, t, *s, lane + lane_attr(e).value_or(0));
     } else if (name == "transition") {
-        connected = false;
         done = read_transition(state, e, t, *d, lane);
+        // A transition's markers count from the sequence's timecode start unless it gives its own.
+        if (done)
+            done = read_connected(state, e, t, xml_attr(e, "start") ? *s : state.tc_start, lane);
+        connected = false;
+    } else if (name == "audition") {
+        done = read_audition(state, e, t, lane);
+    } else if (name == "caption") {
+        connected = false;
+        done = read_caption(state, e, t, *d);
     } else if (name == "marker" || name == "chapter-marker") {
         connected = false;
         done = read_marker(state, e, t, *d);
+    } else if (name == "ref-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref")))) {
+        done = read_compound(state, e, t, *d, lane);
+        if (done)
+            done = read_connected(state, e, t, *s, lane);
+        connected = false;
+    } else if (name == "mc-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref"))) &&
+               xml_child(state.media.at(std::string(*xml_attr(e, "ref"))), "multicam")) {
+        done = read_multicam(state, e, t, *d, lane);
+        if (done)
+            done = read_connected(state, e, t, *s, lane);
+        connected = false;
     } else if (name == "sync-clip" || name == "ref-clip" || name == "mc-clip" || name == "multicam") {
-        if (pugi::xml_node inner = xml_child(e, "spine")) {
-            done = walk_spine(state, inner, t, *s, lane);
+        pugi::xml_node inner = xml_child(e, "spine");
+        if (inner || name == "sync-clip") {
+            // What the compound holds is seen through its own range only, its connected clips too.
+            const bool windowed = Rational{} < *d;
+            if (windowed)
+                push_window(state, t, *d);
+            done = inner ? walk_spine(state, inner, t, *s, lane) : walk_lane_less(state, e, t, *s, lane);
+            if (done)
+                done = read_connected(state, e, t, *s, lane);
+            if (windowed)
+                state.windows.pop_back();
+            connected = false;
         } else {
             std::string shown(xml_attr(e, "name").value_or(name));
             state.notes.push_back(fmt::format("{} is a compound or multicam clip; it was left out.", shown));
@@ -488,6 +787,7 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
                                                                 const std::filesystem::path& folder) {
     std::unordered_map<std::string, AssetEntry> assets;
     std::unordered_map<std::string, FormatEntry> formats;
+    std::unordered_map<std::string, pugi::xml_node> media;
     for (pugi::xml_node resources = root.first_child(); resources; resources = resources.next_sibling()) {
         if (!named(resources, "resources"))
             continue;
@@ -497,7 +797,9 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
             auto id = xml_attr(r, "id");
             if (!id)
                 continue;
-            if (local_name(r) == "asset") {
+            if (local_name(r) == "media") {
+                media.emplace(std::string(*id), r);
+            } else if (local_name(r) == "asset") {
                 AssetEntry asset;
                 auto src = xml_attr(r, "src");
                 if (!src) {
@@ -525,7 +827,8 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
                 auto rate = format_rate(r);
                 if (!rate)
                     return std::unexpected(rate.error());
-                formats[std::string(*id)] = FormatEntry{*rate, unsigned_attr(r, "width"), unsigned_attr(r, "height")};
+                formats[std::string(*id)] = FormatEntry{*rate, xml_attr(r, "frameDuration") && !*rate,
+                                                        unsigned_attr(r, "width"), unsigned_attr(r, "height")};
             }
         }
     }
@@ -559,8 +862,10 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     name = common::truncate_chars(name, 200);
 
     document::VideoFormat format{1920, 1080, FrameRate{25, 1}, false, {1, 1}};
+    bool rate_unreadable = false;
     if (auto f = xml_attr(sequence_element, "format")) {
         if (auto entry = formats.find(std::string(*f)); entry != formats.end()) {
+            rate_unreadable = entry->second.rate_unreadable;
             format.width = std::max<uint32_t>(entry->second.width, 16);
             format.height = std::max<uint32_t>(entry->second.height, 16);
             format.rate = entry->second.rate.value_or(FrameRate{25, 1});
@@ -579,7 +884,12 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
 
     ImportBuilder builder(project, std::move(sequence), folder);
-    State state{builder, limits, std::move(assets), std::move(formats), {}, 0};
+    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}, 0, std::nullopt};
+    state.tc_start = *tc_start;
+    state.media = std::move(media);
+    state.rate = Rational::make(format.rate.numerator, format.rate.denominator);
+    if (rate_unreadable)
+        state.notes.push_back("The sequence's frame rate could not be read; 25 frames a second were used.");
     if (projects >= 2)
         state.notes.push_back(fmt::format("The file holds {} projects; the first one was imported.", projects));
     if (auto ok = builder.ensure_track(TrackKind::video, 0); !ok)

@@ -48,16 +48,16 @@ TEST(WriteFcpxml, GoldenFixture) {
             <transition name="Cross Dissolve" offset="9/2s" duration="1s"/>
             <asset-clip ref="r33" offset="5s" name="Fast" start="20s" duration="5s" srcEnable="video">
               <timeMap>
-                <timept time="0s" value="0s" interp="linear"/>
-                <timept time="5s" value="10s" interp="linear"/>
+                <timept time="20s" value="20s" interp="linear"/>
+                <timept time="25s" value="30s" interp="linear"/>
               </timeMap>
               <adjust-blend amount="0.5"/>
               <marker start="21s" duration="1s" value="Beat"/>
             </asset-clip>
             <asset-clip ref="r33" offset="10s" name="Back" start="40s" duration="2s" srcEnable="video" enabled="0">
               <timeMap>
-                <timept time="0s" value="2s" interp="linear"/>
-                <timept time="2s" value="0s" interp="linear"/>
+                <timept time="40s" value="42s" interp="linear"/>
+                <timept time="42s" value="40s" interp="linear"/>
               </timeMap>
             </asset-clip>
           </spine>
@@ -226,6 +226,9 @@ std::string document_around(std::string_view spine, std::string_view sequence_at
 <asset id="av" name="AV" start="3600s" duration="100s" hasVideo="1" hasAudio="1" format="r1" audioChannels="128"><media-rep src="file:///m/av.mov"/></asset>
 <asset id="v" name="V" hasVideo="1" src="file:///m/v.mov"/>
 <asset id="none" name="N" src="file:///m/n.mov"/>
+<media id="cc" name="CC"><sequence tcStart="0s"><spine><video ref="v" name="inside" offset="0s" start="0s" duration="10s"><marker start="1s" value="in"/><marker start="8s" value="out"/></video><ref-clip ref="loop" offset="10s" duration="1s"/></spine></sequence></media>
+<media id="mc" name="MC"><multicam tcStart="0s"><mc-angle angleID="a1"><asset-clip ref="av" offset="0s" name="camA" start="3600s" duration="20s"/></mc-angle><mc-angle angleID="a2"><asset-clip ref="av" offset="5s" name="camB" start="3600s" duration="20s"/></mc-angle></multicam></media>
+<media id="loop" name="Loop"><sequence><spine><ref-clip ref="loop" name="Loop" offset="0s" duration="5s"/></spine></sequence></media>
 </resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
                        sequence_attributes, spine);
 }
@@ -248,17 +251,42 @@ TEST(ReadFcpxml, StoryElements) {
 <video ref="v" offset="1s" duration="1s"><timeMap><timept time="0s" value="10s"/><timept time="10s" value="0s"/></timeMap></video>
 <video ref="v" offset="2s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="10s" value="1/100s"/></timeMap></video>
 <video ref="v" offset="3s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="1s" value="1s"/><timept time="2s" value="3s"/></timeMap><adjust-transform/><adjust-crop/></video>)",
-         {"V1 V 0+1 x2 <V>", "V1 V 1+1 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
+         {"V1 V 0+1 x2 <V>", "V1 V 1+1 in 9 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
          {"A speed ramp was carried over as normal speed.", "Position, size, rotation and crop changes were not carried over."}},
         {"lanes", R"(<gap offset="0s" duration="10s"><asset-clip ref="av" lane="-1" offset="1s" duration="1s"/><asset-clip ref="av" lane="2" offset="1s" duration="1s"/><video ref="v" lane="x" offset="1s" duration="1s"/><video ref="v" lane="+3" offset="1s" duration="1s"/></gap>)",
          {"V1 AV 1+1 link1 <AV>", "V3 AV 1+1 link2 <AV>", "V4 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
         {"markers and connected clips", R"(<asset-clip ref="v" offset="10s" start="5s" duration="10s"><marker start="7s" duration="1s" value="M" note="n"/><asset-clip ref="v" lane="1" offset="6s" duration="1s"/></asset-clip>)",
          {"V1 V 10+10 in 5 <V>", "V2 V 11+1 <V>", "M M@12+1 n"}},
-        {"connected storyline", R"(<asset-clip ref="v" offset="0s" start="0s" duration="30s"><spine lane="1" offset="20s"><video ref="v" offset="20s" duration="5s"/><video ref="v" offset="25s" duration="5s"/></spine></asset-clip>)",
-         {"V1 V 0+30 <V>", "V2 V 20+5 <V>", "V2 V 25+5 <V>"}},
+        // A connected storyline lies at its offset in the parent's time; its items count from its own start.
+        {"connected storyline", R"(<asset-clip ref="v" offset="0s" start="40s" duration="20s"><spine lane="1" offset="45s"><asset-clip ref="v" offset="0s" name="conn" start="10s" duration="2s"/></spine></asset-clip>
+<asset-clip ref="v" offset="20s" duration="10s"><spine lane="1" offset="2s" start="100s"><video ref="v" offset="101s" duration="1s"/></spine></asset-clip>)",
+         {"V1 V 0+20 in 40 <V>", "V1 V 20+10 <V>", "V2 conn 5+2 in 10 <V>", "V2 V 23+1 <V>"}},
+        // The in-point is where the time map puts the clip's start: local 10 s is media 20 s at twice the speed.
+        {"time map in-point", R"(<video ref="v" offset="0s" start="10s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="20s" value="40s"/></timeMap></video>)",
+         {"V1 V 0+1 in 20 x2 <V>"}},
+        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0 keeps its pace.
+        {"conform rate", R"(<video ref="v" offset="0s" start="24s" duration="1s"><conform-rate srcFrameRate="24"/></video>
+<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>)",
+         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>"}},
+        {"audition", R"(<audition offset="2s"><title name="Pick" start="100s" duration="3s"><marker start="101s" duration="1s" value="M"/></title><title name="Other" start="0s" duration="3s"/><asset-clip ref="v" duration="1s"/></audition>)",
+         {"V1 Pick 2+3 <<title>>", "M M@3+1"}, {"The audition Pick holds 2 other picks; only the chosen one was imported."}},
+        {"captions", R"(<asset-clip ref="v" offset="0s" duration="30s"><caption lane="1" offset="3s" name="c1" start="3600s" duration="4s"><text><text-style>Hi</text-style></text></caption><caption lane="1" offset="9s" name="c2" duration="2s" enabled="0"/></asset-clip>)",
+         {"V1 V 0+30 <V>", "C Hi@3-7"}, {"The caption c2 is turned off; it was left out."}},
+        // Markers in a transition count from the sequence's timecode start; a disabled title stays off.
+        {"transition markers", R"(<transition offset="0s" duration="1s"><marker start="0s" value="A"/><marker start="1/2s" value="B"/></transition><title name="T" offset="0s" start="3600s" duration="2s" enabled="0"/>)",
+         {"V1 T 0+2 off <<title>>", "V1 ~ cross_dissolve@1/2 1 center", "A1 ~ cross_fade@1/2 1 center", "M A@0", "M B@1/2"}},
+        // A synchronised clip without a spine: its lane-less children, seen through its own range only.
+        {"sync clip", R"(<sync-clip offset="10s" start="100s" duration="4s"><clip offset="90s" name="inner" start="90s" duration="20s"><video ref="v" offset="90s" start="90s" duration="20s"/></clip><title lane="1" offset="100s" name="T" duration="10s"/><marker start="101s" value="S"/></sync-clip>)",
+         {"V1 inner 10+4 in 100 <V>", "V2 T 10+4 <<title>>", "M S@11"}},
         {"transitions", R"(<transition name="Page Curl" offset="10s" duration="1s"/><spine lane="2"><transition offset="0s" duration="2s"/></spine>)",
          {"V1 ~ other:Page Curl@21/2 1 center", "V3 ~ cross_dissolve@1 2 center", "A1 ~ cross_fade@21/2 1 center",
           "A1 ~ cross_fade@1 2 center"}},
+        // A compound clip plays its media's storyline through its own range; one holding itself ends.
+        {"compound media", R"(<ref-clip ref="cc" name="CC" offset="2s" start="1s" duration="3s"/><ref-clip ref="loop" name="L" offset="5s" duration="1s"/>)",
+         {"V1 inside 2+3 in 1 <V>", "M in@2"}, {"Loop is a compound clip that holds itself; it was left out."}},
+        // A multicam clip takes each source's part of its angle, through its own range.
+        {"multicam", R"(<mc-clip ref="mc" name="MC" offset="0s" start="6s" duration="2s"><mc-source angleID="a2" srcEnable="video"/><mc-source angleID="a1" srcEnable="audio"/></mc-clip>)",
+         {"V1 camB 0+2 in 1 <AV>", "A1 camA 0+2 in 6 <AV>"}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
         {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",
@@ -300,12 +328,20 @@ TEST(ReadFcpxml, SequenceFormatAndMedia) {
         {R"(<format id="f" frameDuration="1001/30000s" width="1920" height="1080"/>)", {30000, 1001}},
         {R"(<format id="f" frameDuration="100/2400s" width="8" height="1080"/>)", {24, 1}},
         {R"(<format id="f" frameDuration="0s" width="1920" height="1080"/>)", {25, 1}},
+        {R"(<format id="f" frameDuration="-1/25s" width="1920" height="1080"/>)", {25, 1}},
     };
     for (const auto& [format, rate] : formats) {
         std::string text = std::string("<fcpxml><resources>") + format +
                            "</resources><sequence format=\"f\" tcFormat=\"DF\" audioRate=\"200k\"/></fcpxml>";
         document::Project p;
-        ASSERT_TRUE(read_fcpxml_text(p, text, kLimits)) << format;
+        auto read = read_fcpxml_text(p, text, kLimits);
+        ASSERT_TRUE(read) << format;
+        // A frame duration that gives no rate is named with the rate used.
+        const bool unreadable = std::string_view(format).find("\"0s\"") != std::string_view::npos ||
+                                std::string_view(format).find("-1/25s") != std::string_view::npos;
+        EXPECT_EQ(read->notes, unreadable ? Lines{"The sequence's frame rate could not be read; 25 frames a second were used."}
+                                          : Lines{})
+            << format;
         const Sequence& seq = last_sequence(p);
         EXPECT_EQ(seq.video.rate, rate) << format;
         EXPECT_EQ(seq.video.drop_frame, rate == (FrameRate{30000, 1001})) << format;
@@ -365,6 +401,26 @@ TEST(ReadFcpxml, CountLimits) {
     EXPECT_EQ(to_string(too_many_clips.error()), "over a limit: too many clips");
 }
 
+// Compounds of compounds, each using the one below ten times, would multiply the work by ten a
+// level: the elements read again for them are bounded by the clips an import may make.
+TEST(ReadFcpxml, CompoundsCannotMultiplyWithoutEnd) {
+    std::string resources = R"(<media id="m0"><sequence><spine><gap offset="0s" duration="1s"/></spine></sequence></media>)";
+    for (int level = 1; level <= 12; ++level) {
+        std::string spine;
+        for (int i = 0; i < 10; ++i)
+            spine += fmt::format(R"(<ref-clip ref="m{}" offset="{}s" duration="1s"/>)", level - 1, i);
+        resources += fmt::format(R"(<media id="m{}"><sequence><spine>{}</spine></sequence></media>)", level, spine);
+    }
+    text::Limits few = kLimits;
+    few.max_clips = 1000;
+    document::Project project;
+    auto read = read_fcpxml_text(
+        project, "<fcpxml><resources>" + resources + R"(</resources><project><sequence><spine><ref-clip ref="m12" offset="0s" duration="10s"/></spine></sequence></project></fcpxml>)",
+        few);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(to_string(read.error()), "over a limit: compound clips repeat too often");
+}
+
 TEST(ReadFcpxml, TwoProjectsAndProjectName) {
     std::string long_name(300, 'n');
     document::Project project;
@@ -405,6 +461,35 @@ TEST(FcpxmlRoundTrip, FixtureSequence) {
                      "A1 ~ cross_fade@5 1 center", "A3 Music 3+6 in 2 vol-6 <music.wav>",
                      "M Intro <here>@1+1/25 first", "M Beat@6+1"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+}
+
+// What FCPXML cannot hold is named: a start-at-cut dissolve is written centred on its cut (and
+// comes back so, its cut in place), a dissolve into a gap, at the sequence start or on track 2 is
+// left out, and sound linked to a picture it does not play alike travels as its own clip.
+TEST(FcpxmlRoundTrip, WhatTheFormatCannotHoldIsNamed) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v1 = s.video_tracks.make_writable().front().make_writable();
+    v1.transitions = document::make_shared_list<Transition>(
+        {transition(40, TransitionKind::Code::cross_dissolve, sec(5), sec(1), TransitionAlignment::start_at_cut),
+         transition(41, TransitionKind::Code::cross_dissolve, sec(0), sec(1)),
+         transition(42, TransitionKind::Code::cross_dissolve, sec(12), sec(1))});
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.transitions = document::make_shared_list<Transition>({transition(43, TransitionKind::Code::cross_dissolve, sec(2), sec(1))});
+    Track& a1 = s.audio_tracks.make_writable().front().make_writable();
+    a1.clips.make_writable().front().make_writable().speed.ratio = 2.0;
+    auto w = write(doc);
+    EXPECT_EQ(w.notes, (Lines{"Links between picture and sound that are not one clip were not written.",
+                              "Transitions off video track 1, at the sequence's start or end or beside a gap were left out.",
+                              "Transitions that start or end at their cut were written centred on it."}));
+    auto read = read_fcpxml_text(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    const Lines lines = describe(doc.timeline, last_sequence(doc.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 ~ cross_dissolve@5 1 center"), lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" ~ ") != std::string::npos; }), 2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 Intro 0+5 in 1 <interview.mov>"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "A2 Intro 0+5 in 1 x2 <interview.mov>"), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace

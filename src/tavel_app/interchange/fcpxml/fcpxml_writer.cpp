@@ -141,13 +141,15 @@ std::optional<FcpxmlClipText> write_fcpxml_clip(const document::SharedList<Media
 
     const double ratio = clip.speed.ratio;
     if (!(ratio == 1.0) || clip.speed.reverse) {
-        const std::string length = time_text(clip.source_length());
-        const std::string first = clip.speed.reverse ? length : "0s";
-        const std::string second = clip.speed.reverse ? "0s" : length;
+        // The map runs over the clip's own time, which starts at its start attribute, to media time.
+        const std::string in = time_text(clip.source_in);
+        const std::string out = time_text(Rational::add_approx(clip.source_in, clip.source_length()));
+        const std::string first = clip.speed.reverse ? out : in;
+        const std::string second = clip.speed.reverse ? in : out;
         text.children += fmt::format("{}<timeMap>\n", pad(indent + 2));
-        text.children += fmt::format("{}<timept time=\"0s\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4), first);
+        text.children += fmt::format("{}<timept time=\"{}\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4), in, first);
         text.children += fmt::format("{}<timept time=\"{}\" value=\"{}\" interp=\"linear\"/>\n", pad(indent + 4),
-                                     time_text(clip.duration), second);
+                                     time_text(Rational::add_approx(clip.source_in, clip.duration)), second);
         text.children += fmt::format("{}</timeMap>\n", pad(indent + 2));
     }
     const document::Param& opacity = clip.transform.opacity;
@@ -254,6 +256,8 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
     Rational cursor;
     if (first_video) {
         for (const auto& clip : *first_video->clips) {
+            if (clip->start.is_negative())
+                continue;
             if (cursor < clip->start)
                 items.push_back({cursor, Rational::sub_approx(clip->start, cursor), nullptr, false, false, {}});
             items.push_back({clip->start, clip->duration, &clip.get(), false, false, {}});
@@ -282,8 +286,10 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
             if (candidates == by_link.end())
                 continue;
             for (const Clip* a : candidates->second) {
+                // One clip of picture and sound plays both alike: the same part of the file at one speed.
                 if (same_source(a->source, item.clip->source) && same_parts(a->start, item.clip->start) &&
-                    same_parts(a->duration, item.clip->duration)) {
+                    same_parts(a->duration, item.clip->duration) && same_parts(a->source_in, item.clip->source_in) &&
+                    a->speed.ratio == item.clip->speed.ratio && a->speed.reverse == item.clip->speed.reverse) {
                     item.linked_audio = true;
                     absorbed.insert(a->id);
                     break;
@@ -292,6 +298,23 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         }
     }
     std::vector<std::string> notes;
+    for (const auto* list : {&seq.video_tracks, &seq.audio_tracks}) {
+        for (const auto& track : **list) {
+            for (const auto& clip : *track->clips) {
+                if (clip->start.is_negative()) {
+                    // The storyline starts at the sequence's start; nothing lies before it.
+                    notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip->name));
+                    continue;
+                }
+                const bool merged = absorbed.contains(clip->id) ||
+                                    std::any_of(items.begin(), items.end(), [&](const FcpxmlSpineItem& i) {
+                                        return i.clip == &clip.get() && i.linked_audio;
+                                    });
+                if (clip->link && !merged)
+                    notes.emplace_back("Links between picture and sound that are not one clip were not written.");
+            }
+        }
+    }
     if (!items.empty()) {
         // Items follow each other in time, so the one under a time is found by its offset.
         auto owner = [&](Rational t) -> FcpxmlSpineItem& {
@@ -310,7 +333,7 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         };
         auto connect = [&](const Track& track, bool is_audio, int64_t position) {
             for (const auto& clip : *track.clips) {
-                if (is_audio && absorbed.contains(clip->id))
+                if ((is_audio && absorbed.contains(clip->id)) || clip->start.is_negative())
                     continue;
                 FcpxmlSpineItem& item = owner(clip->start);
                 const int64_t lane = is_audio ? -(position + 1) : position;
@@ -337,7 +360,10 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
                                                 escape_xml_text(marker->name), note));
         }
     }
-    for (const FcpxmlSpineItem& item : items) {
+    size_t transitions_written = 0;
+    std::vector<std::pair<Rational, Rational>> written_cuts;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const FcpxmlSpineItem& item = items[index];
         const Rational position = Rational::add_approx(tc_start, item.offset);
         std::string attached;
         for (const std::string& a : item.attached)
@@ -358,16 +384,46 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
         }
         if (!first_video)
             continue;
+        // A transition stands between two clips of the storyline, centred on their cut, as every
+        // reader of the format places it.
+        const bool clip_here = item.clip && !item.written_as_gap;
+        const bool clip_next = index + 1 < items.size() && items[index + 1].clip && !items[index + 1].written_as_gap;
+        if (!clip_here || !clip_next)
+            continue;
         const Rational end = Rational::add_approx(item.offset, item.duration);
         for (const auto& transition : *first_video->transitions) {
             if (!same_parts(transition->at, end))
                 continue;
+            if (transition->alignment != document::TransitionAlignment::center)
+                notes.emplace_back("Transitions that start or end at their cut were written centred on it.");
+            const Rational half = transition->duration.denominator <= INT64_MAX / 2
+                                      ? Rational::make(transition->duration.numerator, transition->duration.denominator * 2)
+                                      : Rational::make(transition->duration.numerator / 2, transition->duration.denominator);
             out += fmt::format("{}<transition name=\"{}\" offset=\"{}\" duration=\"{}\"/>\n", pad(12),
                                escape_xml_text(transition_name(transition->kind)),
-                               time_text(Rational::add_approx(tc_start, transition->start().start)),
+                               time_text(Rational::add_approx(tc_start, Rational::sub_approx(transition->at, half))),
                                time_text(transition->duration));
+            ++transitions_written;
+            written_cuts.emplace_back(transition->at, transition->duration);
         }
     }
+    // The reader makes a cross-fade on the first audio track for each transition; any other
+    // transition has no place in the file.
+    size_t transitions = 0;
+    for (size_t t = 0; t < seq.video_tracks->size(); ++t)
+        transitions += seq.video_tracks->at(t)->transitions->size();
+    for (size_t t = 0; t < seq.audio_tracks->size(); ++t) {
+        for (const auto& transition : *seq.audio_tracks->at(t)->transitions) {
+            const bool paired = t == 0 && std::any_of(written_cuts.begin(), written_cuts.end(), [&](const auto& cut) {
+                                    return same_parts(cut.first, transition->at) && same_parts(cut.second, transition->duration);
+                                });
+            if (!paired)
+                ++transitions;
+        }
+    }
+    if (transitions > transitions_written)
+        notes.emplace_back(
+            "Transitions off video track 1, at the sequence's start or end or beside a gap were left out.");
     out += kTail;
     timeline::sort_notes(notes);
     return timeline::TimelineExport{std::move(out), std::move(notes)};

@@ -82,6 +82,45 @@ const json::Value* active_media_reference(const json::Value& clip) {
     return clip.find("media_reference");
 }
 
+// The text with every NaN, Inf and Infinity (signed or not) outside strings made null; empty when it has none.
+std::string without_non_finite(std::string_view text) {
+    std::string out;
+    bool in_string = false;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            continue;
+        }
+        size_t length = 0;
+        for (std::string_view word : {"-Infinity", "Infinity", "-Inf", "Inf", "-NaN", "NaN"}) {
+            if (text.substr(i, word.size()) == word) {
+                length = word.size();
+                break;
+            }
+        }
+        if (length == 0)
+            continue;
+        if (out.empty())
+            out.reserve(text.size() + 16);
+        out.append(text.substr(copied, i - copied));
+        out += "null";
+        i += length - 1;
+        copied = i + 1;
+    }
+    if (!out.empty())
+        out.append(text.substr(copied));
+    return out;
+}
+
 const json::Array* children_of(const json::Value& v) {
     const json::Value* c = v.find("children");
     return c ? c->if_array() : nullptr;
@@ -109,6 +148,8 @@ struct Reader {
             marker.duration = range->duration;
             const json::Value* name = m.find("name");
             marker.name = common::truncate_chars(name ? name->if_string().value_or("") : "", 500);
+            const json::Value* comment = m.find("comment");
+            marker.note = common::truncate_chars(comment ? comment->if_string().value_or("") : "", 2000);
             builder.push_marker(std::move(marker));
             if (builder.sequence().markers->size() > limits.max_entries)
                 return std::unexpected(MediaError::limit("too many markers"));
@@ -116,14 +157,85 @@ struct Reader {
         return {};
     }
 
+    // Where a container's items land: local time + shift is sequence time, and only what lies
+    // within [from, to) of sequence time is seen. Items of a disabled container play nothing.
+    struct Window {
+        Rational shift;
+        Rational from;
+        std::optional<Rational> to;
+        bool enabled = true;
+    };
+
+    // The length an item takes in its container.
+    std::optional<Rational> length_of(const json::Value& item, uint64_t depth = 0) const {
+        const json::Value* range_value = item.find("source_range");
+        if (auto range = range_value ? read_otio_time_range(*range_value) : std::nullopt)
+            return range->duration;
+        if (schema_is(item, "Clip.")) {
+            const json::Value* reference = active_media_reference(item);
+            if (reference && reference->is_object()) {
+                if (const json::Value* available = reference->find("available_range")) {
+                    if (auto a = read_otio_time_range(*available))
+                        return a->duration;
+                }
+            }
+            return std::nullopt;
+        }
+        if (schema_is(item, "Track.") && depth < limits.max_depth) {
+            Rational total;
+            if (const json::Array* items = children_of(item)) {
+                for (const json::Value& c : *items) {
+                    if (schema_is(c, "Transition."))
+                        continue;
+                    if (auto l = length_of(c, depth + 1))
+                        total = Rational::add_approx(total, *l);
+                }
+            }
+            return total;
+        }
+        return std::nullopt;
+    }
+
+    static bool enabled(const json::Value& item) {
+        const json::Value* e = item.find("enabled");
+        return !(e && e->is_bool() && !e->as_bool());
+    }
+
+    // The window of a track whose own range shows part of its items, placed at sequence time `at`
+    // inside the outer window.
+    Window inner_window(const json::Value& t, Rational at, const Window& outer) const {
+        const json::Value* range_value = t.find("source_range");
+        auto range = range_value ? read_otio_time_range(*range_value) : std::nullopt;
+        Window w;
+        w.enabled = outer.enabled && enabled(t);
+        const Rational local_start = range ? range->start : Rational{};
+        w.shift = Rational::sub_approx(at, local_start);
+        w.from = document::time::max_time(outer.from, at);
+        w.to = outer.to;
+        if (range) {
+            const Rational end = Rational::add_approx(at, range->duration);
+            w.to = w.to ? document::time::min_time(*w.to, end) : end;
+        }
+        return w;
+    }
+
     std::expected<void, MediaError> track(const json::Value& t, TrackKind kind, size_t index) {
         if (auto ok = builder.ensure_track(kind, index); !ok)
             return ok;
-        const json::Array* items = children_of(t);
-        if (!items)
+        const Window window = inner_window(t, Rational{}, Window{});
+        if (auto ok = markers(t, window.shift, Rational{}); !ok)
+            return ok;
+        return items(t, kind, index, window, 0);
+    }
+
+    std::expected<void, MediaError> items(const json::Value& t, TrackKind kind, size_t index, const Window& window,
+                                          uint64_t depth) {
+        const json::Array* children = children_of(t);
+        if (!children)
             return {};
-        Rational position;
-        for (const json::Value& item : *items) {
+        Rational position;  // local time of the container
+        for (const json::Value& item : *children) {
+            const Rational at = Rational::add_approx(position, window.shift);
             if (schema_is(item, "Transition.")) {
                 auto offset = [&](std::string_view key) {
                     const json::Value* v = item.find(key);
@@ -137,12 +249,14 @@ struct Reader {
                 if (type_text == std::optional<std::string_view>("SMPTE_Dissolve"))
                     transition_kind = TransitionKind::of(kind == TrackKind::video ? TransitionKind::Code::cross_dissolve
                                                                                   : TransitionKind::Code::cross_fade);
+                else if (type_text == std::optional<std::string_view>("SMPTE_Wipe") && kind == TrackKind::video)
+                    transition_kind = TransitionKind::of(TransitionKind::Code::wipe);
                 else if (type_text)
                     transition_kind = TransitionKind::other(common::truncate_chars(*type_text, 100));
                 document::Transition transition;
                 transition.id = builder.fresh_id();
                 transition.kind = std::move(transition_kind);
-                transition.at = position;
+                transition.at = at;
                 transition.duration = Rational::add_approx(in, out);
                 transition.alignment = in == out        ? TransitionAlignment::center
                                        : in.is_zero()   ? TransitionAlignment::start_at_cut
@@ -156,10 +270,16 @@ struct Reader {
             const json::Value* range_value = item.find("source_range");
             auto range = range_value ? read_otio_time_range(*range_value) : std::nullopt;
             const json::Value* reference = is_clip ? active_media_reference(item) : nullptr;
-            if (!range && reference && reference->is_object()) {
-                // A clip may leave its range out and play all its media.
-                if (const json::Value* available = reference->find("available_range"))
-                    range = read_otio_time_range(*available);
+            if (!range) {
+                // A clip may leave its range out and play all its media; a track, all its items.
+                if (auto length = length_of(item); length && (is_clip || schema_is(item, "Track.")))
+                    range = OtioTimeRange{Rational{}, *length, 0};
+                if (range && is_clip && reference && reference->is_object()) {
+                    if (const json::Value* available = reference->find("available_range")) {
+                        if (auto a = read_otio_time_range(*available))
+                            range->start = a->start;
+                    }
+                }
             }
             if (!range) {
                 notes.emplace_back("An item without a length was left out.");
@@ -174,35 +294,62 @@ struct Reader {
                 auto url_text = url ? url->if_string() : std::nullopt;
                 if (!url_text) {
                     notes.push_back(fmt::format("{} has no media file; it became a gap.", name));
-                    position = Rational::add_approx(position, range->duration);
-                    continue;
+                } else if (auto ok = clip(item, *reference, *url_text, name, *range, at, kind, index, window); !ok) {
+                    return ok;
                 }
-                const std::filesystem::path path = timeline::path_from_file_url(*url_text);
-                const uint64_t media_id =
-                    builder.media_for_path(path, name.empty() ? timeline::file_stem_text(path) : name,
-                                           kind == TrackKind::audio ? document::MediaKind::audio : document::MediaKind::video);
-                Rational media_start;
-                if (const json::Value* available = reference->find("available_range")) {
-                    if (auto a = read_otio_time_range(*available))
-                        media_start = a->start;
-                }
-                Clip clip = Clip::make(builder.fresh_id(), ClipSource::media(media_id), position, range->duration);
-                clip.name = name;
-                clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(range->start, media_start));
-                const json::Value* effects = item.find("effects");
-                if (effects && effects->is_array() && !effects->as_array().empty())
-                    notes.emplace_back("Clip effects were left out.");
-                if (++clips > limits.max_clips)
-                    return std::unexpected(MediaError::limit("too many clips"));
-                if (auto placed = builder.place_clip(kind, index, std::move(clip)); !placed)
-                    return std::unexpected(placed.error());
+            } else if (schema_is(item, "Track.")) {
+                if (depth + 1 > limits.max_depth)
+                    return std::unexpected(MediaError::limit("the file nests too deeply"));
+                // A track inside a track plays its items in place, cut to its own range.
+                Window inner = inner_window(item, at, window);
+                const Rational end = Rational::add_approx(at, range->duration);
+                inner.to = inner.to ? document::time::min_time(*inner.to, end) : end;
+                if (auto ok = items(item, kind, index, inner, depth + 1); !ok)
+                    return ok;
+                if (auto ok = markers(item, inner.shift, Rational{}); !ok)
+                    return ok;
+                position = Rational::add_approx(position, range->duration);
+                continue;
             } else if (schema_is(item, "Stack.")) {
                 notes.emplace_back("A nested stack was left out.");
             }
-            if (auto ok = markers(item, position, range->start); !ok)
+            if (auto ok = markers(item, at, range->start); !ok)
                 return ok;
             position = Rational::add_approx(position, range->duration);
         }
+        return {};
+    }
+
+    std::expected<void, MediaError> clip(const json::Value& item, const json::Value& reference, std::string_view url,
+                                         const std::string& name, const OtioTimeRange& range, Rational at, TrackKind kind,
+                                         size_t index, const Window& window) {
+        const std::filesystem::path path = timeline::path_from_file_url(url);
+        const uint64_t media_id =
+            builder.media_for_path(path, name.empty() ? timeline::file_stem_text(path) : name,
+                                   kind == TrackKind::audio ? document::MediaKind::audio : document::MediaKind::video);
+        Rational media_start;
+        if (const json::Value* available = reference.find("available_range")) {
+            if (auto a = read_otio_time_range(*available))
+                media_start = a->start;
+        }
+        Rational begin = document::time::max_time(at, window.from);
+        Rational end = Rational::add_approx(at, range.duration);
+        if (window.to)
+            end = document::time::min_time(end, *window.to);
+        if (!(begin < end))
+            return {};
+        Clip clip = Clip::make(builder.fresh_id(), ClipSource::media(media_id), begin, Rational::sub_approx(end, begin));
+        clip.name = name;
+        clip.source_in = document::time::max_time(
+            Rational{}, Rational::add_approx(Rational::sub_approx(range.start, media_start), Rational::sub_approx(begin, at)));
+        clip.enabled = window.enabled && enabled(item);
+        const json::Value* effects = item.find("effects");
+        if (effects && effects->is_array() && !effects->as_array().empty())
+            notes.emplace_back("Clip effects were left out.");
+        if (++clips > limits.max_clips)
+            return std::unexpected(MediaError::limit("too many clips"));
+        if (auto placed = builder.place_clip(kind, index, std::move(clip)); !placed)
+            return std::unexpected(placed.error());
         return {};
     }
 };
@@ -262,7 +409,10 @@ std::expected<timeline::TimelineImport, MediaError> read_otio(document::Project&
                                                               const std::filesystem::path& folder) {
     if (auto ok = text::check_text_size(limits, text.size()); !ok)
         return std::unexpected(ok.error());
-    auto parsed = json::parse(text);
+    // OpenTimelineIO's own writer puts NaN and Infinity into metadata, which JSON does not allow;
+    // they are read as null, since nothing here reads metadata.
+    const std::string finite = without_non_finite(text);
+    auto parsed = json::parse(finite.empty() ? text : std::string_view(finite));
     if (!parsed)
         return std::unexpected(MediaError::parse(json::to_string(parsed.error())));
     if (auto ok = check_depth(*parsed, limits.max_depth); !ok)
@@ -314,6 +464,14 @@ std::expected<timeline::TimelineImport, MediaError> read_otio(document::Project&
     }
     ImportBuilder builder(project, std::move(sequence), folder);
     Reader reader{builder, limits, {}, 0};
+    // The stack's markers are the timeline's own.
+    Rational stack_start;
+    if (const json::Value* range = tracks_value->find("source_range")) {
+        if (auto r = read_otio_time_range(*range))
+            stack_start = r->start;
+    }
+    if (auto ok = reader.markers(*tracks_value, Rational{}, stack_start); !ok)
+        return std::unexpected(ok.error());
     size_t video = 0;
     size_t audio = 0;
     for (const json::Value& t : *tracks) {

@@ -26,7 +26,8 @@ bool has(const std::string& text, std::string_view part) { return text.find(part
 TEST(WriteOtio, GoldenFixture) {
     auto w = write(fixture_document());
     EXPECT_EQ(w.text, golden("fixture.otio"));
-    EXPECT_EQ(w.notes, (Lines{"Sequence markers were left out.", "Speed changes were written as normal speed."}));
+    EXPECT_EQ(w.notes, (Lines{"Clip volume was written as the normal level.", "Links between picture and sound were not written.",
+                              "Speed changes were written as normal speed."}));
 }
 
 TEST(WriteOtio, TimesAndReferences) {
@@ -127,6 +128,33 @@ TEST(ReadOtio, TracksItemsAndNotes) {
                                   "An item without a length was left out."}));
 }
 
+// What other editors write: disabled clips and tracks, markers on the stack and on a clip whose
+// media is missing, a track inside a track cut to its range, a track's own range moving its items,
+// and the NaN and Inf OpenTimelineIO's writer puts in metadata.
+TEST(ReadOtio, LayoutOfOtherWriters) {
+    const std::string lost = R"({"OTIO_SCHEMA": "Clip.1", "name": "lost", "source_range": )" + range(0, 24) +
+                             R"(, "media_reference": {"OTIO_SCHEMA": "MissingReference.1"}, "markers": [{"name": "kept", "marked_range": )" +
+                             range(12, 0) + "}]}";
+    const std::string nested = R"({"OTIO_SCHEMA": "Track.1", "source_range": )" + range(12, 24) + R"(, "children": [)" +
+                               clip("N1", 10, 24) + ", " + clip("N2", 10, 24) + "]}";
+    const std::string tracks =
+        R"({"OTIO_SCHEMA": "Track.1", "kind": "Video", "children": [)" + clip("off", 10, 24, "file:///m/a.mov", R"(, "enabled": false)") +
+        ", " + lost + ", " + nested + ", " + clip("after", 10, 24) + "]}, " +
+        R"({"OTIO_SCHEMA": "Track.1", "kind": "Video", "enabled": false, "source_range": )" + range(-7, 16) + R"(, "children": [)" +
+        clip("moved", 10, 12) + "]}";
+    const std::string stack_markers = R"(, "markers": [{"name": "seq", "marked_range": )" + range(48, 24) +
+                                      R"(}], "metadata": {"a": NaN, "b": -Infinity, "c": Inf, "d": "NaN"})";
+    std::string text = timeline_with(tracks);
+    text.replace(text.rfind("]}}"), 3, "]" + stack_markers + "}}");
+    document::Project project;
+    auto read = read_otio(project, text, 1920, 1080, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error()) << "\n" << text;
+    EXPECT_EQ(describe(project, last_sequence(project)),
+              (Lines{"V1 off 0+1 off <off>", "V1 N1 2+1/2 in 1/2 <off>", "V1 N2 5/2+1/2 <off>", "V1 after 3+1 <off>",
+                     "V2 moved 7/24+3/8 off <off>", "M seq@2+1", "M kept@3/2"}));
+    EXPECT_EQ(read->notes, Lines{"lost has no media file; it became a gap."});
+}
+
 TEST(ReadOtio, Errors) {
     std::string deep = "1";
     for (int i = 0; i < 65; ++i)
@@ -197,10 +225,24 @@ TEST(OtioRoundTrip, FixtureSequence) {
     EXPECT_EQ(s.video.rate, (FrameRate{25, 1}));
     EXPECT_EQ(s.name, "Cut & Co");
     EXPECT_EQ(describe(doc.timeline, s),
-              (Lines{"V1 Intro 0+5 in 1 <interview.mov>", "V1 Fast 5+5 in 20 <interview.mov>", "V1 Back 10+2 in 40 <interview.mov>",
+              (Lines{"V1 Intro 0+5 in 1 <interview.mov>", "V1 Fast 5+5 in 20 <interview.mov>", "V1 Back 10+2 in 40 off <interview.mov>",
                      "V1 ~ cross_dissolve@5 1 center", "V2 Insert 2+2 in 50 <interview.mov>", "A1 Intro 0+5 in 1 <interview.mov>",
-                     "A2 Music 3+6 in 2 <music.wav>"}));
+                     "A2 Music 3+6 in 2 <music.wav>", "M Intro <here>@1 first", "M Beat@6+1"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+
+    // A wipe stays a wipe; a transition at the track's end starts no clip and is named.
+    document::Document other = fixture_document();
+    Track& v1 = other.timeline.sequences.make_writable().front().make_writable().video_tracks.make_writable().front().make_writable();
+    v1.transitions.make_writable().front().make_writable().kind = TransitionKind::of(TransitionKind::Code::wipe);
+    v1.transitions.make_writable().push_back(transition(41, TransitionKind::Code::cross_dissolve, sec(12), sec(1)));
+    auto again = write(other);
+    EXPECT_NE(std::find(again.notes.begin(), again.notes.end(),
+                        "Transitions that start no clip (at a track's end or before a gap) were left out."),
+              again.notes.end());
+    auto back = read_otio(other.timeline, again.text, 1920, 1080, kLimits);
+    ASSERT_TRUE(back);
+    const Lines lines = describe(other.timeline, last_sequence(other.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V1 ~ wipe@5 1 center"), lines.end());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "tavel_app/interchange/timeline/lookup.h"
 #include "tavel_app/interchange/timeline/numbers.h"
 #include "tavel_app/interchange/timeline/xml_text.h"
@@ -65,8 +67,14 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
             const Track& track = *shared;
             json::Array children;
             Rational position;
+            size_t transitions_written = 0;
             for (const auto& c : *track.clips) {
                 const Clip& clip = *c;
+                if (clip.start.is_negative()) {
+                    // A track's items follow each other from 0.
+                    notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip.name));
+                    continue;
+                }
                 if (position < clip.start) {
                     json::Object gap = schema("Gap.1");
                     gap.insert("name", json::Value(""));
@@ -77,9 +85,14 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
                     if (!same_parts(transition->at, clip.start))
                         continue;
                     const Rational begins = transition->start().start;
+                    using C = document::TransitionKind::Code;
+                    const C code = transition->kind.code;
+                    if (code != C::cross_dissolve && code != C::cross_fade && code != C::wipe)
+                        notes.emplace_back("Dips, slides, pushes, irises, zooms and other transitions were written as dissolves.");
                     json::Object t = schema("Transition.1");
                     t.insert("name", json::Value(""));
-                    t.insert("transition_type", json::Value("SMPTE_Dissolve"));
+                    t.insert("transition_type", json::Value(code == C::wipe ? "SMPTE_Wipe" : "SMPTE_Dissolve"));
+                    ++transitions_written;
                     t.insert("in_offset", otio_rational_time(Rational::sub_approx(transition->at, begins), rate));
                     t.insert("out_offset", otio_rational_time(
                                                Rational::sub_approx(Rational::add_approx(begins, transition->duration),
@@ -105,6 +118,10 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
                 }
                 if (!(clip.speed.ratio == 1.0) || clip.speed.reverse)
                     notes.emplace_back("Speed changes were written as normal speed.");
+                if (clip.link)
+                    notes.emplace_back("Links between picture and sound were not written.");
+                if (!(clip.audio.volume_db.number_at(Rational{}) == 0.0) || !clip.audio.volume_db.keys.empty())
+                    notes.emplace_back("Clip volume was written as the normal level.");
                 json::Object references;
                 references.insert("DEFAULT_MEDIA", json::Value(std::move(reference)));
                 json::Object o = schema("Clip.2");
@@ -118,6 +135,8 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
                 children.emplace_back(std::move(o));
                 position = Rational::add_approx(clip.start, clip.duration);
             }
+            if (transitions_written < track.transitions->size())
+                notes.emplace_back("Transitions that start no clip (at a track's end or before a gap) were left out.");
             json::Object t = schema("Track.1");
             t.insert("name", json::Value(track.name));
             t.insert("kind", json::Value(track.kind == TrackKind::audio ? "Audio" : "Video"));
@@ -125,11 +144,20 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
             tracks.emplace_back(std::move(t));
         }
     }
-    if (!seq.markers->empty())
-        notes.emplace_back("Sequence markers were left out.");
+    json::Array markers;
+    for (const auto& m : *seq.markers) {
+        json::Object marker = schema("Marker.2");
+        marker.insert("name", json::Value(m->name));
+        marker.insert("marked_range", otio_time_range(m->time, m->duration, rate));
+        marker.insert("color", json::Value("RED"));
+        marker.insert("comment", json::Value(m->note));
+        markers.emplace_back(std::move(marker));
+    }
     json::Object stack = schema("Stack.1");
     stack.insert("name", json::Value("tracks"));
     stack.insert("children", json::Value(std::move(tracks)));
+    // The timeline's own markers live on its stack.
+    stack.insert("markers", json::Value(std::move(markers)));
     json::Object timeline_object = schema("Timeline.1");
     timeline_object.insert("name", json::Value(seq.name));
     timeline_object.insert("global_start_time", otio_rational_time(document::time::frame_to_time(rate, seq.start_frame), rate));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/media_error/media_limits.h"
@@ -39,8 +40,21 @@ struct Limits {
         limits.max_text_length = media.reserved_9;
         return limits;
     }
-    // The limits every caption and timeline import works under.
+    // The limits every caption import works under.
     static Limits standard() { return from(common::media_error::MediaLimits{}); }
+
+    // The limits every timeline import works under: the standard ones, with room for what this
+    // program's own writers give for max_clips clips. At 200,000 clips OpenTimelineIO in its own
+    // indented layout takes about 390 MB and xmeml about 195 MB with some 8,500,000 nodes besides
+    // indentation.
+    static Limits timelines() {
+        Limits limits = standard();
+        limits.max_file_bytes = std::max<uint64_t>(limits.max_file_bytes, kTimelineFileBytes);
+        limits.max_xml_nodes = std::max<uint64_t>(limits.max_xml_nodes, kTimelineXmlNodes);
+        return limits;
+    }
+    static constexpr uint64_t kTimelineFileBytes = 536'870'912;
+    static constexpr uint64_t kTimelineXmlNodes = 10'000'000;
 };
 
 }  // namespace tavel_app::interchange::text

@@ -2,6 +2,7 @@
 
 // A small project for the timeline format tests (header only, used by the test programs).
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -131,7 +132,7 @@ inline document::Document fixture_document(std::string media_folder = "/media") 
 
 // One line per clip, transition and marker, for comparing what a reader built:
 // "V1 Intro 0+5 in 1 x2 rev op50 vol-6 off link1 <media name>", "V1 ~ cross_dissolve@5 1 center",
-// "M Beat@6+1 note". Links are numbered in order of appearance, so ids do not matter.
+// "M Beat@6+1 note", "C text@1-2". Links are numbered in order of appearance, so ids do not matter.
 inline std::vector<std::string> describe(const Project& project, const Sequence& s) {
     std::vector<std::string> out;
     std::map<uint64_t, int> links;
@@ -162,6 +163,8 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
                     line += fmt::format(" x{}", c->speed.ratio);
                 if (c->speed.reverse)
                     line += " rev";
+                if (c->time_remap)
+                    line += " hold";
                 const double op = c->transform.opacity.number_at({});
                 if (op != 100)
                     line += fmt::format(" op{}", op);
@@ -184,6 +187,8 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
             }
         }
     }
+    for (const auto& c : *s.captions)
+        out.push_back(fmt::format("C {}@{}-{}", c->text, c->start.to_text(), c->end.to_text()));
     for (const auto& m : *s.markers) {
         std::string line = fmt::format("M {}@{}", m->name, m->time.to_text());
         if (!m->duration.is_zero())
@@ -201,6 +206,20 @@ inline std::string golden(const char* name) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The shared folder of real files from other programs, found from the first folder above this
+// module's own that holds "shared/testdata/interchange"; empty when there is none.
+inline std::filesystem::path shared_interchange() {
+    namespace fs = std::filesystem;
+    for (fs::path p = fs::weakly_canonical(fs::path(ZVP_TESTDATA)); !p.empty(); p = p.parent_path()) {
+        const fs::path candidate = p / "shared" / "testdata" / "interchange";
+        if (fs::is_directory(candidate))
+            return candidate;
+        if (p == p.parent_path())
+            break;
+    }
+    return {};
 }
 
 inline const Sequence& last_sequence(const Project& p) { return *p.sequences->back(); }

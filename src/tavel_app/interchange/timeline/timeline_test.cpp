@@ -184,6 +184,9 @@ TEST(ParseXml, NodeLimit) {
     EXPECT_EQ(to_string(counted.error()), "could not parse: the XML has more than 4 nodes");
     // Four starts, but text between them makes six nodes.
     EXPECT_FALSE(parse_xml("<a>x<b/>y<c/>z</a>", limits));
+    // Indentation is no content: an indented document counts what a flat one does.
+    EXPECT_TRUE(parse_xml("<a>\n  <b/>\n\t<c/>\r\n  x</a>", limits));
+    EXPECT_TRUE(parse_xml("<a>\n  <b/>\n  <c/>\n  <d/>\n</a>\n", limits));
     // The standard limit at 2,000,001 elements.
     std::string big = "<r>";
     for (int i = 0; i < 2'000'000; ++i)

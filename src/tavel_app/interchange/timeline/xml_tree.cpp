@@ -11,6 +11,14 @@
 namespace tavel_app::interchange::timeline {
 namespace {
 
+bool is_white_space_only(const char* text) {
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
 MediaError too_many_nodes(uint64_t limit) {
     return MediaError::parse(fmt::format("the XML has more than {} nodes", limit));
 }
@@ -42,7 +50,9 @@ std::expected<XmlTree, MediaError> parse_xml(std::string_view text, const text::
         pugi::xml_node node = pending.back();
         pending.pop_back();
         for (; node; node = node.next_sibling()) {
-            if (++nodes > limit)
+            // The white space that indents a document is kept for the readers but is no content.
+            const bool indentation = node.type() == pugi::node_pcdata && is_white_space_only(node.value());
+            if (!indentation && ++nodes > limit)
                 return std::unexpected(too_many_nodes(limit));
             if (node.first_child())
                 pending.push_back(node.first_child());

@@ -28,7 +28,7 @@ struct XmlTree {
 
 // Parse with the XML reader's own message; Parse "the XML has more than {} nodes" past
 // max_xml_nodes, refused from a count of markup before any tree is built and then by the exact
-// count.
+// count, in which text of white space only does not count.
 std::expected<XmlTree, MediaError> parse_xml(std::string_view text, const text::Limits& limits);
 
 // A whole document of one kind from a text: the text's size (Limit), the tree (Parse), the root's

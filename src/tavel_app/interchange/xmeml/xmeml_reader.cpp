@@ -66,7 +66,12 @@ Frames read_frames(pugi::xml_node node, std::string_view name) {
     auto text = xml_child_text(node, name);
     if (!text)
         return std::optional<int64_t>();
-    auto value = timeline::read_signed64(*text);
+    // Some writers put a frame count as "12.0": a fraction of zeros is still a whole frame.
+    std::string_view whole = *text;
+    if (const size_t point = whole.find('.'); point != std::string_view::npos && point > 0 &&
+                                               whole.find_first_not_of('0', point + 1) == std::string_view::npos)
+        whole = whole.substr(0, point);
+    auto value = timeline::read_signed64(whole);
     if (!value)
         return std::unexpected(MediaError::parse(fmt::format("{} is not a frame number", name)));
     if (*value > kMaxFrame || *value < -kMaxFrame)
@@ -507,6 +512,8 @@ std::expected<timeline::TimelineImport, MediaError> read_xmeml(document::Project
 
     ImportBuilder builder(project, std::move(sequence), folder);
     State state{builder, limits, rate, {}, {}, {}, 0};
+    if (xml_child(seq, "rate") && !read_rate(seq))
+        state.notes.emplace_back("The sequence's frame rate could not be read; 25 frames a second were used.");
     if (sequences.size() >= 2)
         state.notes.push_back(fmt::format("The file holds {} sequences; the first one was imported.", sequences.size()));
     if (auto ok = build_file_table(state, root); !ok)

@@ -282,6 +282,26 @@ TEST(ReadXmeml, Errors) {
     EXPECT_TRUE(read_xmeml(project, "<xmeml><sequence><timecode><frame>-400000000</frame></timecode><media><video>" + tracks_257 + "</video></media></sequence></xmeml>", kLimits));
 }
 
+// A rate that does not read is named with the one used; a frame count written "12.0" is frame 12.
+TEST(ReadXmeml, UnreadableRatesAndWholeFractions) {
+    for (const char* timebase : {"0", "1001", "-25", "4294967296", "x"}) {
+        document::Project project;
+        auto read = read_xmeml(project, fmt::format("<xmeml><sequence><rate><timebase>{}</timebase></rate></sequence></xmeml>", timebase),
+                               kLimits);
+        ASSERT_TRUE(read) << timebase;
+        EXPECT_EQ(last_sequence(project).video.rate, (FrameRate{25, 1}));
+        EXPECT_EQ(read->notes, Lines{"The sequence's frame rate could not be read; 25 frames a second were used."}) << timebase;
+    }
+    document::Project project;
+    auto read = read_xmeml(project, "<xmeml><sequence><rate><timebase>25</timebase></rate><timecode><frame>12.0</frame></timecode></sequence></xmeml>", kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(last_sequence(project).start_frame, 12);
+    EXPECT_TRUE(read->notes.empty());
+    auto fraction = read_xmeml(project, "<xmeml><sequence><timecode><frame>12.01</frame></timecode></sequence></xmeml>", kLimits);
+    ASSERT_FALSE(fraction);
+    EXPECT_EQ(to_string(fraction.error()), "could not parse: frame is not a frame number");
+}
+
 TEST(ReadXmeml, Links) {
     auto item = [](const char* name, int start, const char* links) {
         return fmt::format("<clipitem><name>{}</name><start>{}</start><end>{}</end><file id=\"f1\"/>{}</clipitem>", name, start,
@@ -329,6 +349,22 @@ TEST(XmemlRoundTrip, FixtureSequence) {
                      "V2 Insert 2+2 in 50 <interview.mov>", "A1 Intro 0+5 in 1 link1 <interview.mov>",
                      "A2 Music 3+6 in 2 vol-6 <music.wav>", "M Intro <here>@1 first", "M Beat@6+1"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+}
+
+// The format counts source in-points in frames: one between frames comes back on the nearest
+// frame, and the export says so.
+TEST(XmemlRoundTrip, InPointsBetweenFramesAreNamed) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v2 = s.video_tracks.make_writable().back().make_writable();
+    v2.clips.make_writable().front().make_writable().source_in = sec(5001, 100);
+    auto w = write(doc);
+    EXPECT_NE(std::find(w.notes.begin(), w.notes.end(), "Source in-points between frames were rounded to the nearest frame."),
+              w.notes.end());
+    auto read = read_xmeml(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read);
+    const Lines lines = describe(doc.timeline, last_sequence(doc.timeline));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "V2 Insert 2+2 in 50 <interview.mov>"), lines.end());
 }
 
 }  // namespace

@@ -195,6 +195,11 @@ std::expected<timeline::TimelineExport, MediaError> write_xmeml(const document::
         for (const auto& shared : *track.clips) {
             const Clip& clip = *shared;
             const auto* source = clip.source.as_media();
+            if (clip.start.is_negative()) {
+                // No time of this format is negative.
+                notes.push_back(fmt::format("{} lies before the sequence's start; it was left out.", clip.name));
+                continue;
+            }
             if (!source) {
                 left_out = true;
                 continue;
@@ -211,6 +216,9 @@ std::expected<timeline::TimelineExport, MediaError> write_xmeml(const document::
             const int64_t start = frames(clip.start, rate);
             const int64_t end = std::max(saturate(static_cast<__int128>(start) + 1), frames(clip.end(), rate));
             const int64_t in = std::max<int64_t>(0, frames(clip.source_in, rate));
+            // The format counts in whole frames of the sequence's rate.
+            if (document::time::frame_to_time(rate, in) != clip.source_in)
+                notes.emplace_back("Source in-points between frames were rounded to the nearest frame.");
             const int64_t out_frame =
                 saturate(static_cast<__int128>(in) + std::max<int64_t>(1, frames(clip.source_length(), rate)));
             out.line(12, fmt::format("<start>{}</start>", start));

@@ -145,6 +145,8 @@ struct PendingCall {
 
 // The calls in the order they came, carried to the editor one at a time by one worker thread,
 // with one timer thread for every call's deadline: a burst of calls costs no thread of its own.
+// Deadlines count from arrival and calls arrive in order, so the earliest deadline is always the
+// call on the connection or the first in line.
 class Relay {
   public:
     Relay(std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
@@ -155,28 +157,34 @@ class Relay {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        wake_.notify_all();
+        work_.notify_all();
+        timer_wake_.notify_all();
         if (worker_)
             worker_->join();
         if (timer_)
             timer_->join();
     }
 
+    // Called by the one reading thread only, which keeps the deadlines in arrival order.
     void enqueue(std::shared_ptr<PendingCall> call) {
         call->deadline = Clock::now() + timeout_;
+        bool wake_timer = false;
         {
             std::lock_guard lock(mutex_);
             start_threads();
             if (worker_ && timer_) {
                 queue_.push_back(call);
                 call.reset();
+                wake_timer = timer_idle_;
             }
         }
         if (call) {  // the system gave no thread: this call fails, the server goes on
             call->finish_with(kFailedInside);
             return;
         }
-        wake_.notify_all();
+        work_.notify_one();
+        if (wake_timer)
+            timer_wake_.notify_one();
     }
 
     // The assistant cancelled a call: no answer, and it is not sent if it has not been.
@@ -195,7 +203,6 @@ class Relay {
             c->finish(std::nullopt);
             c->ticket.withdraw();
         }
-        wake_.notify_all();
     }
 
     // The input ended: the assistant is gone, so nothing of it is sent any more. A call already
@@ -215,7 +222,8 @@ class Relay {
         }
         if (current)
             (void)current->ticket.withdraw_unsent();
-        wake_.notify_all();
+        work_.notify_all();
+        timer_wake_.notify_all();
     }
 
   private:
@@ -233,9 +241,9 @@ class Relay {
             std::shared_ptr<PendingCall> call;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
                 if (queue_.empty())
-                    return;
+                    break;
                 call = queue_.front();
                 queue_.pop_front();
                 current_ = call;
@@ -259,43 +267,42 @@ class Relay {
                         c->finish_with(result);
                 }
             }
-            {
-                std::lock_guard lock(mutex_);
-                current_.reset();
-            }
-            wake_.notify_all();
+            std::lock_guard lock(mutex_);
+            current_.reset();
         }
+        timer_wake_.notify_all();  // nothing is left to watch
     }
 
     void run_timer() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (stopping_ && queue_.empty() && !current_)
-                return;
+            while (!queue_.empty() && queue_.front()->done())
+                queue_.pop_front();
             std::optional<Clock::time_point> next;
-            auto consider = [&](const std::shared_ptr<PendingCall>& c) {
-                if (c && !c->done() && (!next || c->deadline < *next))
-                    next = c->deadline;
-            };
-            for (auto& c : queue_)
-                consider(c);
-            consider(current_);
+            if (current_ && !current_->done())
+                next = current_->deadline;
+            else if (!queue_.empty())
+                next = queue_.front()->deadline;
             if (!next) {
-                wake_.wait(lock);
+                if (stopping_ && !current_)
+                    return;
+                timer_idle_ = true;
+                timer_wake_.wait(lock);
+                timer_idle_ = false;
                 continue;
             }
             if (Clock::now() < *next) {
-                wake_.wait_until(lock, *next);
+                timer_wake_.wait_until(lock, *next);
                 continue;
             }
-            std::vector<std::shared_ptr<PendingCall>> expired;
             const auto now = Clock::now();
-            for (auto& c : queue_)
-                if (c->deadline <= now)
-                    expired.push_back(c);
-            std::erase_if(queue_, [&](const auto& c) { return c->deadline <= now; });
+            std::vector<std::shared_ptr<PendingCall>> expired;
             if (current_ && current_->deadline <= now && !current_->done())
                 expired.push_back(current_);
+            while (!queue_.empty() && queue_.front()->deadline <= now) {
+                expired.push_back(queue_.front());
+                queue_.pop_front();
+            }
             lock.unlock();
             for (auto& c : expired) {
                 // A call still in line is withdrawn unsent; the one on the connection has its
@@ -310,7 +317,9 @@ class Relay {
     std::shared_ptr<BridgeState> state_;
     std::chrono::milliseconds timeout_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable work_;
+    std::condition_variable timer_wake_;
+    bool timer_idle_ = false;
     std::deque<std::shared_ptr<PendingCall>> queue_;
     std::shared_ptr<PendingCall> current_;
     bool stopping_ = false;

@@ -1,9 +1,18 @@
 // One call round trip through the bridge's frame and message layer (a call out, a reply of the
-// given size back) beside the same bytes echoed raw over a socket pair, the floor it can reach.
+// given size back) beside the same bytes echoed raw over a socket pair, the floor it can reach;
+// and 100 tools/call lines through the whole --mcp server (line reading, the relay's queue and
+// worker, the answers written) to an editor end in this process, beside the same 100 exchanges
+// on the bridge alone.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <string>
 #include <thread>
+
+#include "shell/ai/mcp/server.h"
 
 #include "shell/ai/wire.h"
 
@@ -46,6 +55,97 @@ void BM_BridgeRoundTrip(benchmark::State& state) {
     editor.join();
 }
 
+// An editor end on a socket pair that answers every call at once.
+std::shared_ptr<Stream> editor_end(std::vector<std::thread>& threads) {
+    Pair p;
+    threads.emplace_back([end = p.b] {
+        while (auto m = read_client_message(*end)) {
+            const auto& call = std::get<Call>(*m);
+            if (!write_server_message(*end, Reply{call.id, tavel_app::ai::ToolOutput{"ok", {}, {}}}))
+                return;
+        }
+    });
+    return p.a;
+}
+
+constexpr int kCalls = 100;
+
+void BM_BridgeRoundTrips100(benchmark::State& state) {
+    std::vector<std::thread> threads;
+    auto stream = editor_end(threads);
+    json::Object args;
+    args.insert("name", "Intro");
+    args.insert("at", 5);
+    std::uint64_t id = 0;
+    for (auto _ : state)
+        for (int i = 0; i < kCalls; ++i) {
+            (void)write_client_message(*stream, Call{++id, "add_marker", args});
+            auto reply = read_server_message(*stream);
+            benchmark::DoNotOptimize(reply);
+        }
+    stream->cancel(true);
+    for (auto& t : threads)
+        t.join();
+}
+
+void BM_ServeMcp100Calls(benchmark::State& state) {
+    std::string lines;
+    for (int i = 0; i < kCalls; ++i)
+        lines += fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"add_marker",)"
+                             R"("arguments":{{"name":"Intro","at":5}}}}}})"
+                             "\n",
+                             i + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            state.SkipWithError("no pipe");
+        std::vector<std::thread> editors;
+        std::vector<std::shared_ptr<Stream>> ends;
+        auto bridge = std::make_shared<shell::ai::mcp::BridgeState>();
+        bridge->identity = {"zorvik-tavel", "Zorvik Video Pro", "com.zorvik.tavel", "1.2.1"};
+        bridge->tools = tavel_app::ai::tool_table();
+        bridge->env.sleep = [](std::chrono::milliseconds) {};
+        bridge->env.connect = [&](const AiConnectPaths&, std::string_view, const AllowedPeer&)
+            -> std::expected<std::shared_ptr<Stream>, ConnectError> {
+            auto s = editor_end(editors);
+            ends.push_back(s);
+            return s;
+        };
+        std::thread server([&] { shell::ai::mcp::serve_mcp(in[0], out[1], bridge); });
+        const std::string init =
+            R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+            "\n";
+        (void)!::write(in[1], init.data(), init.size());
+        auto read_lines = [&](int n) {
+            std::string buf(65536, '\0');
+            for (int seen = 0; seen < n;) {
+                const ssize_t got = ::read(out[0], buf.data(), buf.size());
+                if (got <= 0)
+                    return;
+                for (ssize_t k = 0; k < got; ++k)
+                    seen += buf[static_cast<std::size_t>(k)] == '\n';
+            }
+        };
+        read_lines(1);
+        state.ResumeTiming();
+        std::thread writer([&] { (void)!::write(in[1], lines.data(), lines.size()); });
+        read_lines(kCalls);
+        writer.join();
+        state.PauseTiming();
+        ::close(in[1]);
+        server.join();
+        for (auto& e : ends)
+            e->cancel(true);
+        for (auto& t : editors)
+            t.join();
+        ::close(in[0]);
+        ::close(out[0]);
+        ::close(out[1]);
+        state.ResumeTiming();
+    }
+}
+
 void BM_RawEcho(benchmark::State& state) {
     const std::size_t reply_bytes = static_cast<std::size_t>(state.range(0));
     Pair p;
@@ -85,4 +185,6 @@ void BM_RawEcho(benchmark::State& state) {
 
 BENCHMARK(BM_BridgeRoundTrip)->Arg(64)->Arg(1 << 20)->Arg(8 * 1024 * 1024 - 64);
 BENCHMARK(BM_RawEcho)->Arg(64)->Arg(1 << 20)->Arg(8 * 1024 * 1024 - 64);
+BENCHMARK(BM_BridgeRoundTrips100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServeMcp100Calls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -481,18 +481,31 @@ class Parser {
                     std::uint32_t cp;
                     if (!read_hex4(cp))
                         return false;
-                    if (cp >= 0xdc00 && cp <= 0xdfff)
-                        return fail(EK::LoneSurrogate, escape);
-                    if (cp >= 0xd800 && cp <= 0xdbff) {
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                    // JavaScript writes a string cut inside a pair as a lone \u escape; a reader
+                    // that takes it in reads U+FFFD in its place, as JavaScript's own encoder does.
+                    const bool replace = options_.lone_surrogates == LoneSurrogates::Replace;
+                    if (cp >= 0xdc00 && cp <= 0xdfff) {
+                        if (!replace)
                             return fail(EK::LoneSurrogate, escape);
-                        p_ += 2;
-                        std::uint32_t low;
-                        if (!read_hex4(low))
-                            return false;
-                        if (low < 0xdc00 || low > 0xdfff)
-                            return fail(EK::LoneSurrogate, escape);
-                        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+                        cp = 0xfffd;
+                    } else if (cp >= 0xd800 && cp <= 0xdbff) {
+                        const char* after_high = p_;
+                        std::uint32_t low = 0;
+                        bool paired = end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u';
+                        if (paired) {
+                            p_ += 2;
+                            if (!read_hex4(low))
+                                return false;
+                            paired = low >= 0xdc00 && low <= 0xdfff;
+                        }
+                        if (paired) {
+                            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+                        } else {
+                            if (!replace)
+                                return fail(EK::LoneSurrogate, escape);
+                            p_ = after_high;  // what follows is read on its own
+                            cp = 0xfffd;
+                        }
                     }
                     append_utf8(scratch_, cp);
                     break;

@@ -60,12 +60,19 @@ enum class DuplicateKeys : std::uint8_t {
     Refuse,     // ParseError::Kind::DuplicateKey, at the repeated key
 };
 
+// What to do with a \u escape of half a surrogate pair.
+enum class LoneSurrogates : std::uint8_t {
+    Refuse,   // ParseError::Kind::LoneSurrogate: stored files must say what they mean
+    Replace,  // U+FFFD in its place: for messages from peers that cut strings inside a pair
+};
+
 struct ParseOptions {
     DuplicateKeys duplicate_keys = DuplicateKeys::LaterWins;
+    LoneSurrogates lone_surrogates = LoneSurrogates::Refuse;
 };
 
 // Reads one JSON value that fills the whole text (white space around it is allowed; a byte-order
-// mark is not). Strings must be valid UTF-8 and \u escapes must pair surrogates.
+// mark is not). Strings must be valid UTF-8 and \u escapes must pair surrogates (unless the options say otherwise).
 std::expected<Value, ParseError> parse(std::string_view text, ParseOptions options = {});
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past

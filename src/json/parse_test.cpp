@@ -151,6 +151,30 @@ TEST(ParseTest, DamagedTextGivesPositionedErrors) {
     }
 }
 
+// Peers that cut a string inside a surrogate pair send a lone half; the replacing reader takes
+// U+FFFD in its place and reads whatever follows on its own, while the default still refuses it.
+TEST(ParseTest, LoneSurrogatesReplacedWhenAsked) {
+    const ParseOptions replace{DuplicateKeys::LaterWins, LoneSurrogates::Replace};
+    const struct {
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {"\"Intro \\ud83c\"", "Intro \xef\xbf\xbd"},
+        {"\"\\udc00x\"", "\xef\xbf\xbdx"},
+        {"\"\\ud800\\u0041\"", "\xef\xbf\xbd" "A"},
+        {"\"\\ud800\\ud800\\udc00\"", "\xef\xbf\xbd\xf0\x90\x80\x80"},
+        {"\"\\ud800\\n\"", "\xef\xbf\xbd\n"},
+    };
+    for (const auto& c : cases) {
+        auto v = parse(c.text, replace);
+        ASSERT_TRUE(v) << c.text << ": " << to_string(v.error());
+        EXPECT_EQ(v->as_string(), c.read) << c.text;
+        EXPECT_FALSE(parse(c.text)) << c.text;
+    }
+    EXPECT_EQ(parse("\"\\ud83c\\udfac\"", replace)->as_string(), "\xf0\x9f\x8e\xac");  // pairs as ever
+    EXPECT_FALSE(parse("\"\\ud800\\u12G4\"", replace));  // a broken escape stays broken
+}
+
 TEST(ParseTest, ErrorDisplayText) {
     auto v = parse("{\n  \"a\": [1,\n  2 3]\n}");
     ASSERT_FALSE(v);

@@ -13,7 +13,8 @@ program = sys.argv[1]
 work = tempfile.mkdtemp(prefix="zvp-mcp-")
 runtime = os.path.join(work, "run")
 os.mkdir(runtime, 0o700)
-env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=runtime)
+# Both sides find each other from the home folder; the editor's runtime folder is its own.
+env = dict(os.environ, HOME=work, XDG_RUNTIME_DIR=runtime)
 editor_dir = os.path.join(work, "editor")
 failures = []
 

@@ -25,8 +25,7 @@ other_server = '{"command": "npx", "args": ["-y", "server-filesystem", "/tmp"]}'
 with open(config, "w") as f:
     f.write('{\n  "globalShortcut": "Alt+Space",\n  "mcpServers": {\n    "filesystem": ' + other_server +
             '\n  },\n  "preferences": {"menuBarEnabled": false}\n}\n')
-env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=runtime,
-           XDG_CONFIG_HOME=os.path.join(work, "config"))
+env = dict(os.environ, HOME=work, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(work, "config"))
 failures = []
 
 

@@ -13,20 +13,26 @@ const runtime = join(work, "run");
 mkdirSync(runtime, { mode: 0o700 });
 const editorDir = join(work, "editor");
 mkdirSync(editorDir);
-// The transport passes on only a few variables: hand it the test's folders.
-const env = { ...process.env, XDG_DATA_HOME: join(work, "data"), XDG_RUNTIME_DIR: runtime };
-const editor = spawn(program, ["--test-editor-end", editorDir], { env, stdio: "ignore" });
+// The transport's default environment holds only HOME, LOGNAME, PATH, SHELL, TERM and USER: the
+// --mcp process must find the editor from the home folder alone, while the editor has a runtime
+// folder of its own that the server never hears of.
+process.env.HOME = work;
+const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(work, "data") };
+const editor = spawn(program, ["--test-editor-end", editorDir], { env: editorEnv, stdio: "ignore" });
 const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
 
 try {
   for (let i = 0; i < 500 && !existsSync(join(editorDir, "ready")); ++i) await new Promise((r) => setTimeout(r, 10));
   const client = new Client({ name: "sdk-test", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], env, stderr: "pipe" }));
+  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }));
   const { tools } = await client.listTools();
   if (tools.length !== 14 || tools[0].name !== "app_status" || tools[13].name !== "export_video") fail("tool list");
   const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 5 } });
   const sc = marker.structuredContent;
   if (marker.isError || sc?.client !== "sdk-test" || sc?.args?.name !== "Intro" || sc?.args?.at !== 5) fail("add_marker");
+  // A string cut inside a surrogate pair, as JavaScript cuts it, reaches the editor as U+FFFD.
+  const cut = await client.callTool({ name: "add_marker", arguments: { name: "Intro \u{1F3AC}".slice(0, 7) } });
+  if (cut.isError || cut.structuredContent?.args?.name !== "Intro \uFFFD") fail("lone surrogate");
   writeFileSync(join(editorDir, "reply.json"), JSON.stringify({ Err: { code: "denied", message: "No." } }));
   const denied = await client.callTool({ name: "split_clip", arguments: { at: 1 } });
   if (!denied.isError || denied.content[0].text !== "No.") fail("error reply");

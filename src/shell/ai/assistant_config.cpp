@@ -285,21 +285,31 @@ std::expected<std::optional<std::string>, std::string> write_codex_entry(const s
     const bool present = servers && servers->as_table()->contains(name);
     if (!entry && !present)
         return std::nullopt;
-    // Our table as its header writes it, and the block it spans (until the next header).
+    // Our table as its header writes it, and the block it spans: up to its last line that is
+    // neither blank nor a comment. Blank lines and comments after that belong to what follows.
     const std::string header = fmt::format("[mcp_servers.{}]", name);
-    std::string out;
+    std::string out, tail;
     bool found = false, in_ours = false;
     for (auto [a, b] : lines_of(old)) {
         const std::string line = old.substr(a, b - a);
         const std::string bare = trim_view(line);
         if (is_header(bare)) {
+            out += tail;
+            tail.clear();
             in_ours = bare == header || bare.starts_with(header + " ") || bare.starts_with(header + "#");
-            if (in_ours)
+            if (in_ours) {
                 found = true;
+                continue;
+            }
         }
         if (!in_ours)
             out += line;
+        else if (bare.empty() || bare.front() == '#')
+            tail += line;
+        else
+            tail.clear();  // the entry goes on: what lay between is part of it
     }
+    out += tail;
     if (entry) {
         if (!out.empty() && out.back() != '\n')
             out += '\n';
@@ -376,7 +386,8 @@ namespace {
 std::expected<void, std::string> replace_file(const fs::path& path, const std::string& text, std::string_view name) {
     const fs::path tmp = path.parent_path() / fmt::format(".{}.{}.tmp", path.filename().string(), name);
     struct stat st {};
-    const bool had_mode = ::stat(path.c_str(), &st) == 0;
+    // A link planted where the file goes is replaced, never written through, and lends no mode.
+    const bool had_mode = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     ::unlink(tmp.c_str());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -444,9 +455,10 @@ std::vector<SetupOutcome> set_up_assistant(const std::vector<fs::path>& candidat
         std::optional<fs::path> backup;
         if (*bytes) {
             backup = folder / fmt::format("{}.{}.bak", path.filename().string(), name);
-            fs::copy_file(path, *backup, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                return failed(os_error(ec.value()));
+            // The bytes just read, through a file of our own: copying would follow a link
+            // planted at the backup's name and write wherever it points.
+            if (auto ok = replace_file(*backup, **bytes, name); !ok)
+                return failed(ok.error());
         }
         if (auto ok = replace_file(path, **text, name); !ok)
             return failed(ok.error());

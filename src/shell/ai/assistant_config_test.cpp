@@ -71,7 +71,11 @@ TEST(CodexSettings, Golden) {
         {mine, true, mine + "\n" + table},
         // An entry naming another copy is replaced; what follows it is kept.
         {"[mcp_servers.zorvik-tavel]\ncommand = \"/old\"\n\n[profiles.x]\ny = 1\n", true,
-         "[profiles.x]\ny = 1\n\n" + table},
+         "\n[profiles.x]\ny = 1\n\n" + table},
+        // The entry ends at its last line of its own: a note after it belongs to what follows.
+        {"[mcp_servers.zorvik-tavel]\ncommand = \"/old\"\n\n# keep this note\n[mcp_servers.other]\ncommand = \"npx\"\n",
+         true, "\n# keep this note\n[mcp_servers.other]\ncommand = \"npx\"\n\n" + table},
+        {"a = 1\n[mcp_servers.zorvik-tavel]\n# old\ncommand = \"/old\"\n# trailing\n", false, "a = 1\n# trailing\n"},
         {mine + "\n" + table, false, mine + "\n"},
         {mine, false, "unchanged"},
         {"mcp_servers = 3\n", true, "error: \"mcp_servers\" is not a table"},
@@ -119,6 +123,20 @@ TEST_F(Files, WritesThroughBackupAndKeepsTheMode) {
     EXPECT_TRUE(std::holds_alternative<Written>(set_up_assistant({file}, AssistantKind::ClaudeDesktop, "zorvik-tavel", std::nullopt)[0]));
     EXPECT_TRUE(std::holds_alternative<Unchanged>(set_up_assistant({file}, AssistantKind::ClaudeDesktop, "zorvik-tavel", std::nullopt)[0]));
     EXPECT_TRUE(std::holds_alternative<NotSetUp>(assistant_status(AssistantKind::ClaudeDesktop, {file}, kEntry)));
+}
+
+// A link planted at the backup's name is replaced by the backup, and what it pointed to is
+// left alone.
+TEST_F(Files, PlantedBackupLinkIsNotFollowed) {
+    std::ofstream(file) << R"({"keep":true})";
+    std::ofstream(dir / "precious") << "precious";
+    const fs::path backup = dir / "claude_desktop_config.json.zorvik-tavel.bak";
+    fs::create_symlink(dir / "precious", backup);
+    auto out = set_up_assistant({file}, AssistantKind::ClaudeDesktop, "zorvik-tavel", kEntry);
+    ASSERT_TRUE(std::holds_alternative<Written>(out[0]));
+    EXPECT_EQ(read(dir / "precious"), "precious");
+    EXPECT_FALSE(fs::is_symlink(backup));
+    EXPECT_EQ(read(backup), R"({"keep":true})");
 }
 
 TEST_F(Files, FailuresChangeNothing) {

@@ -16,6 +16,7 @@
 #include "json/write.h"
 #include "shell/ai/client.h"
 #include "shell/ai/endpoint.h"
+#include "platform/local_socket/local_socket.h"
 
 namespace shell::ai {
 namespace {
@@ -44,13 +45,13 @@ struct Bridge : ::testing::Test {
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root);
-        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-        // A short private runtime folder keeps the socket path within the system's limit.
-        char runtime_template[] = "/tmp/zvp-ai-XXXXXX";
-        ASSERT_NE(::mkdtemp(runtime_template), nullptr);
-        runtime = runtime_template;
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        paths = *locate_ai_connect("com.zorvik.tavel");
+        // A short home keeps the socket in the ai folder, within the system's limit.
+        char home_template[] = "/tmp/zvp-ai-XXXXXX";
+        ASSERT_NE(::mkdtemp(home_template), nullptr);
+        runtime = home_template;
+        ::setenv("HOME", runtime.c_str(), 1);
+        // The system's runtime folder stays out of the tests: the socket lies in the ai folder.
+        paths = locate_ai_connect_in("com.zorvik.tavel", MeetingPlaces{runtime, runtime / "none"});
         self = *allowed_peer();
     }
     void TearDown() override {
@@ -247,6 +248,41 @@ TEST_F(Bridge, HandshakeRefusals) {
             EXPECT_EQ(std::get<RefusedConnection>(*event).reason, c.event);
         }
     }
+}
+
+// A flood of connections that are refused (a bad greeting, each) holds a fixed number of
+// threads: the refusals that drain are bounded, and the rest are closed at once.
+TEST_F(Bridge, RefusalsHoldAFixedNumberOfThreads) {
+    refusal_drain = 2s;
+    turn_on();
+    std::vector<std::shared_ptr<Stream>> open;
+    int most = 0;
+    const char bad[] = {0, 0, 0, 2, '{', 'x'};
+    for (int i = 0; i < 60; ++i) {
+        if (auto c = platform::local_socket::connect_to(paths.socket)) {
+            (void)(*c)->write_all(bad, Clock::now() + 1s);
+            open.push_back(*c);
+        }
+        std::this_thread::sleep_for(2ms);
+        most = std::max(most, endpoint->running_threads());
+    }
+    EXPECT_LE(most, static_cast<int>(1 + kMaxHandshakes + kMaxRefusals));
+    EXPECT_GT(most, 1);
+}
+
+// Clients that connect and say nothing take every handshake place; a real client arriving then is
+// closed unanswered, which it takes for a busy endpoint and tries again until a place is free.
+TEST_F(Bridge, SilentClientsDelayARealOne) {
+    greeting_time = 3s;
+    turn_on();
+    std::vector<std::shared_ptr<Stream>> silent;
+    for (int i = 0; i < 10; ++i)
+        if (auto c = platform::local_socket::connect_to(paths.socket))
+            silent.push_back(*c);
+    std::this_thread::sleep_for(100ms);
+    auto c = connect_bridge(paths, "Claude", self);
+    ASSERT_TRUE(c) << c.error().text << common::to_string(c.error().io);
+    ASSERT_TRUE(write_client_message(**c, Call{1, "app_status", json::Value()}));
 }
 
 TEST_F(Bridge, AnotherProgramIsRefused) {
@@ -460,7 +496,7 @@ TEST_F(Bridge, CopyElsewhereIsAnotherProgram) {
     fs::create_directories(copy.parent_path());
     fs::copy_file(self.program, copy);
     {
-        OtherEnd client("", copy, "client");
+        OtherEnd client(fmt::format("ZVP_BRIDGE_SOCKET={} ", paths.socket.string()), copy, "client");
         EXPECT_EQ(client.line(), "The app could not be verified: the connection comes from another program");
         expect_refused("the connection comes from another program");
     }
@@ -475,7 +511,8 @@ TEST_F(Bridge, AnotherUsersClientIsRefused) {
     if (!others_may_run(self.program))
         GTEST_SKIP() << "another user cannot reach " << self.program << " to run it";
     turn_on();
-    fs::permissions(runtime, fs::perms::all);
+    for (fs::path dir = paths.socket.parent_path(); dir != runtime.parent_path(); dir = dir.parent_path())
+        fs::permissions(dir, fs::perms::all);
     fs::permissions(paths.socket, fs::perms::all);
     const fs::path secret = runtime / "their-secret";
     std::ofstream(secret) << endpoint->secret();
@@ -500,15 +537,15 @@ TEST_F(Bridge, AnotherUsersEditorIsRefused) {
     char other_template[] = "/tmp/zvp-ai-other-XXXXXX";
     ASSERT_NE(::mkdtemp(other_template), nullptr);
     const fs::path other = other_template;
-    for (const fs::path& dir : {other, other / "data", other / "run"}) {
+    for (const fs::path& dir : {other, other / "home"}) {
         fs::create_directories(dir);
         ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
         fs::permissions(dir, fs::perms::owner_all);
     }
     {
-        OtherEnd editor(fmt::format("XDG_DATA_HOME={} XDG_RUNTIME_DIR={} ASAN_OPTIONS=detect_leaks=0 "
+        OtherEnd editor(fmt::format("HOME={} ASAN_OPTIONS=detect_leaks=0 "
                                     "setpriv --reuid=65534 --regid=65534 --clear-groups ",
-                                    (other / "data").string(), (other / "run").string()),
+                                    (other / "home").string()),
                         self.program, "editor");
         AiConnectPaths theirs = paths;
         theirs.socket = editor.line();
@@ -527,6 +564,61 @@ TEST_F(Bridge, AnotherUsersEditorIsRefused) {
         EXPECT_EQ(editor.line(), "the connection comes from another program");
     }
     fs::remove_all(other);
+}
+
+// Both ends find the socket from the user id and the home folder alone: the system's runtime
+// folder when it is ours and private, else the ai folder while the path fits in a socket address,
+// else a folder of ours in the temporary root.
+TEST(MeetingPlace, SocketFolderRule) {
+    char base_template[] = "/tmp/zvp-place-XXXXXX";  // short, like the system's own places
+    ASSERT_NE(::mkdtemp(base_template), nullptr);
+    const fs::path base = base_template;
+    const std::string uid = std::to_string(::geteuid());
+    const fs::path run = base / "run", tmp = base / "tmp";
+    fs::create_directories(run);
+    auto runtime_folder = [&](std::string_view how) {
+        const fs::path dir = run / uid;
+        fs::remove_all(dir);
+        if (how == "absent")
+            return;
+        if (how == "link") {
+            fs::create_directories(base / "elsewhere");
+            fs::permissions(base / "elsewhere", fs::perms::owner_all);
+            fs::create_directory_symlink(base / "elsewhere", dir);
+            return;
+        }
+        fs::create_directory(dir);
+        fs::permissions(dir, how == "0755" ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec
+                                           : fs::perms::owner_all);
+        if (how == "foreign")
+            ASSERT_EQ(::chown(dir.c_str(), ::geteuid() == 0 ? 65534 : ::geteuid(), -1), 0);
+    };
+    struct Case {
+        std::string_view runtime;
+        std::size_t home_length;
+        std::string_view where;  // "runtime", "ai" or "tmp"
+    };
+    const Case cases[] = {
+        {"private", 80, "runtime"}, {"absent", 32, "ai"},  {"absent", 33, "tmp"}, {"absent", 80, "tmp"},
+        {"0755", 32, "ai"},        {"link", 32, "ai"},    {"foreign", 33, "tmp"},
+    };
+    for (const Case& c : cases) {
+        if (c.runtime == "foreign" && ::geteuid() != 0)
+            continue;  // only root can hand a folder to another user
+        runtime_folder(c.runtime);
+        const fs::path home = "/h" + std::string(c.home_length - 2, 'o');
+        const AiConnectPaths p = locate_ai_connect_in("com.zorvik.tavel", MeetingPlaces{home, run, tmp});
+        const std::string name = p.socket.filename().string();
+        EXPECT_EQ(p.ai_folder, home / ".local/share/com.zorvik.tavel/ai");
+        EXPECT_EQ(name, "com.zorvik.tavel-ai-" + user_folder_digest(p.ai_folder) + ".sock");
+        const fs::path expected = c.where == "runtime" ? run / uid / name
+                                  : c.where == "ai"    ? p.ai_folder / name
+                                                       : tmp / ("com.zorvik.tavel-" + uid) / name;
+        EXPECT_EQ(p.socket, expected) << c.runtime << ", home of " << c.home_length;
+        EXPECT_LE(p.socket.native().size(), platform::local_socket::kMaxPathBytes) << c.runtime;
+    }
+    fs::remove_all(base);
 }
 
 TEST(ClientName, Cleaning) {

@@ -65,42 +65,64 @@ std::optional<std::string> read_secret(const std::filesystem::path& file) {
     return text.substr(a, b - a);
 }
 
+namespace {
+
+// The endpoint closes a connection unanswered while all its handshake places are taken (by
+// clients that have not greeted yet, for instance): that is a busy endpoint, not a missing one.
+bool closed_before_welcome(const FrameError& e) {
+    return e.kind == FrameError::Kind::Closed ||
+           (e.kind == FrameError::Kind::Io && (e.io.code == ECONNRESET || e.io.code == EPIPE));
+}
+
+// Attempts 2 s apart: together longer than the endpoint's greeting deadline, after which the
+// places that silent clients hold are free again.
+constexpr int kAttempts = 4;
+
+}  // namespace
+
 std::expected<std::shared_ptr<Stream>, ConnectError> connect_bridge(const AiConnectPaths& paths,
                                                                     std::string_view client,
                                                                     const AllowedPeer& allowed) {
     auto secret = read_secret(paths.secret_file);
     if (!secret)
         return std::unexpected(not_running());
-    std::shared_ptr<Stream> stream;
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
+        const bool last = attempt == kAttempts;
         auto opened = platform::local_socket::connect_to(paths.socket);
-        if (opened) {
-            stream = std::move(*opened);
-            break;
+        if (!opened) {
+            const int e = opened.error().code;
+            if (e == ENOENT || e == ECONNREFUSED)
+                return std::unexpected(not_running());
+            if (e != EAGAIN)
+                return std::unexpected(io(opened.error()));
+            if (last)
+                return std::unexpected(io(common::IoError{ETIMEDOUT, "the app's endpoint is busy"}));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            continue;
         }
-        const int e = opened.error().code;
-        if (e == ENOENT || e == ECONNREFUSED)
-            return std::unexpected(not_running());
-        if (e != EAGAIN)
-            return std::unexpected(io(opened.error()));
-        if (attempt == 2)
-            return std::unexpected(io(common::IoError{ETIMEDOUT, "the app's endpoint is busy"}));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::shared_ptr<Stream> stream = std::move(*opened);
+        if (auto peer = identify_peer(stream->fd(), allowed); !peer)
+            return std::unexpected(rejected(fmt::format("The app could not be verified: {}", to_string(peer.error()))));
+        const auto written =
+            write_client_message(*stream, Hello{kProtocolVersion, *secret, sanitize_client_name(client)});
+        auto answer = read_server_message(*stream);
+        if (answer)
+            if (const auto* r = std::get_if<Refused>(&*answer))
+                return std::unexpected(rejected(r->message));
+        const bool busy = (!written && closed_before_welcome(written.error())) ||
+                          (written && !answer && closed_before_welcome(answer.error()));
+        if (busy && !last) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            continue;
+        }
+        if (!written)
+            return std::unexpected(from_frame(written.error()));
+        if (!answer)
+            return std::unexpected(from_frame(answer.error()));
+        if (std::holds_alternative<Reply>(*answer))
+            return std::unexpected(io(common::IoError::other("unexpected reply")));
+        return stream;
     }
-    if (auto peer = identify_peer(stream->fd(), allowed); !peer)
-        return std::unexpected(rejected(fmt::format("The app could not be verified: {}", to_string(peer.error()))));
-    const auto written = write_client_message(*stream, Hello{kProtocolVersion, *secret, sanitize_client_name(client)});
-    auto answer = read_server_message(*stream);
-    if (answer)
-        if (const auto* r = std::get_if<Refused>(&*answer))
-            return std::unexpected(rejected(r->message));
-    if (!written)
-        return std::unexpected(from_frame(written.error()));
-    if (!answer)
-        return std::unexpected(from_frame(answer.error()));
-    if (std::holds_alternative<Reply>(*answer))
-        return std::unexpected(io(common::IoError::other("unexpected reply")));
-    return stream;
 }
 
 }  // namespace shell::ai

@@ -163,6 +163,11 @@ std::expected<std::shared_ptr<AiEndpoint>, std::string> AiEndpoint::turn_on(Endp
     const AiConnectPaths& paths = settings.paths;
     if (auto ok = shell::ensure_private_folder(paths.ai_folder); !ok)
         return std::unexpected(common::to_string(ok.error()));
+    // A socket outside the ai folder lies in a shared place (/tmp for long homes): its folder
+    // must be ours alone before we listen in it.
+    if (const auto folder = paths.socket.parent_path(); folder != paths.ai_folder && !is_private_folder(folder))
+        if (auto ok = shell::ensure_private_folder(folder); !ok)
+            return std::unexpected(common::to_string(ok.error()));
     if (paths.socket.native().size() > platform::local_socket::kMaxPathBytes)
         return std::unexpected(fmt::format("the socket path is longer than {} bytes: {}",
                                            platform::local_socket::kMaxPathBytes, paths.socket.native()));
@@ -253,7 +258,9 @@ void AiEndpoint::accept_loop() {
         {
             std::lock_guard guard(mutex_);
             too_many = admitted_ >= kMaxAssistants;
-            too_busy = !too_many && handshakes_ >= kMaxHandshakes;
+            too_busy = too_many ? refusals_ >= kMaxRefusals : handshakes_ >= kMaxHandshakes;
+            if (too_many && !too_busy)
+                ++refusals_;
             if (!too_busy) {
                 key = next_key_++;
                 live_[key] = stream;
@@ -270,7 +277,8 @@ void AiEndpoint::accept_loop() {
         try {
             if (too_many) {
                 start_thread("ai-refuse", [this, stream, key] {
-                    refuse(*stream, kTooMany);
+                    drain_refused(*stream, kTooMany);
+                    end_refusal();
                     untrack(key);
                 });
             } else {
@@ -282,13 +290,37 @@ void AiEndpoint::accept_loop() {
         } catch (const std::system_error&) {
             std::lock_guard guard(mutex_);
             live_.erase(key);
-            if (!too_many)
+            if (too_many)
+                --refusals_;
+            else
                 --handshakes_;
         }
     }
 }
 
+bool AiEndpoint::take_refusal() {
+    std::lock_guard guard(mutex_);
+    if (refusals_ >= kMaxRefusals)
+        return false;
+    ++refusals_;
+    return true;
+}
+
+void AiEndpoint::end_refusal() {
+    std::lock_guard guard(mutex_);
+    --refusals_;
+}
+
 void AiEndpoint::refuse(Stream& stream, std::string_view text) {
+    if (!take_refusal()) {
+        stream.cancel(true);  // too many refusals at once: this one is closed unanswered
+        return;
+    }
+    drain_refused(stream, text);
+    end_refusal();
+}
+
+void AiEndpoint::drain_refused(Stream& stream, std::string_view text) {
     const auto deadline = Clock::now() + settings_.refusal_drain;
     (void)write_frame(stream, encode(ServerMessage(Refused{std::string(text)})), deadline);
     // Let a client still writing its hello finish and read the refusal instead of a broken pipe.

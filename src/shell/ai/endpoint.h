@@ -43,6 +43,9 @@ using EventSender = std::shared_ptr<EventQueue<EndpointEvent>>;
 // be in their handshake (a thread each), so a flood of connects cannot exhaust the process.
 inline constexpr std::size_t kMaxAssistants = 4;
 inline constexpr std::size_t kMaxHandshakes = 8;
+// At most this many refusals drain their connection at a time; one more is closed at once, so
+// a flood of refused connects holds a fixed number of threads.
+inline constexpr std::size_t kMaxRefusals = 4;
 
 // Control characters dropped, at most 64 characters kept, white space trimmed; "AI" when empty.
 std::string sanitize_client_name(std::string_view name);
@@ -84,6 +87,11 @@ class AiEndpoint : public std::enable_shared_from_this<AiEndpoint> {
     void accept_loop();
     void serve_connection(std::shared_ptr<Stream> stream);
     void refuse(Stream& stream, std::string_view text);
+    // A place among the refusals that drain; false when they are all taken.
+    bool take_refusal();
+    // Writes the refusal and reads what the client still sends, for a while, then closes.
+    void drain_refused(Stream& stream, std::string_view text);
+    void end_refusal();
     void serve_requests(Stream& stream, std::uint64_t id, const std::string& client);
     void track(std::uint64_t key, std::shared_ptr<Stream> stream);
     void untrack(std::uint64_t key);
@@ -97,6 +105,7 @@ class AiEndpoint : public std::enable_shared_from_this<AiEndpoint> {
     std::map<std::uint64_t, std::shared_ptr<Stream>> live_;  // every open connection, to wake at shutdown
     std::size_t admitted_ = 0;
     std::size_t handshakes_ = 0;
+    std::size_t refusals_ = 0;
     std::uint64_t next_key_ = 1;
     std::atomic<std::uint64_t> next_id_{1};
     std::atomic<bool> stop_{false};

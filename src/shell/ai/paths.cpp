@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/folders/folders.h"
+#include "platform/local_socket/local_socket.h"
 
 namespace shell::ai {
 
@@ -39,31 +40,34 @@ std::string user_folder_digest(const std::filesystem::path& ai_folder) {
     return hex;
 }
 
-namespace {
-
-std::optional<std::filesystem::path> private_runtime_dir() {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || dir[0] != '/')
-        return std::nullopt;
+bool is_private_folder(const std::filesystem::path& folder) {
     struct stat st {};
-    if (::lstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0700)
-        return std::nullopt;
-    return std::filesystem::path(dir);
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
 }
 
-}  // namespace
-
-std::optional<AiConnectPaths> locate_ai_connect(std::string_view app_id) {
-    const auto data = platform::folders::data_home();
-    if (!data)
-        return std::nullopt;
+AiConnectPaths locate_ai_connect_in(std::string_view app_id, const MeetingPlaces& places) {
     AiConnectPaths p;
-    p.ai_folder = *data / app_id / "ai";
+    p.ai_folder = places.home / ".local" / "share" / app_id / "ai";
     p.secret_file = p.ai_folder / "secret";
     p.lock_file = p.ai_folder / "endpoint.lock";
     const std::string name = fmt::format("{}-ai-{}.sock", cleaned_app_id(app_id), user_folder_digest(p.ai_folder));
-    p.socket = private_runtime_dir().value_or(p.ai_folder) / name;
+    const std::string uid = std::to_string(::geteuid());
+    const std::filesystem::path runtime = places.runtime_root / uid;
+    if (is_private_folder(runtime))
+        p.socket = runtime / name;
+    else if ((p.ai_folder / name).native().size() <= platform::local_socket::kMaxPathBytes)
+        p.socket = p.ai_folder / name;
+    else
+        p.socket = places.temporary_root / fmt::format("{}-{}", cleaned_app_id(app_id), uid) / name;
     return p;
+}
+
+std::optional<AiConnectPaths> locate_ai_connect(std::string_view app_id) {
+    const auto home = platform::folders::home();
+    if (!home)
+        return std::nullopt;
+    return locate_ai_connect_in(app_id, MeetingPlaces{*home});
 }
 
 }  // namespace shell::ai

@@ -23,9 +23,25 @@ std::string cleaned_app_id(std::string_view app_id);
 // 16 lower-case hex digits of SHA-256(the effective uid in decimal, a zero byte, the ai folder).
 std::string user_folder_digest(const std::filesystem::path& ai_folder);
 
-// From the application identifier; none when there is no per-user data folder. Creates
-// nothing. The socket lies in $XDG_RUNTIME_DIR when that is an absolute folder of ours of mode
-// 0700, else in the ai folder.
+// Where the places are looked for; tests put them in folders of their own.
+struct MeetingPlaces {
+    std::filesystem::path home;                    // the user's home folder
+    std::filesystem::path runtime_root = "/run/user";
+    std::filesystem::path temporary_root = "/tmp";
+};
+
+// Both sides work the places out from the user id and the home folder alone, because an
+// assistant's client may start the --mcp process with little more than HOME and PATH: the ai
+// folder is HOME/.local/share/<app id>/ai whatever XDG_DATA_HOME says. The socket lies in
+// /run/user/<uid> when that is our own folder of mode 0700 (looked at without following a link),
+// else in the ai folder when the path fits in a socket address, else in
+// /tmp/<cleaned app id>-<uid>, which the editor makes private before it listens. Creates nothing.
+AiConnectPaths locate_ai_connect_in(std::string_view app_id, const MeetingPlaces& places);
+
+// The same for this user; none when no home folder is known.
 std::optional<AiConnectPaths> locate_ai_connect(std::string_view app_id);
+
+// True when the folder is a real folder (not a link) of this user with mode 0700.
+bool is_private_folder(const std::filesystem::path& folder);
 
 }  // namespace shell::ai

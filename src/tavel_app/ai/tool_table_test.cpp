@@ -51,8 +51,9 @@ TEST(ToolTable, SchemaDocuments) {
               "The text; line breaks as \\n. At most 500 characters.");
 }
 
-// Every schema must be a valid draft 2020-12 document by an independent checker.
-TEST(ToolTable, SchemasAreValidDraft202012) {
+// Every schema must be a valid draft 2020-12 document by an independent checker, and a valid
+// draft 7 one too, which some clients still check against.
+TEST(ToolTable, SchemasAreValidDraft202012AndDraft7) {
     const auto dir = std::filesystem::path(ZVP_TEST_OUTPUT);
     std::filesystem::create_directories(dir);
     const auto file = dir / "schemas.json";
@@ -62,8 +63,8 @@ TEST(ToolTable, SchemasAreValidDraft202012) {
     std::ofstream(file) << json::to_text(all);
     const std::string script =
         "import json,sys\n"
-        "from jsonschema import Draft202012Validator as V\n"
-        "for s in json.load(open(sys.argv[1])): V.check_schema(s)\n";
+        "from jsonschema import Draft202012Validator as V, Draft7Validator as V7\n"
+        "for s in json.load(open(sys.argv[1])): V.check_schema(s); V7.check_schema(s)\n";
     const std::string cmd = std::string(ZVP_PYTHON) + " -c '" + script + "' " + file.string();
     ASSERT_EQ(std::system((std::string(ZVP_PYTHON) + " -c 'import jsonschema' 2>/dev/null").c_str()), 0)
         << "python3-jsonschema is missing: run scripts/install-deps";

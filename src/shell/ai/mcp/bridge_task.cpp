@@ -44,10 +44,20 @@ void start_editor_detached() {
     pid_t pid = 0;
     if (posix_spawn(&pid, "/proc/self/exe", &actions, &attr, argv, environ) == 0) {
         // The editor outlives us or hands over to a running one; only its exit status is ours.
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        // Without a thread to reap it, it stays a zombie until we end, which harms nobody.
+        if (auto reaper = start_thread_or_none([pid] { ::waitpid(pid, nullptr, 0); }))
+            reaper->detach();
     }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+}
+
+std::optional<std::thread> start_thread_or_none(std::function<void()> body) {
+    try {
+        return std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 bool CallTicket::attach(std::shared_ptr<Stream> stream) {
@@ -70,6 +80,13 @@ void CallTicket::withdraw() {
         stream_->cancel(false);
 }
 
+bool CallTicket::withdraw_unsent() {
+    std::lock_guard lock(mutex_);
+    if (!stream_)
+        withdrawn_ = true;
+    return withdrawn_;
+}
+
 bool CallTicket::withdrawn() const {
     std::lock_guard lock(mutex_);
     return withdrawn_;
@@ -84,6 +101,7 @@ void cancel_bridge(BridgeState& state) {
 ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool, std::string client,
                               json::Value args, CallTicket& ticket) {
     std::unique_lock lock(state.connection_mutex);
+    state.waited_in_vain = false;
     const ToolError withdrawn{ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
     if (ticket.withdrawn())
         return withdrawn;
@@ -105,12 +123,16 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
                 const auto deadline = state.env.now() + 20s;
                 for (;;) {
                     state.env.sleep(500ms);
+                    // An assistant that went away while we wait for the editor takes its call along.
+                    if (ticket.withdrawn())
+                        return withdrawn;
                     answer = state.env.connect(state.paths, client, state.allowed);
                     if (answer || answer.error().kind != ConnectError::Kind::NotRunning)
                         break;
                     if (state.env.now() >= deadline)
                         break;
                 }
+                state.waited_in_vain = !answer && answer.error().kind == ConnectError::Kind::NotRunning;
             }
             if (!answer) {
                 const ConnectError& e = answer.error();

@@ -6,13 +6,18 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "shell/ai/client.h"
 #include "shell/ai/identity.h"
 #include "tavel_app/ai/tool_table.h"
 
 namespace shell::ai::mcp {
+
+// A thread running the body, or none when the system has no thread to give (a process limit).
+std::optional<std::thread> start_thread_or_none(std::function<void()> body);
 
 // What the relay reaches outside itself, so tests can stand in for the editor's start, the
 // clock and the waits.
@@ -23,6 +28,8 @@ struct BridgeEnv {
     std::function<void()> start_editor;  // detached, never waited for
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<void(std::chrono::milliseconds)> sleep;
+    // Starts one of the server's two threads; none when the system gives no thread.
+    std::function<std::optional<std::thread>(std::function<void()>)> start_thread = start_thread_or_none;
 };
 
 // Starts this program's own executable with no arguments, in a session of its own, with the
@@ -38,6 +45,8 @@ class CallTicket {
     bool attach(std::shared_ptr<Stream> stream);
     void detach();
     void withdraw();
+    // Withdraws the call only while it is not on the connection; true when it is withdrawn.
+    bool withdraw_unsent();
     bool withdrawn() const;
 
   private:
@@ -59,6 +68,9 @@ struct BridgeState {
     std::shared_ptr<Stream> connection;
     std::uint64_t next_id = 1;
     bool broken = false;
+    // Set by a call that started the editor and waited the whole time in vain, so that the calls
+    // that queued up meanwhile take the same answer instead of each starting and waiting again.
+    bool waited_in_vain = false;
 
     std::mutex cancel_mutex;
     std::shared_ptr<Stream> cancel_handle;

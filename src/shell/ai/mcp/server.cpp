@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <optional>
 #include <thread>
@@ -104,33 +105,245 @@ class LineReader {
     bool skipping_ = false;
 };
 
-// One tools/call waiting for its relay: done, timed out, or given up by the assistant.
+const ToolError kFailedInside{ToolErrorCode::Failed, "The request failed inside the bridge."};
+const ToolError kTooLate{ToolErrorCode::Expired, "The app did not answer in time. Ask the user to check the app."};
+const ToolError kWithdrawn{ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
+
+using Answer = std::function<void(std::optional<json::Value>)>;
+
+// One tools/call from its arrival to its one answer: the relay's, the deadline's, a withdrawal's,
+// or silence when the assistant cancelled it. Whichever comes first answers; the rest are dropped.
 struct PendingCall {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::optional<ToolResult> outcome;
-    bool cancelled = false;
+    json::Value id;
+    const tavel_app::ai::ToolSpec* spec = nullptr;
+    std::string client;
+    json::Value arguments;
+    Clock::time_point deadline;
+    Answer answer;
     CallTicket ticket;
+
+    bool finish(std::optional<json::Value> reply) {
+        {
+            std::lock_guard lock(mutex);
+            if (answered)
+                return false;
+            answered = true;
+        }
+        answer(std::move(reply));
+        return true;
+    }
+    bool finish_with(const ToolResult& outcome) { return finish(result_response(id, make_tool_result(outcome))); }
+    bool done() const {
+        std::lock_guard lock(mutex);
+        return answered;
+    }
+
+  private:
+    mutable std::mutex mutex;
+    bool answered = false;
+};
+
+// The calls in the order they came, carried to the editor one at a time by one worker thread,
+// with one timer thread for every call's deadline: a burst of calls costs no thread of its own.
+// Deadlines count from arrival and calls arrive in order, so the earliest deadline is always the
+// call on the connection or the first in line.
+class Relay {
+  public:
+    Relay(std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
+        : state_(std::move(state)), timeout_(timeout) {}
+
+    ~Relay() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        timer_wake_.notify_all();
+        if (worker_)
+            worker_->join();
+        if (timer_)
+            timer_->join();
+    }
+
+    // Called by the one reading thread only, which keeps the deadlines in arrival order.
+    void enqueue(std::shared_ptr<PendingCall> call) {
+        call->deadline = Clock::now() + timeout_;
+        bool wake_timer = false;
+        {
+            std::lock_guard lock(mutex_);
+            start_threads();
+            if (worker_ && timer_) {
+                queue_.push_back(call);
+                call.reset();
+                wake_timer = timer_idle_;
+            }
+        }
+        if (call) {  // the system gave no thread: this call fails, the server goes on
+            call->finish_with(kFailedInside);
+            return;
+        }
+        work_.notify_one();
+        if (wake_timer)
+            timer_wake_.notify_one();
+    }
+
+    // The assistant cancelled a call: no answer, and it is not sent if it has not been.
+    void cancel(const json::Value& id) {
+        std::vector<std::shared_ptr<PendingCall>> hit;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& c : queue_)
+                if (c->id == id)
+                    hit.push_back(c);
+            std::erase_if(queue_, [&](const auto& c) { return c->id == id; });
+            if (current_ && current_->id == id)
+                hit.push_back(current_);
+        }
+        for (auto& c : hit) {
+            c->finish(std::nullopt);
+            c->ticket.withdraw();
+        }
+    }
+
+    // The input ended: the assistant is gone, so nothing of it is sent any more. A call already
+    // on the connection still gets its answer.
+    void input_ended() {
+        std::deque<std::shared_ptr<PendingCall>> unsent;
+        std::shared_ptr<PendingCall> current;
+        {
+            std::lock_guard lock(mutex_);
+            unsent.swap(queue_);
+            current = current_;
+            stopping_ = true;
+        }
+        for (auto& c : unsent) {
+            c->ticket.withdraw();
+            c->finish_with(kWithdrawn);
+        }
+        if (current)
+            (void)current->ticket.withdraw_unsent();
+        work_.notify_all();
+        timer_wake_.notify_all();
+    }
+
+  private:
+    void start_threads() {
+        if (stopping_)
+            return;
+        if (!timer_)
+            timer_ = state_->env.start_thread([this] { run_timer(); });
+        if (!worker_)
+            worker_ = state_->env.start_thread([this] { run_worker(); });
+    }
+
+    void run_worker() {
+        for (;;) {
+            std::shared_ptr<PendingCall> call;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty())
+                    break;
+                call = queue_.front();
+                queue_.pop_front();
+                current_ = call;
+            }
+            if (!call->done()) {
+                ToolResult result;
+                try {
+                    result = bridge_client_task(*state_, *call->spec, call->client, call->arguments, call->ticket);
+                } catch (...) {
+                    result = kFailedInside;
+                }
+                call->finish_with(result);
+                if (state_->waited_in_vain) {
+                    // The calls that queued while this one waited for the editor share its answer.
+                    std::deque<std::shared_ptr<PendingCall>> same;
+                    {
+                        std::lock_guard lock(mutex_);
+                        same.swap(queue_);
+                    }
+                    for (auto& c : same)
+                        c->finish_with(result);
+                }
+            }
+            std::lock_guard lock(mutex_);
+            current_.reset();
+        }
+        timer_wake_.notify_all();  // nothing is left to watch
+    }
+
+    void run_timer() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            while (!queue_.empty() && queue_.front()->done())
+                queue_.pop_front();
+            std::optional<Clock::time_point> next;
+            if (current_ && !current_->done())
+                next = current_->deadline;
+            else if (!queue_.empty())
+                next = queue_.front()->deadline;
+            if (!next) {
+                if (stopping_ && !current_)
+                    return;
+                timer_idle_ = true;
+                timer_wake_.wait(lock);
+                timer_idle_ = false;
+                continue;
+            }
+            if (Clock::now() < *next) {
+                timer_wake_.wait_until(lock, *next);
+                continue;
+            }
+            const auto now = Clock::now();
+            std::vector<std::shared_ptr<PendingCall>> expired;
+            if (current_ && current_->deadline <= now && !current_->done())
+                expired.push_back(current_);
+            while (!queue_.empty() && queue_.front()->deadline <= now) {
+                expired.push_back(queue_.front());
+                queue_.pop_front();
+            }
+            lock.unlock();
+            for (auto& c : expired) {
+                // A call still in line is withdrawn unsent; the one on the connection has its
+                // own exchange ended, which the worker then gives up as a failed exchange.
+                if (c->finish_with(kTooLate))
+                    c->ticket.withdraw();
+            }
+            lock.lock();
+        }
+    }
+
+    std::shared_ptr<BridgeState> state_;
+    std::chrono::milliseconds timeout_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable timer_wake_;
+    bool timer_idle_ = false;
+    std::deque<std::shared_ptr<PendingCall>> queue_;
+    std::shared_ptr<PendingCall> current_;
+    bool stopping_ = false;
+    std::optional<std::thread> worker_;
+    std::optional<std::thread> timer_;
 };
 
 class Server {
   public:
     Server(int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
-        : out_fd_(out_fd), state_(std::move(state)), timeout_(timeout) {}
-
-    ~Server() {
-        for (auto& w : threads_)
-            w.thread.join();
-    }
+        : out_fd_(out_fd), state_(state), relay_(std::move(state), timeout) {}
 
     bool initialized() const { return initialized_; }
+
+    void input_ended() { relay_.input_ended(); }
 
     void handle_line(const LineReader::Line& line) {
         if (line.too_long) {
             write(error_response(nullptr, -32700, "Parse error: the line is too long"));
             return;
         }
-        auto parsed = json::parse(line.text);
+        // A client's JSON encoder may cut a string inside a surrogate pair; that is read as U+FFFD
+        // rather than refused, or the client would wait for an answer to an id it never gets.
+        auto parsed = json::parse(line.text, {json::DuplicateKeys::LaterWins, json::LoneSurrogates::Replace});
         if (!parsed) {
             write(error_response(nullptr, -32700, "Parse error: " + json::to_string(parsed.error())));
             return;
@@ -154,8 +367,6 @@ class Server {
     }
 
   private:
-    using Answer = std::function<void(std::optional<json::Value>)>;
-
     // Collects the answers of a batch and writes them as one array once all are in.
     struct BatchAnswers {
         explicit BatchAnswers(std::size_t n) : slots(n), left(n) {}
@@ -203,7 +414,12 @@ class Server {
             return;
         }
         if (!method) {
-            answer(std::nullopt);  // a response from the client: we sent no requests
+            // A response from the client carries a result or an error (we send no requests, so
+            // it is dropped); anything else with an id is a request missing its method.
+            if (id && !o->find("result") && !o->find("error"))
+                answer(error_response(*id, -32600, "Invalid Request"));
+            else
+                answer(std::nullopt);
             return;
         }
         if (!method->is_string()) {
@@ -217,7 +433,8 @@ class Server {
             params = &empty_params;
         if (!id) {  // a notification: never answered
             if (name == "notifications/cancelled")
-                cancel(*params);
+                if (const json::Value* request = params->find("requestId"))
+                    relay_.cancel(*request);
             answer(std::nullopt);
             return;
         }
@@ -253,7 +470,6 @@ class Server {
     }
 
     void initialize(const json::Value& params) {
-        std::lock_guard lock(client_mutex_);
         client_ = "AI";
         if (const json::Value* info = params.find("clientInfo")) {
             const json::Value* title = info->find("title");
@@ -263,19 +479,6 @@ class Server {
             else if (name && name->is_string())
                 client_ = std::string(name->as_string());
         }
-    }
-
-    void cancel(const json::Value& params) {
-        const json::Value* request = params.find("requestId");
-        if (!request)
-            return;
-        std::lock_guard lock(calls_mutex_);
-        for (auto& [key, pending] : calls_)
-            if (key == *request) {
-                std::lock_guard call_lock(pending->mutex);
-                pending->cancelled = true;
-                pending->cv.notify_all();
-            }
     }
 
     void call_tool(const json::Value& id, const json::Value& params, const Answer& answer) {
@@ -291,85 +494,21 @@ class Server {
                                                                   "There is no tool of that name."})));
             return;
         }
-        std::string client;
-        {
-            std::lock_guard lock(client_mutex_);
-            client = client_;
-        }
-        auto pending = std::make_shared<PendingCall>();
-        {
-            std::lock_guard lock(calls_mutex_);
-            calls_.emplace_back(id, pending);
-        }
-        json::Value arguments = args && args->is_object() ? *args : json::Value(json::Object{});
-        spawn([this, pending, spec, client = std::move(client), arguments = std::move(arguments)]() mutable {
-            ToolResult result;
-            try {
-                result = bridge_client_task(*state_, *spec, std::move(client), std::move(arguments), pending->ticket);
-            } catch (...) {
-                result = ToolError{ToolErrorCode::Failed, "The request failed inside the bridge."};
-            }
-            std::lock_guard lock(pending->mutex);
-            pending->outcome = std::move(result);
-            pending->cv.notify_all();
-        });
-        spawn([this, pending, id, answer] {
-            std::unique_lock lock(pending->mutex);
-            const bool woke = pending->cv.wait_until(lock, Clock::now() + timeout_, [&] {
-                return pending->outcome.has_value() || pending->cancelled;
-            });
-            std::optional<json::Value> reply;
-            if (pending->outcome) {
-                reply = result_response(id, make_tool_result(*pending->outcome));
-            } else if (!woke) {
-                // Only this call's own exchange is ended; a call still waiting in line is
-                // withdrawn unsent instead of breaking another call's exchange.
-                pending->ticket.withdraw();
-                reply = result_response(
-                    id, make_tool_result(ToolError{ToolErrorCode::Expired,
-                                                   "The app did not answer in time. Ask the user to check the app."}));
-            } else {
-                pending->ticket.withdraw();  // the assistant cancelled it: no reply
-            }
-            lock.unlock();
-            {
-                std::lock_guard calls_lock(calls_mutex_);
-                std::erase_if(calls_, [&](const auto& entry) { return entry.second == pending; });
-            }
-            answer(std::move(reply));
-        });
+        auto call = std::make_shared<PendingCall>();
+        call->id = id;
+        call->spec = spec;
+        call->client = client_;
+        call->arguments = args && args->is_object() ? *args : json::Value(json::Object{});
+        call->answer = answer;
+        relay_.enqueue(std::move(call));
     }
 
     int out_fd_;
     std::shared_ptr<BridgeState> state_;
-    std::chrono::milliseconds timeout_;
     std::mutex out_mutex_;
     std::atomic<bool> initialized_{false};
-    std::mutex client_mutex_;
-    std::string client_ = "AI";
-    std::mutex calls_mutex_;
-    std::list<std::pair<json::Value, std::shared_ptr<PendingCall>>> calls_;
-    // Threads of running calls; finished ones are joined as new ones start, the rest at the end.
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    template <class F>
-    void spawn(F body) {
-        std::erase_if(threads_, [](Worker& w) {
-            if (!w.done->load())
-                return false;
-            w.thread.join();
-            return true;
-        });
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        threads_.push_back(Worker{std::thread([body = std::move(body), done]() mutable {
-                                      body();
-                                      done->store(true);
-                                  }),
-                                  done});
-    }
-    std::list<Worker> threads_;
+    std::string client_ = "AI";  // read and written on the reading thread only
+    Relay relay_;  // last: its threads end before the rest of the server goes
 };
 
 }  // namespace
@@ -455,8 +594,9 @@ int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state, std::ch
                 continue;
             server.handle_line(*line);
         }
+        server.input_ended();
         initialized = server.initialized();
-    }  // waits for every running call
+    }  // waits for the call on the connection, if any
     return initialized ? 0 : 1;
 }
 

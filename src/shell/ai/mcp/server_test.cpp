@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
@@ -117,6 +119,18 @@ struct Mcp : ::testing::Test {
             pending.append(buf, static_cast<std::size_t>(n));
         }
     }
+    // True once the editor has read n calls.
+    bool wait_for_calls(std::size_t n) {
+        for (int i = 0; i < 5000; ++i) {
+            {
+                std::lock_guard lock(calls_mutex);
+                if (calls.size() >= n)
+                    return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
     json::Value request(std::string_view line) {
         send(line);
         auto r = json::parse(receive());
@@ -180,6 +194,20 @@ TEST_F(Mcp, ProtocolAnswers) {
          R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"Method not found"}})"},
         {R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"arguments":{}}})",
          R"({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"Invalid params: tools/call takes a name and an arguments object"}})"},
+        {R"({"jsonrpc":"2.0","id":10})", R"({"jsonrpc":"2.0","id":10,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":"","method":"ping"})", R"({"jsonrpc":"2.0","id":"","result":{}})"},
+        {R"({"jsonrpc":"2.0","id":-1,"method":"ping"})", R"({"jsonrpc":"2.0","id":-1,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":9007199254740993,"result":{}})"},
+        {R"({"jsonrpc":"2.0","id":1.5,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":18446744073709551616,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {R"({"jsonrpc":"2.0","id":{},"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}})"},
+        {"[]", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: an empty batch"}})"},
+        {R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])", ""},
+        {R"({"jsonrpc":"2.0","id":11,"result":{}})", ""},
         {R"({"jsonrpc":"1.0","id":6,"method":"ping"})",
          R"({"jsonrpc":"2.0","id":6,"error":{"code":-32600,"message":"Invalid Request"}})"},
         {R"({"jsonrpc":"2.0","id":7,"method":"ping"})" "\r", R"({"jsonrpc":"2.0","id":7,"result":{}})"},
@@ -189,7 +217,7 @@ TEST_F(Mcp, ProtocolAnswers) {
          R"([{"jsonrpc":"2.0","id":1,"result":{}},{"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found"}}])"},
     };
     for (const Case& c : after)
-        EXPECT_EQ((send(c.line), receive()), c.answer);
+        EXPECT_EQ((send(c.line), receive(c.answer.empty() ? 100 : 5000)), c.answer) << c.line;
     // A line past the limit is skipped whole and answered once.
     std::thread big([this] { send(std::string(kMaxLineBytes + 1, ' ')); });
     EXPECT_EQ(receive(), R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is too long"}})");
@@ -233,6 +261,13 @@ TEST_F(Mcp, ToolCallsRelayAndAnswer) {
                   R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"There is no tool of that )"
                   R"(name."}],"isError":true}})");
     EXPECT_EQ(calls.size(), 2u);
+    // JavaScript's "Intro 🎬".slice(0, 7) ends in half a pair: read as U+FFFD, and answered.
+    EXPECT_NE(call("7", "add_marker", R"(,"arguments":{"name":"Intro \ud83c"})").find(R"({"jsonrpc":"2.0","id":7,"result")"),
+              std::string::npos);
+    {
+        std::lock_guard lock(calls_mutex);
+        EXPECT_EQ(calls.back().args.find("name")->as_string(), "Intro \xef\xbf\xbd");
+    }
     editor = [](const Call&) -> std::optional<ToolResult> {
         return ToolOutput{"t", json::Value(json::Array{1}), tavel_app::ai::Image{"image/png", "iVBO"}};
     };
@@ -251,19 +286,142 @@ TEST_F(Mcp, InputEnds) {
     EXPECT_EQ(receive(100), "");
 }
 
+// The assistant that ends its input is gone: what it queued is withdrawn unsent (and answered so,
+// for a client that still reads), while the call on the connection gets its real answer.
 TEST_F(Mcp, InputEndsDuringACallAndCancellation) {
     delay = 300ms;
     start();
     initialize();
     // A cancelled call is never answered, though the editor's answer comes.
     send(R"({"jsonrpc":"2.0","id":"c","method":"tools/call","params":{"name":"app_status"}})");
+    ASSERT_TRUE(wait_for_calls(1));
     send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"c"}})");
-    send(R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"list_tracks"}})");
+    send(R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"list_tracks"}})");
+    ASSERT_TRUE(wait_for_calls(2));  // 8 is on the connection
+    send(R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"list_clips"}})");
+    send(R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"list_markers"}})");
+    EXPECT_EQ((send(R"({"jsonrpc":"2.0","id":0,"method":"ping"})"), receive()), R"({"jsonrpc":"2.0","id":0,"result":{}})");
     close_input();
-    const std::string answer = receive();
-    EXPECT_NE(answer.find(R"("id":9,)"), std::string::npos) << answer;
+    std::set<std::string> answers = {receive(), receive(), receive()};
+    const std::string withdrawn =
+        R"("result":{"content":[{"type":"text","text":"The request was withdrawn before it was sent."}],"isError":true}})";
+    EXPECT_EQ(answers, (std::set<std::string>{
+                           R"({"jsonrpc":"2.0","id":8,"result":{"content":[{"type":"text","text":"echo"}],)"
+                           R"("structuredContent":{"tool":"list_tracks","args":{}},"isError":false}})",
+                           R"({"jsonrpc":"2.0","id":9,)" + withdrawn, R"({"jsonrpc":"2.0","id":10,)" + withdrawn}));
     EXPECT_EQ(status.get(), 0);
     EXPECT_EQ(receive(100), "");
+    std::lock_guard lock(calls_mutex);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].tool, "list_tracks");
+}
+
+// Calls written in one burst reach the editor in the order they were written.
+TEST_F(Mcp, BurstsArriveInOrder) {
+    delay = 1ms;
+    start();
+    initialize();
+    for (int burst = 0; burst < 10; ++burst) {
+        std::string lines;
+        for (int m = 0; m < 8; ++m)
+            lines += fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"add_marker",)"
+                                 R"("arguments":{{"name":"m{}"}}}}}})"
+                                 "\n",
+                                 burst * 8 + m, m);
+        ASSERT_EQ(::write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        for (int m = 0; m < 8; ++m)
+            EXPECT_NE(receive(), "");
+    }
+    std::lock_guard lock(calls_mutex);
+    ASSERT_EQ(calls.size(), 80u);
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].args.find("name")->as_string(), fmt::format("m{}", i % 8)) << i;
+}
+
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A thousand waiting calls hold no more threads than one does.
+TEST_F(Mcp, QueuedCallsTakeNoThreads) {
+    std::atomic<bool> release{false};
+    editor = [&release](const Call&) -> std::optional<ToolResult> {
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+        return ToolOutput{"done", std::nullopt, std::nullopt};
+    };
+    start();
+    initialize();
+    send(R"({"jsonrpc":"2.0","id":0,"method":"tools/call","params":{"name":"app_status"}})");
+    ASSERT_TRUE(wait_for_calls(1));
+    const std::size_t with_one = thread_count();
+    std::string lines;
+    for (int i = 1; i < 1000; ++i)
+        lines += fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"app_status"}}}})"
+                             "\n",
+                             i);
+    ASSERT_EQ(::write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    EXPECT_EQ((send(R"({"jsonrpc":"2.0","id":"p","method":"ping"})"), receive()),
+              R"({"jsonrpc":"2.0","id":"p","result":{}})");
+    EXPECT_EQ(thread_count(), with_one);
+    release = true;
+    close_input();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NE(receive(), "") << i;  // the first call's answer, and the rest withdrawn
+    EXPECT_EQ(status.get(), 0);
+}
+
+// Without a thread to relay it, a call fails as a tool result and the server still answers.
+TEST_F(Mcp, NoThreadForTheRelay) {
+    state->env.start_thread = [](std::function<void()>) -> std::optional<std::thread> { return std::nullopt; };
+    start();
+    initialize();
+    EXPECT_EQ(call("1", "app_status"),
+              R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"The request failed inside the )"
+              R"(bridge."}],"isError":true}})");
+    EXPECT_EQ((send(R"({"jsonrpc":"2.0","id":2,"method":"ping"})"), receive()), R"({"jsonrpc":"2.0","id":2,"result":{}})");
+    close_input();
+    EXPECT_EQ(status.get(), 0);
+}
+
+// With no editor, the calls that queue while the first one waits share its answer: one start and
+// one wait, not one for each call.
+TEST_F(Mcp, CallsQueuedDuringAWaitShareItsOutcome) {
+    std::atomic<int> starts{0};
+    std::mutex m;
+    std::condition_variable cv;
+    bool queued = false;
+    Clock::time_point now{};
+    start();
+    state->env.start_editor = [&] { ++starts; };
+    state->env.now = [&] { return now; };
+    state->env.sleep = [&](std::chrono::milliseconds d) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return queued; });
+        now += d;
+    };
+    state->env.connect = [](const AiConnectPaths&, std::string_view, const AllowedPeer&)
+        -> std::expected<std::shared_ptr<Stream>, ConnectError> {
+        return std::unexpected(ConnectError{ConnectError::Kind::NotRunning, {}, {}});
+    };
+    initialize();
+    for (int i = 0; i < 4; ++i)
+        send(fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"app_status"}}}})", i));
+    EXPECT_EQ((send(R"({"jsonrpc":"2.0","id":"p","method":"ping"})"), receive()),
+              R"({"jsonrpc":"2.0","id":"p","result":{}})");
+    {
+        std::lock_guard lock(m);
+        queued = true;
+    }
+    cv.notify_all();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(receive().find("is not listening"), std::string::npos);
+    EXPECT_EQ(starts, 1);
+    close_input();
+    EXPECT_EQ(status.get(), 0);
 }
 
 TEST_F(Mcp, CallsThatTimeOutAreAnswered) {

@@ -147,7 +147,7 @@ std::expected<PlanSample, CompositorError> Layer::sample_at(const Context& ctx, 
 
         std::expected<LayerSource, CompositorError> operator()(const NoSource&) const { return plan::None{}; }
         std::expected<LayerSource, CompositorError> operator()(const SolidSource& s) const {
-            return plan::Solid{s.width, s.height, s.color.linear_premultiplied_at(u)};
+            return plan::Solid{s.width, s.height, s.linear ? *s.linear : s.color.linear_premultiplied_at(u)};
         }
         std::expected<LayerSource, CompositorError> operator()(const PixelsSource& s) const {
             if (!s.picture) {

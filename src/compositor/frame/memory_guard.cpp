@@ -32,15 +32,15 @@ bool memory_allows_or_log(std::uint64_t bytes, std::string_view what) {
     if (memory_allows(bytes)) {
         return true;
     }
-    logging::log(logging::Level::Warn, "compositor", "the {} needs {} MiB, more than the memory free: it is left out",
-                 what, bytes >> 20);
+    logging::log(logging::Level::Warn, "compositor",
+                 "the {} needs {} MiB, more than the memory free: it is left out", what, bytes >> 20);
     return false;
 }
 
 std::uint64_t picture_bytes(std::uint64_t width, std::uint64_t height) {
     const unsigned __int128 n = static_cast<unsigned __int128>(width) * height * 4 * sizeof(float);
     return n > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
-                                                          : static_cast<std::uint64_t>(n);
+                                                         : static_cast<std::uint64_t>(n);
 }
 
 AvailableMemory set_available_memory_source(AvailableMemory source) {

@@ -135,10 +135,9 @@ struct Kernel {
         return out;
     }
 
-    // Every pixel averages the same n + 1 offsets along the line. Where all of a pixel's samples
-    // and their right and lower neighbours lie inside the frame, each sample is the bilinear blend
-    // at an integer step and a fraction that are the same for every pixel, added row by row; the
-    // other pixels take the held samples one by one.
+    // Every pixel averages the same n + 1 offsets along the line: each sample is the bilinear
+    // blend at an integer step and a fraction that are the same for every pixel, added a whole
+    // row at a time.
     LinearFrame directional_blur(const DirectionalBlur& op) const {
         LinearFrame out = in;
         const float length = clamp_to(op.length, 0.0f, 1000.0f);
@@ -169,44 +168,37 @@ struct Kernel {
             hi_y = std::max(hi_y, tap.iy + 1);
         }
         const float samples = static_cast<float>(n + 1);
-        const auto w = static_cast<std::int64_t>(in.width);
-        const auto h = static_cast<std::int64_t>(in.height);
-        // Columns x0..x1 and rows y0..y1 (exclusive) take the fast path.
-        const std::int64_t x0 = std::min(-lo_x, w), x1 = std::max(x0, w - hi_x);
-        const std::int64_t y0 = std::min(-lo_y, h), y1 = std::max(y0, h - hi_y);
-        const auto held = [&](std::uint64_t x, std::uint64_t y) {
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (const Tap& tap : taps) {
-                const std::array<float, 4> s =
-                    sample_held(in, static_cast<float>(x) + tap.ox, static_cast<float>(y) + tap.oy);
-                for (std::size_t c = 0; c < ch; ++c) {
-                    sum[c] += s[c];
+        if (in.width == 0 || in.height == 0) {
+            return out;
+        }
+        // The frame with its edge pixels repeated as far as the samples reach: a bilinear blend of
+        // repeated values is the edge value itself, as a sample held at the edge is.
+        const std::uint64_t px = static_cast<std::uint64_t>(std::max(-lo_x, hi_x)) + 1;
+        const std::uint64_t py = static_cast<std::uint64_t>(std::max(-lo_y, hi_y)) + 1;
+        const std::uint64_t ew = in.width + 2 * px, eh = in.height + 2 * py;
+        LinearFrame ext = LinearFrame::zeroed(ew, eh, in.channels);
+        for_row_blocks(eh, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t ey = first; ey < last; ++ey) {
+                const std::uint64_t y = std::min(ey > py ? ey - py : 0, in.height - 1);
+                const float* row = in.pixels.data() + in.index(0, y);
+                float* dst = ext.pixels.data() + ext.index(0, ey);
+                for (std::uint64_t ex = 0; ex < ew; ++ex, dst += ch) {
+                    const std::uint64_t x = std::min(ex > px ? ex - px : 0, in.width - 1);
+                    std::copy_n(row + x * ch, ch, dst);
                 }
             }
-            float* dst = out.pixels.data() + in.index(x, y);
-            for (std::size_t c = 0; c < ch; ++c) {
-                dst[c] = sum[c] / samples;
-            }
-        };
+        });
+        const std::size_t values = static_cast<std::size_t>(in.width) * ch;
         for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
-            std::vector<float> acc;
+            std::vector<float> acc(values);
             for (std::uint64_t y = first; y < last; ++y) {
-                const auto yi = static_cast<std::int64_t>(y);
-                if (yi < y0 || yi >= y1 || x0 >= x1) {
-                    for (std::uint64_t x = 0; x < in.width; ++x)
-                        held(x, y);
-                    continue;
-                }
-                for (std::int64_t x = 0; x < x0; ++x)
-                    held(static_cast<std::uint64_t>(x), y);
-                for (std::int64_t x = x1; x < w; ++x)
-                    held(static_cast<std::uint64_t>(x), y);
-                const std::size_t values = static_cast<std::size_t>(x1 - x0) * ch;
-                acc.assign(values, 0.0f);
+                std::fill(acc.begin(), acc.end(), 0.0f);
                 for (const Tap& tap : taps) {
-                    const float* top = in.pixels.data() + in.index(static_cast<std::uint64_t>(x0 + tap.ix),
-                                                                   static_cast<std::uint64_t>(yi + tap.iy));
-                    const float* bottom = top + static_cast<std::size_t>(w) * ch;
+                    const float* top =
+                        ext.pixels.data() +
+                        ext.index(static_cast<std::uint64_t>(static_cast<std::int64_t>(px) + tap.ix),
+                                  static_cast<std::uint64_t>(static_cast<std::int64_t>(y + py) + tap.iy));
+                    const float* bottom = top + static_cast<std::size_t>(ew) * ch;
                     const float fx = tap.fx, fy = tap.fy;
                     for (std::size_t i = 0; i < values; ++i) {
                         const float t = top[i] + (top[i + ch] - top[i]) * fx;
@@ -214,7 +206,7 @@ struct Kernel {
                         acc[i] += t + (b - t) * fy;
                     }
                 }
-                float* dst = out.pixels.data() + in.index(static_cast<std::uint64_t>(x0), y);
+                float* dst = out.pixels.data() + in.index(0, y);
                 for (std::size_t i = 0; i < values; ++i) {
                     dst[i] = acc[i] / samples;
                 }

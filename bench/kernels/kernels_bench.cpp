@@ -271,7 +271,8 @@ void print_goals(const std::map<std::string, double>& ms) {
         const double t1 = get(base + "1/iterations:8/real_time"), t4 = get(base + "4/iterations:8/real_time");
         if (t1 < 0 || t4 < 0) continue;
         const std::string name(effects_of_every_kind()[kind].kind_name());
-        const bool memory_bound = name == "fill" || name == "letterbox" || name == "offset";
+        const bool memory_bound =
+            name == "fill" || name == "letterbox" || name == "offset" || name == "mosaic" || name == "blur-area";
         std::printf("%-20s %9.2f %9.2f %8.2fx [3x]", name.c_str(), t1, t4, t1 / t4);
         if (memory_bound && copy > 0) std::printf(" %12.2fx [at most 3x]", t1 / copy);
         std::printf("\n");

@@ -3,12 +3,16 @@
 // of as many bytes as the composite reads and writes (and beside ffmpeg's blend filter on the same
 // frames); the Gaussian blur at σ 5 and 20 beside a copy of the frame it reads and writes;
 // a whole walk of four placed pictures with masks and a matte, and a cache hit, with their peak
-// memory. Every figure on one thread and on four (the blur also on all cores).
+// memory. Every figure on one thread and on four (the blur also on all cores). Last, the typical
+// frame of three layers with a blur and a colour correction beside an equivalent ffmpeg graph.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +24,8 @@
 #include "compositor/blur/blur.h"
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/frame/compose.h"
+#include "compositor/processor/processor_parts.h"
+#include "raster-core/convert/srgb.h"
 #include "raster-core/blend/blend.h"
 
 namespace {
@@ -285,6 +291,111 @@ double ffmpeg_ms_per_frame(int threads) {
     return rtime * 1000.0 / kFrames;
 }
 
+
+// The typical frame: an opaque 1080p background; a layer drawn at half size with a Gaussian blur of
+// sigma 8 on its full-size source; a layer at 50 % opacity with a colour correction, screened on
+// top. A fresh compositor with every kernel draws it and it becomes 8-bit bytes.
+compositor::model::Composition typical_frame() {
+    namespace model = compositor::model;
+    namespace fx = compositor::effects;
+    using compositor::animation::Vec2;
+    static const std::array<SharedFrame, 3> pictures = {compositor::frame::share(make_frame(21, true)),
+                                                        compositor::frame::share(make_frame(22)),
+                                                        compositor::frame::share(make_frame(23))};
+    model::Composition comp;
+    comp.width = kWidth;
+    comp.height = kHeight;
+    comp.background = std::array<double, 4>{0, 0, 0, 1};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        model::Layer layer;
+        model::ContentId id{};
+        id[0] = static_cast<std::uint8_t>(i + 1);
+        layer.source = model::PixelsSource{pictures[i], id};
+        layer.anchor = Vec2{kWidth / 2.0, kHeight / 2.0};
+        layer.position = Vec2{kWidth / 2.0, kHeight / 2.0};
+        comp.layers.push_back(std::move(layer));
+    }
+    comp.layers[1].scale = Vec2{0.5, 0.5};
+    comp.layers[1].effects.push_back(model::LayerEffect{fx::AnimatedBlur{8.0}, 1});
+    fx::AnimatedColorCorrect correct;
+    correct.exposure = 0.3;
+    correct.brightness = 5.0;
+    correct.contrast = 20.0;
+    correct.saturation = 20.0;
+    comp.layers[2].effects.push_back(model::LayerEffect{correct, 1});
+    comp.layers[2].opacity = 0.5;
+    comp.layers[2].blend = 9;  // screen
+    return comp;
+}
+
+double typical_frame_ms() {
+    static const compositor::model::Composition comp = typical_frame();
+    std::uint64_t evaluations = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto plan = compositor::model::Composition::resolve_at(comp, 0, 0, evaluations);
+    if (!plan) return -1;
+    compositor::cpu::CpuCompositor compositor(compositor::processor::processor_parts());
+    const SharedFrame frame = compositor.render(*plan);
+    benchmark::DoNotOptimize(raster_core::convert::to_bgra8(*frame));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ffmpeg's 8-bit graph of the same frame on raw BGRA input, all filter threads: the blurred layer
+// scaled to half and overlaid on the background, the corrected one screened over it at 50 %.
+// Milliseconds a frame from its own -benchmark report; negative when it cannot run.
+double ffmpeg_typical_ms() {
+    const std::string dir = "/tmp/zvp-compositor-bench";
+    if (std::system(("mkdir -p " + dir).c_str()) != 0) return -1;
+    static bool written = false;
+    if (!written) {
+        for (int i = 0; i < 3; ++i) {
+            std::ofstream out(dir + "/typical" + std::to_string(i) + ".bgra", std::ios::binary);
+            const std::vector<std::uint8_t> bytes = raster_core::convert::to_bgra8(make_frame(21 + i, i == 0));
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        written = true;
+    }
+    constexpr int kFrames = 30;
+    std::string cmd = "ffmpeg -hide_banner -nostats -benchmark";
+    const std::string in = " -f rawvideo -pix_fmt bgra -s 1920x1080 -stream_loop " + std::to_string(kFrames - 1) + " -i ";
+    for (int i = 0; i < 3; ++i) cmd += in + dir + "/typical" + std::to_string(i) + ".bgra";
+    cmd += " -filter_complex '[1]gblur=sigma=8,scale=960:540[s];[0][s]overlay=480:270:format=auto[b];"
+           "[2]eq=brightness=0.05:contrast=1.2:saturation=1.2:gamma=1.23[c];"
+           "[b]format=gbrp[bb];[c]format=gbrp[cc];[bb][cc]blend=all_mode=screen:all_opacity=0.5' -f null - 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char line[512];
+    double rtime = -1;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (const char* r = std::strstr(line, "rtime=")) rtime = std::atof(r + 6);
+    }
+    if (pclose(pipe) != 0 || rtime < 0) return -1;
+    return rtime * 1000.0 / kFrames;
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Five pairs, ours then ffmpeg's, on all threads; the medians and the range of the pairs' ratios.
+void compare_typical_frame() {
+    std::vector<double> ours, theirs, ratios;
+    for (int i = 0; i < 5; ++i) {
+        const double a = typical_frame_ms(), b = ffmpeg_typical_ms();
+        if (a < 0 || b < 0) {
+            std::printf("typical frame: %s\n", a < 0 ? "did not resolve" : "ffmpeg could not run");
+            return;
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    std::printf("typical 3-layer 1080p frame, all threads, fresh compositor, 8-bit out: %.1f ms beside ffmpeg's "
+                "graph %.1f ms = %.2fx (pairs %.2fx..%.2fx) [at most 1.5x]\n",
+                median_of(ours), median_of(theirs), median_of(ours) / median_of(theirs),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,6 +431,9 @@ int main(int argc, char** argv) {
             std::printf("ffmpeg blend (whole process, raw input), %d thread(s): %7.2f  ours %7.2f\n", threads, f,
                         threads == 1 ? c1 : c4);
         }
+    }
+    if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--no_typical") == 0; })) {
+        compare_typical_frame();
     }
     benchmark::Shutdown();
     return 0;

@@ -202,6 +202,50 @@ BENCHMARK(BM_ParallelCopy)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::
 // otherwise be repeated until its own few nanoseconds added up to the minimum time.
 BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+
+// Directional blur at lengths 20, 115 and 1000 on all threads beside a box blur of the same reach
+// (radius L / 2) and beside the frame copied in parallel rows. Goal: at most 3x the box blur and
+// 8x the copy.
+void BM_DirectionalBlurLength(benchmark::State& state) {
+    const float length = static_cast<float>(state.range(0));
+    const EffectOp blur = DirectionalBlurSettings{.angle = 30, .length = length};
+    const EffectOp box = BoxBlurSettings{.radius = length / 2};
+    const auto& kernels = compositor::kernels::dispatch::processor_kernels();
+    LinearFrame picture = frame_1080p();
+    const auto time = [&](const EffectOp& op) {
+        std::memcpy(picture.pixels.data(), frame_1080p().pixels.data(), picture.pixels.size() * sizeof(float));
+        const auto start = std::chrono::steady_clock::now();
+        compositor::cpu::effect_kernel_of(kernels, op).apply(op, picture, EffectContext{});
+        benchmark::DoNotOptimize(picture.pixels.data());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<float> dst(picture.pixels.size());
+    const std::size_t stride = kWidth * 4;
+    const auto copy = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        compositor::frame::for_rows(kHeight, [&](std::uint64_t y) {
+            std::memcpy(dst.data() + y * stride, frame_1080p().pixels.data() + y * stride, stride * sizeof(float));
+        });
+        benchmark::DoNotOptimize(dst.data());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> blurs, boxes, copies;
+    for (auto _ : state) {
+        blurs.push_back(time(blur));
+        boxes.push_back(time(box));
+        copies.push_back(copy());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["blur_ms"] = median(blurs);
+    state.counters["box_ms"] = median(boxes);
+    state.counters["x_box"] = median(blurs) / median(boxes);
+    state.counters["x_parallel_copy"] = median(blurs) / median(copies);
+}
+BENCHMARK(BM_DirectionalBlurLength)->ArgName("length")->Arg(20)->Arg(115)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Keeps each run's real time per iteration (ms) for the summary of goals after the table.
 class Collector : public benchmark::ConsoleReporter {
   public:
@@ -227,7 +271,8 @@ void print_goals(const std::map<std::string, double>& ms) {
         const double t1 = get(base + "1/iterations:8/real_time"), t4 = get(base + "4/iterations:8/real_time");
         if (t1 < 0 || t4 < 0) continue;
         const std::string name(effects_of_every_kind()[kind].kind_name());
-        const bool memory_bound = name == "fill" || name == "letterbox" || name == "offset";
+        const bool memory_bound =
+            name == "fill" || name == "letterbox" || name == "offset" || name == "mosaic" || name == "blur-area";
         std::printf("%-20s %9.2f %9.2f %8.2fx [3x]", name.c_str(), t1, t4, t1 / t4);
         if (memory_bound && copy > 0) std::printf(" %12.2fx [at most 3x]", t1 / copy);
         std::printf("\n");

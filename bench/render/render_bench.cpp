@@ -1,6 +1,7 @@
 // Render set-up beside drawing: building the composition of a 20-track, 2,000-clip sequence with
 // effects on every clip (each showing one 1080p H.264 clip), against drawing the same frame with a
-// fresh compositor (nothing cached) and again with a warm one. The goal is building under 2 % of an uncached draw and a
+// fresh compositor (nothing cached) and again with a warm one; and 64 colour mattes in nested
+// sequences built beside their uncached draw and beside the memory of one matte. The goal is building under 2 % of an uncached draw and a
 // repeated draw at least ten times faster than the first. ffmpeg decoding an H.264 clip through
 // overlay and gblur at 1080p is timed as the outside baseline.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -178,6 +180,107 @@ void BM_DrawFrameRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameRepeated)->Unit(benchmark::kMillisecond);
 
+// Four tracks, each nesting a sequence of `inner` colour tracks, at 1080p: the matte-heavy frame.
+std::shared_ptr<const doc::Project> matte_project(int inner) {
+    auto project = std::make_shared<doc::Project>();
+    std::vector<doc::Sequence> sequences;
+    doc::Sequence top = doc::Sequence::make(1, "top", doc::VideoFormat{1920, 1080, {30, 1}});
+    std::vector<doc::Track> top_tracks;
+    for (int n = 0; n < 4; ++n) {
+        const auto id = static_cast<uint64_t>(100 + n);
+        doc::Sequence nested = doc::Sequence::make(id, "nested", doc::VideoFormat{1920, 1080, {30, 1}});
+        std::vector<doc::Track> tracks;
+        for (int t = 0; t < inner; ++t) {
+            doc::Track track;
+            const float shade = static_cast<float>(t) / 16.0f;
+            doc::Clip matte = doc::Clip::make(static_cast<uint64_t>(1000 + n * 100 + t),
+                                              doc::ClipSource::color({shade, 0.5f, 1 - shade, 0.5f}),
+                                              Rational::integer(0), Rational::integer(10));
+            track.clips = doc::make_shared_list(std::vector<doc::Clip>{std::move(matte)});
+            tracks.push_back(std::move(track));
+        }
+        nested.video_tracks = doc::make_shared_list(std::move(tracks));
+        sequences.push_back(std::move(nested));
+        doc::Track track;
+        track.clips = doc::make_shared_list(std::vector<doc::Clip>{doc::Clip::make(
+            static_cast<uint64_t>(10 + n), doc::ClipSource::sequence(id), Rational::integer(0), Rational::integer(10))});
+        top_tracks.push_back(std::move(track));
+    }
+    top.video_tracks = doc::make_shared_list(std::move(top_tracks));
+    sequences.insert(sequences.begin(), std::move(top));
+    project->sequences = doc::make_shared_list(std::move(sequences));
+    return project;
+}
+
+setup::Composition build_mattes(const std::shared_ptr<const doc::Project>& project) {
+    return setup::build_frame_composition(project, *project->sequences->front(), Rational::integer(1), nullptr, 1.0,
+                                          false);
+}
+
+// Kilobytes from /proc/self/status.
+long status_kb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0) {
+            kb = std::strtol(line + n + 1, nullptr, 10);
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// How far the peak resident size rises above the current one while one composition is built.
+double build_peak_growth_mb(const std::shared_ptr<const doc::Project>& project) {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);  // resets the peak to the current size
+        std::fclose(f);
+    }
+    const long before = status_kb("VmRSS:");
+    {
+        const setup::Composition comp = build_mattes(project);
+        benchmark::DoNotOptimize(comp.layers.size());
+    }
+    return static_cast<double>(status_kb("VmHWM:") - before) / 1024.0;
+}
+
+// 64 mattes in four nested sequences. Goals: building under 0.02 of the uncached draw, and the
+// build's peak memory growth at most 1.2 times that of the same nesting with one matte inside.
+void BM_BuildSixtyFourMattes(benchmark::State& state) {
+    const auto project = matte_project(16);
+    const auto single = matte_project(1);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(build_mattes(project));
+        total += since_ms(start);
+    }
+    const double ms = per_iteration_ms(state, total);
+    double draw = 1e300;
+    const setup::Composition comp = build_mattes(project);
+    for (int i = 0; i < 3; ++i) {
+        compositor::cpu::CpuCompositor compositor;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(setup::draw_frame(compositor, comp, 1.0));
+        draw = std::min(draw, since_ms(start));
+    }
+    const double growth = build_peak_growth_mb(project);
+    const double single_growth = build_peak_growth_mb(single);
+    state.counters["build_ms"] = ms;
+    state.counters["uncached_draw_ms"] = draw;
+    state.counters["of_uncached_draw"] = ms / draw;
+    state.counters["peak_growth_mb"] = growth;
+    state.counters["one_matte_growth_mb"] = single_growth;
+    // Both growths are a few pages at most; a megabyte of slack keeps the ratio meaningful.
+    state.counters["growth_over_one_matte"] = (growth + 1) / (single_growth + 1);
+}
+BENCHMARK(BM_BuildSixtyFourMattes)->Unit(benchmark::kMicrosecond);
+
 // ffmpeg decoding 60 frames of 1080p H.264, overlaying the clip on itself and blurring it: the
 // outside figure for a frame of layers with an effect, beside the uncached draw.
 void BM_FfmpegBaseline(benchmark::State& state) {
@@ -208,7 +311,8 @@ BENCHMARK(BM_FfmpegBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("goals: of_uncached_draw under 0.02; first_over_repeated at least 10\n");
+    std::printf(
+        "goals: of_uncached_draw under 0.02; first_over_repeated at least 10; growth_over_one_matte at most 1.2\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

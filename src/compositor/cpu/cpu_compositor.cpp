@@ -6,6 +6,7 @@
 
 #include "compositor/describe/describe.h"
 #include "compositor/frame/compose.h"
+#include "compositor/frame/memory_guard.h"
 #include "compositor/frame/placement.h"
 #include "compositor/mask/rasterise.h"
 
@@ -110,6 +111,9 @@ SharedFrame CpuCompositor::draw_adjustment(const PlanLayer& layer, SharedFrame r
     } else if (!s.masks.empty() || layer.matte) {
         coverage = frame::filled(width, height, {1, 1, 1, 1});
         if (!s.masks.empty()) {
+            if (!frame::memory_allows_or_log(frame::picture_bytes(width, height) / 4, "adjustment layer's mask")) {
+                return result;
+            }
             const double det = std::sqrt(std::fabs(s.matrix[0] * s.matrix[3] - s.matrix[1] * s.matrix[2]));
             const LinearFrame m =
                 mask::render_masks(s.masks, width, height, s.matrix, std::isfinite(det) ? det : 0.0);
@@ -167,7 +171,8 @@ std::optional<PlacedFrame> CpuCompositor::draw_source(const model::LayerSource& 
             if constexpr (std::is_same_v<S, plan::None>) {
                 return std::nullopt;
             } else if constexpr (std::is_same_v<S, plan::Solid>) {
-                if (s.width == 0 || s.width > kMaxSide || s.height == 0 || s.height > kMaxSide) {
+                if (s.width == 0 || s.width > kMaxSide || s.height == 0 || s.height > kMaxSide ||
+                    !frame::memory_allows_or_log(frame::picture_bytes(s.width, s.height), "colour layer")) {
                     return std::nullopt;
                 }
                 return PlacedFrame{frame::filled(s.width, s.height, s.color), 0, 0, 1};
@@ -225,6 +230,9 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
     double ox = placed->origin_x;
     double oy = placed->origin_y;
     if (!sample.masks.empty()) {
+        if (!frame::memory_allows_or_log(frame::picture_bytes(picture->width, picture->height) / 4, "layer's mask")) {
+            return frame::transparent(width, height);
+        }
         // Masks are measured in source pixels: layer units × s.
         const LinearFrame coverage =
             mask::render_masks(sample.masks, picture->width, picture->height, {s, 0, 0, s, -ox * s, -oy * s}, s);
@@ -241,6 +249,10 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
         }
         const std::uint64_t pad = std::min(margins, effect_border_limit(picture->width, picture->height));
         if (pad > 0) {
+            if (!frame::memory_allows_or_log(frame::picture_bytes(picture->width + 2 * pad, picture->height + 2 * pad),
+                                             "layer with its effects' margins")) {
+                return frame::transparent(width, height);
+            }
             picture = frame::share(frame::pad_frame(*picture, pad));
             ox -= static_cast<double>(pad) / s;
             oy -= static_cast<double>(pad) / s;

@@ -10,6 +10,7 @@
 
 #include "compositor/animation/animation.h"
 #include "compositor/frame/compose.h"
+#include "compositor/frame/memory_guard.h"
 
 namespace compositor::cpu {
 namespace {
@@ -120,8 +121,9 @@ TEST(CpuCompositor, TransformedPixelsSolidAndNestedLayersMatchAPlainWalk) {
     const frame::SharedFrame a = picture(13, 9, 1);
     const frame::SharedFrame b = picture(7, 11, 5);
     const frame::Affine ma = rotation_scale(30, 1.3, 6.25, -1.5);
-    const frame::Affine mb = rotation_scale(-75, 0.7, 14.4, 9.1);
-    const frame::Affine mn = rotation_scale(12, 0.9, 3.3, 2.2);
+    // Enlarged and turned: a shrinking map also filters the source first (placement's own tests).
+    const frame::Affine mb = rotation_scale(-75, 1.2, 14.4, 9.1);
+    const frame::Affine mn = rotation_scale(12, 1.05, 3.3, 2.2);
     const frame::Affine ms = {1, 0, 0, 1, 2, 3};
 
     FramePlan nested = plan_of(20, 16);
@@ -546,6 +548,43 @@ TEST(CpuCompositor, RastersAreMadeOncePerCompositorAndTransitionsShowFrom) {
     FramePlan p = plan_of(2, 2);
     p.layers.push_back(layer_of(std::move(t)));
     EXPECT_EQ(*CpuCompositor().render(p), *frame::filled(2, 2, {0, 1, 0, 1}));
+}
+
+
+// The machine as the guard sees it: 1 GiB available.
+std::optional<std::uint64_t> one_gibibyte() {
+    return std::uint64_t{1} << 30;
+}
+
+TEST(CpuCompositor, PicturesBeyondTheMemoryAreRefusedBeforeTheyAreMade) {
+    const frame::AvailableMemory previous = frame::set_available_memory_source(&one_gibibyte);
+    const auto solid = [](std::uint32_t w, std::uint32_t h) {
+        model::Layer layer;
+        layer.source = model::SolidSource{w, h, animation::AnimatedColor(animation::Rgba{1, 0, 0, 1})};
+        return layer;
+    };
+    std::uint64_t evaluations = 0;
+    model::Composition huge;
+    huge.width = huge.height = 16'384;
+    huge.layers.push_back(solid(16'384, 16'384));
+    const auto refused = model::Composition::resolve_at(huge, 0, 0, evaluations);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), animation::CompositorError::Kind::TooLarge);
+
+    // A 1080p frame is drawn; a layer that alone would take 4 GiB is left out of it.
+    model::Composition hd;
+    hd.width = 1920;
+    hd.height = 1080;
+    hd.background = std::array<double, 4>{0, 0, 1, 1};
+    hd.layers.push_back(solid(960, 540));
+    hd.layers.push_back(solid(16'384, 16'384));
+    const auto plan = model::Composition::resolve_at(hd, 0, 0, evaluations);
+    ASSERT_TRUE(plan);
+    CpuCompositor compositor;
+    const frame::SharedFrame drawn = compositor.render(*plan);
+    EXPECT_EQ(drawn->pixels[drawn->index(100, 100)], 1.0f);       // the small red layer at the corner
+    EXPECT_EQ(drawn->pixels[drawn->index(1500, 900) + 2], 1.0f);  // blue background where only the large one was
+    frame::set_available_memory_source(previous);
 }
 
 }  // namespace

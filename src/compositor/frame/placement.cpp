@@ -1,8 +1,10 @@
 #include "compositor/frame/placement.h"
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "compositor/frame/rows.h"
 #include "raster-core/convert/frame_recycling.h"
@@ -86,6 +88,75 @@ LinearFrame half_size(const LinearFrame& frame) {
     return out;
 }
 
+LinearFrame half_along(const LinearFrame& frame, bool along_x) {
+    const std::uint64_t w = along_x ? (frame.width + 1) / 2 : frame.width;
+    const std::uint64_t h = along_x ? frame.height : (frame.height + 1) / 2;
+    const std::size_t ch = static_cast<std::size_t>(frame.channels);
+    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    for_rows(h, [&](std::uint64_t j) {
+        for (std::uint64_t i = 0; i < w; ++i) {
+            const std::uint64_t x = along_x ? 2 * i : i, y = along_x ? j : 2 * j;
+            const bool pair = along_x ? x + 1 < frame.width : y + 1 < frame.height;
+            const float* p = frame.pixels.data() + frame.index(x, y);
+            const float* q = pair ? frame.pixels.data() + frame.index(along_x ? x + 1 : x, along_x ? y : y + 1) : p;
+            float* o = out.pixels.data() + out.index(i, j);
+            for (std::size_t c = 0; c < ch; ++c) {
+                o[c] = pair ? (p[c] + q[c]) / 2.0f : p[c];
+            }
+        }
+    });
+    return out;
+}
+
+LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t size) {
+    const std::uint64_t old = along_x ? frame.width : frame.height;
+    const std::uint64_t w = along_x ? size : frame.width;
+    const std::uint64_t h = along_x ? frame.height : size;
+    const std::size_t ch = static_cast<std::size_t>(frame.channels);
+    const double ratio = static_cast<double>(old) / static_cast<double>(size);
+    // Output cell k covers source [k·ratio, (k + 1)·ratio): the pixels it overlaps, weighted by the
+    // overlap over the cell's length.
+    struct Cell {
+        std::uint64_t first = 0;
+        std::array<float, 3> weight{};
+        std::uint32_t count = 0;
+    };
+    std::vector<Cell> cells(size);
+    for (std::uint64_t k = 0; k < size; ++k) {
+        const double lo = static_cast<double>(k) * ratio;
+        const double hi = k + 1 == size ? static_cast<double>(old) : static_cast<double>(k + 1) * ratio;
+        Cell& cell = cells[k];
+        cell.first = std::min(static_cast<std::uint64_t>(lo), old - 1);
+        for (std::uint64_t i = cell.first; i < old && static_cast<double>(i) < hi && cell.count < 3; ++i) {
+            const double overlap = std::min(hi, static_cast<double>(i + 1)) - std::max(lo, static_cast<double>(i));
+            cell.weight[cell.count++] = static_cast<float>(std::max(overlap, 0.0) / (hi - lo));
+        }
+    }
+    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    for_rows(h, [&](std::uint64_t j) {
+        float* o = out.pixels.data() + out.index(0, j);
+        if (along_x) {
+            const float* row = frame.pixels.data() + frame.index(0, j);
+            for (std::uint64_t i = 0; i < w; ++i, o += ch) {
+                const Cell& cell = cells[i];
+                for (std::uint32_t n = 0; n < cell.count; ++n) {
+                    const float* p = row + (cell.first + n) * ch;
+                    for (std::size_t c = 0; c < ch; ++c) o[c] += p[c] * cell.weight[n];
+                }
+            }
+            return;
+        }
+        const Cell& cell = cells[j];
+        const std::size_t values = static_cast<std::size_t>(w) * ch;
+        for (std::uint32_t n = 0; n < cell.count; ++n) {
+            const float* p = frame.pixels.data() + frame.index(0, cell.first + n);
+            const float weight = cell.weight[n];
+            for (std::size_t v = 0; v < values; ++v) o[v] += p[v] * weight;
+        }
+    });
+    return out;
+}
+
 LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
     LinearFrame out = LinearFrame::zeroed(frame.width + 2 * n, frame.height + 2 * n, frame.channels);
     const std::size_t row = static_cast<std::size_t>(frame.width * frame.channels);
@@ -106,17 +177,44 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
         return transparent_canvas();
     }
     Affine m = map;
-    // Halved copies live only for this call; the caller's frame is never changed.
+    // Each source axis is filtered by how much the map shrinks it (the length of its column):
+    // halved, both axes together while both shrink below a half and one alone otherwise, and then
+    // averaged by area down to the size it is drawn at when it still shrinks, so that the bilinear
+    // samples never skip pixels. Reduced copies live only for this call; the caller's frame is
+    // never changed.
     LinearFrame reduced;
     const LinearFrame* src = frame.get();
-    while (std::fabs(det) < 0.25 && src->width >= 2 && src->height >= 2) {
-        reduced = half_size(*src);
+    const auto length_x = [&] { return std::hypot(m[0], m[1]); };
+    const auto length_y = [&] { return std::hypot(m[2], m[3]); };
+    const auto use = [&](LinearFrame next) {
+        reduced = std::move(next);
         src = &reduced;
-        for (int k = 0; k < 4; ++k) {
-            m[k] *= 2.0;
+    };
+    for (;;) {
+        const bool x = length_x() < 0.5 && src->width >= 2, y = length_y() < 0.5 && src->height >= 2;
+        if (x && y) {
+            use(half_size(*src));
+        } else if (x || y) {
+            use(half_along(*src, x));
+        } else {
+            break;
         }
-        det = determinant(m);
+        for (int k = 0; k < 4; ++k) {
+            if (k < 2 ? x : y) m[k] *= 2.0;
+        }
     }
+    for (const bool x : {true, false}) {
+        const double length = x ? length_x() : length_y();
+        const std::uint64_t side = x ? src->width : src->height;
+        if (!(length > 0.5 && length < 1.0) || side < 2) continue;
+        const auto size = std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(std::ceil(static_cast<double>(side) * length)));
+        if (size >= side) continue;
+        use(area_resample(*src, x, size));
+        const double grow = static_cast<double>(side) / static_cast<double>(size);
+        for (int k = x ? 0 : 2; k < (x ? 2 : 4); ++k) m[k] *= grow;
+    }
+    det = determinant(m);
     const double l = 1.0 / det;
     const Affine inv{m[3] * l, -m[1] * l, -m[2] * l, m[0] * l, (m[2] * m[5] - m[3] * m[4]) * l,
                      (m[1] * m[4] - m[0] * m[5]) * l};

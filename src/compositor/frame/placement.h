@@ -8,8 +8,9 @@
 namespace compositor::frame {
 
 // A new transparent four-channel canvas of width × height with the frame drawn into it through the
-// source-pixel-to-canvas affine and multiplied by the opacity. Strong shrinking (|det| below 1/4)
-// first halves the frame; whole-pixel shifts copy pixels, every other map samples bilinearly
+// source-pixel-to-canvas affine and multiplied by the opacity. Each source axis the map shrinks
+// (its column below length 1) is first filtered: halved while below 1/2, then averaged by area to
+// the size it is drawn at; whole-pixel shifts copy pixels, every other map samples bilinearly
 // between pixel centres, transparent outside the frame. Only the bounding box of the mapped frame
 // (one pixel wider) is visited. Transparent when the frame is empty, the opacity is not above 0 or
 // the map is degenerate (|det| below 1e-12 or not finite). A frame drawn unmoved at opacity 1 onto a
@@ -26,6 +27,13 @@ SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint6
 
 // ceil(w / 2) × ceil(h / 2), each pixel the mean of the pixels of its 2 × 2 block that exist.
 LinearFrame half_size(const LinearFrame& frame);
+
+// The frame halved along one axis (x when along_x, else y), each pixel the mean of its pair.
+LinearFrame half_along(const LinearFrame& frame, bool along_x);
+
+// The frame resized along one axis to `size` pixels (fewer than it has), each the mean over the
+// source span it covers, pixels weighted by their overlap.
+LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t size);
 
 // (w + 2n) × (h + 2n), transparent, with the frame copied at (n, n).
 LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n);

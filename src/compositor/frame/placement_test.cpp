@@ -1,5 +1,6 @@
 #include "compositor/frame/placement.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -127,14 +128,69 @@ TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {
 }
 
 TEST(TransformIntoCanvas, StrongShrinkingSamplesTheHalvedSource) {
-    // Scale 0.4 (det 0.16) halves once and samples the half with scale 0.8; scale 0.5 does not.
+    // Scale 0.4 halves once, averages the half by area to 0.8 of its size and samples that at
+    // scale 1; scale 0.5 neither halves nor averages.
     const SharedFrame src = ramp(20, 20);
-    const SharedFrame expected =
-        transform_into_canvas(share(half_size(*src)), 10, 10, {0.8, 0, 0, 0.8, 0.3, 0.2}, 1.0f);
+    const SharedFrame expected = transform_into_canvas(
+        share(area_resample(area_resample(half_size(*src), true, 8), false, 8)), 10, 10, {1, 0, 0, 1, 0.3, 0.2}, 1.0f);
     EXPECT_EQ(*transform_into_canvas(src, 10, 10, {0.4, 0, 0, 0.4, 0.3, 0.2}, 1.0f), *expected);
     const SharedFrame plain = transform_into_canvas(src, 10, 10, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
     // At scale 0.5 output pixel 0's centre maps to source (1, 1): the corner of pixels 0 and 1.
     EXPECT_FLOAT_EQ(at(plain, 0, 0)[0], 1.5f);
+}
+
+// Columns one pixel wide, black and white in turn: their area mean is 0.5.
+SharedFrame stripes(std::uint64_t w, std::uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            const float v = x % 2 == 0 ? 0.0f : 1.0f;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 1.0f;
+        }
+    }
+    return share(std::move(f));
+}
+
+TEST(TransformIntoCanvas, ShrinkingAveragesEachAxisItShrinks) {
+    const SharedFrame src = stripes(1000, 200);
+    const struct {
+        double sx, sy;
+    } cases[] = {{0.51, 0.51}, {0.45, 1}, {0.1, 3}, {0.3, 0.3}, {0.52, 0.2}};
+    for (const auto& c : cases) {
+        const auto w = static_cast<std::uint64_t>(std::ceil(1000 * c.sx)) + 4;
+        const auto h = static_cast<std::uint64_t>(std::ceil(200 * c.sy)) + 4;
+        const SharedFrame out = transform_into_canvas(src, w, h, {c.sx, 0, 0, c.sy, 2, 2}, 1.0f);
+        float lo = 1, hi = 0;
+        // The inside, two pixels clear of the picture's edges.
+        for (std::uint64_t y = 4; y + 4 < static_cast<std::uint64_t>(200 * c.sy); ++y) {
+            for (std::uint64_t x = 4; x + 4 < static_cast<std::uint64_t>(1000 * c.sx); ++x) {
+                lo = std::min(lo, at(out, x, y)[0]);
+                hi = std::max(hi, at(out, x, y)[0]);
+            }
+        }
+        EXPECT_GE(lo, 0.47f) << c.sx << " x " << c.sy;
+        EXPECT_LE(hi, 0.53f) << c.sx << " x " << c.sy;
+    }
+}
+
+TEST(TransformIntoCanvas, ExactHalvesKeepTheirSamples) {
+    const SharedFrame src = ramp(40, 24);
+    // Scale 0.5 blends the pixel pairs its centres fall between; 0.25 does so on the 2 x 2 halving.
+    const SharedFrame half = transform_into_canvas(src, 20, 12, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
+    for (std::uint64_t y = 0; y < 12; ++y) {
+        for (std::uint64_t x = 0; x < 20; ++x) {
+            const float* p = at(src, 2 * x, 2 * y);
+            const float* q = at(src, 2 * x + 1, 2 * y + 1);
+            EXPECT_EQ(at(half, x, y)[0], p[0] + (q[0] - p[0]) * 0.5f);
+            EXPECT_EQ(at(half, x, y)[1], p[1] + (q[1] - p[1]) * 0.5f);
+        }
+    }
+    const Affine quarter_map{0.25, 0, 0, 0.25, 1.25, 0.5};
+    const Affine on_half{0.5, 0, 0, 0.5, 1.25, 0.5};
+    EXPECT_EQ(*transform_into_canvas(src, 12, 8, quarter_map, 0.75f),
+              *transform_into_canvas(share(half_size(*src)), 12, 8, on_half, 0.75f));
 }
 
 TEST(HalfSizeAndPad, OddSidesAndMargins) {

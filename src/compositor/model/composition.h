@@ -66,6 +66,9 @@ struct SolidSource {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     AnimatedColor color;  // straight sRGB-encoded
+    // A pixel already in linear premultiplied light, drawn in place of the colour when given
+    // (a colour whose channels were converted without clamping).
+    std::optional<std::array<float, 4>> linear;
 };
 
 struct PixelsSource {

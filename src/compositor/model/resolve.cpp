@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
 #include "common/truncate.h"
+#include "compositor/frame/memory_guard.h"
 #include "compositor/model/plan.h"
 
 namespace compositor::model {
@@ -147,7 +149,7 @@ std::expected<PlanSample, CompositorError> Layer::sample_at(const Context& ctx, 
 
         std::expected<LayerSource, CompositorError> operator()(const NoSource&) const { return plan::None{}; }
         std::expected<LayerSource, CompositorError> operator()(const SolidSource& s) const {
-            return plan::Solid{s.width, s.height, s.color.linear_premultiplied_at(u)};
+            return plan::Solid{s.width, s.height, s.linear ? *s.linear : s.color.linear_premultiplied_at(u)};
         }
         std::expected<LayerSource, CompositorError> operator()(const PixelsSource& s) const {
             if (!s.picture) {
@@ -289,6 +291,11 @@ std::expected<FramePlan, CompositorError> Composition::resolve_at(const Composit
         return std::unexpected(CompositorError::nested_too_deeply());
     }
     if (comp.width == 0 || comp.width > kMaxSide || comp.height == 0 || comp.height > kMaxSide) {
+        return std::unexpected(CompositorError::too_large(comp.width, comp.height));
+    }
+    // Drawing holds the picture, a layer's canvas, its placed source and a kernel's scratch at once.
+    const std::uint64_t canvas = frame::picture_bytes(comp.width, comp.height);
+    if (!frame::memory_allows(canvas > UINT64_MAX / 4 ? UINT64_MAX : canvas * 4)) {
         return std::unexpected(CompositorError::too_large(comp.width, comp.height));
     }
     if (comp.layers.size() > kMaxLayers) {

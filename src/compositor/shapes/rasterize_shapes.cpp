@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/frame/memory_guard.h"
 #include "compositor/frame/shared_frame.h"
 #include "vector/canvas.h"
 
@@ -43,6 +44,8 @@ std::optional<cache::PlacedFrame> rasterize_shapes(const model::ShapeScene& shap
     const double fw = std::ceil(w * s), fh = std::ceil(h * s);
     if (!(fw >= 1 && fw <= kMaxSide && fh >= 1 && fh <= kMaxSide)) return std::nullopt;
     const auto width = static_cast<std::uint16_t>(fw), height = static_cast<std::uint16_t>(fh);
+    // The float picture and the canvas's own bytes.
+    if (!frame::memory_allows_or_log(frame::picture_bytes(width, height) / 4 * 5, "vector layer")) return std::nullopt;
     vector::VectorCanvas canvas(source->scene(), width, height, source->decoder());
     const geometry::Affine base{s, 0, 0, s, -s * viewport[0], -s * viewport[1]};
     for (const vector::NodeRef& node : source->scene()->roots) {

@@ -13,7 +13,9 @@ using model::TransitionKind;
 using Rgba = std::array<float, 4>;
 namespace core = kernels::core;
 
+// At k = 1 the result is v itself: u + (v − u) rounds away from v in the last place.
 Rgba mix(const Rgba& u, const Rgba& v, float k) {
+    if (k == 1.0f) return v;
     Rgba r;
     for (int i = 0; i < 4; ++i) r[i] = u[i] + (v[i] - u[i]) * k;
     return r;

@@ -1,6 +1,8 @@
 #include "compositor/transition/transition.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -25,33 +27,51 @@ CompositeTransition of(TransitionKind kind, std::array<double, 4> values = {0.3,
     return {.kind = kind, .direction = TransitionDirection::Left, .values = values};
 }
 
-// B with a transparent band, so that "B over A" and "B" differ.
+LinearFrame picture_b(std::uint64_t w, std::uint64_t h);
+
 LinearFrame picture_b() {
-    LinearFrame b = varied_picture(24, 14);
+    return picture_b(24, 14);
+}
+
+// B with a transparent band, so that "B over A" and "B" differ.
+LinearFrame picture_b(std::uint64_t w, std::uint64_t h) {
+    LinearFrame b = varied_picture(w, h);
     for (float& v : b.pixels) v *= 0.5f;
     return b;
 }
 
-void expect_near(const LinearFrame& got, const LinearFrame& want, const char* what) {
-    ASSERT_EQ(got.pixels.size(), want.pixels.size()) << what;
-    for (std::size_t i = 0; i < got.pixels.size(); ++i) ASSERT_NEAR(got.pixels[i], want.pixels[i], 1e-6f) << what << " " << i;
-}
-
 TEST(Transition, EndsOfEveryKind) {
     const LinearFrame a = varied_picture(24, 14), b = picture_b();
-    LinearFrame b_over_a = b;
-    for (std::size_t i = 0; i < b.pixels.size(); i += 4)
-        for (int c = 0; c < 4; ++c) b_over_a.pixels[i + c] = b.pixels[i + c] + a.pixels[i + c] * (1 - b.pixels[i + 3]);
     for (TransitionKind kind : kKinds) {
         const auto name = std::to_string(static_cast<int>(kind));
-        for (float start : {0.0f, std::numeric_limits<float>::quiet_NaN(), -2.0f}) {
+        for (float start : {std::numeric_limits<float>::quiet_NaN(), -2.0f}) {
             EXPECT_TRUE(same_bits(render_transition(of(kind), a, b, start), a)) << name;
         }
-        const LinearFrame end = kind == TransitionKind::Slide ? b_over_a : b;
-        expect_near(render_transition(of(kind), a, b, 1), end, name.c_str());
         EXPECT_TRUE(same_bits(render_transition(of(kind), a, b, 1.5f), render_transition(of(kind), a, b, 1))) << name;
         EXPECT_TRUE(same_bits(render_transition(of(kind), a, LinearFrame::zeroed(12, 7, 4), 0.5f), a)) << name;
         EXPECT_TRUE(same_on_any_thread_count(a, [&](LinearFrame& f) { f = render_transition(of(kind), f, b, 0.37f); })) << name;
+    }
+}
+
+// The first frame is A and the last B (slide: B over A) bit for bit, on even and odd sizes, so
+// the ends of a transition hash as the clips beside it.
+TEST(Transition, EndsAreExactOnEvenAndOddSizes) {
+    const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{24, 14}, {64, 36}, {63, 35}};
+    for (const auto& [w, h] : sizes) {
+        const LinearFrame a = varied_picture(w, h), b = picture_b(w, h);
+        LinearFrame b_over_a = b;
+        for (std::size_t i = 0; i < b.pixels.size(); i += 4)
+            for (int c = 0; c < 4; ++c)
+                b_over_a.pixels[i + c] = b.pixels[i + c] + a.pixels[i + c] * (1 - b.pixels[i + 3]);
+        for (TransitionKind kind : kKinds) {
+            for (const auto& values : {std::array<double, 4>{0.3, 4, 0.1, 0.8}, std::array<double, 4>{0.7, 0, 0.9, 1}}) {
+                const auto name = std::to_string(static_cast<int>(kind)) + " at " + std::to_string(w) + "x" +
+                                  std::to_string(h) + " first value " + std::to_string(values[0]);
+                EXPECT_TRUE(same_bits(render_transition(of(kind, values), a, b, 0), a)) << name;
+                const LinearFrame& end = kind == TransitionKind::Slide ? b_over_a : b;
+                EXPECT_TRUE(same_bits(render_transition(of(kind, values), a, b, 1), end)) << name;
+            }
+        }
     }
 }
 

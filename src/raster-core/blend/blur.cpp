@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/fatal.h"
+#include "raster-core/blend/parallel_rows.h"
 
 namespace raster_core::blend {
 namespace {
@@ -47,15 +48,19 @@ void check(const LinearFrame& frame) {
     }
 }
 
+// The pass is given a fresh copy for each block of rows, so that any scratch it keeps is its own.
 template <typename RowPass>
-void rows_pass(LinearFrame& frame, RowPass pass) {
+void rows_pass(LinearFrame& frame, const RowPass& row_pass) {
     const std::size_t row_len = static_cast<std::size_t>(frame.width * frame.channels);
-    std::vector<float> input(row_len);
-    for (std::uint64_t y = 0; y < frame.height; ++y) {
-        const std::span<float> row(frame.pixels.data() + y * row_len, row_len);
-        std::copy(row.begin(), row.end(), input.begin());
-        pass(std::span<const float>(input), row);
-    }
+    for_row_blocks(frame.height, [&](std::uint64_t begin, std::uint64_t end) {
+        RowPass pass = row_pass;
+        std::vector<float> input(row_len);
+        for (std::uint64_t y = begin; y < end; ++y) {
+            const std::span<float> row(frame.pixels.data() + y * row_len, row_len);
+            std::copy(row.begin(), row.end(), input.begin());
+            pass(std::span<const float>(input), row);
+        }
+    });
 }
 
 // The row pass along rows, then along columns through a transposed copy.
@@ -218,12 +223,14 @@ LinearFrame transposed(const LinearFrame& frame) {
     check(frame);
     LinearFrame out = LinearFrame::zeroed(frame.height, frame.width, frame.channels);
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    for (std::uint64_t y = 0; y < out.height; ++y) {
-        float* dst = out.pixels.data() + out.index(0, y);
-        for (std::uint64_t x = 0; x < out.width; ++x, dst += ch) {
-            std::copy_n(frame.pixels.data() + frame.index(y, x), ch, dst);
+    for_row_blocks(out.height, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t y = begin; y < end; ++y) {
+            float* dst = out.pixels.data() + out.index(0, y);
+            for (std::uint64_t x = 0; x < out.width; ++x, dst += ch) {
+                std::copy_n(frame.pixels.data() + frame.index(y, x), ch, dst);
+            }
         }
-    }
+    });
     return out;
 }
 
@@ -244,8 +251,8 @@ void gaussian_blur(LinearFrame& frame, float sigma) {
     // three down each column: the same blur as one box after another, each along rows and then
     // columns, up to rounding, with one transpose there and back instead of three.
     const std::array<std::uint32_t, 3> radii = gaussian_box_radii(sigma);
-    std::vector<float> between;
-    separable_pass(frame, [&](std::span<const float> in, std::span<float> out) {
+    separable_pass(frame, [&radii, ch, between = std::vector<float>()](std::span<const float> in,
+                                                                       std::span<float> out) mutable {
         box_row(in, out, ch, radii[0]);
         for (std::size_t k = 1; k < radii.size(); ++k) {
             between.assign(out.begin(), out.end());

@@ -8,6 +8,7 @@
 #include "common/fatal.h"
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
+#include "raster-core/blend/parallel_rows.h"
 
 namespace raster_core::blend {
 namespace {
@@ -81,6 +82,15 @@ struct Kernel {
     const LinearFrame& in;
     std::size_t ch;
 
+    // Runs rows(first value, end value) over blocks of whole rows, in parallel.
+    template <typename Rows>
+    void each_value_row(const Rows& rows) const {
+        const std::size_t row = static_cast<std::size_t>(in.width) * ch;
+        for_row_blocks(in.height, [&](std::uint64_t begin, std::uint64_t end) {
+            rows(static_cast<std::size_t>(begin) * row, static_cast<std::size_t>(end) * row);
+        });
+    }
+
     LinearFrame unsharp_mask(const UnsharpMask& op) const {
         LinearFrame out = in;
         if (ch == 1) {
@@ -90,17 +100,19 @@ struct Kernel {
         const float h = clamp_to(op.threshold, 0.0f, 255.0f) / 255.0f;
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
-            const float alpha = bound_alpha(in.pixels[p + ch - 1]);
-            const float limit = std::max(alpha, 1e-6f) * h;
-            for (std::size_t c = 0; c + 1 < ch; ++c) {
-                const float v = in.pixels[p + c];
-                const float d = v - blurred.pixels[p + c];
-                if (std::fabs(d) >= limit) {
-                    out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
+        each_value_row([&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; p += ch) {
+                const float alpha = bound_alpha(in.pixels[p + ch - 1]);
+                const float limit = std::max(alpha, 1e-6f) * h;
+                for (std::size_t c = 0; c + 1 < ch; ++c) {
+                    const float v = in.pixels[p + c];
+                    const float d = v - blurred.pixels[p + c];
+                    if (std::fabs(d) >= limit) {
+                        out.pixels[p + c] = clamp_to(v + d * k, 0.0f, std::max(alpha, v));
+                    }
                 }
             }
-        }
+        });
         return out;
     }
 
@@ -111,16 +123,21 @@ struct Kernel {
         }
         LinearFrame blurred = in;
         gaussian_blur(blurred, op.sigma);
-        for (std::size_t p = 0; p < out.pixels.size(); p += ch) {
-            const float alpha = in.pixels[p + ch - 1];
-            for (std::size_t c = 0; c + 1 < ch; ++c) {
-                out.pixels[p + c] = clamp_to(in.pixels[p + c] - blurred.pixels[p + c] + 0.5f * alpha, 0.0f,
-                                             bound_alpha(alpha));
+        each_value_row([&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; p += ch) {
+                const float alpha = in.pixels[p + ch - 1];
+                for (std::size_t c = 0; c + 1 < ch; ++c) {
+                    out.pixels[p + c] = clamp_to(in.pixels[p + c] - blurred.pixels[p + c] + 0.5f * alpha,
+                                                 0.0f, bound_alpha(alpha));
+                }
             }
-        }
+        });
         return out;
     }
 
+    // Every pixel averages the same n + 1 offsets along the line: each sample is the bilinear
+    // blend at an integer step and a fraction that are the same for every pixel, added a whole
+    // row at a time.
     LinearFrame directional_blur(const DirectionalBlur& op) const {
         LinearFrame out = in;
         const float length = clamp_to(op.length, 0.0f, 1000.0f);
@@ -129,27 +146,72 @@ struct Kernel {
         const float cx = std::cos(theta);
         const float sy = std::sin(theta);
         const float nf = static_cast<float>(n);
-        std::vector<float> offsets(n + 1);
+        struct Tap {
+            float ox, oy;         // the offset of the sample
+            std::int64_t ix, iy;  // its whole part
+            float fx, fy;         // and its fraction
+        };
+        std::vector<Tap> taps(n + 1);
+        std::int64_t lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
         for (std::size_t u = 0; u <= n; ++u) {
-            offsets[u] = (static_cast<float>(u) / nf - 0.5f) * length;
+            const float t = (static_cast<float>(u) / nf - 0.5f) * length;
+            Tap& tap = taps[u];
+            tap.ox = cx * t;
+            tap.oy = -(sy * t);
+            tap.ix = floor_index(tap.ox);
+            tap.iy = floor_index(tap.oy);
+            tap.fx = tap.ox - static_cast<float>(tap.ix);
+            tap.fy = tap.oy - static_cast<float>(tap.iy);
+            lo_x = std::min(lo_x, tap.ix);
+            hi_x = std::max(hi_x, tap.ix + 1);
+            lo_y = std::min(lo_y, tap.iy);
+            hi_y = std::max(hi_y, tap.iy + 1);
         }
         const float samples = static_cast<float>(n + 1);
-        for (std::uint64_t y = 0; y < in.height; ++y) {
-            for (std::uint64_t x = 0; x < in.width; ++x) {
-                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (const float t : offsets) {
-                    const std::array<float, 4> s =
-                        sample_held(in, static_cast<float>(x) + cx * t, static_cast<float>(y) - sy * t);
-                    for (std::size_t c = 0; c < ch; ++c) {
-                        sum[c] += s[c];
-                    }
-                }
-                float* dst = out.pixels.data() + in.index(x, y);
-                for (std::size_t c = 0; c < ch; ++c) {
-                    dst[c] = sum[c] / samples;
+        if (in.width == 0 || in.height == 0) {
+            return out;
+        }
+        // The frame with its edge pixels repeated as far as the samples reach: a bilinear blend of
+        // repeated values is the edge value itself, as a sample held at the edge is.
+        const std::uint64_t px = static_cast<std::uint64_t>(std::max(-lo_x, hi_x)) + 1;
+        const std::uint64_t py = static_cast<std::uint64_t>(std::max(-lo_y, hi_y)) + 1;
+        const std::uint64_t ew = in.width + 2 * px, eh = in.height + 2 * py;
+        LinearFrame ext = LinearFrame::zeroed(ew, eh, in.channels);
+        for_row_blocks(eh, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t ey = first; ey < last; ++ey) {
+                const std::uint64_t y = std::min(ey > py ? ey - py : 0, in.height - 1);
+                const float* row = in.pixels.data() + in.index(0, y);
+                float* dst = ext.pixels.data() + ext.index(0, ey);
+                for (std::uint64_t ex = 0; ex < ew; ++ex, dst += ch) {
+                    const std::uint64_t x = std::min(ex > px ? ex - px : 0, in.width - 1);
+                    std::copy_n(row + x * ch, ch, dst);
                 }
             }
-        }
+        });
+        const std::size_t values = static_cast<std::size_t>(in.width) * ch;
+        for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
+            std::vector<float> acc(values);
+            for (std::uint64_t y = first; y < last; ++y) {
+                std::fill(acc.begin(), acc.end(), 0.0f);
+                for (const Tap& tap : taps) {
+                    const float* top =
+                        ext.pixels.data() +
+                        ext.index(static_cast<std::uint64_t>(static_cast<std::int64_t>(px) + tap.ix),
+                                  static_cast<std::uint64_t>(static_cast<std::int64_t>(y + py) + tap.iy));
+                    const float* bottom = top + static_cast<std::size_t>(ew) * ch;
+                    const float fx = tap.fx, fy = tap.fy;
+                    for (std::size_t i = 0; i < values; ++i) {
+                        const float t = top[i] + (top[i + ch] - top[i]) * fx;
+                        const float b = bottom[i] + (bottom[i + ch] - bottom[i]) * fx;
+                        acc[i] += t + (b - t) * fy;
+                    }
+                }
+                float* dst = out.pixels.data() + in.index(0, y);
+                for (std::size_t i = 0; i < values; ++i) {
+                    dst[i] = acc[i] / samples;
+                }
+            }
+        });
         return out;
     }
 
@@ -159,32 +221,34 @@ struct Kernel {
             return out;
         }
         const float k = clamp_to(op.amount, 0.0f, 400.0f) / 100.0f * 0.5f;
-        for (std::uint64_t y = 0; y < in.height; ++y) {
-            for (std::uint64_t x = 0; x < in.width; ++x) {
-                float* px = out.pixels.data() + in.index(x, y);
-                const float alpha = px[ch - 1];
-                if (!(alpha > 0.0f)) {
-                    continue;
-                }
-                const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
-                const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
-                for (std::size_t c = 0; c + 1 < ch; ++c) {
-                    const std::uint32_t s =
-                        op.monochrome ? op.seed : op.seed + static_cast<std::uint32_t>(c) * 7919u;
-                    const float u = hash01(xi, yi, s);
-                    float v = px[c];
-                    if (op.gaussian) {
-                        const float u1 = std::max(u, 1e-7f);
-                        const float u2 = hash01(xi, yi, s ^ 0xA5A55A5Au);
-                        v += std::sqrt(-2.0f * std::log(u1)) *
-                             std::cos(2.0f * std::numbers::pi_v<float> * u2) * k * 0.5f * alpha;
-                    } else {
-                        v += (2.0f * u - 1.0f) * k * alpha;
+        for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t y = first; y < last; ++y) {
+                for (std::uint64_t x = 0; x < in.width; ++x) {
+                    float* px = out.pixels.data() + in.index(x, y);
+                    const float alpha = px[ch - 1];
+                    if (!(alpha > 0.0f)) {
+                        continue;
                     }
-                    px[c] = clamp_to(v, 0.0f, alpha);
+                    const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
+                    const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
+                    for (std::size_t c = 0; c + 1 < ch; ++c) {
+                        const std::uint32_t s =
+                            op.monochrome ? op.seed : op.seed + static_cast<std::uint32_t>(c) * 7919u;
+                        const float u = hash01(xi, yi, s);
+                        float v = px[c];
+                        if (op.gaussian) {
+                            const float u1 = std::max(u, 1e-7f);
+                            const float u2 = hash01(xi, yi, s ^ 0xA5A55A5Au);
+                            v += std::sqrt(-2.0f * std::log(u1)) *
+                                 std::cos(2.0f * std::numbers::pi_v<float> * u2) * k * 0.5f * alpha;
+                        } else {
+                            v += (2.0f * u - 1.0f) * k * alpha;
+                        }
+                        px[c] = clamp_to(v, 0.0f, alpha);
+                    }
                 }
             }
-        }
+        });
         return out;
     }
 
@@ -271,19 +335,22 @@ struct Kernel {
         const float theta = op.angle * std::numbers::pi_v<float> / 180.0f;
         const float dx = std::cos(theta) * d;
         const float dy = -std::sin(theta) * d;
-        for (std::uint64_t y = 0; y < in.height; ++y) {
-            for (std::uint64_t x = 0; x < in.width; ++x) {
-                const float fx = static_cast<float>(x);
-                const float fy = static_cast<float>(y);
-                const float forward = brightness(sample_held(in, fx + dx, fy + dy));
-                const float back = brightness(sample_held(in, fx - dx, fy - dy));
-                float* px = out.pixels.data() + in.index(x, y);
-                const float v = clamp_to((forward - back) * a + 0.5f, 0.0f, 1.0f) * bound_alpha(px[ch - 1]);
-                for (std::size_t c = 0; c + 1 < ch; ++c) {
-                    px[c] = v;
+        for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t y = first; y < last; ++y) {
+                for (std::uint64_t x = 0; x < in.width; ++x) {
+                    const float fx = static_cast<float>(x);
+                    const float fy = static_cast<float>(y);
+                    const float forward = brightness(sample_held(in, fx + dx, fy + dy));
+                    const float back = brightness(sample_held(in, fx - dx, fy - dy));
+                    float* px = out.pixels.data() + in.index(x, y);
+                    const float v =
+                        clamp_to((forward - back) * a + 0.5f, 0.0f, 1.0f) * bound_alpha(px[ch - 1]);
+                    for (std::size_t c = 0; c + 1 < ch; ++c) {
+                        px[c] = v;
+                    }
                 }
             }
-        }
+        });
         return out;
     }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <cstring>
 
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
@@ -260,6 +265,87 @@ TEST(FilterKernel, NotANumberAlphaGetsNumericBounds) {
     // The median sorts a not-a-number value into the lowest bin.
     const LinearFrame med = cpu_filter_kernel(MedianFilter{1}, LinearFrame{{nan}, 1, 1, 1});
     EXPECT_FLOAT_EQ(med.pixels[0], 0.5f / 1024.0f);
+}
+
+// A card with hard edges, a diagonal, fine stripes and values beyond 1.
+LinearFrame card(std::uint64_t w, std::uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            const bool box = x > w / 4 && x < w / 2 && y > h / 5 && y < h / 2;
+            const bool stripe = y > h * 2 / 3 && x % 2 == 0;
+            const bool diagonal = x + 2 * y < w;
+            const float a = diagonal ? 1.0f : 0.6f;
+            p[0] = a * (box ? 4.0f : stripe ? 1.0f : 0.1f);
+            p[1] = a * (diagonal ? 0.8f : 0.05f);
+            p[2] = a * static_cast<float>(x) / static_cast<float>(w);
+            p[3] = a;
+        }
+    }
+    return f;
+}
+
+// The blur as defined: n + 1 held bilinear samples per pixel, one at a time.
+LinearFrame directional_reference(const LinearFrame& in, float angle, float length) {
+    LinearFrame out = in;
+    const std::size_t n = std::max<std::size_t>(static_cast<std::size_t>(std::ceil(length)), 1);
+    const float theta = angle * std::numbers::pi_v<float> / 180.0f;
+    for (std::uint64_t y = 0; y < in.height; ++y) {
+        for (std::uint64_t x = 0; x < in.width; ++x) {
+            float sum[4] = {};
+            for (std::size_t u = 0; u <= n; ++u) {
+                const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
+                const auto s = sample_bilinear(in, static_cast<float>(x) + std::cos(theta) * t,
+                                               static_cast<float>(y) - std::sin(theta) * t);
+                for (int c = 0; c < 4; ++c) sum[c] += s[static_cast<std::size_t>(c)];
+            }
+            for (int c = 0; c < 4; ++c) {
+                out.pixels[in.index(x, y) + static_cast<std::size_t>(c)] = sum[c] / static_cast<float>(n + 1);
+            }
+        }
+    }
+    return out;
+}
+
+std::uint8_t level(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+TEST(FilterKernel, DirectionalBlurMatchesTheSampleSum) {
+    const LinearFrame in = card(97, 61);
+    const struct {
+        float angle, length;
+    } cases[] = {{0, 20}, {30, 20}, {90, 7.5f}, {-135, 33}, {200, 3}, {12, 80}, {77, 150}};
+    for (const auto& c : cases) {
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
+        const LinearFrame want = directional_reference(in, c.angle, c.length);
+        int worst = 0;
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            worst = std::max(worst, std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])}));
+            ASSERT_NEAR(got.pixels[i], want.pixels[i], 1e-3f * std::max(1.0f, std::fabs(want.pixels[i])))
+                << c.angle << " " << c.length << " at " << i;
+        }
+        EXPECT_LE(worst, 1) << c.angle << " " << c.length;
+    }
+}
+
+// The filters run on the data-parallel pool; their values are the same on one thread.
+TEST(FilterKernel, ResultsDoNotDependOnTheThreads) {
+    const LinearFrame in = card(131, 77);
+    const FilterOp ops[] = {GaussianBlur{2.5f},          GaussianBlur{12},       BoxBlur{4},
+                            DirectionalBlur{41, 25},     UnsharpMask{150, 2, 3}, HighPass{3},
+                            Noise{true, false, 60, 4},   Emboss{30, 3, 200},     Pixelate{5}};
+    for (const FilterOp& op : ops) {
+        const LinearFrame parallel = cpu_filter_kernel(op, in);
+        LinearFrame single;
+        {
+            tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+            single = cpu_filter_kernel(op, in);
+        }
+        EXPECT_EQ(std::memcmp(parallel.pixels.data(), single.pixels.data(), parallel.pixels.size() * sizeof(float)), 0)
+            << op.index();
+    }
 }
 
 TEST(SampleBilinear, BlendsAndHoldsEdges) {

@@ -78,6 +78,9 @@ class KeptStorageOf {
         bytes_ += bytes;
     }
 
+    // The bytes kept.
+    uint64_t bytes() const { return bytes_; }
+
     // How many kept buffers hold that many values.
     size_t count_of(uint64_t values) const {
         size_t n = 0;

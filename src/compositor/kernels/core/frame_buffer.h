@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,20 @@ class FrameBuffer {
     std::vector<float> pixels_;
     std::uint64_t width_, height_, channels_;
 };
+
+// Kept storage goes back to the system once no buffer has been taken for this long.
+inline constexpr std::chrono::milliseconds kKeptIdleRelease{2000};
+
+// The bytes of storage kept now.
+std::uint64_t kept_buffer_bytes();
+
+// Gives the kept storage back when no buffer has been taken for kKeptIdleRelease; a thread of the
+// store calls it while something is kept.
+void release_idle_kept_buffers();
+
+// The clock the store reads (the steady clock by default); gives the previous one back. For tests.
+using KeptClock = std::chrono::steady_clock::time_point (*)();
+KeptClock set_kept_clock(KeptClock clock);
 
 // Exchanges the storage of a buffer of the picture's size with the picture's own.
 void swap_pixels(FrameBuffer& buffer, LinearFrame& picture);

@@ -15,25 +15,22 @@ using core::to_srgb;
 
 float encode_nonnegative(float v) { return to_srgb(std::fmax(v, 0.0f)); }
 
-// Tone tables over the straight encoded colour of the whole picture, on the calling thread:
-// encode, map, decode, alpha untouched. A pixel without alpha comes out black.
+// Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
+// map, decode, alpha untouched. A pixel without alpha comes out black.
 void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
-    std::vector<float>& px = picture.pixels;
     const std::uint64_t step = picture.channels;
     if (step < 4) return;
-    for (std::size_t i = 0; i + 3 < px.size(); i += step) {
-        const float a = px[i + 3];
-        for (int c = 0; c < 3; ++c) px[i + c] = a > 0 ? encode_nonnegative(px[i + c] / a) : 0.0f;
-    }
-    for (std::size_t i = 0; i + 3 < px.size(); i += step) {
-        raster_core::adjust::Rgb c{px[i], px[i + 1], px[i + 2]};
-        lut.apply(c);
-        for (int k = 0; k < 3; ++k) px[i + k] = c[k];
-    }
-    for (std::size_t i = 0; i + 3 < px.size(); i += step) {
-        const float a = px[i + 3];
-        for (int c = 0; c < 3; ++c) px[i + c] = to_linear(px[i + c]) * a;
-    }
+    const std::uint64_t w = picture.width;
+    core::each_row(picture, [&](std::uint64_t, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * step;
+            const float a = p[3];
+            raster_core::adjust::Rgb c;
+            for (int k = 0; k < 3; ++k) c[k] = a > 0 ? encode_nonnegative(p[k] / a) : 0.0f;
+            lut.apply(c);
+            for (int k = 0; k < 3; ++k) p[k] = to_linear(c[k]) * a;
+        }
+    });
 }
 
 // Runs change(pixel) for every pixel with alpha above 0, rows in parallel; the others are left.

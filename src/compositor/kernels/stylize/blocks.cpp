@@ -36,6 +36,9 @@ std::int64_t near_origin(std::int64_t origin, std::int64_t cell) {
 
 }  // namespace
 
+// Each cell's mean is worked out once, from the same samples in the same order as for each of its
+// pixels, and then written to every pixel of the cell inside the area. A band of cells only reads
+// and writes its own rows, so the bands run in parallel on the picture itself.
 void pixelate(LinearFrame& picture, PixelArea area, std::int64_t origin_x, std::int64_t origin_y, std::int64_t cell) {
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
     area.x0 = std::max<std::int64_t>(area.x0, 0);
@@ -44,33 +47,35 @@ void pixelate(LinearFrame& picture, PixelArea area, std::int64_t origin_x, std::
     area.y1 = std::min(area.y1, h);
     if (area.x0 >= area.x1 || area.y0 >= area.y1 || picture.pixels.empty()) return;
     const std::int64_t ox = near_origin(origin_x, cell), oy = near_origin(origin_y, cell);
-    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
-        const auto y = static_cast<std::int64_t>(uy);
-        const float* src = before.pixels;
-        const float* own = src + y * w * 4;
-        const auto keep = [&](std::int64_t from, std::int64_t to) {
-            std::copy(own + from * 4, own + to * 4, row + from * 4);
-        };
-        if (y < area.y0 || y >= area.y1) {
-            keep(0, w);
-            return;
-        }
-        keep(0, area.x0);
-        keep(area.x1, w);
-        const Block by = block_of(y, oy, cell, h);
-        for (std::int64_t x = area.x0; x < area.x1; ++x) {
+    std::vector<Block> bands;
+    for (std::int64_t y = area.y0; y < area.y1;) {
+        bands.push_back(block_of(y, oy, cell, h));
+        y = bands.back().start + bands.back().count;
+    }
+    float* px = picture.pixels.data();
+    frame::for_rows(bands.size(), [&](std::uint64_t band) {
+        const Block by = bands[band];
+        const std::int64_t row0 = std::max(by.start, area.y0), row1 = std::min(by.start + by.count, area.y1);
+        for (std::int64_t x = area.x0; x < area.x1;) {
             const Block bx = block_of(x, ox, cell, w);
             float sum[4] = {0, 0, 0, 0};
             for (std::int64_t j = 0; j < by.samples; ++j) {
                 const std::int64_t sy = by.start + ((2 * j + 1) * by.count) / (2 * by.samples);
                 for (std::int64_t i = 0; i < bx.samples; ++i) {
                     const std::int64_t sx = bx.start + ((2 * i + 1) * bx.count) / (2 * bx.samples);
-                    const float* p = src + (sy * w + sx) * 4;
+                    const float* p = px + (sy * w + sx) * 4;
                     for (int c = 0; c < 4; ++c) sum[c] += p[c];
                 }
             }
             const float f = 1.0f / static_cast<float>(bx.samples * by.samples);
-            for (int c = 0; c < 4; ++c) row[x * 4 + c] = sum[c] * f;
+            float mean[4];
+            for (int c = 0; c < 4; ++c) mean[c] = sum[c] * f;
+            const std::int64_t col0 = std::max(bx.start, area.x0), col1 = std::min(bx.start + bx.count, area.x1);
+            for (std::int64_t y = row0; y < row1; ++y) {
+                float* o = px + (y * w + col0) * 4;
+                for (std::int64_t k = col0; k < col1; ++k, o += 4) std::copy_n(mean, 4, o);
+            }
+            x = bx.start + bx.count;
         }
     });
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "compositor/kernels/core/kernel_testing.h"
 
 namespace compositor::kernels::stylize {
@@ -46,6 +49,52 @@ TEST(Blocks, LargeCellsAreSampledSixteenTimesASide) {
         for (int i = 0; i < 16; ++i) sum += input.pixels[input.index((2 * i + 1) * 40 / 32, (2 * j + 1) * 40 / 32)];
     EXPECT_NEAR(f.pixels[0], sum / 256, 1e-5);
     EXPECT_NE(static_cast<float>(sum / 256), static_cast<float>(box_average(input, 0, 0, 40, 40, 0)));
+}
+
+// Each pixel summing its own cell's samples, as the cell means must give bit for bit.
+LinearFrame pixelate_per_pixel(const LinearFrame& in, PixelArea area, std::int64_t ox, std::int64_t oy,
+                               std::int64_t cell) {
+    LinearFrame out = in;
+    const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
+    const auto block = [cell](std::int64_t v, std::int64_t o, std::int64_t len) {
+        const std::int64_t d = v - o;
+        const std::int64_t b = d >= 0 ? d / cell : -((-d + cell - 1) / cell);
+        const std::int64_t start = std::max<std::int64_t>(o + b * cell, 0);
+        const std::int64_t end = std::max(std::min(o + b * cell + cell, len), start + 1);
+        return std::array<std::int64_t, 3>{start, end - start, std::min<std::int64_t>(end - start, 16)};
+    };
+    for (std::int64_t y = std::max<std::int64_t>(area.y0, 0); y < std::min(area.y1, h); ++y) {
+        const auto [sy0, cy, ny] = block(y, oy, h);
+        for (std::int64_t x = std::max<std::int64_t>(area.x0, 0); x < std::min(area.x1, w); ++x) {
+            const auto [sx0, cx, nx] = block(x, ox, w);
+            float sum[4] = {};
+            for (std::int64_t j = 0; j < ny; ++j)
+                for (std::int64_t i = 0; i < nx; ++i)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += in.pixels[in.index(static_cast<std::uint64_t>(sx0 + (2 * i + 1) * cx / (2 * nx)),
+                                                     static_cast<std::uint64_t>(sy0 + (2 * j + 1) * cy / (2 * ny))) +
+                                            static_cast<std::size_t>(c)];
+            const float f = 1.0f / static_cast<float>(nx * ny);
+            for (int c = 0; c < 4; ++c)
+                out.pixels[out.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
+                           static_cast<std::size_t>(c)] = sum[c] * f;
+        }
+    }
+    return out;
+}
+
+TEST(Blocks, CellMeansGiveEachPixelsOwnSum) {
+    const LinearFrame input = varied_picture(67, 45);
+    const struct {
+        PixelArea area;
+        std::int64_t ox, oy, cell;
+    } cases[] = {{{0, 0, 67, 45}, 0, 0, 4},    {{0, 0, 67, 45}, 5, -3, 7},   {{10, 7, 50, 33}, 10, 7, 6},
+                 {{-5, -5, 80, 60}, 3, 2, 25}, {{20, 11, 21, 40}, 20, 11, 3}, {{0, 0, 67, 45}, 1, 1, 100}};
+    for (const auto& c : cases) {
+        LinearFrame got = input;
+        pixelate(got, c.area, c.ox, c.oy, c.cell);
+        EXPECT_TRUE(same_bits(got, pixelate_per_pixel(input, c.area, c.ox, c.oy, c.cell))) << c.cell << " " << c.ox;
+    }
 }
 
 TEST(Blocks, BlurAreaChangesOnlyTheCoveredPart) {

@@ -360,13 +360,12 @@ LutPtr cube_text_lut(std::string_view text) {
     }
     ++cache.parses;
     auto parsed = color_core::lut::parse_cube_lut(text);
-    if (!parsed) {
-        return nullptr;
-    }
     if (cache.tables.size() > kMaxCubeTables) {
         cache.tables.clear();
     }
-    auto table = std::make_shared<const color_core::lut::CubeLut>(std::move(*parsed));
+    // A text that does not parse is remembered as such (an empty entry), so that every frame
+    // using it does not parse it again under the lock.
+    LutPtr table = parsed ? std::make_shared<const color_core::lut::CubeLut>(std::move(*parsed)) : nullptr;
     cache.tables.emplace(key, table);
     return table;
 }

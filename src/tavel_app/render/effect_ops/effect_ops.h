@@ -28,10 +28,12 @@ void build_effect_ops(std::span<const document::Shared<document::Effect>> effect
 std::shared_ptr<const color_core::lut::CubeLut> look_lut(std::uint8_t look);
 
 // The shared table of a .cube text, parsed once while it stays cached; nothing when it does not
-// parse. The cache holds at most 33 tables: it is emptied before a 34th is stored.
+// parse, which is remembered as well. The cache holds at most 33 entries: it is emptied before a
+// 34th is stored.
 std::shared_ptr<const color_core::lut::CubeLut> cube_text_lut(std::string_view text);
 
-// What the cube text cache holds and how many texts it has parsed since the process started.
+// What the cube text cache holds (its entries: tables, and texts remembered as not parsing) and
+// how many texts it has parsed since the process started.
 struct CubeCacheInfo {
     std::size_t tables = 0;
     std::uint64_t parses = 0;

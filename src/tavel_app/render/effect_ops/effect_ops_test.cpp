@@ -270,6 +270,17 @@ TEST(EffectOps, CubeTextsAreParsedOnceAndKeyedByTheirDigest) {
     EXPECT_EQ(cube_cache_info().tables, 1u);
 }
 
+TEST(EffectOps, ACubeThatDoesNotParseIsReadOnce) {
+    // One row short of a size-2 table.
+    const std::string short_cube = "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0.5 1 1\n";
+    const CubeCacheInfo before = cube_cache_info();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cube_text_lut(short_cube), nullptr);
+        EXPECT_TRUE(build({effect("color.lut", with({{"cube", ParamValue::text(short_cube)}}))}).ops.empty());
+    }
+    EXPECT_EQ(cube_cache_info().parses, before.parses + 1);
+}
+
 TEST(EffectOps, EllipseMasks) {
     const Built b = build({effect("mask_ellipse", catalogue::default_effect_params(catalogue::effect_spec("mask_ellipse")->settings))},
                           {}, 200, 100);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "compositor/cpu/cpu_compositor.h"
+#include "compositor/processor/processor_parts.h"
 #include "raster-core/convert/srgb.h"
 #include "document/clip.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
@@ -227,7 +228,7 @@ std::optional<LinearFrame> render_effect_preview(std::vector<LayerEffect> effect
     if (!plan || plan->width > compositor::model::kMaxSide || plan->height > compositor::model::kMaxSide) {
         return std::nullopt;
     }
-    compositor::cpu::CpuCompositor compositor;
+    compositor::cpu::CpuCompositor compositor(compositor::processor::processor_parts());
     return LinearFrame(*compositor.render(*plan, 0));
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
 #include "compositor/effects/animated_effect.h"
 #include "raster-core/convert/srgb.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
@@ -92,6 +97,28 @@ TEST(Previews, IterationCoversTheCatalogueInOrder) {
 
     EXPECT_EQ(effect_preview("no.such.effect"), std::nullopt);
     EXPECT_TRUE(effect_preview("color.basic"));
+}
+
+TEST(Previews, EveryThumbnailShowsItsEffect) {
+    const auto plain_frame = render_effect_preview({}, {}, 1.0);
+    ASSERT_TRUE(plain_frame);
+    const std::vector<std::uint8_t> plain = bgra(*plain_frame);
+    // Effects whose default settings leave the sample as it is, and why.
+    const std::map<std::string, std::string, std::less<>> neutral = {
+        {"brightness", "brightness and contrast default to 0"},
+        {"luma_key", "the sample's darkest tone (luma 0.28) lies above threshold 0.15 plus softness 0.1"},
+    };
+    for (const PreviewItem& item : collect_effect_previews()) {
+        int largest = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            largest = std::max(largest, std::abs(int{item.pixels[i]} - int{plain[i]}));
+        }
+        if (neutral.contains(item.id)) {
+            EXPECT_LE(largest, 1) << item.id << " is listed as neutral: " << neutral.find(item.id)->second;
+        } else {
+            EXPECT_GT(largest, 1) << item.id << " looks like the plain sample";
+        }
+    }
 }
 
 }  // namespace

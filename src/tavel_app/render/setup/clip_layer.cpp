@@ -9,7 +9,6 @@
 
 #include "compositor/animation/mask.h"
 #include "raster-core/convert/content_hash.h"
-#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
@@ -141,26 +140,20 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
     return content;
 }
 
+// A matte is a solid of the layer's size: no picture is made or hashed while building, whatever
+// the number of mattes; the compositor fills it when drawing.
 std::optional<Content> colour_content(const document::Clip& clip, const std::array<float, 4>& colour,
                                       std::uint32_t sequence_width, std::uint32_t sequence_height, std::uint32_t width,
                                       std::uint32_t height) {
     if (width > raster_core::convert::kMaxFrameSide || height > raster_core::convert::kMaxFrameSide) {
-        return std::nullopt;  // the hash refuses such a picture; do not allocate it first
+        return std::nullopt;
     }
     const float alpha = std::isnan(colour[3]) ? 0.0f : std::clamp(colour[3], 0.0f, 1.0f);
     const std::array<float, 4> pixel = {raster_core::convert::srgb_to_linear(colour[0]) * alpha,
                                         raster_core::convert::srgb_to_linear(colour[1]) * alpha,
                                         raster_core::convert::srgb_to_linear(colour[2]) * alpha, alpha};
-    LinearFrame frame = raster_core::convert::frame_to_overwrite(width, height, 4);
-    for (std::size_t i = 0; i < frame.pixels.size(); i += 4) {
-        std::copy(pixel.begin(), pixel.end(), frame.pixels.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    auto hashed = raster_core::convert::content_hash(std::move(frame));
-    if (!hashed) {
-        return std::nullopt;
-    }
     Content content;
-    content.source = compositor::model::PixelsSource{hashed->pixels, hashed->content_hash};
+    content.source = compositor::model::SolidSource{width, height, {}, pixel};
     content.name = clip.name;
     content.width = width;
     content.height = height;

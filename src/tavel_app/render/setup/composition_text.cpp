@@ -62,6 +62,14 @@ void append_source(std::string& out, const compositor::model::AnimatedSource& so
     if (const auto* p = std::get_if<PixelsSource>(&source)) {
         out += fmt::format("{}  pixels {}x{} {}\n", indent, p->picture ? p->picture->width : 0,
                            p->picture ? p->picture->height : 0, hash::to_hex(p->id).substr(0, 8));
+    } else if (const auto* m = std::get_if<SolidSource>(&source)) {
+        if (m->linear) {
+            const auto& l = *m->linear;
+            out += fmt::format("{}  solid {}x{} linear ({}, {}, {}, {})\n", indent, m->width, m->height, l[0], l[1], l[2],
+                               l[3]);
+        } else {
+            out += fmt::format("{}  solid {}x{} {}\n", indent, m->width, m->height, colour_text(m->color));
+        }
     } else if (const auto* c = std::get_if<CompSource>(&source)) {
         out += indent + "  comp\n";
         append_comp(out, *c->comp, indent + "    ");

@@ -1,13 +1,19 @@
 #include "tavel_app/render/setup/compositions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "logging/log.h"
+#include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/srgb.h"
 #include "document/caption_style.h"
 #include "document/title_spec.h"
 #include "tavel_app/render/setup/clip_layer.h"
@@ -18,6 +24,7 @@ namespace {
 
 using compositor::model::CompSource;
 using compositor::model::PixelsSource;
+using compositor::model::SolidSource;
 using compositor::model::TextSource;
 using compositor::model::TransitionSource;
 using document::Clip;
@@ -111,18 +118,59 @@ TEST(Compositions, ColourClipLayer) {
     clip.blend = document::ClipBlend::add;
     set_tracks(s, {track({clip})});
     const Composition comp = frame_of(project_of({s}), sec(3, 2));
+    const auto& solid = std::get<SolidSource>(comp.layers[0].source);
+    ASSERT_TRUE(solid.linear);
     EXPECT_EQ(composition_text(comp),
-              "480x270 rate 30 background (0, 0, 0, 1)\n"
-              "layer 1 \"colour 7\" [1, 3) offset 1 blend 11\n"
-              "  pixels 480x270 " +
-                  hash::to_hex(std::get<PixelsSource>(comp.layers[0].source).id).substr(0, 8) +
-                  "\n"
-                  "  anchor (240, 135) position (240, 135) scale (1, 1) rotation 0 opacity 1\n");
-    const auto& picture = *std::get<PixelsSource>(comp.layers[0].source).picture;
-    EXPECT_FLOAT_EQ(picture.pixels[0], 0.5f);
-    EXPECT_NEAR(picture.pixels[1], 0.107, 0.0005);
-    EXPECT_EQ(picture.pixels[2], 0.0f);
-    EXPECT_EQ(picture.pixels[3], 0.5f);
+              fmt::format("480x270 rate 30 background (0, 0, 0, 1)\n"
+                          "layer 1 \"colour 7\" [1, 3) offset 1 blend 11\n"
+                          "  solid 480x270 linear (0.5, {}, 0, 0.5)\n"
+                          "  anchor (240, 135) position (240, 135) scale (1, 1) rotation 0 opacity 1\n",
+                          (*solid.linear)[1]));
+    EXPECT_NEAR((*solid.linear)[1], 0.107, 0.0005);
+}
+
+// A matte is drawn as a solid; the pixels are those of a hashed picture of its colour, made as
+// mattes once were, for colours out of range and alphas that are not numbers too.
+TEST(Compositions, ColourMattesDrawAsTheirHashedPicture) {
+    const float nan = std::nanf("");
+    const std::array<float, 4> colours[] = {
+        {1, 0.5f, 0, 0.5f}, {0.02f, 0.3f, 0.9f, 1}, {2, -0.5f, 1, 1}, {0.4f, 0.4f, 0.4f, nan}, {0.7f, 0.1f, 0.2f, 3},
+        {nan, 0.2f, 0.2f, 1}};
+    for (const auto& c : colours) {
+        Sequence s = sequence(1, 40, 24);
+        Clip matte = colour_clip(1, sec(0), sec(5), c);
+        matte.transform.scale = Param::constant(ParamValue::number(70));
+        set_tracks(s, {track({matte})});
+        const Composition comp = frame_of(project_of({s}), sec(1), 1);
+        ASSERT_EQ(comp.layers.size(), 1u);
+        const auto& solid = std::get<SolidSource>(comp.layers[0].source);
+
+        const float alpha = std::isnan(c[3]) ? 0.0f : std::clamp(c[3], 0.0f, 1.0f);
+        raster_core::frame::LinearFrame picture = raster_core::frame::LinearFrame::zeroed(solid.width, solid.height, 4);
+        for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+            for (int k = 0; k < 3; ++k) {
+                picture.pixels[i + k] = raster_core::convert::srgb_to_linear(c[k]) * alpha;
+            }
+            picture.pixels[i + 3] = alpha;
+        }
+        auto hashed = raster_core::convert::content_hash(std::move(picture));
+        ASSERT_TRUE(hashed);
+        Composition before = comp;
+        before.layers[0].source = PixelsSource{hashed->pixels, hashed->content_hash};
+
+        const auto render = [](const Composition& composition) {
+            std::uint64_t evaluations = 0;
+            const auto plan = Composition::resolve_at(composition, 1, 0, evaluations);
+            EXPECT_TRUE(plan);
+            compositor::cpu::CpuCompositor compositor;
+            return raster_core::frame::LinearFrame(*compositor.render(*plan, 0));
+        };
+        const raster_core::frame::LinearFrame drawn = render(comp);
+        const raster_core::frame::LinearFrame expected = render(before);
+        ASSERT_EQ(drawn.pixels.size(), expected.pixels.size());
+        EXPECT_EQ(std::memcmp(drawn.pixels.data(), expected.pixels.data(), drawn.pixels.size() * sizeof(float)), 0)
+            << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
 }
 
 TEST(Compositions, MutedTracksAndDisabledClipsGiveNothing) {

@@ -1,4 +1,5 @@
 #include "audio/graph/graph.h"
+#include "audio/graph/downmix.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,70 @@ TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
 
     s.sample_rate = 500;
     EXPECT_EQ(compile_session(s, table, 44100, 512).error(), AudioError::limit("sample rate 500 Hz"));
+}
+
+TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
+    // A 48 kHz session of clips one 29.97 fps frame long (1,601.6 frames, rounded at both ends),
+    // each playing its own part of one source, compiled for a 44.1 kHz device.
+    AudioSession s = AudioSession::make(48000);
+    MixTrack t;
+    t.id = 2;
+    std::vector<MixClip> clips;
+    uint64_t at = 0;
+    for (int k = 0; k < 74; ++k) {
+        const uint64_t next = static_cast<uint64_t>(std::llround((k + 1) * 48000.0 * 1001 / 30000));
+        clips.push_back(make_clip(1, at, next - at, at, 0, 0, 0, 0));
+        at = next;
+    }
+    t.clips = doc::make_shared_list<MixClip>(clips);
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({testing::sine(440, 48000, at + 48000)}, 48000));
+    auto g = compile_session(s, table, 44100, 1024);
+    ASSERT_TRUE(g);
+    const auto& out = g->tracks[0].clips;
+    ASSERT_EQ(out.size(), 74u);
+    for (size_t k = 0; k + 1 < out.size(); ++k) EXPECT_EQ(out[k].start + out[k].length, out[k + 1].start) << k;
+    EXPECT_EQ(g->end, out.back().start + out.back().length);
+}
+
+TEST(Downmix, SurroundWeightsPerChannelCount) {
+    const float f = 0.41421354f, c = 0.2928932f;
+    struct Case {
+        size_t channels;
+        std::vector<std::array<float, 2>> weights;
+    };
+    const float f3 = static_cast<float>(1 / (1 + std::sqrt(0.5))), c3 = static_cast<float>(std::sqrt(0.5) / (1 + std::sqrt(0.5)));
+    const float f8 = static_cast<float>(1 / (1 + 3 * std::sqrt(0.5))), c8 = static_cast<float>(std::sqrt(0.5) / (1 + 3 * std::sqrt(0.5)));
+    const Case cases[] = {
+        {1, {{1, 1}}},
+        {2, {{1, 0}, {0, 1}}},
+        {3, {{f3, 0}, {0, f3}, {c3, c3}}},
+        {4, {{f, 0}, {0, f}, {c, c}, {c, c}}},
+        {5, {{f, 0}, {0, f}, {c, c}, {c, 0}, {0, c}}},
+        {6, {{f, 0}, {0, f}, {c, c}, {0, 0}, {c, 0}, {0, c}}},
+        {7, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, c8}, {c8, 0}, {0, c8}}},
+        {8, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, 0}, {0, c8}, {c8, 0}, {0, c8}}},
+    };
+    for (const Case& k : cases) {
+        const auto w = stereo_weights(k.channels);
+        ASSERT_EQ(w.size(), k.channels);
+        for (size_t i = 0; i < w.size(); ++i) {
+            EXPECT_FLOAT_EQ(w[i][0], k.weights[i][0]) << k.channels << " channels, " << i;
+            EXPECT_FLOAT_EQ(w[i][1], k.weights[i][1]) << k.channels << " channels, " << i;
+        }
+    }
+    EXPECT_EQ(stereo_weights(6)[0][0], 0.41421354f);
+    EXPECT_EQ(stereo_weights(6)[2][1], 0.2928932f);
+    // Beyond eight, the rest is left out; a full-scale side of any layout sums to 1.
+    EXPECT_EQ(stereo_weights(10)[9], (std::array<float, 2>{0, 0}));
+    std::vector<std::vector<float>> ten(10, std::vector<float>(4, 1.0f));
+    const auto folded = fold_to_stereo(ten, 1, 3);
+    ASSERT_EQ(folded.size(), 2u);
+    ASSERT_EQ(folded[0].size(), 2u);
+    EXPECT_NEAR(folded[0][0], 1.0f, 1e-6);
+    EXPECT_NEAR(folded[1][1], 1.0f, 1e-6);
 }
 
 }  // namespace

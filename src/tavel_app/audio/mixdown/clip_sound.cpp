@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/audio_core/frames.h"
+#include "audio/graph/downmix.h"
 #include "audio/stretch/stretch.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
@@ -40,16 +41,13 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
 
     std::vector<std::vector<float>> out(2, std::vector<float>(D, 0.0f));
     if (g >= g_end || sound.channel_count() == 0) return out;
-    std::vector<std::vector<float>> slice;
-    for (size_t c = 0; c < std::min<size_t>(sound.channel_count(), 2); ++c) {
-        const auto& source = sound.channels()[c];
-        std::vector<float> part(source.begin() + g, source.begin() + g_end);
-        if (sound.sample_rate() != m) {
+    std::vector<std::vector<float>> slice = ::audio::graph::fold_to_stereo(sound.channels(), g, g_end);
+    if (sound.sample_rate() != m) {
+        for (auto& part : slice) {
             auto converted = ::audio::stretch::resample_channel(part, sound.sample_rate(), m);
             if (!converted) return out;
             part = std::move(*converted);
         }
-        slice.push_back(std::move(part));
     }
     const double P = std::round(std::max(I, 0.0) * M) - static_cast<double>(g) / N * M;
     const double L = T * M;
@@ -131,10 +129,8 @@ std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<flo
 }
 
 void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, SoundTable& sounds) {
-    for (uint64_t id : build.media_ids) {
-        if (sounds.has_decoded(id)) continue;
+    for (uint64_t id : build.media_ids)
         if (auto sound = cache.audio(id)) sounds.put_decoded(id, *sound);
-    }
     const uint32_t m = build.session.sample_rate;
     for (const ClipJob& job : build.clip_jobs) {
         const std::string key = clip_key_text(job.media, m, job.clip);

@@ -278,6 +278,76 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     }
 }
 
+TEST(Mixdown, TouchingClipsJoinWithoutADoubledOrMissingFrame) {
+    // 1001/32000 s is 1,501.5 frames at 48 kHz: exactly, it rounds up.
+    EXPECT_EQ(frames_of(Rational::make(1001, 32000), 48000), 1502u);
+    EXPECT_EQ(frames_of(Rational::make(-1, 2), 48000), 0u);
+
+    Fixture f;
+    f.add_media(1, {testing::sine(440, 48000, 4 * 48000, 0.4)}, 48000);
+    struct Rate {
+        int64_t num, den;
+    };
+    constexpr int kClips = 60;
+    for (Rate fps : {Rate{24000, 1001}, Rate{30000, 1001}, Rate{60000, 1001}, Rate{25, 1}}) {
+        // Clip k plays source time k / fps at timeline time k / fps.
+        std::vector<Clip> cut;
+        for (int k = 0; k < kClips; ++k) {
+            Clip c = Clip::make(100 + k, ClipSource::media(1), Rational::make(k * fps.den, fps.num),
+                                Rational::make(fps.den, fps.num));
+            c.source_in = c.start;
+            cut.push_back(c);
+        }
+        const auto whole = tracks({audio_track(1, {Clip::make(99, ClipSource::media(1), Rational{},
+                                                              Rational::make(kClips * fps.den, fps.num))})});
+        for (uint32_t rate : {44100u, 48000u, 96000u}) {
+            auto uncut = mix(f, whole, rate);
+            auto joined = mix(f, tracks({audio_track(1, cut)}), rate);
+            ASSERT_TRUE(uncut && joined);
+            ASSERT_EQ(joined->frames(), uncut->frames());
+            for (size_t t = 0; t < uncut->frames(); ++t)
+                ASSERT_NEAR(joined->channels()[0][t], uncut->channels()[0][t], 1e-4)
+                    << fps.num << "/" << fps.den << " at " << rate << " Hz, frame " << t;
+        }
+    }
+}
+
+TEST(Mixdown, SurroundSoundsFoldToStereo) {
+    // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
+    // channels, so the channel order is the one files carry.
+    const auto wav = testing::scratch("surround.wav");
+    std::string inputs, joins;
+    const int hz[] = {300, 500, 700, 900, 1100, 1300};
+    for (int c = 0; c < 6; ++c) inputs += fmt::format(" -f lavfi -i sine=frequency={}:sample_rate=48000:duration=1", hz[c]);
+    testing::run_tool("ffmpeg -v error -y" + inputs +
+                      " -filter_complex join=inputs=6:channel_layout=5.1 -c:a pcm_f32le " + wav.string());
+    const auto raw = testing::scratch("surround.f32");
+    testing::run_tool("ffmpeg -v error -y -i " + wav.string() + " -f f32le -c:a pcm_f32le " + raw.string());
+    const auto interleaved = testing::read_raw(raw);
+    ASSERT_EQ(interleaved.size(), 6u * 48000) << "ffmpeg did not make the 5.1 fixture";
+    std::vector<std::vector<float>> channels(6, std::vector<float>(48000));
+    for (size_t i = 0; i < interleaved.size(); ++i) channels[i % 6][i / 6] = interleaved[i];
+
+    Fixture f;
+    f.add_media(1, channels, 48000);
+    auto mixed = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), 48000);
+    ASSERT_TRUE(mixed);
+    // Fronts, centre and surrounds of a side reach it, the low-frequency channel neither side.
+    for (size_t t = 0; t < 48000; t += 7) {
+        const float l = 0.41421354f * channels[0][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[4][t];
+        const float r = 0.41421354f * channels[1][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[5][t];
+        ASSERT_NEAR(mixed->channels()[0][t], l, 1e-5) << t;
+        ASSERT_NEAR(mixed->channels()[1][t], r, 1e-5) << t;
+    }
+    // The same sound as a clip rendered on its own (reversed) folds the same way.
+    Clip reversed = media_clip(11, 1, 0, 1);
+    reversed.speed.reverse = true;
+    auto backwards = mix(f, tracks({audio_track(1, {reversed})}), 48000);
+    ASSERT_TRUE(backwards);
+    EXPECT_NEAR(testing::rms(backwards->channels()[0], 1000, 47000), testing::rms(mixed->channels()[0], 1000, 47000),
+                1e-3);
+}
+
 TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
     constexpr uint32_t kRate = 48000;
     Fixture f;

@@ -33,18 +33,38 @@ void measure(AudioGraph& g, size_t cell, size_t n) {
     }
 }
 
+// A node that let a non-finite sample out holds it in its memory too (filters, envelopes, delay
+// lines) and would repeat it until the next jump: its memory is cleared and those samples are
+// silenced, so one damaged value costs a click rather than the rest of the mix.
+void drop_non_finite(effects::EffectNode& node, std::vector<std::vector<float>>& buffers, size_t start, size_t end) {
+    bool bad = false;
+    for (auto& channel : buffers) {
+        float* x = channel.data();
+        for (size_t i = start; i < end; ++i) {
+            if (!std::isfinite(x[i])) {
+                x[i] = 0.0f;
+                bad = true;
+            }
+        }
+    }
+    if (bad) node.reset();
+}
+
 void run_effect_chain(std::vector<EffectSlot>& chain, std::vector<std::vector<float>>& buffers, uint64_t position,
                       size_t n) {
     for (EffectSlot& slot : chain) {
         if (!slot.enabled) continue;
         if (slot.lanes.empty()) {
             slot.node->process(buffers, 0, n);
+            drop_non_finite(*slot.node, buffers, 0, n);
             continue;
         }
         for (size_t s = 0; s < n; s += 32) {
             for (const auto& lane : slot.lanes)
                 if (!lane.curve.points.empty()) slot.node->set_param(lane.param, lane.curve.value_at(position + s));
-            slot.node->process(buffers, s, std::min<size_t>(s + 32, n));
+            const size_t e = std::min<size_t>(s + 32, n);
+            slot.node->process(buffers, s, e);
+            drop_non_finite(*slot.node, buffers, s, e);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include "common/audio_core/frames.h"
+#include "audio/effects/settings.h"
 #include "document/audio_effect_json.h"
 
 namespace tavel_app::audio::mixdown {
@@ -175,7 +176,12 @@ MixBuild build_mix_session(const document::Project& project, TrackList audio_tra
         mix.fader.solo = track.solo;
         mix.role = role_of(track.role);
         mix.ducking = ducking_of(track.extra);
-        for (auto& effect : audio_effects_from_params(track.extra)) mix.rack.push_back({std::move(effect), {}, true});
+        // Settings out of range are clamped here, as volumes and pans are: the stored document keeps
+        // them, and one bad value does not refuse the whole mix.
+        for (auto& effect : audio_effects_from_params(track.extra)) {
+            ::audio::effects::normalise_effect(effect);
+            mix.rack.push_back({std::move(effect), {}, true});
+        }
         mix.id = builder.next_id();
         std::vector<Shared<MixClip>> clips;
         builder.add_clip_sound(track, Rational{}, std::nullopt, clips, 0);

@@ -53,6 +53,10 @@ std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Pr
     for (uint64_t done = 0; done < frames;) {
         const uint64_t n = std::min(kBlock, frames - done);
         ::audio::graph::Mixer::render(*graph, s + done, n, outputs, done);
+        // As the live engine does: a sample the mix could not make finite is silence.
+        for (auto& channel : out)
+            for (uint64_t i = done; i < done + n; ++i)
+                if (!std::isfinite(channel[i])) channel[i] = 0.0f;
         done += n;
         if (progress && !progress(static_cast<float>(static_cast<double>(done) / frames)))
             return std::unexpected(AudioError::cancelled());

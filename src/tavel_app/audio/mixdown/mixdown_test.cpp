@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "audio/stretch/test_sound.h"
+#include "json/write.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
 namespace tavel_app::audio::mixdown {
@@ -346,6 +347,46 @@ TEST(Mixdown, SurroundSoundsFoldToStereo) {
     ASSERT_TRUE(backwards);
     EXPECT_NEAR(testing::rms(backwards->channels()[0], 1000, 47000), testing::rms(mixed->channels()[0], 1000, 47000),
                 1e-3);
+}
+
+TEST(Mixdown, OneDamagedValueSpoilsNothing) {
+    constexpr uint32_t kRate = 48000;
+    const auto clean = testing::sine(440, kRate, 2 * kRate, 0.5);
+    auto spiked = clean;
+    spiked[kRate / 2] = 1e37f;
+    Fixture f;
+    f.add_media(1, {clean}, kRate);
+    f.add_media(2, {spiked}, kRate);
+    const auto loud = [](uint64_t media, const char* rack) {
+        Clip clip = media_clip(10, media, 0, 2);
+        clip.audio.volume_db = document::Param::constant(ParamValue::number(24));
+        Track track = audio_track(1, {clip});
+        track.volume_db = 12;
+        track.extra["effects"] = json::parse(rack).value();
+        return tracks({track});
+    };
+    const char* rack = R"([{"effect":"gain","db":24},{"effect":"equalizer","low_shelf_db":24}])";
+    auto reference = mix(f, loud(1, rack), kRate);
+    auto damaged = mix(f, loud(2, rack), kRate);
+    ASSERT_TRUE(reference && damaged);
+    const auto& x = damaged->channels()[0];
+    const auto& y = reference->channels()[0];
+    for (size_t t = 0; t < x.size(); ++t) {
+        ASSERT_TRUE(std::isfinite(x[t])) << t;
+        // The filters' memory of the silenced sample fades within a few milliseconds.
+        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t;
+    }
+
+    // Settings no node can take are clamped into their ranges when the mix is built; the track's
+    // stored settings stay as they were.
+    for (const char* wild : {R"([{"effect":"filter","kind":"LowPass","freq_hz":0,"q":0}])",
+                             R"([{"effect":"gain","db":1e30}])"}) {
+        const auto audio = loud(1, wild);
+        auto out = mix(f, audio, kRate);
+        ASSERT_TRUE(out) << wild << ": " << common::audio_core::to_string(out.error());
+        EXPECT_GT(testing::rms(out->channels()[0], 1000, 90000), 0.0) << wild;
+        EXPECT_EQ(json::to_text(*audio[0]->extra.find("effects")), json::to_text(json::parse(wild).value()));
+    }
 }
 
 TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {

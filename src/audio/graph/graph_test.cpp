@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "audio/stretch/stretch.h"
 #include "audio/stretch/test_sound.h"
 #include "platform/allocation_count/allocation_count.h"
 
@@ -390,6 +391,48 @@ TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
     ASSERT_EQ(out.size(), 74u);
     for (size_t k = 0; k + 1 < out.size(); ++k) EXPECT_EQ(out[k].start + out[k].length, out[k + 1].start) << k;
     EXPECT_EQ(g->end, out.back().start + out.back().length);
+}
+
+TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
+    // One second from the middle of a 20 s source at another rate, and the same at twice the speed.
+    const uint32_t kSource = 44100;
+    const auto tone = testing::sine(441, kSource, 20 * kSource, 0.5);
+    AudioSession s = AudioSession::make(48000);
+    MixTrack t;
+    t.id = 2;
+    MixClip plain = make_clip(1, 0, 48000, 5 * 48000, 0, 0, 0, 0);
+    MixClip fast = make_clip(1, 96000, 48000, 10 * 48000, 0, 0, 0, 0);
+    fast.stretch = 0.5;
+    t.clips = doc::make_shared_list<MixClip>({plain, fast});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({tone}, kSource));
+    auto g = compile_session(s, table, 48000, 1024);
+    ASSERT_TRUE(g);
+    const auto& clips = g->tracks[0].clips;
+    ASSERT_EQ(clips.size(), 2u);
+    // The played part and a quarter second either side, not the whole 20 s.
+    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.5 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.5) * 48000 * 0.5, 480);
+    // The slice plays what the whole source resampled would.
+    const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
+    const auto mixed = render_all(*g, 48000, 1024);
+    for (size_t i = 0; i < 48000; i += 11) ASSERT_NEAR(mixed[0][i], whole.channels()[0][5 * 48000 + i], 1e-4) << i;
+
+    // Compiled again, the table's sounds are reused; a compile that no longer needs one lets it go.
+    auto again = compile_session(s, table, 48000, 512);
+    EXPECT_EQ(again->tracks[0].clips[0].sound, clips[0].sound);
+    table.forget_unused();
+    EXPECT_EQ(table.derived_count(), 2u);
+    t.clips = doc::make_shared_list<MixClip>({plain});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    ASSERT_TRUE(compile_session(s, table, 48000, 512));
+    table.forget_unused();
+    EXPECT_EQ(table.derived_count(), 1u);
+    // The same decoded sound put again keeps what was made from it.
+    table.put_decoded(1, *table.decoded(1));
+    EXPECT_EQ(table.derived_count(), 1u);
 }
 
 TEST(Downmix, SurroundWeightsPerChannelCount) {

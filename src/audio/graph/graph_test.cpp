@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "audio/stretch/stretch.h"
 #include "audio/stretch/test_sound.h"
 #include "platform/allocation_count/allocation_count.h"
@@ -433,6 +435,28 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     // The same decoded sound put again keeps what was made from it.
     table.put_decoded(1, *table.decoded(1));
     EXPECT_EQ(table.derived_count(), 1u);
+}
+
+TEST(Mixer, TailsNeverLingerAsSubnormals) {
+    // A distortion's tone filter decays a burst into the smallest subnormal and, unflushed, stays
+    // there for good.
+    AudioSession s = AudioSession::make(kRate);
+    MixTrack t;
+    t.id = 2, t.channels = 1, t.fader.pan_law = 3;
+    t.rack = {effects::RackEntry{doc::Distortion{}, {}, true}};
+    std::vector<float> burst(kRate, 0.0f);
+    for (size_t i = 0; i < 100; ++i) burst[i] = (i % 2 ? 0.5f : -0.5f);
+    t.clips = doc::make_shared_list<MixClip>({make_clip(1, 0, kRate, 0, 0, 0, 0, 0)});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({burst}));
+    auto g = compile_session(s, table, kRate, 256).value();
+    const unsigned before = _mm_getcsr();
+    const auto out = render_all(g, kRate, 256);
+    EXPECT_EQ(_mm_getcsr(), before) << "the caller's floating-point mode is restored";
+    EXPECT_NE(out[0][50], 0.0f);
+    for (size_t i = 0; i < out[0].size(); ++i) ASSERT_NE(std::fpclassify(out[0][i]), FP_SUBNORMAL) << i;
 }
 
 TEST(Downmix, SurroundWeightsPerChannelCount) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <xmmintrin.h>
+
 #include "audio/graph/graph.h"
 
 namespace audio::graph {
@@ -202,6 +204,22 @@ void duck_envelope(AudioGraph& g, size_t n) {
     }
 }
 
+// Filter, reverb and modulation tails decay into subnormal numbers, which the processor handles
+// a hundred times slower; the mix treats them as zero (flush-to-zero, denormals-are-zero) while it
+// runs, and leaves the caller's floating-point mode as it found it.
+class FlushDenormals {
+  public:
+    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+    ~FlushDenormals() { _mm_setcsr(saved_); }
+    FlushDenormals(const FlushDenormals&) = delete;
+    FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+  private:
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+    unsigned saved_;
+};
+
 }  // namespace
 
 std::pair<float, float> pan_gains(uint8_t law, float pan) {
@@ -264,6 +282,7 @@ void AudioGraph::reset() {
 
 size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::span<float* const> outputs,
                      size_t offset) {
+    const FlushDenormals flushed;
     const size_t written = std::min<size_t>(outputs.size(), 2);
     const size_t n = static_cast<size_t>(std::min(frames, g.block_frames));
     if (n == 0) return written;

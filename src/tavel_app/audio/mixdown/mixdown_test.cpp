@@ -510,13 +510,35 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
 
 TEST(ClipSounds, ReadVarispeed) {
     const std::vector<std::vector<float>> mono{{0, 1, 2, 3, 4, 5}};
-    auto forward = read_varispeed(mono, 1, 0, 2, 4, false);
-    EXPECT_EQ(forward[0], (std::vector<float>{1, 3, 5, 0}));
-    EXPECT_EQ(forward[1], forward[0]);
     auto back = read_varispeed(mono, 0, 4, 1, 6, true);
     EXPECT_EQ(back[0], (std::vector<float>{4, 3, 2, 1, 0, 0}));
     const std::vector<std::vector<float>> stereo{{0, 1}, {5, 6}};
     EXPECT_EQ(read_varispeed(stereo, -3, 0, 1, 5, false)[1], (std::vector<float>{5, 5, 5, 5, 6}));
+
+    // Other steps and fractional positions read between the samples band-limited: a 1 kHz sine
+    // read forwards and backwards at several speeds is the sine at those positions, and one read
+    // faster than the source folds nothing back.
+    constexpr double kRate = 48000;
+    const auto tone = testing::sine(1000, kRate, 4 * 48000, 0.5);
+    const auto ideal = [](double at) { return 0.5 * std::sin(2 * std::numbers::pi * 1000 * at / kRate); };
+    for (double step : {1.5, 0.7, 1.0, 3.0}) {
+        for (bool reverse : {false, true}) {
+            const double p = 24000.25, span = 150000.5;
+            const auto read = read_varispeed(std::vector<std::vector<float>>{tone}, p, span, step, 40000, reverse);
+            double error = 0, power = 0;
+            for (size_t h = 100; h < 39900; ++h) {
+                const double at = reverse ? p + span - h * step : p + h * step;
+                const double want = ideal(at);
+                error += (read[0][h] - want) * (read[0][h] - want), power += want * want;
+            }
+            EXPECT_LT(10 * std::log10(error / power), -80.0) << step << (reverse ? " reversed" : "");
+        }
+    }
+    // 14 kHz read at twice the speed would be 28 kHz: above the output's Nyquist frequency, so it
+    // is filtered out instead of folding back to 20 kHz.
+    const auto high = testing::sine(14000, kRate, 48000, 0.5);
+    const auto fast = read_varispeed(std::vector<std::vector<float>>{high}, 1000.5, 0, 2.0, 20000, false);
+    EXPECT_LT(testing::rms(fast[0], 1000, 19000), 0.5 * 0.01);
 }
 
 }  // namespace

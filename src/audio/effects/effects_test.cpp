@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 
 #include "audio/effects/biquad.h"
@@ -383,6 +385,50 @@ TEST(Dynamics, LimiterHoldsItsCeilingWithLookAhead) {
     const float c6 = std::pow(10.0f, -6.0f / 20.0f);
     for (const auto& channel : loud)
         for (float v : channel) ASSERT_LE(std::fabs(v), c6);
+}
+
+// The true peak of interleaved stereo as ffmpeg's loudness meter reads it, in dBFS.
+double ffmpeg_true_peak(const std::vector<float>& interleaved, int rate, const std::string& name) {
+    const auto raw = testing::scratch(name + ".f32");
+    const auto log = testing::scratch(name + ".log");
+    testing::write_raw(raw, interleaved);
+    const int status = std::system(fmt::format("ffmpeg -nostats -hide_banner -f f32le -ar {} -ac 2 -i {} -af "
+                                               "ebur128=peak=true -f null - 2> {}",
+                                               rate, raw.string(), log.string())
+                                       .c_str());
+    EXPECT_EQ(status, 0) << "ffmpeg could not measure " << name;
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find("Peak:") != std::string::npos) last = line;
+    EXPECT_FALSE(last.empty()) << "ffmpeg printed no true peak for " << name;
+    return last.empty() ? 0.0 : std::stod(last.substr(last.find("Peak:") + 5));
+}
+
+TEST(Dynamics, LimiterCeilingHoldsAsATruePeak) {
+    // A quarter-rate sine sampled between its crests (samples at 0.707 of a full-scale true peak)
+    // and loud noise: at -1 dB, what a converter draws stays within 0.2 dB of the ceiling.
+    constexpr int kRate = 44100;
+    Channels crests{sine(11025, kRate, 3 * kRate, 1.0, std::numbers::pi / 4),
+                    sine(11025, kRate, 3 * kRate, 1.0, std::numbers::pi / 4)};
+    Channels noise(2, std::vector<float>(3 * kRate));
+    uint32_t seed = 12345;
+    for (auto& c : noise)
+        for (float& v : c) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) * 2.0f - 1.0f;
+        }
+    struct Case {
+        const char* name;
+        Channels ch;
+        float input_db;
+    };
+    for (Case c : {Case{"crests", crests, 3.0f}, Case{"noise", noise, 12.0f}}) {
+        auto limiter = node(doc::Limiter{.ceiling_db = -1, .input_db = c.input_db, .release_ms = 100}, kRate);
+        run(*limiter, c.ch);
+        EXPECT_LE(ffmpeg_true_peak(testing::interleave(c.ch), kRate, std::string("limited-") + c.name), -1.0 + 0.2)
+            << c.name;
+    }
 }
 
 TEST(Dynamics, CompressorFollowsItsStaticCurve) {

@@ -364,6 +364,32 @@ TEST(BasicEffects, InvertDistortionAndChannelMixerEdges) {
     EXPECT_EQ(single[0], x);
 }
 
+TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
+    // A 1 kHz sine at half scale moves by at most 0.065 from one sample to the next; a change of
+    // setting mid-stream must not add a step of its own.
+    struct Case {
+        const char* name;
+        AudioEffect effect;
+        size_t index;
+        float value;
+    };
+    const Case cases[] = {
+        {"low-pass cutoff", doc::Filter{.kind = doc::FilterKind::LowPass, .freq_hz = 200}, 1, 8000.0f},
+        {"equalizer band", doc::Equalizer{.band2_hz = 1000, .band2_db = -24}, 8, 0.0f},
+        {"echo time", doc::Echo{.delay_ms = 100, .feedback = 0, .mix = 0.5f}, 0, 313.0f},
+    };
+    for (const Case& c : cases) {
+        auto n = node(c.effect, 48000, 1);
+        Channels ch{sine(1000, 48000, 96000, 0.5)};
+        n->process(ch, 0, 48000);
+        ASSERT_TRUE(n->set_param(c.index, c.value)) << c.name;
+        n->process(ch, 48000, 96000);
+        float jump = 0.0f;
+        for (size_t i = 47000; i < 96000; ++i) jump = std::max(jump, std::fabs(ch[0][i] - ch[0][i - 1]));
+        EXPECT_LT(jump, 0.1f) << c.name;
+    }
+}
+
 // ---- dynamics -----------------------------------------------------------------------------------
 
 TEST(Dynamics, LimiterHoldsItsCeilingWithLookAhead) {

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace audio::stretch {
@@ -21,58 +24,81 @@ uint64_t pinned_length(uint64_t frames, uint32_t from, uint32_t to) {
 
 }  // namespace
 
-std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones) {
-    const size_t channels = sound.channel_count();
-    if (channels == 0) return AudioBuffer::make({}, sound.sample_rate());
-    const size_t input = sound.frames();
-    if (input == 0 || frames == 0) {
-        return AudioBuffer::make(std::vector<std::vector<float>>(channels, std::vector<float>(frames, 0.0f)),
-                                 sound.sample_rate());
-    }
+namespace {
+
+// One channel stretched to `frames` (nothing when the library gives nothing). Rubber Band keeps
+// channels apart by default, so a channel stretched alone is what it would be among others.
+std::optional<std::vector<float>> stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames,
+                                                  float semitones) {
     constexpr size_t kBlock = 4096;
+    const size_t input = samples.size();
     try {
-        RubberBandStretcher stretcher(sound.sample_rate(), channels,
+        RubberBandStretcher stretcher(rate, 1,
                                       RubberBandStretcher::OptionProcessOffline |
                                           RubberBandStretcher::OptionEngineFiner,
                                       static_cast<double>(frames) / static_cast<double>(input),
                                       semitones != 0.0f ? std::pow(2.0, semitones / 12.0) : 1.0);
         stretcher.setExpectedInputDuration(input);
         stretcher.setMaxProcessSize(kBlock);
-        std::vector<const float*> in(channels);
-        for (size_t c = 0; c < channels; ++c) in[c] = sound.channels()[c].data();
         for (size_t at = 0; at < input; at += kBlock) {
-            std::vector<const float*> part(channels);
-            for (size_t c = 0; c < channels; ++c) part[c] = in[c] + at;
+            const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
-            stretcher.study(part.data(), n, at + n == input);
+            stretcher.study(&part, n, at + n == input);
         }
-        std::vector<std::vector<float>> out(channels);
-        for (auto& channel : out) channel.reserve(frames);
-        std::vector<std::vector<float>> scratch(channels, std::vector<float>(kBlock));
-        std::vector<float*> scratch_ptrs(channels);
-        for (size_t c = 0; c < channels; ++c) scratch_ptrs[c] = scratch[c].data();
+        std::vector<float> out;
+        out.reserve(frames);
+        std::vector<float> scratch(kBlock);
+        float* scratch_ptr = scratch.data();
         auto drain = [&] {
             for (int available = stretcher.available(); available > 0; available = stretcher.available()) {
-                const size_t got = stretcher.retrieve(scratch_ptrs.data(), std::min<size_t>(available, kBlock));
-                const size_t keep = std::min<size_t>(got, frames - out[0].size());
-                for (size_t c = 0; c < channels; ++c)
-                    out[c].insert(out[c].end(), scratch[c].begin(), scratch[c].begin() + keep);
+                const size_t got = stretcher.retrieve(&scratch_ptr, std::min<size_t>(available, kBlock));
+                const size_t keep = std::min<size_t>(got, frames - out.size());
+                out.insert(out.end(), scratch.begin(), scratch.begin() + keep);
             }
         };
         for (size_t at = 0; at < input; at += kBlock) {
-            std::vector<const float*> part(channels);
-            for (size_t c = 0; c < channels; ++c) part[c] = in[c] + at;
+            const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
-            stretcher.process(part.data(), n, at + n == input);
+            stretcher.process(&part, n, at + n == input);
             drain();
         }
         drain();
-        if (out[0].empty()) return std::unexpected(AudioError::invalid("audio too short to stretch"));
-        for (auto& channel : out) channel.resize(frames, 0.0f);
-        return AudioBuffer::make(std::move(out), sound.sample_rate());
+        if (out.empty()) return std::nullopt;
+        out.resize(frames, 0.0f);
+        return out;
     } catch (const std::exception&) {
-        return std::unexpected(AudioError::invalid("audio too short to stretch"));
+        return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones) {
+    const size_t channels = sound.channel_count();
+    if (channels == 0) return AudioBuffer::make({}, sound.sample_rate());
+    if (sound.frames() == 0 || frames == 0) {
+        return AudioBuffer::make(std::vector<std::vector<float>>(channels, std::vector<float>(frames, 0.0f)),
+                                 sound.sample_rate());
+    }
+    // The channels are stretched side by side: a clip's sound is ready in the time of one channel.
+    std::vector<std::optional<std::vector<float>>> out(channels);
+    std::vector<std::thread> helpers;
+    const auto one = [&](size_t c) { out[c] = stretch_channel(sound.channels()[c], sound.sample_rate(), frames, semitones); };
+    for (size_t c = 1; c < channels; ++c) {
+        try {
+            helpers.emplace_back(one, c);
+        } catch (const std::system_error&) {
+            one(c);  // no thread to be had: the channel waits its turn
+        }
+    }
+    one(0);
+    for (auto& helper : helpers) helper.join();
+    std::vector<std::vector<float>> made;
+    for (auto& channel : out) {
+        if (!channel) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+        made.push_back(std::move(*channel));
+    }
+    return AudioBuffer::make(std::move(made), sound.sample_rate());
 }
 
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,

@@ -18,9 +18,9 @@ using common::audio_core::AudioBuffer;
 using common::audio_core::AudioError;
 
 // The sound made exactly `frames` long at its own rate and channel count, transposed by
-// `semitones`. Runs Rubber Band offline with its finer engine (R3): quality matters here and the
-// whole sound is at hand. A sound without channels gives one without channels; empty channels
-// give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
+// `semitones`. Runs Rubber Band offline with its finer engine (R3), each channel on its own thread:
+// quality matters here and the whole sound is at hand. A sound without channels gives one without
+// channels; empty channels give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
 std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones);
 
 // The sound at `rate` (soxr, very high quality), round(frames x rate / own rate) frames long.

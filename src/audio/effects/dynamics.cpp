@@ -56,6 +56,7 @@ class CompressorNode final : public SettingsNode<doc::Compressor> {
 // delay stays its look-ahead length.
 constexpr size_t kReach = 24;
 constexpr size_t kTaps = 2 * kReach;
+static_assert(kTaps % 4 == 0);
 
 using Phases = std::array<std::array<float, kTaps>, 3>;
 
@@ -106,20 +107,25 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
             // The newest frame joins the interpolation window; the frame kReach older is limited.
             std::array<float, kMaxNodeChannels> gained{};
             for (size_t c = 0; c < handled; ++c) gained[c] = ch[c][i] * input;
-            recent_[newest_] = gained;
+            // Each channel keeps its recent samples twice, kTaps apart, so the window is one run.
+            for (size_t c = 0; c < handled; ++c) recent_[c][newest_] = recent_[c][newest_ + kTaps] = gained[c];
             newest_ = (newest_ + 1) % kTaps;
-            const std::array<float, kMaxNodeChannels> current = recent_[(newest_ + kTaps - 1 - reach_) % kTaps];
+            std::array<float, kMaxNodeChannels> current{};
             float peak = 0.0f;
             float between = 0.0f;
             for (size_t c = 0; c < handled; ++c) {
+                const float* window = recent_[c].data() + newest_;
+                current[c] = window[kTaps - 1 - reach_];
                 peak = std::max(peak, std::fabs(current[c]));
                 if (reach_ == 0) continue;
                 // Points between the limited frame and the next: taps from kReach - 1 frames
-                // before it to kReach after, the oldest kTaps frames of the window.
+                // before it to kReach after.
                 for (const auto& taps : phases) {
-                    float v = 0.0f;
-                    for (size_t k = 0; k < kTaps; ++k) v += taps[k] * recent_[(newest_ + k) % kTaps][c];
-                    between = std::max(between, std::fabs(v));
+                    // Four running sums, so the additions are not one long chain.
+                    std::array<float, 4> v{};
+                    for (size_t k = 0; k < kTaps; k += 4)
+                        for (size_t j = 0; j < 4; ++j) v[j] += taps[k + j] * window[k + j];
+                    between = std::max(between, std::fabs((v[0] + v[1]) + (v[2] + v[3])));
                 }
             }
             // A frame answers for the points on both sides of it.
@@ -139,7 +145,7 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
     }
     void reset() override {
         for (auto& frame : memory_) frame = {};
-        for (auto& frame : recent_) frame = {};
+        for (auto& lane : recent_) lane = {};
         for (float& h : history_) h = 1.0f;
         envelope_ = 1.0f;
         before_ = 0.0f;
@@ -167,7 +173,7 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
     size_t look_ahead_;
     std::vector<std::array<float, kMaxNodeChannels>> memory_;
     std::vector<float> history_;
-    std::array<std::array<float, kMaxNodeChannels>, kTaps> recent_{};
+    std::array<std::array<float, 2 * kTaps>, kMaxNodeChannels> recent_{};
     size_t newest_ = 0;
     float before_ = 0.0f;
     size_t position_ = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -38,16 +39,27 @@ void measure(AudioGraph& g, size_t cell, size_t n) {
 // A node that let a non-finite sample out holds it in its memory too (filters, envelopes, delay
 // lines) and would repeat it until the next jump: its memory is cleared and those samples are
 // silenced, so one damaged value costs a click rather than the rest of the mix.
+// Whether every sample is finite: x - x is 0 for a finite sample and NaN for any other, summed in
+// eight lanes so the check costs a fraction of the node that made the samples.
+bool all_finite(const float* x, size_t n) {
+    std::array<float, 8> lanes{};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t j = 0; j < 8; ++j) lanes[j] += x[i + j] - x[i + j];
+    float sum = 0.0f;
+    for (; i < n; ++i) sum += x[i] - x[i];
+    for (float lane : lanes) sum += lane;
+    return sum == 0.0f;
+}
+
 void drop_non_finite(effects::EffectNode& node, std::vector<std::vector<float>>& buffers, size_t start, size_t end) {
     bool bad = false;
     for (auto& channel : buffers) {
         float* x = channel.data();
-        for (size_t i = start; i < end; ++i) {
-            if (!std::isfinite(x[i])) {
-                x[i] = 0.0f;
-                bad = true;
-            }
-        }
+        if (all_finite(x + start, end - start)) continue;
+        for (size_t i = start; i < end; ++i)
+            if (!std::isfinite(x[i])) x[i] = 0.0f;
+        bad = true;
     }
     if (bad) node.reset();
 }

@@ -1,16 +1,25 @@
 // The live engine in the device's callback: a 16-track mix rendered through AudioEngine::process in
 // 1,024-frame callbacks, beside Mixer::render of the same graph alone and beside the callback's
 // real-time budget (1,024 frames at 48 kHz are 21.3 ms); and the command ring passing commands
-// between two threads, beside a std::deque guarded by a mutex in the same run.
+// between two threads, beside a std::deque guarded by a mutex in the same run; and the graph
+// rebuild that pressing play makes over one 2 s clip of a 600 s stereo source (at twice and one and
+// a half times the speed with the pitch kept, and at another rate than the sequence's), the first
+// time and with the sounds of the last rebuild kept, beside decoding a file of only the played
+// part (made by sox in the system's temporary folder).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "audio/engine/engine.h"
+#include "tavel_app/media/sound/sound_file.h"
 
 namespace {
 
@@ -89,6 +98,102 @@ void BM_MixerRenderAlone(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 BENCHMARK(BM_MixerRenderAlone)->Unit(benchmark::kMillisecond);
+
+// ---- the rebuild after pressing play ----------------------------------------------------------------
+
+struct PlayCase {
+    const char* name;
+    double speed;
+    uint32_t source_rate;
+};
+constexpr PlayCase kPlayCases[] = {{"speed 2, pitch kept", 2.0, kRate},
+                                   {"speed 1.5, pitch kept", 1.5, kRate},
+                                   {"44.1 kHz source", 1.0, 44100}};
+constexpr double kSourceSeconds = 600;
+constexpr double kClipSeconds = 2;
+
+std::shared_ptr<const AudioBuffer> long_source(uint32_t rate) {
+    static std::map<uint32_t, std::shared_ptr<const AudioBuffer>> made;
+    auto& sound = made[rate];
+    if (!sound) {
+        const size_t frames = static_cast<size_t>(kSourceSeconds * rate);
+        std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+        for (size_t i = 0; i < frames; ++i) {
+            channels[0][i] = 0.3f * float(std::sin(double(i) * 2 * 3.141592653589793 * 440 / rate));
+            channels[1][i] = 0.3f * float(std::sin(double(i) * 2 * 3.141592653589793 * 660 / rate));
+        }
+        sound = std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), rate).value());
+    }
+    return sound;
+}
+
+// The monitor's session of one 2 s clip from 300 s into the source.
+audio::session::AudioSession play_session(const PlayCase& c) {
+    audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
+    audio::session::MixClip clip;
+    clip.media = 7;
+    clip.start = 0;
+    clip.length = static_cast<uint64_t>(kClipSeconds * kRate);
+    clip.offset = static_cast<uint64_t>(300.0 * kRate);
+    clip.stretch = 1.0 / c.speed;
+    audio::session::MixTrack track;
+    track.id = 2;
+    track.channels = 2;
+    track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
+    s.tracks = doc::make_shared_list<audio::session::MixTrack>({track});
+    s.media = doc::make_shared_list<audio::session::MediaEntry>({{7}});
+    return s;
+}
+
+// Milliseconds to decode a WAV of only the part the clip plays, best of three.
+double decode_played_ms(const PlayCase& c) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      fmt::format("zvp-live-played-{}-{}.wav", c.source_rate, static_cast<int>(c.speed * 10));
+    if (!std::filesystem::exists(path)) {
+        const std::string command = fmt::format("sox -D -n -r {} -c 2 -b 16 {} synth {} sine 440 sine 660",
+                                                c.source_rate, path.string(), kClipSeconds * c.speed);
+        if (std::system(command.c_str()) != 0) {
+            fmt::print(stderr, "sox could not make the played part: {}\n", command);
+            std::exit(1);
+        }
+    }
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto decoded = tavel_app::media::sound::decode_audio_file(path, common::audio_core::kSoundLimits);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!decoded) {
+            fmt::print(stderr, "the played part did not decode\n");
+            std::exit(1);
+        }
+        best = std::min(best, ms);
+    }
+    return best;
+}
+
+void rebuild(benchmark::State& state, bool kept) {
+    const PlayCase& c = kPlayCases[state.range(0)];
+    const auto session = play_session(c);
+    const auto source = long_source(c.source_rate);
+    audio::graph::SoundTable table;
+    table.put_decoded(7, source);
+    if (kept) (void)audio::graph::compile_session(session, table, kRate, kBlock);
+    for (auto _ : state) {
+        audio::graph::SoundTable fresh;
+        audio::graph::SoundTable& use = kept ? table : fresh;
+        if (!kept) fresh.put_decoded(7, source);
+        auto graph = audio::graph::compile_session(session, use, kRate, kBlock);
+        if (!graph) state.SkipWithError("the graph could not be compiled");
+        benchmark::DoNotOptimize(graph);
+        use.forget_unused();
+    }
+    state.SetLabel(c.name);
+    state.counters["decode_played_ms"] = decode_played_ms(c);
+}
+void BM_RebuildAfterPlay(benchmark::State& state) { rebuild(state, false); }
+void BM_RebuildWithKeptSounds(benchmark::State& state) { rebuild(state, true); }
+BENCHMARK(BM_RebuildAfterPlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildWithKeptSounds)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 constexpr int kCommands = 1'000'000;
 

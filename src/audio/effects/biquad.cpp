@@ -1,5 +1,7 @@
 #include "audio/effects/biquad.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
@@ -149,18 +151,36 @@ std::vector<BiquadCoefficients> design_sets(const FilterDesign& design, double f
 
 }  // namespace
 
+namespace {
+
+// A setting change moves the coefficients over 5 ms in steps of 16 frames: a jump in a filter's
+// coefficients is a click. The sections stay stable on the way, since the stable region of the
+// feedback coefficients is convex.
+constexpr double kGlideSeconds = 0.005;
+constexpr size_t kGlideStep = 16;
+
+}  // namespace
+
 BiquadChain::BiquadChain(FilterDesign design, float sample_rate)
     : sections_(section_count(design)), design_(std::move(design)), sample_rate_(sample_rate) {
-    design_biquads();
+    design_biquads(false);
 }
 
-void BiquadChain::design_biquads() {
+void BiquadChain::design_biquads(bool glide) {
     const std::vector<BiquadCoefficients> sets = design_sets(design_, sample_rate_);
-    active_ = std::min(sets.size(), sections_.size());
-    for (size_t i = 0; i < active_; ++i) sections_[i].coefficients = sets[i];
+    const size_t active = std::min(sets.size(), sections_.size());
+    if (!glide || active != active_) {
+        active_ = active;
+        for (size_t i = 0; i < active_; ++i) sections_[i].coefficients = sets[i];
+        targets_.clear();
+        glide_left_ = 0;
+        return;
+    }
+    targets_.assign(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(active_));
+    glide_left_ = std::max<size_t>(static_cast<size_t>(kGlideSeconds * sample_rate_), 1);
 }
 
-void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+void BiquadChain::run_sections(std::span<std::vector<float>> channels, size_t start, size_t end) {
     const size_t handled = std::min(channels.size(), kMaxNodeChannels);
     size_t c = 0;
     for (; c + 1 < handled; c += 2) {
@@ -171,13 +191,37 @@ void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, 
     }
 }
 
+void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    while (glide_left_ > 0 && start < end) {
+        const size_t n = std::min({kGlideStep, end - start, glide_left_});
+        const double share = static_cast<double>(n) / static_cast<double>(glide_left_);
+        for (size_t s = 0; s < active_; ++s) {
+            BiquadCoefficients& k = sections_[s].coefficients;
+            const BiquadCoefficients& t = targets_[s];
+            k = {k.b0 + (t.b0 - k.b0) * share, k.b1 + (t.b1 - k.b1) * share, k.b2 + (t.b2 - k.b2) * share,
+                 k.a1 + (t.a1 - k.a1) * share, k.a2 + (t.a2 - k.a2) * share};
+        }
+        glide_left_ -= n;
+        if (glide_left_ == 0)
+            for (size_t s = 0; s < active_; ++s) sections_[s].coefficients = targets_[s];
+        run_sections(channels, start, start + n);
+        start += n;
+    }
+    if (start < end) run_sections(channels, start, end);
+}
+
 void BiquadChain::reset() {
     for (auto& section : sections_) section.state = {};
+    // As the gain's reset ends its ramp, a reset ends a glide.
+    if (glide_left_ > 0) {
+        for (size_t s = 0; s < active_; ++s) sections_[s].coefficients = targets_[s];
+        glide_left_ = 0;
+    }
 }
 
 bool BiquadChain::set_param(size_t index, float value) {
     const bool accepted = std::visit([&](auto& d) { return apply_setting(d, index, value); }, design_);
-    if (accepted) design_biquads();
+    if (accepted) design_biquads(true);
     return accepted;
 }
 

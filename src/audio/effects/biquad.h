@@ -57,9 +57,15 @@ class BiquadChain final : public EffectNode {
     const FilterDesign& design() const { return design_; }
 
   private:
-    void design_biquads();
+    // Designs the sections; a change that keeps the number of sections glides to the new
+    // coefficients instead of jumping (`glide` false sets them at once).
+    void design_biquads(bool glide);
+    void run_sections(std::span<std::vector<float>> channels, size_t start, size_t end);
 
     std::vector<BiquadStage> sections_;
+    // Where the sections' coefficients are going, and the frames left to get there.
+    std::vector<BiquadCoefficients> targets_;
+    size_t glide_left_ = 0;
     FilterDesign design_;
     size_t active_ = 0;
     float sample_rate_;

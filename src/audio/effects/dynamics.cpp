@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "audio/effects/biquad.h"
@@ -47,11 +49,46 @@ class CompressorNode final : public SettingsNode<doc::Compressor> {
     float envelope_ = -120.0f;
 };
 
+// The limiter's ceiling holds as a true peak: each frame's peak is taken over the signal
+// oversampled four times (a 48-tap windowed-sinc interpolation at the quarter points on either side
+// of the sample), so what a converter draws between samples stays under the ceiling too. The
+// interpolation looks kReach frames ahead; that much of the look-ahead goes to it, so the node's
+// delay stays its look-ahead length.
+constexpr size_t kReach = 24;
+constexpr size_t kTaps = 2 * kReach;
+static_assert(kTaps % 4 == 0);
+
+using Phases = std::array<std::array<float, kTaps>, 3>;
+
+const Phases& quarter_phases() {
+    static const Phases phases = [] {
+        Phases out{};
+        for (size_t q = 0; q < 3; ++q) {
+            const double p = 0.25 * static_cast<double>(q + 1);
+            double sum = 0.0;
+            for (size_t k = 0; k < kTaps; ++k) {
+                // Tap k is the frame at offset k - (kReach - 1) from the one before the point.
+                const double t = p - (static_cast<double>(k) - static_cast<double>(kReach - 1));
+                const double sinc = std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+                const double w = std::cos(std::numbers::pi * t / (2.0 * (kReach + 0.5)));
+                out[q][k] = static_cast<float>(sinc * w * w);
+                sum += out[q][k];
+            }
+            for (float& v : out[q]) v = static_cast<float>(v / sum);
+        }
+        return out;
+    }();
+    return phases;
+}
+
 class LimiterNode final : public SettingsNode<doc::Limiter> {
   public:
     LimiterNode(doc::Limiter s, float fs)
         : SettingsNode(s),
-          look_ahead_(std::max<size_t>(static_cast<size_t>(std::floor(0.005f * fs)), 1)),
+          total_(std::max<size_t>(static_cast<size_t>(std::floor(0.005f * fs)), 1)),
+          // Too short a look-ahead (rates below 9.8 kHz) leaves nothing to interpolate with.
+          reach_(total_ > 2 * kReach ? kReach : 0),
+          look_ahead_(total_ - reach_),
           memory_(look_ahead_),
           history_(look_ahead_, 1.0f),
           fs_(fs) {}
@@ -60,23 +97,47 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const float ceiling = db_to_gain(std::min(s_.ceiling_db, 0.0f));
         const float input = std::pow(10.0f, s_.input_db / 20.0f);
-        const float attack = smoothing(2.0f, fs_);
+        // The gain settles within the look-ahead (a sixth of it per time constant), so the frame
+        // that leaves rarely needs more than the envelope gives: a jagged gain would draw peaks
+        // between the samples.
+        const float attack = smoothing(1000.0f * static_cast<float>(look_ahead_) / (6.0f * fs_), fs_);
         const float release = smoothing(std::max(s_.release_ms, 0.01f), fs_);
+        const Phases& phases = quarter_phases();
         for (size_t i = start; i < end; ++i) {
+            // The newest frame joins the interpolation window; the frame kReach older is limited.
             std::array<float, kMaxNodeChannels> gained{};
+            for (size_t c = 0; c < handled; ++c) gained[c] = ch[c][i] * input;
+            // Each channel keeps its recent samples twice, kTaps apart, so the window is one run.
+            for (size_t c = 0; c < handled; ++c) recent_[c][newest_] = recent_[c][newest_ + kTaps] = gained[c];
+            newest_ = (newest_ + 1) % kTaps;
+            std::array<float, kMaxNodeChannels> current{};
             float peak = 0.0f;
+            float between = 0.0f;
             for (size_t c = 0; c < handled; ++c) {
-                gained[c] = ch[c][i] * input;
-                const float a = std::fabs(gained[c]);
-                if (a > peak) peak = a;
+                const float* window = recent_[c].data() + newest_;
+                current[c] = window[kTaps - 1 - reach_];
+                peak = std::max(peak, std::fabs(current[c]));
+                if (reach_ == 0) continue;
+                // Points between the limited frame and the next: taps from kReach - 1 frames
+                // before it to kReach after.
+                for (const auto& taps : phases) {
+                    // Four running sums, so the additions are not one long chain.
+                    std::array<float, 4> v{};
+                    for (size_t k = 0; k < kTaps; k += 4)
+                        for (size_t j = 0; j < 4; ++j) v[j] += taps[k + j] * window[k + j];
+                    between = std::max(between, std::fabs((v[0] + v[1]) + (v[2] + v[3])));
+                }
             }
-            const float required = peak > ceiling ? ceiling / peak : 1.0f;
+            // A frame answers for the points on both sides of it.
+            const float detected = std::max({peak, between, before_});
+            before_ = between;
+            const float required = detected > ceiling ? ceiling / detected : 1.0f;
             const float m = std::min(required, history_minimum());
             const float delayed_gain = history_[position_];
             history_[position_] = required;
             envelope_ = (envelope_ - m) * (envelope_ > m ? attack : release) + m;
             const std::array<float, kMaxNodeChannels> delayed = memory_[position_];
-            memory_[position_] = gained;
+            memory_[position_] = current;
             const float g = std::min(envelope_, delayed_gain);
             for (size_t c = 0; c < handled; ++c) ch[c][i] = limit(delayed[c] * g, -ceiling, ceiling);
             position_ = (position_ + 1) % look_ahead_;
@@ -84,10 +145,12 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
     }
     void reset() override {
         for (auto& frame : memory_) frame = {};
+        for (auto& lane : recent_) lane = {};
         for (float& h : history_) h = 1.0f;
         envelope_ = 1.0f;
+        before_ = 0.0f;
     }
-    size_t latency() const override { return look_ahead_; }
+    size_t latency() const override { return total_; }
 
   private:
     // The smallest gain of the history, over eight running minima so the scan is not one long
@@ -105,9 +168,14 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
         return m;
     }
 
+    size_t total_;
+    size_t reach_;
     size_t look_ahead_;
     std::vector<std::array<float, kMaxNodeChannels>> memory_;
     std::vector<float> history_;
+    std::array<std::array<float, 2 * kTaps>, kMaxNodeChannels> recent_{};
+    size_t newest_ = 0;
+    float before_ = 0.0f;
     size_t position_ = 0;
     float fs_;
     float envelope_ = 1.0f;

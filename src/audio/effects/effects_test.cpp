@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 
 #include "audio/effects/biquad.h"
@@ -362,6 +364,32 @@ TEST(BasicEffects, InvertDistortionAndChannelMixerEdges) {
     EXPECT_EQ(single[0], x);
 }
 
+TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
+    // A 1 kHz sine at half scale moves by at most 0.065 from one sample to the next; a change of
+    // setting mid-stream must not add a step of its own.
+    struct Case {
+        const char* name;
+        AudioEffect effect;
+        size_t index;
+        float value;
+    };
+    const Case cases[] = {
+        {"low-pass cutoff", doc::Filter{.kind = doc::FilterKind::LowPass, .freq_hz = 200}, 1, 8000.0f},
+        {"equalizer band", doc::Equalizer{.band2_hz = 1000, .band2_db = -24}, 8, 0.0f},
+        {"echo time", doc::Echo{.delay_ms = 100, .feedback = 0, .mix = 0.5f}, 0, 313.0f},
+    };
+    for (const Case& c : cases) {
+        auto n = node(c.effect, 48000, 1);
+        Channels ch{sine(1000, 48000, 96000, 0.5)};
+        n->process(ch, 0, 48000);
+        ASSERT_TRUE(n->set_param(c.index, c.value)) << c.name;
+        n->process(ch, 48000, 96000);
+        float jump = 0.0f;
+        for (size_t i = 47000; i < 96000; ++i) jump = std::max(jump, std::fabs(ch[0][i] - ch[0][i - 1]));
+        EXPECT_LT(jump, 0.1f) << c.name;
+    }
+}
+
 // ---- dynamics -----------------------------------------------------------------------------------
 
 TEST(Dynamics, LimiterHoldsItsCeilingWithLookAhead) {
@@ -383,6 +411,50 @@ TEST(Dynamics, LimiterHoldsItsCeilingWithLookAhead) {
     const float c6 = std::pow(10.0f, -6.0f / 20.0f);
     for (const auto& channel : loud)
         for (float v : channel) ASSERT_LE(std::fabs(v), c6);
+}
+
+// The true peak of interleaved stereo as ffmpeg's loudness meter reads it, in dBFS.
+double ffmpeg_true_peak(const std::vector<float>& interleaved, int rate, const std::string& name) {
+    const auto raw = testing::scratch(name + ".f32");
+    const auto log = testing::scratch(name + ".log");
+    testing::write_raw(raw, interleaved);
+    const int status = std::system(fmt::format("ffmpeg -nostats -hide_banner -f f32le -ar {} -ac 2 -i {} -af "
+                                               "ebur128=peak=true -f null - 2> {}",
+                                               rate, raw.string(), log.string())
+                                       .c_str());
+    EXPECT_EQ(status, 0) << "ffmpeg could not measure " << name;
+    std::ifstream in(log);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find("Peak:") != std::string::npos) last = line;
+    EXPECT_FALSE(last.empty()) << "ffmpeg printed no true peak for " << name;
+    return last.empty() ? 0.0 : std::stod(last.substr(last.find("Peak:") + 5));
+}
+
+TEST(Dynamics, LimiterCeilingHoldsAsATruePeak) {
+    // A quarter-rate sine sampled between its crests (samples at 0.707 of a full-scale true peak)
+    // and loud noise: at -1 dB, what a converter draws stays within 0.2 dB of the ceiling.
+    constexpr int kRate = 44100;
+    Channels crests{sine(11025, kRate, 3 * kRate, 1.0, std::numbers::pi / 4),
+                    sine(11025, kRate, 3 * kRate, 1.0, std::numbers::pi / 4)};
+    Channels noise(2, std::vector<float>(3 * kRate));
+    uint32_t seed = 12345;
+    for (auto& c : noise)
+        for (float& v : c) {
+            seed = seed * 1664525u + 1013904223u;
+            v = static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) * 2.0f - 1.0f;
+        }
+    struct Case {
+        const char* name;
+        Channels ch;
+        float input_db;
+    };
+    for (Case c : {Case{"crests", crests, 3.0f}, Case{"noise", noise, 12.0f}}) {
+        auto limiter = node(doc::Limiter{.ceiling_db = -1, .input_db = c.input_db, .release_ms = 100}, kRate);
+        run(*limiter, c.ch);
+        EXPECT_LE(ffmpeg_true_peak(testing::interleave(c.ch), kRate, std::string("limited-") + c.name), -1.0 + 0.2)
+            << c.name;
+    }
 }
 
 TEST(Dynamics, CompressorFollowsItsStaticCurve) {

@@ -35,48 +35,79 @@ struct DelayLine {
 class EchoNode final : public SettingsNode<doc::Echo> {
   public:
     EchoNode(doc::Echo s, float fs, size_t channels)
-        : SettingsNode(s), lines_(channels, DelayLine(static_cast<size_t>(std::floor(2.1 * fs)))), fs_(fs) {}
+        : SettingsNode(s),
+          lines_(channels, DelayLine(static_cast<size_t>(std::floor(2.1 * fs)))),
+          fs_(fs),
+          fade_frames_(std::max<size_t>(static_cast<size_t>(0.005 * fs), 1)) {
+        delay_ = previous_ = target_delay();
+    }
 
     void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
-        const double d = std::max(static_cast<double>(limit(s_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
+        // A new delay time fades over from the old one in 5 ms: a jump in where the line is read
+        // is a click.
+        if (const double d = target_delay(); d != delay_) {
+            previous_ = fade_left_ > 0 ? previous_ : delay_;
+            delay_ = d;
+            fade_left_ = fade_frames_;
+        }
         const float fb = limit(s_.feedback, 0.0f, 0.95f);
         const float m = limit(s_.mix, 0.0f, 1.0f);
         const size_t handled = std::min(ch.size(), lines_.size());
+        const size_t fading = fade_left_;
+        // The weight of the new delay at frame i of the call.
+        const auto fresh = [&](size_t i) {
+            const size_t k = i - start;
+            return k >= fading ? 1.0f
+                               : 1.0f - static_cast<float>(fading - k) / static_cast<float>(fade_frames_);
+        };
+        const auto read = [&](const DelayLine& line, size_t i) {
+            const double limit_frames = static_cast<double>(line.size() - 1);
+            const float now = line.read(std::min(delay_, limit_frames));
+            const float w = fresh(i);
+            return w >= 1.0f ? now : w * now + (1.0f - w) * line.read(std::min(previous_, limit_frames));
+        };
         if (s_.ping_pong && handled == 2) {
             DelayLine& left = lines_[0];
             DelayLine& right = lines_[1];
-            const double dl = std::min(d, static_cast<double>(left.size() - 1));
-            const double dr = std::min(d, static_cast<double>(right.size() - 1));
             for (size_t i = start; i < end; ++i) {
                 const float xl = ch[0][i];
                 const float xr = ch[1][i];
-                const float vl = left.read(dl);
-                const float vr = right.read(dr);
+                const float vl = read(left, i);
+                const float vr = read(right, i);
                 left.write_and_advance(fb * vr + (xl + xr) / 2.0f);
                 right.write_and_advance(fb * vl);
                 ch[0][i] = vl * m + xl * (1.0f - m);
                 ch[1][i] = vr * m + xr * (1.0f - m);
             }
-            return;
-        }
-        for (size_t c = 0; c < handled; ++c) {
-            DelayLine& line = lines_[c];
-            const double delay = std::min(d, static_cast<double>(line.size() - 1));
-            for (size_t i = start; i < end; ++i) {
-                const float x = ch[c][i];
-                const float v = line.read(delay);
-                line.write_and_advance(fb * v + x);
-                ch[c][i] = v * m + x * (1.0f - m);
+        } else {
+            for (size_t c = 0; c < handled; ++c) {
+                DelayLine& line = lines_[c];
+                for (size_t i = start; i < end; ++i) {
+                    const float x = ch[c][i];
+                    const float v = read(line, i);
+                    line.write_and_advance(fb * v + x);
+                    ch[c][i] = v * m + x * (1.0f - m);
+                }
             }
         }
+        fade_left_ -= std::min(fade_left_, end - start);
     }
     void reset() override {
         for (auto& line : lines_) line.silence();
+        fade_left_ = 0;
     }
 
   private:
+    double target_delay() const {
+        return std::max(static_cast<double>(limit(s_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
+    }
+
     std::vector<DelayLine> lines_;
     float fs_;
+    size_t fade_frames_;
+    double delay_ = 1.0;
+    double previous_ = 1.0;
+    size_t fade_left_ = 0;
 };
 
 // Chorus and flanger: modulated delay lines, a quarter cycle apart per channel.

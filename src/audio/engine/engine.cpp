@@ -373,16 +373,22 @@ NoDeviceRenderer::NoDeviceRenderer(EngineRenderer renderer, Instant now)
 size_t NoDeviceRenderer::frames_for(double seconds, uint32_t rate) {
     const double dt = std::min(std::max(seconds, 0.0), 0.5);
     const uint64_t frames = common::audio_core::saturating_frames(static_cast<double>(rate) * dt);
-    return static_cast<size_t>(std::clamp<uint64_t>(frames, 1, kMaxFrames));
+    return static_cast<size_t>(std::max<uint64_t>(frames, 1));
 }
 
 size_t NoDeviceRenderer::advance(Instant now) {
     const double dt = now > last_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
     last_ = std::max(last_, now);
+    // All the time that passed is played, in pieces the scratch buffer holds, so the position
+    // keeps up with the wall clock however far apart the calls come.
     const size_t frames = frames_for(dt, renderer_.sample_rate());
-    std::span<float> buffer(scratch_.data(), 2 * frames);
-    std::fill(buffer.begin(), buffer.end(), 0.0f);
-    AudioEngine::process(renderer_, buffer, 2);
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(frames - done, kMaxFrames);
+        std::span<float> buffer(scratch_.data(), 2 * n);
+        std::fill(buffer.begin(), buffer.end(), 0.0f);
+        AudioEngine::process(renderer_, buffer, 2);
+        done += n;
+    }
     return frames;
 }
 

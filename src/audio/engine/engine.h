@@ -241,10 +241,12 @@ int16_t to_i16_sample(float x);
 class NoDeviceRenderer {
   public:
     using Instant = std::chrono::steady_clock::time_point;
+    // The most frames rendered in one piece.
     static constexpr size_t kMaxFrames = 8192;
 
     NoDeviceRenderer(EngineRenderer renderer, Instant now);
-    // Returns the frames rendered.
+    // Renders the time since the last call (at most half a second, at least one frame); returns
+    // the frames rendered.
     size_t advance(Instant now);
     EngineRenderer& renderer() { return renderer_; }
 

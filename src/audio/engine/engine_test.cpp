@@ -250,7 +250,7 @@ TEST(AudioEngine, NoDeviceFramesFollowTheWallClock) {
         double seconds;
         size_t frames;
     };
-    for (const Case& c : {Case{2.0, 8192}, Case{0.01, 480}, Case{0.0, 1}, Case{-1.0, 1}, Case{0.1, 4800}})
+    for (const Case& c : {Case{2.0, 24000}, Case{0.01, 480}, Case{0.0, 1}, Case{-1.0, 1}, Case{0.25, 12000}})
         EXPECT_EQ(NoDeviceRenderer::frames_for(c.seconds, 48000), c.frames) << c.seconds;
 
     auto [r, h] = AudioEngine::make(48000, 1024);
@@ -262,6 +262,10 @@ TEST(AudioEngine, NoDeviceFramesFollowTheWallClock) {
     EXPECT_EQ(device.advance(start), 1u) << "a clock that reads earlier counts as no time";
     EXPECT_EQ(h.status().position.load(), 482u);
     EXPECT_EQ(h.status().process_calls.load(), 3u);
+    // Ticks of a quarter second play a quarter second each, in pieces of at most 8,192 frames.
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(device.advance(start + std::chrono::milliseconds(10 + 250 * i)), 12000u);
+    EXPECT_EQ(h.status().position.load(), 482u + 48000u);
+    EXPECT_EQ(h.status().process_calls.load(), 3u + 4 * 2);
 }
 
 TEST(AudioEngine, NonFiniteSoundIsSilencedAndInputIsMonitored) {

@@ -2,9 +2,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "common/audio_core/frames.h"
 #include "audio/effects/build.h"
+#include "audio/graph/downmix.h"
 #include "audio/graph/graph.h"
 #include "audio/stretch/stretch.h"
 
@@ -52,53 +54,108 @@ std::vector<std::vector<float>> zeros(size_t channels, uint64_t frames) {
     return std::vector<std::vector<float>>(channels, std::vector<float>(frames, 0.0f));
 }
 
-std::expected<SharedSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip,
-                                                  const SharedSound& decoded, uint32_t rate) {
-    const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), rate,
-                                     std::bit_cast<uint32_t>(clip.pitch)};
-    if (const SharedSound* found = sounds.derived(key)) return *found;
-    if (clip.stretch == 1.0 && clip.pitch == 0.0f && decoded->sample_rate() == rate) return decoded;
-    std::optional<AudioBuffer> made;
-    if (decoded->sample_rate() != rate) {
-        auto converted = stretch::resample(*decoded, rate);
+// round(t x r / s) with a 128-bit intermediate, halves up.
+uint64_t nearest_output_frames(uint32_t r, uint32_t s, uint64_t t) {
+    if (r == s) return t;
+    const unsigned __int128 wide = (static_cast<unsigned __int128>(t) * r * 2 + s) / (static_cast<unsigned __int128>(s) * 2);
+    return wide > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(wide);
+}
+
+// A quarter second of the source on either side of what a clip plays, so that the stretcher and
+// the resampler have their context at the clip's edges.
+constexpr double kMarginSeconds = 0.25;
+
+struct ClipSound {
+    SharedSound sound;
+    uint64_t offset = 0;
+};
+
+// The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
+// Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
+// stereo, so a short clip of a long source costs what the clip costs.
+std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip,
+                                                const SharedSound& decoded, uint32_t r, uint32_t s) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
+    const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
+    if (plain) return ClipSound{decoded, nearest_output_frames(r, s, clip.offset)};
+    if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
+        return std::unexpected(AudioError::invalid("stretch out of range"));
+    if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
+        return std::unexpected(AudioError::invalid("pitch out of range"));
+
+    // The slice of the source, in its own frames. Its start falls on a frame that lands on a whole
+    // output frame, so a slice resampled on its own lines up with every other slice of the source.
+    const double n = n_rate;
+    const uint64_t total = decoded->frames();
+    const double first = static_cast<double>(clip.offset) * n / s;
+    const double span = static_cast<double>(clip.length) * n / s / clip.stretch;
+    const uint64_t step = n_rate / std::gcd(n_rate, r);
+    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kMarginSeconds * n)), total);
+    a0 -= a0 % step;
+    const uint64_t a1 =
+        std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
+    const uint64_t offset = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+
+    const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
+                                     std::bit_cast<uint32_t>(clip.pitch), a0, a1};
+    if (const SharedSound* found = sounds.derived(key)) return ClipSound{*found, offset};
+
+    auto folded = AudioBuffer::make(fold_to_stereo(decoded->channels(), a0, a1), n_rate);
+    if (!folded) return std::unexpected(folded.error());
+    std::optional<AudioBuffer> made = std::move(*folded);
+    if (n_rate != r) {
+        auto converted = stretch::resample(*made, r);
         if (!converted) return std::unexpected(converted.error());
         made = std::move(*converted);
     }
-    const AudioBuffer* current = made ? &*made : decoded.get();
     if (clip.stretch != 1.0) {
-        if (!(clip.stretch >= 0.1 && clip.stretch <= 10.0))
-            return std::unexpected(AudioError::invalid("stretch out of range"));
-        auto stretched = stretch::time_stretch(*current, rounded_frames(clip.stretch * current->frames()), 0.0f);
+        auto stretched = stretch::time_stretch(*made, rounded_frames(clip.stretch * made->frames()), 0.0f);
         if (!stretched) return std::unexpected(stretched.error());
         made = std::move(*stretched);
-        current = &*made;
     }
     if (clip.pitch != 0.0f) {
-        if (!(std::fabs(clip.pitch) <= 36.0f)) return std::unexpected(AudioError::invalid("pitch out of range"));
-        auto shifted = stretch::time_stretch(*current, current->frames(), clip.pitch);
+        auto shifted = stretch::time_stretch(*made, made->frames(), clip.pitch);
         if (!shifted) return std::unexpected(shifted.error());
         made = std::move(*shifted);
     }
     auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
     sounds.put_derived(key, shared);
-    return shared;
+    return ClipSound{std::move(shared), offset};
 }
 
 }  // namespace
 
 void SoundTable::put_decoded(uint64_t media, SharedSound sound) {
+    if (auto found = decoded_.find(media); found != decoded_.end() && found->second.sound == sound) {
+        found->second.round = round_;
+        return;
+    }
     std::erase_if(derived_, [media](const auto& entry) { return entry.first.media == media; });
-    decoded_[media] = std::move(sound);
+    decoded_[media] = {std::move(sound), round_};
 }
 
-const SharedSound* SoundTable::decoded(uint64_t media) const {
+const SharedSound* SoundTable::decoded(uint64_t media) {
     auto found = decoded_.find(media);
-    return found == decoded_.end() ? nullptr : &found->second;
+    if (found == decoded_.end()) return nullptr;
+    found->second.round = round_;
+    return &found->second.sound;
 }
 
-const SharedSound* SoundTable::derived(const DerivedKey& key) const {
+const SharedSound* SoundTable::derived(const DerivedKey& key) {
     auto found = derived_.find(key);
-    return found == derived_.end() ? nullptr : &found->second;
+    if (found == derived_.end()) return nullptr;
+    found->second.round = round_;
+    return &found->second.sound;
+}
+
+void SoundTable::put_derived(const DerivedKey& key, SharedSound sound) {
+    derived_[key] = {std::move(sound), round_};
+}
+
+void SoundTable::forget_unused() {
+    std::erase_if(decoded_, [this](const auto& entry) { return entry.second.round != round_; });
+    std::erase_if(derived_, [this](const auto& entry) { return entry.second.round != round_; });
+    ++round_;
 }
 
 std::expected<AudioGraph, AudioError> compile_session(const AudioSession& session, SoundTable& sounds,
@@ -120,22 +177,23 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
         for (const auto& c : *track.clips) {
             const session::MixClip& clip = *c;
             const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
-            end = std::max(end, to_output_frames(r, s, clip_end));
+            end = std::max(end, nearest_output_frames(r, s, clip_end));
             if (clip.skip || clip.length == 0 || !std::binary_search(media_ids.begin(), media_ids.end(), clip.media))
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            auto sound = clip_sound(sounds, clip, *decoded, r);
+            auto sound = clip_sound(sounds, clip, *decoded, r, s);
             if (!sound) return std::unexpected(sound.error());
             GraphClip g;
             g.fade_in = to_output_frames(r, s, clip.fade_in);
             g.fade_in_shape = clip.fade_in_shape;
             g.fade_out = to_output_frames(r, s, clip.fade_out);
             g.fade_out_shape = clip.fade_out_shape;
-            g.sound = std::move(*sound);
-            g.start = to_output_frames(r, s, clip.start);
-            g.length = to_output_frames(r, s, clip.length);
-            g.offset = rounded_frames(static_cast<double>(clip.offset) * r / s * clip.stretch);
+            g.sound = std::move(sound->sound);
+            // The ends are converted, not the length, so clips that touch still touch.
+            g.start = nearest_output_frames(r, s, clip.start);
+            g.length = nearest_output_frames(r, s, clip_end) - g.start;
+            g.offset = sound->offset;
             g.gain = clip.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, clip.gain_db / 20.0f);
             out.longest_clip = std::max(out.longest_clip, g.length);
             out.clips.push_back(std::move(g));

@@ -30,7 +30,8 @@ using session::MixRole;
 using SharedSound = std::shared_ptr<const AudioBuffer>;
 
 // The sounds a compilation reads (decoded, by media id) and the resampled, stretched and
-// transposed ones it makes, kept for the next compilation.
+// transposed ones it makes from the part of a source a clip plays, kept for the next compilation.
+// A table kept across compilations (the monitor's) drops what the last one did not use.
 class SoundTable {
   public:
     struct DerivedKey {
@@ -38,21 +39,33 @@ class SoundTable {
         uint64_t stretch_bits = 0;
         uint32_t rate = 0;
         uint32_t pitch_bits = 0;
+        // The source frames the sound was made from.
+        uint64_t first = 0;
+        uint64_t end = 0;
         friend auto operator<=>(const DerivedKey&, const DerivedKey&) = default;
     };
 
-    // Replaces the id's decoded sound and forgets every sound derived from it.
+    // Replaces the id's decoded sound and forgets every sound derived from it; the same sound
+    // again keeps them.
     void put_decoded(uint64_t media, SharedSound sound);
-    const SharedSound* decoded(uint64_t media) const;
+    const SharedSound* decoded(uint64_t media);
     bool has_decoded(uint64_t media) const { return decoded_.contains(media); }
 
-    const SharedSound* derived(const DerivedKey& key) const;
-    void put_derived(const DerivedKey& key, SharedSound sound) { derived_[key] = std::move(sound); }
+    const SharedSound* derived(const DerivedKey& key);
+    void put_derived(const DerivedKey& key, SharedSound sound);
     size_t derived_count() const { return derived_.size(); }
 
+    // Forgets every sound neither put nor looked up since the last call.
+    void forget_unused();
+
   private:
-    std::map<uint64_t, SharedSound> decoded_;
-    std::map<DerivedKey, SharedSound> derived_;
+    struct Entry {
+        SharedSound sound;
+        uint64_t round = 0;
+    };
+    std::map<uint64_t, Entry> decoded_;
+    std::map<DerivedKey, Entry> derived_;
+    uint64_t round_ = 0;
 };
 
 // Peak and RMS meters per track, per bus and for the master, shared with the interface: peaks

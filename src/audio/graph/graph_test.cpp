@@ -1,4 +1,5 @@
 #include "audio/graph/graph.h"
+#include "audio/graph/downmix.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 #include <cstdlib>
 #include <numbers>
 
+#include <xmmintrin.h>
+
+#include "audio/stretch/stretch.h"
 #include "audio/stretch/test_sound.h"
 #include "platform/allocation_count/allocation_count.h"
 
@@ -363,6 +367,134 @@ TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
 
     s.sample_rate = 500;
     EXPECT_EQ(compile_session(s, table, 44100, 512).error(), AudioError::limit("sample rate 500 Hz"));
+}
+
+TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
+    // A 48 kHz session of clips one 29.97 fps frame long (1,601.6 frames, rounded at both ends),
+    // each playing its own part of one source, compiled for a 44.1 kHz device.
+    AudioSession s = AudioSession::make(48000);
+    MixTrack t;
+    t.id = 2;
+    std::vector<MixClip> clips;
+    uint64_t at = 0;
+    for (int k = 0; k < 74; ++k) {
+        const uint64_t next = static_cast<uint64_t>(std::llround((k + 1) * 48000.0 * 1001 / 30000));
+        clips.push_back(make_clip(1, at, next - at, at, 0, 0, 0, 0));
+        at = next;
+    }
+    t.clips = doc::make_shared_list<MixClip>(clips);
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({testing::sine(440, 48000, at + 48000)}, 48000));
+    auto g = compile_session(s, table, 44100, 1024);
+    ASSERT_TRUE(g);
+    const auto& out = g->tracks[0].clips;
+    ASSERT_EQ(out.size(), 74u);
+    for (size_t k = 0; k + 1 < out.size(); ++k) EXPECT_EQ(out[k].start + out[k].length, out[k + 1].start) << k;
+    EXPECT_EQ(g->end, out.back().start + out.back().length);
+}
+
+TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
+    // One second from the middle of a 20 s source at another rate, and the same at twice the speed.
+    const uint32_t kSource = 44100;
+    const auto tone = testing::sine(441, kSource, 20 * kSource, 0.5);
+    AudioSession s = AudioSession::make(48000);
+    MixTrack t;
+    t.id = 2;
+    MixClip plain = make_clip(1, 0, 48000, 5 * 48000, 0, 0, 0, 0);
+    MixClip fast = make_clip(1, 96000, 48000, 10 * 48000, 0, 0, 0, 0);
+    fast.stretch = 0.5;
+    t.clips = doc::make_shared_list<MixClip>({plain, fast});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({tone}, kSource));
+    auto g = compile_session(s, table, 48000, 1024);
+    ASSERT_TRUE(g);
+    const auto& clips = g->tracks[0].clips;
+    ASSERT_EQ(clips.size(), 2u);
+    // The played part and a quarter second either side, not the whole 20 s.
+    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.5 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.5) * 48000 * 0.5, 480);
+    // The slice plays what the whole source resampled would.
+    const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
+    const auto mixed = render_all(*g, 48000, 1024);
+    for (size_t i = 0; i < 48000; i += 11) ASSERT_NEAR(mixed[0][i], whole.channels()[0][5 * 48000 + i], 1e-4) << i;
+
+    // Compiled again, the table's sounds are reused; a compile that no longer needs one lets it go.
+    auto again = compile_session(s, table, 48000, 512);
+    EXPECT_EQ(again->tracks[0].clips[0].sound, clips[0].sound);
+    table.forget_unused();
+    EXPECT_EQ(table.derived_count(), 2u);
+    t.clips = doc::make_shared_list<MixClip>({plain});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    ASSERT_TRUE(compile_session(s, table, 48000, 512));
+    table.forget_unused();
+    EXPECT_EQ(table.derived_count(), 1u);
+    // The same decoded sound put again keeps what was made from it.
+    table.put_decoded(1, *table.decoded(1));
+    EXPECT_EQ(table.derived_count(), 1u);
+}
+
+TEST(Mixer, TailsNeverLingerAsSubnormals) {
+    // A distortion's tone filter decays a burst into the smallest subnormal and, unflushed, stays
+    // there for good.
+    AudioSession s = AudioSession::make(kRate);
+    MixTrack t;
+    t.id = 2, t.channels = 1, t.fader.pan_law = 3;
+    t.rack = {effects::RackEntry{doc::Distortion{}, {}, true}};
+    std::vector<float> burst(kRate, 0.0f);
+    for (size_t i = 0; i < 100; ++i) burst[i] = (i % 2 ? 0.5f : -0.5f);
+    t.clips = doc::make_shared_list<MixClip>({make_clip(1, 0, kRate, 0, 0, 0, 0, 0)});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({burst}));
+    auto g = compile_session(s, table, kRate, 256).value();
+    const unsigned before = _mm_getcsr();
+    const auto out = render_all(g, kRate, 256);
+    EXPECT_EQ(_mm_getcsr(), before) << "the caller's floating-point mode is restored";
+    EXPECT_NE(out[0][50], 0.0f);
+    for (size_t i = 0; i < out[0].size(); ++i) ASSERT_NE(std::fpclassify(out[0][i]), FP_SUBNORMAL) << i;
+}
+
+TEST(Downmix, SurroundWeightsPerChannelCount) {
+    const float f = 0.41421354f, c = 0.2928932f;
+    struct Case {
+        size_t channels;
+        std::vector<std::array<float, 2>> weights;
+    };
+    const float f3 = static_cast<float>(1 / (1 + std::sqrt(0.5))), c3 = static_cast<float>(std::sqrt(0.5) / (1 + std::sqrt(0.5)));
+    const float f8 = static_cast<float>(1 / (1 + 3 * std::sqrt(0.5))), c8 = static_cast<float>(std::sqrt(0.5) / (1 + 3 * std::sqrt(0.5)));
+    const Case cases[] = {
+        {1, {{1, 1}}},
+        {2, {{1, 0}, {0, 1}}},
+        {3, {{f3, 0}, {0, f3}, {c3, c3}}},
+        {4, {{f, 0}, {0, f}, {c, c}, {c, c}}},
+        {5, {{f, 0}, {0, f}, {c, c}, {c, 0}, {0, c}}},
+        {6, {{f, 0}, {0, f}, {c, c}, {0, 0}, {c, 0}, {0, c}}},
+        {7, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, c8}, {c8, 0}, {0, c8}}},
+        {8, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, 0}, {0, c8}, {c8, 0}, {0, c8}}},
+    };
+    for (const Case& k : cases) {
+        const auto w = stereo_weights(k.channels);
+        ASSERT_EQ(w.size(), k.channels);
+        for (size_t i = 0; i < w.size(); ++i) {
+            EXPECT_FLOAT_EQ(w[i][0], k.weights[i][0]) << k.channels << " channels, " << i;
+            EXPECT_FLOAT_EQ(w[i][1], k.weights[i][1]) << k.channels << " channels, " << i;
+        }
+    }
+    EXPECT_EQ(stereo_weights(6)[0][0], 0.41421354f);
+    EXPECT_EQ(stereo_weights(6)[2][1], 0.2928932f);
+    // Beyond eight, the rest is left out; a full-scale side of any layout sums to 1.
+    EXPECT_EQ(stereo_weights(10)[9], (std::array<float, 2>{0, 0}));
+    std::vector<std::vector<float>> ten(10, std::vector<float>(4, 1.0f));
+    const auto folded = fold_to_stereo(ten, 1, 3);
+    ASSERT_EQ(folded.size(), 2u);
+    ASSERT_EQ(folded[0].size(), 2u);
+    EXPECT_NEAR(folded[0][0], 1.0f, 1e-6);
+    EXPECT_NEAR(folded[1][1], 1.0f, 1e-6);
 }
 
 }  // namespace

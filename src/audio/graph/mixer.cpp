@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
+
+#include <xmmintrin.h>
 
 #include "audio/graph/graph.h"
 
@@ -33,18 +36,49 @@ void measure(AudioGraph& g, size_t cell, size_t n) {
     }
 }
 
+// A node that let a non-finite sample out holds it in its memory too (filters, envelopes, delay
+// lines) and would repeat it until the next jump: its memory is cleared and those samples are
+// silenced, so one damaged value costs a click rather than the rest of the mix.
+// Whether every sample is finite: x - x is 0 for a finite sample and NaN for any other, summed in
+// eight lanes so the check costs a fraction of the node that made the samples.
+bool all_finite(const float* x, size_t n) {
+    std::array<float, 8> lanes{};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t j = 0; j < 8; ++j) lanes[j] += x[i + j] - x[i + j];
+    float sum = 0.0f;
+    for (; i < n; ++i) sum += x[i] - x[i];
+    for (float lane : lanes) sum += lane;
+    return sum == 0.0f;
+}
+
+void drop_non_finite(effects::EffectNode& node, std::vector<std::vector<float>>& buffers, size_t start, size_t end) {
+    bool bad = false;
+    for (auto& channel : buffers) {
+        float* x = channel.data();
+        if (all_finite(x + start, end - start)) continue;
+        for (size_t i = start; i < end; ++i)
+            if (!std::isfinite(x[i])) x[i] = 0.0f;
+        bad = true;
+    }
+    if (bad) node.reset();
+}
+
 void run_effect_chain(std::vector<EffectSlot>& chain, std::vector<std::vector<float>>& buffers, uint64_t position,
                       size_t n) {
     for (EffectSlot& slot : chain) {
         if (!slot.enabled) continue;
         if (slot.lanes.empty()) {
             slot.node->process(buffers, 0, n);
+            drop_non_finite(*slot.node, buffers, 0, n);
             continue;
         }
         for (size_t s = 0; s < n; s += 32) {
             for (const auto& lane : slot.lanes)
                 if (!lane.curve.points.empty()) slot.node->set_param(lane.param, lane.curve.value_at(position + s));
-            slot.node->process(buffers, s, std::min<size_t>(s + 32, n));
+            const size_t e = std::min<size_t>(s + 32, n);
+            slot.node->process(buffers, s, e);
+            drop_non_finite(*slot.node, buffers, s, e);
         }
     }
 }
@@ -182,6 +216,22 @@ void duck_envelope(AudioGraph& g, size_t n) {
     }
 }
 
+// Filter, reverb and modulation tails decay into subnormal numbers, which the processor handles
+// a hundred times slower; the mix treats them as zero (flush-to-zero, denormals-are-zero) while it
+// runs, and leaves the caller's floating-point mode as it found it.
+class FlushDenormals {
+  public:
+    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+    ~FlushDenormals() { _mm_setcsr(saved_); }
+    FlushDenormals(const FlushDenormals&) = delete;
+    FlushDenormals& operator=(const FlushDenormals&) = delete;
+
+  private:
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+    unsigned saved_;
+};
+
 }  // namespace
 
 std::pair<float, float> pan_gains(uint8_t law, float pan) {
@@ -244,6 +294,7 @@ void AudioGraph::reset() {
 
 size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::span<float* const> outputs,
                      size_t offset) {
+    const FlushDenormals flushed;
     const size_t written = std::min<size_t>(outputs.size(), 2);
     const size_t n = static_cast<size_t>(std::min(frames, g.block_frames));
     if (n == 0) return written;

@@ -4,7 +4,14 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 namespace audio::stretch {
 namespace {
@@ -17,58 +24,81 @@ uint64_t pinned_length(uint64_t frames, uint32_t from, uint32_t to) {
 
 }  // namespace
 
-std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones) {
-    const size_t channels = sound.channel_count();
-    if (channels == 0) return AudioBuffer::make({}, sound.sample_rate());
-    const size_t input = sound.frames();
-    if (input == 0 || frames == 0) {
-        return AudioBuffer::make(std::vector<std::vector<float>>(channels, std::vector<float>(frames, 0.0f)),
-                                 sound.sample_rate());
-    }
+namespace {
+
+// One channel stretched to `frames` (nothing when the library gives nothing). Rubber Band keeps
+// channels apart by default, so a channel stretched alone is what it would be among others.
+std::optional<std::vector<float>> stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames,
+                                                  float semitones) {
     constexpr size_t kBlock = 4096;
+    const size_t input = samples.size();
     try {
-        RubberBandStretcher stretcher(sound.sample_rate(), channels,
+        RubberBandStretcher stretcher(rate, 1,
                                       RubberBandStretcher::OptionProcessOffline |
                                           RubberBandStretcher::OptionEngineFiner,
                                       static_cast<double>(frames) / static_cast<double>(input),
                                       semitones != 0.0f ? std::pow(2.0, semitones / 12.0) : 1.0);
         stretcher.setExpectedInputDuration(input);
         stretcher.setMaxProcessSize(kBlock);
-        std::vector<const float*> in(channels);
-        for (size_t c = 0; c < channels; ++c) in[c] = sound.channels()[c].data();
         for (size_t at = 0; at < input; at += kBlock) {
-            std::vector<const float*> part(channels);
-            for (size_t c = 0; c < channels; ++c) part[c] = in[c] + at;
+            const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
-            stretcher.study(part.data(), n, at + n == input);
+            stretcher.study(&part, n, at + n == input);
         }
-        std::vector<std::vector<float>> out(channels);
-        for (auto& channel : out) channel.reserve(frames);
-        std::vector<std::vector<float>> scratch(channels, std::vector<float>(kBlock));
-        std::vector<float*> scratch_ptrs(channels);
-        for (size_t c = 0; c < channels; ++c) scratch_ptrs[c] = scratch[c].data();
+        std::vector<float> out;
+        out.reserve(frames);
+        std::vector<float> scratch(kBlock);
+        float* scratch_ptr = scratch.data();
         auto drain = [&] {
             for (int available = stretcher.available(); available > 0; available = stretcher.available()) {
-                const size_t got = stretcher.retrieve(scratch_ptrs.data(), std::min<size_t>(available, kBlock));
-                const size_t keep = std::min<size_t>(got, frames - out[0].size());
-                for (size_t c = 0; c < channels; ++c)
-                    out[c].insert(out[c].end(), scratch[c].begin(), scratch[c].begin() + keep);
+                const size_t got = stretcher.retrieve(&scratch_ptr, std::min<size_t>(available, kBlock));
+                const size_t keep = std::min<size_t>(got, frames - out.size());
+                out.insert(out.end(), scratch.begin(), scratch.begin() + keep);
             }
         };
         for (size_t at = 0; at < input; at += kBlock) {
-            std::vector<const float*> part(channels);
-            for (size_t c = 0; c < channels; ++c) part[c] = in[c] + at;
+            const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
-            stretcher.process(part.data(), n, at + n == input);
+            stretcher.process(&part, n, at + n == input);
             drain();
         }
         drain();
-        if (out[0].empty()) return std::unexpected(AudioError::invalid("audio too short to stretch"));
-        for (auto& channel : out) channel.resize(frames, 0.0f);
-        return AudioBuffer::make(std::move(out), sound.sample_rate());
+        if (out.empty()) return std::nullopt;
+        out.resize(frames, 0.0f);
+        return out;
     } catch (const std::exception&) {
-        return std::unexpected(AudioError::invalid("audio too short to stretch"));
+        return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones) {
+    const size_t channels = sound.channel_count();
+    if (channels == 0) return AudioBuffer::make({}, sound.sample_rate());
+    if (sound.frames() == 0 || frames == 0) {
+        return AudioBuffer::make(std::vector<std::vector<float>>(channels, std::vector<float>(frames, 0.0f)),
+                                 sound.sample_rate());
+    }
+    // The channels are stretched side by side: a clip's sound is ready in the time of one channel.
+    std::vector<std::optional<std::vector<float>>> out(channels);
+    std::vector<std::thread> helpers;
+    const auto one = [&](size_t c) { out[c] = stretch_channel(sound.channels()[c], sound.sample_rate(), frames, semitones); };
+    for (size_t c = 1; c < channels; ++c) {
+        try {
+            helpers.emplace_back(one, c);
+        } catch (const std::system_error&) {
+            one(c);  // no thread to be had: the channel waits its turn
+        }
+    }
+    one(0);
+    for (auto& helper : helpers) helper.join();
+    std::vector<std::vector<float>> made;
+    for (auto& channel : out) {
+        if (!channel) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+        made.push_back(std::move(*channel));
+    }
+    return AudioBuffer::make(std::move(made), sound.sample_rate());
 }
 
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,
@@ -107,8 +137,8 @@ std::expected<AudioBuffer, AudioError> resample(const AudioBuffer& sound, uint32
 struct PitchShifter::Engine {
     RubberBandStretcher stretcher;
     Engine(size_t channels, uint32_t rate, double semitones)
-        : stretcher(std::max<uint32_t>(rate, 1), channels,
-                    RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFaster |
+        : stretcher(rate, channels,
+                    RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
                         RubberBandStretcher::OptionPitchHighConsistency,
                     1.0, std::pow(2.0, semitones / 12.0)) {
         stretcher.setMaxProcessSize(kChunk);
@@ -120,70 +150,137 @@ constexpr size_t kFifoSlack = 8 * PitchShifter::kChunk;
 }
 
 PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones)
-    : engine_(std::make_unique<Engine>(channels, rate, semitones)),
-      channels_(channels),
+    : channels_(channels),
       in_(channels, std::vector<float>(kChunk)),
       out_(channels, std::vector<float>(kChunk)),
       in_ptrs_(channels),
       out_ptrs_(channels) {
+    // Below this the library's size calculation never ends; such a shifter passes sound through.
+    if (rate < kLowestRate || channels == 0) return;
+    engine_ = std::make_unique<Engine>(channels, rate, semitones);
     for (size_t c = 0; c < channels; ++c) {
         in_ptrs_[c] = in_[c].data();
         out_ptrs_[c] = out_[c].data();
     }
-    // Rubber Band hands out its output in bursts that trail the input by an amount that depends on
-    // the rate and the transposition. Measure the largest trail on silence once, so that a fixed
-    // delay covers it and the output never runs dry.
-    auto& rb = engine_->stretcher;
-    for (auto& channel : in_) std::fill(channel.begin(), channel.end(), 0.0f);
-    int64_t fed = 0, got = 0, worst = 0;
-    for (int i = 0; i < 48; ++i) {
-        rb.process(in_ptrs_.data(), kChunk, false);
-        fed += kChunk;
-        for (int available = rb.available(); available > 0; available = rb.available())
-            got += rb.retrieve(out_ptrs_.data(), std::min<size_t>(available, kChunk));
-        worst = std::max(worst, fed - got);
+    const Timing timing = measure(rate, semitones);
+    queued_ = timing.queued;
+    latency_ = timing.latency;
+    fifo_.assign(channels, std::vector<float>(queued_ + kFifoSlack, 0.0f));
+    start();
+}
+
+// After its start pad and with its start delay trimmed, the stretcher's output roughly lines up
+// with its input, but arrives in bursts that trail the input, and a transposed transient comes out
+// up to a few milliseconds before or after where it went in, by where the analysis hop falls.
+// Both are measured on clicks in silence at eight positions across the hop: a fixed queue that
+// covers the largest trail never runs dry, and with the clicks' mean offset it gives the delay
+// that is reported. The figures depend only on the rate, the channel count and the transposition,
+// so they are kept for the next shifter of the same kind.
+PitchShifter::Timing PitchShifter::measure(uint32_t rate, double semitones) {
+    using Kind = std::tuple<uint32_t, size_t, uint64_t>;
+    static std::mutex mutex;
+    static std::map<Kind, Timing> known;
+    const Kind kind{rate, channels_, std::bit_cast<uint64_t>(semitones)};
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = known.find(kind); found != known.end()) return found->second;
     }
-    rb.reset();
-    latency_ = static_cast<size_t>(worst) + kChunk;
-    fifo_.assign(channels, std::vector<float>(latency_ + kFifoSlack, 0.0f));
-    prefill();
+    constexpr size_t kClicks = 8;
+    constexpr size_t kApart = 12 * kChunk + 128;
+    constexpr size_t kFirst = 8 * kChunk;  // past half the spacing, so every window starts inside
+    constexpr size_t kMeasured = (kFirst + kClicks * kApart) / kChunk + 8;
+    fifo_.assign(channels_, std::vector<float>(kMeasured * kChunk + kFifoSlack, 0.0f));
+    queued_ = 0;
+    start();
+    int64_t fed = 0, worst = 0;
+    for (size_t i = 0; i < kMeasured; ++i) {
+        for (auto& channel : in_) std::fill(channel.begin(), channel.end(), 0.0f);
+        for (size_t k = 0; k < kClicks; ++k)
+            if ((kFirst + k * kApart) / kChunk == i)
+                for (auto& channel : in_) channel[(kFirst + k * kApart) % kChunk] = 1.0f;
+        fed += kChunk;
+        feed(kChunk);
+        worst = std::max(worst, fed - static_cast<int64_t>(fifo_count_));
+    }
+    double offset = 0.0;
+    for (size_t k = 0; k < kClicks; ++k) {
+        // Where a click comes out: the centre of its energy, which a smeared transient still has.
+        const size_t at = kFirst + k * kApart;
+        double energy = 0.0, moment = 0.0;
+        for (size_t i = at - kApart / 2; i < std::min(at + kApart / 2, fifo_count_); ++i) {
+            const double e = static_cast<double>(fifo_[0][i]) * fifo_[0][i];
+            energy += e;
+            moment += e * static_cast<double>(i);
+        }
+        offset += (energy > 0.0 ? moment / energy - static_cast<double>(at) : 0.0) / kClicks;
+    }
+    const int64_t shift = std::llround(offset);
+    const int64_t queued = std::max<int64_t>(worst + static_cast<int64_t>(kChunk), -shift);
+    const Timing timing{static_cast<size_t>(queued), static_cast<size_t>(queued + shift)};
+    std::lock_guard lock(mutex);
+    known.emplace(kind, timing);
+    return timing;
 }
 
 PitchShifter::~PitchShifter() = default;
 
-void PitchShifter::prefill() {
+void PitchShifter::start() {
+    auto& rb = engine_->stretcher;
+    rb.reset();
+    for (auto& channel : in_) std::fill(channel.begin(), channel.end(), 0.0f);
+    for (size_t pad = rb.getPreferredStartPad(); pad > 0;) {
+        const size_t n = std::min(pad, kChunk);
+        rb.process(in_ptrs_.data(), n, false);
+        pad -= n;
+    }
+    discard_ = rb.getStartDelay();
     for (auto& ring : fifo_) std::fill(ring.begin(), ring.end(), 0.0f);
     fifo_read_ = 0;
-    fifo_count_ = latency_;
+    fifo_count_ = queued_;
+}
+
+size_t PitchShifter::feed(size_t n) {
+    auto& rb = engine_->stretcher;
+    rb.process(in_ptrs_.data(), n, false);
+    size_t kept_total = 0;
+    for (int available = rb.available(); available > 0; available = rb.available()) {
+        size_t got = rb.retrieve(out_ptrs_.data(), std::min<size_t>(available, kChunk));
+        size_t from = 0;
+        if (discard_ > 0) {
+            from = std::min(discard_, got);
+            discard_ -= from;
+        }
+        if (fifo_.empty()) {
+            kept_total += got - from;
+            continue;
+        }
+        const size_t capacity = fifo_[0].size();
+        const size_t keep = std::min(got - from, capacity - fifo_count_);
+        for (size_t c = 0; c < channels_; ++c) {
+            size_t w = (fifo_read_ + fifo_count_) % capacity;
+            for (size_t i = 0; i < keep; ++i, w = w + 1 == capacity ? 0 : w + 1) fifo_[c][w] = out_[c][from + i];
+        }
+        fifo_count_ += keep;
+        kept_total += keep;
+    }
+    return kept_total;
 }
 
 void PitchShifter::set_semitones(double semitones) {
-    engine_->stretcher.setPitchScale(std::pow(2.0, semitones / 12.0));
+    if (engine_) engine_->stretcher.setPitchScale(std::pow(2.0, semitones / 12.0));
 }
 
 void PitchShifter::reset() {
-    engine_->stretcher.reset();
-    prefill();
+    if (engine_) start();
 }
 
 void PitchShifter::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
-    if (channels.size() < channels_ || channels_ == 0) return;
-    auto& rb = engine_->stretcher;
+    if (!engine_ || channels.size() < channels_) return;
     const size_t capacity = fifo_[0].size();
     for (size_t at = start; at < end; at += kChunk) {
         const size_t n = std::min(kChunk, end - at);
         for (size_t c = 0; c < channels_; ++c) std::copy_n(channels[c].begin() + at, n, in_[c].begin());
-        rb.process(in_ptrs_.data(), n, false);
-        for (int available = rb.available(); available > 0; available = rb.available()) {
-            const size_t got = rb.retrieve(out_ptrs_.data(), std::min<size_t>(available, kChunk));
-            const size_t room = capacity - fifo_count_;
-            const size_t keep = std::min(got, room);
-            for (size_t c = 0; c < channels_; ++c) {
-                size_t w = (fifo_read_ + fifo_count_) % capacity;
-                for (size_t i = 0; i < keep; ++i, w = w + 1 == capacity ? 0 : w + 1) fifo_[c][w] = out_[c][i];
-            }
-            fifo_count_ += keep;
-        }
+        feed(n);
         const size_t take = std::min(n, fifo_count_);
         for (size_t c = 0; c < channels_; ++c) {
             float* dst = channels[c].data() + at;

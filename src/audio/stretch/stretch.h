@@ -18,9 +18,9 @@ using common::audio_core::AudioBuffer;
 using common::audio_core::AudioError;
 
 // The sound made exactly `frames` long at its own rate and channel count, transposed by
-// `semitones`. Runs Rubber Band offline with its finer engine (R3): quality matters here and the
-// whole sound is at hand. A sound without channels gives one without channels; empty channels
-// give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
+// `semitones`. Runs Rubber Band offline with its finer engine (R3), each channel on its own thread:
+// quality matters here and the whole sound is at hand. A sound without channels gives one without
+// channels; empty channels give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
 std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones);
 
 // The sound at `rate` (soxr, very high quality), round(frames x rate / own rate) frames long.
@@ -30,13 +30,14 @@ std::expected<AudioBuffer, AudioError> resample(const AudioBuffer& sound, uint32
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,
                                                                uint32_t to);
 
-// Block-by-block transposition with Rubber Band's real-time mode and its faster engine (R2): it
-// runs inside the mixer's render call, where R2's lower cost and shorter delay matter more than
-// R3's finer sound. Every call returns as many frames as it takes: the output is the input
-// transposed and delayed by latency() frames, silence at first.
+// Block-by-block transposition with Rubber Band's real-time mode and its finer engine (R3), whose
+// pitch is in tune where the faster one drifts by a quarter-tone. Every call returns as many frames
+// as it takes: the output is the input transposed and delayed by exactly latency() frames, silence
+// at first. Built below kLowestRate Hz it passes the sound through with no delay.
 class PitchShifter {
   public:
     static constexpr size_t kChunk = 1024;
+    static constexpr uint32_t kLowestRate = 1000;
 
     PitchShifter(size_t channels, uint32_t rate, double semitones);
     ~PitchShifter();
@@ -52,11 +53,24 @@ class PitchShifter {
 
   private:
     struct Engine;
-    void prefill();
+    struct Timing {
+        size_t queued = 0;
+        size_t latency = 0;
+    };
+    Timing measure(uint32_t rate, double semitones);
+    // Clears the stretcher, feeds its start pad and queues the fixed delay.
+    void start();
+    // Feeds n frames of the input buffers and queues what comes out past the start delay; returns
+    // the frames queued.
+    size_t feed(size_t n);
 
     std::unique_ptr<Engine> engine_;
     size_t channels_;
     size_t latency_ = 0;
+    // Frames of silence queued before the first transposed frame, and output frames still to be
+    // trimmed from the stretcher's start.
+    size_t queued_ = 0;
+    size_t discard_ = 0;
     // Per channel a ring of transposed frames waiting to leave.
     std::vector<std::vector<float>> fifo_;
     size_t fifo_read_ = 0;

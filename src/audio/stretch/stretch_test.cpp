@@ -66,5 +66,56 @@ TEST(Resample, PinnedLengthsAndLevel) {
     }
 }
 
+// Runs the sound through a shifter in blocks of 512 frames, as the mixer does.
+std::vector<float> shifted(PitchShifter& shifter, std::vector<float> x) {
+    std::vector<std::vector<float>> buffer(1, std::vector<float>(512));
+    for (size_t at = 0; at < x.size(); at += 512) {
+        const size_t n = std::min<size_t>(512, x.size() - at);
+        std::copy_n(x.begin() + at, n, buffer[0].begin());
+        shifter.process(buffer, 0, n);
+        std::copy_n(buffer[0].begin(), n, x.begin() + at);
+    }
+    return x;
+}
+
+TEST(PitchShifter, InTuneAndDelayedByWhatItReports) {
+    constexpr uint32_t kRate = 48000;
+    for (double semitones : {-24.0, -12.0, -7.0, -1.0, 0.5, 5.0, 7.0, 12.0, 24.0}) {
+        PitchShifter shifter(1, kRate, semitones);
+        const size_t latency = shifter.latency();
+        const auto tone = shifted(shifter, sine(440, kRate, 3 * kRate));
+        const double hz = testing::measured_hz(tone, kRate, latency + kRate / 2, 3 * kRate);
+        EXPECT_NEAR(1200 * std::log2(hz / (440 * std::pow(2.0, semitones / 12))), 0.0, 3.0) << semitones;
+
+        // Clicks in silence come out where the reported delay says, within a millisecond on
+        // average; one click alone lands up to a few milliseconds either side, as the engine's
+        // analysis hop falls.
+        shifter.reset();
+        constexpr size_t kApart = 12288 + 97;
+        std::vector<float> clicks(8 * kApart + 2 * kRate, 0.0f);
+        for (size_t k = 0; k < 8; ++k) clicks[kRate / 4 + k * kApart] = 1.0f;
+        const auto out = shifted(shifter, clicks);
+        double delay = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            // Where each comes out: the centre of its energy (a transposed click is smeared).
+            const size_t from = kRate / 4 + k * kApart + latency - kApart / 2;
+            double energy = 0, moment = 0;
+            for (size_t i = from; i < from + kApart; ++i) energy += double(out[i]) * out[i], moment += double(out[i]) * out[i] * i;
+            ASSERT_GT(energy, 0.0) << semitones;
+            delay += (moment / energy - static_cast<double>(kRate / 4 + k * kApart)) / 8;
+        }
+        EXPECT_NEAR(delay, static_cast<double>(latency), kRate / 1000.0) << semitones << " st";
+    }
+}
+
+TEST(PitchShifter, RatesTooLowPassTheSoundThrough) {
+    PitchShifter low(2, 100, 7);
+    EXPECT_EQ(low.latency(), 0u);
+    std::vector<std::vector<float>> x{{0.5f, -0.25f}, {0.125f, 1.0f}};
+    const auto before = x;
+    low.process(x, 0, 2);
+    EXPECT_EQ(x, before);
+}
+
 }  // namespace
 }  // namespace audio::stretch

@@ -23,4 +23,15 @@ inline uint64_t frames_at(double seconds, double rate) {
     return rounded_frames(seconds * rate);
 }
 
+// The loudest sample a decoded sound may hold, 36 dB over full scale: a float file can store any
+// value, and one absurd sample must not overflow every gain and filter after it.
+inline constexpr float kLoudestSample = 64.0f;
+
+// A decoded sample made safe: not-a-number and infinities become silence, the rest is held
+// within the loudest sample.
+inline float sane_sample(float v) {
+    if (!std::isfinite(v)) return 0.0f;
+    return v > kLoudestSample ? kLoudestSample : v < -kLoudestSample ? -kLoudestSample : v;
+}
+
 }  // namespace common::audio_core

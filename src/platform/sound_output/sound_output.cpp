@@ -1,6 +1,7 @@
 #include "platform/sound_output/sound_output.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include <atomic>
@@ -15,6 +16,17 @@ namespace platform::sound_output {
 namespace {
 
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_jack(const char*) {}
+
+// PortAudio's JACK host writes on standard error when no JACK server runs. The JACK library comes
+// with PortAudio, so its message hooks are looked up in what is loaded rather than linked: without
+// JACK there is nothing to silence.
+void silence_jack() {
+    using Hook = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
+        if (void* hook = dlsym(RTLD_DEFAULT, name)) reinterpret_cast<Hook>(hook)(quiet_jack);
+}
 
 AudioError from_pa(PaError error) {
     if (error == paDeviceUnavailable || error == paNoDevice) return AudioError::no_device();
@@ -34,6 +46,7 @@ std::expected<void, AudioError> initialise() {
     static PaError result = paNoError;
     std::call_once(once, [] {
         snd_lib_error_set_handler(quiet_alsa);
+        silence_jack();
         result = Pa_Initialize();
     });
     if (result != paNoError) return std::unexpected(from_pa(result));

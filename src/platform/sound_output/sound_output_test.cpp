@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +72,19 @@ TEST(SoundOutput, TheMixReachesTheDefaultDeviceInTheChosenFormat) {
                                       << "\"\n  format \"raw\"\n}\n";
     ::setenv("HOME", home.c_str(), 1);
 
+    // Without a JACK server, the sound library's JACK host says nothing on standard error.
+    const std::filesystem::path said = home / "stderr.txt";
+    const int saved = ::dup(2);
+    const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
     auto choice = system_output().probe();
+    ::dup2(saved, 2);
+    ::close(file);
+    ::close(saved);
+    std::stringstream text;
+    text << std::ifstream(said).rdbuf();
+    EXPECT_EQ(text.str().find("jack"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("JACK"), std::string::npos) << text.str();
     ASSERT_TRUE(choice) << "the test ALSA device could not be probed: " << common::audio_core::to_string(choice.error());
     EXPECT_EQ(choice->config.format, F::Float32);
     EXPECT_GE(choice->rate, 8000u);

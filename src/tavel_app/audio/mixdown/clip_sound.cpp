@@ -3,8 +3,10 @@
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "common/audio_core/frames.h"
+#include "audio/graph/downmix.h"
 #include "audio/stretch/stretch.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
@@ -40,16 +42,13 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
 
     std::vector<std::vector<float>> out(2, std::vector<float>(D, 0.0f));
     if (g >= g_end || sound.channel_count() == 0) return out;
-    std::vector<std::vector<float>> slice;
-    for (size_t c = 0; c < std::min<size_t>(sound.channel_count(), 2); ++c) {
-        const auto& source = sound.channels()[c];
-        std::vector<float> part(source.begin() + g, source.begin() + g_end);
-        if (sound.sample_rate() != m) {
+    std::vector<std::vector<float>> slice = ::audio::graph::fold_to_stereo(sound.channels(), g, g_end);
+    if (sound.sample_rate() != m) {
+        for (auto& part : slice) {
             auto converted = ::audio::stretch::resample_channel(part, sound.sample_rate(), m);
             if (!converted) return out;
             part = std::move(*converted);
         }
-        slice.push_back(std::move(part));
     }
     const double P = std::round(std::max(I, 0.0) * M) - static_cast<double>(g) / N * M;
     const double L = T * M;
@@ -112,6 +111,58 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
 
 }  // namespace
 
+namespace {
+
+// A Kaiser-windowed sinc over kZeros zero crossings on either side, tabled kSteps times per
+// crossing and read with linear interpolation: stop band below -90 dB.
+constexpr int kZeros = 32;
+constexpr int kSteps = 256;
+
+double bessel_i0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 40; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+const std::vector<float>& sinc_table() {
+    static const std::vector<float> table = [] {
+        constexpr double kBeta = 9.0;
+        std::vector<float> t(kZeros * kSteps + 2, 0.0f);
+        for (int i = 0; i <= kZeros * kSteps; ++i) {
+            const double u = static_cast<double>(i) / kSteps;
+            const double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
+            const double r = u / kZeros;
+            t[i] = static_cast<float>(sinc * bessel_i0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(kBeta));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The source's value at a fractional position, band-limited to `cutoff` of its Nyquist frequency
+// (below 1 when reading faster than the source, so nothing folds back); outside the source is
+// silence.
+float band_limited_at(const std::vector<float>& x, double at, double cutoff, const std::vector<float>& table) {
+    const double reach = kZeros / cutoff;
+    const int64_t first = static_cast<int64_t>(std::ceil(at - reach));
+    const int64_t last = static_cast<int64_t>(std::floor(at + reach));
+    const int64_t length = static_cast<int64_t>(x.size());
+    double sum = 0.0;
+    for (int64_t k = std::max<int64_t>(first, 0); k <= std::min(last, length - 1); ++k) {
+        const double u = std::fabs(at - static_cast<double>(k)) * cutoff * kSteps;
+        const size_t i = static_cast<size_t>(u);
+        if (i >= static_cast<size_t>(kZeros * kSteps)) continue;
+        const double f = u - static_cast<double>(i);
+        sum += x[static_cast<size_t>(k)] * (table[i] + f * (table[i + 1] - table[i]));
+    }
+    return static_cast<float>(sum * cutoff);
+}
+
+}  // namespace
+
 std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<float>> source, double position,
                                                  double span, double step, uint64_t frames, bool reverse) {
     std::array<std::vector<float>, 2> out{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
@@ -119,22 +170,31 @@ std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<flo
     const std::vector<float>& left = source[0];
     const std::vector<float>& right = source.size() >= 2 ? source[1] : source[0];
     const uint64_t length = left.size();
+    const double origin = reverse ? position + span : position;
+    // Whole positions one frame apart are plain copies; any other read interpolates.
+    const bool whole = std::fabs(step) == 1.0 && origin == std::floor(origin);
+    const double cutoff = std::min(1.0, 1.0 / std::max(std::fabs(step), 1e-9));
+    const std::vector<float>& table = sinc_table();
     for (uint64_t h = 0; h < frames; ++h) {
-        const double at = reverse ? position + span - static_cast<double>(h) * step
-                                  : position + static_cast<double>(h) * step;
-        const uint64_t s = saturating_frames(std::floor(std::max(at, 0.0)));
-        if (s >= length) continue;
-        out[0][h] = left[s];
-        out[1][h] = right[s];
+        const double at = reverse ? origin - static_cast<double>(h) * step : origin + static_cast<double>(h) * step;
+        if (whole) {
+            const uint64_t s = saturating_frames(std::max(at, 0.0));
+            if (s >= length) continue;
+            out[0][h] = left[s];
+            out[1][h] = right[s];
+            continue;
+        }
+        const double clamped = std::max(at, 0.0);
+        if (clamped >= static_cast<double>(length)) continue;
+        out[0][h] = band_limited_at(left, clamped, cutoff, table);
+        out[1][h] = &right == &left ? out[0][h] : band_limited_at(right, clamped, cutoff, table);
     }
     return out;
 }
 
 void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, SoundTable& sounds) {
-    for (uint64_t id : build.media_ids) {
-        if (sounds.has_decoded(id)) continue;
+    for (uint64_t id : build.media_ids)
         if (auto sound = cache.audio(id)) sounds.put_decoded(id, *sound);
-    }
     const uint32_t m = build.session.sample_rate;
     for (const ClipJob& job : build.clip_jobs) {
         const std::string key = clip_key_text(job.media, m, job.clip);

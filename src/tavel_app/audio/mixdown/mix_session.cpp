@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include "common/audio_core/frames.h"
+#include "audio/effects/settings.h"
 #include "document/audio_effect_json.h"
 
 namespace tavel_app::audio::mixdown {
@@ -18,9 +19,6 @@ using document::Track;
 
 constexpr int kMaxDepth = 7;
 
-uint64_t frames_of(Rational t, uint32_t rate) {
-    return common::audio_core::frames_at(t.to_seconds(), rate);
-}
 
 struct Builder {
     const document::Project& project;
@@ -84,7 +82,10 @@ struct Builder {
             if (item == nullptr || item->kind == document::MediaKind::image) continue;
 
             Rational in = clip.source_in;
-            if (s < a) in = in + Rational::from_seconds((a - s).to_seconds() * clip.speed.ratio, 1'000'000);
+            if (s < a)
+                in = in + (clip.speed.ratio == 1.0
+                               ? a - s
+                               : Rational::from_seconds((a - s).to_seconds() * clip.speed.ratio, 1'000'000));
             Clip part = clip;
             part.start = p;
             part.duration = b - a;
@@ -112,8 +113,10 @@ struct Builder {
             media_table.emplace(mix.media, true);
             mix.id = next_id();
             mix.name = clip.name;
-            mix.start = frames_of(document::time::max_time(p, Rational{}), rate);
-            mix.length = std::max<uint64_t>(frames_of(document::time::max_time(b - a, Rational{}), rate), 1);
+            // Both ends are rounded on their own, so clips that touch on the timeline touch in frames.
+            mix.start = frames_of(p, rate);
+            const uint64_t end = std::max(frames_of(p + (b - a), rate), mix.start);
+            mix.length = std::max<uint64_t>(end - mix.start, 1);
             mix.fade_in = frames_of(clip.audio.fade_in, rate);
             mix.fade_in_shape = 1;
             mix.fade_out = frames_of(clip.audio.fade_out, rate);
@@ -173,7 +176,12 @@ MixBuild build_mix_session(const document::Project& project, TrackList audio_tra
         mix.fader.solo = track.solo;
         mix.role = role_of(track.role);
         mix.ducking = ducking_of(track.extra);
-        for (auto& effect : audio_effects_from_params(track.extra)) mix.rack.push_back({std::move(effect), {}, true});
+        // Settings out of range are clamped here, as volumes and pans are: the stored document keeps
+        // them, and one bad value does not refuse the whole mix.
+        for (auto& effect : audio_effects_from_params(track.extra)) {
+            ::audio::effects::normalise_effect(effect);
+            mix.rack.push_back({std::move(effect), {}, true});
+        }
         mix.id = builder.next_id();
         std::vector<Shared<MixClip>> clips;
         builder.add_clip_sound(track, Rational{}, std::nullopt, clips, 0);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/audio_core/frames.h"
+#include "document/time/frame_rate.h"
 #include "platform/memory/memory.h"
 
 namespace tavel_app::audio::mixdown {
@@ -12,9 +12,12 @@ namespace {
 constexpr uint64_t kBlock = 4096;
 constexpr uint64_t kMaxFrames = 750'000'000;
 
-using common::audio_core::frames_at;
-
 }  // namespace
+
+uint64_t frames_of(Rational t, uint32_t rate) {
+    if (t.numerator <= 0) return 0;
+    return static_cast<uint64_t>(document::time::time_to_frame({rate, 1}, t, true));
+}
 
 std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Project& project, TrackList video_tracks,
                                                               TrackList audio_tracks, media::cache::MediaCache& cache,
@@ -33,9 +36,8 @@ std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Pr
         for (TrackList tracks : {video_tracks, audio_tracks})
             for (const auto& track : tracks) end = document::time::max_time(end, track->end());
     }
-    const uint64_t s = frames_at(start.to_seconds(), rate);
-    const uint64_t e = std::max(frames_at(document::time::max_time(end, Rational{}).to_seconds(), rate),
-                                s == UINT64_MAX ? s : s + 1);
+    const uint64_t s = frames_of(start, rate);
+    const uint64_t e = std::max(frames_of(end, rate), s == UINT64_MAX ? s : s + 1);
 
     auto graph = ::audio::graph::compile_session(build.session, sounds, rate, kBlock);
     if (!graph) return std::unexpected(graph.error());
@@ -51,6 +53,10 @@ std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Pr
     for (uint64_t done = 0; done < frames;) {
         const uint64_t n = std::min(kBlock, frames - done);
         ::audio::graph::Mixer::render(*graph, s + done, n, outputs, done);
+        // As the live engine does: a sample the mix could not make finite is silence.
+        for (auto& channel : out)
+            for (uint64_t i = done; i < done + n; ++i)
+                if (!std::isfinite(channel[i])) channel[i] = 0.0f;
         done += n;
         if (progress && !progress(static_cast<float>(static_cast<double>(done) / frames)))
             return std::unexpected(AudioError::cancelled());

@@ -45,6 +45,9 @@ struct MixBuild {
 
 using TrackList = std::span<const document::Shared<document::Track>>;
 
+// round(t x rate) computed exactly, halves up; negative times give 0.
+uint64_t frames_of(Rational t, uint32_t rate);
+
 // The session of a sequence's audio tracks at a rate: one stereo track per audio track, no buses.
 MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate);
 

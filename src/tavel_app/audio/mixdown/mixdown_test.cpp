@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "audio/stretch/test_sound.h"
+#include "json/write.h"
 #include "tavel_app/audio/mixdown/clip_key.h"
 
 namespace tavel_app::audio::mixdown {
@@ -278,6 +279,116 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     }
 }
 
+TEST(Mixdown, TouchingClipsJoinWithoutADoubledOrMissingFrame) {
+    // 1001/32000 s is 1,501.5 frames at 48 kHz: exactly, it rounds up.
+    EXPECT_EQ(frames_of(Rational::make(1001, 32000), 48000), 1502u);
+    EXPECT_EQ(frames_of(Rational::make(-1, 2), 48000), 0u);
+
+    Fixture f;
+    f.add_media(1, {testing::sine(440, 48000, 4 * 48000, 0.4)}, 48000);
+    struct Rate {
+        int64_t num, den;
+    };
+    constexpr int kClips = 60;
+    for (Rate fps : {Rate{24000, 1001}, Rate{30000, 1001}, Rate{60000, 1001}, Rate{25, 1}}) {
+        // Clip k plays source time k / fps at timeline time k / fps.
+        std::vector<Clip> cut;
+        for (int k = 0; k < kClips; ++k) {
+            Clip c = Clip::make(100 + k, ClipSource::media(1), Rational::make(k * fps.den, fps.num),
+                                Rational::make(fps.den, fps.num));
+            c.source_in = c.start;
+            cut.push_back(c);
+        }
+        const auto whole = tracks({audio_track(1, {Clip::make(99, ClipSource::media(1), Rational{},
+                                                              Rational::make(kClips * fps.den, fps.num))})});
+        for (uint32_t rate : {44100u, 48000u, 96000u}) {
+            auto uncut = mix(f, whole, rate);
+            auto joined = mix(f, tracks({audio_track(1, cut)}), rate);
+            ASSERT_TRUE(uncut && joined);
+            ASSERT_EQ(joined->frames(), uncut->frames());
+            for (size_t t = 0; t < uncut->frames(); ++t)
+                ASSERT_NEAR(joined->channels()[0][t], uncut->channels()[0][t], 1e-4)
+                    << fps.num << "/" << fps.den << " at " << rate << " Hz, frame " << t;
+        }
+    }
+}
+
+TEST(Mixdown, SurroundSoundsFoldToStereo) {
+    // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
+    // channels, so the channel order is the one files carry.
+    const auto wav = testing::scratch("surround.wav");
+    std::string inputs, joins;
+    const int hz[] = {300, 500, 700, 900, 1100, 1300};
+    for (int c = 0; c < 6; ++c) inputs += fmt::format(" -f lavfi -i sine=frequency={}:sample_rate=48000:duration=1", hz[c]);
+    testing::run_tool("ffmpeg -v error -y" + inputs +
+                      " -filter_complex join=inputs=6:channel_layout=5.1 -c:a pcm_f32le " + wav.string());
+    const auto raw = testing::scratch("surround.f32");
+    testing::run_tool("ffmpeg -v error -y -i " + wav.string() + " -f f32le -c:a pcm_f32le " + raw.string());
+    const auto interleaved = testing::read_raw(raw);
+    ASSERT_EQ(interleaved.size(), 6u * 48000) << "ffmpeg did not make the 5.1 fixture";
+    std::vector<std::vector<float>> channels(6, std::vector<float>(48000));
+    for (size_t i = 0; i < interleaved.size(); ++i) channels[i % 6][i / 6] = interleaved[i];
+
+    Fixture f;
+    f.add_media(1, channels, 48000);
+    auto mixed = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), 48000);
+    ASSERT_TRUE(mixed);
+    // Fronts, centre and surrounds of a side reach it, the low-frequency channel neither side.
+    for (size_t t = 0; t < 48000; t += 7) {
+        const float l = 0.41421354f * channels[0][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[4][t];
+        const float r = 0.41421354f * channels[1][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[5][t];
+        ASSERT_NEAR(mixed->channels()[0][t], l, 1e-5) << t;
+        ASSERT_NEAR(mixed->channels()[1][t], r, 1e-5) << t;
+    }
+    // The same sound as a clip rendered on its own (reversed) folds the same way.
+    Clip reversed = media_clip(11, 1, 0, 1);
+    reversed.speed.reverse = true;
+    auto backwards = mix(f, tracks({audio_track(1, {reversed})}), 48000);
+    ASSERT_TRUE(backwards);
+    EXPECT_NEAR(testing::rms(backwards->channels()[0], 1000, 47000), testing::rms(mixed->channels()[0], 1000, 47000),
+                1e-3);
+}
+
+TEST(Mixdown, OneDamagedValueSpoilsNothing) {
+    constexpr uint32_t kRate = 48000;
+    const auto clean = testing::sine(440, kRate, 2 * kRate, 0.5);
+    auto spiked = clean;
+    spiked[kRate / 2] = 1e37f;
+    Fixture f;
+    f.add_media(1, {clean}, kRate);
+    f.add_media(2, {spiked}, kRate);
+    const auto loud = [](uint64_t media, const char* rack) {
+        Clip clip = media_clip(10, media, 0, 2);
+        clip.audio.volume_db = document::Param::constant(ParamValue::number(24));
+        Track track = audio_track(1, {clip});
+        track.volume_db = 12;
+        track.extra["effects"] = json::parse(rack).value();
+        return tracks({track});
+    };
+    const char* rack = R"([{"effect":"gain","db":24},{"effect":"equalizer","low_shelf_db":24}])";
+    auto reference = mix(f, loud(1, rack), kRate);
+    auto damaged = mix(f, loud(2, rack), kRate);
+    ASSERT_TRUE(reference && damaged);
+    const auto& x = damaged->channels()[0];
+    const auto& y = reference->channels()[0];
+    for (size_t t = 0; t < x.size(); ++t) {
+        ASSERT_TRUE(std::isfinite(x[t])) << t;
+        // The filters' memory of the silenced sample fades within a few milliseconds.
+        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t;
+    }
+
+    // Settings no node can take are clamped into their ranges when the mix is built; the track's
+    // stored settings stay as they were.
+    for (const char* wild : {R"([{"effect":"filter","kind":"LowPass","freq_hz":0,"q":0}])",
+                             R"([{"effect":"gain","db":1e30}])"}) {
+        const auto audio = loud(1, wild);
+        auto out = mix(f, audio, kRate);
+        ASSERT_TRUE(out) << wild << ": " << common::audio_core::to_string(out.error());
+        EXPECT_GT(testing::rms(out->channels()[0], 1000, 90000), 0.0) << wild;
+        EXPECT_EQ(json::to_text(*audio[0]->extra.find("effects")), json::to_text(json::parse(wild).value()));
+    }
+}
+
 TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
     constexpr uint32_t kRate = 48000;
     Fixture f;
@@ -399,13 +510,35 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
 
 TEST(ClipSounds, ReadVarispeed) {
     const std::vector<std::vector<float>> mono{{0, 1, 2, 3, 4, 5}};
-    auto forward = read_varispeed(mono, 1, 0, 2, 4, false);
-    EXPECT_EQ(forward[0], (std::vector<float>{1, 3, 5, 0}));
-    EXPECT_EQ(forward[1], forward[0]);
     auto back = read_varispeed(mono, 0, 4, 1, 6, true);
     EXPECT_EQ(back[0], (std::vector<float>{4, 3, 2, 1, 0, 0}));
     const std::vector<std::vector<float>> stereo{{0, 1}, {5, 6}};
     EXPECT_EQ(read_varispeed(stereo, -3, 0, 1, 5, false)[1], (std::vector<float>{5, 5, 5, 5, 6}));
+
+    // Other steps and fractional positions read between the samples band-limited: a 1 kHz sine
+    // read forwards and backwards at several speeds is the sine at those positions, and one read
+    // faster than the source folds nothing back.
+    constexpr double kRate = 48000;
+    const auto tone = testing::sine(1000, kRate, 4 * 48000, 0.5);
+    const auto ideal = [](double at) { return 0.5 * std::sin(2 * std::numbers::pi * 1000 * at / kRate); };
+    for (double step : {1.5, 0.7, 1.0, 3.0}) {
+        for (bool reverse : {false, true}) {
+            const double p = 24000.25, span = 150000.5;
+            const auto read = read_varispeed(std::vector<std::vector<float>>{tone}, p, span, step, 40000, reverse);
+            double error = 0, power = 0;
+            for (size_t h = 100; h < 39900; ++h) {
+                const double at = reverse ? p + span - h * step : p + h * step;
+                const double want = ideal(at);
+                error += (read[0][h] - want) * (read[0][h] - want), power += want * want;
+            }
+            EXPECT_LT(10 * std::log10(error / power), -80.0) << step << (reverse ? " reversed" : "");
+        }
+    }
+    // 14 kHz read at twice the speed would be 28 kHz: above the output's Nyquist frequency, so it
+    // is filtered out instead of folding back to 20 kHz.
+    const auto high = testing::sine(14000, kRate, 48000, 0.5);
+    const auto fast = read_varispeed(std::vector<std::vector<float>>{high}, 1000.5, 0, 2.0, 20000, false);
+    EXPECT_LT(testing::rms(fast[0], 1000, 19000), 0.5 * 0.01);
 }
 
 }  // namespace

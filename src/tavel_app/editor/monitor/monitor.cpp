@@ -92,6 +92,7 @@ void Monitor::start_monitor_sound() {
     job.document = doc;
     if (tab->source) job.source = SourceSound{tab->source->media, tab->source->in, tab->source->out};
     job.media_cache = tab->media_cache;
+    job.sounds = sounds_;
     job.output_rate = output->rate();
     job.for_source = clock && clock->source_mode;
     rebuild_in_flight = true;

@@ -125,6 +125,9 @@ class Monitor {
 
     MonitorServices services_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Sounds resampled and stretched for the last graph, kept so that the next rebuild reuses them;
+    // only the one rebuild in flight touches it.
+    std::shared_ptr<::audio::graph::SoundTable> sounds_ = std::make_shared<::audio::graph::SoundTable>();
     unsigned ticks_ = 0;
 };
 

@@ -96,9 +96,10 @@ std::optional<MonitorMix> rebuild_graph(const RebuildJob& job) {
     } else {
         build = mixdown::build_mix_session(job.document.timeline, *sequence->audio_tracks, rate);
     }
-    ::audio::graph::SoundTable sounds;
-    mixdown::stretch_clip_audio(build, *job.media_cache, sounds);
-    auto graph = ::audio::graph::compile_session(build.session, sounds, job.output_rate, kMonitorBlock);
+    auto sounds = job.sounds ? job.sounds : std::make_shared<::audio::graph::SoundTable>();
+    mixdown::stretch_clip_audio(build, *job.media_cache, *sounds);
+    auto graph = ::audio::graph::compile_session(build.session, *sounds, job.output_rate, kMonitorBlock);
+    sounds->forget_unused();
     if (!graph) return std::nullopt;
 
     MonitorMix mix;

@@ -60,6 +60,8 @@ struct RebuildJob {
     document::Document document;
     std::optional<SourceSound> source;
     std::shared_ptr<media::cache::MediaCache> media_cache;
+    // Kept across rebuilds; a fresh table when absent.
+    std::shared_ptr<::audio::graph::SoundTable> sounds;
     uint32_t output_rate = kNoDeviceRate;
     bool for_source = false;
 };

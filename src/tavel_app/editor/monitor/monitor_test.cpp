@@ -346,8 +346,8 @@ TEST_F(PlaybackTick, EndLoopAndReverse) {
         EXPECT_EQ(m.playing(), c.still_playing) << c.rate << c.loop;
         if (c.loop && c.rate > 0) {
             // The engine was told to seek to the loop's start, then rendered the stalled time since
-            // its previous advance (capped at 8,192 frames).
-            EXPECT_LE(m.output->handle().status().position.load(), 8193u);
+            // its previous advance (capped at half a second).
+            EXPECT_LE(m.output->handle().status().position.load(), 24001u);
         }
     }
 }

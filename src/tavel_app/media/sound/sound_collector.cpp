@@ -1,6 +1,8 @@
 #include "tavel_app/media/sound/sound_collector.h"
 
 #include <cmath>
+
+#include "common/audio_core/frames.h"
 #include <limits>
 
 namespace tavel_app::media::sound {
@@ -48,9 +50,7 @@ std::expected<AudioBuffer, AudioError> SoundCollector::finish() {
     }
     for (auto& channel : channels_) {
         for (float& v : channel) {
-            if (!std::isfinite(v)) {
-                v = 0.0f;
-            }
+            v = common::audio_core::sane_sample(v);
         }
     }
     return AudioBuffer::make(std::move(channels_), sample_rate_);

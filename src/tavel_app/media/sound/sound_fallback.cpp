@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/audio_core/frames.h"
 #include "platform/media/source_reader.h"
 #include "tavel_app/media/sound/sound_file.h"
 
@@ -91,7 +92,7 @@ std::expected<AudioBuffer, AudioError> decode_with_media_foundation(const std::f
             for (size_t f = 0; f < frames; ++f) {
                 for (size_t c = 0; c < channels; ++c) {
                     float v = data[f * channels + c];
-                    out[c].push_back(std::isfinite(v) ? v : 0.0f);
+                    out[c].push_back(common::audio_core::sane_sample(v));
                 }
             }
         }

@@ -173,15 +173,15 @@ TEST(SoundFile, TheHeaderIsCheckedBeforeTheLibrarySeesTheFile) {
     }
 }
 
-TEST(SoundFile, SamplesThatAreNotFiniteBecomeZero) {
+TEST(SoundFile, SamplesThatAreNotFiniteBecomeZeroAndAbsurdOnesAreHeld) {
     std::vector<uint8_t> bytes = wav_header(1, 32, 8000);
-    const float samples[] = {0.5f, NAN, INFINITY, -0.25f, -INFINITY, 0.125f};
+    const float samples[] = {0.5f, NAN, INFINITY, -0.25f, -INFINITY, 0.125f, 1e37f, -70.0f, 63.5f};
     bytes.resize(bytes.size() + sizeof samples);
     std::memcpy(bytes.data() + bytes.size() - sizeof samples, samples, sizeof samples);
     auto path = media().scratch("nan.wav");
     write(path, bytes);
     auto sound = decode_audio_file(path, kSoundLimits).value();
-    EXPECT_EQ(sound.channels()[0], (std::vector<float>{0.5f, 0.0f, 0.0f, -0.25f, 0.0f, 0.125f}));
+    EXPECT_EQ(sound.channels()[0], (std::vector<float>{0.5f, 0.0f, 0.0f, -0.25f, 0.0f, 0.125f, 64.0f, -64.0f, 63.5f}));
 }
 
 TEST(SoundFile, TheMpeg4FamilyGetsASecondChance) {

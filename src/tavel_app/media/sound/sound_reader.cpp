@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/audio_core/frames.h"
 #include "platform/media/source_reader.h"
 #include "tavel_app/media/system/system_reader.h"
 
@@ -64,6 +65,7 @@ class SystemAudioDecoder final : public AudioDecoder {
             SoundBlock block;
             sample->sound.resize(static_cast<size_t>(frames * channels_));
             block.samples = std::move(sample->sound);
+            for (float& v : block.samples) v = common::audio_core::sane_sample(v);
             block.start_frame = position_;
             block.channels = channels_;
             block.sample_rate = sample_rate_;

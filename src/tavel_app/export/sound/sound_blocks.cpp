@@ -1,16 +1,20 @@
 #include "tavel_app/export/sound/sound_blocks.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
+
+#include "audio/graph/downmix.h"
 
 namespace tavel_app::export_::sound {
 namespace {
 
-// 1 / (1 + √2) and (1 / √2) / (1 + √2): full-scale front, centre and surround of one side sum to 1.
-constexpr float kFront = 0.41421354f;
-constexpr float kSide = 0.2928932f;
-// Left and right weights of front left, front right, centre, LFE (unused), surround left and right.
-constexpr float kDownmix[6][2] = {{kFront, 0.0f}, {0.0f, kFront}, {kSide, kSide}, {0.0f, 0.0f},
-                                  {kSide, 0.0f},  {0.0f, kSide}};
+// The mix's own fold of 5.1 to stereo: full-scale front, centre and surround of one side sum to 1
+// and the LFE is left out.
+const std::vector<std::array<float, 2>>& downmix_5_1() {
+    static const auto weights = audio::graph::stereo_weights(6);
+    return weights;
+}
 
 void add_channel(std::span<float> out, uint32_t out_channels, uint32_t to, const float* in, uint64_t frames,
                  float weight) {
@@ -43,11 +47,12 @@ std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(
             add_channel(out, 1, 0, source(i), n, weight);
     } else if (mix_channels == 6 && out_channels == 2) {
         // The zero weights are multiplied too, so a NaN on one side reaches both.
+        const auto& weights = downmix_5_1();
         for (size_t i = 0; i < 6; ++i) {
-            if (i == 3)
+            if (weights[i][0] == 0.0f && weights[i][1] == 0.0f)
                 continue;
-            add_channel(out, 2, 0, source(i), n, kDownmix[i][0]);
-            add_channel(out, 2, 1, source(i), n, kDownmix[i][1]);
+            add_channel(out, 2, 0, source(i), n, weights[i][0]);
+            add_channel(out, 2, 1, source(i), n, weights[i][1]);
         }
     } else {
         size_t shared = std::min<size_t>(mix_channels, out_channels);

@@ -51,7 +51,7 @@ struct AutosaveState {
     bool in_flight = false;
     std::optional<JournalChunkSet> prepared_chunks;
     // An autosave waits until the user has paused this long, and comes at most once per interval.
-    std::chrono::milliseconds quiet_time{2000};
+    std::chrono::milliseconds quiet_time{1000};
     std::chrono::milliseconds interval{30000};
 };
 
@@ -91,6 +91,8 @@ struct DocumentTab {
     // prompts and tasks that answer later. Given by Editor::add_tab.
     uint32_t session_id = 0;
     uint8_t guide_template = kNoGuideTemplate;
+    // Imported files whose import has not reported yet.
+    uint64_t imports_pending = 0;
     // The source monitor's item (none until one is opened) and whether the monitor shows it.
     std::optional<SourceMonitor> source;
     bool source_mode = false;

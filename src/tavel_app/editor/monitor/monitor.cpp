@@ -355,9 +355,13 @@ void Monitor::request_picture() {
 void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture) {
     picture_in_flight = false;
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();
-    std::lock_guard lock(frame_slot->mutex);
-    frame_slot->picture = std::move(picture);
-    frame_slot->request = picture_requests;
+    {
+        std::lock_guard lock(frame_slot->mutex);
+        // A picture that could not be drawn leaves the one shown before.
+        if (picture) frame_slot->picture = std::move(picture);
+        frame_slot->request = picture_requests;
+    }
+    notify();
 }
 
 void Monitor::housekeeping(Instant at) {

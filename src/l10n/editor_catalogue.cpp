@@ -351,6 +351,22 @@ constexpr Table kEnglish = {
     "Cuts the selected clips, or every track, where the playhead is.",  // SplitHelp
     "Source",  // MonitorSource
     "Timeline",  // MonitorTimeline
+    "Select everything after",  // ToolForward
+    "Click a track to select every clip from there on; with Shift, on every track.",  // ToolForwardHelp
+    "Trim and close the gap",  // ToolRipple
+    "Drag a clip edge; everything after it moves along.",  // ToolRippleHelp
+    "Move a cut",  // ToolRoll
+    "Drag the cut between two clips: one gets longer, the other shorter.",  // ToolRollHelp
+    "Speed by dragging",  // ToolStretch
+    "Drag a clip edge to make it play faster or slower so it fits.",  // ToolStretchHelp
+    "Change which part plays",  // ToolSlip
+    "Drag inside a clip to show an earlier or later part of it, same place and length.",  // ToolSlipHelp
+    "Slide between neighbours",  // ToolSlide
+    "Drag a clip along; the clips beside it get longer or shorter to make room.",  // ToolSlideHelp
+    "Scroll",  // ToolHand
+    "Drag to scroll the timeline.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Click in the timeline to add a title there.",  // ToolTextHelp
 };
 
 constexpr Table kDeutsch = {
@@ -696,6 +712,22 @@ constexpr Table kDeutsch = {
     "Teilt die gewählten Clips oder jede Spur am Abspielkopf.",  // SplitHelp
     "Quelle",  // MonitorSource
     "Zeitleiste",  // MonitorTimeline
+    "Alles danach auswählen",  // ToolForward
+    "Klicke auf eine Spur, um jeden Clip ab dort zu wählen; mit Umschalt auf jeder Spur.",  // ToolForwardHelp
+    "Kürzen und Lücke schließen",  // ToolRipple
+    "Ziehe eine Clipkante; alles danach rückt mit.",  // ToolRippleHelp
+    "Schnitt verschieben",  // ToolRoll
+    "Ziehe den Schnitt zwischen zwei Clips: einer wird länger, der andere kürzer.",  // ToolRollHelp
+    "Tempo durch Ziehen",  // ToolStretch
+    "Ziehe eine Clipkante, damit er schneller oder langsamer läuft und passt.",  // ToolStretchHelp
+    "Gezeigten Teil ändern",  // ToolSlip
+    "Ziehe in einem Clip, um einen früheren oder späteren Teil zu zeigen, an gleicher Stelle und Länge.",  // ToolSlipHelp
+    "Zwischen Nachbarn schieben",  // ToolSlide
+    "Ziehe einen Clip; die Clips daneben werden länger oder kürzer, um Platz zu machen.",  // ToolSlideHelp
+    "Blättern",  // ToolHand
+    "Ziehen, um die Zeitleiste zu blättern.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Klicke in die Zeitleiste, um dort einen Titel hinzuzufügen.",  // ToolTextHelp
 };
 
 constexpr Table kFrancais = {
@@ -1041,6 +1073,22 @@ constexpr Table kFrancais = {
     "Coupe les clips sélectionnés, ou chaque piste, à la tête de lecture.",  // SplitHelp
     "Source",  // MonitorSource
     "Timeline",  // MonitorTimeline
+    "Tout sélectionner après",  // ToolForward
+    "Cliquez sur une piste pour sélectionner chaque clip à partir de là ; avec Maj, sur toutes les pistes.",  // ToolForwardHelp
+    "Raccourcir et combler le vide",  // ToolRipple
+    "Faites glisser un bord de clip ; tout ce qui suit se déplace avec.",  // ToolRippleHelp
+    "Déplacer une coupe",  // ToolRoll
+    "Faites glisser la coupe entre deux clips : l’un s’allonge, l’autre raccourcit.",  // ToolRollHelp
+    "Vitesse par glissement",  // ToolStretch
+    "Faites glisser un bord pour que le clip joue plus vite ou plus lentement et tienne.",  // ToolStretchHelp
+    "Changer la partie jouée",  // ToolSlip
+    "Faites glisser dans un clip pour montrer une partie plus tôt ou plus tard, même place et durée.",  // ToolSlipHelp
+    "Glisser entre voisins",  // ToolSlide
+    "Faites glisser un clip ; ses voisins s’allongent ou raccourcissent pour lui faire place.",  // ToolSlideHelp
+    "Défiler",  // ToolHand
+    "Faites glisser pour faire défiler la timeline.",  // ToolHandHelp
+    "Texte",  // ToolText
+    "Cliquez dans la timeline pour y ajouter un titre.",  // ToolTextHelp
 };
 
 constexpr Table kEspanol = {
@@ -1386,6 +1434,22 @@ constexpr Table kEspanol = {
     "Corta los clips seleccionados, o cada pista, donde está el cabezal.",  // SplitHelp
     "Origen",  // MonitorSource
     "Línea de tiempo",  // MonitorTimeline
+    "Seleccionar todo lo posterior",  // ToolForward
+    "Haz clic en una pista para seleccionar todos los clips desde ahí; con Mayús, en todas las pistas.",  // ToolForwardHelp
+    "Recortar y cerrar el hueco",  // ToolRipple
+    "Arrastra un borde de clip; todo lo posterior se mueve con él.",  // ToolRippleHelp
+    "Mover un corte",  // ToolRoll
+    "Arrastra el corte entre dos clips: uno se alarga y el otro se acorta.",  // ToolRollHelp
+    "Velocidad arrastrando",  // ToolStretch
+    "Arrastra un borde para que el clip vaya más rápido o más lento y encaje.",  // ToolStretchHelp
+    "Cambiar la parte que se reproduce",  // ToolSlip
+    "Arrastra dentro de un clip para mostrar una parte anterior o posterior, mismo lugar y duración.",  // ToolSlipHelp
+    "Deslizar entre vecinos",  // ToolSlide
+    "Arrastra un clip; los clips de al lado se alargan o acortan para hacer sitio.",  // ToolSlideHelp
+    "Desplazar",  // ToolHand
+    "Arrastra para desplazar la línea de tiempo.",  // ToolHandHelp
+    "Texto",  // ToolText
+    "Haz clic en la línea de tiempo para añadir un título ahí.",  // ToolTextHelp
 };
 
 constexpr Table kMagyar = {
@@ -1731,6 +1795,22 @@ constexpr Table kMagyar = {
     "A kijelölt klipeket vagy minden sávot a lejátszófejnél vágja.",  // SplitHelp
     "Forrás",  // MonitorSource
     "Idővonal",  // MonitorTimeline
+    "Minden kijelölése utána",  // ToolForward
+    "Kattintson egy sávra, hogy onnantól minden klipet kijelöljön; Shifttel minden sávon.",  // ToolForwardHelp
+    "Vágás és a rés bezárása",  // ToolRipple
+    "Húzza a klip szélét; minden utána lévő vele mozog.",  // ToolRippleHelp
+    "Vágás mozgatása",  // ToolRoll
+    "Húzza a két klip közötti vágást: az egyik hosszabb, a másik rövidebb lesz.",  // ToolRollHelp
+    "Sebesség húzással",  // ToolStretch
+    "Húzza a klip szélét, hogy gyorsabban vagy lassabban játssza le, és beférjen.",  // ToolStretchHelp
+    "A lejátszott rész módosítása",  // ToolSlip
+    "Húzzon a klipen belül, hogy korábbi vagy későbbi részét mutassa, ugyanott és ugyanolyan hosszan.",  // ToolSlipHelp
+    "Csúsztatás a szomszédok között",  // ToolSlide
+    "Húzza a klipet; a mellette lévők hosszabbak vagy rövidebbek lesznek, hogy helyet adjanak.",  // ToolSlideHelp
+    "Görgetés",  // ToolHand
+    "Húzással görgetheti az idővonalat.",  // ToolHandHelp
+    "Szöveg",  // ToolText
+    "Kattintson az idővonalra, hogy ott feliratot adjon hozzá.",  // ToolTextHelp
 };
 
 constexpr Table kSlovencina = {
@@ -2076,6 +2156,22 @@ constexpr Table kSlovencina = {
     "Rozdelí vybrané klipy alebo každú stopu na mieste prehrávacej hlavy.",  // SplitHelp
     "Zdroj",  // MonitorSource
     "Časová os",  // MonitorTimeline
+    "Vybrať všetko za",  // ToolForward
+    "Kliknite na stopu a vyberiete každý klip odtiaľ ďalej; so Shiftom na každej stope.",  // ToolForwardHelp
+    "Skrátiť a zavrieť medzeru",  // ToolRipple
+    "Potiahnite okraj klipu; všetko za ním sa posunie.",  // ToolRippleHelp
+    "Posunúť strih",  // ToolRoll
+    "Potiahnite strih medzi dvoma klipmi: jeden sa predĺži, druhý skráti.",  // ToolRollHelp
+    "Rýchlosť ťahaním",  // ToolStretch
+    "Potiahnite okraj klipu, aby hral rýchlejšie alebo pomalšie a zmestil sa.",  // ToolStretchHelp
+    "Zmeniť, ktorá časť hrá",  // ToolSlip
+    "Ťahajte vnútri klipu a ukážete skoršiu alebo neskoršiu časť, na tom istom mieste a s rovnakou dĺžkou.",  // ToolSlipHelp
+    "Posúvať medzi susedmi",  // ToolSlide
+    "Posúvajte klip; klipy vedľa neho sa predĺžia alebo skrátia, aby urobili miesto.",  // ToolSlideHelp
+    "Posúvať",  // ToolHand
+    "Ťahaním posúvate časovú os.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Kliknite na časovú os a pridáte tam titulok.",  // ToolTextHelp
 };
 
 constexpr Table kRomana = {
@@ -2421,6 +2517,22 @@ constexpr Table kRomana = {
     "Taie clipurile selectate, sau fiecare pistă, la cursor.",  // SplitHelp
     "Sursă",  // MonitorSource
     "Cronologie",  // MonitorTimeline
+    "Selectează tot ce urmează",  // ToolForward
+    "Faceți clic pe o pistă pentru a selecta fiecare clip de acolo încolo; cu Shift, pe fiecare pistă.",  // ToolForwardHelp
+    "Taie și închide golul",  // ToolRipple
+    "Trageți o margine de clip; tot ce urmează se mută odată cu ea.",  // ToolRippleHelp
+    "Mută o tăietură",  // ToolRoll
+    "Trageți tăietura dintre două clipuri: unul se lungește, celălalt se scurtează.",  // ToolRollHelp
+    "Viteză prin tragere",  // ToolStretch
+    "Trageți o margine ca clipul să ruleze mai repede sau mai încet și să încapă.",  // ToolStretchHelp
+    "Schimbă partea redată",  // ToolSlip
+    "Trageți în interiorul unui clip pentru a arăta o parte mai devreme sau mai târziu, același loc și lungime.",  // ToolSlipHelp
+    "Glisează între vecini",  // ToolSlide
+    "Trageți un clip; clipurile de lângă el se lungesc sau se scurtează ca să-i facă loc.",  // ToolSlideHelp
+    "Derulare",  // ToolHand
+    "Trageți pentru a derula cronologia.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Faceți clic în cronologie pentru a adăuga acolo un titlu.",  // ToolTextHelp
 };
 // clang-format on
 

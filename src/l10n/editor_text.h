@@ -371,6 +371,22 @@ enum class EditorText : uint16_t {
     SplitHelp,  // "Cuts the selected clips, or every track, where the playhead is."
     MonitorSource,  // "Source"
     MonitorTimeline,  // "Timeline"
+    ToolForward,  // "Select everything after"
+    ToolForwardHelp,  // "Click a track to select every clip from there on; with Shift, on every track."
+    ToolRipple,  // "Trim and close the gap"
+    ToolRippleHelp,  // "Drag a clip edge; everything after it moves along."
+    ToolRoll,  // "Move a cut"
+    ToolRollHelp,  // "Drag the cut between two clips: one gets longer, the other shorter."
+    ToolStretch,  // "Speed by dragging"
+    ToolStretchHelp,  // "Drag a clip edge to make it play faster or slower so it fits."
+    ToolSlip,  // "Change which part plays"
+    ToolSlipHelp,  // "Drag inside a clip to show an earlier or later part of it, same place and length."
+    ToolSlide,  // "Slide between neighbours"
+    ToolSlideHelp,  // "Drag a clip along; the clips beside it get longer or shorter to make room."
+    ToolHand,  // "Scroll"
+    ToolHandHelp,  // "Drag to scroll the timeline."
+    ToolText,  // "Text"
+    ToolTextHelp,  // "Click in the timeline to add a title there."
     kCount
 };
 

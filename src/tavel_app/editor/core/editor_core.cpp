@@ -459,6 +459,12 @@ void EditorCore::remember_recent(const fs::path& path) {
     if (services_.store_recent) services_.store_recent(recent_);
 }
 
+void EditorCore::forget_recent() {
+    recent_.clear();
+    if (services_.store_recent) services_.store_recent(recent_);
+    notify();
+}
+
 // --- settling
 
 void EditorCore::ask_save_changes(uint32_t session_id, Continuation continuation) {
@@ -532,8 +538,14 @@ void EditorCore::finish_quit() {
     if (quitting_) return;
     quitting_ = true;
     monitor_.stop_playback();
-    if (services_.journal) services_.journal->keep_unsaved_for_recovery(&editor_, services_.clock());
+    keep_unsaved_for_recovery();
     if (services_.end_run) services_.end_run();
+}
+
+void EditorCore::keep_unsaved_for_recovery() {
+    if (kept_) return;
+    kept_ = true;
+    if (services_.journal) services_.journal->keep_unsaved_for_recovery(&editor_, services_.clock());
 }
 
 // --- playback

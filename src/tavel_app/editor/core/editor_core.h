@@ -124,9 +124,14 @@ class EditorCore final : public ops::EditorOps {
     // Settles the tabs, then keeps the unsaved work and ends the run.
     void quit();
     void finish_quit();
+    // Every way the run ends: unsaved work is journaled, or the session goes when there is none.
+    // Once per run.
+    void keep_unsaved_for_recovery();
     bool quitting() const { return quitting_; }
 
     const std::vector<std::filesystem::path>& recent() const { return recent_; }
+    // Empties the recent list and stores it so.
+    void forget_recent();
     ops::ViewState view;
 
   private:
@@ -152,6 +157,7 @@ class EditorCore final : public ops::EditorOps {
     std::map<uint32_t, PendingSave> pending_saves_;
     bool settling_ = false;
     bool quitting_ = false;
+    bool kept_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -98,20 +98,23 @@ struct ToolInfo {
     std::string help;
     std::string key;
     std::optional<kit::Icon> icon;
+    // The name other editors give it.
+    const char* alias = nullptr;
 };
 
 ToolInfo tool_info(ops::EditTool tool) {
+    using T = ops::EditTool;
     switch (tool) {
-        case ops::EditTool::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", kit::Icon::ArrowLeft};
-        case ops::EditTool::Razor: return {label(EditorText::ToolRazor), label(EditorText::ToolRazorHelp), "c", kit::Icon::Scissors};
-        case ops::EditTool::Forward: return {"Forward", {}, "a", kit::Icon::ArrowRight};
-        case ops::EditTool::Ripple: return {label(EditorText::Trim), {}, "b", std::nullopt};
-        case ops::EditTool::Roll: return {label(EditorText::MoveCut), {}, "n", std::nullopt};
-        case ops::EditTool::Stretch: return {label(EditorText::EffectLabelSpeed), {}, "r", std::nullopt};
-        case ops::EditTool::Slip: return {label(EditorText::ChangeShownPart), {}, "y", std::nullopt};
-        case ops::EditTool::Slide: return {label(EditorText::SlideClip), {}, "u", std::nullopt};
-        case ops::EditTool::Hand: return {"Hand", {}, "h", std::nullopt};
-        case ops::EditTool::Text: return {label(EditorText::Title), {}, "t", kit::Icon::Type};
+        case T::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", std::nullopt};
+        case T::Forward: return {label(EditorText::ToolForward), label(EditorText::ToolForwardHelp), "a", kit::Icon::ArrowRight, "Track Select Forward"};
+        case T::Ripple: return {label(EditorText::ToolRipple), label(EditorText::ToolRippleHelp), "b", std::nullopt, "Ripple Edit"};
+        case T::Roll: return {label(EditorText::ToolRoll), label(EditorText::ToolRollHelp), "n", std::nullopt, "Rolling Edit"};
+        case T::Stretch: return {label(EditorText::ToolStretch), label(EditorText::ToolStretchHelp), "r", std::nullopt, "Rate Stretch"};
+        case T::Razor: return {label(EditorText::ToolRazor), label(EditorText::ToolRazorHelp), "c", kit::Icon::Scissors, "Razor, Blade"};
+        case T::Slip: return {label(EditorText::ToolSlip), label(EditorText::ToolSlipHelp), "y", std::nullopt, "Slip"};
+        case T::Slide: return {label(EditorText::ToolSlide), label(EditorText::ToolSlideHelp), "u", std::nullopt, "Slide"};
+        case T::Hand: return {label(EditorText::ToolHand), label(EditorText::ToolHandHelp), "h", std::nullopt};
+        case T::Text: return {label(EditorText::ToolText), label(EditorText::ToolTextHelp), "t", kit::Icon::Type, "Type tool"};
     }
     return {};
 }
@@ -345,7 +348,12 @@ void EditorWindow::build_title_bar() {
     auto* help = icon_button(kit::Icon::Help, "help",
                              tip(label(EditorText::Help), label(EditorText::HelpHelp), "secondary-/"),
                              [this] { ops().toggle_help(); }, false, read.view->help_shown);
-    record.trailing.push_back({help, ui::components::menu::MenuItem{.id = "help-menu", .label = label(EditorText::Help),
+    // The row places an element by its size hint, which a bare icon button does not give.
+    auto* help_holder = new QWidget;
+    auto* help_box = new QHBoxLayout(help_holder);
+    help_box->setContentsMargins(0, 0, 0, 0);
+    help_box->addWidget(help);
+    record.trailing.push_back({help_holder, ui::components::menu::MenuItem{.id = "help-menu", .label = label(EditorText::Help),
                                                                            .on_select = [this] { ops().toggle_help(); }}});
     if (tab) {
         auto* exporter = new ui::components::button::Button;
@@ -382,7 +390,8 @@ void EditorWindow::build_tool_row() {
         ToolInfo info = tool_info(kept[i]);
         const bool label = !advanced || !info.icon;
         record.segments.push_back({label ? std::optional<std::string>(info.name) : std::nullopt,
-                                   tip(info.name, info.help.empty() ? std::nullopt : std::optional(info.help), info.key),
+                                   tip(info.name, info.help, info.key,
+                                       info.alias ? std::optional<std::string>(info.alias) : std::nullopt),
                                    info.icon});
         if (kept[i] == read.view->tool) record.selected = i;
     }
@@ -418,7 +427,7 @@ void EditorWindow::build_monitor_row() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(8, 4, 8, 4);
     paint_background(transport_, "background");
-    row->addWidget(icon_button(kit::Icon::ChevronsUpDown, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
+    row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
     row->addWidget(icon_button(kit::Icon::ChevronLeft, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
                                [this] { ops().step_frames(-1); }));
@@ -427,9 +436,9 @@ void EditorWindow::build_monitor_row() {
     row->addWidget(play_);
     row->addWidget(icon_button(kit::Icon::ChevronRight, "step-forward", tip(label(EditorText::NextFrame), std::nullopt, "right"),
                                [this] { ops().step_frames(1); }));
-    row->addWidget(icon_button(kit::Icon::ChevronsUpDown, "go-end", tip(label(EditorText::GoToEnd), std::nullopt, "end"),
+    row->addWidget(icon_button(kit::Icon::ArrowRight, "go-end", tip(label(EditorText::GoToEnd), std::nullopt, "end"),
                                [this] { ops().go_to_end(); }));
-    loop_ = icon_button(kit::Icon::Restore, "loop", tip(label(EditorText::PlayInALoop)), [this] { ops().toggle_loop(); });
+    loop_ = icon_button(kit::Icon::Redo, "loop", tip(label(EditorText::PlayInALoop)), [this] { ops().toggle_loop(); });
     row->addWidget(loop_);
     timecode_ = new QLabel(transport_);
     timecode_->setObjectName("timecode");
@@ -508,7 +517,7 @@ void EditorWindow::refresh() {
                     .tip = tip(label(playing ? EditorText::Stop : EditorText::Play), std::nullopt, "space"),
                     .on_click = [this] { ops().play_pause(); }});
     }
-    loop_->set({.icon = kit::Icon::Restore, .id = "loop", .tip = tip(label(EditorText::PlayInALoop)),
+    loop_->set({.icon = kit::Icon::Redo, .id = "loop", .tip = tip(label(EditorText::PlayInALoop)),
                 .on_click = [this] { ops().toggle_loop(); }, .selected = read.monitor->loop});
     if (tab) {
         const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());

@@ -106,6 +106,27 @@ TEST_F(Core, OpensProjectsOnceByTheirFileAndKeepsTheRecentList) {
     EXPECT_EQ(stored_recent, core().recent());
 }
 
+TEST_F(Core, AReopenedProjectSavesTheSameDocument) {
+    tab::DocumentTab& tab = add_sample();
+    edit(tab);
+    const fs::path first = folder / "first.ztav";
+    core().save_tab_to(tab.session_id, first, {});
+    executor.run_all();
+    const document::Document saved = editor.active_tab()->current_project();
+    core().close_active_tab();
+    core().open_path(first);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    EXPECT_EQ(editor.tabs()[0].current_project().timeline, saved.timeline);
+    const fs::path second = folder / "second.ztav";
+    core().save_tab_to(editor.tabs()[0].session_id, second, {});
+    executor.run_all();
+    auto a = document::package::read_package_file(first);
+    auto b = document::package::read_package_file(second);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->document && b->document);
+    EXPECT_EQ(*a->document, *b->document) << "the same document.json bytes";
+}
+
 TEST_F(Core, RefusesWhatItCannotOpen) {
     std::ofstream(folder / "notes") << "hello";
     std::ofstream(folder / "broken.ztav") << "not a package";

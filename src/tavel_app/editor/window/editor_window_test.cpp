@@ -1,6 +1,7 @@
 #include "tavel_app/editor/window/editor_window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,28 @@ TEST_F(Window, TheTickPaintsTheProgramPicture) {
     // The sample's media file is missing: the frame is the sequence on black, 960 wide.
     EXPECT_EQ(window->canvas()->image().size(), QSize(960, 540));
     EXPECT_EQ(window->canvas()->image().pixelColor(10, 10), QColor(0, 0, 0));
+}
+
+TEST_F(Window, TwoSecondsOfPlayMoveThePlayheadTwoSeconds) {
+    add_sample();
+    auto& monitor = window->entity().monitor();
+    window->ops().play_pause();
+    ASSERT_TRUE(monitor.playing());
+    for (int i = 0; i < 125; ++i) {
+        now += std::chrono::milliseconds(16);
+        monitor.tick();
+    }
+    settle();
+    const double at = window->entity().editor().active_tab()->playhead.to_seconds();
+    EXPECT_NEAR(at, 2.0, 0.016 + 1e-6);
+    EXPECT_EQ(window->timecode()->text(), "00:00:02:00");
+    // The sample sequence is 4 s long: playing on stops at its end.
+    for (int i = 0; i < 200; ++i) {
+        now += std::chrono::milliseconds(16);
+        monitor.tick();
+    }
+    EXPECT_FALSE(monitor.playing());
+    EXPECT_EQ(window->entity().editor().active_tab()->playhead, tab::testing::r(4));
 }
 
 }  // namespace

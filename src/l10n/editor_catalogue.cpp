@@ -367,6 +367,10 @@ constexpr Table kEnglish = {
     "Drag to scroll the timeline.",  // ToolHandHelp
     "Text",  // ToolText
     "Click in the timeline to add a title there.",  // ToolTextHelp
+    "Added to the export queue.",  // AddedToExportQueue
+    "Export finished: {name}",  // ExportFinished
+    "The export failed: {reason}",  // ExportFailed
+    "Export cancelled.",  // ExportCancelled
 };
 
 constexpr Table kDeutsch = {
@@ -728,6 +732,10 @@ constexpr Table kDeutsch = {
     "Ziehen, um die Zeitleiste zu blättern.",  // ToolHandHelp
     "Text",  // ToolText
     "Klicke in die Zeitleiste, um dort einen Titel hinzuzufügen.",  // ToolTextHelp
+    "Zur Exportliste hinzugefügt.",  // AddedToExportQueue
+    "Export fertig: {name}",  // ExportFinished
+    "Der Export ist fehlgeschlagen: {reason}",  // ExportFailed
+    "Export abgebrochen.",  // ExportCancelled
 };
 
 constexpr Table kFrancais = {
@@ -1089,6 +1097,10 @@ constexpr Table kFrancais = {
     "Faites glisser pour faire défiler la timeline.",  // ToolHandHelp
     "Texte",  // ToolText
     "Cliquez dans la timeline pour y ajouter un titre.",  // ToolTextHelp
+    "Ajouté à la file d’exportation.",  // AddedToExportQueue
+    "Exportation terminée : {name}",  // ExportFinished
+    "L’exportation a échoué : {reason}",  // ExportFailed
+    "Exportation annulée.",  // ExportCancelled
 };
 
 constexpr Table kEspanol = {
@@ -1450,6 +1462,10 @@ constexpr Table kEspanol = {
     "Arrastra para desplazar la línea de tiempo.",  // ToolHandHelp
     "Texto",  // ToolText
     "Haz clic en la línea de tiempo para añadir un título ahí.",  // ToolTextHelp
+    "Añadido a la cola de exportación.",  // AddedToExportQueue
+    "Exportación terminada: {name}",  // ExportFinished
+    "La exportación falló: {reason}",  // ExportFailed
+    "Exportación cancelada.",  // ExportCancelled
 };
 
 constexpr Table kMagyar = {
@@ -1811,6 +1827,10 @@ constexpr Table kMagyar = {
     "Húzással görgetheti az idővonalat.",  // ToolHandHelp
     "Szöveg",  // ToolText
     "Kattintson az idővonalra, hogy ott feliratot adjon hozzá.",  // ToolTextHelp
+    "Hozzáadva az exportálási sorhoz.",  // AddedToExportQueue
+    "Az exportálás kész: {name}",  // ExportFinished
+    "Az exportálás nem sikerült: {reason}",  // ExportFailed
+    "Exportálás megszakítva.",  // ExportCancelled
 };
 
 constexpr Table kSlovencina = {
@@ -2172,6 +2192,10 @@ constexpr Table kSlovencina = {
     "Ťahaním posúvate časovú os.",  // ToolHandHelp
     "Text",  // ToolText
     "Kliknite na časovú os a pridáte tam titulok.",  // ToolTextHelp
+    "Pridané do frontu exportu.",  // AddedToExportQueue
+    "Export dokončený: {name}",  // ExportFinished
+    "Export zlyhal: {reason}",  // ExportFailed
+    "Export zrušený.",  // ExportCancelled
 };
 
 constexpr Table kRomana = {
@@ -2533,6 +2557,10 @@ constexpr Table kRomana = {
     "Trageți pentru a derula cronologia.",  // ToolHandHelp
     "Text",  // ToolText
     "Faceți clic în cronologie pentru a adăuga acolo un titlu.",  // ToolTextHelp
+    "Adăugat în coada de export.",  // AddedToExportQueue
+    "Export încheiat: {name}",  // ExportFinished
+    "Exportul a eșuat: {reason}",  // ExportFailed
+    "Export anulat.",  // ExportCancelled
 };
 // clang-format on
 

@@ -387,6 +387,10 @@ enum class EditorText : uint16_t {
     ToolHandHelp,  // "Drag to scroll the timeline."
     ToolText,  // "Text"
     ToolTextHelp,  // "Click in the timeline to add a title there."
+    AddedToExportQueue,  // "Added to the export queue."
+    ExportFinished,  // "Export finished: {name}"
+    ExportFailed,  // "The export failed: {reason}"
+    ExportCancelled,  // "Export cancelled."
     kCount
 };
 

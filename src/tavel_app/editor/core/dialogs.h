@@ -24,8 +24,8 @@ class Dialogs {
     virtual void ask_save_changes(std::string message, std::function<void(SaveAnswer)> done) = 0;
     // Whether an existing file the user did not pick may be replaced.
     virtual void ask_replace(std::string message, std::function<void(bool)> done) = 0;
-    // A passing message without action.
-    virtual void toast(std::string message) = 0;
+    // A message without action: passing, or staying until dismissed.
+    virtual void toast(std::string message, bool sticky = false) = 0;
 };
 
 }  // namespace tavel_app::editor::core

@@ -1,5 +1,7 @@
 #include "tavel_app/editor/core/editor_core.h"
 
+#include "tavel_app/editor/core/export_queue.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -108,7 +110,10 @@ EditorCore::EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServi
 
 EditorCore::~EditorCore() = default;
 
-ops::EditorRead EditorCore::read() const { return {&editor_, &monitor_, &view, &exports_, &saving_}; }
+ops::EditorRead EditorCore::read() const {
+    static const std::vector<ops::ExportEntry> kNone;
+    return {&editor_, &monitor_, &view, services_.exports ? &services_.exports->entries() : &kNone, &saving_};
+}
 
 void EditorCore::notify() {
     if (services_.notify) services_.notify();
@@ -686,8 +691,32 @@ void EditorCore::view_media(uint64_t media) {
     notify();
 }
 
-void EditorCore::export_active() { ops::not_in_this_build("export"); }
-void EditorCore::cancel_export(uint64_t) { ops::not_in_this_build("cancel_export"); }
+void EditorCore::export_active() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || services_.exports == nullptr) return;
+    const uint64_t position = services_.settings ? services_.settings().export_preset : 0;
+    const export_::presets::ExportChoice& choice = export_::presets::export_choice_at(position);
+    fs::path folder;
+    if (auto from = document::package::document_folder(tab->path))
+        folder = *from;
+    else if (!services_.save_folders.empty())
+        folder = services_.save_folders.front();
+    std::string stem = fs::path(tab->name).stem().string();
+    if (stem.empty()) stem = editor_text(EditorText::Untitled);
+    const std::string suggested = stem + "." + std::string(container_extension(choice));
+    const uint32_t session = tab->session_id;
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_save_path(folder, suggested, [this, alive, session, &choice](std::optional<fs::path> chosen) {
+        if (!alive.lock() || !chosen) return;
+        const tab::DocumentTab* tab = editor_.active_tab();
+        if (tab == nullptr || tab->session_id != session) return;
+        services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
+    });
+}
+
+void EditorCore::cancel_export(uint64_t number) {
+    if (services_.exports) services_.exports->cancel(number);
+}
 void EditorCore::show_queue() { ops::not_in_this_build("show_queue"); }
 
 }  // namespace tavel_app::editor::core

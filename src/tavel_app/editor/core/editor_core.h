@@ -28,6 +28,8 @@ struct EditorSettings {
     uint64_t recent_limit = 10;
     bool backup_on_save = false;
     uint64_t sequence_preset = 0;
+    // The position of the export choice used last.
+    uint64_t export_preset = 0;
 };
 
 // Runs at most once; dropping it abandons what waited for it (a tab close, a window close, a quit).
@@ -38,6 +40,7 @@ struct CoreServices {
     monitor::Executor* executor = nullptr;
     // None while recovery is off: nothing is journaled.
     JournalWriter* journal = nullptr;
+    class ExportQueue* exports = nullptr;
     std::function<EditorSettings()> settings;
     // recent.json; a failure is ignored.
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
@@ -151,7 +154,6 @@ class EditorCore final : public ops::EditorOps {
     monitor::Monitor& monitor_;
     CoreServices services_;
     std::vector<std::filesystem::path> recent_;
-    std::vector<ops::ExportEntry> exports_;
     std::vector<uint32_t> saving_;
     // A save asked for while one of the same tab runs goes after it, the newer one last.
     std::map<uint32_t, PendingSave> pending_saves_;

@@ -66,7 +66,9 @@ class ScriptedDialogs final : public Dialogs {
         asked.push_back(message);
         replace_answer = std::move(done);
     }
-    void toast(std::string message) override { toasts.push_back(std::move(message)); }
+    void toast(std::string message, bool sticky = false) override {
+        toasts.push_back(sticky ? "sticky: " + message : std::move(message));
+    }
 
     // Answers the pending question (each may be answered once).
     void answer_changes(SaveAnswer answer) { std::exchange(changes_answer, nullptr)(answer); }

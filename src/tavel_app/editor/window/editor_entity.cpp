@@ -1,6 +1,8 @@
 #include "tavel_app/editor/window/editor_entity.h"
 
 #include <chrono>
+
+#include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/editor/window/qt_dialogs.h"
 
 namespace tavel_app::editor::window {
@@ -29,7 +31,17 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     m.wall_seconds = unix_seconds;
     m.notify = [this] { notify(); };
     monitor_ = std::make_unique<monitor::Monitor>(editor_, std::move(m));
+    core::ExportQueueServices q;
+    q.board = &board_;
+    q.executor = executor_.get();
+    q.body = services_.export_body;
+    q.sources = export_::sources::sequence_sources;
+    q.toast = [this](std::string message, bool sticky) { dialogs_->toast(std::move(message), sticky); };
+    q.notify = [this] { notify(); };
+    exports_ = std::make_unique<core::ExportQueue>(std::move(q));
+    exports_->follow_job_board();
     core::CoreServices c;
+    c.exports = exports_.get();
     c.dialogs = dialogs_.get();
     c.executor = executor_.get();
     c.journal = journal_.get();
@@ -54,6 +66,7 @@ EditorEntity::~EditorEntity() {
     // Background work refers to the monitor and the journals: it ends before they go.
     executor_->wait_idle();
     core_.reset();
+    exports_.reset();
     monitor_.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "tavel_app/editor/core/dialogs.h"
 #include "tavel_app/editor/core/editor_core.h"
+#include "tavel_app/editor/core/export_queue.h"
 #include "tavel_app/editor/core/journal_writer.h"
 #include "tavel_app/editor/core/processor_pictures.h"
 #include "tavel_app/editor/core/recovery_files.h"
@@ -34,6 +35,8 @@ struct WindowServices {
     std::function<void()> close_window;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
+    // Tests give the export's body; otherwise the movie export.
+    core::ExportBody export_body;
     // Tests drive the clock and the tick; otherwise the steady clock and a 16 ms timer.
     std::function<history::Instant()> clock;
     bool tick_timer = true;
@@ -52,6 +55,7 @@ class EditorEntity : public QObject {
     monitor::Monitor& monitor() { return *monitor_; }
     QtExecutor& executor() { return *executor_; }
     core::Dialogs& dialogs() { return *dialogs_; }
+    core::ExportQueue& exports() { return *exports_; }
     void set_advanced(bool on) {
         if (services_.set_advanced) services_.set_advanced(on);
     }
@@ -69,6 +73,8 @@ class EditorEntity : public QObject {
     core::ProcessorPictures pictures_;
     std::unique_ptr<core::JournalWriter> journal_;
     std::unique_ptr<monitor::Monitor> monitor_;
+    jobs::JobBoard board_;
+    std::unique_ptr<core::ExportQueue> exports_;
     std::unique_ptr<core::EditorCore> core_;
     QTimer tick_;
     bool pending_ = false;

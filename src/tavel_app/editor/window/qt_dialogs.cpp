@@ -96,6 +96,8 @@ void QtDialogs::ask_replace(std::string message, std::function<void(bool)> done)
     box->open();
 }
 
-void QtDialogs::toast(std::string message) { ui::components::toast::show_toast({std::move(message), std::nullopt, false}); }
+void QtDialogs::toast(std::string message, bool sticky) {
+    ui::components::toast::show_toast({std::move(message), std::nullopt, sticky});
+}
 
 }  // namespace tavel_app::editor::window

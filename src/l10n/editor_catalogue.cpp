@@ -371,6 +371,11 @@ constexpr Table kEnglish = {
     "Export finished: {name}",  // ExportFinished
     "The export failed: {reason}",  // ExportFailed
     "Export cancelled.",  // ExportCancelled
+    "Unsaved work was found",  // UnsavedWorkFound
+    "{app} closed before {name} was saved. Open what was kept?",  // ClosedBeforeSaved
+    "Open",  // OpenKept
+    "Throw away",  // ThrowAway
+    "Decide later",  // DecideLater
 };
 
 constexpr Table kDeutsch = {
@@ -736,6 +741,11 @@ constexpr Table kDeutsch = {
     "Export fertig: {name}",  // ExportFinished
     "Der Export ist fehlgeschlagen: {reason}",  // ExportFailed
     "Export abgebrochen.",  // ExportCancelled
+    "Nicht gespeicherte Arbeit gefunden",  // UnsavedWorkFound
+    "{app} wurde beendet, bevor {name} gespeichert war. Das Aufbewahrte öffnen?",  // ClosedBeforeSaved
+    "Öffnen",  // OpenKept
+    "Verwerfen",  // ThrowAway
+    "Später entscheiden",  // DecideLater
 };
 
 constexpr Table kFrancais = {
@@ -1101,6 +1111,11 @@ constexpr Table kFrancais = {
     "Exportation terminée : {name}",  // ExportFinished
     "L’exportation a échoué : {reason}",  // ExportFailed
     "Exportation annulée.",  // ExportCancelled
+    "Du travail non enregistré a été trouvé",  // UnsavedWorkFound
+    "{app} s’est fermé avant l’enregistrement de {name}. Ouvrir ce qui a été conservé ?",  // ClosedBeforeSaved
+    "Ouvrir",  // OpenKept
+    "Jeter",  // ThrowAway
+    "Décider plus tard",  // DecideLater
 };
 
 constexpr Table kEspanol = {
@@ -1466,6 +1481,11 @@ constexpr Table kEspanol = {
     "Exportación terminada: {name}",  // ExportFinished
     "La exportación falló: {reason}",  // ExportFailed
     "Exportación cancelada.",  // ExportCancelled
+    "Se encontró trabajo sin guardar",  // UnsavedWorkFound
+    "{app} se cerró antes de guardar {name}. ¿Abrir lo que se conservó?",  // ClosedBeforeSaved
+    "Abrir",  // OpenKept
+    "Descartar",  // ThrowAway
+    "Decidir más tarde",  // DecideLater
 };
 
 constexpr Table kMagyar = {
@@ -1831,6 +1851,11 @@ constexpr Table kMagyar = {
     "Az exportálás kész: {name}",  // ExportFinished
     "Az exportálás nem sikerült: {reason}",  // ExportFailed
     "Exportálás megszakítva.",  // ExportCancelled
+    "Mentetlen munkát találtunk",  // UnsavedWorkFound
+    "A(z) {app} bezárult, mielőtt a(z) {name} mentésre került. Megnyitja, ami megmaradt?",  // ClosedBeforeSaved
+    "Megnyitás",  // OpenKept
+    "Eldobás",  // ThrowAway
+    "Később döntök",  // DecideLater
 };
 
 constexpr Table kSlovencina = {
@@ -2196,6 +2221,11 @@ constexpr Table kSlovencina = {
     "Export dokončený: {name}",  // ExportFinished
     "Export zlyhal: {reason}",  // ExportFailed
     "Export zrušený.",  // ExportCancelled
+    "Našla sa neuložená práca",  // UnsavedWorkFound
+    "{app} sa zavrel skôr, ako sa {name} uložil. Otvoriť, čo sa zachovalo?",  // ClosedBeforeSaved
+    "Otvoriť",  // OpenKept
+    "Zahodiť",  // ThrowAway
+    "Rozhodnúť neskôr",  // DecideLater
 };
 
 constexpr Table kRomana = {
@@ -2561,6 +2591,11 @@ constexpr Table kRomana = {
     "Export încheiat: {name}",  // ExportFinished
     "Exportul a eșuat: {reason}",  // ExportFailed
     "Export anulat.",  // ExportCancelled
+    "A fost găsită muncă nesalvată",  // UnsavedWorkFound
+    "{app} s-a închis înainte ca {name} să fie salvat. Deschideți ce s-a păstrat?",  // ClosedBeforeSaved
+    "Deschide",  // OpenKept
+    "Aruncă",  // ThrowAway
+    "Decid mai târziu",  // DecideLater
 };
 // clang-format on
 

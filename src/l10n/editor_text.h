@@ -391,6 +391,11 @@ enum class EditorText : uint16_t {
     ExportFinished,  // "Export finished: {name}"
     ExportFailed,  // "The export failed: {reason}"
     ExportCancelled,  // "Export cancelled."
+    UnsavedWorkFound,  // "Unsaved work was found"
+    ClosedBeforeSaved,  // "{app} closed before {name} was saved. Open what was kept?"
+    OpenKept,  // "Open"
+    ThrowAway,  // "Throw away"
+    DecideLater,  // "Decide later"
     kCount
 };
 

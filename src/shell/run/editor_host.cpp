@@ -9,6 +9,7 @@
 
 #include "logging/log.h"
 #include "platform/folders/folders.h"
+#include "shell/app/app_info.h"
 #include "shell/app/folders.h"
 #include "shell/prefs/settings.h"
 #include "shell/recovery/recovery.h"
@@ -99,9 +100,14 @@ void EditorHost::open_paths(const std::vector<std::string>& paths) {
 }
 
 void EditorHost::offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) {
-    for (const auto& journal : journals)
-        if (journal.offerable())
-            logging::log(logging::Level::Info, kTarget, "recoverable {} ({})", journal.name, journal.document.string());
+    std::vector<core::KeptDocument> kept;
+    for (const auto& journal : journals) {
+        if (!journal.offerable())
+            continue;
+        logging::log(logging::Level::Info, kTarget, "recoverable {} ({})", journal.name, journal.document.string());
+        kept.push_back({journal.document, journal.name, journal.original, [journal] { journal.discard(); }});
+    }
+    editor_->ops().offer_kept_work(std::move(kept), app().product_name);
 }
 
 bool EditorHost::may_close() { return editor_->ops().window_should_close(); }

@@ -11,6 +11,7 @@
 namespace tavel_app::editor::core {
 
 enum class SaveAnswer : uint8_t { Save, DontSave, Cancel };
+enum class KeptWorkAnswer : uint8_t { Open, ThrowAway, DecideLater };
 
 class Dialogs {
   public:
@@ -24,6 +25,9 @@ class Dialogs {
     virtual void ask_save_changes(std::string message, std::function<void(SaveAnswer)> done) = 0;
     // Whether an existing file the user did not pick may be replaced.
     virtual void ask_replace(std::string message, std::function<void(bool)> done) = 0;
+    // "Open", "Throw away" or "Decide later" about work kept by runs that ended unsaved; a prompt
+    // closed is Decide later.
+    virtual void ask_kept_work(std::string title, std::string detail, std::function<void(KeptWorkAnswer)> done) = 0;
     // A message without action: passing, or staying until dismissed.
     virtual void toast(std::string message, bool sticky = false) = 0;
 };

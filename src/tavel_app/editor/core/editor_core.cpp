@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "document/package/journal.h"
 #include "document/package/open.h"
 #include "document/package/paths.h"
 #include "document/package/save.h"
@@ -462,6 +463,41 @@ void EditorCore::remember_recent(const fs::path& path) {
     recent_.insert(recent_.begin(), canonical);
     recent_.resize(std::min<size_t>(recent_.size(), std::min(limit, kRecentCap)));
     if (services_.store_recent) services_.store_recent(recent_);
+}
+
+void EditorCore::offer_kept_work(std::vector<KeptDocument> kept, std::string_view app_name) {
+    std::erase_if(kept, [](const KeptDocument& k) { return k.journal.extension() != ".journal"; });
+    if (kept.empty()) return;
+    std::string names;
+    for (const auto& k : kept) names += (names.empty() ? "" : ", ") + k.name;
+    const std::string detail =
+        l10n::fill_placeholders(l10n::text(EditorText::ClosedBeforeSaved), {{"app", app_name}, {"name", names}});
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_kept_work(editor_text(EditorText::UnsavedWorkFound), detail,
+                                     [this, alive, kept = std::move(kept)](KeptWorkAnswer answer) mutable {
+                                         if (alive.lock()) restore_kept_work(answer, std::move(kept));
+                                     });
+}
+
+void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocument> kept) {
+    if (answer == KeptWorkAnswer::DecideLater) return;
+    for (auto& k : kept) {
+        if (answer == KeptWorkAnswer::ThrowAway) {
+            if (k.discard) k.discard();
+            continue;
+        }
+        auto opened = document::package::read_journal_folder(k.journal, k.name);
+        if (!opened) {
+            logging::log(logging::Level::Warn, kLog, "an autosave journal could not be read: {}",
+                         document::package::debug_string(opened.error()));
+            toast(document::package::project_open_error_text(opened.error()));
+            continue;
+        }
+        opened->path = k.original;
+        tab::DocumentTab& tab = add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
+        // The old journal goes only once this run holds the work in a journal of its own.
+        if (tab.autosave.autosaved_revision == tab.revision && k.discard) k.discard();
+    }
 }
 
 void EditorCore::forget_recent() {

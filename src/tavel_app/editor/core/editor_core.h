@@ -32,6 +32,15 @@ struct EditorSettings {
     uint64_t export_preset = 0;
 };
 
+// A document that a run which ended kept for recovery: its journal folder and record.
+struct KeptDocument {
+    std::filesystem::path journal;
+    std::string name;
+    std::optional<std::filesystem::path> original;
+    // Deletes its files once this run has taken the work over.
+    std::function<void()> discard;
+};
+
 // Runs at most once; dropping it abandons what waited for it (a tab close, a window close, a quit).
 using Continuation = std::function<void()>;
 
@@ -118,6 +127,10 @@ class EditorCore final : public ops::EditorOps {
     // Settles every unsaved tab, asking each at most once, then runs the continuation.
     void close_document(std::vector<uint32_t> asked, Continuation continuation);
     void remember_recent(const std::filesystem::path& path);
+    // Asks whether to open the work kept by runs that ended unsaved (newest first); journal
+    // folders only, the rest is left alone.
+    void offer_kept_work(std::vector<KeptDocument> kept, std::string_view app_name);
+    void restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocument> kept);
     // A tab built elsewhere (a restored journal): added, and journaled at once when unsaved.
     tab::DocumentTab& add_tab(tab::DocumentTab tab, uint8_t guide_template);
 

@@ -303,6 +303,44 @@ TEST_F(Core, AnUnsavedTabIsJournaledWhenAdded) {
     EXPECT_EQ(save_state_text(tab), "Edited, kept safe");
 }
 
+TEST_F(Core, KeptWorkOpensAsRecoveredTabsAndTheOldJournalGoesOnlyOnceTakenOver) {
+    // A run that ended left one journal; another kept file is not a journal and is not offered.
+    FolderRecovery dead{folder / "dead"};
+    fs::create_directories(folder / "dead");
+    JournalWriter dead_writer{dead, executor, {}};
+    auto left = tab::DocumentTab::opened(tab::testing::sample_document(), "trip.ztav");
+    left.session_id = 7;
+    edit(left);
+    ASSERT_EQ(dead_writer.write_now(left, now), JournalOutcome::Written);
+    int discarded = 0;
+    auto kept = [&] {
+        return std::vector<KeptDocument>{
+            {folder / "dead" / "7.journal", "trip.ztav", folder / "trip.ztav", [&] { ++discarded; }},
+            {folder / "dead" / "8.ztav", "other", std::nullopt, [&] { discarded += 100; }}};
+    };
+    core().offer_kept_work(kept(), "Zorvik Video Pro");
+    ASSERT_EQ(dialogs.asked.back(),
+              "Unsaved work was found: Zorvik Video Pro closed before trip.ztav was saved. Open what was kept?");
+    dialogs.kept_answer(KeptWorkAnswer::DecideLater);
+    EXPECT_TRUE(editor.tabs().empty());
+    EXPECT_EQ(discarded, 0);
+
+    core().offer_kept_work(kept(), "Zorvik Video Pro");
+    dialogs.kept_answer(KeptWorkAnswer::Open);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    const tab::DocumentTab& restored = editor.tabs()[0];
+    EXPECT_EQ(restored.name, "trip.ztav (recovered)");
+    EXPECT_EQ(restored.path, folder / "trip.ztav");
+    EXPECT_TRUE(restored.has_unsaved_changes());
+    EXPECT_EQ(restored.current_project().timeline, left.current_project().timeline);
+    EXPECT_TRUE(recovery.records.contains(restored.session_id)) << "journaled in this run";
+    EXPECT_EQ(discarded, 1);
+
+    core().offer_kept_work(kept(), "Zorvik Video Pro");
+    dialogs.kept_answer(KeptWorkAnswer::ThrowAway);
+    EXPECT_EQ(discarded, 2);
+}
+
 TEST_F(Core, MediaFilesNeedATabAndRepeatsAreLeftOut) {
     // A file that is not media at all: the import reports it and nothing is added.
     std::ofstream(folder / "fake.mp4") << "not a movie";

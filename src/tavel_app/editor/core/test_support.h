@@ -66,6 +66,10 @@ class ScriptedDialogs final : public Dialogs {
         asked.push_back(message);
         replace_answer = std::move(done);
     }
+    void ask_kept_work(std::string title, std::string detail, std::function<void(KeptWorkAnswer)> done) override {
+        asked.push_back(title + ": " + detail);
+        kept_answer = std::move(done);
+    }
     void toast(std::string message, bool sticky = false) override {
         toasts.push_back(sticky ? "sticky: " + message : std::move(message));
     }
@@ -82,6 +86,7 @@ class ScriptedDialogs final : public Dialogs {
     std::function<void(std::optional<std::filesystem::path>)> save_answer;
     std::function<void(SaveAnswer)> changes_answer;
     std::function<void(bool)> replace_answer;
+    std::function<void(KeptWorkAnswer)> kept_answer;
 };
 
 // A session folder of the test's own; records are kept in memory too.

@@ -96,6 +96,30 @@ void QtDialogs::ask_replace(std::string message, std::function<void(bool)> done)
     box->open();
 }
 
+void QtDialogs::ask_kept_work(std::string title, std::string detail,
+                              std::function<void(core::KeptWorkAnswer)> done) {
+    auto* box = new QMessageBox(window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(q(title));
+    box->setInformativeText(q(detail));
+    QPushButton* open = box->addButton(q(l10n::text(l10n::EditorText::OpenKept)), QMessageBox::AcceptRole);
+    QPushButton* discard = box->addButton(q(l10n::text(l10n::EditorText::ThrowAway)), QMessageBox::DestructiveRole);
+    QPushButton* later = box->addButton(q(l10n::text(l10n::EditorText::DecideLater)), QMessageBox::RejectRole);
+    box->setDefaultButton(open);
+    box->setEscapeButton(later);
+    auto answer = std::make_shared<std::function<void(core::KeptWorkAnswer)>>(std::move(done));
+    QObject::connect(box, &QMessageBox::finished, box, [box, open, discard, answer](int) {
+        const QAbstractButton* clicked = box->clickedButton();
+        const core::KeptWorkAnswer a = clicked == open      ? core::KeptWorkAnswer::Open
+                                       : clicked == discard ? core::KeptWorkAnswer::ThrowAway
+                                                            : core::KeptWorkAnswer::DecideLater;
+        if (*answer) std::exchange(*answer, nullptr)(a);
+    });
+    box->open();
+}
+
 void QtDialogs::toast(std::string message, bool sticky) {
     ui::components::toast::show_toast({std::move(message), std::nullopt, sticky});
 }

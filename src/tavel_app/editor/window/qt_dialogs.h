@@ -17,6 +17,7 @@ class QtDialogs final : public core::Dialogs {
                        std::function<void(std::optional<std::filesystem::path>)> done) override;
     void ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) override;
     void ask_replace(std::string message, std::function<void(bool)> done) override;
+    void ask_kept_work(std::string title, std::string detail, std::function<void(core::KeptWorkAnswer)> done) override;
     void toast(std::string message, bool sticky = false) override;
 
   private:

@@ -27,6 +27,37 @@ QFileDialog* file_dialog(QWidget* parent, const std::string& title) {
     return dialog;
 }
 
+struct Answer {
+    std::string_view label;
+    QMessageBox::ButtonRole role;
+};
+
+// A window-modal question; `done` gets the position of the answer chosen, the escape answer's
+// when the box is closed any other way.
+void ask(QWidget* parent, const std::string& text, const std::string& detail, std::vector<Answer> answers,
+         size_t default_answer, size_t escape_answer, std::function<void(size_t)> done) {
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setText(q(text));
+    if (!detail.empty()) {
+        box->setIcon(QMessageBox::Warning);
+        box->setInformativeText(q(detail));
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Answer& a : answers) buttons.push_back(box->addButton(q(a.label), a.role));
+    box->setDefaultButton(buttons[default_answer]);
+    box->setEscapeButton(buttons[escape_answer]);
+    auto answer = std::make_shared<std::function<void(size_t)>>(std::move(done));
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, escape_answer, answer](int) {
+        size_t chosen = escape_answer;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (box->clickedButton() == buttons[i]) chosen = i;
+        if (*answer) std::exchange(*answer, nullptr)(chosen);
+    });
+    box->open();
+}
+
 }  // namespace
 
 void QtDialogs::ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) {
@@ -60,64 +91,24 @@ void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggeste
 }
 
 void QtDialogs::ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) {
-    auto* box = new QMessageBox(window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(q(message));
-    QPushButton* save = box->addButton(q(l10n::text(l10n::EditorText::Save)), QMessageBox::AcceptRole);
-    QPushButton* discard = box->addButton(q(l10n::text(l10n::EditorText::DontSave)), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(q(l10n::text(l10n::ComponentsText::Cancel)), QMessageBox::RejectRole);
-    box->setDefaultButton(save);
-    box->setEscapeButton(cancel);
-    auto answer = std::make_shared<std::function<void(core::SaveAnswer)>>(std::move(done));
-    QObject::connect(box, &QMessageBox::finished, box, [box, save, discard, answer](int) {
-        const QAbstractButton* clicked = box->clickedButton();
-        const core::SaveAnswer a = clicked == save      ? core::SaveAnswer::Save
-                                   : clicked == discard ? core::SaveAnswer::DontSave
-                                                        : core::SaveAnswer::Cancel;
-        if (*answer) std::exchange(*answer, nullptr)(a);
-    });
-    box->open();
+    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Save), QMessageBox::AcceptRole},
+                               {l10n::text(l10n::EditorText::DontSave), QMessageBox::DestructiveRole},
+                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
+        0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::SaveAnswer>(i)); });
 }
 
 void QtDialogs::ask_replace(std::string message, std::function<void(bool)> done) {
-    auto* box = new QMessageBox(window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(q(message));
-    QPushButton* replace = box->addButton(q(l10n::text(l10n::EditorText::Replace)), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(q(l10n::text(l10n::ComponentsText::Cancel)), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
-    QObject::connect(box, &QMessageBox::finished, box, [box, replace, answer](int) {
-        if (*answer) std::exchange(*answer, nullptr)(box->clickedButton() == replace);
-    });
-    box->open();
+    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Replace), QMessageBox::DestructiveRole},
+                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
+        1, 1, [done = std::move(done)](size_t i) { done(i == 0); });
 }
 
 void QtDialogs::ask_kept_work(std::string title, std::string detail,
                               std::function<void(core::KeptWorkAnswer)> done) {
-    auto* box = new QMessageBox(window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(q(title));
-    box->setInformativeText(q(detail));
-    QPushButton* open = box->addButton(q(l10n::text(l10n::EditorText::OpenKept)), QMessageBox::AcceptRole);
-    QPushButton* discard = box->addButton(q(l10n::text(l10n::EditorText::ThrowAway)), QMessageBox::DestructiveRole);
-    QPushButton* later = box->addButton(q(l10n::text(l10n::EditorText::DecideLater)), QMessageBox::RejectRole);
-    box->setDefaultButton(open);
-    box->setEscapeButton(later);
-    auto answer = std::make_shared<std::function<void(core::KeptWorkAnswer)>>(std::move(done));
-    QObject::connect(box, &QMessageBox::finished, box, [box, open, discard, answer](int) {
-        const QAbstractButton* clicked = box->clickedButton();
-        const core::KeptWorkAnswer a = clicked == open      ? core::KeptWorkAnswer::Open
-                                       : clicked == discard ? core::KeptWorkAnswer::ThrowAway
-                                                            : core::KeptWorkAnswer::DecideLater;
-        if (*answer) std::exchange(*answer, nullptr)(a);
-    });
-    box->open();
+    ask(window_, title, detail, {{l10n::text(l10n::EditorText::OpenKept), QMessageBox::AcceptRole},
+                                 {l10n::text(l10n::EditorText::ThrowAway), QMessageBox::DestructiveRole},
+                                 {l10n::text(l10n::EditorText::DecideLater), QMessageBox::RejectRole}},
+        0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::KeptWorkAnswer>(i)); });
 }
 
 void QtDialogs::toast(std::string message, bool sticky) {

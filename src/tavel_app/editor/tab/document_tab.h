@@ -33,11 +33,13 @@ struct SourceMonitor {
     document::time::Rational position;
 };
 
-// The part of the timeline in view: its start in seconds, pixels per second and width in pixels.
+// The part of the timeline in view: its start in seconds, pixels per second, width in pixels and
+// how far the tracks are scrolled down.
 struct TimelineView {
     double start = 0.0;
-    double zoom = 100.0;
-    float width = 0.0f;
+    double zoom = 40.0;
+    float width = 900.0f;
+    float vertical_scroll = 0.0f;
 };
 
 // The chunk files already written to a tab's recovery journal for its next state.

@@ -1,6 +1,8 @@
 #include "tavel_app/editor/window/editor_window.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
@@ -279,6 +281,11 @@ std::string EditorWindow::title_key() const {
         key += "|" + h.current_step().label;
         if (h.can_redo()) key += "|" + h.steps()[h.current_index() + 1].label;
     }
+    for (const ops::ExportEntry& job : *read.exports)
+        if (job.state == ops::ExportState::Running) {
+            key += fmt::format("|export {}", std::lround(job.progress * 100.0f));
+            break;
+        }
     return key;
 }
 
@@ -331,6 +338,19 @@ void EditorWindow::build_title_bar() {
         ws.on_change = [this](size_t i) { ops().set_workspace(static_cast<ops::Workspace>(i <= 3 ? i : 0)); };
         workspace->set(std::move(ws));
         record.center = workspace;
+    }
+    for (const ops::ExportEntry& job : *read.exports) {
+        if (job.state != ops::ExportState::Running) continue;
+        const std::string text = l10n::fill_placeholders(
+            l10n::text(EditorText::ExportingPercent),
+            {{"n", fmt::format("{}", static_cast<int>(std::lround(job.progress * 100.0f)))}});
+        auto* pill = new ui::components::button::Button;
+        pill->setObjectName("export-progress");
+        pill->set({.id = "export-progress", .label = text, .on_click = [] { kit::dispatch({"tavel::ShowQueue", ""}); },
+                   .size = ui::components::button::ButtonSize::Small, .kind = ui::components::button::ButtonKind::Ghost});
+        record.trailing.push_back({pill, ui::components::menu::MenuItem{.id = "export-progress-menu", .label = text,
+                                                                        .on_select = [] { kit::dispatch({"tavel::ShowQueue", ""}); }}});
+        break;
     }
     auto* mode = new seg::SegmentedControl;
     mode->setObjectName("mode-switch");

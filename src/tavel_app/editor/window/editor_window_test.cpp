@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "l10n/language.h"
 #include "tavel_app/editor/core/readouts.h"
@@ -14,6 +15,7 @@
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "ui/chrome/doc_title.h"
+#include "ui/components/button/button.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tabs/tab_strip.h"
@@ -59,6 +61,12 @@ class Window : public ::testing::Test {
         s.dialogs = std::move(owned);
         s.clock = [this] { return now; };
         s.tick_timer = false;
+        // An export that runs until it is asked to stop.
+        s.export_body = [](export_::movie::ExportJob, jobs::JobHandle& handle) {
+            while (!handle.is_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return jobs::BodyResult<export_::movie::ExportJobOutcome>{
+                jobs::BodyEnd::Cancelled, {}, std::unexpected(export_::movie::ExportFailure{true, {}})};
+        };
         s.set_advanced = [](bool on) { ui::kit::AppFlags::instance().set_advanced(on); };
         window = std::make_unique<EditorWindow>(std::move(s));
         window->resize(1280, 800);
@@ -225,6 +233,24 @@ TEST_F(Window, TwoSecondsOfPlayMoveThePlayheadTwoSeconds) {
     }
     EXPECT_FALSE(monitor.playing());
     EXPECT_EQ(window->entity().editor().active_tab()->playhead, tab::testing::r(4));
+}
+
+TEST_F(Window, TheTitleBarShowsTheRunningExport) {
+    add_sample();
+    EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
+    window->entity().exports().queue_export(*window->entity().editor().active_tab(),
+                                            *export_::presets::export_choice_by_id("youtube_1080p"), folder / "a.mp4",
+                                            false, false, false);
+    settle();
+    auto* pill = find<ui::components::button::Button>("export-progress");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->record().label, "Exporting 0%");
+    window->ops().cancel_export(1);
+    for (int i = 0; i < 200 && find<QWidget>("export-progress"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        settle();
+    }
+    EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
 }
 
 }  // namespace

@@ -317,6 +317,65 @@ constexpr Table kEnglish = {
     "Then the sky began to move.",  // DemoCaption2
     "Green light, folding like a curtain over the water.",  // DemoCaption3
     "By dawn, it was gone. We are going back.",  // DemoCaption4
+    "This kind of file cannot be opened here.",  // CannotOpenKind
+    "Saved as {name}",  // SavedAs
+    "The project could not be saved: {reason}",  // CouldNotSave
+    "Save the changes to “{name}”?",  // SaveChangesTo
+    "Don’t Save",  // DontSave
+    "Replace “{name}”?",  // ReplaceFile
+    "Replace",  // Replace
+    "Importing…",  // SaveStateImporting
+    "Not saved yet",  // SaveStateNotSavedYet
+    "Saved",  // SaveStateSaved
+    "Edited",  // SaveStateEdited
+    "Edited, kept safe",  // SaveStateEditedKeptSafe
+    "Home",  // Home
+    "Back to the start screen. Your open projects stay open.",  // HomeHelp
+    "Help",  // Help
+    "The tour, shortcuts and the user guide.",  // HelpHelp
+    "Save a copy of the video for sharing, the web or further editing.",  // ExportHelp
+    "Simple",  // ModeSimple
+    "Advanced",  // ModeAdvanced
+    "Simple shows the tools most people need. Advanced shows every tool and panel.",  // ModeHelp
+    "Exporting {n}%",  // ExportingPercent
+    "Cut clips together, add titles and effects.",  // WorkspaceEditHelp
+    "Fix and style the colours of the selected clip.",  // WorkspaceColourHelp
+    "Volume of each track, music under speech, loudness.",  // WorkspaceSoundHelp
+    "Write, import and export captions.",  // WorkspaceCaptionsHelp
+    "No project is open.",  // NoProjectOpen
+    "Select",  // ToolSelect
+    "Click to select clips, drag to move them, drag an edge to trim.",  // ToolSelectHelp
+    "Split",  // ToolRazor
+    "Click a clip to cut it in two there.",  // ToolRazorHelp
+    "Clips snap to cuts, markers and the playhead while you drag.",  // SnapHelp
+    "Cuts the selected clips, or every track, where the playhead is.",  // SplitHelp
+    "Source",  // MonitorSource
+    "Timeline",  // MonitorTimeline
+    "Select everything after",  // ToolForward
+    "Click a track to select every clip from there on; with Shift, on every track.",  // ToolForwardHelp
+    "Trim and close the gap",  // ToolRipple
+    "Drag a clip edge; everything after it moves along.",  // ToolRippleHelp
+    "Move a cut",  // ToolRoll
+    "Drag the cut between two clips: one gets longer, the other shorter.",  // ToolRollHelp
+    "Speed by dragging",  // ToolStretch
+    "Drag a clip edge to make it play faster or slower so it fits.",  // ToolStretchHelp
+    "Change which part plays",  // ToolSlip
+    "Drag inside a clip to show an earlier or later part of it, same place and length.",  // ToolSlipHelp
+    "Slide between neighbours",  // ToolSlide
+    "Drag a clip along; the clips beside it get longer or shorter to make room.",  // ToolSlideHelp
+    "Scroll",  // ToolHand
+    "Drag to scroll the timeline.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Click in the timeline to add a title there.",  // ToolTextHelp
+    "Added to the export queue.",  // AddedToExportQueue
+    "Export finished: {name}",  // ExportFinished
+    "The export failed: {reason}",  // ExportFailed
+    "Export cancelled.",  // ExportCancelled
+    "Unsaved work was found",  // UnsavedWorkFound
+    "{app} closed before {name} was saved. Open what was kept?",  // ClosedBeforeSaved
+    "Open",  // OpenKept
+    "Throw away",  // ThrowAway
+    "Decide later",  // DecideLater
 };
 
 constexpr Table kDeutsch = {
@@ -597,26 +656,26 @@ constexpr Table kDeutsch = {
     "Hintergrund freistellen",  // EffectCategoryCutOut
     "Rahmen",  // EffectCategoryFrame
     "Zeigen und verbergen",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Wie die Sequenz",  // ExportChoiceSame
+    "Kleinere Datei",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
-    "4K master",  // ExportChoiceMaster4k
+    "Zur Weiterbearbeitung",  // ExportChoiceProRes
+    "Reels und Shorts",  // ExportChoiceVertical
+    "Web, klein",  // ExportChoiceWebSmall
+    "4K-Master",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "Mit Transparenz",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
-    "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
-    "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Instagram-Feed",  // ExportChoiceInstagramFeed
+    "Nur Ton",  // ExportChoiceSoundOnly
+    "Breitbild 4K",  // SequenceFormatWidescreen4k
+    "Breitbild 720p",  // SequenceFormatWidescreen720p
+    "Quadratisch",  // SequenceFormatSquare
+    "Hochformat (Reels, Shorts, TikTok)",  // SequenceFormatVertical
+    "Hochformat 4:5 (Instagram-Feed)",  // SequenceFormatPortrait
+    "Breitbild HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, {fps} Bilder pro Sekunde",  // SequenceSizeRate
+    "In der Zeitleiste gibt es noch nichts zu exportieren.",  // NothingToExport
     "Polarlichtreise",  // DemoProjectName
     "Über dem Fjord",  // DemoShot1
     "Der grüne Vorhang",  // DemoShot2
@@ -628,6 +687,65 @@ constexpr Table kDeutsch = {
     "Dann begann der Himmel sich zu bewegen.",  // DemoCaption2
     "Grünes Licht, das sich wie ein Vorhang über das Wasser legte.",  // DemoCaption3
     "Bei Tagesanbruch war es verschwunden. Wir kommen wieder.",  // DemoCaption4
+    "Diese Art von Datei kann hier nicht geöffnet werden.",  // CannotOpenKind
+    "Gespeichert als {name}",  // SavedAs
+    "Das Projekt konnte nicht gespeichert werden: {reason}",  // CouldNotSave
+    "Änderungen an „{name}“ speichern?",  // SaveChangesTo
+    "Nicht speichern",  // DontSave
+    "„{name}“ ersetzen?",  // ReplaceFile
+    "Ersetzen",  // Replace
+    "Wird importiert…",  // SaveStateImporting
+    "Noch nicht gespeichert",  // SaveStateNotSavedYet
+    "Gespeichert",  // SaveStateSaved
+    "Bearbeitet",  // SaveStateEdited
+    "Bearbeitet, gesichert",  // SaveStateEditedKeptSafe
+    "Start",  // Home
+    "Zurück zum Startbildschirm. Deine offenen Projekte bleiben offen.",  // HomeHelp
+    "Hilfe",  // Help
+    "Die Tour, Tastenkürzel und das Handbuch.",  // HelpHelp
+    "Eine Kopie des Videos zum Teilen, fürs Web oder zur Weiterbearbeitung speichern.",  // ExportHelp
+    "Einfach",  // ModeSimple
+    "Erweitert",  // ModeAdvanced
+    "Einfach zeigt die Werkzeuge, die die meisten brauchen. Erweitert zeigt jedes Werkzeug und jede Leiste.",  // ModeHelp
+    "Export {n} %",  // ExportingPercent
+    "Clips zusammenschneiden, Titel und Effekte hinzufügen.",  // WorkspaceEditHelp
+    "Die Farben des gewählten Clips korrigieren und gestalten.",  // WorkspaceColourHelp
+    "Lautstärke jeder Spur, Musik unter Sprache, Lautheit.",  // WorkspaceSoundHelp
+    "Untertitel schreiben, importieren und exportieren.",  // WorkspaceCaptionsHelp
+    "Kein Projekt ist geöffnet.",  // NoProjectOpen
+    "Auswählen",  // ToolSelect
+    "Klicken wählt Clips, Ziehen verschiebt sie, Ziehen an einer Kante kürzt.",  // ToolSelectHelp
+    "Teilen",  // ToolRazor
+    "Klicke auf einen Clip, um ihn dort zu teilen.",  // ToolRazorHelp
+    "Clips rasten beim Ziehen an Schnitten, Markern und am Abspielkopf ein.",  // SnapHelp
+    "Teilt die gewählten Clips oder jede Spur am Abspielkopf.",  // SplitHelp
+    "Quelle",  // MonitorSource
+    "Zeitleiste",  // MonitorTimeline
+    "Alles danach auswählen",  // ToolForward
+    "Klicke auf eine Spur, um jeden Clip ab dort zu wählen; mit Umschalt auf jeder Spur.",  // ToolForwardHelp
+    "Kürzen und Lücke schließen",  // ToolRipple
+    "Ziehe eine Clipkante; alles danach rückt mit.",  // ToolRippleHelp
+    "Schnitt verschieben",  // ToolRoll
+    "Ziehe den Schnitt zwischen zwei Clips: einer wird länger, der andere kürzer.",  // ToolRollHelp
+    "Tempo durch Ziehen",  // ToolStretch
+    "Ziehe eine Clipkante, damit er schneller oder langsamer läuft und passt.",  // ToolStretchHelp
+    "Gezeigten Teil ändern",  // ToolSlip
+    "Ziehe in einem Clip, um einen früheren oder späteren Teil zu zeigen, an gleicher Stelle und Länge.",  // ToolSlipHelp
+    "Zwischen Nachbarn schieben",  // ToolSlide
+    "Ziehe einen Clip; die Clips daneben werden länger oder kürzer, um Platz zu machen.",  // ToolSlideHelp
+    "Blättern",  // ToolHand
+    "Ziehen, um die Zeitleiste zu blättern.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Klicke in die Zeitleiste, um dort einen Titel hinzuzufügen.",  // ToolTextHelp
+    "Zur Exportliste hinzugefügt.",  // AddedToExportQueue
+    "Export fertig: {name}",  // ExportFinished
+    "Der Export ist fehlgeschlagen: {reason}",  // ExportFailed
+    "Export abgebrochen.",  // ExportCancelled
+    "Nicht gespeicherte Arbeit gefunden",  // UnsavedWorkFound
+    "{app} wurde beendet, bevor {name} gespeichert war. Das Aufbewahrte öffnen?",  // ClosedBeforeSaved
+    "Öffnen",  // OpenKept
+    "Verwerfen",  // ThrowAway
+    "Später entscheiden",  // DecideLater
 };
 
 constexpr Table kFrancais = {
@@ -908,26 +1026,26 @@ constexpr Table kFrancais = {
     "Détourer un arrière-plan",  // EffectCategoryCutOut
     "Cadre",  // EffectCategoryFrame
     "Révéler et masquer",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Comme la séquence",  // ExportChoiceSame
+    "Fichier plus petit",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
-    "4K master",  // ExportChoiceMaster4k
+    "Pour un autre montage",  // ExportChoiceProRes
+    "Reels et Shorts",  // ExportChoiceVertical
+    "Web, petit",  // ExportChoiceWebSmall
+    "Master 4K",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "Avec transparence",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
-    "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
+    "Fil Instagram",  // ExportChoiceInstagramFeed
+    "Son seul",  // ExportChoiceSoundOnly
+    "Grand écran 4K",  // SequenceFormatWidescreen4k
+    "Grand écran 720p",  // SequenceFormatWidescreen720p
+    "Carré",  // SequenceFormatSquare
     "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Portrait 4:5 (fil Instagram)",  // SequenceFormatPortrait
+    "Grand écran HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, {fps} images par seconde",  // SequenceSizeRate
+    "Il n’y a encore rien à exporter dans la timeline.",  // NothingToExport
     "Voyage sous l'aurore",  // DemoProjectName
     "Au-dessus du fjord",  // DemoShot1
     "Le rideau vert",  // DemoShot2
@@ -939,6 +1057,65 @@ constexpr Table kFrancais = {
     "Puis le ciel s'est mis à bouger.",  // DemoCaption2
     "Une lumière verte, pliée comme un rideau au-dessus de l'eau.",  // DemoCaption3
     "À l'aube, tout avait disparu. Nous y retournerons.",  // DemoCaption4
+    "Ce type de fichier ne peut pas être ouvert ici.",  // CannotOpenKind
+    "Enregistré sous {name}",  // SavedAs
+    "Le projet n’a pas pu être enregistré : {reason}",  // CouldNotSave
+    "Enregistrer les modifications de « {name} » ?",  // SaveChangesTo
+    "Ne pas enregistrer",  // DontSave
+    "Remplacer « {name} » ?",  // ReplaceFile
+    "Remplacer",  // Replace
+    "Importation…",  // SaveStateImporting
+    "Pas encore enregistré",  // SaveStateNotSavedYet
+    "Enregistré",  // SaveStateSaved
+    "Modifié",  // SaveStateEdited
+    "Modifié, en sécurité",  // SaveStateEditedKeptSafe
+    "Accueil",  // Home
+    "Retour à l’écran d’accueil. Vos projets ouverts restent ouverts.",  // HomeHelp
+    "Aide",  // Help
+    "La visite, les raccourcis et le guide d’utilisation.",  // HelpHelp
+    "Enregistrer une copie de la vidéo pour la partager, le web ou un autre montage.",  // ExportHelp
+    "Simple",  // ModeSimple
+    "Avancé",  // ModeAdvanced
+    "Simple montre les outils dont la plupart des gens ont besoin. Avancé montre tous les outils et panneaux.",  // ModeHelp
+    "Exportation {n} %",  // ExportingPercent
+    "Assembler des clips, ajouter des titres et des effets.",  // WorkspaceEditHelp
+    "Corriger et styliser les couleurs du clip sélectionné.",  // WorkspaceColourHelp
+    "Volume de chaque piste, musique sous la voix, sonie.",  // WorkspaceSoundHelp
+    "Écrire, importer et exporter des sous-titres.",  // WorkspaceCaptionsHelp
+    "Aucun projet n’est ouvert.",  // NoProjectOpen
+    "Sélection",  // ToolSelect
+    "Cliquez pour sélectionner, faites glisser pour déplacer, tirez un bord pour raccourcir.",  // ToolSelectHelp
+    "Couper",  // ToolRazor
+    "Cliquez sur un clip pour le couper en deux à cet endroit.",  // ToolRazorHelp
+    "Les clips s’aimantent aux coupes, marqueurs et à la tête de lecture.",  // SnapHelp
+    "Coupe les clips sélectionnés, ou chaque piste, à la tête de lecture.",  // SplitHelp
+    "Source",  // MonitorSource
+    "Timeline",  // MonitorTimeline
+    "Tout sélectionner après",  // ToolForward
+    "Cliquez sur une piste pour sélectionner chaque clip à partir de là ; avec Maj, sur toutes les pistes.",  // ToolForwardHelp
+    "Raccourcir et combler le vide",  // ToolRipple
+    "Faites glisser un bord de clip ; tout ce qui suit se déplace avec.",  // ToolRippleHelp
+    "Déplacer une coupe",  // ToolRoll
+    "Faites glisser la coupe entre deux clips : l’un s’allonge, l’autre raccourcit.",  // ToolRollHelp
+    "Vitesse par glissement",  // ToolStretch
+    "Faites glisser un bord pour que le clip joue plus vite ou plus lentement et tienne.",  // ToolStretchHelp
+    "Changer la partie jouée",  // ToolSlip
+    "Faites glisser dans un clip pour montrer une partie plus tôt ou plus tard, même place et durée.",  // ToolSlipHelp
+    "Glisser entre voisins",  // ToolSlide
+    "Faites glisser un clip ; ses voisins s’allongent ou raccourcissent pour lui faire place.",  // ToolSlideHelp
+    "Défiler",  // ToolHand
+    "Faites glisser pour faire défiler la timeline.",  // ToolHandHelp
+    "Texte",  // ToolText
+    "Cliquez dans la timeline pour y ajouter un titre.",  // ToolTextHelp
+    "Ajouté à la file d’exportation.",  // AddedToExportQueue
+    "Exportation terminée : {name}",  // ExportFinished
+    "L’exportation a échoué : {reason}",  // ExportFailed
+    "Exportation annulée.",  // ExportCancelled
+    "Du travail non enregistré a été trouvé",  // UnsavedWorkFound
+    "{app} s’est fermé avant l’enregistrement de {name}. Ouvrir ce qui a été conservé ?",  // ClosedBeforeSaved
+    "Ouvrir",  // OpenKept
+    "Jeter",  // ThrowAway
+    "Décider plus tard",  // DecideLater
 };
 
 constexpr Table kEspanol = {
@@ -1219,26 +1396,26 @@ constexpr Table kEspanol = {
     "Recortar un fondo",  // EffectCategoryCutOut
     "Marco",  // EffectCategoryFrame
     "Mostrar y ocultar",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Igual que la secuencia",  // ExportChoiceSame
+    "Archivo más pequeño",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
-    "4K master",  // ExportChoiceMaster4k
+    "Para seguir editando",  // ExportChoiceProRes
+    "Reels y Shorts",  // ExportChoiceVertical
+    "Web, pequeño",  // ExportChoiceWebSmall
+    "Máster 4K",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "Con transparencia",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
-    "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
+    "Feed de Instagram",  // ExportChoiceInstagramFeed
+    "Solo sonido",  // ExportChoiceSoundOnly
+    "Panorámico 4K",  // SequenceFormatWidescreen4k
+    "Panorámico 720p",  // SequenceFormatWidescreen720p
+    "Cuadrado",  // SequenceFormatSquare
     "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Retrato 4:5 (feed de Instagram)",  // SequenceFormatPortrait
+    "Panorámico HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, {fps} fotogramas por segundo",  // SequenceSizeRate
+    "Todavía no hay nada que exportar en la línea de tiempo.",  // NothingToExport
     "Viaje a la aurora",  // DemoProjectName
     "Sobre el fiordo",  // DemoShot1
     "La cortina verde",  // DemoShot2
@@ -1250,6 +1427,65 @@ constexpr Table kEspanol = {
     "Entonces el cielo empezó a moverse.",  // DemoCaption2
     "Luz verde, plegándose como una cortina sobre el agua.",  // DemoCaption3
     "Al amanecer se había ido. Volveremos.",  // DemoCaption4
+    "Este tipo de archivo no se puede abrir aquí.",  // CannotOpenKind
+    "Guardado como {name}",  // SavedAs
+    "No se pudo guardar el proyecto: {reason}",  // CouldNotSave
+    "¿Guardar los cambios en «{name}»?",  // SaveChangesTo
+    "No guardar",  // DontSave
+    "¿Reemplazar «{name}»?",  // ReplaceFile
+    "Reemplazar",  // Replace
+    "Importando…",  // SaveStateImporting
+    "Aún sin guardar",  // SaveStateNotSavedYet
+    "Guardado",  // SaveStateSaved
+    "Editado",  // SaveStateEdited
+    "Editado, a salvo",  // SaveStateEditedKeptSafe
+    "Inicio",  // Home
+    "Volver a la pantalla de inicio. Tus proyectos abiertos siguen abiertos.",  // HomeHelp
+    "Ayuda",  // Help
+    "El recorrido, los atajos y la guía del usuario.",  // HelpHelp
+    "Guarda una copia del vídeo para compartir, la web o seguir editando.",  // ExportHelp
+    "Sencillo",  // ModeSimple
+    "Avanzado",  // ModeAdvanced
+    "Sencillo muestra las herramientas que la mayoría necesita. Avanzado muestra todas las herramientas y paneles.",  // ModeHelp
+    "Exportando {n} %",  // ExportingPercent
+    "Montar clips, añadir títulos y efectos.",  // WorkspaceEditHelp
+    "Corrige y da estilo a los colores del clip seleccionado.",  // WorkspaceColourHelp
+    "Volumen de cada pista, música bajo la voz, sonoridad.",  // WorkspaceSoundHelp
+    "Escribir, importar y exportar subtítulos.",  // WorkspaceCaptionsHelp
+    "No hay ningún proyecto abierto.",  // NoProjectOpen
+    "Seleccionar",  // ToolSelect
+    "Haz clic para seleccionar clips, arrastra para moverlos, arrastra un borde para recortar.",  // ToolSelectHelp
+    "Dividir",  // ToolRazor
+    "Haz clic en un clip para cortarlo en dos ahí.",  // ToolRazorHelp
+    "Los clips se ajustan a cortes, marcadores y al cabezal al arrastrar.",  // SnapHelp
+    "Corta los clips seleccionados, o cada pista, donde está el cabezal.",  // SplitHelp
+    "Origen",  // MonitorSource
+    "Línea de tiempo",  // MonitorTimeline
+    "Seleccionar todo lo posterior",  // ToolForward
+    "Haz clic en una pista para seleccionar todos los clips desde ahí; con Mayús, en todas las pistas.",  // ToolForwardHelp
+    "Recortar y cerrar el hueco",  // ToolRipple
+    "Arrastra un borde de clip; todo lo posterior se mueve con él.",  // ToolRippleHelp
+    "Mover un corte",  // ToolRoll
+    "Arrastra el corte entre dos clips: uno se alarga y el otro se acorta.",  // ToolRollHelp
+    "Velocidad arrastrando",  // ToolStretch
+    "Arrastra un borde para que el clip vaya más rápido o más lento y encaje.",  // ToolStretchHelp
+    "Cambiar la parte que se reproduce",  // ToolSlip
+    "Arrastra dentro de un clip para mostrar una parte anterior o posterior, mismo lugar y duración.",  // ToolSlipHelp
+    "Deslizar entre vecinos",  // ToolSlide
+    "Arrastra un clip; los clips de al lado se alargan o acortan para hacer sitio.",  // ToolSlideHelp
+    "Desplazar",  // ToolHand
+    "Arrastra para desplazar la línea de tiempo.",  // ToolHandHelp
+    "Texto",  // ToolText
+    "Haz clic en la línea de tiempo para añadir un título ahí.",  // ToolTextHelp
+    "Añadido a la cola de exportación.",  // AddedToExportQueue
+    "Exportación terminada: {name}",  // ExportFinished
+    "La exportación falló: {reason}",  // ExportFailed
+    "Exportación cancelada.",  // ExportCancelled
+    "Se encontró trabajo sin guardar",  // UnsavedWorkFound
+    "{app} se cerró antes de guardar {name}. ¿Abrir lo que se conservó?",  // ClosedBeforeSaved
+    "Abrir",  // OpenKept
+    "Descartar",  // ThrowAway
+    "Decidir más tarde",  // DecideLater
 };
 
 constexpr Table kMagyar = {
@@ -1530,26 +1766,26 @@ constexpr Table kMagyar = {
     "Háttér kivágása",  // EffectCategoryCutOut
     "Keret",  // EffectCategoryFrame
     "Felfedés és elrejtés",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Mint a szekvencia",  // ExportChoiceSame
+    "Kisebb fájl",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
-    "4K master",  // ExportChoiceMaster4k
+    "További vágáshoz",  // ExportChoiceProRes
+    "Reels és Shorts",  // ExportChoiceVertical
+    "Web, kicsi",  // ExportChoiceWebSmall
+    "4K mester",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "Átlátszósággal",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
-    "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
-    "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Instagram-hírfolyam",  // ExportChoiceInstagramFeed
+    "Csak hang",  // ExportChoiceSoundOnly
+    "Szélesvásznú 4K",  // SequenceFormatWidescreen4k
+    "Szélesvásznú 720p",  // SequenceFormatWidescreen720p
+    "Négyzetes",  // SequenceFormatSquare
+    "Álló (Reels, Shorts, TikTok)",  // SequenceFormatVertical
+    "Álló 4:5 (Instagram-hírfolyam)",  // SequenceFormatPortrait
+    "Szélesvásznú HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, másodpercenként {fps} kép",  // SequenceSizeRate
+    "Az idővonalon még nincs mit exportálni.",  // NothingToExport
     "Sarkifény-túra",  // DemoProjectName
     "A fjord felett",  // DemoShot1
     "A zöld függöny",  // DemoShot2
@@ -1561,6 +1797,65 @@ constexpr Table kMagyar = {
     "Aztán megmozdult az ég.",  // DemoCaption2
     "Zöld fény, amely függönyként hullámzott a víz felett.",  // DemoCaption3
     "Hajnalra eltűnt. Visszamegyünk.",  // DemoCaption4
+    "Ilyen fájlt itt nem lehet megnyitni.",  // CannotOpenKind
+    "Mentve ezen a néven: {name}",  // SavedAs
+    "A projektet nem sikerült menteni: {reason}",  // CouldNotSave
+    "Menti a(z) „{name}” módosításait?",  // SaveChangesTo
+    "Nem mentem",  // DontSave
+    "Lecseréli ezt: „{name}”?",  // ReplaceFile
+    "Csere",  // Replace
+    "Importálás…",  // SaveStateImporting
+    "Még nincs mentve",  // SaveStateNotSavedYet
+    "Mentve",  // SaveStateSaved
+    "Módosítva",  // SaveStateEdited
+    "Módosítva, biztonságban",  // SaveStateEditedKeptSafe
+    "Kezdőlap",  // Home
+    "Vissza a kezdőképernyőre. A megnyitott projektek nyitva maradnak.",  // HomeHelp
+    "Súgó",  // Help
+    "A bemutató, a billentyűparancsok és a kézikönyv.",  // HelpHelp
+    "Mentsen másolatot a videóról megosztáshoz, a webre vagy további vágáshoz.",  // ExportHelp
+    "Egyszerű",  // ModeSimple
+    "Haladó",  // ModeAdvanced
+    "Az Egyszerű a legtöbbeknek szükséges eszközöket mutatja. A Haladó minden eszközt és panelt.",  // ModeHelp
+    "Exportálás: {n}%",  // ExportingPercent
+    "Klipek összevágása, feliratok és effektek hozzáadása.",  // WorkspaceEditHelp
+    "A kijelölt klip színeinek javítása és stílusa.",  // WorkspaceColourHelp
+    "Sávonkénti hangerő, zene a beszéd alatt, hangosság.",  // WorkspaceSoundHelp
+    "Feliratok írása, importálása és exportálása.",  // WorkspaceCaptionsHelp
+    "Nincs megnyitott projekt.",  // NoProjectOpen
+    "Kijelölés",  // ToolSelect
+    "Kattintással kijelöl, húzással mozgat, a szél húzásával vág.",  // ToolSelectHelp
+    "Vágás",  // ToolRazor
+    "Kattintson egy klipre, hogy ott kettévágja.",  // ToolRazorHelp
+    "Húzáskor a klipek a vágásokhoz, jelölőkhöz és a lejátszófejhez illeszkednek.",  // SnapHelp
+    "A kijelölt klipeket vagy minden sávot a lejátszófejnél vágja.",  // SplitHelp
+    "Forrás",  // MonitorSource
+    "Idővonal",  // MonitorTimeline
+    "Minden kijelölése utána",  // ToolForward
+    "Kattintson egy sávra, hogy onnantól minden klipet kijelöljön; Shifttel minden sávon.",  // ToolForwardHelp
+    "Vágás és a rés bezárása",  // ToolRipple
+    "Húzza a klip szélét; minden utána lévő vele mozog.",  // ToolRippleHelp
+    "Vágás mozgatása",  // ToolRoll
+    "Húzza a két klip közötti vágást: az egyik hosszabb, a másik rövidebb lesz.",  // ToolRollHelp
+    "Sebesség húzással",  // ToolStretch
+    "Húzza a klip szélét, hogy gyorsabban vagy lassabban játssza le, és beférjen.",  // ToolStretchHelp
+    "A lejátszott rész módosítása",  // ToolSlip
+    "Húzzon a klipen belül, hogy korábbi vagy későbbi részét mutassa, ugyanott és ugyanolyan hosszan.",  // ToolSlipHelp
+    "Csúsztatás a szomszédok között",  // ToolSlide
+    "Húzza a klipet; a mellette lévők hosszabbak vagy rövidebbek lesznek, hogy helyet adjanak.",  // ToolSlideHelp
+    "Görgetés",  // ToolHand
+    "Húzással görgetheti az idővonalat.",  // ToolHandHelp
+    "Szöveg",  // ToolText
+    "Kattintson az idővonalra, hogy ott feliratot adjon hozzá.",  // ToolTextHelp
+    "Hozzáadva az exportálási sorhoz.",  // AddedToExportQueue
+    "Az exportálás kész: {name}",  // ExportFinished
+    "Az exportálás nem sikerült: {reason}",  // ExportFailed
+    "Exportálás megszakítva.",  // ExportCancelled
+    "Mentetlen munkát találtunk",  // UnsavedWorkFound
+    "A(z) {app} bezárult, mielőtt a(z) {name} mentésre került. Megnyitja, ami megmaradt?",  // ClosedBeforeSaved
+    "Megnyitás",  // OpenKept
+    "Eldobás",  // ThrowAway
+    "Később döntök",  // DecideLater
 };
 
 constexpr Table kSlovencina = {
@@ -1841,26 +2136,26 @@ constexpr Table kSlovencina = {
     "Vystrihnúť pozadie",  // EffectCategoryCutOut
     "Rámec",  // EffectCategoryFrame
     "Odkrytie a skrytie",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Ako sekvencia",  // ExportChoiceSame
+    "Menší súbor",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
+    "Na ďalšie úpravy",  // ExportChoiceProRes
+    "Reels a Shorts",  // ExportChoiceVertical
+    "Web, malé",  // ExportChoiceWebSmall
     "4K master",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "S priehľadnosťou",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
     "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
-    "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Len zvuk",  // ExportChoiceSoundOnly
+    "Širokouhlé 4K",  // SequenceFormatWidescreen4k
+    "Širokouhlé 720p",  // SequenceFormatWidescreen720p
+    "Štvorec",  // SequenceFormatSquare
+    "Na výšku (Reels, Shorts, TikTok)",  // SequenceFormatVertical
+    "Na výšku 4:5 (Instagram feed)",  // SequenceFormatPortrait
+    "Širokouhlé HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, {fps} snímok za sekundu",  // SequenceSizeRate
+    "Na časovej osi zatiaľ nie je čo exportovať.",  // NothingToExport
     "Výlet za polárnou žiarou",  // DemoProjectName
     "Nad fjordom",  // DemoShot1
     "Zelená opona",  // DemoShot2
@@ -1872,6 +2167,65 @@ constexpr Table kSlovencina = {
     "Potom sa obloha začala hýbať.",  // DemoCaption2
     "Zelené svetlo sa vlnilo ako opona nad vodou.",  // DemoCaption3
     "Na úsvite bolo preč. Vrátime sa.",  // DemoCaption4
+    "Tento druh súboru sa tu nedá otvoriť.",  // CannotOpenKind
+    "Uložené ako {name}",  // SavedAs
+    "Projekt sa nepodarilo uložiť: {reason}",  // CouldNotSave
+    "Uložiť zmeny v „{name}“?",  // SaveChangesTo
+    "Neukladať",  // DontSave
+    "Nahradiť „{name}“?",  // ReplaceFile
+    "Nahradiť",  // Replace
+    "Importuje sa…",  // SaveStateImporting
+    "Ešte neuložené",  // SaveStateNotSavedYet
+    "Uložené",  // SaveStateSaved
+    "Upravené",  // SaveStateEdited
+    "Upravené, zabezpečené",  // SaveStateEditedKeptSafe
+    "Domov",  // Home
+    "Späť na úvodnú obrazovku. Otvorené projekty zostanú otvorené.",  // HomeHelp
+    "Pomocník",  // Help
+    "Prehliadka, skratky a používateľská príručka.",  // HelpHelp
+    "Uložte kópiu videa na zdieľanie, web alebo ďalšie úpravy.",  // ExportHelp
+    "Jednoduchý",  // ModeSimple
+    "Pokročilý",  // ModeAdvanced
+    "Jednoduchý ukazuje nástroje, ktoré potrebuje väčšina ľudí. Pokročilý ukazuje všetky nástroje a panely.",  // ModeHelp
+    "Exportuje sa {n} %",  // ExportingPercent
+    "Strihajte klipy, pridávajte titulky a efekty.",  // WorkspaceEditHelp
+    "Opravte a upravte farby vybraného klipu.",  // WorkspaceColourHelp
+    "Hlasitosť každej stopy, hudba pod rečou, hlasitosť.",  // WorkspaceSoundHelp
+    "Píšte, importujte a exportujte titulky.",  // WorkspaceCaptionsHelp
+    "Nie je otvorený žiadny projekt.",  // NoProjectOpen
+    "Výber",  // ToolSelect
+    "Kliknutím vyberiete klipy, ťahaním ich presuniete, ťahaním okraja skrátite.",  // ToolSelectHelp
+    "Rozdeliť",  // ToolRazor
+    "Kliknite na klip a rozdelíte ho tam na dva.",  // ToolRazorHelp
+    "Pri ťahaní sa klipy prichytávajú k strihom, značkám a prehrávacej hlave.",  // SnapHelp
+    "Rozdelí vybrané klipy alebo každú stopu na mieste prehrávacej hlavy.",  // SplitHelp
+    "Zdroj",  // MonitorSource
+    "Časová os",  // MonitorTimeline
+    "Vybrať všetko za",  // ToolForward
+    "Kliknite na stopu a vyberiete každý klip odtiaľ ďalej; so Shiftom na každej stope.",  // ToolForwardHelp
+    "Skrátiť a zavrieť medzeru",  // ToolRipple
+    "Potiahnite okraj klipu; všetko za ním sa posunie.",  // ToolRippleHelp
+    "Posunúť strih",  // ToolRoll
+    "Potiahnite strih medzi dvoma klipmi: jeden sa predĺži, druhý skráti.",  // ToolRollHelp
+    "Rýchlosť ťahaním",  // ToolStretch
+    "Potiahnite okraj klipu, aby hral rýchlejšie alebo pomalšie a zmestil sa.",  // ToolStretchHelp
+    "Zmeniť, ktorá časť hrá",  // ToolSlip
+    "Ťahajte vnútri klipu a ukážete skoršiu alebo neskoršiu časť, na tom istom mieste a s rovnakou dĺžkou.",  // ToolSlipHelp
+    "Posúvať medzi susedmi",  // ToolSlide
+    "Posúvajte klip; klipy vedľa neho sa predĺžia alebo skrátia, aby urobili miesto.",  // ToolSlideHelp
+    "Posúvať",  // ToolHand
+    "Ťahaním posúvate časovú os.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Kliknite na časovú os a pridáte tam titulok.",  // ToolTextHelp
+    "Pridané do frontu exportu.",  // AddedToExportQueue
+    "Export dokončený: {name}",  // ExportFinished
+    "Export zlyhal: {reason}",  // ExportFailed
+    "Export zrušený.",  // ExportCancelled
+    "Našla sa neuložená práca",  // UnsavedWorkFound
+    "{app} sa zavrel skôr, ako sa {name} uložil. Otvoriť, čo sa zachovalo?",  // ClosedBeforeSaved
+    "Otvoriť",  // OpenKept
+    "Zahodiť",  // ThrowAway
+    "Rozhodnúť neskôr",  // DecideLater
 };
 
 constexpr Table kRomana = {
@@ -2152,26 +2506,26 @@ constexpr Table kRomana = {
     "Decupează un fundal",  // EffectCategoryCutOut
     "Cadru",  // EffectCategoryFrame
     "Dezvăluire și ascundere",  // EffectCategoryRevealHide
-    "Same as the sequence",  // ExportChoiceSame
-    "Smaller file",  // ExportChoiceSmall
+    "Ca secvența",  // ExportChoiceSame
+    "Fișier mai mic",  // ExportChoiceSmall
     "TikTok",  // ExportChoiceTikTok
-    "For further editing",  // ExportChoiceProRes
-    "Reels and Shorts",  // ExportChoiceVertical
-    "Web, small",  // ExportChoiceWebSmall
-    "4K master",  // ExportChoiceMaster4k
+    "Pentru editare ulterioară",  // ExportChoiceProRes
+    "Reels și Shorts",  // ExportChoiceVertical
+    "Web, mic",  // ExportChoiceWebSmall
+    "Master 4K",  // ExportChoiceMaster4k
     "YouTube 4K",  // ExportChoiceYouTube4k
-    "With transparency",  // ExportChoiceTransparent
+    "Cu transparență",  // ExportChoiceTransparent
     "YouTube",  // ExportChoiceYouTube
-    "Instagram feed",  // ExportChoiceInstagramFeed
-    "Sound only",  // ExportChoiceSoundOnly
-    "Widescreen 4K",  // SequenceFormatWidescreen4k
-    "Widescreen 720p",  // SequenceFormatWidescreen720p
-    "Square",  // SequenceFormatSquare
+    "Feed Instagram",  // ExportChoiceInstagramFeed
+    "Doar sunet",  // ExportChoiceSoundOnly
+    "Ecran lat 4K",  // SequenceFormatWidescreen4k
+    "Ecran lat 720p",  // SequenceFormatWidescreen720p
+    "Pătrat",  // SequenceFormatSquare
     "Vertical (Reels, Shorts, TikTok)",  // SequenceFormatVertical
-    "Portrait 4:5 (Instagram feed)",  // SequenceFormatPortrait
-    "Widescreen HD",  // SequenceFormatWidescreenHd
-    "{w} × {h}, {fps} frames a second",  // SequenceSizeRate
-    "There is nothing in the timeline to export yet.",  // NothingToExport
+    "Portret 4:5 (feed Instagram)",  // SequenceFormatPortrait
+    "Ecran lat HD",  // SequenceFormatWidescreenHd
+    "{w} × {h}, {fps} cadre pe secundă",  // SequenceSizeRate
+    "Nu există încă nimic de exportat în cronologie.",  // NothingToExport
     "Călătorie spre aurora",  // DemoProjectName
     "Deasupra fiordului",  // DemoShot1
     "Cortina verde",  // DemoShot2
@@ -2183,6 +2537,65 @@ constexpr Table kRomana = {
     "Apoi cerul a început să se miște.",  // DemoCaption2
     "Lumină verde, pliindu-se ca o cortină deasupra apei.",  // DemoCaption3
     "În zori dispăruse. Ne vom întoarce.",  // DemoCaption4
+    "Acest tip de fișier nu poate fi deschis aici.",  // CannotOpenKind
+    "Salvat ca {name}",  // SavedAs
+    "Proiectul nu a putut fi salvat: {reason}",  // CouldNotSave
+    "Salvați modificările din „{name}”?",  // SaveChangesTo
+    "Nu salva",  // DontSave
+    "Înlocuiți „{name}”?",  // ReplaceFile
+    "Înlocuiește",  // Replace
+    "Se importă…",  // SaveStateImporting
+    "Încă nesalvat",  // SaveStateNotSavedYet
+    "Salvat",  // SaveStateSaved
+    "Modificat",  // SaveStateEdited
+    "Modificat, păstrat în siguranță",  // SaveStateEditedKeptSafe
+    "Acasă",  // Home
+    "Înapoi la ecranul de start. Proiectele deschise rămân deschise.",  // HomeHelp
+    "Ajutor",  // Help
+    "Turul, comenzile rapide și ghidul de utilizare.",  // HelpHelp
+    "Salvați o copie a videoclipului pentru distribuire, web sau editare ulterioară.",  // ExportHelp
+    "Simplu",  // ModeSimple
+    "Avansat",  // ModeAdvanced
+    "Simplu arată instrumentele de care au nevoie cei mai mulți. Avansat arată toate instrumentele și panourile.",  // ModeHelp
+    "Se exportă {n}%",  // ExportingPercent
+    "Montați clipuri, adăugați titluri și efecte.",  // WorkspaceEditHelp
+    "Corectați și stilizați culorile clipului selectat.",  // WorkspaceColourHelp
+    "Volumul fiecărei piste, muzică sub voce, intensitate.",  // WorkspaceSoundHelp
+    "Scrieți, importați și exportați subtitrări.",  // WorkspaceCaptionsHelp
+    "Niciun proiect nu este deschis.",  // NoProjectOpen
+    "Selectare",  // ToolSelect
+    "Clic pentru a selecta clipuri, trageți pentru a le muta, trageți o margine pentru a tăia.",  // ToolSelectHelp
+    "Împarte",  // ToolRazor
+    "Faceți clic pe un clip pentru a-l tăia în două acolo.",  // ToolRazorHelp
+    "Clipurile se aliniază la tăieturi, markere și cursor când trageți.",  // SnapHelp
+    "Taie clipurile selectate, sau fiecare pistă, la cursor.",  // SplitHelp
+    "Sursă",  // MonitorSource
+    "Cronologie",  // MonitorTimeline
+    "Selectează tot ce urmează",  // ToolForward
+    "Faceți clic pe o pistă pentru a selecta fiecare clip de acolo încolo; cu Shift, pe fiecare pistă.",  // ToolForwardHelp
+    "Taie și închide golul",  // ToolRipple
+    "Trageți o margine de clip; tot ce urmează se mută odată cu ea.",  // ToolRippleHelp
+    "Mută o tăietură",  // ToolRoll
+    "Trageți tăietura dintre două clipuri: unul se lungește, celălalt se scurtează.",  // ToolRollHelp
+    "Viteză prin tragere",  // ToolStretch
+    "Trageți o margine ca clipul să ruleze mai repede sau mai încet și să încapă.",  // ToolStretchHelp
+    "Schimbă partea redată",  // ToolSlip
+    "Trageți în interiorul unui clip pentru a arăta o parte mai devreme sau mai târziu, același loc și lungime.",  // ToolSlipHelp
+    "Glisează între vecini",  // ToolSlide
+    "Trageți un clip; clipurile de lângă el se lungesc sau se scurtează ca să-i facă loc.",  // ToolSlideHelp
+    "Derulare",  // ToolHand
+    "Trageți pentru a derula cronologia.",  // ToolHandHelp
+    "Text",  // ToolText
+    "Faceți clic în cronologie pentru a adăuga acolo un titlu.",  // ToolTextHelp
+    "Adăugat în coada de export.",  // AddedToExportQueue
+    "Export încheiat: {name}",  // ExportFinished
+    "Exportul a eșuat: {reason}",  // ExportFailed
+    "Export anulat.",  // ExportCancelled
+    "A fost găsită muncă nesalvată",  // UnsavedWorkFound
+    "{app} s-a închis înainte ca {name} să fie salvat. Deschideți ce s-a păstrat?",  // ClosedBeforeSaved
+    "Deschide",  // OpenKept
+    "Aruncă",  // ThrowAway
+    "Decid mai târziu",  // DecideLater
 };
 // clang-format on
 

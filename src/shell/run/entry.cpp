@@ -1,4 +1,9 @@
+// The editor's headers come before Qt's: Qt's keywords are macros that the sound engine's names
+// would meet.
+#include "tavel_app/editor/window/editor_window.h"
+
 #include "shell/run/entry.h"
+#include "shell/run/editor_host.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +38,7 @@
 #include "shell/prefs/settings_writer.h"
 #include "shell/recovery/recovery.h"
 #include "shell/run/main_window.h"
+#include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
@@ -90,6 +96,7 @@ struct Run {
     std::unique_ptr<SystemLook> look = desktop_look();
     std::unique_ptr<prefs::PreferencesHolder> preferences;
     MainWindow* window = nullptr;
+    EditorHost* editor = nullptr;
     bool quitting = false;
     int status = 0;
 };
@@ -125,17 +132,24 @@ void save_settings_file(const char* name, std::string text) {
         prefs::settings_writer().submit(*data / name, std::move(text));
 }
 
-// The shell's quit without an editor: the placement is kept, nothing of this run is left to
-// recover, and the loop ends once the settings are on disk.
-void quit_run() {
+// The end of the run once what is unsaved is settled or kept: the placement is written and the
+// loop ends once the settings are on disk.
+void end_run() {
     if (!g_run || g_run->quitting)
         return;
     g_run->quitting = true;
     if (g_run->window)
         save_settings_file("window.json", prefs::write_window_state(g_run->window->placement()));
     prefs::settings_writer().wait_idle();
-    recovery::delete_this_session();
     QApplication::exit(g_run->status);
+}
+
+// Every quit (the menu, the window's close, the quit signals) goes through the installed hooks:
+// the editor settles its unsaved tabs first; without one nothing of this run is left to recover.
+void quit_run() {
+    if (!g_run || g_run->quitting)
+        return;
+    shell_hooks().quit();
 }
 
 // The shell's menu model in the kit's form, for the menu strip.
@@ -200,6 +214,21 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     }
     g_run->window = new MainWindow(loaded.window, [] { quit_run(); });
     g_run->window->setAttribute(Qt::WA_DeleteOnClose, false);
+    EditorHostServices services;
+    services.recent = loaded.recent.paths;
+    services.preferences = [] { return g_run->preferences->current(); };
+    services.replace_preferences = [](prefs::Preferences next) { g_run->preferences->replace(next, effects()); };
+    services.store_recent_json = [](std::string text) { save_settings_file("recent.json", std::move(text)); };
+    services.end_run = [] { end_run(); };
+    auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
+    g_run->editor = host.get();
+    g_run->window->set_host(std::move(host));
+    install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; }));
+    // However the loop ends, unsaved work is kept for recovery once.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        if (g_run && g_run->editor)
+            g_run->editor->editor().ops().keep_unsaved_for_recovery();
+    });
     QWidget* root = g_run->window->centralWidget();
     ui::kit::listen(root, actions::kSetAppearance, [](const ui::kit::Action& action) {
         prefs::Preferences next = g_run->preferences->current();
@@ -297,6 +326,11 @@ int shell_main(int argc, char** argv) {
         return ai::run_test_editor_end(args[1]);
 #endif
     CommandLine line = choose_mode(args);
+    // The quit without an editor: nothing of this run is left to recover.
+    set_platform_quit([] {
+        recovery::delete_this_session();
+        end_run();
+    });
     // The assistant's server: no logging, crash note, instance lock or window; its status is
     // the process's.
     if (line.mode == Mode::Mcp)
@@ -337,6 +371,8 @@ int shell_main(int argc, char** argv) {
     QTimer::singleShot(0, &application, [] { run_shell(); });
     const int status = application.exec();
     run.inbox->close();
+    install_shell_hooks(nullptr);
+    run.editor = nullptr;
     delete run.window;
     g_run = nullptr;
     return status;

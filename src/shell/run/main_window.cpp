@@ -10,6 +10,7 @@
 
 #include "logging/log.h"
 #include "shell/app/app_info.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/kit/action.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/theme.h"
@@ -138,12 +139,26 @@ prefs::WindowState MainWindow::placement() const {
 }
 
 void MainWindow::add_opened_line(const std::string& line) {
+    if (lines_ == nullptr)
+        return;
     lines_->setText(lines_->text().isEmpty() ? QString::fromStdString(line)
                                              : lines_->text() + "\n" + QString::fromStdString(line));
 }
 
+void MainWindow::set_host(std::unique_ptr<MainWindowHost> host) {
+    QWidget* content = host->content();
+    host_ = std::move(host);
+    if (content == nullptr)
+        return;
+    lines_ = nullptr;
+    setCentralWidget(content);
+    menuBar()->hide();
+    ui::chrome::make_frameless(this);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
+    // Closing the main window quits, which settles unsaved work first and ends the run itself.
+    event->ignore();
     if (on_close_)
         on_close_();
 }

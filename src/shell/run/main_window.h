@@ -22,6 +22,10 @@ public:
     virtual ~MainWindowHost() = default;
     virtual void open_paths(const std::vector<std::string>& paths) = 0;
     virtual void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) = 0;
+    // Whether the window may close now; otherwise the host closes it once it has settled.
+    virtual bool may_close() { return true; }
+    // The content area it shows; none keeps the bare one.
+    virtual QWidget* content() { return nullptr; }
 };
 
 // The main window until the editor lands: the menu bar, and a content area "tavel" (key
@@ -31,6 +35,9 @@ public:
     MainWindow(std::optional<prefs::WindowState> placement, std::function<void()> on_close);
 
     MainWindowHost& host() { return *host_; }
+    // The editor's content in place of the bare one: its own title bar carries the menus, so the
+    // window loses the system frame and its menu bar.
+    void set_host(std::unique_ptr<MainWindowHost> host);
     void set_menus(const std::vector<menus::Menu>& bar);
     prefs::WindowState placement() const;
     void add_opened_line(const std::string& line);

@@ -8,6 +8,7 @@
 #include "json/write.h"
 #include "logging/log.h"
 #include "document/document_json.h"
+#include "document/package/save.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/editor/commands/edited.h"
 
@@ -20,7 +21,7 @@ using ::audio::engine::AudioEngine;
 constexpr const char* kLog = "tavel_app::editor::monitor";
 constexpr const char* kEditorLog = "tavel_app::editor";
 constexpr float kDecay = 0.85f;
-constexpr uint64_t kMediaCacheBudget = 512ull << 20;
+constexpr uint64_t kMediaCacheBudget = 805'306'368;
 
 const document::MediaItem* media_item(const document::Document& d, uint64_t id) {
     for (const auto& m : *d.timeline.media)
@@ -355,9 +356,13 @@ void Monitor::request_picture() {
 void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture) {
     picture_in_flight = false;
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();
-    std::lock_guard lock(frame_slot->mutex);
-    frame_slot->picture = std::move(picture);
-    frame_slot->request = picture_requests;
+    {
+        std::lock_guard lock(frame_slot->mutex);
+        // A picture that could not be drawn leaves the one shown before.
+        if (picture) frame_slot->picture = std::move(picture);
+        frame_slot->request = picture_requests;
+    }
+    notify();
 }
 
 void Monitor::housekeeping(Instant at) {
@@ -392,19 +397,20 @@ void Monitor::autosave_tab(tab::DocumentTab& tab, Instant at) {
     } else {
         auto written = services_.autosave->write_journal_chunks(tab.session_id);
         if (!written) {
-            logging::log(logging::Level::Warn, kEditorLog, "the recovery journal could not be written: {}", written.error());
+            logging::log(logging::Level::Warn, kEditorLog, "the autosave journal could not be written: {}", written.error());
             return;
         }
         chunks = std::move(*written);
     }
-    auto json = document::write_document_json(tab.current_project());
-    if (!json) {
-        logging::log(logging::Level::Warn, kEditorLog, "the recovery journal could not be written: {}", json.error().message);
+    auto content = document::package::write_document_json(tab.current_project(), tab.package);
+    if (!content) {
+        logging::log(logging::Level::Warn, kEditorLog, "the autosave journal could not be written: {}",
+                     document::to_string(content.error()));
         return;
     }
     AutosaveJob job{tab.session_id,
                     tab.revision,
-                    json::to_text(*json),
+                    std::move(*content),
                     tab.name,
                     tab.path,
                     services_.wall_seconds ? services_.wall_seconds() : 0,
@@ -423,12 +429,16 @@ void Monitor::autosave_tab(tab::DocumentTab& tab, Instant at) {
         if (done == nullptr) return;
         done->autosave.in_flight = false;
         if (result) {
-            done->autosave.autosaved_revision = revision;
+            if (done->is_saved())
+                services_.autosave->discard(session);
+            else
+                done->autosave.autosaved_revision = revision;
+            notify();
             return;
         }
         // Unprotected work must be tried again on a later tick rather than wait for another edit.
         if (!done->first_edit) done->first_edit = first_edit;
-        logging::log(logging::Level::Warn, kEditorLog, "the recovery journal could not be written: {}", result.error());
+        logging::log(logging::Level::Warn, kEditorLog, "the autosave journal could not be written: {}", result.error());
     });
 }
 

@@ -88,6 +88,8 @@ class FakeAutosave final : public AutosaveWriter {
         jobs.push_back(std::move(job));
         done = std::move(d);
     }
+    void discard(uint32_t session_id) override { discarded.push_back(session_id); }
+    std::vector<uint32_t> discarded;
     bool chunks_ok = true;
     int chunk_writes = 0;
     std::vector<AutosaveJob> jobs;
@@ -527,7 +529,7 @@ TEST_F(PlaybackTick, AutosaveRules) {
     EXPECT_EQ(autosave.jobs[0].name, "Demo");
     EXPECT_EQ(autosave.jobs[0].saved_at, 1700000000);
     EXPECT_EQ(autosave.jobs[0].revision, tab().revision);
-    EXPECT_NE(autosave.jobs[0].document_json.find("\"timeline\""), std::string::npos);
+    EXPECT_TRUE(autosave.jobs[0].content.document.is_object());
     EXPECT_FALSE(tab().first_edit);
     EXPECT_TRUE(tab().autosave.in_flight);
     now += 40s;
@@ -538,7 +540,7 @@ TEST_F(PlaybackTick, AutosaveRules) {
     autosave.done(std::unexpected(std::string("disk full")));
     EXPECT_FALSE(tab().autosave.in_flight);
     EXPECT_TRUE(tab().first_edit);
-    EXPECT_EQ(warnings_with("the recovery journal could not be written: disk full"), 1u);
+    EXPECT_EQ(warnings_with("the autosave journal could not be written: disk full"), 1u);
     now += 40s;
     m.audio_task(true);
     ASSERT_EQ(autosave.jobs.size(), 2u);

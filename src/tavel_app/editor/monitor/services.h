@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/package/package_content.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/media/cache/media_cache.h"
 
@@ -65,7 +66,8 @@ struct FrameSlot {
 struct AutosaveJob {
     uint32_t session_id = 0;
     uint64_t revision = 0;
-    std::string document_json;
+    // The document and what its package carries, ready for the journal.
+    document::package::PackageContent content;
     std::string name;
     std::optional<std::filesystem::path> original;
     int64_t saved_at = 0;
@@ -79,6 +81,8 @@ class AutosaveWriter {
     virtual ~AutosaveWriter() = default;
     virtual std::expected<tab::JournalChunkSet, std::string> write_journal_chunks(uint32_t session_id) = 0;
     virtual void autosave(AutosaveJob job, std::function<void(std::expected<void, std::string>)> done) = 0;
+    // The tab was saved while its journal was written: its recovery files go.
+    virtual void discard(uint32_t session_id) = 0;
 };
 
 }  // namespace tavel_app::editor::monitor

@@ -33,11 +33,13 @@ struct SourceMonitor {
     document::time::Rational position;
 };
 
-// The part of the timeline in view: its start in seconds, pixels per second and width in pixels.
+// The part of the timeline in view: its start in seconds, pixels per second, width in pixels and
+// how far the tracks are scrolled down.
 struct TimelineView {
     double start = 0.0;
-    double zoom = 100.0;
-    float width = 0.0f;
+    double zoom = 40.0;
+    float width = 900.0f;
+    float vertical_scroll = 0.0f;
 };
 
 // The chunk files already written to a tab's recovery journal for its next state.
@@ -51,7 +53,7 @@ struct AutosaveState {
     bool in_flight = false;
     std::optional<JournalChunkSet> prepared_chunks;
     // An autosave waits until the user has paused this long, and comes at most once per interval.
-    std::chrono::milliseconds quiet_time{2000};
+    std::chrono::milliseconds quiet_time{1000};
     std::chrono::milliseconds interval{30000};
 };
 
@@ -91,6 +93,8 @@ struct DocumentTab {
     // prompts and tasks that answer later. Given by Editor::add_tab.
     uint32_t session_id = 0;
     uint8_t guide_template = kNoGuideTemplate;
+    // Imported files whose import has not reported yet.
+    uint64_t imports_pending = 0;
     // The source monitor's item (none until one is opened) and whether the monitor shows it.
     std::optional<SourceMonitor> source;
     bool source_mode = false;

@@ -29,6 +29,7 @@ class Editor {
     const std::vector<DocumentTab>& tabs() const { return tabs_; }
     std::optional<size_t> active_index() const { return active_; }
     DocumentTab* active_tab();
+    DocumentTab* tab_at(size_t index) { return index < tabs_.size() ? &tabs_[index] : nullptr; }
     const DocumentTab* active_tab() const;
     // The tab that an operation which waited (a prompt, a task) belongs to; none once it is closed.
     DocumentTab* tab_with_session(uint32_t session_id);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/prefs/preferences.h"
+#include "shell/run/main_window.h"
+#include "shell/run/shell_hooks.h"
+
+namespace tavel_app::editor::window {
+class EditorWindow;
+}
+
+namespace shell::run {
+
+struct EditorHostServices {
+    std::vector<std::string> recent;
+    std::function<prefs::Preferences()> preferences;
+    std::function<void(prefs::Preferences)> replace_preferences;
+    std::function<void(std::string)> store_recent_json;
+    // Ends the run loop: the placement and the settings are written, nothing else.
+    std::function<void()> end_run;
+};
+
+// The main window's content once the editor has it: paths are opened into tabs, the window's
+// close and the program's quit settle unsaved work first.
+class EditorHost final : public MainWindowHost {
+public:
+    EditorHost(MainWindow& window, EditorHostServices services);
+    ~EditorHost() override;
+    void open_paths(const std::vector<std::string>& paths) override;
+    void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) override;
+    bool may_close() override;
+    QWidget* content() override;
+
+    tavel_app::editor::window::EditorWindow& editor() { return *editor_; }
+
+private:
+    std::unique_ptr<class SessionRecovery> recovery_;
+    tavel_app::editor::window::EditorWindow* editor_ = nullptr;
+};
+
+// The editor's answers to the shell, found through the main window's host while it lives.
+std::unique_ptr<ShellHooks> editor_shell_hooks(std::function<EditorHost*()> host);
+
+}  // namespace shell::run

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell::run {
+
+// How the start screen and the learn panel reach the documents of the main window.
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+    // Kept until the current round of UI updates ends, then opened one by one, in order.
+    virtual void open_paths(std::vector<std::string> paths) = 0;
+};
+
+// What the shell asks of the editor without depending on it. The default object quits at once,
+// runs a continuation at once and knows no documents.
+class ShellHooks {
+public:
+    virtual ~ShellHooks() = default;
+    virtual void quit();
+    // Runs the continuation once every unsaved document is settled; drops it when the user cancels.
+    virtual void settle_documents(std::function<void()> continuation);
+    virtual bool is_installed() const { return false; }
+    virtual bool has_recent_documents() const { return false; }
+    virtual void forget_recent_documents() {}
+    virtual DocumentHost* document_host() { return nullptr; }
+};
+
+// The one installed object; the default one until the editor installs its own.
+ShellHooks& shell_hooks();
+void install_shell_hooks(std::unique_ptr<ShellHooks> hooks);
+
+// The platform's quit without settling anything: keeps nothing and ends the run loop.
+void set_platform_quit(std::function<void()> quit);
+void platform_quit();
+
+}  // namespace shell::run

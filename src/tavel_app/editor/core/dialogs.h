@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The prompts and file dialogs the editor opens, answered later: the window gives them their Qt
+// form, tests a scripted one. An answer never comes before the call returns.
+namespace tavel_app::editor::core {
+
+enum class SaveAnswer : uint8_t { Save, DontSave, Cancel };
+enum class KeptWorkAnswer : uint8_t { Open, ThrowAway, DecideLater };
+
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+    // Existing files, several at once; an empty list when cancelled.
+    virtual void ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // A new path in the folder with the suggested file name; none when cancelled.
+    virtual void ask_save_path(std::filesystem::path folder, std::string suggested,
+                               std::function<void(std::optional<std::filesystem::path>)> done) = 0;
+    // "Save", "Don’t Save" or "Cancel"; a prompt closed or failing is Cancel.
+    virtual void ask_save_changes(std::string message, std::function<void(SaveAnswer)> done) = 0;
+    // Whether an existing file the user did not pick may be replaced.
+    virtual void ask_replace(std::string message, std::function<void(bool)> done) = 0;
+    // "Open", "Throw away" or "Decide later" about work kept by runs that ended unsaved; a prompt
+    // closed is Decide later.
+    virtual void ask_kept_work(std::string title, std::string detail, std::function<void(KeptWorkAnswer)> done) = 0;
+    // A message without action: passing, or staying until dismissed.
+    virtual void toast(std::string message, bool sticky = false) = 0;
+};
+
+}  // namespace tavel_app::editor::core

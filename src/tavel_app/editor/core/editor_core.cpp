@@ -1,0 +1,758 @@
+#include "tavel_app/editor/core/editor_core.h"
+
+#include "tavel_app/editor/core/export_queue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+#include <unordered_map>
+
+#include "document/package/journal.h"
+#include "document/package/open.h"
+#include "document/package/paths.h"
+#include "document/package/save.h"
+#include "document/time/frame_rate.h"
+#include "l10n/catalogue.h"
+#include "l10n/placeholders.h"
+#include "logging/log.h"
+#include "tavel_app/editor/commands/edit_error.h"
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/split.h"
+#include "tavel_app/editor/tab/recording.h"
+#include "tavel_app/export/presets/presets.h"
+#include "tavel_app/interchange/timeline_files.h"
+#include "tavel_app/media/import/file_types.h"
+#include "tavel_app/media/import/fingerprint.h"
+#include "tavel_app/media/import/import.h"
+
+namespace tavel_app::editor::core {
+namespace {
+
+namespace fs = std::filesystem;
+using l10n::EditorText;
+
+constexpr const char* kLog = "tavel_app::editor";
+constexpr uint64_t kRecentCap = 20;
+
+std::string editor_text(EditorText id) { return std::string(l10n::text(id)); }
+
+std::string filled(EditorText id, std::string_view key, std::string_view value) {
+    return l10n::fill_placeholders(l10n::text(id), {{key, value}});
+}
+
+// The file's final path when the system can tell it, else the path as given.
+fs::path canonical_or_same(const fs::path& path) {
+    std::error_code error;
+    fs::path found = fs::canonical(path, error);
+    return error ? path : found;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    return canonical_or_same(fs::absolute(a)) == canonical_or_same(fs::absolute(b));
+}
+
+// Media paths relative to the project's folder, and fingerprints for media imported without one.
+document::Document prepared_for_save(document::Document doc, const fs::path& target) {
+    const fs::path folder = target.parent_path();
+    std::vector<document::MediaItem> items;
+    for (const auto& shared : *doc.timeline.media) {
+        document::MediaItem item = *shared;
+        item.relative = folder.empty() ? std::nullopt : document::package::relative_path(item.path, folder);
+        if (item.fingerprint == document::Fingerprint{})
+            if (auto print = media::import::fingerprint_file(item.path)) item.fingerprint = *print;
+        items.push_back(std::move(item));
+    }
+    doc.timeline.media = document::make_shared_list(std::move(items));
+    return doc;
+}
+
+// The save dialog's suggestion: the tab's name with its extension replaced by "ztav".
+std::string suggested_file_name(const std::string& name) {
+    fs::path stem = fs::path(name).stem();
+    if (name.size() > 1 && name.front() == '.' && name.find('.', 1) == std::string::npos) stem = name;
+    if (stem.empty()) stem = editor_text(EditorText::Untitled);
+    return stem.string() + ".ztav";
+}
+
+}  // namespace
+
+std::string lower_extension_of(const fs::path& path) {
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "..") return {};
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string ext = name.substr(dot + 1);
+    std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::string save_state_text(const tab::DocumentTab& tab) {
+    if (tab.imports_pending > 0) return editor_text(EditorText::SaveStateImporting);
+    if (tab.history.is_at_saved_step())
+        return editor_text(tab.path ? EditorText::SaveStateSaved : EditorText::SaveStateNotSavedYet);
+    const bool kept = tab.autosave.autosaved_revision == tab.revision;
+    return editor_text(kept ? EditorText::SaveStateEditedKeptSafe : EditorText::SaveStateEdited);
+}
+
+uint8_t timeline_file_kind(const fs::path& path) {
+    const std::string ext = lower_extension_of(path);
+    if (ext == "fcpxml" || ext == "fcpxmld") return 0;
+    if (ext == "xml") return 1;
+    if (ext == "edl") return 2;
+    if (ext == "otio") return 3;
+    return 255;
+}
+
+EditorCore::EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServices services,
+                       std::vector<fs::path> recent)
+    : editor_(editor), monitor_(monitor), services_(std::move(services)), recent_(std::move(recent)) {}
+
+EditorCore::~EditorCore() = default;
+
+ops::EditorRead EditorCore::read() const {
+    static const std::vector<ops::ExportEntry> kNone;
+    return {&editor_, &monitor_, &view, services_.exports ? &services_.exports->entries() : &kNone, &saving_};
+}
+
+void EditorCore::notify() {
+    if (services_.notify) services_.notify();
+}
+
+void EditorCore::toast(std::string message) {
+    if (services_.dialogs) services_.dialogs->toast(std::move(message));
+}
+
+std::optional<size_t> EditorCore::index_of(uint32_t session_id) const {
+    for (size_t i = 0; i < editor_.tabs().size(); ++i)
+        if (editor_.tabs()[i].session_id == session_id) return i;
+    return std::nullopt;
+}
+
+// --- tabs
+
+tab::DocumentTab& EditorCore::add_tab(tab::DocumentTab tab, uint8_t guide_template) {
+    monitor_.stop_playback();
+    tab::DocumentTab& added = editor_.add_tab(std::move(tab), guide_template);
+    if (!added.is_saved() && services_.journal) services_.journal->write_now(added, services_.clock());
+    monitor_.frame_slot.reset();
+    notify();
+    return *editor_.active_tab();
+}
+
+void EditorCore::switch_tab(size_t index) {
+    if (editor_.active_index() == index || index >= editor_.tabs().size()) return;
+    monitor_.stop_playback();
+    editor_.switch_tab(index);
+    monitor_.frame_slot.reset();
+    notify();
+}
+
+void EditorCore::close_tab_now(size_t index) {
+    if (index >= editor_.tabs().size()) return;
+    monitor_.stop_playback();
+    const uint32_t session = editor_.tabs()[index].session_id;
+    editor_.close_tab(index);
+    pending_saves_.erase(session);
+    if (services_.journal) services_.journal->discard(session);
+    monitor_.frame_slot.reset();
+    notify();
+}
+
+void EditorCore::close_tab_asking(size_t index) {
+    if (index >= editor_.tabs().size()) return;
+    const tab::DocumentTab& tab = editor_.tabs()[index];
+    if (!tab.has_unsaved_changes()) {
+        close_tab_now(index);
+        return;
+    }
+    const uint32_t session = tab.session_id;
+    std::weak_ptr<bool> alive = alive_;
+    ask_save_changes(session, [this, alive, session] {
+        if (!alive.lock()) return;
+        if (auto i = index_of(session); i && !editor_.tabs()[*i].has_unsaved_changes()) close_tab_now(*i);
+    });
+}
+
+void EditorCore::close_active_tab() {
+    if (auto i = editor_.active_index()) close_tab_asking(*i);
+}
+
+void EditorCore::new_project() {
+    const auto& presets = export_::presets::sequence_presets();
+    const uint64_t wanted = services_.settings ? services_.settings().sequence_preset : 0;
+    const auto& preset = presets[std::min<uint64_t>(wanted, presets.size() - 1)];
+    const document::VideoFormat video{preset.width, preset.height, {preset.rate.numerator, 1}, false, {1, 1}};
+    add_tab(tab::DocumentTab::opened(
+                commands::new_project_document(editor_text(EditorText::FirstSequence), video),
+                editor_text(EditorText::Untitled)),
+            tab::kNoGuideTemplate);
+}
+
+void EditorCore::show_start_screen() {
+    monitor_.stop_playback();
+    editor_.show_start_screen();
+    notify();
+}
+
+// --- opening
+
+void EditorCore::open_paths(const std::vector<fs::path>& paths) {
+    for (const auto& path : paths) open_path(path);
+}
+
+void EditorCore::open_path(const fs::path& path) {
+    for (size_t i = 0; i < editor_.tabs().size(); ++i) {
+        const auto& open = editor_.tabs()[i].path;
+        if (open && same_file(*open, path)) {
+            switch_tab(i);
+            return;
+        }
+    }
+    if (lower_extension_of(path) == "ztav") {
+        auto opened = document::package::open_project_file(path);
+        if (!opened) {
+            toast(document::package::project_open_error_text(opened.error()));
+            return;
+        }
+        remember_recent(path);
+        add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
+        return;
+    }
+    if (timeline_file_kind(path) != 255) {
+        if (!editor_.active_tab()) new_project();
+        tab::DocumentTab* tab = editor_.active_tab();
+        document::Document copy = tab->current_project();
+        auto notes = interchange::import_timeline(copy, path);
+        if (!notes) {
+            toast(editor_text(EditorText::TimelineUnreadable));
+            return;
+        }
+        auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::ImportTimeline), std::move(copy),
+                                                 tab->selection, services_.clock());
+        if (!recorded) {
+            toast(recorded.error());
+            return;
+        }
+        after_edit();
+        toast(editor_text(EditorText::TimelineImported));
+        return;
+    }
+    if (!media::import::is_media_path(path)) {
+        toast(editor_text(EditorText::CannotOpenKind));
+        return;
+    }
+    if (!editor_.active_tab()) new_project();
+    import_files({path}, true);
+}
+
+void EditorCore::import_files(std::vector<fs::path> paths, bool append) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Document& doc = tab->current_project();
+    std::erase_if(paths, [&](const fs::path& p) {
+        return std::ranges::any_of(*doc.timeline.media, [&](const auto& m) { return m->path == p; });
+    });
+    if (paths.empty()) return;
+    tab->imports_pending += paths.size();
+    notify();
+    const uint32_t session = tab->session_id;
+    const uint64_t first_id = doc.timeline.next_id + 1000;
+    std::weak_ptr<bool> alive = alive_;
+    monitor::Executor* executor = services_.executor;
+    executor->run_in_background([this, alive, executor, session, first_id, append, paths = std::move(paths)] {
+        auto items = std::make_shared<std::vector<document::MediaItem>>();
+        auto failures = std::make_shared<std::vector<std::string>>();
+        uint64_t id = first_id;
+        for (const auto& path : paths) {
+            auto item = media::import::import_media_file(path, id);
+            if (item) {
+                items->push_back(std::move(*item));
+                ++id;
+            } else {
+                failures->push_back(item.error());
+            }
+        }
+        executor->post_to_ui([this, alive, session, append, items, failures, count = paths.size()] {
+            if (!alive.lock()) return;
+            for (const auto& failure : *failures) logging::log(logging::Level::Warn, kLog, "import: {}", failure);
+            add_imported_media(session, std::move(*items), count, append);
+            if (!failures->empty()) toast(failures->front());
+        });
+    });
+}
+
+void EditorCore::add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
+                                    bool append) {
+    auto index = index_of(session_id);
+    if (!index) return;
+    tab::DocumentTab& found = *editor_.tab_at(*index);
+    found.imports_pending -= std::min<uint64_t>(found.imports_pending, paths);
+    if (editor_.active_index() != index) switch_tab(*index);
+    tab::DocumentTab& tab = *editor_.active_tab();
+    if (items.empty()) {
+        notify();
+        return;
+    }
+    document::Document doc = tab.current_project();
+    std::vector<document::MediaItem> media;
+    for (const auto& m : *doc.timeline.media) media.push_back(*m);
+    for (const auto& item : items) {
+        media.push_back(item);
+        doc.timeline.next_id = std::max(doc.timeline.next_id, item.id);
+    }
+    doc.timeline.media = document::make_shared_list(std::move(media));
+    if (append) {
+        for (const auto& item : items) {
+            auto placed = commands::append_media(doc, item.id);
+            if (placed) doc = std::move(placed->document);
+        }
+    }
+    auto recorded = tab::history_record_step(tab, l10n::text(EditorText::ImportMediaEllipsis), std::move(doc),
+                                             tab.selection, services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
+void EditorCore::prompt_open() {
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_open_paths(editor_text(EditorText::OpenEllipsis), [this, alive](std::vector<fs::path> paths) {
+        if (alive.lock()) open_paths(paths);
+    });
+}
+
+void EditorCore::prompt_import_media() {
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_open_paths(editor_text(EditorText::ImportMediaEllipsis),
+                                      [this, alive](std::vector<fs::path> paths) {
+                                          if (alive.lock() && !paths.empty()) import_files(std::move(paths), false);
+                                      });
+}
+
+void EditorCore::open_demo() { ops::not_in_this_build("open_demo"); }
+
+// --- saving
+
+void EditorCore::save(bool save_as) {
+    if (const tab::DocumentTab* tab = editor_.active_tab()) save_session(tab->session_id, save_as, [] {});
+}
+
+void EditorCore::save_session(uint32_t session_id, bool save_as, Continuation continuation) {
+    auto index = index_of(session_id);
+    if (!index) return;
+    const tab::DocumentTab& tab = editor_.tabs()[*index];
+    if (tab.path && !save_as) {
+        save_tab_to(session_id, *tab.path, std::move(continuation));
+        return;
+    }
+    fs::path folder;
+    if (auto from = document::package::document_folder(tab.path)) {
+        folder = *from;
+    } else {
+        for (const auto& candidate : services_.save_folders) {
+            std::error_code error;
+            if (fs::is_directory(candidate, error)) {
+                folder = candidate;
+                break;
+            }
+        }
+        if (folder.empty()) folder = fs::temp_directory_path();
+    }
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_save_path(
+        folder, suggested_file_name(tab.name),
+        [this, alive, session_id, continuation = std::move(continuation)](std::optional<fs::path> chosen) mutable {
+            if (!alive.lock() || !chosen) return;
+            if (lower_extension_of(*chosen) == "ztav") {
+                save_tab_to(session_id, *chosen, std::move(continuation));
+                return;
+            }
+            // The dialog asked about the name the user typed; the name written is another one.
+            fs::path target = *chosen;
+            target.replace_extension("ztav");
+            std::error_code error;
+            if (!fs::exists(target, error)) {
+                save_tab_to(session_id, target, std::move(continuation));
+                return;
+            }
+            services_.dialogs->ask_replace(
+                filled(EditorText::ReplaceFile, "name", target.filename().string()),
+                [this, alive, session_id, target, continuation = std::move(continuation)](bool replace) mutable {
+                    if (alive.lock() && replace) save_tab_to(session_id, target, std::move(continuation));
+                });
+        });
+}
+
+void EditorCore::save_tab_to(uint32_t session_id, fs::path path, Continuation continuation) {
+    if (!index_of(session_id)) return;
+    if (std::ranges::find(saving_, session_id) != saving_.end()) {
+        // The newer request replaces one still waiting; that one's continuation is abandoned.
+        pending_saves_[session_id] = PendingSave{std::move(path), std::move(continuation)};
+        return;
+    }
+    run_save(session_id, std::move(path), std::move(continuation));
+}
+
+void EditorCore::run_save(uint32_t session_id, fs::path path, Continuation continuation) {
+    auto index = index_of(session_id);
+    if (!index) return;
+    const tab::DocumentTab& tab = editor_.tabs()[*index];
+    const uint64_t revision = tab.revision;
+    const bool backup = services_.settings ? services_.settings().backup_on_save : false;
+    saving_.push_back(session_id);
+    notify();
+    std::weak_ptr<bool> alive = alive_;
+    monitor::Executor* executor = services_.executor;
+    executor->run_in_background([this, alive, executor, session_id, revision, backup, path,
+                                 doc = tab.current_project(), carried = tab.package,
+                                 continuation = std::move(continuation)]() mutable {
+        std::expected<void, std::string> result;
+        auto content = document::package::write_document_json(prepared_for_save(std::move(doc), path), carried);
+        if (!content) {
+            result = std::unexpected(document::to_string(content.error()));
+        } else if (auto saved = document::package::save_project_file(path, *content, backup); !saved) {
+            result = std::unexpected(document::to_string(saved.error()));
+        }
+        executor->post_to_ui([this, alive, session_id, revision, path, result = std::move(result),
+                              continuation = std::move(continuation)]() mutable {
+            if (!alive.lock()) return;
+            std::erase(saving_, session_id);
+            if (!result) {
+                toast(filled(EditorText::CouldNotSave, "reason", result.error()));
+                save_ended(session_id);
+                notify();
+                return;
+            }
+            if (auto index = index_of(session_id)) {
+                tab::DocumentTab& tab = *editor_.tab_at(*index);
+                tab.name = document::package::document_display_name(path);
+                tab.path = path;
+                if (tab.revision == revision) {
+                    tab.history.mark_current_saved();
+                    tab.first_edit.reset();
+                    tab.autosave.last_autosave = services_.clock();
+                }
+                tab.change_count += 1;
+                if (tab.is_saved()) {
+                    tab.autosave.autosaved_revision.reset();
+                    if (services_.journal) services_.journal->discard(session_id);
+                }
+            }
+            remember_recent(path);
+            toast(filled(EditorText::SavedAs, "name", path.filename().string()));
+            save_ended(session_id);
+            notify();
+            if (continuation) continuation();
+        });
+    });
+}
+
+void EditorCore::save_ended(uint32_t session_id) {
+    auto next = pending_saves_.find(session_id);
+    if (next == pending_saves_.end()) return;
+    PendingSave pending = std::move(next->second);
+    pending_saves_.erase(next);
+    run_save(session_id, std::move(pending.path), std::move(pending.continuation));
+}
+
+void EditorCore::remember_recent(const fs::path& path) {
+    const uint64_t limit = services_.settings ? services_.settings().recent_limit : 10;
+    const fs::path canonical = canonical_or_same(path);
+    std::erase(recent_, canonical);
+    recent_.insert(recent_.begin(), canonical);
+    recent_.resize(std::min<size_t>(recent_.size(), std::min(limit, kRecentCap)));
+    if (services_.store_recent) services_.store_recent(recent_);
+}
+
+void EditorCore::offer_kept_work(std::vector<KeptDocument> kept, std::string_view app_name) {
+    std::erase_if(kept, [](const KeptDocument& k) { return k.journal.extension() != ".journal"; });
+    if (kept.empty()) return;
+    std::string names;
+    for (const auto& k : kept) names += (names.empty() ? "" : ", ") + k.name;
+    const std::string detail =
+        l10n::fill_placeholders(l10n::text(EditorText::ClosedBeforeSaved), {{"app", app_name}, {"name", names}});
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_kept_work(editor_text(EditorText::UnsavedWorkFound), detail,
+                                     [this, alive, kept = std::move(kept)](KeptWorkAnswer answer) mutable {
+                                         if (alive.lock()) restore_kept_work(answer, std::move(kept));
+                                     });
+}
+
+void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocument> kept) {
+    if (answer == KeptWorkAnswer::DecideLater) return;
+    for (auto& k : kept) {
+        if (answer == KeptWorkAnswer::ThrowAway) {
+            if (k.discard) k.discard();
+            continue;
+        }
+        auto opened = document::package::read_journal_folder(k.journal, k.name);
+        if (!opened) {
+            logging::log(logging::Level::Warn, kLog, "an autosave journal could not be read: {}",
+                         document::package::debug_string(opened.error()));
+            toast(document::package::project_open_error_text(opened.error()));
+            continue;
+        }
+        opened->path = k.original;
+        tab::DocumentTab& tab = add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
+        // The old journal goes only once this run holds the work in a journal of its own.
+        if (tab.autosave.autosaved_revision == tab.revision && k.discard) k.discard();
+    }
+}
+
+void EditorCore::forget_recent() {
+    recent_.clear();
+    if (services_.store_recent) services_.store_recent(recent_);
+    notify();
+}
+
+// --- settling
+
+void EditorCore::ask_save_changes(uint32_t session_id, Continuation continuation) {
+    auto index = index_of(session_id);
+    if (!index) return;
+    const std::string message = filled(EditorText::SaveChangesTo, "name", editor_.tabs()[*index].name);
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_save_changes(
+        message, [this, alive, session_id, continuation = std::move(continuation)](SaveAnswer answer) mutable {
+            if (!alive.lock()) return;
+            switch (answer) {
+                case SaveAnswer::Save:
+                    save_session(session_id, false, std::move(continuation));
+                    return;
+                case SaveAnswer::DontSave:
+                    if (auto i = index_of(session_id)) {
+                        tab::DocumentTab& tab = *editor_.tab_at(*i);
+                        tab.discarded_revision = tab.revision;
+                        if (services_.journal) services_.journal->discard(session_id);
+                    }
+                    notify();
+                    if (continuation) continuation();
+                    return;
+                case SaveAnswer::Cancel:
+                    return;
+            }
+        });
+}
+
+void EditorCore::close_document(std::vector<uint32_t> asked, Continuation continuation) {
+    std::optional<size_t> next;
+    for (size_t i = 0; i < editor_.tabs().size(); ++i) {
+        const tab::DocumentTab& tab = editor_.tabs()[i];
+        if (tab.has_unsaved_changes() && std::ranges::find(asked, tab.session_id) == asked.end()) {
+            next = i;
+            break;
+        }
+    }
+    if (!next) {
+        settling_ = false;
+        if (continuation) continuation();
+        return;
+    }
+    settling_ = true;
+    switch_tab(*next);
+    const uint32_t session = editor_.tabs()[*next].session_id;
+    std::weak_ptr<bool> alive = alive_;
+    ask_save_changes(session, [this, alive, session, asked = std::move(asked),
+                               continuation = std::move(continuation)]() mutable {
+        if (!alive.lock()) return;
+        asked.push_back(session);
+        close_document(std::move(asked), std::move(continuation));
+    });
+}
+
+bool EditorCore::window_should_close() {
+    const bool unsaved = std::ranges::any_of(editor_.tabs(), &tab::DocumentTab::has_unsaved_changes);
+    if (!unsaved) return true;
+    close_document({}, [this] {
+        if (services_.close_window) services_.close_window();
+    });
+    return false;
+}
+
+void EditorCore::quit() {
+    if (quitting_) return;
+    close_document({}, [this] { finish_quit(); });
+}
+
+void EditorCore::finish_quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    monitor_.stop_playback();
+    keep_unsaved_for_recovery();
+    if (services_.end_run) services_.end_run();
+}
+
+void EditorCore::keep_unsaved_for_recovery() {
+    if (kept_) return;
+    kept_ = true;
+    if (services_.journal) services_.journal->keep_unsaved_for_recovery(&editor_, services_.clock());
+}
+
+// --- playback
+
+void EditorCore::play_pause() {
+    if (monitor_.playing())
+        stop_playback();
+    else
+        start_playback(1.0);
+}
+
+void EditorCore::start_playback(double rate) {
+    monitor_.start_playback(rate);
+    notify();
+}
+
+void EditorCore::stop_playback() { monitor_.stop_playback(); }
+
+void EditorCore::set_playhead(Rational time) {
+    monitor_.set_playhead(time);
+    notify();
+}
+
+void EditorCore::step_frames(int64_t frames) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    if (sequence == nullptr) return;
+    monitor_.stop_playback();
+    const auto rate = sequence->video.rate;
+    const Rational from = tab->source_mode && tab->source ? tab->source->position : tab->playhead;
+    const int64_t frame = document::time::time_to_frame(rate, from, false) + frames;
+    set_playhead(document::time::frame_to_time(rate, std::max<int64_t>(frame, 0)));
+}
+
+void EditorCore::go_to_start() {
+    monitor_.stop_playback();
+    set_playhead(Rational{});
+}
+
+void EditorCore::go_to_end() {
+    monitor_.stop_playback();
+    if (auto range = monitor_.source_view()) set_playhead(range->end);
+}
+
+void EditorCore::toggle_loop() {
+    monitor_.loop = !monitor_.loop;
+    notify();
+}
+
+void EditorCore::toggle_captions() {
+    monitor_.captions = !monitor_.captions;
+    notify();
+}
+
+void EditorCore::set_source_mode(bool source) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || tab->source_mode == source) return;
+    monitor_.stop_playback();
+    tab->source_mode = source;
+    notify();
+}
+
+void EditorCore::set_view_size(float width) { monitor_.view_size = width; }
+
+// --- edits
+
+void EditorCore::after_edit() {
+    monitor_.refresh_after_edit();
+    notify();
+}
+
+void EditorCore::undo() {
+    editor_.undo_redo(true);
+    after_edit();
+}
+
+void EditorCore::redo() {
+    editor_.undo_redo(false);
+    after_edit();
+}
+
+void EditorCore::split_at_playhead() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    monitor_.stop_playback();
+    document::Document doc = tab->current_project();
+    document::Sequence* sequence = commands::active_sequence_for_edit(doc);
+    if (sequence == nullptr) return;
+    commands::IdCounter ids{doc.timeline.next_id};
+    auto split = commands::split_all_at(*sequence, ids, tab->playhead, {});
+    if (!split) {
+        toast(std::string(commands::edit_error_text(split.error())));
+        return;
+    }
+    doc.timeline.next_id = ids.last;
+    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Split), std::move(doc), tab->selection,
+                                             services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
+void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
+
+void EditorCore::set_effect_setting(uint64_t, size_t, std::string_view, double) {
+    ops::not_in_this_build("set_effect_setting");
+}
+
+// --- view bytes
+
+void EditorCore::set_tool(ops::EditTool tool) {
+    if (static_cast<uint8_t>(tool) >= ops::kToolCount) return;
+    view.tool = tool;
+    notify();
+}
+
+void EditorCore::set_workspace(ops::Workspace workspace) {
+    view.workspace = static_cast<uint8_t>(workspace) <= 3 ? workspace : ops::Workspace::Edit;
+    notify();
+}
+
+void EditorCore::toggle_help() {
+    view.help_shown = !view.help_shown;
+    notify();
+}
+
+void EditorCore::toggle_safe_areas() {
+    view.safe_areas = !view.safe_areas;
+    notify();
+}
+
+void EditorCore::view_media(uint64_t media) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    monitor_.stop_playback();
+    if (!tab->source || tab->source->media != media) tab->source = tab::SourceMonitor{media, {}, {}, {}};
+    tab->source_mode = true;
+    notify();
+}
+
+void EditorCore::export_active() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || services_.exports == nullptr) return;
+    const uint64_t position = services_.settings ? services_.settings().export_preset : 0;
+    const export_::presets::ExportChoice& choice = export_::presets::export_choice_at(position);
+    fs::path folder;
+    if (auto from = document::package::document_folder(tab->path))
+        folder = *from;
+    else if (!services_.save_folders.empty())
+        folder = services_.save_folders.front();
+    std::string stem = fs::path(tab->name).stem().string();
+    if (stem.empty()) stem = editor_text(EditorText::Untitled);
+    const std::string suggested = stem + "." + std::string(container_extension(choice));
+    const uint32_t session = tab->session_id;
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_save_path(folder, suggested, [this, alive, session, &choice](std::optional<fs::path> chosen) {
+        if (!alive.lock() || !chosen) return;
+        const tab::DocumentTab* tab = editor_.active_tab();
+        if (tab == nullptr || tab->session_id != session) return;
+        services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
+    });
+}
+
+void EditorCore::cancel_export(uint64_t number) {
+    if (services_.exports) services_.exports->cancel(number);
+}
+void EditorCore::show_queue() { ops::not_in_this_build("show_queue"); }
+
+}  // namespace tavel_app::editor::core

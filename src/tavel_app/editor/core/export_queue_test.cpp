@@ -1,0 +1,192 @@
+#include "tavel_app/editor/core/export_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "l10n/language.h"
+#include "tavel_app/editor/core/test_support.h"
+#include "tavel_app/editor/tab/test_fixture.h"
+
+namespace tavel_app::editor::core {
+namespace {
+
+namespace fs = std::filesystem;
+namespace movie = export_::movie;
+using namespace std::chrono_literals;
+
+// Executor whose continuations queue up safely from any thread until the test runs them.
+class PostedExecutor final : public monitor::Executor {
+  public:
+    void run_in_background(std::function<void()> work) override { work(); }
+    void post_to_ui(std::function<void()> continuation) override {
+        std::lock_guard lock(mutex);
+        ui.push_back(std::move(continuation));
+        ready.notify_all();
+    }
+    // Runs what was posted, waiting up to a few seconds for the first.
+    bool run_one_or_wait() {
+        std::unique_lock lock(mutex);
+        if (!ready.wait_for(lock, 5s, [&] { return !ui.empty(); })) return false;
+        auto next = std::move(ui.front());
+        ui.erase(ui.begin());
+        lock.unlock();
+        next();
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::function<void()>> ui;
+};
+
+// A body that waits until the test lets its job end, with the outcome the test chose.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> started;
+    std::vector<std::shared_ptr<const document::Document>> documents;
+    std::map<std::string, movie::ExportJobOutcome> release;
+
+    ExportBody body() {
+        return [this](movie::ExportJob job, jobs::JobHandle& handle) {
+            const std::string target = job.request.target;
+            {
+                std::lock_guard lock(mutex);
+                started.push_back(fs::path(target).filename().string());
+                documents.push_back(job.document);
+                changed.notify_all();
+            }
+            std::unique_lock lock(mutex);
+            // The cancel flag comes without a signal: look at it now and then.
+            while (!release.contains(target) && !handle.is_cancelled()) changed.wait_for(lock, 5ms);
+            if (handle.is_cancelled() && !release.contains(target))
+                return jobs::BodyResult<movie::ExportJobOutcome>{
+                    jobs::BodyEnd::Cancelled, {}, std::unexpected(movie::ExportFailure{true, {}})};
+            movie::ExportJobOutcome outcome = release.at(target);
+            const jobs::BodyEnd end = outcome ? jobs::BodyEnd::Finished : jobs::BodyEnd::Failed;
+            return jobs::BodyResult<movie::ExportJobOutcome>{end, outcome ? "" : outcome.error().reason, outcome};
+        };
+    }
+    void let_end(const fs::path& target, movie::ExportJobOutcome outcome) {
+        std::lock_guard lock(mutex);
+        release.emplace(target.string(), std::move(outcome));
+        changed.notify_all();
+    }
+    bool wait_started(size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 5s, [&] { return started.size() >= count; });
+    }
+};
+
+class Queue : public ::testing::Test {
+  protected:
+    Queue() { l10n::set_language(l10n::Language::English); }
+    ExportQueue& queue(jobs::JobBoard& board) {
+        ExportQueueServices s;
+        s.board = &board;
+        s.executor = &executor;
+        s.body = gate.body();
+        s.toast = [this](std::string m, bool sticky) { toasts.push_back(sticky ? "sticky: " + m : m); };
+        queue_ = std::make_unique<ExportQueue>(std::move(s));
+        return *queue_;
+    }
+    const export_::presets::ExportChoice& choice(std::string_view id) { return *export_::presets::export_choice_by_id(id); }
+    ops::ExportState state(uint64_t number) const {
+        for (const auto& e : queue_->entries())
+            if (e.number == number) return e.state;
+        return ops::ExportState::Waiting;
+    }
+
+    PostedExecutor executor;
+    Gate gate;
+    std::vector<std::string> toasts;
+    tab::DocumentTab tab = tab::DocumentTab::opened(tab::testing::sample_document(), "Demo");
+    std::unique_ptr<ExportQueue> queue_;
+};
+
+TEST_F(Queue, OneAtATimeInOrderEachWithTheDocumentOfItsMoment) {
+    jobs::JobBoard board;
+    ExportQueue& q = queue(board);
+    const auto& youtube = choice("youtube_1080p");
+    const uint64_t first = q.queue_export(tab, youtube, "/out/a.mp4", false, false, false);
+    const uint64_t second = q.queue_export(tab, youtube, "/out/b.mp4", false, false, true);
+    const document::Document queued = tab.current_project();
+    tab.history.push("Move", tab::testing::moved_clip(tab.current_project()), {}, {});
+    const uint64_t third = q.queue_export(tab, youtube, "/out/c.mp4", false, false, false);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Added to the export queue."});
+    ASSERT_TRUE(gate.wait_started(1));
+    EXPECT_EQ(state(first), ops::ExportState::Running);
+    EXPECT_EQ(state(second), ops::ExportState::Waiting);
+
+    // The second is cancelled while it waits: it never gets a thread and says nothing.
+    q.cancel(second);
+    EXPECT_EQ(state(second), ops::ExportState::Cancelled);
+    gate.let_end("/out/a.mp4", movie::ExportOutcome{"/out/a.mp4", 10});
+    ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(state(first), ops::ExportState::Finished);
+    EXPECT_EQ(toasts.back(), "Export finished: a.mp4");
+    ASSERT_TRUE(gate.wait_started(2));
+    EXPECT_EQ(gate.started, (std::vector<std::string>{"a.mp4", "c.mp4"}));
+    EXPECT_EQ(*gate.documents[0], queued);
+    EXPECT_EQ(*gate.documents[1], tab.current_project());
+    EXPECT_NE(*gate.documents[1], queued);
+    EXPECT_EQ(state(third), ops::ExportState::Running);
+
+    // A running job asked to stop ends cancelled.
+    q.cancel(third);
+    while (state(third) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(state(third), ops::ExportState::Cancelled);
+    EXPECT_EQ(toasts.back(), "Export cancelled.");
+}
+
+TEST_F(Queue, AFailureIsStickyAndTheNextStarts) {
+    jobs::JobBoard board;
+    ExportQueue& q = queue(board);
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false);
+    const uint64_t second = q.queue_export(tab, choice("youtube_1080p"), "/out/b.mp4", false, false, false);
+    ASSERT_TRUE(gate.wait_started(1));
+    gate.let_end("/out/a.mp4", std::unexpected(movie::ExportFailure{false, "the disk is full"}));
+    while (state(first) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(state(first), ops::ExportState::Failed);
+    EXPECT_EQ(toasts.back(), "sticky: The export failed: the disk is full");
+    ASSERT_TRUE(gate.wait_started(2));
+    EXPECT_EQ(state(second), ops::ExportState::Running);
+    gate.let_end("/out/b.mp4", movie::ExportOutcome{"/out/b.mp4", 1});
+    while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+}
+
+TEST_F(Queue, AThreadThatCannotStartFailsItsJobAndTheQueueGoesOn) {
+    int starts = 0;
+    jobs::JobBoard board([&](std::string_view, std::function<void()> work) {
+        if (++starts == 1) return EAGAIN;
+        std::thread(std::move(work)).detach();
+        return 0;
+    });
+    ExportQueue& q = queue(board);
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false);
+    const uint64_t second = q.queue_export(tab, choice("youtube_1080p"), "/out/b.mp4", false, false, false);
+    while (state(first) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(state(first), ops::ExportState::Failed);
+    EXPECT_EQ(toasts.back(), "sticky: The export failed: the job ended without a result");
+    ASSERT_TRUE(gate.wait_started(1));
+    EXPECT_EQ(state(second), ops::ExportState::Running);
+    gate.let_end("/out/b.mp4", movie::ExportOutcome{"/out/b.mp4", 1});
+    while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+}
+
+TEST(ExportExtension, FollowsTheContainer) {
+    const auto& mov = *export_::presets::export_choice_by_id("prores");
+    const auto& m4a = *export_::presets::export_choice_by_id("audio");
+    const struct {
+        const export_::presets::ExportChoice* choice;
+        const char* given;
+        const char* written;
+    } cases[] = {{&mov, "/v/Clip.MOV", "/v/Clip.MOV"}, {&mov, "/v/Clip", "/v/Clip.mov"}, {&m4a, "/v/Clip.mp4", "/v/Clip.m4a"}};
+    for (const auto& c : cases) EXPECT_EQ(with_container_extension(c.given, *c.choice), fs::path(c.written)) << c.given;
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::core

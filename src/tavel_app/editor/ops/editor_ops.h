@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/time/rational.h"
+#include "tavel_app/editor/monitor/monitor.h"
+#include "tavel_app/editor/tab/editor.h"
+
+// Every operation the editor's views, handlers and listeners call, as small interfaces by area.
+// The window sees the editor only through these and the read view, so that a view can be tested
+// against a recording fake and the operations without a window.
+namespace tavel_app::editor::ops {
+
+using document::time::Rational;
+
+// The timeline tools; the palette shows them in another order.
+enum class EditTool : uint8_t { Select, Forward, Ripple, Roll, Slip, Slide, Razor, Stretch, Hand, Text };
+inline constexpr uint8_t kToolCount = 10;
+
+// The main window's workspaces: which panels sit around the monitor.
+enum class Workspace : uint8_t { Edit, Colour, Sound, Captions };
+
+// The view bytes of one main window, beside its tabs.
+struct ViewState {
+    EditTool tool = EditTool::Select;
+    Workspace workspace = Workspace::Edit;
+    uint8_t panel = 0;
+    // The learn panel is shown in place of the guide's side panel.
+    bool help_shown = false;
+    bool safe_areas = false;
+};
+
+// One queued export as the views show it.
+enum class ExportState : uint8_t { Waiting, Running, Finished, Failed, Cancelled };
+struct ExportEntry {
+    uint64_t number = 0;
+    std::string name;
+    ExportState state = ExportState::Waiting;
+    float progress = 0.0f;
+    std::string detail;
+};
+
+// What the views read; valid until the next operation.
+struct EditorRead {
+    const tab::Editor* editor = nullptr;
+    const monitor::Monitor* monitor = nullptr;
+    const ViewState* view = nullptr;
+    const std::vector<ExportEntry>* exports = nullptr;
+    // Tabs whose save is running: they cannot be saved again until it ends.
+    const std::vector<uint32_t>* saving = nullptr;
+};
+
+class TabOps {
+  public:
+    virtual ~TabOps() = default;
+    virtual void switch_tab(size_t index) = 0;
+    // Asks about unsaved changes first; closes once they are saved or declined.
+    virtual void close_tab_asking(size_t index) = 0;
+    // The active tab, as Ctrl+W and File ▸ Close ask.
+    virtual void close_active_tab() = 0;
+    virtual void new_project() = 0;
+    virtual void show_start_screen() = 0;
+};
+
+class FileOps {
+  public:
+    virtual ~FileOps() = default;
+    virtual void open_paths(const std::vector<std::filesystem::path>& paths) = 0;
+    virtual void prompt_open() = 0;
+    virtual void prompt_import_media() = 0;
+    virtual void open_demo() = 0;
+    virtual void save(bool save_as) = 0;
+};
+
+class PlaybackOps {
+  public:
+    virtual ~PlaybackOps() = default;
+    virtual void play_pause() = 0;
+    virtual void start_playback(double rate) = 0;
+    virtual void stop_playback() = 0;
+    virtual void set_playhead(Rational time) = 0;
+    // Moves by whole frames of the active sequence, stopping playback first.
+    virtual void step_frames(int64_t frames) = 0;
+    virtual void go_to_start() = 0;
+    virtual void go_to_end() = 0;
+    virtual void toggle_loop() = 0;
+    virtual void toggle_captions() = 0;
+    // The source view (true) or the program (false) in the one monitor.
+    virtual void set_source_mode(bool source) = 0;
+    // The monitor view's width in pixels, recorded when it is painted.
+    virtual void set_view_size(float width) = 0;
+};
+
+class EditOps {
+  public:
+    virtual ~EditOps() = default;
+    virtual void undo() = 0;
+    virtual void redo() = 0;
+    virtual void split_at_playhead() = 0;
+    virtual void set_basic_colour(uint64_t clip, std::string_view setting, double value) = 0;
+    virtual void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) = 0;
+    virtual void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
+                                    bool append) = 0;
+};
+
+class ViewOps {
+  public:
+    virtual ~ViewOps() = default;
+    virtual void set_tool(EditTool tool) = 0;
+    virtual void set_workspace(Workspace workspace) = 0;
+    virtual void toggle_help() = 0;
+    virtual void toggle_safe_areas() = 0;
+    virtual void view_media(uint64_t media) = 0;
+};
+
+class ExportOps {
+  public:
+    virtual ~ExportOps() = default;
+    virtual void export_active() = 0;
+    virtual void cancel_export(uint64_t number) = 0;
+    virtual void show_queue() = 0;
+};
+
+class EditorOps : public TabOps, public FileOps, public PlaybackOps, public EditOps, public ViewOps, public ExportOps {
+  public:
+    virtual EditorRead read() const = 0;
+};
+
+// An operation that another part of the program fills in: it says so in the log and does nothing.
+void not_in_this_build(std::string_view name);
+
+}  // namespace tavel_app::editor::ops

@@ -1,0 +1,64 @@
+#include "tavel_app/editor/ops/recording_ops.h"
+
+#include <fmt/format.h>
+
+namespace tavel_app::editor::ops {
+
+void RecordingOps::switch_tab(size_t index) { calls.push_back(fmt::format("switch_tab {}", index)); }
+void RecordingOps::close_tab_asking(size_t index) { calls.push_back(fmt::format("close_tab_asking {}", index)); }
+void RecordingOps::close_active_tab() { calls.push_back("close_active_tab"); }
+void RecordingOps::new_project() { calls.push_back("new_project"); }
+void RecordingOps::show_start_screen() { calls.push_back("show_start_screen"); }
+void RecordingOps::open_paths(const std::vector<std::filesystem::path>& paths) {
+    std::string line = "open_paths";
+    for (const auto& p : paths) line += " " + p.string();
+    calls.push_back(line);
+}
+void RecordingOps::prompt_open() { calls.push_back("prompt_open"); }
+void RecordingOps::prompt_import_media() { calls.push_back("prompt_import_media"); }
+void RecordingOps::open_demo() { calls.push_back("open_demo"); }
+void RecordingOps::save(bool save_as) { calls.push_back(save_as ? "save_as" : "save"); }
+void RecordingOps::play_pause() { calls.push_back("play_pause"); }
+void RecordingOps::start_playback(double rate) { calls.push_back(fmt::format("start_playback {}", rate)); }
+void RecordingOps::stop_playback() { calls.push_back("stop_playback"); }
+void RecordingOps::set_playhead(Rational time) {
+    calls.push_back(fmt::format("set_playhead {}/{}", time.numerator, time.denominator));
+}
+void RecordingOps::step_frames(int64_t frames) { calls.push_back(fmt::format("step_frames {}", frames)); }
+void RecordingOps::go_to_start() { calls.push_back("go_to_start"); }
+void RecordingOps::go_to_end() { calls.push_back("go_to_end"); }
+void RecordingOps::toggle_loop() { calls.push_back("toggle_loop"); }
+void RecordingOps::toggle_captions() { calls.push_back("toggle_captions"); }
+void RecordingOps::set_source_mode(bool source) { calls.push_back(fmt::format("set_source_mode {}", source)); }
+void RecordingOps::set_view_size(float width) { calls.push_back(fmt::format("set_view_size {}", width)); }
+void RecordingOps::undo() { calls.push_back("undo"); }
+void RecordingOps::redo() { calls.push_back("redo"); }
+void RecordingOps::split_at_playhead() { calls.push_back("split_at_playhead"); }
+void RecordingOps::set_basic_colour(uint64_t clip, std::string_view setting, double value) {
+    calls.push_back(fmt::format("set_basic_colour {} {} {}", clip, setting, value));
+}
+void RecordingOps::set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) {
+    calls.push_back(fmt::format("set_effect_setting {} {} {} {}", clip, effect, setting, value));
+}
+void RecordingOps::add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
+                                      bool append) {
+    calls.push_back(fmt::format("add_imported_media {} {} {} {}", session_id, items.size(), paths, append));
+}
+void RecordingOps::set_tool(EditTool tool) { calls.push_back(fmt::format("set_tool {}", static_cast<int>(tool))); }
+void RecordingOps::set_workspace(Workspace workspace) {
+    calls.push_back(fmt::format("set_workspace {}", static_cast<int>(workspace)));
+}
+void RecordingOps::toggle_help() { calls.push_back("toggle_help"); }
+void RecordingOps::toggle_safe_areas() { calls.push_back("toggle_safe_areas"); }
+void RecordingOps::view_media(uint64_t media) { calls.push_back(fmt::format("view_media {}", media)); }
+void RecordingOps::export_active() { calls.push_back("export_active"); }
+void RecordingOps::cancel_export(uint64_t number) { calls.push_back(fmt::format("cancel_export {}", number)); }
+void RecordingOps::show_queue() { calls.push_back("show_queue"); }
+
+std::vector<std::string> RecordingOps::take() {
+    std::vector<std::string> out;
+    out.swap(calls);
+    return out;
+}
+
+}  // namespace tavel_app::editor::ops

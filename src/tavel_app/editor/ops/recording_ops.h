@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tavel_app/editor/ops/editor_ops.h"
+
+namespace tavel_app::editor::ops {
+
+// Stands in for the editor in view tests: every call is kept as one line ("switch_tab 1"), and the
+// read view is whatever the test points it at.
+class RecordingOps final : public EditorOps {
+  public:
+    std::vector<std::string> calls;
+    EditorRead fields;
+
+    EditorRead read() const override { return fields; }
+
+    void switch_tab(size_t index) override;
+    void close_tab_asking(size_t index) override;
+    void close_active_tab() override;
+    void new_project() override;
+    void show_start_screen() override;
+    void open_paths(const std::vector<std::filesystem::path>& paths) override;
+    void prompt_open() override;
+    void prompt_import_media() override;
+    void open_demo() override;
+    void save(bool save_as) override;
+    void play_pause() override;
+    void start_playback(double rate) override;
+    void stop_playback() override;
+    void set_playhead(Rational time) override;
+    void step_frames(int64_t frames) override;
+    void go_to_start() override;
+    void go_to_end() override;
+    void toggle_loop() override;
+    void toggle_captions() override;
+    void set_source_mode(bool source) override;
+    void set_view_size(float width) override;
+    void undo() override;
+    void redo() override;
+    void split_at_playhead() override;
+    void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
+    void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
+    void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
+                            bool append) override;
+    void set_tool(EditTool tool) override;
+    void set_workspace(Workspace workspace) override;
+    void toggle_help() override;
+    void toggle_safe_areas() override;
+    void view_media(uint64_t media) override;
+    void export_active() override;
+    void cancel_export(uint64_t number) override;
+    void show_queue() override;
+
+    // The calls since the last take, which are forgotten.
+    std::vector<std::string> take();
+};
+
+}  // namespace tavel_app::editor::ops

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tavel_app/editor/core/dialogs.h"
+#include "tavel_app/editor/core/editor_core.h"
+#include "tavel_app/editor/core/export_queue.h"
+#include "tavel_app/editor/core/journal_writer.h"
+#include "tavel_app/editor/core/processor_pictures.h"
+#include "tavel_app/editor/core/recovery_files.h"
+#include "tavel_app/editor/monitor/monitor.h"
+#include "tavel_app/editor/tab/editor.h"
+#include "tavel_app/editor/window/qt_executor.h"
+
+// After the editor's headers: Qt's keywords are macros that the sound engine's names would meet.
+#include <QObject>
+#include <QTimer>
+
+namespace tavel_app::editor::window {
+
+// What the shell gives the editor of its main window.
+struct WindowServices {
+    // None while recovery is off.
+    core::RecoveryFiles* recovery = nullptr;
+    std::function<core::EditorSettings()> settings;
+    std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
+    std::vector<std::filesystem::path> recent;
+    std::vector<std::filesystem::path> save_folders;
+    // The mode switch: the preference change that also sets the app-wide advanced flag.
+    std::function<void(bool)> set_advanced;
+    std::function<void()> end_run;
+    std::function<void()> close_window;
+    // Tests answer the prompts themselves; otherwise the window's own dialogs.
+    std::unique_ptr<core::Dialogs> dialogs;
+    // Tests give the export's body; otherwise the movie export.
+    core::ExportBody export_body;
+    // Tests drive the clock and the tick; otherwise the steady clock and a 16 ms timer.
+    std::function<history::Instant()> clock;
+    bool tick_timer = true;
+};
+
+// The editor of one main window on the UI thread: its tabs, monitor and operations. Every change
+// within one turn of the event loop becomes one `changed` signal.
+class EditorEntity : public QObject {
+    Q_OBJECT
+  public:
+    EditorEntity(WindowServices services, QWidget* window);
+    ~EditorEntity() override;
+
+    core::EditorCore& ops() { return *core_; }
+    tab::Editor& editor() { return editor_; }
+    monitor::Monitor& monitor() { return *monitor_; }
+    QtExecutor& executor() { return *executor_; }
+    core::Dialogs& dialogs() { return *dialogs_; }
+    core::ExportQueue& exports() { return *exports_; }
+    void set_advanced(bool on) {
+        if (services_.set_advanced) services_.set_advanced(on);
+    }
+    // Schedules one `changed` for this turn of the loop.
+    void notify();
+
+  signals:
+    void changed();
+
+  private:
+    WindowServices services_;
+    tab::Editor editor_;
+    std::unique_ptr<QtExecutor> executor_;
+    std::unique_ptr<core::Dialogs> dialogs_;
+    core::ProcessorPictures pictures_;
+    std::unique_ptr<core::JournalWriter> journal_;
+    std::unique_ptr<monitor::Monitor> monitor_;
+    jobs::JobBoard board_;
+    std::unique_ptr<core::ExportQueue> exports_;
+    std::unique_ptr<core::EditorCore> core_;
+    QTimer tick_;
+    bool pending_ = false;
+};
+
+}  // namespace tavel_app::editor::window

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "tavel_app/editor/monitor/services.h"
+
+namespace tavel_app::editor::window {
+
+// The monitor's viewer, presenting through the processor: the frame slot's latest picture fitted
+// into the widget on black, with the safe areas over it when asked.
+class MonitorCanvas : public QWidget {
+  public:
+    explicit MonitorCanvas(QWidget* parent = nullptr);
+    // Takes the slot's picture when it is newer than the one shown.
+    void present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas);
+    // Told the width it was painted at, in pixels.
+    std::function<void(float)> on_painted;
+    const QImage& image() const { return image_; }
+    uint64_t shown_request() const { return shown_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QImage image_;
+    uint64_t shown_ = 0;
+    bool safe_areas_ = false;
+};
+
+}  // namespace tavel_app::editor::window

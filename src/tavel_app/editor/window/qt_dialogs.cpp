@@ -1,0 +1,118 @@
+#include "tavel_app/editor/window/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+#include "l10n/catalogue.h"
+#include "ui/components/toast/toast.h"
+
+namespace tavel_app::editor::window {
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::filesystem::path path_of(const QString& file) {
+    const QByteArray bytes = file.toUtf8();
+    return std::filesystem::path(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+QFileDialog* file_dialog(QWidget* parent, const std::string& title) {
+    auto* dialog = new QFileDialog(parent, q(title));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+struct Answer {
+    std::string_view label;
+    QMessageBox::ButtonRole role;
+};
+
+// A window-modal question; `done` gets the position of the answer chosen, the escape answer's
+// when the box is closed any other way.
+void ask(QWidget* parent, const std::string& text, const std::string& detail, std::vector<Answer> answers,
+         size_t default_answer, size_t escape_answer, std::function<void(size_t)> done) {
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setText(q(text));
+    if (!detail.empty()) {
+        box->setIcon(QMessageBox::Warning);
+        box->setInformativeText(q(detail));
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Answer& a : answers) buttons.push_back(box->addButton(q(a.label), a.role));
+    box->setDefaultButton(buttons[default_answer]);
+    box->setEscapeButton(buttons[escape_answer]);
+    auto answer = std::make_shared<std::function<void(size_t)>>(std::move(done));
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, escape_answer, answer](int) {
+        size_t chosen = escape_answer;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (box->clickedButton() == buttons[i]) chosen = i;
+        if (*answer) std::exchange(*answer, nullptr)(chosen);
+    });
+    box->open();
+}
+
+}  // namespace
+
+void QtDialogs::ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) {
+    QFileDialog* dialog = file_dialog(window_, title);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    auto answer = std::make_shared<std::function<void(std::vector<std::filesystem::path>)>>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+        std::vector<std::filesystem::path> paths;
+        if (result == QDialog::Accepted)
+            for (const QString& file : dialog->selectedFiles()) paths.push_back(path_of(file));
+        if (*answer) std::exchange(*answer, nullptr)(std::move(paths));
+    });
+    dialog->open();
+}
+
+void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggested,
+                              std::function<void(std::optional<std::filesystem::path>)> done) {
+    QFileDialog* dialog = file_dialog(window_, std::string(l10n::text(l10n::EditorText::SaveAsEllipsis)));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(q(folder.string()));
+    dialog->selectFile(q(suggested));
+    auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+        std::optional<std::filesystem::path> path;
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            path = path_of(dialog->selectedFiles().front());
+        if (*answer) std::exchange(*answer, nullptr)(std::move(path));
+    });
+    dialog->open();
+}
+
+void QtDialogs::ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) {
+    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Save), QMessageBox::AcceptRole},
+                               {l10n::text(l10n::EditorText::DontSave), QMessageBox::DestructiveRole},
+                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
+        0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::SaveAnswer>(i)); });
+}
+
+void QtDialogs::ask_replace(std::string message, std::function<void(bool)> done) {
+    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Replace), QMessageBox::DestructiveRole},
+                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
+        1, 1, [done = std::move(done)](size_t i) { done(i == 0); });
+}
+
+void QtDialogs::ask_kept_work(std::string title, std::string detail,
+                              std::function<void(core::KeptWorkAnswer)> done) {
+    ask(window_, title, detail, {{l10n::text(l10n::EditorText::OpenKept), QMessageBox::AcceptRole},
+                                 {l10n::text(l10n::EditorText::ThrowAway), QMessageBox::DestructiveRole},
+                                 {l10n::text(l10n::EditorText::DecideLater), QMessageBox::RejectRole}},
+        0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::KeptWorkAnswer>(i)); });
+}
+
+void QtDialogs::toast(std::string message, bool sticky) {
+    ui::components::toast::show_toast({std::move(message), std::nullopt, sticky});
+}
+
+}  // namespace tavel_app::editor::window

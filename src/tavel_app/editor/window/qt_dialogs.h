@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "tavel_app/editor/core/dialogs.h"
+
+namespace tavel_app::editor::window {
+
+// The dialogs as the program's own windows (not the platform's), each opened without a nested
+// event loop; the answer comes when the user closes it.
+class QtDialogs final : public core::Dialogs {
+  public:
+    explicit QtDialogs(QWidget* window) : window_(window) {}
+    void ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) override;
+    void ask_save_path(std::filesystem::path folder, std::string suggested,
+                       std::function<void(std::optional<std::filesystem::path>)> done) override;
+    void ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) override;
+    void ask_replace(std::string message, std::function<void(bool)> done) override;
+    void ask_kept_work(std::string title, std::string detail, std::function<void(core::KeptWorkAnswer)> done) override;
+    void toast(std::string message, bool sticky = false) override;
+
+  private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace tavel_app::editor::window

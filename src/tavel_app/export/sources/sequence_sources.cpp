@@ -73,10 +73,21 @@ std::shared_ptr<const Composition> fit_to_export(std::shared_ptr<const Compositi
 decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache::MediaCache> cache) {
     return [cache = std::move(cache)](const document::Document& document, const document::Sequence& sequence,
                                       uint32_t rate, Rational start, Rational end,
-                                      const std::function<bool(float)>& progress) {
-        return audio::mixdown::mix_sequence_to_memory(document.timeline, *sequence.video_tracks,
-                                                      *sequence.audio_tracks, *cache, rate,
-                                                      std::pair{start, end}, progress);
+                                      const std::function<bool(float)>& progress)
+               -> std::expected<sound::ExportSound, common::audio_core::AudioError> {
+        // Mixed as the encoder takes it, a block at a time: an hour of sound held whole would be
+        // 1.4 GB. What takes time before the mix starts (the clip sounds) is done here.
+        auto stream = audio::mixdown::open_sequence_mix(document.timeline, *sequence.video_tracks,
+                                                        *sequence.audio_tracks, *cache, rate, std::pair{start, end});
+        if (!stream)
+            return std::unexpected(stream.error());
+        if (!progress(1.0f))
+            return std::unexpected(common::audio_core::AudioError::cancelled());
+        auto mix = std::make_shared<audio::mixdown::MixStream>(std::move(*stream));
+        const uint64_t frames = mix->frames();
+        return sound::ExportSound(rate, 2, frames, [mix](uint64_t n, std::span<float* const> channels) {
+            mix->read(n, channels);
+        });
     };
 }
 

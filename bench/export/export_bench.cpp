@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,15 +58,18 @@ using Clock = std::chrono::steady_clock;
 using document::time::Rational;
 
 constexpr uint32_t kW = 1920, kH = 1080, kFrames = 250, kRate = 48'000;
-const fs::path kFolder = ZVP_BENCH_EXPORT;
+// The inputs and outputs: ZVP_BENCH_OUT when set (a shared disk may be full), else the build folder.
+const fs::path kFolder = std::getenv("ZVP_BENCH_OUT") ? fs::path(std::getenv("ZVP_BENCH_OUT")) : fs::path(ZVP_BENCH_EXPORT);
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_export: %s\n", why.c_str());
     std::exit(1);
 }
 
-// The largest resident size since the last reset, from the kernel's high-water mark.
+// The largest resident size since the last reset, from the kernel's high-water mark. Memory an
+// earlier export freed goes back to the system first, so that it does not count as this one's.
 void reset_peak_memory() {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 double peak_memory_mib() {

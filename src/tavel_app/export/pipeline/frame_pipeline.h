@@ -52,7 +52,10 @@ uint64_t draw_thread_bytes(uint32_t width, uint32_t height);
 uint64_t shared_cache_budget(std::optional<uint64_t> available_memory);
 
 // The draw threads of an export of W × H and the render cache they share, from the processors
-// and the memory the system can give: the shared cache comes out of that memory first.
+// and the memory the system can give: the shared cache comes out of that memory first, and holds
+// no more than two frames of the export a thread. An export draws each frame once; what a later
+// frame can take from the cache is what stays the same between frames (a still, a title), its
+// picture and its composite, so room for more only holds frames that are never asked for again.
 struct DrawThreads {
     unsigned count = 1;
     uint64_t cache_budget = 0;

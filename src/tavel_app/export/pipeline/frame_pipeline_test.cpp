@@ -29,22 +29,27 @@ TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
     EXPECT_EQ(draw_thread_count(16, false, std::nullopt, need), 6u);
 
     // One render cache budget for all draw threads, out of the memory first: 1 GiB, or a quarter
-    // of the memory when that is less; the threads' canvases share the rest.
+    // of the memory when that is less, and two frames a thread at most; the threads' canvases
+    // share the rest.
     struct Case {
         std::optional<uint64_t> memory;
         unsigned threads;
         uint64_t budget;
     };
     constexpr uint64_t kMiB = 1 << 20;
+    constexpr uint64_t kUhdFrame = 3840 * 2160 * 16;
     const Case cases[] = {
-        {std::nullopt, 6, 1024 * kMiB}, {64 * 1024 * kMiB, 6, 1024 * kMiB}, {1024 * kMiB, 6, 256 * kMiB},
-        {512 * kMiB, 3, 128 * kMiB},    {100 * kMiB, 1, 25 * kMiB},         {0, 1, 0},
+        {std::nullopt, 6, 1024 * kMiB}, {64 * 1024 * kMiB, 6, 1024 * kMiB}, {2048 * kMiB, 3, 512 * kMiB},
+        {1024 * kMiB, 1, 2 * kUhdFrame}, {100 * kMiB, 1, 25 * kMiB},        {0, 1, 0},
     };
     for (const Case& c : cases) {
-        DrawThreads plan = plan_draw_threads(16, false, c.memory, 1920, 1080);
+        DrawThreads plan = plan_draw_threads(16, false, c.memory, 3840, 2160);
         EXPECT_EQ(plan.count, c.threads) << c.memory.value_or(0);
         EXPECT_EQ(plan.cache_budget, c.budget) << c.memory.value_or(0);
     }
+    const uint64_t hd_frame = 1920 * 1080 * 16;
+    EXPECT_EQ(plan_draw_threads(16, false, std::nullopt, 1920, 1080).cache_budget, 6 * 2 * hd_frame);
+    EXPECT_EQ(plan_draw_threads(3, false, std::nullopt, 1920, 1080).cache_budget, 2 * 2 * hd_frame);
 }
 
 // Each draw thread is started with an equal part of the one budget.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -146,13 +147,30 @@ uint64_t needed(uint64_t rows, uint64_t stride, uint64_t row_bytes) {
 }
 
 // The box-average shrink of a BGRA picture. Output pixel (x, y) is the rounded mean of the source
-// block [x·W/w, (x+1)·W/w) × [y·H/h, (y+1)·H/h): (sum + n/2) / n, n the block's pixel count.
+// block [x·W/w, (x+1)·W/w) × [y·H/h, (y+1)·H/h): (sum + n/2) / n, n the block's pixel count. The
+// source is BGRA rows, or 4:2:0 planes converted a row at a time as the sums need them (the bytes
+// a whole conversion would give, without the whole converted picture).
 struct FitSource {
-    const uint8_t* bytes;
-    size_t stride;
-    uint64_t width;
-    uint64_t height;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    const uint8_t* bytes = nullptr;
+    size_t stride = 0;
+    const Yuv420View* yuv = nullptr;
+    const Conversion* conversion = nullptr;
+    ConvertRow convert = nullptr;
 };
+
+// Source row sy as BGRA bytes: in place, or converted into `scratch` (width × 4 bytes).
+[[gnu::always_inline]] inline const uint8_t* source_row(const FitSource& from, uint64_t sy, uint8_t* scratch) {
+    if (!from.yuv) {
+        return from.bytes + sy * from.stride;
+    }
+    const Yuv420View& v = *from.yuv;
+    const uint64_t chroma_at = (sy / 2) * v.chroma_stride;
+    from.convert(*from.conversion, v.luma.data() + sy * v.luma_stride, v.cb.data() + chroma_at,
+                 v.cr.data() + chroma_at, scratch, from.width);
+    return scratch;
+}
 
 uint64_t block_start(uint64_t i, uint64_t source, uint64_t out) {
     return i * source / out;
@@ -169,14 +187,14 @@ template <class Sum, class Real>
                                                 const uint64_t* __restrict columns, uint64_t out_w,
                                                 Sum* __restrict column_sums, Sum* __restrict sums,
                                                 Real* __restrict divisors, Sum* __restrict halves,
-                                                uint8_t* __restrict out) {
+                                                uint8_t* __restrict scratch, uint8_t* __restrict out) {
     const uint64_t samples = from.width * 4;
-    const uint8_t* first = from.bytes + y0 * from.stride;
+    const uint8_t* first = source_row(from, y0, scratch);
     for (uint64_t i = 0; i < samples; ++i) {
         column_sums[i] = first[i];
     }
     for (uint64_t sy = y0 + 1; sy < y1; ++sy) {
-        const uint8_t* row = from.bytes + sy * from.stride;
+        const uint8_t* row = source_row(from, sy, scratch);
         for (uint64_t i = 0; i < samples; ++i) {
             column_sums[i] += row[i];
         }
@@ -207,19 +225,19 @@ template <class Sum, class Real>
 
 template <class Sum, class Real>
 using FitRow = void (*)(const FitSource&, uint64_t, uint64_t, const uint64_t*, uint64_t, Sum*, Sum*, Real*, Sum*,
-                        uint8_t*);
+                        uint8_t*, uint8_t*);
 
 template <class Sum, class Real>
 void fit_row(const FitSource& from, uint64_t y0, uint64_t y1, const uint64_t* columns, uint64_t out_w,
-             Sum* column_sums, Sum* sums, Real* divisors, Sum* halves, uint8_t* out) {
-    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, out);
+             Sum* column_sums, Sum* sums, Real* divisors, Sum* halves, uint8_t* scratch, uint8_t* out) {
+    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, scratch, out);
 }
 
 template <class Sum, class Real>
 [[gnu::target("avx2")]] void fit_row_avx2(const FitSource& from, uint64_t y0, uint64_t y1, const uint64_t* columns,
                                           uint64_t out_w, Sum* column_sums, Sum* sums, Real* divisors, Sum* halves,
-                                          uint8_t* out) {
-    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, out);
+                                          uint8_t* scratch, uint8_t* out) {
+    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, scratch, out);
 }
 
 template <class Sum, class Real>
@@ -231,11 +249,12 @@ void fit_rows(const FitSource& from, uint64_t out_w, uint64_t out_h, const std::
         std::vector<Sum> sums(static_cast<size_t>(out_w * 4));
         std::vector<Sum> halves(static_cast<size_t>(out_w * 4));
         std::vector<Real> divisors(static_cast<size_t>(out_w * 4));
+        std::vector<uint8_t> scratch(from.yuv ? static_cast<size_t>(from.width * 4) : 0);
         for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
             const uint64_t y0 = block_start(y, from.height, out_h);
             const uint64_t y1 = std::max(block_start(y + 1, from.height, out_h), y0 + 1);
             row(from, y0, y1, columns.data(), out_w, column_sums.data(), sums.data(), divisors.data(),
-                halves.data(), out + y * out_w * 4);
+                halves.data(), scratch.data(), out + y * out_w * 4);
         }
     });
 }
@@ -317,10 +336,10 @@ std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t 
     return picture;
 }
 
-std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour) {
-    if (picture.format == PixelFormat::Bgra8) {
-        return picture;
-    }
+namespace {
+
+// The planes of an NV12 picture as a 4:2:0 view, checked as yuv420_to_bgra checks a view.
+std::expected<Yuv420View, MediaError> nv12_planes(const Picture& picture) {
     if (picture.planes.size() < 2 || !picture.planes[0].data || !picture.planes[1].data) {
         return std::unexpected(MediaError::invalid("an NV12 picture needs two planes"));
     }
@@ -333,12 +352,11 @@ std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const in
         return std::unexpected(MediaError::invalid("the NV12 planes are shorter than the picture"));
     }
     const std::span<const uint8_t> uv(*chroma.data);
-    return yuv420_to_bgra({picture.width, picture.height, std::span<const uint8_t>(*luma.data), luma.stride,
-                           uv, uv.empty() ? uv : uv.subspan(1), chroma.stride, 2},
-                          colour);
+    return Yuv420View{picture.width, picture.height, std::span<const uint8_t>(*luma.data), luma.stride,
+                      uv, uv.empty() ? uv : uv.subspan(1), chroma.stride, 2};
 }
 
-std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour) {
+std::expected<void, MediaError> check_planes(const Yuv420View& view) {
     const uint64_t w = view.width;
     const uint64_t h = view.height;
     const uint64_t step = view.chroma_step;
@@ -350,6 +368,29 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
         view.cr.size() < needed(chroma_rows, view.chroma_stride, chroma_row_bytes)) {
         return std::unexpected(MediaError::invalid("the picture's planes are shorter than the picture"));
     }
+    return {};
+}
+
+}  // namespace
+
+std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour) {
+    if (picture.format == PixelFormat::Bgra8) {
+        return picture;
+    }
+    auto view = nv12_planes(picture);
+    if (!view) {
+        return std::unexpected(view.error());
+    }
+    return yuv420_to_bgra(*view, colour);
+}
+
+std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour) {
+    if (auto checked = check_planes(view); !checked) {
+        return std::unexpected(checked.error());
+    }
+    const uint64_t w = view.width;
+    const uint64_t h = view.height;
+    const uint64_t step = view.chroma_step;
     const Conversion c = conversion_for(colour);
     // Every byte is written below, so the storage of a picture passed before serves as it is.
     std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(w * 4 * h));
@@ -367,16 +408,24 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
                                                        uint32_t max_height, const info::ColourInfo& colour) {
-    auto converted = nv12_to_bgra(picture, colour);
-    if (!converted) {
-        return converted;
+    std::optional<Yuv420View> yuv;
+    if (picture.format != PixelFormat::Bgra8) {
+        auto view = nv12_planes(picture);
+        if (!view) {
+            return std::unexpected(view.error());
+        }
+        if (auto checked = check_planes(*view); !checked) {
+            return std::unexpected(checked.error());
+        }
+        yuv = *view;
     }
-    const Picture& source = *converted;
-    if (source.width == 0 || source.height == 0) {
-        return converted;  // nothing to average
+    const uint32_t width = picture.width;
+    const uint32_t height = picture.height;
+    if (width == 0 || height == 0) {
+        return nv12_to_bgra(picture, colour);  // nothing to average
     }
-    double sx = static_cast<double>(max_width) / static_cast<double>(source.width);
-    double sy = static_cast<double>(max_height) / static_cast<double>(source.height);
+    double sx = static_cast<double>(max_width) / static_cast<double>(width);
+    double sy = static_cast<double>(max_height) / static_cast<double>(height);
     double s = std::isnan(sx) ? (std::isnan(sy) ? 1.0 : sy) : (std::isnan(sy) ? sx : std::min(sx, sy));
     s = std::min(s, 1.0);
     auto side = [s](uint32_t length) {
@@ -384,12 +433,26 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
         uint64_t n = !(v > 0.0) ? 0 : (v >= 4294967295.0 ? 4294967295u : static_cast<uint64_t>(v));
         return static_cast<uint32_t>(std::max<uint64_t>(n, 1));
     };
-    const uint32_t out_w = side(source.width);
-    const uint32_t out_h = side(source.height);
-    if (out_w == source.width && out_h == source.height) {
-        return converted;
+    const uint32_t out_w = side(width);
+    const uint32_t out_h = side(height);
+    if (out_w == width && out_h == height) {
+        return nv12_to_bgra(picture, colour);
     }
-    const FitSource from{source.planes[0].data->data(), source.planes[0].stride, source.width, source.height};
+    FitSource from{width, height};
+    const Conversion c = conversion_for(colour);
+    if (yuv) {
+        from.yuv = &*yuv;
+        from.conversion = &c;
+        from.convert = row_converter(yuv->chroma_step);
+    } else {
+        const PicturePlane* plane = picture.planes.empty() ? nullptr : &picture.planes[0];
+        if (!plane || !plane->data || plane->stride < uint64_t{width} * 4 ||
+            plane->data->size() < needed(height, plane->stride, uint64_t{width} * 4)) {
+            return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
+        }
+        from.bytes = plane->data->data();
+        from.stride = plane->stride;
+    }
     // Every byte is written below, so the storage of a picture passed before serves as it is.
     std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
     fit_box_averages(from, out_w, out_h, out.data());

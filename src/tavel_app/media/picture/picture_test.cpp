@@ -339,12 +339,31 @@ TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
         ASSERT_GE(bytes.size(), expected.size());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
     }
-    // Through the NV12 conversion, as decoded pictures come.
-    Picture frame = grey_nv12(1922, 1081);
-    auto full = nv12_to_bgra(frame, kDefaultColour).value();
-    auto fitted = nv12_to_bgra_fitted(frame, 960, 960, kDefaultColour).value();
-    ASSERT_EQ(fitted.width, 960u);
-    EXPECT_EQ(*fitted.planes[0].data, fitted_reference(full, fitted.width, fitted.height));
+    // From NV12 planes, as decoded pictures come, converted a row at a time: the bytes of the
+    // whole conversion shrunk; odd sides and padded rows of noise.
+    std::mt19937 random(7);
+    auto noise = [&](size_t n) {
+        std::vector<uint8_t> bytes(n);
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
+        return bytes;
+    };
+    const struct {
+        uint32_t w, h, box;
+    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3840, 2160, 1920}};
+    for (const auto& c : planes) {
+        const size_t luma_stride = c.w + 3, chroma_stride = 2 * ((c.w + 1) / 2) + 5;
+        Picture frame = nv12(c.w, c.h, noise(luma_stride * c.h), luma_stride, noise(chroma_stride * ((c.h + 1) / 2)),
+                             chroma_stride);
+        for (const ColourInfo& colour : {kDefaultColour, info::ColourInfo{true, ColourMatrix::Bt601, {}, {}}}) {
+            auto full = nv12_to_bgra(frame, colour).value();
+            auto fitted = nv12_to_bgra_fitted(frame, c.box, c.box, colour).value();
+            ASSERT_EQ(fitted.width, c.box);
+            EXPECT_EQ(*fitted.planes[0].data, fitted_reference(full, fitted.width, fitted.height)) << c.w;
+        }
+    }
+    Picture torn = nv12(64, 64, std::vector<uint8_t>(64 * 64), 64, std::vector<uint8_t>(64 * 31), 64);
+    EXPECT_EQ(nv12_to_bgra_fitted(torn, 16, 16, kDefaultColour).error().text(),
+              nv12_to_bgra(torn, kDefaultColour).error().text());
 }
 
 TEST(Picture, FittingAnEmptyPictureGivesItBack) {

@@ -1,25 +1,32 @@
-// The movie export with youtube_1080p (H.264 High without B-frames at 12 Mbit/s, AAC, fast start)
-// beside ffmpeg doing the same work with the same settings, two ways, and one part of it:
-// - encode only: 10 s of 1080p at 25 frames a second from the test source, beside ffmpeg
-//   encoding the same BGRA frames and sound (dumped from our pipeline); goal at most 1.05;
-// - end to end: a sequence of one imported 10 s 1080p H.264 clip with its sound, exported at its
-//   size through the media cache, the compositor and the mix, beside `ffmpeg -i clip.mp4`
-//   transcoding it, five times in turn (medians compared); goal at most 1.2;
+// The movie export beside ffmpeg doing the same work with the same settings, and parts of it:
+// - encode only: 10 s of 1080p at 25 frames a second from the test source with youtube_1080p
+//   (H.264 High without B-frames at 12 Mbit/s, AAC, fast start), beside ffmpeg encoding the same
+//   BGRA frames and sound (dumped from our pipeline); goal at most 1.05;
+// - end to end: a sequence of one imported clip with its sound, exported through the media
+//   cache, the compositor and the mix, beside `ffmpeg -i clip.mp4` transcoding it with the
+//   export's settings (encoder, preset, profile, no B-frames, bitrate, size, AAC bitrate, fast
+//   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time and 2 in
+//   peak memory. Cases: 10 s of 1080p25 with youtube_1080p; 60 s of 1080p30 with "same"; 30 s
+//   of 4K30 on a 1080p sequence with "same"; 5 s of 4K30 with youtube_4k (HEVC);
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
 //   beside a plain copy of a frame of floats;
 // - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
-// "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians', with x_least and x_most
-// the smallest and largest ratio of one pair); peak_MiB is our process's largest resident size
-// during our run, ffmpeg_peak_MiB ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time
-// each spent on all its threads (the encoder slows down by as much as the rest takes from it).
+// "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians'); x_time and x_memory are
+// the median of the pairs' own ratios of time and of peak memory, with _least and _most their
+// range; peak_MiB is our process's largest resident size during our run, ffmpeg_peak_MiB
+// ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time each spent on all its threads
+// (the encoder slows down by as much as the rest takes from it).
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +41,9 @@
 #include "raster-core/convert/srgb.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/movie/movie_export.h"
+#include "tavel_app/export/presets/presets.h"
+#include "tavel_app/export/settings/settings.h"
+#include "tavel_app/export/sink/sink_writer.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 #include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/media/cache/picture_frames.h"
@@ -48,15 +58,18 @@ using Clock = std::chrono::steady_clock;
 using document::time::Rational;
 
 constexpr uint32_t kW = 1920, kH = 1080, kFrames = 250, kRate = 48'000;
-const fs::path kFolder = ZVP_BENCH_EXPORT;
+// The inputs and outputs: ZVP_BENCH_OUT when set (a shared disk may be full), else the build folder.
+const fs::path kFolder = std::getenv("ZVP_BENCH_OUT") ? fs::path(std::getenv("ZVP_BENCH_OUT")) : fs::path(ZVP_BENCH_EXPORT);
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_export: %s\n", why.c_str());
     std::exit(1);
 }
 
-// The largest resident size since the last reset, from the kernel's high-water mark.
+// The largest resident size since the last reset, from the kernel's high-water mark. Memory an
+// earlier export freed goes back to the system first, so that it does not count as this one's.
 void reset_peak_memory() {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 double peak_memory_mib() {
@@ -118,12 +131,12 @@ double process_cpu_seconds() {
 }
 
 Timing export_timing(std::shared_ptr<const document::Document> doc, const export_::movie::ExportSources& sources,
-                     const fs::path& target) {
+                     const fs::path& target, const char* choice = "youtube_1080p") {
     Quiet quiet;
     const double cpu_start = process_cpu_seconds();
     auto start = Clock::now();
     auto done = export_::movie::export_movie(
-        std::move(doc), {{}, target.string(), export_::presets::export_choice_by_id("youtube_1080p"), false}, quiet,
+        std::move(doc), {{}, target.string(), export_::presets::export_choice_by_id(choice), false}, quiet,
         sources);
     Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), process_cpu_seconds() - cpu_start};
     if (!done)
@@ -182,17 +195,12 @@ struct FfmpegRun {
     double cpu_s = 0;  // user + system, as ffmpeg's -benchmark reports them
 };
 
-// ffmpeg with the export's settings after the given inputs; its own peak from -benchmark. It is
-// started by a shell that stays: a process exec'd straight from ours would count our peak as its.
-FfmpegRun ffmpeg_encode(std::vector<std::string> inputs, const fs::path& out) {
+// ffmpeg with these arguments writing `out`; its own peak from -benchmark. It is started by a
+// shell that stays: a process exec'd straight from ours would count our peak as its.
+FfmpegRun ffmpeg_run(const std::vector<std::string>& args, const fs::path& out) {
     std::vector<std::string> argv{"sh",      "-c",           "\"$@\"; exit $?", "sh", "ffmpeg", "-nostdin",
                                   "-hide_banner", "-nostats", "-benchmark",    "-y"};
-    argv.insert(argv.end(), inputs.begin(), inputs.end());
-    for (const char* a : {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0", "-b:v", "12M",
-                          "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace",
-                          "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-b:a", "192k",
-                          "-movflags", "+faststart"})
-        argv.emplace_back(a);
+    argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(out.string());
     auto start = Clock::now();
     auto run = platform::test_tools::run_tool(argv);
@@ -205,6 +213,16 @@ FfmpegRun ffmpeg_encode(std::vector<std::string> inputs, const fs::path& out) {
         if (size_t at = run.output.find(key); at != std::string::npos)
             result.cpu_s += std::stod(run.output.substr(at + 6));
     return result;
+}
+
+// ffmpeg with youtube_1080p's settings after the given inputs.
+FfmpegRun ffmpeg_encode(std::vector<std::string> inputs, const fs::path& out) {
+    for (const char* a : {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0", "-b:v", "12M",
+                          "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-colorspace",
+                          "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-b:a", "192k",
+                          "-movflags", "+faststart"})
+        inputs.emplace_back(a);
+    return ffmpeg_run(inputs, out);
 }
 
 void report(benchmark::State& state, const Timing& ours, double peak, const FfmpegRun& baseline) {
@@ -248,7 +266,12 @@ BENCHMARK(BM_EncodeOnly)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecon
 
 // On a shared machine one run of each varies by a sixth either way, so the two take turns and
 // the medians of the pairs are compared; the range of the pairs' own ratios is reported beside it.
-constexpr int kPairs = 5;
+// ZVP_BENCH_PAIRS sets how many pairs (5 unless told).
+int pairs_wanted() {
+    const char* told = std::getenv("ZVP_BENCH_PAIRS");
+    const int n = told ? std::atoi(told) : 5;
+    return std::clamp(n, 1, 50);
+}
 
 template <class T>
 T median_of(std::vector<T> values, auto key) {
@@ -256,22 +279,103 @@ T median_of(std::vector<T> values, auto key) {
     return values[values.size() / 2];
 }
 
-void BM_EndToEnd(benchmark::State& state) {
+// The median and range of one ratio over the pairs, as counters named after it.
+void report_ratios(benchmark::State& state, const std::string& name, std::vector<double> ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    state.counters[name] = ratios[ratios.size() / 2];
+    state.counters[name + "_least"] = ratios.front();
+    state.counters[name + "_most"] = ratios.back();
+}
+
+// One imported clip made by ffmpeg, exported through the media cache, the compositor and the mix
+// with an export choice, beside ffmpeg transcoding the clip with that export's settings.
+struct EndToEnd {
+    const char* clip;          // file name in the bench folder
+    uint32_t source_w, source_h;
+    uint32_t rate;             // frames a second, of the clip and the sequence
+    uint32_t seconds;
+    const char* source_codec;  // encoder of the clip
+    uint32_t sequence_w, sequence_h;
+    const char* choice;
+};
+
+std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const document::MediaItem& item) {
+    auto sequence = document::Sequence::make(1, "Bench", {c.sequence_w, c.sequence_h, {c.rate, 1}, false, {}});
+    const Rational length = Rational::integer(c.seconds);
+    document::Track v1;
+    v1.id = 2;
+    v1.clips = document::make_shared_list(std::vector<document::Clip>{
+        document::Clip::make(3, document::ClipSource::media(item.id), Rational::integer(0), length)});
+    document::Track a1;
+    a1.id = 4;
+    a1.kind = document::TrackKind::audio;
+    a1.clips = document::make_shared_list(std::vector<document::Clip>{
+        document::Clip::make(5, document::ClipSource::media(item.id), Rational::integer(0), length)});
+    sequence.video_tracks = document::make_shared_list(std::vector<document::Track>{v1});
+    sequence.audio_tracks = document::make_shared_list(std::vector<document::Track>{a1});
+    auto doc = std::make_shared<document::Document>();
+    doc->timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
+    doc->timeline.media.make_writable().emplace_back(item);
+    doc->active = 1;
+    return doc;
+}
+
+// ffmpeg's arguments for the settings our export takes for this case: the same encoder, preset,
+// profile, bitrate, size, colour tags, sound bitrate and fast start.
+std::vector<std::string> ffmpeg_settings(const export_::settings::ExportSettings& s) {
+    using export_::presets::VideoCodec;
+    const std::string bits = std::to_string(export_::settings::video_bits_per_second(s));
+    std::vector<std::string> a;
+    if (s.video_codec == VideoCodec::Hevc)
+        a = {"-c:v", "libx265", "-preset", "medium", "-x265-params", "bframes=0:log-level=error", "-tag:v", "hvc1"};
+    else
+        a = {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0"};
+    for (std::string arg : {std::string("-b:v"), bits, std::string("-pix_fmt"), std::string("yuv420p"),
+                            std::string("-vf"),
+                            fmt::format("scale={}:{}:out_color_matrix=bt709:out_range=tv", s.width, s.height)})
+        a.push_back(arg);
+    const uint32_t sound_kbps = export_::sink::aac_byte_rate(s.sound.value) * 8 / 1000;
+    for (std::string arg : {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac",
+                            "-ar", "48000", "-ac", "2", "-movflags", "+faststart"})
+        a.push_back(arg);
+    a.push_back("-b:a");
+    a.push_back(std::to_string(sound_kbps) + "k");
+    return a;
+}
+
+void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     fs::create_directories(kFolder);
-    const fs::path clip = kFolder / "clip.mp4";
-    auto made = platform::test_tools::expect_made(
-        platform::test_tools::run_tool(
-            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=10",
-             "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-vf",
-             "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "12M",
-             "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-             "-c:a", "aac", "-ac", "2", clip.string()}),
-        clip);
-    if (!made.ok())
-        fail(made.output + made.problem);
+    const fs::path clip = kFolder / c.clip;
+    // Made once per build folder: the 4K clips take a while.
+    if (!fs::exists(clip)) {
+        const std::string size = fmt::format("{}x{}", c.source_w, c.source_h);
+        auto made = platform::test_tools::expect_made(
+            platform::test_tools::run_tool(
+                {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                 fmt::format("testsrc2=size={}:rate={}:duration={}", size, c.rate, c.seconds), "-f", "lavfi", "-i",
+                 fmt::format("sine=frequency=440:sample_rate=48000:duration={}", c.seconds), "-vf",
+                 "scale=out_color_matrix=bt709:out_range=tv", "-c:v", c.source_codec, "-preset", "veryfast", "-b:v",
+                 c.source_w > 1920 ? "40M" : "12M", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+                 "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-ac", "2",
+                 (clip.string() + ".part.mp4")}),
+            clip.string() + ".part.mp4");
+        if (!made.ok())
+            fail(made.output + made.problem);
+        fs::rename(clip.string() + ".part.mp4", clip);
+    }
     auto item = media::import::import_media_file(clip, 9);
     if (!item)
         fail("the clip could not be imported: " + item.error());
+    const std::string name = fs::path(c.clip).stem().string();
+    const fs::path ours_out = kFolder / ("ours_" + name + ".mp4");
+    const fs::path theirs_out = kFolder / ("ffmpeg_" + name + ".mp4");
+    const auto* choice = export_::presets::export_choice_by_id(c.choice);
+    auto settings = export_::settings::build_export_settings(*clip_sequence(c, *item), {{}, ours_out.string(), choice, false});
+    if (!settings)
+        fail("no settings: " + settings.error());
+    std::vector<std::string> ffmpeg_args{"-i", clip.string()};
+    for (auto& a : ffmpeg_settings(settings->settings))
+        ffmpeg_args.push_back(a);
 
     struct Pair {
         FfmpegRun baseline;
@@ -280,16 +384,15 @@ void BM_EndToEnd(benchmark::State& state) {
     };
     std::vector<Pair> pairs;
     for (auto _ : state) {
-        for (int n = 0; n < kPairs; ++n) {
+        for (int n = 0; n < pairs_wanted(); ++n) {
             Pair pair;
-            pair.baseline = ffmpeg_encode({"-i", clip.string()}, kFolder / "ffmpeg_transcode.mp4");
-            auto doc = sequence_of(document::ClipSource::media(9), 9);
-            doc->timeline.media.make_writable().emplace_back(*item);
+            pair.baseline = ffmpeg_run(ffmpeg_args, theirs_out);
+            auto doc = clip_sequence(c, *item);
             reset_peak_memory();
             // A fresh cache of the editor's budget: nothing decoded before the export.
             auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
-            cache->set_paths({{9, item->path}});
-            pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), kFolder / "ours_transcode.mp4");
+            cache->set_paths({{item->id, item->path}});
+            pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), ours_out, c.choice);
             pair.peak = peak_memory_mib();
             pairs.push_back(pair);
         }
@@ -298,16 +401,39 @@ void BM_EndToEnd(benchmark::State& state) {
     const Pair ours = median_of(pairs, [](const Pair& p) { return p.ours.seconds; });
     const Pair theirs = median_of(pairs, [](const Pair& p) { return p.baseline.seconds; });
     report(state, ours.ours, ours.peak, theirs.baseline);
-    double least = 1e9, most = 0;
+    std::vector<double> times, memory;
     for (const Pair& p : pairs) {
-        least = std::min(least, p.ours.seconds / p.baseline.seconds);
-        most = std::max(most, p.ours.seconds / p.baseline.seconds);
+        times.push_back(p.ours.seconds / p.baseline.seconds);
+        memory.push_back(p.peak / p.baseline.peak_mib);
     }
     state.counters["pairs"] = static_cast<double>(pairs.size());
-    state.counters["x_least"] = least;
-    state.counters["x_most"] = most;
+    report_ratios(state, "x_time", times);
+    report_ratios(state, "x_memory", memory);
+}
+
+// The imported 1080p clip at its own size, youtube_1080p's settings.
+void BM_EndToEnd(benchmark::State& state) {
+    run_end_to_end(state, {"clip.mp4", kW, kH, 25, 10, "libx264", kW, kH, "youtube_1080p"});
 }
 BENCHMARK(BM_EndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A minute of 1080p at 30 frames a second with its sound, exported with "same".
+void BM_EndToEndSame1080p30(benchmark::State& state) {
+    run_end_to_end(state, {"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264", kW, kH, "same"});
+}
+BENCHMARK(BM_EndToEndSame1080p30)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// 30 s of 4K on a 1080p sequence, exported with "same": every decoded picture is fitted to 1080p.
+void BM_EndToEnd4kTo1080p(benchmark::State& state) {
+    run_end_to_end(state, {"clip_4k30_30s.mp4", 3840, 2160, 30, 30, "libx264", kW, kH, "same"});
+}
+BENCHMARK(BM_EndToEnd4kTo1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// 5 s of 4K at its own size as HEVC (youtube_4k).
+void BM_EndToEnd4kHevc(benchmark::State& state) {
+    run_end_to_end(state, {"clip_4k30_5s.mp4", 3840, 2160, 30, 5, "libx264", 3840, 2160, "youtube_4k"});
+}
+BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // What the composition thread does with each decoded 1080p picture: to linear light and hashed
 // (storage recycled as in an export), beside a plain copy of a frame of the same floats.

@@ -6,14 +6,15 @@ namespace compositor::export_worker {
 
 namespace {
 
-cpu::CompositorParts with_renderer_budget(cpu::CompositorParts parts) {
-    parts.cache_budget = kRendererCacheBudget;
+cpu::CompositorParts with_budget(cpu::CompositorParts parts, std::uint64_t budget) {
+    parts.cache_budget = budget;
     return parts;
 }
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(bool, cpu::CompositorParts parts) : cpu_(with_renderer_budget(std::move(parts))) {}
+FrameRenderer::FrameRenderer(bool, cpu::CompositorParts parts, std::uint64_t cache_budget)
+    : cpu_(with_budget(std::move(parts), cache_budget)) {}
 
 std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& renderer, const model::Composition& comp,
                                                            double t, std::vector<std::uint8_t> storage) {

@@ -10,15 +10,16 @@
 
 namespace compositor::export_worker {
 
-// The render cache of each draw thread's processor compositor.
+// The render cache of a draw thread's processor compositor unless its export gives it a share of
+// a budget of its own.
 inline constexpr std::uint64_t kRendererCacheBudget = 1'073'741'824;
 
 // What an export draw thread draws with. There is no graphics device yet, so every renderer is
-// in processor mode: its own processor compositor with a 1 GiB render cache.
+// in processor mode: its own processor compositor with a render cache of `cache_budget` bytes.
 class FrameRenderer {
   public:
     // use_gpu asks for the graphics card; without a device the renderer takes processor mode.
-    explicit FrameRenderer(bool use_gpu, cpu::CompositorParts parts);
+    FrameRenderer(bool use_gpu, cpu::CompositorParts parts, std::uint64_t cache_budget = kRendererCacheBudget);
     bool on_processor() const { return true; }
     cpu::CpuCompositor& processor() { return cpu_; }
 

@@ -14,7 +14,8 @@
 namespace compositor::export_worker {
 
 void render_worker(WorkerStart start) {
-    FrameRenderer renderer(start.use_gpu, start.parts ? start.parts() : processor::processor_parts());
+    FrameRenderer renderer(start.use_gpu, start.parts ? start.parts() : processor::processor_parts(),
+                           start.cache_budget);
     for (;;) {
         std::optional<DrawRequest> request;
         {

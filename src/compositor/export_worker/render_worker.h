@@ -11,6 +11,7 @@
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/export_worker/channel.h"
+#include "compositor/export_worker/frame_renderer.h"
 #include "compositor/model/composition.h"
 
 namespace compositor::export_worker {
@@ -47,6 +48,8 @@ struct WorkerStart {
     // The drawing parts of the thread's compositor; the full processor set unless a caller
     // (a test) supplies others.
     std::function<cpu::CompositorParts()> parts;
+    // The thread's render cache: its share when the export's draw threads share one budget.
+    std::uint64_t cache_budget = kRendererCacheBudget;
 };
 
 // Draws requests until the request channel is closed and empty or the reply receiver is gone.

@@ -1,5 +1,6 @@
 #include "tavel_app/audio/mixdown/mixdown.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,14 +20,13 @@ uint64_t frames_of(Rational t, uint32_t rate) {
     return static_cast<uint64_t>(document::time::time_to_frame({rate, 1}, t, true));
 }
 
-std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Project& project, TrackList video_tracks,
-                                                              TrackList audio_tracks, media::cache::MediaCache& cache,
-                                                              uint32_t rate,
-                                                              std::optional<std::pair<Rational, Rational>> range,
-                                                              const Progress& progress) {
+std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& project, TrackList video_tracks,
+                                                       TrackList audio_tracks, media::cache::MediaCache& cache,
+                                                       uint32_t rate,
+                                                       std::optional<std::pair<Rational, Rational>> range) {
     MixBuild build = build_mix_session(project, audio_tracks, rate);
-    SoundTable sounds;
-    stretch_clip_audio(build, cache, sounds);
+    auto sounds = std::make_unique<SoundTable>();
+    stretch_clip_audio(build, cache, *sounds);
 
     Rational start{}, end{};
     if (range) {
@@ -39,29 +39,82 @@ std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Pr
     const uint64_t s = frames_of(start, rate);
     const uint64_t e = std::max(frames_of(end, rate), s == UINT64_MAX ? s : s + 1);
 
-    auto graph = ::audio::graph::compile_session(build.session, sounds, rate, kBlock);
+    auto graph = ::audio::graph::compile_session(build.session, *sounds, rate, kBlock);
     if (!graph) return std::unexpected(graph.error());
-    const uint64_t span = e - s;
+    MixStream stream;
+    stream.rate_ = rate;
+    stream.first_ = s;
+    stream.span_ = e - s;
+    stream.latency_ = graph->latency;
+    stream.sounds_ = std::move(sounds);
+    stream.graph_ = std::make_unique<::audio::graph::AudioGraph>(std::move(*graph));
+    for (auto& channel : stream.block_) channel.assign(kBlock, 0.0f);
+    return stream;
+}
+
+// The graph's blocks are made exactly as a whole mix makes them: from the first frame, kBlock at a
+// time, so that a stream and a whole mix hold the same samples.
+void MixStream::render_block() {
+    const uint64_t total = rendered_total();
+    const uint64_t n = std::min(kBlock, total - rendered_);
+    for (auto& channel : block_) std::fill(channel.begin(), channel.end(), 0.0f);
+    std::array<float*, 2> outputs{block_[0].data(), block_[1].data()};
+    if (n > 0) ::audio::graph::Mixer::render(*graph_, first_ + rendered_, n, outputs, 0);
+    // As the live engine does: a sample the mix could not make finite is silence.
+    for (auto& channel : block_)
+        for (uint64_t i = 0; i < n; ++i)
+            if (!std::isfinite(channel[i])) channel[i] = 0.0f;
+    block_start_ = rendered_;
+    block_frames_ = n;
+    rendered_ += n;
+}
+
+void MixStream::read(uint64_t n, std::span<float* const> channels) {
+    uint64_t written = 0;
+    // The mixer delays every track by the greatest latency: its first frames are not the sound's.
+    while (written < n) {
+        if (taken_ >= block_start_ + block_frames_) {
+            if (rendered_ >= rendered_total()) break;
+            render_block();
+            continue;
+        }
+        const uint64_t at = taken_ - block_start_;
+        if (taken_ < latency_) {
+            taken_ += std::min(latency_ - taken_, block_frames_ - at);
+            continue;
+        }
+        const uint64_t count = std::min(n - written, block_frames_ - at);
+        for (size_t c = 0; c < channels.size(); ++c)
+            std::copy_n(block_[std::min<size_t>(c, 1)].data() + at, count, channels[c] + written);
+        written += count;
+        taken_ += count;
+    }
+    for (float* channel : channels) std::fill(channel + written, channel + n, 0.0f);
+}
+
+std::expected<AudioBuffer, AudioError> mix_sequence_to_memory(const document::Project& project, TrackList video_tracks,
+                                                              TrackList audio_tracks, media::cache::MediaCache& cache,
+                                                              uint32_t rate,
+                                                              std::optional<std::pair<Rational, Rational>> range,
+                                                              const Progress& progress) {
+    auto stream = open_sequence_mix(project, video_tracks, audio_tracks, cache, rate, range);
+    if (!stream) return std::unexpected(stream.error());
+    const uint64_t span = stream->frames();
     const auto too_much = [] { return std::unexpected(AudioError::limit("too much audio to hold in memory")); };
     if (span > kMaxFrames) return too_much();
-    const uint64_t frames = span + graph->latency;
     // Two channels of 32-bit samples; refusing beats ending the program with the user's work.
+    const uint64_t frames = stream->rendered_total();
     if (auto available = platform::memory::available_memory(); available && frames * 2 * sizeof(float) > *available) return too_much();
 
-    std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
-    std::array<float*, 2> outputs{out[0].data(), out[1].data()};
-    for (uint64_t done = 0; done < frames;) {
-        const uint64_t n = std::min(kBlock, frames - done);
-        ::audio::graph::Mixer::render(*graph, s + done, n, outputs, done);
-        // As the live engine does: a sample the mix could not make finite is silence.
-        for (auto& channel : out)
-            for (uint64_t i = done; i < done + n; ++i)
-                if (!std::isfinite(channel[i])) channel[i] = 0.0f;
+    std::vector<std::vector<float>> out(2, std::vector<float>(span, 0.0f));
+    for (uint64_t done = 0; done < span;) {
+        const uint64_t n = std::min(kBlock, span - done);
+        std::array<float*, 2> outputs{out[0].data() + done, out[1].data() + done};
+        stream->read(n, outputs);
         done += n;
-        if (progress && !progress(static_cast<float>(static_cast<double>(done) / frames)))
+        if (progress && !progress(static_cast<float>(static_cast<double>(stream->rendered()) / frames)))
             return std::unexpected(AudioError::cancelled());
     }
-    for (auto& channel : out) channel.erase(channel.begin(), channel.begin() + graph->latency);
     return AudioBuffer::make(std::move(out), rate);
 }
 

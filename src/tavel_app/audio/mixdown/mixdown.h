@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -66,6 +67,51 @@ std::array<std::vector<float>, 2> read_varispeed(std::span<const std::vector<flo
 
 // Called with the share done (0..1); false cancels.
 using Progress = std::function<bool(float)>;
+
+// The sequence's mix between range start and end (the whole sequence without a range) at the
+// rate, made block by block as it is read: the samples of mix_sequence_to_memory, a block of the
+// graph in memory at a time.
+class MixStream {
+  public:
+    MixStream(MixStream&&) noexcept = default;
+    MixStream& operator=(MixStream&&) noexcept = default;
+
+    uint32_t rate() const { return rate_; }
+    // Frames of each of the two channels, from start to end.
+    uint64_t frames() const { return span_; }
+    // Frames the graph has made, its latency included: frames() + latency once all is read.
+    uint64_t rendered() const { return rendered_; }
+    uint64_t rendered_total() const { return span_ + latency_; }
+
+    // The next `n` frames (no more than are left; past the end is silence) into two channels.
+    void read(uint64_t n, std::span<float* const> channels);
+
+  private:
+    friend std::expected<MixStream, AudioError> open_sequence_mix(const document::Project&, TrackList, TrackList,
+                                                                  media::cache::MediaCache&, uint32_t,
+                                                                  std::optional<std::pair<Rational, Rational>>);
+    MixStream() = default;
+    void render_block();
+
+    // The graph reads the table's sounds; both live as long as the stream.
+    std::unique_ptr<SoundTable> sounds_;
+    std::unique_ptr<::audio::graph::AudioGraph> graph_;
+    uint32_t rate_ = 0;
+    uint64_t first_ = 0;    // timeline frame of the first frame made
+    uint64_t span_ = 0;
+    uint64_t latency_ = 0;  // frames made before the first one read
+    uint64_t rendered_ = 0;
+    uint64_t taken_ = 0;    // frames of the graph's output used (or skipped) so far
+    std::array<std::vector<float>, 2> block_;
+    uint64_t block_start_ = 0;  // in frames made
+    uint64_t block_frames_ = 0;
+};
+
+// The stream of a sequence's mix, compiled (any error of compilation).
+std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& project, TrackList video_tracks,
+                                                       TrackList audio_tracks, media::cache::MediaCache& cache,
+                                                       uint32_t rate,
+                                                       std::optional<std::pair<Rational, Rational>> range);
 
 // The sequence's sound between range start and end (the whole sequence without a range) as two
 // channels at the rate. Limit "too much audio to hold in memory" beyond 750,000,000 frames or the

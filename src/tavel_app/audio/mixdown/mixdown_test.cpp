@@ -460,6 +460,41 @@ TEST(Mixdown, RangesRatesLimitsAndCancelling) {
     EXPECT_EQ(shares.back(), 1.0f);
 }
 
+// Read block by block in uneven pieces, the stream holds the whole mix's samples, also past a
+// limiter's look-ahead, which delays the graph's output.
+TEST(Mixdown, StreamReadInPiecesEqualsTheWholeMix) {
+    Fixture f;
+    f.add_media(1, {testing::sine(200, 48000, 48000), testing::sine(300, 48000, 48000)}, 48000);
+    Track plain = audio_track(1, {media_clip(10, 1, 0, 1)});
+    Track limited = audio_track(2, {media_clip(11, 1, 0.3, 0.5, 0.1)});
+    json::Array effects{json::parse(R"({"effect":"limiter","ceiling_db":-12,"input_db":6})").value()};
+    limited.extra["effects"] = json::Value(effects);
+    const auto audio = tracks({plain, limited});
+    const std::pair range{sec(0.1), sec(0.9)};
+    auto whole = mix(f, audio, 48000, range);
+    ASSERT_TRUE(whole);
+    auto stream = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->frames(), whole->frames());
+    EXPECT_GT(stream->rendered_total(), stream->frames());  // the look-ahead
+    std::vector<float> left(stream->frames() + 100, -1.0f), right(left.size(), -1.0f);
+    uint64_t done = 0;
+    for (uint64_t piece : {1u, 239u, 4096u, 5000u, 1u}) {
+        for (; done + piece <= stream->frames(); done += piece) {
+            std::array<float*, 2> into{left.data() + done, right.data() + done};
+            stream->read(piece, into);
+        }
+    }
+    std::array<float*, 2> rest{left.data() + done, right.data() + done};
+    stream->read(left.size() - done, rest);  // past the end: silence
+    EXPECT_EQ(stream->rendered(), stream->rendered_total());
+    const uint64_t n = whole->frames();
+    EXPECT_TRUE(std::equal(whole->channels()[0].begin(), whole->channels()[0].end(), left.begin()));
+    EXPECT_TRUE(std::equal(whole->channels()[1].begin(), whole->channels()[1].end(), right.begin()));
+    EXPECT_EQ(std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(n), left.end()), std::vector<float>(100, 0.0f));
+    EXPECT_NE(whole->channels()[0][n / 2], 0.0f);
+}
+
 TEST(ClipSounds, KeysHashAndTheirTextDecides) {
     // SipHash-1-3 with zero keys over the length and the bytes: Python's own bytes hash with
     // PYTHONHASHSEED=0 is that function.

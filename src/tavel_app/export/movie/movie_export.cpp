@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using common::media_error::MediaError;
 using settings::ExportSettings;
+using sound::ExportSound;
 
 ExportFailure failure(std::string reason) {
     return {false, std::move(reason)};
@@ -112,9 +113,9 @@ uint64_t frame_count(const ExportSettings& s) {
 // Encodes everything into the encoder's file beside the reserved one, then puts it in its place.
 std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserved, const ExportSettings& s,
                                             std::optional<pipeline::FrameReceiver>& frames,
-                                            const pipeline::ExportFrameSource* source,
-                                            const common::audio_core::AudioBuffer* sound, ExportProgress& progress,
-                                            const ExportSources& sources, std::optional<std::string>& warning) {
+                                            const pipeline::ExportFrameSource* source, ExportSound* sound,
+                                            ExportProgress& progress, const ExportSources& sources,
+                                            std::optional<std::string>& warning) {
     if (s.container == settings::Container::Mov)
         return std::unexpected(MediaError::codec_unavailable(kMovNeedsMacos));
     auto reserved_path = path_of(reserved.fd());
@@ -155,6 +156,15 @@ std::expected<void, MediaError> encode_into(platform::files::OutputFile& reserve
         frames.reset();
         if (progress.cancelled())
             return std::unexpected(MediaError::cancelled());
+        // Without a picture the whole mix is made here, as it is encoded: a second at a time, so
+        // that a cancel is heard.
+        for (uint64_t at = sink->sound_written(); !s.has_picture() && at < sink->sound_total();) {
+            at = std::min(sink->sound_total(), at + s.sample_rate);
+            if (auto written = sink->write_sound(at); !written)
+                return written;
+            if (progress.cancelled())
+                return std::unexpected(MediaError::cancelled());
+        }
         if (auto finished = sink->finish(); !finished)
             return finished;
         progress.progress(1.0f);
@@ -195,14 +205,15 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
             double seconds = s.duration.to_seconds();
             auto compose = static_cast<uint64_t>(std::max(1.0, std::ceil(s.rate.fps() * seconds))) + 16;
             compose = std::min(compose, frame_count(s));
-            unsigned threads = sources.draw_threads.value_or(pipeline::draw_thread_count(
-                std::thread::hardware_concurrency(), false, platform::memory::available_memory(),
-                pipeline::draw_thread_bytes(s.width, s.height)));
-            frames.emplace(pipeline::start_frame_pipeline(std::move(source), {compose, s.width, s.height, threads}));
+            const pipeline::DrawThreads draw = pipeline::plan_draw_threads(
+                std::thread::hardware_concurrency(), false, platform::memory::available_memory(), s.width, s.height);
+            unsigned threads = sources.draw_threads.value_or(draw.count);
+            frames.emplace(pipeline::start_frame_pipeline(std::move(source),
+                                                          {compose, s.width, s.height, threads, draw.cache_budget}));
         }
     }
 
-    std::optional<common::audio_core::AudioBuffer> sound;
+    std::optional<ExportSound> sound;
     if (s.has_sound() && sources.sound) {
         Rational end = built->start + built->duration;
         auto mixed = sources.sound(*document, *built->sequence, s.sample_rate, built->start, end, [&](float x) {
@@ -220,7 +231,7 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
     if (auto checked = settings::check_export_settings(s, frames.has_value(), sound.has_value()); !checked)
         return std::unexpected(failure(to_string(checked.error())));
 
-    const common::audio_core::AudioBuffer* mix = sound ? &*sound : nullptr;
+    ExportSound* mix = sound ? &*sound : nullptr;
     std::optional<std::string> warning;
     auto written = platform::files::write_file_atomically(request.target, [&](platform::files::OutputFile& reserved) {
         return encode_into(reserved, s, frames, frame_source.get(), mix, progress, sources, warning);

@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "tavel_app/export/pipeline/frame_pipeline.h"
 #include "tavel_app/export/settings/settings.h"
+#include "tavel_app/export/sound/sound_blocks.h"
 
 namespace tavel_app::export_::movie {
 
@@ -54,10 +55,11 @@ struct FrameSourceRequest {
 
 // Makes the export's frames and its sound. The frame source is drawn by the pipeline's threads;
 // the mix is called on the export's thread with the range [start, end) and a progress callback
-// (share done 0..1) that answers whether to go on.
+// (share done 0..1) that answers whether to go on, and gives a sound held whole or one made as the
+// encoder reads it (on the export's thread too).
 struct ExportSources {
     std::function<std::shared_ptr<pipeline::ExportFrameSource>(const FrameSourceRequest&)> frames;
-    std::function<std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError>(
+    std::function<std::expected<sound::ExportSound, common::audio_core::AudioError>(
         const document::Document& document, const document::Sequence& sequence, uint32_t rate, Rational start,
         Rational end, const std::function<bool(float)>& progress)>
         sound;

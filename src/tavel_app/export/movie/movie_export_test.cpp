@@ -188,6 +188,56 @@ TEST_F(MovieExport, SoundOnlyIsAnM4aWithoutFrames) {
     EXPECT_EQ(streams, "codec_type=audio\nsample_rate=48000\nchannels=2\n");
 }
 
+// A sound made as the encoder reads it: asked for in blocks, never ahead of what is encoded and
+// never all at once; in a sound-only export a cancel while it is made is heard.
+TEST_F(MovieExport, SoundMadeAsItIsEncoded) {
+    struct Made {
+        uint64_t frames = 0;
+        uint64_t largest = 0;
+        size_t calls = 0;
+        bool* cancel = nullptr;  // set on the first call
+    };
+    auto made = std::make_shared<Made>();
+    auto streamed = [made](const Document&, const Sequence&, uint32_t rate, Rational start, Rational end,
+                           const std::function<bool(float)>&)
+        -> std::expected<sound::ExportSound, common::audio_core::AudioError> {
+        const auto frames = static_cast<uint64_t>((end - start).to_seconds() * rate);
+        return sound::ExportSound(rate, 2, frames, [made, rate](uint64_t n, std::span<float* const> channels) {
+            for (uint64_t k = 0; k < n; ++k) {
+                const double t = static_cast<double>(made->frames + k) / rate;
+                channels[0][k] = channels[1][k] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * t));
+            }
+            made->frames += n;
+            made->largest = std::max(made->largest, n);
+            ++made->calls;
+            if (made->cancel)
+                *made->cancel = true;
+        });
+    };
+    ExportSources sources = stand_ins_.sources();
+    sources.sound = streamed;
+    Recorder progress;
+    const fs::path target = folder_ / "movie.mp4";
+    ExportRequest request{{}, target.string(), presets::export_choice_by_id("same"), false};
+    auto done = export_movie(one_second_sequence(), request, progress, sources);
+    ASSERT_TRUE(done) << done.error().reason;
+    EXPECT_EQ(made->frames, 48'000u);
+    EXPECT_LE(made->largest, 4'096u);
+    std::string streams = probe(target, "stream=codec_type,duration");
+    EXPECT_NE(streams.find("codec_type=audio\nduration=1.0"), std::string::npos) << streams;
+
+    Recorder cancelling;
+    *made = {};
+    made->cancel = &cancelling.cancel;
+    const fs::path m4a = folder_ / "sound.m4a";
+    request = {{}, m4a.string(), presets::export_choice_by_id("audio"), false};
+    auto stopped = export_movie(one_second_sequence(), request, cancelling, sources);
+    ASSERT_FALSE(stopped);
+    EXPECT_TRUE(stopped.error().cancelled);
+    EXPECT_GT(made->calls, 0u);
+    expect_only({"movie.mp4"});
+}
+
 TEST_F(MovieExport, CancelledAnywhereLeavesNothing) {
     fs::path target = folder_ / "kept.mp4";
     std::ofstream(target) << "old";

@@ -18,8 +18,6 @@
 namespace tavel_app::export_::pipeline {
 namespace {
 
-constexpr uint64_t kRenderCacheBytes = 1'073'741'824;
-
 // Started detached; a thread the system refuses is simply left out.
 template <class Body>
 bool start_thread(std::string name, Body body) {
@@ -54,8 +52,24 @@ unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t
 }
 
 uint64_t draw_thread_bytes(uint32_t width, uint32_t height) {
-    // The render cache plus a few linear canvases (four floats a pixel) of the frame.
-    return kRenderCacheBytes + uint64_t{width} * height * 16 * 4;
+    // A few linear canvases (four floats a pixel) of the frame.
+    return uint64_t{width} * height * 16 * 4;
+}
+
+uint64_t shared_cache_budget(std::optional<uint64_t> memory) {
+    return memory ? std::min(kSharedCacheBudget, *memory / 4) : kSharedCacheBudget;
+}
+
+DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint64_t> memory, uint32_t width,
+                              uint32_t height) {
+    const uint64_t budget = shared_cache_budget(memory);
+    std::optional<uint64_t> left;
+    if (memory)
+        left = *memory - budget;
+    const unsigned count = draw_thread_count(processors, gpu, left, draw_thread_bytes(width, height));
+    // As the processor compositor counts a cached frame: four floats a pixel.
+    const uint64_t frame = uint64_t{width} * height * 16;
+    return {count, std::min(budget, uint64_t{count} * 2 * frame)};
 }
 
 FrameReceiver::~FrameReceiver() {
@@ -104,8 +118,11 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
 
     {
         auto shared = std::make_shared<compositor::export_worker::SharedRequests>(std::move(job_receiver));
+        // Each thread's cache stays its own (one thread uses a cache at a time, unlocked); the
+        // budget is what they share.
+        const uint64_t part = options.cache_budget / k;
         for (uint32_t n = 0; n < k; ++n) {
-            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}}))
+            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}, part}))
                 ++receiver.draw_threads_;
         }
     }

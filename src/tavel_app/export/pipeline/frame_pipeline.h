@@ -25,6 +25,7 @@ using compositor::export_worker::WorkerStart;
 
 inline constexpr const char* kFrameNotDrawn = compositor::export_worker::kFrameNotDrawn;
 inline constexpr const char* kFramesStopped = "the frames stopped coming";
+inline constexpr uint64_t kSharedCacheBudget = 1'073'741'824;
 
 // Where the frames of an export come from: compositions made one after the other on the
 // composition thread, drawn on the draw threads. Shared by those threads for the pipeline's life.
@@ -45,8 +46,24 @@ class ExportFrameSource {
 // `bytes_per_thread` (at least one thread).
 unsigned draw_thread_count(unsigned processors, bool gpu, std::optional<uint64_t> available_memory = std::nullopt,
                            uint64_t bytes_per_thread = 0);
-// What one draw thread may need for a frame of this size: its 1 GiB render cache and canvases.
+// What one draw thread may need for a frame of this size besides its render cache: canvases.
 uint64_t draw_thread_bytes(uint32_t width, uint32_t height);
+
+// The render cache budget all draw threads of an export share: 1 GiB, or a quarter of the memory
+// the system can give when that is less.
+uint64_t shared_cache_budget(std::optional<uint64_t> available_memory);
+
+// The draw threads of an export of W × H and the render cache they share, from the processors
+// and the memory the system can give: the shared cache comes out of that memory first, and holds
+// no more than two frames of the export a thread. An export draws each frame once; what a later
+// frame can take from the cache is what stays the same between frames (a still, a title), its
+// picture and its composite, so room for more only holds frames that are never asked for again.
+struct DrawThreads {
+    unsigned count = 1;
+    uint64_t cache_budget = 0;
+};
+DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint64_t> available_memory, uint32_t width,
+                              uint32_t height);
 
 struct PipelineOptions {
     // Jobs the composition thread makes at most (it may stop earlier).
@@ -54,6 +71,10 @@ struct PipelineOptions {
     uint32_t width = 0;
     uint32_t height = 0;
     unsigned draw_threads = 2;
+    // The render cache budget shared by the draw threads, each taking an equal part of it; each
+    // draws as it would with a cache of its own of that size. A frame larger than a part is not
+    // kept, which only costs drawing it again.
+    uint64_t cache_budget = kSharedCacheBudget;
 };
 
 // The export's end of a running pipeline: frames in index order. Letting it go stops the pipeline.

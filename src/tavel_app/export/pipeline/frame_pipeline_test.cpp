@@ -27,6 +27,48 @@ TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
     EXPECT_EQ(draw_thread_count(16, false, 3 * need + 1, need), 3u);
     EXPECT_EQ(draw_thread_count(16, false, need / 2, need), 1u);
     EXPECT_EQ(draw_thread_count(16, false, std::nullopt, need), 6u);
+
+    // One render cache budget for all draw threads, out of the memory first: 1 GiB, or a quarter
+    // of the memory when that is less, and two frames a thread at most; the threads' canvases
+    // share the rest.
+    struct Case {
+        std::optional<uint64_t> memory;
+        unsigned threads;
+        uint64_t budget;
+    };
+    constexpr uint64_t kMiB = 1 << 20;
+    constexpr uint64_t kUhdFrame = 3840 * 2160 * 16;
+    const Case cases[] = {
+        {std::nullopt, 6, 1024 * kMiB}, {64 * 1024 * kMiB, 6, 1024 * kMiB}, {2048 * kMiB, 3, 512 * kMiB},
+        {1024 * kMiB, 1, 2 * kUhdFrame}, {100 * kMiB, 1, 25 * kMiB},        {0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        DrawThreads plan = plan_draw_threads(16, false, c.memory, 3840, 2160);
+        EXPECT_EQ(plan.count, c.threads) << c.memory.value_or(0);
+        EXPECT_EQ(plan.cache_budget, c.budget) << c.memory.value_or(0);
+    }
+    const uint64_t hd_frame = 1920 * 1080 * 16;
+    EXPECT_EQ(plan_draw_threads(16, false, std::nullopt, 1920, 1080).cache_budget, 6 * 2 * hd_frame);
+    EXPECT_EQ(plan_draw_threads(3, false, std::nullopt, 1920, 1080).cache_budget, 2 * 2 * hd_frame);
+}
+
+// Each draw thread is started with an equal part of the one budget.
+TEST(FramePipeline, DrawThreadsShareTheCacheBudget) {
+    struct Recording : PatternSource {
+        using PatternSource::PatternSource;
+        bool start_draw_thread(uint32_t n, WorkerStart start) override {
+            budgets.push_back(start.cache_budget);
+            return PatternSource::start_draw_thread(n, std::move(start));
+        }
+        std::vector<uint64_t> budgets;  // started on the test's thread
+    };
+    auto source = std::make_shared<Recording>(kW, kH);
+    {
+        PipelineOptions options{4, kW, kH, 3, 300 * 1024};
+        auto receiver = start_frame_pipeline(source, options);
+        EXPECT_TRUE(receiver.receive(0));
+    }
+    EXPECT_EQ(source->budgets, (std::vector<uint64_t>{100 * 1024, 100 * 1024, 100 * 1024}));
 }
 
 // Every frame in order, however the draws finish.

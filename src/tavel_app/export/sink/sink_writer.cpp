@@ -44,7 +44,7 @@ uint32_t aac_byte_rate(uint32_t kbps) {
     return best;
 }
 
-uint64_t sound_frame_count(const common::audio_core::AudioBuffer* sound, uint32_t rate, Rational length) {
+uint64_t sound_frame_count(const sound::ExportSound* sound, uint32_t rate, Rational length) {
     if (!sound || length.numerator <= 0)
         return 0;
     auto den = static_cast<unsigned __int128>(length.denominator);
@@ -80,7 +80,7 @@ void pack_rows(size_t rows, size_t row_bytes, const uint8_t* source, size_t stri
 }
 
 std::expected<SinkWriter, MediaError> SinkWriter::open(int fd, const ExportSettings& s,
-                                                       const common::audio_core::AudioBuffer* sound) {
+                                                       sound::ExportSound* sound) {
     using namespace platform::media_out;
     std::optional<VideoStream> video;
     if (s.has_picture()) {
@@ -166,7 +166,8 @@ std::expected<void, MediaError> SinkWriter::write_sound(uint64_t target) {
     while (written_ < until) {
         uint64_t n = std::min(total_ - written_, kSoundBlockFrames);
         block_.assign(n * channels, 0.0f);
-        if (auto filled = sound::interleave_sound_block(*sound_, channels, written_, block_); !filled)
+        // The sound is read in order; past its end the block stays silent.
+        if (auto filled = sound_->interleave_next(channels, block_); !filled)
             return std::unexpected(filled.error());
         pcm_.resize(block_.size());
         std::transform(block_.begin(), block_.end(), pcm_.begin(), to_pcm16);

@@ -10,6 +10,7 @@
 #include "common/audio_core/audio_buffer.h"
 #include "platform/media_out/movie_writer.h"
 #include "tavel_app/export/settings/settings.h"
+#include "tavel_app/export/sound/sound_blocks.h"
 #include "common/media_error/media_error.h"
 #include "tavel_app/media/picture/picture.h"
 
@@ -27,7 +28,7 @@ inline constexpr uint64_t kSoundBlockFrames = 4'096;
 // kbit/s × 125, the lower on a tie.
 uint32_t aac_byte_rate(uint32_t kbps);
 // Frames of sound in an export of `length` seconds (halves rounded up), 0 without sound.
-uint64_t sound_frame_count(const common::audio_core::AudioBuffer* sound, uint32_t rate, Rational length);
+uint64_t sound_frame_count(const sound::ExportSound* sound, uint32_t rate, Rational length);
 // Where frame k starts and how long it lasts, in 100-ns units (128-bit, truncating).
 struct SampleTime {
     int64_t time = 0;
@@ -44,10 +45,10 @@ void pack_rows(size_t rows, size_t row_bytes, const uint8_t* source, size_t stri
 class SinkWriter {
   public:
     // The writer on `fd` (the encoder's file) for these settings and the mixed sound (none
-    // without sound). Refusals: a codec other than H264 and Hevc, PCM sound, AAC other than one
+    // without sound), which it reads from its start as the movie needs it. Refusals: a codec other than H264 and Hevc, PCM sound, AAC other than one
     // or two channels at 44.1 or 48 kHz, an encoder that is missing.
     static std::expected<SinkWriter, MediaError> open(int fd, const ExportSettings& settings,
-                                                      const common::audio_core::AudioBuffer* sound);
+                                                      sound::ExportSound* sound);
 
     // Frame k (from 0) as the pipeline delivered it, then the sound up to its end.
     std::expected<void, MediaError> write_frame(uint64_t k, const media::picture::Picture& picture);
@@ -63,7 +64,7 @@ class SinkWriter {
     SinkWriter() = default;
     std::unique_ptr<platform::media_out::MovieWriter> writer_;
     ExportSettings settings_;
-    const common::audio_core::AudioBuffer* sound_ = nullptr;
+    sound::ExportSound* sound_ = nullptr;
     uint64_t written_ = 0;
     uint64_t total_ = 0;
     std::vector<uint8_t> packed_;

@@ -38,10 +38,11 @@ TEST(SinkNumbers, SampleTimesTileTheTimeline) {
 }
 
 TEST(SinkNumbers, SoundLengthAndSamples) {
-    auto sound = common::audio_core::AudioBuffer::make({{0.0f}}, 48'000);
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound_frame_count(&*sound, 48'000, Rational::make(3, 2)), 72'000u);
-    EXPECT_EQ(sound_frame_count(&*sound, 3, Rational::make(1, 2)), 2u);  // 1.5 rounds up
+    auto buffer = common::audio_core::AudioBuffer::make({{0.0f}}, 48'000);
+    ASSERT_TRUE(buffer);
+    sound::ExportSound sound(*buffer);
+    EXPECT_EQ(sound_frame_count(&sound, 48'000, Rational::make(3, 2)), 72'000u);
+    EXPECT_EQ(sound_frame_count(&sound, 3, Rational::make(1, 2)), 2u);  // 1.5 rounds up
     EXPECT_EQ(sound_frame_count(nullptr, 48'000, Rational::integer(1)), 0u);
     const std::pair<float, int16_t> samples[] = {{1.5f, 32767}, {-1.0f, -32767}, {0.5f, 16384}, {-0.5f, -16384},
                                                  {0.0f, 0},     {NAN, 0},        {-INFINITY, -32767}};
@@ -95,7 +96,10 @@ fs::path encode(const std::string& name, const ExportSettings& s, const common::
     fs::path path = fs::path(ZVP_TEST_OUTPUT) / name;
     int fd = new_output(path);
     EXPECT_GE(fd, 0);
-    auto sink = SinkWriter::open(fd, s, sound);
+    std::optional<sound::ExportSound> held;
+    if (sound)
+        held.emplace(*sound);
+    auto sink = SinkWriter::open(fd, s, held ? &*held : nullptr);
     EXPECT_TRUE(sink) << (sink ? "" : to_string(sink.error()));
     if (!sink) {
         ::close(fd);
@@ -231,7 +235,8 @@ TEST(SinkWriter, Refusals) {
         {odd_rate, "invalid request: AAC export on Linux takes one or two channels at 44.1 or 48 kHz"},
     };
     for (const auto& c : cases) {
-        auto sink = SinkWriter::open(-1, c.settings, &sound);
+        sound::ExportSound held(sound);
+        auto sink = SinkWriter::open(-1, c.settings, &held);
         ASSERT_FALSE(sink);
         EXPECT_EQ(to_string(sink.error()), c.text);
     }

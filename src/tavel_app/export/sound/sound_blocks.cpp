@@ -24,20 +24,16 @@ void add_channel(std::span<float> out, uint32_t out_channels, uint32_t to, const
 
 }  // namespace
 
-std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(const common::audio_core::AudioBuffer& mix,
-                                                                         uint32_t out_channels, uint64_t start,
+std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(std::span<const float* const> channels,
+                                                                         uint64_t frames, uint32_t out_channels,
                                                                          std::span<float> out) {
-    const auto& channels = mix.channels();
     if (channels.empty() || out_channels == 0)
         return std::unexpected(common::media_error::MediaError::invalid("the sound has no channels"));
-    uint64_t length = mix.frames();
-    if (start >= length)
-        return 0;
-    uint64_t n = std::min<uint64_t>(out.size() / out_channels, length - start);
+    uint64_t n = std::min<uint64_t>(out.size() / out_channels, frames);
     std::fill_n(out.begin(), n * out_channels, 0.0f);
 
     const size_t mix_channels = channels.size();
-    auto source = [&](size_t c) { return channels[c].data() + start; };
+    auto source = [&](size_t c) { return channels[c]; };
     if (mix_channels == 1) {
         for (uint32_t j = 0; j < out_channels; ++j)
             add_channel(out, out_channels, j, source(0), n, 1.0f);
@@ -60,6 +56,57 @@ std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(
             add_channel(out, out_channels, static_cast<uint32_t>(i), source(i), n, 1.0f);
     }
     return n;
+}
+
+std::expected<uint64_t, common::media_error::MediaError> interleave_sound_block(const common::audio_core::AudioBuffer& mix,
+                                                                         uint32_t out_channels, uint64_t start,
+                                                                         std::span<float> out) {
+    const auto& channels = mix.channels();
+    if (channels.empty() || out_channels == 0)
+        return std::unexpected(common::media_error::MediaError::invalid("the sound has no channels"));
+    uint64_t length = mix.frames();
+    if (start >= length)
+        return 0;
+    std::vector<const float*> from(channels.size());
+    for (size_t c = 0; c < channels.size(); ++c)
+        from[c] = channels[c].data() + start;
+    return interleave_sound_block(from, length - start, out_channels, out);
+}
+
+ExportSound::ExportSound(common::audio_core::AudioBuffer whole)
+    : rate_(whole.sample_rate()),
+      channels_(static_cast<uint32_t>(whole.channel_count())),
+      frames_(whole.frames()) {
+    whole_.emplace(std::move(whole));
+}
+
+ExportSound::ExportSound(uint32_t sample_rate, uint32_t channels, uint64_t frames, NextFrames next)
+    : next_(std::move(next)), rate_(sample_rate), channels_(channels), frames_(frames), block_(channels) {}
+
+std::expected<uint64_t, common::media_error::MediaError> ExportSound::interleave_next(uint32_t out_channels,
+                                                                                      std::span<float> out) {
+    if (channels_ == 0 || out_channels == 0)
+        return std::unexpected(common::media_error::MediaError::invalid("the sound has no channels"));
+    if (whole_) {
+        auto n = interleave_sound_block(*whole_, out_channels, position_, out);
+        if (n)
+            position_ += *n;
+        return n;
+    }
+    const uint64_t n = std::min<uint64_t>(out.size() / out_channels, frames_ - position_);
+    if (n == 0)
+        return 0;
+    std::vector<float*> into(channels_);
+    for (uint32_t c = 0; c < channels_; ++c) {
+        block_[c].assign(n, 0.0f);
+        into[c] = block_[c].data();
+    }
+    next_(n, into);
+    std::vector<const float*> from(into.begin(), into.end());
+    auto written = interleave_sound_block(from, n, out_channels, out);
+    if (written)
+        position_ += *written;
+    return written;
 }
 
 }  // namespace tavel_app::export_::sound

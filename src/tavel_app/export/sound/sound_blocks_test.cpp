@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,45 @@ TEST(InterleaveSoundBlock, BlockBoundsAndErrors) {
     EXPECT_EQ(to_string(interleave_sound_block(*empty, 2, 0, buffer).error()),
               "invalid request: the sound has no channels");
     EXPECT_FALSE(interleave_sound_block(mix, 0, 0, buffer));
+}
+
+// The same ramp held whole and made as it is read give the same blocks; the maker is asked for
+// the frames in order and never past the end.
+TEST(ExportSound, MadeAsReadEqualsHeldWhole) {
+    constexpr uint64_t kFrames = 10'000;
+    std::vector<float> left(kFrames), right(kFrames);
+    for (uint64_t i = 0; i < kFrames; ++i) {
+        left[i] = static_cast<float>(i) / kFrames;
+        right[i] = -left[i];
+    }
+    for (size_t block_frames : {1u, 7u, 4096u, 20'000u}) {
+        SCOPED_TRACE(block_frames);
+        ExportSound whole(mix_of({left, right}));
+        uint64_t made = 0;
+        ExportSound streamed(48'000, 2, kFrames, [&](uint64_t n, std::span<float* const> channels) {
+            ASSERT_EQ(channels.size(), 2u);
+            ASSERT_LE(made + n, kFrames);
+            std::copy_n(left.begin() + static_cast<std::ptrdiff_t>(made), n, channels[0]);
+            std::copy_n(right.begin() + static_cast<std::ptrdiff_t>(made), n, channels[1]);
+            made += n;
+        });
+        EXPECT_EQ(streamed.frames(), kFrames);
+        std::vector<float> a(block_frames * 2), b(block_frames * 2);
+        for (;;) {
+            auto n = whole.interleave_next(2, a);
+            auto m = streamed.interleave_next(2, b);
+            ASSERT_TRUE(n && m);
+            ASSERT_EQ(*n, *m);
+            if (*n == 0)
+                break;
+            ASSERT_TRUE(std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(*n * 2), b.begin()));
+        }
+        EXPECT_EQ(made, kFrames);
+        EXPECT_EQ(streamed.read(), kFrames);
+    }
+    ExportSound none(48'000, 0, 10, [](uint64_t, std::span<float* const>) { FAIL() << "nothing to make"; });
+    std::vector<float> out(8);
+    EXPECT_FALSE(none.interleave_next(2, out));
 }
 
 }  // namespace

@@ -155,14 +155,24 @@ decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache:
     return [cache = std::move(cache)](const document::Document& document, const document::Sequence& sequence,
                                       uint32_t rate, Rational start, Rational end,
                                       const std::function<bool(float)>& progress)
-               -> std::expected<common::audio_core::AudioBuffer, common::audio_core::AudioError> {
+               -> std::expected<sound::ExportSound, common::audio_core::AudioError> {
         for (const auto& track : *sequence.audio_tracks) {
             if (auto missing = missing_sound(document.timeline, *track, start, end, *cache, 0))
                 return std::unexpected(common::audio_core::AudioError::invalid(std::move(*missing)));
         }
-        return audio::mixdown::mix_sequence_to_memory(document.timeline, *sequence.video_tracks,
-                                                      *sequence.audio_tracks, *cache, rate,
-                                                      std::pair{start, end}, progress);
+        // Mixed as the encoder takes it, a block at a time: an hour of sound held whole would be
+        // 1.4 GB. What takes time before the mix starts (the clip sounds) is done here.
+        auto stream = audio::mixdown::open_sequence_mix(document.timeline, *sequence.video_tracks,
+                                                        *sequence.audio_tracks, *cache, rate, std::pair{start, end});
+        if (!stream)
+            return std::unexpected(stream.error());
+        if (!progress(1.0f))
+            return std::unexpected(common::audio_core::AudioError::cancelled());
+        auto mix = std::make_shared<audio::mixdown::MixStream>(std::move(*stream));
+        const uint64_t frames = mix->frames();
+        return sound::ExportSound(rate, 2, frames, [mix](uint64_t n, std::span<float* const> channels) {
+            mix->read(n, channels);
+        });
     };
 }
 

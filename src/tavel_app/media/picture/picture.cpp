@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -144,6 +146,135 @@ uint64_t needed(uint64_t rows, uint64_t stride, uint64_t row_bytes) {
                                                         : static_cast<uint64_t>(total);
 }
 
+// The box-average shrink of a BGRA picture. Output pixel (x, y) is the rounded mean of the source
+// block [x·W/w, (x+1)·W/w) × [y·H/h, (y+1)·H/h): (sum + n/2) / n, n the block's pixel count. The
+// source is BGRA rows, or 4:2:0 planes converted a row at a time as the sums need them (the bytes
+// a whole conversion would give, without the whole converted picture).
+struct FitSource {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    const uint8_t* bytes = nullptr;
+    size_t stride = 0;
+    const Yuv420View* yuv = nullptr;
+    const Conversion* conversion = nullptr;
+    ConvertRow convert = nullptr;
+};
+
+// Source row sy as BGRA bytes: in place, or converted into `scratch` (width × 4 bytes).
+[[gnu::always_inline]] inline const uint8_t* source_row(const FitSource& from, uint64_t sy, uint8_t* scratch) {
+    if (!from.yuv) {
+        return from.bytes + sy * from.stride;
+    }
+    const Yuv420View& v = *from.yuv;
+    const uint64_t chroma_at = (sy / 2) * v.chroma_stride;
+    from.convert(*from.conversion, v.luma.data() + sy * v.luma_stride, v.cb.data() + chroma_at,
+                 v.cr.data() + chroma_at, scratch, from.width);
+    return scratch;
+}
+
+uint64_t block_start(uint64_t i, uint64_t source, uint64_t out) {
+    return i * source / out;
+}
+
+// One output row through column sums of its source rows, then block sums along the row and one
+// division per sample, in vectors. Sum holds a block's total and Real divides it exactly. With
+// 32-bit sums and floats:
+// the dividend (sum + n/2) stays below 256·n ≤ 2^24, so it is exact as a float, and a quotient
+// below 256 is off by at most 255·2^-24 < 1/n, so truncating it gives the integer quotient. With
+// 64-bit sums and doubles the same holds for any n below 2^45.
+template <class Sum, class Real>
+[[gnu::always_inline]] inline void fit_row_body(const FitSource& from, uint64_t y0, uint64_t y1,
+                                                const uint64_t* __restrict columns, uint64_t out_w,
+                                                Sum* __restrict column_sums, Sum* __restrict sums,
+                                                Real* __restrict divisors, Sum* __restrict halves,
+                                                uint8_t* __restrict scratch, uint8_t* __restrict out) {
+    const uint64_t samples = from.width * 4;
+    const uint8_t* first = source_row(from, y0, scratch);
+    for (uint64_t i = 0; i < samples; ++i) {
+        column_sums[i] = first[i];
+    }
+    for (uint64_t sy = y0 + 1; sy < y1; ++sy) {
+        const uint8_t* row = source_row(from, sy, scratch);
+        for (uint64_t i = 0; i < samples; ++i) {
+            column_sums[i] += row[i];
+        }
+    }
+    const Sum rows = static_cast<Sum>(y1 - y0);
+    for (uint64_t x = 0; x < out_w; ++x) {
+        const uint64_t x0 = columns[x];
+        const uint64_t x1 = columns[x + 1];
+        Sum s[4] = {column_sums[x0 * 4], column_sums[x0 * 4 + 1], column_sums[x0 * 4 + 2], column_sums[x0 * 4 + 3]};
+        for (uint64_t sx = x0 + 1; sx < x1; ++sx) {
+            for (int k = 0; k < 4; ++k) {
+                s[k] += column_sums[sx * 4 + k];
+            }
+        }
+        const Sum n = static_cast<Sum>(x1 - x0) * rows;
+        for (int k = 0; k < 4; ++k) {
+            sums[x * 4 + k] = s[k];
+            divisors[x * 4 + k] = static_cast<Real>(n);
+            halves[x * 4 + k] = n / 2;
+        }
+    }
+    using Signed = std::make_signed_t<Sum>;
+    for (uint64_t i = 0; i < out_w * 4; ++i) {
+        const Real dividend = static_cast<Real>(static_cast<Signed>(sums[i] + halves[i]));
+        out[i] = static_cast<uint8_t>(static_cast<Signed>(dividend / divisors[i]));
+    }
+}
+
+template <class Sum, class Real>
+using FitRow = void (*)(const FitSource&, uint64_t, uint64_t, const uint64_t*, uint64_t, Sum*, Sum*, Real*, Sum*,
+                        uint8_t*, uint8_t*);
+
+template <class Sum, class Real>
+void fit_row(const FitSource& from, uint64_t y0, uint64_t y1, const uint64_t* columns, uint64_t out_w,
+             Sum* column_sums, Sum* sums, Real* divisors, Sum* halves, uint8_t* scratch, uint8_t* out) {
+    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, scratch, out);
+}
+
+template <class Sum, class Real>
+[[gnu::target("avx2")]] void fit_row_avx2(const FitSource& from, uint64_t y0, uint64_t y1, const uint64_t* columns,
+                                          uint64_t out_w, Sum* column_sums, Sum* sums, Real* divisors, Sum* halves,
+                                          uint8_t* scratch, uint8_t* out) {
+    fit_row_body<Sum, Real>(from, y0, y1, columns, out_w, column_sums, sums, divisors, halves, scratch, out);
+}
+
+template <class Sum, class Real>
+void fit_rows(const FitSource& from, uint64_t out_w, uint64_t out_h, const std::vector<uint64_t>& columns,
+              uint8_t* out) {
+    const FitRow<Sum, Real> row = common::has_avx2() ? &fit_row_avx2<Sum, Real> : &fit_row<Sum, Real>;
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, out_h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        std::vector<Sum> column_sums(static_cast<size_t>(from.width * 4));
+        std::vector<Sum> sums(static_cast<size_t>(out_w * 4));
+        std::vector<Sum> halves(static_cast<size_t>(out_w * 4));
+        std::vector<Real> divisors(static_cast<size_t>(out_w * 4));
+        std::vector<uint8_t> scratch(from.yuv ? static_cast<size_t>(from.width * 4) : 0);
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            const uint64_t y0 = block_start(y, from.height, out_h);
+            const uint64_t y1 = std::max(block_start(y + 1, from.height, out_h), y0 + 1);
+            row(from, y0, y1, columns.data(), out_w, column_sums.data(), sums.data(), divisors.data(),
+                halves.data(), scratch.data(), out + y * out_w * 4);
+        }
+    });
+}
+
+// The output is never larger than the source on either side, so the blocks tile the source.
+void fit_box_averages(const FitSource& from, uint64_t out_w, uint64_t out_h, uint8_t* out) {
+    std::vector<uint64_t> columns(static_cast<size_t>(out_w + 1));
+    for (uint64_t x = 0; x <= out_w; ++x) {
+        columns[x] = block_start(x, from.width, out_w);
+    }
+    // The largest block: every block is at most one pixel wider and taller than the smallest.
+    const uint64_t block_w = from.width / out_w + 1;
+    const uint64_t block_h = from.height / out_h + 1;
+    if (block_w * block_h <= 65'536) {
+        fit_rows<uint32_t, float>(from, out_w, out_h, columns, out);
+    } else {
+        fit_rows<uint64_t, double>(from, out_w, out_h, columns, out);
+    }
+}
+
 std::array<uint8_t, 8193> make_srgb_byte_table() {
     std::array<uint8_t, 8193> table{};
     for (int i = 0; i < 8192; ++i) {
@@ -205,10 +336,10 @@ std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t 
     return picture;
 }
 
-std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour) {
-    if (picture.format == PixelFormat::Bgra8) {
-        return picture;
-    }
+namespace {
+
+// The planes of an NV12 picture as a 4:2:0 view, checked as yuv420_to_bgra checks a view.
+std::expected<Yuv420View, MediaError> nv12_planes(const Picture& picture) {
     if (picture.planes.size() < 2 || !picture.planes[0].data || !picture.planes[1].data) {
         return std::unexpected(MediaError::invalid("an NV12 picture needs two planes"));
     }
@@ -221,12 +352,11 @@ std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const in
         return std::unexpected(MediaError::invalid("the NV12 planes are shorter than the picture"));
     }
     const std::span<const uint8_t> uv(*chroma.data);
-    return yuv420_to_bgra({picture.width, picture.height, std::span<const uint8_t>(*luma.data), luma.stride,
-                           uv, uv.empty() ? uv : uv.subspan(1), chroma.stride, 2},
-                          colour);
+    return Yuv420View{picture.width, picture.height, std::span<const uint8_t>(*luma.data), luma.stride,
+                      uv, uv.empty() ? uv : uv.subspan(1), chroma.stride, 2};
 }
 
-std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour) {
+std::expected<void, MediaError> check_planes(const Yuv420View& view) {
     const uint64_t w = view.width;
     const uint64_t h = view.height;
     const uint64_t step = view.chroma_step;
@@ -238,6 +368,29 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
         view.cr.size() < needed(chroma_rows, view.chroma_stride, chroma_row_bytes)) {
         return std::unexpected(MediaError::invalid("the picture's planes are shorter than the picture"));
     }
+    return {};
+}
+
+}  // namespace
+
+std::expected<Picture, MediaError> nv12_to_bgra(const Picture& picture, const info::ColourInfo& colour) {
+    if (picture.format == PixelFormat::Bgra8) {
+        return picture;
+    }
+    auto view = nv12_planes(picture);
+    if (!view) {
+        return std::unexpected(view.error());
+    }
+    return yuv420_to_bgra(*view, colour);
+}
+
+std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour) {
+    if (auto checked = check_planes(view); !checked) {
+        return std::unexpected(checked.error());
+    }
+    const uint64_t w = view.width;
+    const uint64_t h = view.height;
+    const uint64_t step = view.chroma_step;
     const Conversion c = conversion_for(colour);
     // Every byte is written below, so the storage of a picture passed before serves as it is.
     std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(w * 4 * h));
@@ -255,13 +408,24 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
                                                        uint32_t max_height, const info::ColourInfo& colour) {
-    auto converted = nv12_to_bgra(picture, colour);
-    if (!converted) {
-        return converted;
+    std::optional<Yuv420View> yuv;
+    if (picture.format != PixelFormat::Bgra8) {
+        auto view = nv12_planes(picture);
+        if (!view) {
+            return std::unexpected(view.error());
+        }
+        if (auto checked = check_planes(*view); !checked) {
+            return std::unexpected(checked.error());
+        }
+        yuv = *view;
     }
-    const Picture& source = *converted;
-    double sx = static_cast<double>(max_width) / static_cast<double>(source.width);
-    double sy = static_cast<double>(max_height) / static_cast<double>(source.height);
+    const uint32_t width = picture.width;
+    const uint32_t height = picture.height;
+    if (width == 0 || height == 0) {
+        return nv12_to_bgra(picture, colour);  // nothing to average
+    }
+    double sx = static_cast<double>(max_width) / static_cast<double>(width);
+    double sy = static_cast<double>(max_height) / static_cast<double>(height);
     double s = std::isnan(sx) ? (std::isnan(sy) ? 1.0 : sy) : (std::isnan(sy) ? sx : std::min(sx, sy));
     s = std::min(s, 1.0);
     auto side = [s](uint32_t length) {
@@ -269,41 +433,31 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
         uint64_t n = !(v > 0.0) ? 0 : (v >= 4294967295.0 ? 4294967295u : static_cast<uint64_t>(v));
         return static_cast<uint32_t>(std::max<uint64_t>(n, 1));
     };
-    const uint32_t out_w = side(source.width);
-    const uint32_t out_h = side(source.height);
-    if (out_w == source.width && out_h == source.height) {
-        return converted;
+    const uint32_t out_w = side(width);
+    const uint32_t out_h = side(height);
+    if (out_w == width && out_h == height) {
+        return nv12_to_bgra(picture, colour);
     }
-    const uint64_t src_w = source.width;
-    const uint64_t src_h = source.height;
-    const uint8_t* src = source.planes[0].data->data();
-    const size_t stride = source.planes[0].stride;
-    std::vector<uint8_t> out(static_cast<size_t>(out_w) * out_h * 4);
-    for (uint64_t y = 0; y < out_h; ++y) {
-        uint64_t y0 = y * src_h / out_h;
-        uint64_t y1 = std::max((y + 1) * src_h / out_h, y0 + 1);
-        for (uint64_t x = 0; x < out_w; ++x) {
-            uint64_t x0 = x * src_w / out_w;
-            uint64_t x1 = std::max((x + 1) * src_w / out_w, x0 + 1);
-            // 64-bit sums: a block of a large picture fitted into a tiny box holds more than
-            // 2^32 / 255 pixels.
-            uint64_t sum[4] = {0, 0, 0, 0};
-            for (uint64_t sy2 = y0; sy2 < y1; ++sy2) {
-                const uint8_t* row = src + sy2 * stride;
-                for (uint64_t sx2 = x0; sx2 < x1; ++sx2) {
-                    for (int k = 0; k < 4; ++k) {
-                        sum[k] += row[sx2 * 4 + k];
-                    }
-                }
-            }
-            uint64_t n = (x1 - x0) * (y1 - y0);
-            uint8_t* o = out.data() + (y * out_w + x) * 4;
-            for (int k = 0; k < 4; ++k) {
-                o[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
-            }
+    FitSource from{width, height};
+    const Conversion c = conversion_for(colour);
+    if (yuv) {
+        from.yuv = &*yuv;
+        from.conversion = &c;
+        from.convert = row_converter(yuv->chroma_step);
+    } else {
+        const PicturePlane* plane = picture.planes.empty() ? nullptr : &picture.planes[0];
+        if (!plane || !plane->data || plane->stride < uint64_t{width} * 4 ||
+            plane->data->size() < needed(height, plane->stride, uint64_t{width} * 4)) {
+            return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
         }
+        from.bytes = plane->data->data();
+        from.stride = plane->stride;
     }
-    return Picture::from_bgra8(out_w, out_h, std::move(out));
+    // Every byte is written below, so the storage of a picture passed before serves as it is.
+    std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
+    fit_box_averages(from, out_w, out_h, out.data());
+    return Picture::from_bgra8(out_w, out_h, std::move(out),
+                               [](std::vector<uint8_t> bytes) { raster_core::convert::recycle_bytes(std::move(bytes)); });
 }
 
 MediaPicture downscale_picture(MediaPicture picture, uint32_t limit) {

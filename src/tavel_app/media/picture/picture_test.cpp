@@ -255,6 +255,125 @@ TEST(Picture, FittingKeepsTheAspectAndNeverEnlarges) {
     EXPECT_EQ((*dot.planes[0].data)[0], (sum + 1920 * 1080 / 2) / (1920 * 1080));
 }
 
+// The plain per-pixel shrink the fitted conversion is held to, byte for byte.
+std::vector<uint8_t> fitted_reference(const Picture& source, uint32_t out_w, uint32_t out_h) {
+    const uint64_t src_w = source.width;
+    const uint64_t src_h = source.height;
+    const uint8_t* src = source.planes[0].data->data();
+    const size_t stride = source.planes[0].stride;
+    std::vector<uint8_t> out(static_cast<size_t>(out_w) * out_h * 4);
+    for (uint64_t y = 0; y < out_h; ++y) {
+        uint64_t y0 = y * src_h / out_h;
+        uint64_t y1 = std::max((y + 1) * src_h / out_h, y0 + 1);
+        for (uint64_t x = 0; x < out_w; ++x) {
+            uint64_t x0 = x * src_w / out_w;
+            uint64_t x1 = std::max((x + 1) * src_w / out_w, x0 + 1);
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (uint64_t sy2 = y0; sy2 < y1; ++sy2) {
+                const uint8_t* row = src + sy2 * stride;
+                for (uint64_t sx2 = x0; sx2 < x1; ++sx2) {
+                    for (int k = 0; k < 4; ++k) {
+                        sum[k] += row[sx2 * 4 + k];
+                    }
+                }
+            }
+            uint64_t n = (x1 - x0) * (y1 - y0);
+            uint8_t* o = out.data() + (y * out_w + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                o[k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+            }
+        }
+    }
+    return out;
+}
+
+// Noise over every byte value, with some rows and columns at 255 so that block sums reach their
+// largest; rows padded past their pixels when `padding` is set.
+Picture bgra_noise(uint32_t w, uint32_t h, size_t padding, uint32_t seed) {
+    std::mt19937 random(seed);
+    const size_t stride = size_t{w} * 4 + padding;
+    std::vector<uint8_t> bytes(stride * h);
+    for (size_t y = 0; y < h; ++y) {
+        for (size_t i = 0; i < stride; ++i) {
+            const bool bright = y % 7 == 3 || (i / 4) % 5 == 1;
+            bytes[y * stride + i] = bright ? 255 : static_cast<uint8_t>(random());
+        }
+    }
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), stride});
+    return p;
+}
+
+TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
+    struct Case {
+        uint32_t w, h;    // source
+        uint32_t bw, bh;  // the box fitted into
+        size_t padding;
+        uint32_t out_w, out_h;
+    };
+    const Case cases[] = {
+        {3840, 2160, 1920, 1080, 0, 1920, 1080},  // halves
+        {1920, 1080, 1280, 720, 12, 1280, 720},   // blocks of one and two
+        {1281, 721, 640, 640, 4, 640, 360},       // odd sides
+        {1000, 7, 3, 1000, 0, 3, 1},              // wide blocks, one short row
+        {5, 900, 1000, 2, 0, 1, 2},               // tall blocks
+        {255, 255, 1, 1, 0, 1, 1},                // the largest block summed in 32 bits
+        {300, 300, 1, 1, 8, 1, 1},                // larger blocks summed in 64 bits
+        {2, 2, 1, 1, 0, 1, 1},
+    };
+    uint32_t seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.bw << "x" << c.bh);
+        // Storage recycled from an earlier picture holds old bytes; every one must be written.
+        raster_core::convert::FrameRecycling recycling(false);
+        raster_core::convert::recycle_bytes(std::vector<uint8_t>(size_t{c.out_w} * c.out_h * 4, 0xA5));
+        const Picture source = bgra_noise(c.w, c.h, c.padding, seed++);
+        auto fitted = nv12_to_bgra_fitted(source, c.bw, c.bh, kDefaultColour);
+        ASSERT_TRUE(fitted.has_value());
+        ASSERT_EQ(fitted->width, c.out_w);
+        ASSERT_EQ(fitted->height, c.out_h);
+        const auto& bytes = *fitted->planes[0].data;
+        const std::vector<uint8_t> expected = fitted_reference(source, c.out_w, c.out_h);
+        ASSERT_GE(bytes.size(), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+    }
+    // From NV12 planes, as decoded pictures come, converted a row at a time: the bytes of the
+    // whole conversion shrunk; odd sides and padded rows of noise.
+    std::mt19937 random(7);
+    auto noise = [&](size_t n) {
+        std::vector<uint8_t> bytes(n);
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
+        return bytes;
+    };
+    const struct {
+        uint32_t w, h, box;
+    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3840, 2160, 1920}};
+    for (const auto& c : planes) {
+        const size_t luma_stride = c.w + 3, chroma_stride = 2 * ((c.w + 1) / 2) + 5;
+        Picture frame = nv12(c.w, c.h, noise(luma_stride * c.h), luma_stride, noise(chroma_stride * ((c.h + 1) / 2)),
+                             chroma_stride);
+        for (const ColourInfo& colour : {kDefaultColour, info::ColourInfo{true, ColourMatrix::Bt601, {}, {}}}) {
+            auto full = nv12_to_bgra(frame, colour).value();
+            auto fitted = nv12_to_bgra_fitted(frame, c.box, c.box, colour).value();
+            ASSERT_EQ(fitted.width, c.box);
+            EXPECT_EQ(*fitted.planes[0].data, fitted_reference(full, fitted.width, fitted.height)) << c.w;
+        }
+    }
+    Picture torn = nv12(64, 64, std::vector<uint8_t>(64 * 64), 64, std::vector<uint8_t>(64 * 31), 64);
+    EXPECT_EQ(nv12_to_bgra_fitted(torn, 16, 16, kDefaultColour).error().text(),
+              nv12_to_bgra(torn, kDefaultColour).error().text());
+}
+
+TEST(Picture, FittingAnEmptyPictureGivesItBack) {
+    Picture empty;
+    empty.planes.push_back({std::make_shared<const std::vector<uint8_t>>(), 0});
+    auto fitted = nv12_to_bgra_fitted(empty, 10, 10, kDefaultColour);
+    ASSERT_TRUE(fitted.has_value());
+    EXPECT_EQ(fitted->width, 0u);
+}
+
 MediaPicture float_picture(uint64_t w, uint64_t h) {
     LinearFrame f;
     f.width = w;

@@ -1,5 +1,6 @@
 // Timelines and captions written by other editors and other projects' test suites, read in place
 // from the shared test folder.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -172,6 +173,51 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
     EXPECT_EQ(audition.notes, Lines{"The audition Basic Title 1 holds 1 other pick; only the chosen one was imported."});
     auto annotations = import("fcpxml/Annotations.fcpxml");
     EXPECT_EQ(annotations.notes, Lines{"The caption caption1 is turned off; it was left out."});
+}
+
+// Every timeline file against its expectation, worked out from the file itself: testdata/real_files
+// holds "<folder>/<file>.txt" with the full description of the sequence read, then "! note" for each
+// note, or a single "refused <message>". Lines starting with '#' explain.
+TEST(RealFiles, EachFileMatchesItsExpectation) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    const fs::path expectations = fs::path(ZVP_TESTDATA) / "real_files";
+    std::vector<std::string> without;
+    size_t checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kShared)) {
+        if (!entry.is_regular_file() || !timeline::timeline_file_kind(entry.path()))
+            continue;
+        const fs::path relative = entry.path().lexically_relative(kShared);
+        std::ifstream in(expectations / (relative.string() + ".txt"));
+        if (!in) {
+            without.push_back(relative.string());
+            continue;
+        }
+        Lines expected;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && !line.starts_with('#'))
+                expected.push_back(line);
+        }
+        document::Document doc;
+        auto read = import_timeline(doc, entry.path());
+        Lines got;
+        if (!read) {
+            got.push_back("refused " + read.error());
+        } else {
+            got = describe(doc.timeline, *doc.timeline.sequences->back(), true);
+            for (const std::string& note : *read)
+                got.push_back("! " + note);
+        }
+        // Media beside the file is named from the shared folder, wherever that is.
+        for (std::string& line : got) {
+            for (size_t at; (at = line.find(kShared.string())) != std::string::npos;)
+                line.replace(at, kShared.string().size(), "$shared");
+        }
+        EXPECT_EQ(got, expected) << relative;
+        ++checked;
+    }
+    std::sort(without.begin(), without.end());
+    ::testing::Test::RecordProperty("without_expectation", ::testing::PrintToString(without));
+    EXPECT_GT(checked, 0u);
 }
 
 // What another editor's file keeps when it goes out again through our writers and back in.

@@ -79,9 +79,9 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
 
     auto hour = import("fcpxml/BasicMarkers_1HourProjectStart.fcpxml");
     EXPECT_EQ(hour.sequence().start_frame, 108'000);
-    EXPECT_EQ(hour.sequence().markers->size(), 4u);
-    ASSERT_FALSE(hour.sequence().markers->empty());
-    EXPECT_EQ(hour.sequence().markers->front()->name, "Standard Marker");
+    // Its title plays 600.6 s to 664.6 s of itself; its markers, at about 3632 s, are not seen.
+    EXPECT_TRUE(hour.sequence().markers->empty());
+    EXPECT_EQ(hour.notes, Lines{"4 markers lie outside the part of their clip that plays; they were left out."});
     ASSERT_FALSE(hour.sequence().video_tracks->empty());
     ASSERT_FALSE(hour.sequence().video_tracks->front()->clips->empty());
     EXPECT_EQ(hour.sequence().video_tracks->front()->clips->front()->name, "Basic Title");
@@ -89,8 +89,8 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     // Four clips, the one without a source range among them at its media's full length.
     auto transitions = import("otio/transition.otio");
     EXPECT_EQ(describe(transitions.doc.timeline, transitions.sequence()),
-              (Lines{"V1 Clip-001 0+1/8 in 1/8 <Clip-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Clip-002>",
-                     "V1 Clip-003 3/8+1/6 in 1/12 <Clip-003>", "V1 Clip-004 13/24+1/4 <Clip-004>",
+              (Lines{"V1 Clip-001 0+1/8 in 1/8 <Media-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Media-002>",
+                     "V1 Clip-003 3/8+1/6 in 1/12 <Media-003>", "V1 Clip-004 13/24+1/4 <Media-004>",
                      "V1 ~ cross_dissolve@3/8 5/24 center"}));
 
     // Three clips are turned off; the third track's own range starts at -7 frames, so its clip
@@ -102,7 +102,7 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
               3);
     auto offset = import("otio/multiple_track.otio");
     const Lines offset_lines = describe(offset.doc.timeline, offset.sequence());
-    EXPECT_NE(std::find(offset_lines.begin(), offset_lines.end(), "V3 Clip-005 7/24+3/8 <Clip-003>"), offset_lines.end())
+    EXPECT_NE(std::find(offset_lines.begin(), offset_lines.end(), "V3 Clip-005 7/24+3/8 <Media-003>"), offset_lines.end())
         << ::testing::PrintToString(offset_lines);
 
     auto disabled = import("fcp7/premiere_enable_property.xml");

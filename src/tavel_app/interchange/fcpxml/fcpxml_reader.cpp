@@ -76,6 +76,8 @@ struct State {
     uint64_t reread = 0;
     // Inside a multicam clip: the part of its angle's media that the clip takes.
     std::optional<Components> only;
+    // Markers of a clip outside the part of it that plays, which the other editor hides.
+    uint64_t hidden_markers = 0;
 };
 
 // A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
@@ -399,7 +401,16 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
             auto start = time_or(c, "start", s);
             if (!start)
                 return std::unexpected(start.error());
-            if (auto ok = read_element(state, c, shifted(t, *start, s), lane); !ok)
+            const Rational at = shifted(t, *start, s);
+            // A marker is seen only within its clip's range, its end excluded; a transition's
+            // markers keep their own rule.
+            if (!named(e, "transition") && xml_attr(e, "duration")) {
+                if (auto d = time_or(e, "duration", Rational{}); d && (at < t || !(at < Rational::add_approx(t, *d)))) {
+                    ++state.hidden_markers;
+                    continue;
+                }
+            }
+            if (auto ok = read_element(state, c, at, lane); !ok)
                 return ok;
             continue;
         }
@@ -900,6 +911,11 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
         if (auto ok = walk_spine(state, spine, Rational{}, *tc_start, 0); !ok)
             return std::unexpected(ok.error());
     }
+    if (state.hidden_markers == 1)
+        state.notes.emplace_back("A marker lies outside the part of its clip that plays; it was left out.");
+    else if (state.hidden_markers > 1)
+        state.notes.push_back(fmt::format("{} markers lie outside the part of their clip that plays; they were left out.",
+                                          state.hidden_markers));
     timeline::sort_notes(state.notes);
     return timeline::TimelineImport{std::move(state.notes), builder.finish()};
 }

@@ -289,6 +289,9 @@ TEST(ReadFcpxml, StoryElements) {
          {"V1 camB 0+2 in 1 <AV>", "A1 camA 0+2 in 6 <AV>"}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
+        // A clip's markers before its start or at or after its end are hidden, as the other editor does.
+        {"hidden markers", R"(<title name="T" offset="0s" start="10s" duration="2s"><marker start="10s" value="in"/><marker start="12s" value="end"/><marker start="9s" value="before"/></title>)",
+         {"V1 T 0+2 <<title>>", "M in@0"}, {"2 markers lie outside the part of their clip that plays; they were left out."}},
         {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",
          {"V1 Basic Title 0+5 <<title>>", "V2 Title 0+5 <<title>>"}},
         {"clip element", R"(<clip offset="0s" duration="4s" name="C"><video ref="av" offset="0s" start="3600s" duration="4s"/><audio ref="av" lane="-1" offset="0s" duration="2s"/></clip>)",

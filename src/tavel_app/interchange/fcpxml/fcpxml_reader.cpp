@@ -339,8 +339,11 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
     if (pugi::xml_node conform = xml_child(e, "conform-rate");
         conform && xml_attr(conform, "scaleEnabled") != std::optional<std::string_view>("0")) {
         if (auto source = conform_rate(xml_attr(conform, "srcFrameRate").value_or(""))) {
+            // Only a near rate is conformed (23.98, 24 and 25 among themselves, 29.97 and 30, 59.94
+            // and 60); media of a far rate keeps its pace, its frames repeated or dropped.
             const Rational pace = scaled(state.rate, Rational::integer(1), *source);
-            if (pace != Rational::integer(1))
+            const double ratio = pace.to_seconds();
+            if (pace != Rational::integer(1) && ratio >= 0.95 && ratio <= 1.05)
                 values.conform = pace;
         }
     }

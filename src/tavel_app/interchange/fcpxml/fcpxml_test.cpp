@@ -264,10 +264,13 @@ TEST(ReadFcpxml, StoryElements) {
         // The in-point is where the time map puts the clip's start: local 10 s is media 20 s at twice the speed.
         {"time map in-point", R"(<video ref="v" offset="0s" start="10s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="20s" value="40s"/></timeMap></video>)",
          {"V1 V 0+1 in 20 x2 <V>"}},
-        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0 keeps its pace.
+        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0
+        // keeps its pace, and so does media of a far rate.
         {"conform rate", R"(<video ref="v" offset="0s" start="24s" duration="1s"><conform-rate srcFrameRate="24"/></video>
-<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>)",
-         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>"}},
+<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>
+<video ref="v" offset="2s" start="24s" duration="1s"><conform-rate srcFrameRate="23.98"/></video>
+<video ref="v" offset="3s" start="24s" duration="1s"><conform-rate srcFrameRate="50"/></video>)",
+         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>", "V1 V 2+1 in 1001/40 x1.0427083333333333 <V>", "V1 V 3+1 in 24 <V>"}},
         {"audition", R"(<audition offset="2s"><title name="Pick" start="100s" duration="3s"><marker start="101s" duration="1s" value="M"/></title><title name="Other" start="0s" duration="3s"/><asset-clip ref="v" duration="1s"/></audition>)",
          {"V1 Pick 2+3 <<title>>", "M M@3+1"}, {"The audition Pick holds 2 other picks; only the chosen one was imported."}},
         {"captions", R"(<asset-clip ref="v" offset="0s" duration="30s"><caption lane="1" offset="3s" name="c1" start="3600s" duration="4s"><text><text-style>Hi</text-style></text></caption><caption lane="1" offset="9s" name="c2" duration="2s" enabled="0"/></asset-clip>)",

@@ -215,8 +215,10 @@ TEST(RealFiles, EachFileMatchesItsExpectation) {
         EXPECT_EQ(got, expected) << relative;
         ++checked;
     }
+    // Not yet read as their makers laid them out: media the other editor generates, which has no
+    // file, and pictures on lanes below the storyline, which should lie beneath it.
     std::sort(without.begin(), without.end());
-    ::testing::Test::RecordProperty("without_expectation", ::testing::PrintToString(without));
+    EXPECT_EQ(without, (Lines{"fcp7/premiere_generators.xml", "fcpxml/RolesList.fcpxml"}));
     EXPECT_GT(checked, 0u);
 }
 

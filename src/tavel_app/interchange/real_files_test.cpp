@@ -215,10 +215,9 @@ TEST(RealFiles, EachFileMatchesItsExpectation) {
         EXPECT_EQ(got, expected) << relative;
         ++checked;
     }
-    // Not yet read as their makers laid them out: media the other editor generates, which has no
-    // file, and pictures on lanes below the storyline, which should lie beneath it.
+    // Not yet read as its maker laid it out: media the other editor generates, which has no file.
     std::sort(without.begin(), without.end());
-    EXPECT_EQ(without, (Lines{"fcp7/premiere_generators.xml", "fcpxml/RolesList.fcpxml"}));
+    EXPECT_EQ(without, Lines{"fcp7/premiere_generators.xml"});
     EXPECT_GT(checked, 0u);
 }
 

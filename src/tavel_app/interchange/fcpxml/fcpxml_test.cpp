@@ -254,7 +254,10 @@ TEST(ReadFcpxml, StoryElements) {
          {"V1 V 0+1 x2 <V>", "V1 V 1+1 in 9 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
          {"A speed ramp was carried over as normal speed.", "Position, size, rotation and crop changes were not carried over."}},
         {"lanes", R"(<gap offset="0s" duration="10s"><asset-clip ref="av" lane="-1" offset="1s" duration="1s"/><asset-clip ref="av" lane="2" offset="1s" duration="1s"/><video ref="v" lane="x" offset="1s" duration="1s"/><video ref="v" lane="+3" offset="1s" duration="1s"/></gap>)",
-         {"V1 AV 1+1 link1 <AV>", "V3 AV 1+1 link2 <AV>", "V4 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
+         {"V1 AV 1+1 link1 <AV>", "V4 AV 1+1 link2 <AV>", "V5 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
+        // Pictures on lanes below the storyline lie beneath it, the lowest lane on the first track.
+        {"lanes below", R"(<video ref="v" offset="0s" duration="10s"><video ref="v" lane="-1" offset="1s" duration="1s" name="minus1"/><title lane="-2" offset="1s" duration="1s" name="minus2"/></video>)",
+         {"V1 minus2 1+1 <<title>>", "V2 minus1 1+1 <V>", "V3 V 0+10 <V>"}},
         {"markers and connected clips", R"(<asset-clip ref="v" offset="10s" start="5s" duration="10s"><marker start="7s" duration="1s" value="M" note="n"/><asset-clip ref="v" lane="1" offset="6s" duration="1s"/></asset-clip>)",
          {"V1 V 10+10 in 5 <V>", "V2 V 11+1 <V>", "M M@12+1 n"}},
         // A connected storyline lies at its offset in the parent's time; its items count from its own start.

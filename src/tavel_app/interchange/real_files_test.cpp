@@ -1,5 +1,6 @@
 // Timelines and captions written by other editors and other projects' test suites, read in place
 // from the shared test folder.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,9 +79,9 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
 
     auto hour = import("fcpxml/BasicMarkers_1HourProjectStart.fcpxml");
     EXPECT_EQ(hour.sequence().start_frame, 108'000);
-    EXPECT_EQ(hour.sequence().markers->size(), 4u);
-    ASSERT_FALSE(hour.sequence().markers->empty());
-    EXPECT_EQ(hour.sequence().markers->front()->name, "Standard Marker");
+    // Its title plays 600.6 s to 664.6 s of itself; its markers, at about 3632 s, are not seen.
+    EXPECT_TRUE(hour.sequence().markers->empty());
+    EXPECT_EQ(hour.notes, Lines{"4 markers lie outside the part of their clip that plays; they were left out."});
     ASSERT_FALSE(hour.sequence().video_tracks->empty());
     ASSERT_FALSE(hour.sequence().video_tracks->front()->clips->empty());
     EXPECT_EQ(hour.sequence().video_tracks->front()->clips->front()->name, "Basic Title");
@@ -88,8 +89,8 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
     // Four clips, the one without a source range among them at its media's full length.
     auto transitions = import("otio/transition.otio");
     EXPECT_EQ(describe(transitions.doc.timeline, transitions.sequence()),
-              (Lines{"V1 Clip-001 0+1/8 in 1/8 <Clip-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Clip-002>",
-                     "V1 Clip-003 3/8+1/6 in 1/12 <Clip-003>", "V1 Clip-004 13/24+1/4 <Clip-004>",
+              (Lines{"V1 Clip-001 0+1/8 in 1/8 <Media-001>", "V1 Clip-002 1/8+1/4 in 1/12 <Media-002>",
+                     "V1 Clip-003 3/8+1/6 in 1/12 <Media-003>", "V1 Clip-004 13/24+1/4 <Media-004>",
                      "V1 ~ cross_dissolve@3/8 5/24 center"}));
 
     // Three clips are turned off; the third track's own range starts at -7 frames, so its clip
@@ -101,7 +102,7 @@ TEST(RealFiles, WhatAPersonSeesInTheOtherEditor) {
               3);
     auto offset = import("otio/multiple_track.otio");
     const Lines offset_lines = describe(offset.doc.timeline, offset.sequence());
-    EXPECT_NE(std::find(offset_lines.begin(), offset_lines.end(), "V3 Clip-005 7/24+3/8 <Clip-003>"), offset_lines.end())
+    EXPECT_NE(std::find(offset_lines.begin(), offset_lines.end(), "V3 Clip-005 7/24+3/8 <Media-003>"), offset_lines.end())
         << ::testing::PrintToString(offset_lines);
 
     auto disabled = import("fcp7/premiere_enable_property.xml");
@@ -172,6 +173,52 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
     EXPECT_EQ(audition.notes, Lines{"The audition Basic Title 1 holds 1 other pick; only the chosen one was imported."});
     auto annotations = import("fcpxml/Annotations.fcpxml");
     EXPECT_EQ(annotations.notes, Lines{"The caption caption1 is turned off; it was left out."});
+}
+
+// Every timeline file against its expectation, worked out from the file itself: testdata/real_files
+// holds "<folder>/<file>.txt" with the full description of the sequence read, then "! note" for each
+// note, or a single "refused <message>". Lines starting with '#' explain.
+TEST(RealFiles, EachFileMatchesItsExpectation) {
+    ASSERT_TRUE(fs::exists(kShared)) << "the shared test files are missing: " << kShared;
+    const fs::path expectations = fs::path(ZVP_TESTDATA) / "real_files";
+    std::vector<std::string> without;
+    size_t checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kShared)) {
+        if (!entry.is_regular_file() || !timeline::timeline_file_kind(entry.path()))
+            continue;
+        const fs::path relative = entry.path().lexically_relative(kShared);
+        std::ifstream in(expectations / (relative.string() + ".txt"));
+        if (!in) {
+            without.push_back(relative.string());
+            continue;
+        }
+        Lines expected;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && !line.starts_with('#'))
+                expected.push_back(line);
+        }
+        document::Document doc;
+        auto read = import_timeline(doc, entry.path());
+        Lines got;
+        if (!read) {
+            got.push_back("refused " + read.error());
+        } else {
+            got = describe(doc.timeline, *doc.timeline.sequences->back(), true);
+            for (const std::string& note : *read)
+                got.push_back("! " + note);
+        }
+        // Media beside the file is named from the shared folder, wherever that is.
+        for (std::string& line : got) {
+            for (size_t at; (at = line.find(kShared.string())) != std::string::npos;)
+                line.replace(at, kShared.string().size(), "$shared");
+        }
+        EXPECT_EQ(got, expected) << relative;
+        ++checked;
+    }
+    // Not yet read as its maker laid it out: media the other editor generates, which has no file.
+    std::sort(without.begin(), without.end());
+    EXPECT_EQ(without, Lines{"fcp7/premiere_generators.xml"});
+    EXPECT_GT(checked, 0u);
 }
 
 // What another editor's file keeps when it goes out again through our writers and back in.

@@ -122,8 +122,9 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
                 if (channel && *channel >= 1 && *channel <= 64)
                     entries.back().extra_audio.push_back(*channel);
             }
-        } else if (line.starts_with('*')) {
-            const std::string_view comment = text::trim(line.substr(1));
+        } else if (line.starts_with('*') || starts_with_ci(line, "FROM CLIP NAME:") || starts_with_ci(line, "TO CLIP NAME:")) {
+            // Some lists write the clip name comments without their asterisk.
+            const std::string_view comment = line.starts_with('*') ? text::trim(line.substr(1)) : line;
             auto after = [&](std::string_view prefix) { return text::trim(comment.substr(prefix.size())); };
             // A dissolve or wipe event's line is its incoming clip: the TO comment names it, and its
             // FROM comment names the outgoing clip of the line before.
@@ -224,6 +225,9 @@ std::expected<timeline::TimelineImport, MediaError> read_edl(document::Project& 
 
     document::Sequence sequence = document::Sequence::make(
         ++project.next_id, title, document::VideoFormat{width, height, rate, drop && rate.is_drop_frame_rate(), {1, 1}});
+    // The sequence's timecodes begin at the list's first record timecode, as the other editor showed
+    // them, and our writer adds it back.
+    sequence.start_frame = std::max<int64_t>(origin, 0);
     ImportBuilder builder(project, std::move(sequence), folder);
     if (auto ok = builder.ensure_track(TrackKind::video, 0); !ok)
         return std::unexpected(ok.error());

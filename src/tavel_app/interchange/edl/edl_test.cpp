@@ -208,10 +208,14 @@ TEST(ReadEdl, Events) {
             EXPECT_EQ(project.media->at(1)->path, "/m/b.mov");
         }
     }
+    // The sequence's timecodes start at the first record timecode; a clip name comment may come
+    // without its asterisk.
     document::Project project;
-    auto read = read_edl(project, "TITLE: T\n001  AX       V     C        01:00:00:00 01:00:02:00 00:00:10:00 00:00:12:00\n* SOURCE FILE: media/a.mov\n* LOC: 00:00:09:00 W x\n",
+    auto read = read_edl(project, "TITLE: T\n001  AX       V     C        01:00:00:00 01:00:02:00 00:00:10:00 00:00:12:00\nFROM CLIP NAME: take 2\n* SOURCE FILE: media/a.mov\n* LOC: 00:00:09:00 W x\n",
                          {25, 1}, 1920, 1080, kLimits, "/cut");
     ASSERT_TRUE(read);
+    EXPECT_EQ(last_sequence(project).start_frame, 250);
+    EXPECT_EQ(describe(project, last_sequence(project)), (Lines{"V1 take 2 0+2 in 3600 <take 2>", "M x@-1"}));
     EXPECT_EQ(project.media->front()->path, "/cut/media/a.mov");
     EXPECT_EQ(last_sequence(project).markers->front()->time, sec(-1));
     EXPECT_EQ(last_sequence(project).name, "T");

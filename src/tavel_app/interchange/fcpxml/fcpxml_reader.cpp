@@ -76,7 +76,19 @@ struct State {
     uint64_t reread = 0;
     // Inside a multicam clip: the part of its angle's media that the clip takes.
     std::optional<Components> only;
+    // Markers of a clip outside the part of it that plays, which the other editor hides.
+    uint64_t hidden_markers = 0;
+    // Video tracks kept beneath the storyline for pictures on lanes below it, and the lowest such
+    // lane met.
+    int64_t below = 0;
+    int64_t lowest_lane = 0;
 };
+
+// The video track of a lane: lanes below the storyline lie beneath it, the lowest on the first track.
+size_t video_index(State& state, int64_t lane) {
+    state.lowest_lane = std::min(state.lowest_lane, lane);
+    return static_cast<size_t>(std::max<int64_t>(lane + state.below, 0));
+}
 
 // A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
 // of it is seen.
@@ -150,7 +162,6 @@ Rational half_of(Rational d) {
     return Rational::make(d.numerator / 2, d.denominator);
 }
 
-size_t lane_index(int64_t lane) { return lane < 0 ? 0 : static_cast<size_t>(lane); }
 
 std::vector<std::pair<Rational, Rational>> time_points(pugi::xml_node map) {
     std::vector<std::pair<Rational, Rational>> points;
@@ -337,8 +348,11 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
     if (pugi::xml_node conform = xml_child(e, "conform-rate");
         conform && xml_attr(conform, "scaleEnabled") != std::optional<std::string_view>("0")) {
         if (auto source = conform_rate(xml_attr(conform, "srcFrameRate").value_or(""))) {
+            // Only a near rate is conformed (23.98, 24 and 25 among themselves, 29.97 and 30, 59.94
+            // and 60); media of a far rate keeps its pace, its frames repeated or dropped.
             const Rational pace = scaled(state.rate, Rational::integer(1), *source);
-            if (pace != Rational::integer(1))
+            const double ratio = pace.to_seconds();
+            if (pace != Rational::integer(1) && ratio >= 0.95 && ratio <= 1.05)
                 values.conform = pace;
         }
     }
@@ -348,7 +362,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (auto ok = count_clip(state); !ok)
             return ok;
         Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
-        if (auto placed = state.builder.place_clip(TrackKind::video, lane_index(lane), std::move(clip)); !placed)
+        if (auto placed = state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip)); !placed)
             return std::unexpected(placed.error());
     }
     if (audio) {
@@ -399,7 +413,16 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
             auto start = time_or(c, "start", s);
             if (!start)
                 return std::unexpected(start.error());
-            if (auto ok = read_element(state, c, shifted(t, *start, s), lane); !ok)
+            const Rational at = shifted(t, *start, s);
+            // A marker is seen only within its clip's range, its end excluded; a transition's
+            // markers keep their own rule.
+            if (!named(e, "transition") && xml_attr(e, "duration")) {
+                if (auto d = time_or(e, "duration", Rational{}); d && (at < t || !(at < Rational::add_approx(t, *d)))) {
+                    ++state.hidden_markers;
+                    continue;
+                }
+            }
+            if (auto ok = read_element(state, c, at, lane); !ok)
                 return ok;
             continue;
         }
@@ -438,7 +461,7 @@ Done read_transition(State& state, pugi::xml_node e, Rational t, Rational d, int
         transition.at = at;
         transition.duration = d;
         transition.alignment = document::TransitionAlignment::center;
-        Done pushed = which == 0 ? state.builder.push_transition(TrackKind::video, lane_index(lane), std::move(transition))
+        Done pushed = which == 0 ? state.builder.push_transition(TrackKind::video, video_index(state, lane), std::move(transition))
                                  : state.builder.push_transition(TrackKind::audio, 0, std::move(transition));
         if (!pushed)
             return pushed;
@@ -480,7 +503,7 @@ Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t 
     clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0");
     if (auto ok = count_clip(state); !ok)
         return ok;
-    if (auto placed = state.builder.place_clip(TrackKind::video, lane_index(lane), std::move(clip)); !placed)
+    if (auto placed = state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip)); !placed)
         return std::unexpected(placed.error());
     return {};
 }
@@ -883,25 +906,43 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     sequence.start_frame = document::time::time_to_frame(format.rate, *tc_start, true);
     sequence.audio.sample_rate = read_sample_rate(xml_attr(sequence_element, "audioRate"));
 
-    ImportBuilder builder(project, std::move(sequence), folder);
-    State state{builder, limits, std::move(assets), std::move(formats), {}, 0, {}, Rational::integer(25), {}, {}, {}, 0, std::nullopt};
-    state.tc_start = *tc_start;
-    state.media = std::move(media);
-    state.rate = Rational::make(format.rate.numerator, format.rate.denominator);
-    if (rate_unreadable)
-        state.notes.push_back("The sequence's frame rate could not be read; 25 frames a second were used.");
-    if (projects >= 2)
-        state.notes.push_back(fmt::format("The file holds {} projects; the first one was imported.", projects));
-    if (auto ok = builder.ensure_track(TrackKind::video, 0); !ok)
-        return std::unexpected(ok.error());
-    if (auto ok = builder.ensure_track(TrackKind::audio, 0); !ok)
-        return std::unexpected(ok.error());
-    if (pugi::xml_node spine = xml_child(sequence_element, "spine")) {
-        if (auto ok = walk_spine(state, spine, Rational{}, *tc_start, 0); !ok)
+    // A first reading finds the lanes below the storyline; when there are any, a second one, on the
+    // untouched project, keeps as many tracks beneath it.
+    const document::Project untouched = project;
+    int64_t below = 0;
+    for (int pass = 0;; ++pass) {
+        if (pass > 0)
+            project = untouched;
+        ImportBuilder builder(project, sequence, folder);
+        State state{builder, limits, assets, formats, {}, 0, {}, Rational::integer(25), {}, {}, {}, 0, std::nullopt};
+        state.below = below;
+        state.tc_start = *tc_start;
+        state.media = media;
+        state.rate = Rational::make(format.rate.numerator, format.rate.denominator);
+        if (rate_unreadable)
+            state.notes.push_back("The sequence's frame rate could not be read; 25 frames a second were used.");
+        if (projects >= 2)
+            state.notes.push_back(fmt::format("The file holds {} projects; the first one was imported.", projects));
+        if (auto ok = builder.ensure_track(TrackKind::video, 0); !ok)
             return std::unexpected(ok.error());
+        if (auto ok = builder.ensure_track(TrackKind::audio, 0); !ok)
+            return std::unexpected(ok.error());
+        if (pugi::xml_node spine = xml_child(sequence_element, "spine")) {
+            if (auto ok = walk_spine(state, spine, Rational{}, *tc_start, 0); !ok)
+                return std::unexpected(ok.error());
+        }
+        if (pass == 0 && state.lowest_lane < 0) {
+            below = -state.lowest_lane;
+            continue;
+        }
+        if (state.hidden_markers == 1)
+            state.notes.emplace_back("A marker lies outside the part of its clip that plays; it was left out.");
+        else if (state.hidden_markers > 1)
+            state.notes.push_back(fmt::format("{} markers lie outside the part of their clip that plays; they were left out.",
+                                              state.hidden_markers));
+        timeline::sort_notes(state.notes);
+        return timeline::TimelineImport{std::move(state.notes), builder.finish()};
     }
-    timeline::sort_notes(state.notes);
-    return timeline::TimelineImport{std::move(state.notes), builder.finish()};
 }
 
 std::expected<timeline::TimelineImport, MediaError> read_fcpxml_text(document::Project& project, std::string_view text,

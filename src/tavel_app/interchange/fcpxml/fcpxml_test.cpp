@@ -254,7 +254,10 @@ TEST(ReadFcpxml, StoryElements) {
          {"V1 V 0+1 x2 <V>", "V1 V 1+1 in 9 rev <V>", "V1 V 2+1 x0.01 <V>", "V1 V 3+1 <V>"},
          {"A speed ramp was carried over as normal speed.", "Position, size, rotation and crop changes were not carried over."}},
         {"lanes", R"(<gap offset="0s" duration="10s"><asset-clip ref="av" lane="-1" offset="1s" duration="1s"/><asset-clip ref="av" lane="2" offset="1s" duration="1s"/><video ref="v" lane="x" offset="1s" duration="1s"/><video ref="v" lane="+3" offset="1s" duration="1s"/></gap>)",
-         {"V1 AV 1+1 link1 <AV>", "V3 AV 1+1 link2 <AV>", "V4 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
+         {"V1 AV 1+1 link1 <AV>", "V4 AV 1+1 link2 <AV>", "V5 V 1+1 <V>", "A1 AV 1+1 link2 <AV>", "A2 AV 1+1 link1 <AV>"}},
+        // Pictures on lanes below the storyline lie beneath it, the lowest lane on the first track.
+        {"lanes below", R"(<video ref="v" offset="0s" duration="10s"><video ref="v" lane="-1" offset="1s" duration="1s" name="minus1"/><title lane="-2" offset="1s" duration="1s" name="minus2"/></video>)",
+         {"V1 minus2 1+1 <<title>>", "V2 minus1 1+1 <V>", "V3 V 0+10 <V>"}},
         {"markers and connected clips", R"(<asset-clip ref="v" offset="10s" start="5s" duration="10s"><marker start="7s" duration="1s" value="M" note="n"/><asset-clip ref="v" lane="1" offset="6s" duration="1s"/></asset-clip>)",
          {"V1 V 10+10 in 5 <V>", "V2 V 11+1 <V>", "M M@12+1 n"}},
         // A connected storyline lies at its offset in the parent's time; its items count from its own start.
@@ -264,10 +267,13 @@ TEST(ReadFcpxml, StoryElements) {
         // The in-point is where the time map puts the clip's start: local 10 s is media 20 s at twice the speed.
         {"time map in-point", R"(<video ref="v" offset="0s" start="10s" duration="1s"><timeMap><timept time="0s" value="0s"/><timept time="20s" value="40s"/></timeMap></video>)",
          {"V1 V 0+1 in 20 x2 <V>"}},
-        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0 keeps its pace.
+        // 24 frames a second media conformed to this 25 fps sequence plays at 25/24; scaleEnabled 0
+        // keeps its pace, and so does media of a far rate.
         {"conform rate", R"(<video ref="v" offset="0s" start="24s" duration="1s"><conform-rate srcFrameRate="24"/></video>
-<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>)",
-         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>"}},
+<video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>
+<video ref="v" offset="2s" start="24s" duration="1s"><conform-rate srcFrameRate="23.98"/></video>
+<video ref="v" offset="3s" start="24s" duration="1s"><conform-rate srcFrameRate="50"/></video>)",
+         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>", "V1 V 2+1 in 1001/40 x1.0427083333333333 <V>", "V1 V 3+1 in 24 <V>"}},
         {"audition", R"(<audition offset="2s"><title name="Pick" start="100s" duration="3s"><marker start="101s" duration="1s" value="M"/></title><title name="Other" start="0s" duration="3s"/><asset-clip ref="v" duration="1s"/></audition>)",
          {"V1 Pick 2+3 <<title>>", "M M@3+1"}, {"The audition Pick holds 2 other picks; only the chosen one was imported."}},
         {"captions", R"(<asset-clip ref="v" offset="0s" duration="30s"><caption lane="1" offset="3s" name="c1" start="3600s" duration="4s"><text><text-style>Hi</text-style></text></caption><caption lane="1" offset="9s" name="c2" duration="2s" enabled="0"/></asset-clip>)",
@@ -289,6 +295,9 @@ TEST(ReadFcpxml, StoryElements) {
          {"V1 camB 0+2 in 1 <AV>", "A1 camA 0+2 in 6 <AV>"}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
+        // A clip's markers before its start or at or after its end are hidden, as the other editor does.
+        {"hidden markers", R"(<title name="T" offset="0s" start="10s" duration="2s"><marker start="10s" value="in"/><marker start="12s" value="end"/><marker start="9s" value="before"/></title>)",
+         {"V1 T 0+2 <<title>>", "M in@0"}, {"2 markers lie outside the part of their clip that plays; they were left out."}},
         {"titles", R"(<title name="Basic Title" lane="1" offset="0s" duration="5s"><text><text-style ref="ts">Hello</text-style></text></title><title offset="0s" duration="5s"/><title offset="0s" duration="0s"/>)",
          {"V1 Basic Title 0+5 <<title>>", "V2 Title 0+5 <<title>>"}},
         {"clip element", R"(<clip offset="0s" duration="4s" name="C"><video ref="av" offset="0s" start="3600s" duration="4s"/><audio ref="av" lane="-1" offset="0s" duration="2s"/></clip>)",

@@ -324,8 +324,14 @@ struct Reader {
                                          const std::string& name, const OtioTimeRange& range, Rational at, TrackKind kind,
                                          size_t index, const Window& window) {
         const std::filesystem::path path = timeline::path_from_file_url(url);
+        // The media takes its reference's own name; the clip's names only the clip.
+        const json::Value* reference_name = reference.find("name");
+        std::string media_name =
+            common::truncate_chars(reference_name ? reference_name->if_string().value_or("") : "", 200);
+        if (media_name.empty())
+            media_name = name.empty() ? timeline::file_stem_text(path) : name;
         const uint64_t media_id =
-            builder.media_for_path(path, name.empty() ? timeline::file_stem_text(path) : name,
+            builder.media_for_path(path, media_name,
                                    kind == TrackKind::audio ? document::MediaKind::audio : document::MediaKind::video);
         Rational media_start;
         if (const json::Value* available = reference.find("available_range")) {

@@ -133,14 +133,20 @@ inline document::Document fixture_document(std::string media_folder = "/media") 
 // One line per clip, transition and marker, for comparing what a reader built:
 // "V1 Intro 0+5 in 1 x2 rev op50 vol-6 off link1 <media name>", "V1 ~ cross_dissolve@5 1 center",
 // "M Beat@6+1 note", "C text@1-2". Links are numbered in order of appearance, so ids do not matter.
-inline std::vector<std::string> describe(const Project& project, const Sequence& s) {
+// In full detail a first line gives the rate and start frame ("rate 25/1 start 90000", "df" for drop
+// frame), each clip also its source out-point (in + length played; none for a hold) and its media's
+// path after the name ("<name|/path>"), and a line break in a caption reads "\n".
+inline std::vector<std::string> describe(const Project& project, const Sequence& s, bool full = false) {
     std::vector<std::string> out;
     std::map<uint64_t, int> links;
+    if (full)
+        out.push_back(fmt::format("rate {}/{}{} start {}", s.video.rate.numerator, s.video.rate.denominator,
+                                  s.video.drop_frame ? " df" : "", s.start_frame));
     auto media_name = [&](const Clip& c) -> std::string {
         if (const auto* m = c.source.as_media()) {
             for (const auto& item : *project.media) {
                 if (item->id == m->media)
-                    return item->name;
+                    return full ? item->name + "|" + item->path.string() : item->name;
             }
             return "?";
         }
@@ -159,6 +165,8 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
                 std::string line = fmt::format("{} {} {}+{}", t->name, c->name, c->start.to_text(), c->duration.to_text());
                 if (!c->source_in.is_zero())
                     line += " in " + c->source_in.to_text();
+                if (full && !c->time_remap)
+                    line += " out " + (c->speed.ratio == 1.0 ? c->source_in + c->duration : c->source_in + c->source_length()).to_text();
                 if (c->speed.ratio != 1.0)
                     line += fmt::format(" x{}", c->speed.ratio);
                 if (c->speed.reverse)
@@ -187,8 +195,12 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
             }
         }
     }
-    for (const auto& c : *s.captions)
-        out.push_back(fmt::format("C {}@{}-{}", c->text, c->start.to_text(), c->end.to_text()));
+    for (const auto& c : *s.captions) {
+        std::string text = c->text;
+        for (size_t at = 0; full && (at = text.find('\n', at)) != std::string::npos; at += 2)
+            text.replace(at, 1, "\\n");
+        out.push_back(fmt::format("C {}@{}-{}", text, c->start.to_text(), c->end.to_text()));
+    }
     for (const auto& m : *s.markers) {
         std::string line = fmt::format("M {}@{}", m->name, m->time.to_text());
         if (!m->duration.is_zero())

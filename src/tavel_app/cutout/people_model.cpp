@@ -116,7 +116,12 @@ std::expected<void, CutoutError> load_library(Runtime& state, const RuntimeFile&
     ::close(fd);
     if (!library) {
         const char* why = ::dlerror();
-        return not_loaded(why ? why : "unknown failure");
+        std::string message = why ? why : "unknown failure";
+        // The loader names the descriptor's link; the user knows the file by its path.
+        if (message.starts_with(through)) {
+            message.replace(0, through.size(), path.string());
+        }
+        return not_loaded(std::move(message));
     }
     auto base_of = reinterpret_cast<GetApiBaseFn>(::dlsym(library, kGetApiBaseSymbol));
     const OrtApiBase* base = base_of ? base_of() : nullptr;

@@ -86,6 +86,23 @@ void remove_under(const std::filesystem::path& folder) {
     std::erase_if(set.entries, [&](const Verified& entry) { return lies_under(entry.path, folder); });
 }
 
+std::optional<struct stat> identity(const std::filesystem::path& path) {
+    auto& set = verified_set();
+    std::lock_guard guard(set.lock);
+    for (auto entry = set.entries.rbegin(); entry != set.entries.rend(); ++entry) {
+        if (entry->path == path) {
+            struct stat info {};
+            info.st_dev = entry->identity.device;
+            info.st_ino = entry->identity.inode;
+            info.st_size = entry->identity.size;
+            info.st_mtim = entry->identity.modified;
+            info.st_ctim = entry->identity.changed;
+            return info;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace verified_files
 
 std::vector<const ModelFile*> platform_files(const Model& model) {

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ void add(const std::filesystem::path& path, std::string sha256, const struct sta
 // Records the file as it is now (after a download moved it into place).
 void add_current(const std::filesystem::path& path, std::string sha256);
 void remove_under(const std::filesystem::path& folder);
+// The file's device, inode, size, modification and change time when it was last checked; the
+// other fields are zero.
+std::optional<struct stat> identity(const std::filesystem::path& path);
 }  // namespace verified_files
 
 }  // namespace shell::ml

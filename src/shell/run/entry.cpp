@@ -33,6 +33,7 @@
 #include "shell/logs/crash_note.h"
 #include "shell/logs/log_file.h"
 #include "shell/menus/menus.h"
+#include "shell/ml/people_files.h"
 #include "shell/prefs/holder.h"
 #include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
@@ -349,6 +350,7 @@ int shell_main(int argc, char** argv) {
     logs::set_up_logging(logs_dir(), holds_lock);
     if (data)
         logs::install_crash_note(*data, app().version);
+    ml::use_catalogue_for_people();
 
     Run run;
     g_run = &run;

@@ -11,6 +11,7 @@
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/srgb.h"
 #include "document/time/frame_rate.h"
+#include "tavel_app/cutout/cutout.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/render/effect_ops/effect_ops.h"
 #include "tavel_app/render/keyframes/keyframes.h"
@@ -261,7 +262,10 @@ Rational clip_source_time(const document::Clip& clip, Rational time) {
     return std::isnan(seconds) ? Rational{} : Rational::from_seconds(seconds, 1'000'000);
 }
 
-void apply_people_cutout(std::uint64_t, std::int64_t, std::span<const float>, LinearFrame&) {}
+void apply_people_cutout(std::uint64_t media, std::int64_t source_frame, std::span<const float> strengths,
+                         LinearFrame& picture) {
+    ::tavel_app::cutout::apply_people_cutout(media, source_frame, strengths, picture);
+}
 
 std::uint8_t blend_mode_of(document::ClipBlend blend) {
     using B = document::ClipBlend;

@@ -27,8 +27,8 @@ document::time::Rational clip_source_time(const document::Clip& clip, document::
 // The clip's own time: time - start, exact.
 document::time::Rational local_time(const document::Clip& clip, document::time::Rational time);
 
-// Keeps the people of a picture and makes the rest see-through by the strengths. The
-// segmentation model is not part of this build, so the picture stays as it is.
+// Keeps the people of a picture and makes the rest see-through by the strengths, with the
+// people model's mask of that media frame; without a usable model the picture stays as it is.
 void apply_people_cutout(std::uint64_t media, std::int64_t source_frame, std::span<const float> strengths,
                          raster_core::frame::LinearFrame& picture);
 

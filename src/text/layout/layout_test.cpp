@@ -115,6 +115,86 @@ TEST(LayoutText, JustificationAndAlignment) {
     EXPECT_LT(wide.lines[0].glyph_runs[0].glyphs[0].x, 0) << "a right-aligned line wider than its measure";
 }
 
+std::string prose(size_t bytes) {
+    static const char* vocabulary[] = {"the",   "river",  "ran",     "quietly", "past",   "old",
+                                       "mills", "and",    "meadows", "where",   "children", "played",
+                                       "long",  "summer", "evenings", "under",  "tall",   "trees"};
+    std::string text;
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        if (i)
+            text += ' ';
+        text += vocabulary[(i * 7 + i / 3) % 18];
+    }
+    return text.substr(0, text.rfind(' ', bytes));
+}
+
+// A word that cannot fit anywhere sticks out alone on its line, and the lines before it break as
+// they would without it.
+TEST(LayoutText, OnlyALongWordSticksOut) {
+    std::string head = "The quick brown fox jumps over the lazy dog beside the old riverbank while everyone "
+                       "watches in complete";
+    TextStyle big = sans(48);
+    auto with_word = lay({paragraph(head + " astonishment", big)}, box(300, 1000));
+    auto without = lay({paragraph(head, big)}, box(300, 1000));
+    ASSERT_GT(with_word.lines.size(), 3u);
+    ASSERT_EQ(with_word.lines.size(), without.lines.size() + 1);
+    // The line before the long word ends at a space rather than at the paragraph's end, so only
+    // the lines before it must match.
+    for (size_t i = 0; i + 2 < without.lines.size(); ++i) {
+        EXPECT_EQ(with_word.lines[i].start, without.lines[i].start) << "line " << i;
+        EXPECT_EQ(with_word.lines[i].content_end, without.lines[i].content_end) << "line " << i;
+    }
+    for (size_t i = 0; i + 1 < with_word.lines.size(); ++i)
+        EXPECT_LE(right_edge(with_word.lines[i]), 300.01f) << "line " << i;
+    const auto& last = with_word.lines.back();
+    EXPECT_EQ(last.start, head.size() + 1) << "the long word stands alone";
+    EXPECT_GT(right_edge(last), 300);
+
+}
+
+// Words that fit: every line inside the measure, in a growing box and in a round frame whose top
+// slot is narrow; text past the round frame's last slot is reported.
+TEST(LayoutText, LinesStayInsideTheirSlots) {
+    std::string text = prose(1000);
+    TextFrame growing = box(150, 0);
+    growing.grow = 1;
+    auto grown = lay({paragraph(text, sans(16))}, growing);
+    ASSERT_GT(grown.lines.size(), 10u);
+    for (size_t i = 0; i < grown.lines.size(); ++i)
+        EXPECT_LE(right_edge(grown.lines[i]), 150.01f) << "line " << i;
+    EXPECT_EQ(grown.lines.back().next, text.size());
+
+    geometry::Path circle;
+    for (int i = 0; i < 400; ++i) {
+        double t = 2 * M_PI * i / 400;
+        geometry::Point p{200 + 200 * std::cos(t), 200 + 200 * std::sin(t)};
+        circle.push_back(i ? geometry::PathElement::line_to(p) : geometry::PathElement::move_to(p));
+    }
+    circle.push_back(geometry::PathElement::close());
+    auto round = lay({paragraph(text, sans(16))}, TextFrame{.shape = circle});
+    ASSERT_GT(round.lines.size(), 5u);
+    for (size_t i = 0; i < round.lines.size(); ++i) {
+        const auto& line = round.lines[i];
+        EXPECT_LE(right_edge(line), line.x + line.width + 0.01f) << "line " << i;
+        EXPECT_LT(line.next - line.start, 100u) << "line " << i;
+    }
+    if (round.lines.back().next < text.size()) {
+        EXPECT_EQ(round.overflowed, 1u);
+        EXPECT_EQ(round.overflow_at.byte, round.lines.back().next);
+    }
+}
+
+// A ragged line counted as fitting is never set wider than its measure: its spaces do not shrink.
+TEST(LayoutText, RaggedLinesStayInsideTheirMeasure) {
+    std::string title = "The quick brown fox jumps over the lazy dog beside the old riverbank while everyone "
+                        "watches in complete astonishment";
+    for (float width = 400; width <= 1000; width += 10) {
+        auto ragged = lay({paragraph(title, sans(48))}, box(width, 10000));
+        for (size_t i = 0; i < ragged.lines.size(); ++i)
+            EXPECT_LE(right_edge(ragged.lines[i]), width + 0.01f) << width << " line " << i;
+    }
+}
+
 TEST(LayoutText, Tabs) {
     auto run_with_tab = [](std::vector<model::TabStop> stops, std::string after) {
         TextRun run = paragraph("");

@@ -370,6 +370,64 @@ TextRun paragraph(std::string text, TextStyle style) {
     return run;
 }
 
+// Every character some font covers is drawn by one: symbols of the common script through the
+// last-resort families under their installed names, or through the configuration's own match for
+// the character when no listed family has it; text in a script the span's font lacks through the
+// script's fallback list, built once per language.
+TEST(ClusterFont, EveryCoveredCharacterFindsAFont) {
+    auto& ctx = context();
+    TextStyle inter{.family = "Inter"};
+    struct Case {
+        char32_t c;
+        const char* family;
+    } cases[] = {
+        {0x2316, "Noto Sans Symbols2"},  {0x2B5A, "Noto Sans Symbols2"},  {0x2BCA, "Noto Sans Symbols2"},
+        {0x1F813, "Noto Sans Symbols2"}, {0x1F898, "Noto Sans Symbols2"}, {0x1FA53, "Noto Sans Symbols2"},
+        {0x1FB5E, "Noto Sans Symbols2"}, {0x1F020, "Noto Sans Symbols2"}, {0x1D11E, "Noto Music"},
+        {0xFF01, "Noto Sans CJK"},
+    };
+    std::string text;
+    for (const auto& c : cases)
+        unicode::append_utf8(text, c.c);
+    auto shaped = shape_paragraph(paragraph(text, inter), ctx);
+    for (const auto& c : cases) {
+        std::string one;
+        unicode::append_utf8(one, c.c);
+        uint64_t at = text.find(one);
+        const ShapedRun* run = nullptr;
+        for (const auto& r : shaped.runs)
+            if (r.start <= at && at < r.end)
+                run = &r;
+        ASSERT_TRUE(run) << std::hex << uint32_t(c.c);
+        EXPECT_TRUE(run->font->family_name.starts_with(c.family))
+            << std::hex << uint32_t(c.c) << " in " << run->font->family_name;
+        for (const auto& g : run->glyphs)
+            if (g.cluster == at)
+                EXPECT_NE(g.glyph, 0u) << std::hex << uint32_t(c.c);
+    }
+
+    TextStyle hebrew{.family = "Noto Sans Hebrew"};
+    FontRef hebrew_font = fonts::resolve_font(ctx, hebrew);
+    ASSERT_FALSE(hebrew_font->has_glyph('4'));
+    FontRef digit = choose_cluster_font(ctx, hebrew, hebrew_font, '4', false);
+    ASSERT_TRUE(digit);
+    EXPECT_EQ(digit->family_name, "Noto Sans") << "the configuration's sans-serif";
+
+    std::string han;
+    for (int i = 0; i < 300; ++i)
+        unicode::append_utf8(han, char32_t(0x4E00 + 5 * i));
+    auto cjk = shape_paragraph(paragraph(han, inter), ctx);
+    size_t glyphs = 0;
+    for (const auto& r : cjk.runs) {
+        EXPECT_TRUE(r.font->family_name.starts_with("Noto Sans CJK")) << r.font->family_name;
+        for (const auto& g : r.glyphs)
+            glyphs += g.glyph != 0;
+    }
+    EXPECT_EQ(glyphs, 300u);
+    const auto& list = ctx.fallback_families("Hani", std::nullopt);
+    EXPECT_EQ(&list, &ctx.fallback_families("Hani", std::nullopt)) << "one list per language";
+}
+
 TEST(ShapeParagraph, RunsAdvancesAndEmptyText) {
     auto& ctx = context();
     auto empty = shape_paragraph(paragraph("", TextStyle{.family = "DejaVu Sans"}), ctx);

@@ -138,8 +138,9 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                 if (allowed && (emergency || badness <= tolerance))
                     base = (badness + 10) * (badness + 10);
             } else {
-                if (emergency && !forced)
-                    next_active.push_back(a);
+                // The line only sticks out further at later breaks, so its first overfull break
+                // is the one candidate it gives and the node retires, as in the other passes;
+                // kept active, such nodes would fill the capped list and crowd out the newer ones.
                 if (allowed && emergency) {
                     base = (10000.0 + 10) * (10000.0 + 10);
                     overflow = double(L) - A - z;

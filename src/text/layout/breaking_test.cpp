@@ -154,7 +154,6 @@ TEST(OptimalBreaking, OnlyTheLongWordSticksOut) {
     EXPECT_EQ(lines[1].start, 4u);
     EXPECT_EQ(lines[1].content_end, 5u);
     EXPECT_EQ(lines[2].start, 6u);
-
 }
 
 // Every set of breaks the pass allows, tried exhaustively: none has fewer total demerits than the

@@ -150,6 +150,20 @@ TEST(LayoutText, OnlyALongWordSticksOut) {
     EXPECT_EQ(last.start, head.size() + 1) << "the long word stands alone";
     EXPECT_GT(right_edge(last), 300);
 
+    // A long justified paragraph in the last pass: nodes whose lines already stick out retire,
+    // so the capped list of candidate breaks keeps those that fit.
+    TextStyle english = sans(13);
+    english.locale = "en";
+    std::string text = prose(6000) + " Pneumonoultramicroscopicsilicovolcanoconiosis " + prose(6000);
+    TextRun run = paragraph(text, english, model::kJustifyLastLeft);
+    run.style.auto_hyphenate = 1;
+    auto justified = lay({run}, box(250, 1e6));
+    size_t overfull = 0;
+    for (const auto& line : justified.lines)
+        overfull += right_edge(line) > 250.01f;
+    EXPECT_EQ(overfull, 1u);
+    EXPECT_GT(justified.lines.size(), 200u);
+
 }
 
 // Words that fit: every line inside the measure, in a growing box and in a round frame whose top

@@ -233,6 +233,16 @@ TEST(LayoutText, Tabs) {
     EXPECT_NEAR(glyph_x(explicit_stops, 2), 150, 1e-3);
     auto defaults = lay({run_with_tab({}, "b")}, box(500, 100));
     EXPECT_NEAR(glyph_x(defaults, 2), 108, 1e-3);
+    // The TAB's glyph is the inline-box id, drawn as nothing (a font's own glyph for it is often
+    // a missing-glyph box), and its caret spans the jump.
+    for (const auto& r : defaults.lines[0].glyph_runs)
+        for (const auto& g : r.glyphs)
+            if (g.cluster == 1)
+                EXPECT_EQ(g.glyph, 0xFFFFFFFFu);
+    bool tab_caret = false;
+    for (const auto& c : defaults.lines[0].carets)
+        tab_caret = tab_caret || (c.start == 1 && c.end == 2 && c.x1 - c.x0 > 7);
+    EXPECT_TRUE(tab_caret);
 
     auto decimal = lay({run_with_tab({{model::kNoLeader, '.', 200}}, "12.5")}, box(500, 100));
     EXPECT_NEAR(glyph_x(decimal, 4), 200, 1e-3) << "the full stop's left edge sits on the stop";

@@ -256,21 +256,23 @@ double best_ms(const std::function<void()>& run, int passes) {
 double g_scene_baseline_ms = 0;
 double g_stroke_baseline_ms = 0;
 
-void report(benchmark::State& state, double seconds, double baseline_ms) {
+void report(benchmark::State& state, double seconds, double baseline_ms, const char* ms_name,
+            const char* ratio_name) {
     double ms = seconds * 1000 / static_cast<double>(state.iterations());
-    state.counters["ms/frame"] = ms;
-    state.counters["x_cairo"] = ms / baseline_ms;
+    state.counters[ms_name] = ms;
+    state.counters[ratio_name] = ms / baseline_ms;
 }
 
 template <typename Run>
-void timed(benchmark::State& state, double baseline_ms, const Run& run) {
+void timed(benchmark::State& state, double baseline_ms, const Run& run, const char* ms_name = "ms/frame",
+           const char* ratio_name = "x_cairo") {
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         run();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    report(state, seconds, baseline_ms);
+    report(state, seconds, baseline_ms, ms_name, ratio_name);
 }
 
 const std::vector<Primitive>& primitives() {
@@ -349,28 +351,15 @@ void native_clipped(const Path& path, double width) {
 double g_star_baseline_ms = 0;
 double g_circle_baseline_ms = 0;
 
-template <typename Run>
-void against_clipped(benchmark::State& state, double baseline_ms, const Run& run) {
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    double ms = seconds * 1000 / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["x_clipped"] = ms / baseline_ms;
-}
-
 void BM_InsideStrokeStar1000(benchmark::State& state) {
     static const Path path = detailed_star();
-    against_clipped(state, g_star_baseline_ms, [&] { inside_through_canvas(path, 3); });
+    timed(state, g_star_baseline_ms, [&] { inside_through_canvas(path, 3); }, "ms", "x_clipped");
 }
 BENCHMARK(BM_InsideStrokeStar1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InsideStrokeCircle10k(benchmark::State& state) {
     static const Path path = detailed_circle();
-    against_clipped(state, g_circle_baseline_ms, [&] { inside_through_canvas(path, 6); });
+    timed(state, g_circle_baseline_ms, [&] { inside_through_canvas(path, 6); }, "ms", "x_clipped");
 }
 BENCHMARK(BM_InsideStrokeCircle10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -83,6 +83,20 @@ TEST(ShapeGlyphs, AgreeWithHbShape) {
          "e",
          "", "", "Latn", "de", false, true},
         {"DejaVuSans.ttf", 0, "istanbul", "", "", "Latn", "tr-TR", false, true},
+        // Hebrew with niqqud, Thai, Vietnamese stacked marks, emoji sequences, CJK forms chosen by
+        // locale, and Inter's figure and stylistic sets.
+        {"NotoSansHebrew-Regular.ttf", 0, "\xd7\xa9\xd7\x81\xd6\xb8\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "",
+         "", "Hebr", "he", true, false},
+        {"NotoSansThai-Regular.ttf", 0, "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84"
+         "\xe0\xb8\x97\xe0\xb8\xa2\xe0\xb8\x99\xe0\xb9\x89\xe0\xb8\xb3", "", "", "Thai", "th", false, false},
+        {"DejaVuSans.ttf", 0, "Tie\xcc\x82\xcc\x81ng Vie\xcc\xa3\xcc\x82t", "", "", "Latn", "vi", false, false},
+        {"NotoColorEmoji.ttf", 0,
+         "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x9a\x80\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"
+         "1\xef\xb8\x8f\xe2\x83\xa3",
+         "", "", "Zyyy", "en", false, false},
+        {"NotoSansCJK-Regular.ttc", 0, "\xe7\x9b\xb4\xe9\xaa\xa8", "", "", "Hani", "ja", false, false},
+        {"NotoSansCJK-Regular.ttc", 0, "\xe7\x9b\xb4\xe9\xaa\xa8", "", "", "Hani", "zh-Hans", false, false},
+        {"Inter-roman.var.ttf", 0, "0123 al1", "tnum,ss01", "", "Latn", "en", false, false},
     };
     for (const auto& c : cases) {
         std::string path = font_file(c.font);

@@ -185,17 +185,17 @@ TEST(LayoutText, LinesStayInsideTheirSlots) {
         circle.push_back(i ? geometry::PathElement::line_to(p) : geometry::PathElement::move_to(p));
     }
     circle.push_back(geometry::PathElement::close());
-    auto round = lay({paragraph(text, sans(16))}, TextFrame{.shape = circle});
+    std::string more = prose(3000);
+    auto round = lay({paragraph(more, sans(16))}, TextFrame{.shape = circle});
     ASSERT_GT(round.lines.size(), 5u);
     for (size_t i = 0; i < round.lines.size(); ++i) {
         const auto& line = round.lines[i];
         EXPECT_LE(right_edge(line), line.x + line.width + 0.01f) << "line " << i;
         EXPECT_LT(line.next - line.start, 100u) << "line " << i;
     }
-    if (round.lines.back().next < text.size()) {
-        EXPECT_EQ(round.overflowed, 1u);
-        EXPECT_EQ(round.overflow_at.byte, round.lines.back().next);
-    }
+    EXPECT_LT(round.lines.back().next, more.size());
+    EXPECT_EQ(round.overflowed, 1u);
+    EXPECT_EQ(round.overflow_at.byte, round.lines.back().next);
 }
 
 // A ragged line counted as fitting is never set wider than its measure: its spaces do not shrink.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -5,6 +6,7 @@
 
 #include "text/fonts/test_fonts.h"
 #include "text/layout/layout.h"
+#include "text/unicode/unicode.h"
 
 namespace text::layout {
 namespace {
@@ -206,6 +208,50 @@ TEST(LayoutText, RaggedLinesStayInsideTheirMeasure) {
         auto ragged = lay({paragraph(title, sans(48))}, box(width, 10000));
         for (size_t i = 0; i < ragged.lines.size(); ++i)
             EXPECT_LE(right_edge(ragged.lines[i]), width + 0.01f) << width << " line " << i;
+    }
+}
+
+// A laid-out line of mixed directions shows its characters in the order rule L2 gives their
+// resolved levels, in either paragraph direction.
+TEST(LayoutText, MixedDirectionsFollowRuleL2) {
+    std::string text = "abc \xd7\x90\xd7\x91\xd7\x92 123 \xd7\x93\xd7\x94 def 45 \xd7\x95";
+    for (uint8_t direction : {uint8_t(1), uint8_t(2)}) {
+        TextRun run = paragraph(text);
+        run.style.base_direction = direction;
+        auto layout = lay({run}, box(1000, 100));
+        ASSERT_EQ(layout.lines.size(), 1u);
+        std::vector<std::pair<float, uint64_t>> placed;
+        for (const auto& r : layout.lines[0].glyph_runs)
+            for (const auto& g : r.glyphs)
+                placed.emplace_back(g.x, g.cluster);
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<uint64_t> shown;
+        for (const auto& p : placed)
+            if (shown.empty() || shown.back() != p.second)
+                shown.push_back(p.second);
+
+        auto levels = unicode::embedding_levels(text, direction);
+        std::vector<uint64_t> chars;
+        for (size_t at = 0; at < text.size(); unicode::decode(text, at, &at))
+            chars.push_back(at);
+        int highest = 0;
+        for (uint64_t c : chars)
+            highest = std::max(highest, int(levels.levels[c]));
+        std::vector<uint64_t> visual = chars;
+        for (int l = highest; l >= 1; --l)
+            for (size_t a = 0; a < visual.size();) {
+                if (levels.levels[visual[a]] < l) {
+                    ++a;
+                    continue;
+                }
+                size_t b = a;
+                while (b < visual.size() && levels.levels[visual[b]] >= l)
+                    ++b;
+                std::reverse(visual.begin() + long(a), visual.begin() + long(b));
+                a = b;
+            }
+        EXPECT_EQ(shown, visual) << "direction " << int(direction);
     }
 }
 

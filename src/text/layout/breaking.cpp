@@ -128,7 +128,8 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             // The tolerance bounds the badness, as the demerits weigh it, not the ratio itself. The
             // last pass leaves the badness uncapped, so that among lines past the tolerance the
             // less stretched still win and a word left alone on a short line costs most.
-            double cubed = 100.0 * std::pow(std::fabs(double(r)), 3);
+            double magnitude = std::fabs(double(r));
+            double cubed = 100.0 * magnitude * magnitude * magnitude;
             double badness = emergency ? cubed : std::fabs(r) >= 10000 ? 10000 : std::min(cubed, 10000.0);
             std::optional<double> base;
             double overflow = 0;

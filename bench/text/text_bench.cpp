@@ -1,8 +1,9 @@
 // Text layout against its baselines: laying out a 1,000-word justified, hyphenated paragraph with
 // a fresh font context (every font found and opened) and with a warm one, beside a single
 // hb_shape call on the same text and font in this program and the time the hb-shape tool takes
-// for it; and breaking a 10,000-word paragraph optimally beside first-fit breaking of the same
-// items, per line.
+// for it; the first layout of Han text through the character fallback beside the same text in a
+// covering font; a long run of combining marks beside the same marks in short clusters; and
+// breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <hb.h>
@@ -101,6 +102,74 @@ void BM_HbShapeOnce(benchmark::State& state) {
     state.counters["hb_shape_tool_ms"] = status == 0 ? ms : -1;
 }
 BENCHMARK(BM_HbShapeOnce)->Unit(benchmark::kMillisecond);
+
+text::model::TextFrame wide_frame() {
+    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 4000, 1e6}};
+}
+
+// First layout of 3,000 distinct Han characters, each with a fresh font context: in an Inter span,
+// so that every character goes through the fallback, beside the same text in a span whose font
+// covers it.
+void han_first_layout(benchmark::State& state, const char* family) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        char32_t c = 0x4E00 + 5 * i;
+        text += char(0xE0 | (c >> 12));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+    }
+    text::model::TextRun run;
+    run.push_text(text, text::model::TextStyle{.family = family, .size = 16});
+    std::vector<text::model::TextRun> runs = {run};
+    for (auto _ : state) {
+        auto fonts = text::fonts::load_system_font_collection();
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+void BM_HanInInterFallback(benchmark::State& state) {
+    han_first_layout(state, "Inter");
+}
+void BM_HanInCoveringFont(benchmark::State& state) {
+    han_first_layout(state, "Noto Sans CJK SC");
+}
+BENCHMARK(BM_HanInInterFallback)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HanInCoveringFont)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100,000 combining acutes on one letter beside the same marks in clusters of ten.
+void marks_layout(benchmark::State& state, bool one_cluster) {
+    std::string text;
+    if (one_cluster) {
+        text = "a";
+        for (int i = 0; i < 100000; ++i)
+            text += "\xCC\x81";
+        text += " b";
+    } else {
+        for (int i = 0; i < 10000; ++i) {
+            text += "a";
+            for (int k = 0; k < 10; ++k)
+                text += "\xCC\x81";
+        }
+    }
+    text::model::TextRun run;
+    run.push_text(text, text::model::TextStyle{.family = "DejaVu Sans", .size = 16});
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+void BM_MarksInOneCluster(benchmark::State& state) {
+    marks_layout(state, true);
+}
+void BM_MarksInShortClusters(benchmark::State& state) {
+    marks_layout(state, false);
+}
+BENCHMARK(BM_MarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MarksInShortClusters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct LongParagraph {
     std::vector<text::layout::TextColumn> columns;

@@ -1,7 +1,8 @@
 // Vector drawing on a 1920x1080 canvas: a scene of 10,000 paths (solid and gradient fills, plain
 // and dashed strokes, group layers at partial opacity and a few masked nodes) drawn through the
 // canvas, beside the same primitives drawn straight with Cairo; and the outline of a
-// 10,000-segment stroke with an end marker, filled, beside Cairo's own stroke of the same path.
+// 10,000-segment stroke with an end marker, filled, beside Cairo's own stroke of the same path; and
+// inside strokes on detailed shapes beside a native stroke of twice the width clipped to the path.
 // Figures are milliseconds per frame; x_cairo is the ratio to the straight Cairo baseline.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -255,21 +256,23 @@ double best_ms(const std::function<void()>& run, int passes) {
 double g_scene_baseline_ms = 0;
 double g_stroke_baseline_ms = 0;
 
-void report(benchmark::State& state, double seconds, double baseline_ms) {
+void report(benchmark::State& state, double seconds, double baseline_ms, const char* ms_name,
+            const char* ratio_name) {
     double ms = seconds * 1000 / static_cast<double>(state.iterations());
-    state.counters["ms/frame"] = ms;
-    state.counters["x_cairo"] = ms / baseline_ms;
+    state.counters[ms_name] = ms;
+    state.counters[ratio_name] = ms / baseline_ms;
 }
 
 template <typename Run>
-void timed(benchmark::State& state, double baseline_ms, const Run& run) {
+void timed(benchmark::State& state, double baseline_ms, const Run& run, const char* ms_name = "ms/frame",
+           const char* ratio_name = "x_cairo") {
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         run();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    report(state, seconds, baseline_ms);
+    report(state, seconds, baseline_ms, ms_name, ratio_name);
 }
 
 const std::vector<Primitive>& primitives() {
@@ -301,6 +304,65 @@ void BM_StrokeNativeCairo(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeNativeCairo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Inside strokes on detailed closed shapes in a 128x128 canvas (the 1,000-point star at width 3
+// and a 10,000-point circle at width 6) beside Cairo's native stroke of twice the width clipped
+// to the same path; x_clipped is the ratio to that baseline.
+Path detailed_star() {
+    return shape_to_path(StarShape{{64, 64}, 60, 40, 0, 1000});
+}
+Path detailed_circle() {
+    Path p;
+    for (int i = 0; i < 10'000; ++i) {
+        double t = 2 * M_PI * i / 10'000;
+        Point q{64 + 50 * std::cos(t), 64 + 50 * std::sin(t)};
+        p.push_back(i ? PathElement::line_to(q) : PathElement::move_to(q));
+    }
+    p.push_back(PathElement::close());
+    return p;
+}
+
+void inside_through_canvas(const Path& path, double width) {
+    PaintOp::Stroke op;
+    op.paint.value = ScenePaint::Solid{{1, 0, 0, 1}};
+    op.width = width;
+    op.align = StrokeAlign::Inside;
+    auto node = std::make_shared<SceneNode>();
+    node->payload = PathNode{path, {PaintOp{op}}, FillRule::NonZero};
+    auto scene = std::make_shared<VectorScene>();
+    scene->roots = {node};
+    VectorCanvas canvas(scene, 128, 128);
+    canvas.draw_node(*node, Affine::identity(), 0);
+    benchmark::DoNotOptimize(std::move(canvas).render_to_pixels().pixels.size());
+}
+
+void native_clipped(const Path& path, double width) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+    cairo_t* cr = cairo_create(surface);
+    add_path(cr, path);
+    cairo_clip(cr);
+    add_path(cr, path);
+    cairo_set_line_width(cr, 2 * width);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+double g_star_baseline_ms = 0;
+double g_circle_baseline_ms = 0;
+
+void BM_InsideStrokeStar1000(benchmark::State& state) {
+    static const Path path = detailed_star();
+    timed(state, g_star_baseline_ms, [&] { inside_through_canvas(path, 3); }, "ms", "x_clipped");
+}
+BENCHMARK(BM_InsideStrokeStar1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InsideStrokeCircle10k(benchmark::State& state) {
+    static const Path path = detailed_circle();
+    timed(state, g_circle_baseline_ms, [&] { inside_through_canvas(path, 6); }, "ms", "x_clipped");
+}
+BENCHMARK(BM_InsideStrokeCircle10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,9 +370,14 @@ int main(int argc, char** argv) {
     g_scene_baseline_ms = best_ms([] { render_straight(primitives()); }, 3);
     Path path = long_path();
     g_stroke_baseline_ms = best_ms([&] { stroke_native(path); }, 5);
+    Path star = detailed_star(), circle = detailed_circle();
+    g_star_baseline_ms = best_ms([&] { native_clipped(star, 3); }, 5);
+    g_circle_baseline_ms = best_ms([&] { native_clipped(circle, 6); }, 5);
     std::printf("baseline: %d paths straight with Cairo at %dx%d: %.1f ms/frame; Cairo's stroke of a "
-                "10,000-segment path: %.2f ms\n",
-                kPaths, kWidth, kHeight, g_scene_baseline_ms, g_stroke_baseline_ms);
+                "10,000-segment path: %.2f ms; native strokes of twice the width clipped to the path at "
+                "128x128: star %.2f ms, circle %.2f ms\n",
+                kPaths, kWidth, kHeight, g_scene_baseline_ms, g_stroke_baseline_ms, g_star_baseline_ms,
+                g_circle_baseline_ms);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "vector/drawing.h"
+#include "vector/shape_outline.h"
+#include "vector/stroke_outline.h"
 #include "vector/test_support.h"
 
 namespace vector {
@@ -158,6 +161,79 @@ TEST(DrawNode, LumaOfPremultipliedBytes) {
         luma_row(argb, inverted, true);
         EXPECT_EQ(plain[0], c.value);
         EXPECT_EQ(inverted[0], 255 - c.value);
+    }
+}
+
+Path closed_polyline(size_t points, const std::function<Point(double)>& at) {
+    Path path;
+    for (size_t i = 0; i < points; ++i) {
+        Point p = at(2 * M_PI * double(i) / double(points));
+        path.push_back(i ? PathElement::line_to(p) : PathElement::move_to(p));
+    }
+    path.push_back(PathElement::close());
+    return path;
+}
+
+size_t inked(const PixelPicture& p) {
+    size_t n = 0;
+    for (size_t i = 3; i < p.pixels.size(); i += 4)
+        n += p.pixels[i] > 0;
+    return n;
+}
+
+// An aligned stroke on a detailed shape is always drawn: exactly while the polygon work is within
+// its budget, else as the body of twice the width cut to the shape by the rasteriser, which
+// matches the exact band within one level away from its edges.
+TEST(DrawNode, AlignedStrokesOnDetailedShapesAreDrawn) {
+    auto stroked = [](Path path, double width, StrokeAlign align) {
+        PaintOp::Stroke op = test::solid_stroke(width, 1, 0, 0);
+        op.align = align;
+        return scene_of({test::path_node(std::move(path), {PaintOp{op}})});
+    };
+    Path circle = closed_polyline(10000, [](double t) { return Point{64 + 50 * std::cos(t), 64 + 50 * std::sin(t)}; });
+    Path star = shape_to_path(StarShape{{64, 64}, 60, 40, 0, 1000});
+    Path lissajous =
+        closed_polyline(10000, [](double t) { return Point{64 + 55 * std::sin(3 * t + M_PI / 2), 64 + 55 * std::sin(2 * t)}; });
+    struct Case {
+        const char* name;
+        const Path* path;
+        double width;
+        StrokeAlign align;
+        size_t least;
+    } cases[] = {
+        {"circle inside", &circle, 6, StrokeAlign::Inside, 1500},
+        {"star inside", &star, 3, StrokeAlign::Inside, 1000},
+        {"lissajous inside", &lissajous, 3, StrokeAlign::Inside, 1000},
+        {"lissajous outside", &lissajous, 3, StrokeAlign::Outside, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_GT(inked(render(stroked(*c.path, c.width, c.align), 128, 128)), c.least) << c.name;
+
+    Path rough = shape_to_path(StarShape{{64, 64}, 60, 30, 0, 12});
+    for (StrokeAlign align : {StrokeAlign::Inside, StrokeAlign::Outside}) {
+        PaintOp::Stroke op = test::solid_stroke(5, 1, 0, 0);
+        op.align = align;
+        PixelPicture exact = render(stroked(rough, 5, align), 128, 128);
+        StrokeBand body = stroke_band(rough, FillRule::NonZero, op, false);
+        ASSERT_TRUE(body.cut_to_shape);
+        VectorCanvas canvas(scene_of({}), 128, 128);
+        draw_band_cut_to_shape(canvas, body.outline, rough, FillRule::NonZero, op, Affine::identity());
+        PixelPicture band = std::move(canvas).render_to_pixels();
+        size_t compared = 0;
+        for (int y = 1; y < 127; ++y)
+            for (int x = 1; x < 127; ++x) {
+                bool uniform = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        uniform = uniform && pixel(exact, x + dx, y + dy)[3] == pixel(exact, x, y)[3];
+                if (!uniform)
+                    continue;
+                ++compared;
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_LE(std::abs(int(pixel(exact, x, y)[k]) - int(pixel(band, x, y)[k])), 1)
+                        << int(align) << " at " << x << "," << y;
+            }
+        EXPECT_GT(compared, 10000u);
     }
 }
 

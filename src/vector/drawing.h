@@ -19,6 +19,13 @@ std::shared_ptr<const LayerMask> make_node_mask(VectorCanvas& canvas, const Scen
 void draw_path(VectorCanvas& canvas, std::span<const PathElement> elements, FillRule fill_rule,
                std::span<const PaintOp> ops, const Affine& transform);
 
+// An aligned stroke whose exact band would pass the polygon operations' budget: its body of
+// twice the width filled in a layer of its own and cut there to the inside or the outside of the
+// shape's fill. Logged once per process.
+void draw_band_cut_to_shape(VectorCanvas& canvas, std::span<const PathElement> body,
+                            std::span<const PathElement> shape, FillRule fill_rule, const PaintOp::Stroke& stroke,
+                            const Affine& transform);
+
 // The path a fill or native stroke draws: a list of 200 or more elements that covers at most 16 × 16
 // device pixels is flattened to a quarter pixel first.
 Path drawing_path(std::span<const PathElement> elements, const Affine& transform);

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "geometry/bounds.h"
 #include "geometry/flatten.h"
+#include "logging/log.h"
 #include "vector/drawing.h"
 #include "vector/stroke_outline.h"
 
@@ -235,12 +237,37 @@ void draw_path(VectorCanvas& canvas, std::span<const PathElement> elements, Fill
                 raster.stroke(path);
             continue;
         }
-        Path outline = stroke_outline(elements, fill_rule, stroke);
+        StrokeBand band = stroke_band(elements, fill_rule, stroke);
+        if (band.cut_to_shape) {
+            draw_band_cut_to_shape(canvas, band.outline, path, fill_rule, stroke, transform);
+            continue;
+        }
         raster.set_fill_rule(FillRule::NonZero);
-        if (prepare_paint(canvas, stroke.paint, stroke.opacity, outline, transform))
-            raster.fill(outline);
+        if (prepare_paint(canvas, stroke.paint, stroke.opacity, band.outline, transform))
+            raster.fill(band.outline);
     }
     raster.set_blend(SceneBlend::Normal);
+}
+
+void draw_band_cut_to_shape(VectorCanvas& canvas, std::span<const PathElement> body,
+                            std::span<const PathElement> shape, FillRule fill_rule, const PaintOp::Stroke& stroke,
+                            const Affine& transform) {
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        logging::log(logging::Level::Warn, "vector::stroke",
+                     "vector: an aligned stroke is too detailed to cut exactly; the rasteriser cuts it to "
+                     "the shape instead");
+    Raster& raster = canvas.raster();
+    raster.set_transform(transform);
+    raster.push_layer(stroke.blend, 1, nullptr);
+    raster.set_blend(SceneBlend::Normal);
+    raster.set_fill_rule(FillRule::NonZero);
+    if (prepare_paint(canvas, stroke.paint, stroke.opacity, body, transform))
+        raster.fill(body);
+    raster.set_transform(transform);
+    raster.set_fill_rule(fill_rule);
+    raster.cut_to(shape, stroke.align == StrokeAlign::Inside);
+    raster.pop_layer();
 }
 
 }  // namespace vector

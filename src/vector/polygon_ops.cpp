@@ -106,15 +106,17 @@ bool finite(const Polygons& polys) {
 
 }  // namespace
 
-Path polygon_boolean(PolygonOp op, std::span<const PathElement> subject, FillRule subject_rule,
-                     std::span<const PathElement> clip, FillRule clip_rule, double tolerance) {
+std::optional<Path> polygon_boolean(PolygonOp op, std::span<const PathElement> subject, FillRule subject_rule,
+                                    std::span<const PathElement> clip, FillRule clip_rule, double tolerance) {
     if (!(tolerance > 0) || !std::isfinite(tolerance))
         tolerance = 0.01;
     Polygons a = to_polygons(subject, tolerance);
     Polygons b = to_polygons(clip, tolerance);
     Path out;
-    if (!finite(a) || !finite(b) || !within_budget(a, b))
+    if (!finite(a) || !finite(b))
         return out;
+    if (!within_budget(a, b))
+        return std::nullopt;
     // A grid 256 steps to the tolerance, made coarser where the coordinates would leave the range
     // Clipper computes exactly in.
     double largest = largest_coordinate(a, b);

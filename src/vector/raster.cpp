@@ -340,6 +340,16 @@ void Raster::pop_layer() {
     cairo_surface_destroy(a8);
 }
 
+void Raster::cut_to(std::span<const PathElement> path, bool keep_inside) {
+    cairo_save(cr_);
+    // Both operators reach beyond the path: inside keeps, outside clears, or the reverse.
+    cairo_set_operator(cr_, keep_inside ? CAIRO_OPERATOR_DEST_IN : CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+    if (send_path(path))
+        cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
 void Raster::push_clip(std::span<const PathElement> path) {
     cairo_save(cr_);
     // A clip outline that cannot be drawn hides what it clips.

@@ -83,6 +83,9 @@ public:
     // and the mask (which the drawing is multiplied by).
     void push_layer(SceneBlend blend, double opacity, std::shared_ptr<const LayerMask> mask);
     void pop_layer();
+    // Keeps what the current layer holds only inside the path (under the current transform and
+    // fill rule), or only outside it.
+    void cut_to(std::span<const PathElement> path, bool keep_inside);
     // A clip to the path under the current transform and fill rule; undone by pop_clip.
     void push_clip(std::span<const PathElement> path);
     void pop_clip();

@@ -300,7 +300,13 @@ Path place_marker(Point at, Point direction, double size, MarkerKind kind, doubl
 }
 
 Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op) {
-    Path none;
+    StrokeBand band = stroke_band(path, fill_rule, op);
+    return band.cut_to_shape ? Path{} : std::move(band.outline);
+}
+
+StrokeBand stroke_band(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op,
+                       bool exact_cut) {
+    StrokeBand none;
     if (!(op.width > 0) || !std::isfinite(op.width) || path.empty() || !usable_path(path))
         return none;
     double t = outline_tolerance(path, op.width);
@@ -322,7 +328,10 @@ Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const
 
     if (aligned) {
         PolygonOp bool_op = op.align == StrokeAlign::Inside ? PolygonOp::Intersection : PolygonOp::Difference;
-        return polygon_boolean(bool_op, body, FillRule::NonZero, path, fill_rule, t);
+        if (exact_cut)
+            if (auto cut = polygon_boolean(bool_op, body, FillRule::NonZero, path, fill_rule, t))
+                return {std::move(*cut), false};
+        return {std::move(body), true};
     }
 
     // Every piece of the body turns the same way; markers are turned to match, so that the non-zero
@@ -340,7 +349,7 @@ Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const
             append_positive(body, place_marker(sub.end(), d, op.end_marker.size, op.end_marker.kind, op.width), t);
         }
     }
-    return body;
+    return {std::move(body), false};
 }
 
 }  // namespace vector

@@ -18,6 +18,17 @@ geometry::StrokeStyle stroke_style(const PaintOp::Stroke& op, std::span<const Pa
 // has a point beyond ±1e9 or not finite.
 Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op);
 
+// The outline as the drawing takes it. When the exact band of an aligned stroke would pass the
+// polygon operations' budget (or `exact_cut` is off), the outline is the stroke body at twice the
+// width and `cut_to_shape` is set: the drawing then cuts it to the inside or the outside of the
+// path's fill itself.
+struct StrokeBand {
+    Path outline;
+    bool cut_to_shape = false;
+};
+StrokeBand stroke_band(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op,
+                       bool exact_cut = true);
+
 // Whether the width profile has a factor that differs from 1 (by 1e-9 or more).
 bool profile_changes_width(const PaintOp::Stroke& op);
 

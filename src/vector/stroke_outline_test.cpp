@@ -168,11 +168,14 @@ TEST(StrokeOutline, InsideAndOutsideBandsOfAClosedRectangle) {
         EXPECT_NEAR(box->y1, c.box.y1, 0.01);
     }
     // A wide aligned stroke along a dense outline overlaps itself everywhere; resolving that would
-    // take minutes, so it is left out.
+    // take minutes, so the body of twice the width is handed on for the drawing to cut.
     Path star = shape_to_path(StarShape{{0, 0}, 1000, 900, 0, 1000});
     PaintOp::Stroke wide = test::solid_stroke(500);
     wide.align = StrokeAlign::Inside;
     EXPECT_TRUE(stroke_outline(star, FillRule::NonZero, wide).empty());
+    StrokeBand band = stroke_band(star, FillRule::NonZero, wide);
+    EXPECT_TRUE(band.cut_to_shape);
+    EXPECT_FALSE(band.outline.empty());
     // On an open path the alignment does not apply: a centre stroke of the same width.
     Path open{PathElement::move_to({0, 0}), PathElement::line_to({100, 0})};
     PaintOp::Stroke inside = test::solid_stroke(w);

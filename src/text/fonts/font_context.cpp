@@ -33,8 +33,28 @@ size_t mix(size_t seed, size_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-// System families of the generic lists on this platform; indices without one are empty.
-std::string_view generic_system_family(uint8_t generic) {
+// The generic names fontconfig answers for, by generic list; indices without one are empty.
+std::string_view generic_config_name(uint8_t generic) {
+    switch (generic) {
+        case kSerif:
+            return "serif";
+        case kSansSerif:
+            return "sans-serif";
+        case kMonospace:
+            return "monospace";
+        case kSystemUi:
+            return "system-ui";
+        case kEmoji:
+            return "emoji";
+        case kMath:
+            return "math";
+        default:
+            return {};
+    }
+}
+
+// The family a generic list falls back to when the configuration names no installed one.
+std::string_view generic_default_family(uint8_t generic) {
     switch (generic) {
         case kSerif:
             return "DejaVu Serif";
@@ -371,13 +391,41 @@ std::unique_ptr<FontContext> load_system_font_collection() {
     auto unknown = context->substituted_families("zvp-no-such-family-7f3a");
     if (unknown.size() > 1)
         context->generic_start_ = unknown[1];
+    // Each generic list is the configuration's first installed family for that generic name. Its
+    // preferred families come before the name itself; what follows are the defaults every name
+    // receives, no answer of its own.
+    for (uint8_t g = 0; g < kGenericCount; ++g) {
+        std::string_view name = generic_config_name(g);
+        if (name.empty())
+            continue;
+        auto subs = context->substituted_families(name);
+        for (size_t i = 0; i < subs.size() && !context->generic_families_[g]; ++i) {
+            if (subs[i] == name)
+                break;
+            if (auto it = context->names_.find(lower(subs[i])); it != context->names_.end())
+                context->generic_families_[g] = it->second;
+        }
+    }
+    for (uint8_t g = 0; g < kGenericCount; ++g) {
+        if (context->generic_families_[g])
+            continue;
+        if (g == kSystemUi && context->generic_families_[kSansSerif])
+            context->generic_families_[g] = context->generic_families_[kSansSerif];
+        else if (auto name = generic_default_family(g); !name.empty())
+            if (auto it = context->names_.find(lower(name)); it != context->names_.end())
+                context->generic_families_[g] = it->second;
+    }
     return context;
 }
 
 std::optional<uint64_t> FontContext::family_id(std::string_view name) const {
     if (name.empty())
         return std::nullopt;
-    if (auto it = names_.find(lower(name)); it != names_.end())
+    std::string folded = lower(name);
+    if (auto it = names_.find(folded); it != names_.end())
+        return it->second;
+    // The configuration's answer for a name the system lacks is asked once.
+    if (auto it = substitutes_.find(folded); it != substitutes_.end())
         return it->second;
     // A family the system lacks resolves as the desktop resolves it, through the configuration's
     // own aliases; the generic defaults every unknown name receives are left to our own
@@ -390,6 +438,7 @@ std::optional<uint64_t> FontContext::family_id(std::string_view name) const {
         if (auto it = names_.find(lower(substitutes[i])); it != names_.end())
             found = it->second;
     }
+    substitutes_.emplace(std::move(folded), found);
     return found;
 }
 
@@ -407,11 +456,9 @@ std::vector<std::string> FontContext::substituted_families(std::string_view name
 }
 
 std::vector<uint64_t> FontContext::generic_list(uint8_t generic) const {
-    std::vector<uint64_t> out;
-    if (auto name = generic_system_family(generic); !name.empty())
-        if (auto it = names_.find(lower(name)); it != names_.end())
-            out.push_back(it->second);
-    return out;
+    if (generic < kGenericCount && generic_families_[generic])
+        return {*generic_families_[generic]};
+    return {};
 }
 
 std::vector<MatchedFont> FontContext::query(std::span<const uint64_t> family_ids,
@@ -442,21 +489,17 @@ bool FontContext::covers(const MatchedFont& font, char32_t code_point) const {
            FcCharSetHasChar(static_cast<FcCharSet*>(font.font->charset), code_point);
 }
 
-std::vector<uint64_t> FontContext::fallback_families(std::string_view script,
-                                                     const std::optional<std::string>& locale,
-                                                     char32_t code_point) const {
-    std::string language;
-    if (locale)
-        language = fontconfig_language(*locale).value_or("");
-    if (language.empty())
-        language = script_language(script);
+std::vector<uint64_t> FontContext::sorted_families(const std::string& language,
+                                                   std::optional<char32_t> code_point) const {
     FcPattern* p = FcPatternCreate();
     if (!language.empty())
         FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, code_point);
-    FcPatternAddCharSet(p, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
+    if (code_point) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, *code_point);
+        FcPatternAddCharSet(p, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
     auto* config = static_cast<FcConfig*>(config_);
     FcConfigSubstitute(config, p, FcMatchPattern);
     FcDefaultSubstitute(p);
@@ -476,6 +519,50 @@ std::vector<uint64_t> FontContext::fallback_families(std::string_view script,
     }
     FcFontSetDestroy(sorted);
     return out;
+}
+
+std::string FontContext::fallback_language(std::string_view script, const std::optional<std::string>& locale) {
+    std::string language;
+    if (locale)
+        language = fontconfig_language(*locale).value_or("");
+    if (language.empty())
+        language = script_language(script);
+    return language;
+}
+
+const std::vector<uint64_t>& FontContext::fallback_families(std::string_view script,
+                                                            const std::optional<std::string>& locale) const {
+    std::string language = fallback_language(script, locale);
+    auto [it, fresh] = fallback_lists_.try_emplace(language);
+    if (fresh)
+        it->second = sorted_families(language, std::nullopt);
+    return it->second;
+}
+
+const std::vector<MatchedFont>& FontContext::fallback_fonts(std::string_view script,
+                                                            const std::optional<std::string>& locale,
+                                                            const RequestAttributes& attributes) const {
+    std::string key = fallback_language(script, locale) + '\n' + fallback_language("Hani", std::nullopt) + '\n' +
+                      std::to_string(attributes.width) + '\n' + std::to_string(attributes.weight) +
+                      (attributes.italic ? "i" : "n");
+    auto [it, fresh] = fallback_queries_.try_emplace(key);
+    if (fresh) {
+        std::vector<uint64_t> ids = fallback_families(script, locale);
+        for (uint64_t id : fallback_families("Hani", std::nullopt))
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        it->second = query(ids, attributes);
+    }
+    return it->second;
+}
+
+std::optional<MatchedFont> FontContext::charset_match(char32_t code_point, const std::optional<std::string>& locale,
+                                                      const RequestAttributes& attributes) const {
+    std::string language = locale ? fontconfig_language(*locale).value_or("") : "";
+    for (const auto& match : query(sorted_families(language, code_point), attributes))
+        if (covers(match, code_point))
+            return match;
+    return std::nullopt;
 }
 
 uint64_t FontContext::data_id(const CollectionFont& font) {

@@ -70,6 +70,7 @@ enum GenericFamily : uint8_t {
     kMath = 11,
     kFangSong = 12,
 };
+inline constexpr uint8_t kGenericCount = 13;
 
 struct FamilyRef {
     enum Kind : uint8_t { Name = 0, Id = 1, Generic = 2, End = 3 };
@@ -143,9 +144,18 @@ class FontContext {
                                    const RequestAttributes& attributes) const;
     bool covers(const MatchedFont& font, char32_t code_point) const;
     // The system's fallback families for a script (ISO 15924, as four letters) and a locale that
-    // parsed as a language tag, covering `code_point` first.
-    std::vector<uint64_t> fallback_families(std::string_view script, const std::optional<std::string>& locale,
-                                            char32_t code_point) const;
+    // parsed as a language tag: every family, those made for the language first. Asked of the
+    // configuration once per language.
+    const std::vector<uint64_t>& fallback_families(std::string_view script,
+                                                   const std::optional<std::string>& locale) const;
+    // The fonts the query yields over the fallback families of (script, locale) followed by those
+    // of ("Hani", no locale), once per language pair and attributes.
+    const std::vector<MatchedFont>& fallback_fonts(std::string_view script, const std::optional<std::string>& locale,
+                                                   const RequestAttributes& attributes) const;
+    // The configuration's own match for one character, whatever its script: the first font that
+    // covers it among the families sorted for it.
+    std::optional<MatchedFont> charset_match(char32_t code_point, const std::optional<std::string>& locale,
+                                             const RequestAttributes& attributes) const;
 
     std::shared_ptr<const FontData> font_data(const CollectionFont& font);
     uint64_t data_id(const CollectionFont& font);
@@ -159,9 +169,16 @@ class FontContext {
     FontContext() = default;
 
     std::vector<std::string> substituted_families(std::string_view name) const;
+    std::vector<uint64_t> sorted_families(const std::string& language, std::optional<char32_t> code_point) const;
+    static std::string fallback_language(std::string_view script, const std::optional<std::string>& locale);
 
     void* config_ = nullptr;  // FcConfig
     std::string generic_start_;
+    std::optional<uint64_t> generic_families_[kGenericCount];
+    // Caches of answers that depend only on the configuration, read at creation.
+    mutable std::unordered_map<std::string, std::optional<uint64_t>> substitutes_;
+    mutable std::unordered_map<std::string, std::vector<uint64_t>> fallback_lists_;
+    mutable std::unordered_map<std::string, std::vector<MatchedFont>> fallback_queries_;
     std::vector<FontFamily> families_;
     std::unordered_map<std::string, uint64_t> names_;  // every family name, lower-cased
     struct Source {

@@ -142,9 +142,9 @@ TEST(FontMatching, FamilyNamesAndAliases) {
         {"arial", "Liberation Sans"},
         {"DEJAVU SERIF", "DejaVu Serif"},
         {"Helvetica", "Liberation Sans"},
-        {"Helvetica Neue", "DejaVu Sans"},
-        {"No Such Family", "DejaVu Sans"},
-        {"", "DejaVu Sans"},
+        {"Helvetica Neue", "Noto Sans"},
+        {"No Such Family", "Noto Sans"},
+        {"", "Noto Sans"},
     };
     for (auto c : cases) {
         style.family = c.family;
@@ -206,7 +206,7 @@ TEST(FontMatching, UnreadableMatchFallsToTheNextCopy) {
     std::filesystem::remove(folder() + "/files/lost.ttf");
     FontRef lost = resolve_font(ctx, TextStyle{.family = "Zvp Lost"});
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->family_name, "DejaVu Sans");
+    EXPECT_EQ(lost->family_name, "Noto Sans");
 }
 
 TEST(FontMatching, VariableFacesGetAxisValues) {
@@ -241,6 +241,21 @@ TEST(FontMatching, InstancesDifferInEverySetting) {
     EXPECT_EQ(font_instance_for(ctx, dejavu.front(), 400), font_instance_for(ctx, dejavu.front(), 700));
 }
 
+// The generic lists follow the configuration (its sans-serif here is Noto Sans, so unknown
+// families resolve to it), and a family named in the code serves only where it has no answer.
+TEST(FontFallback, GenericFamiliesFollowTheConfiguration) {
+    auto& ctx = context();
+    auto sans = ctx.generic_list(kSansSerif);
+    ASSERT_EQ(sans.size(), 1u);
+    EXPECT_EQ(ctx.family(sans[0])->name, "Noto Sans");
+    auto math = ctx.generic_list(kMath);
+    ASSERT_EQ(math.size(), 1u);
+    EXPECT_EQ(ctx.family(math[0])->name, "Noto Sans Math") << "no math family the configuration prefers";
+    auto serif = ctx.generic_list(kSerif);
+    ASSERT_EQ(serif.size(), 1u);
+    EXPECT_EQ(ctx.family(serif[0])->name, "DejaVu Serif") << "Noto Serif is not installed here";
+}
+
 TEST(FontFallback, FindFontForChar) {
     auto& ctx = context();
     TextStyle style;
@@ -251,7 +266,7 @@ TEST(FontFallback, FindFontForChar) {
     ASSERT_TRUE(emoji);
     EXPECT_EQ(ctx.family(emoji->font->family_id)->name, "Noto Color Emoji");
     EXPECT_FALSE(find_font_for_char(ctx, list, style, 0xE123));
-    auto han = ctx.fallback_families("Hani", std::string("ja"), 0x6F22);
+    auto han = ctx.fallback_families("Hani", std::string("ja"));
     ASSERT_FALSE(han.empty());
     EXPECT_EQ(ctx.family(han.front())->name.substr(0, 13), "Noto Sans CJK");
 }

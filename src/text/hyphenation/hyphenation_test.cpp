@@ -126,6 +126,22 @@ TEST(Hyphenation, LanguagesAndExceptions) {
     EXPECT_EQ(*hyphenation_points(chars("Table"), "en", context), std::vector<uint32_t>{1});
 }
 
+// Hungarian long digraphs divide with a change of spelling (asz-szony); a plain break inside the
+// doubled letters would misspell the word, so no point is offered there.
+TEST(Hyphenation, HungarianLongDigraphsAreNotSplitPlainly) {
+    model::HyphenationContext context;
+    struct Case {
+        const char* word;
+        uint32_t first_s;  // index of the doubled s
+    } cases[] = {{"asszony", 1}, {"hossz\xc3\xba", 2}, {"vissza", 2}, {"\xc3\xb6sszek\xc3\xb6ttet\xc3\xa9s", 1}};
+    for (const auto& c : cases) {
+        auto points = hyphenation_points(chars(c.word), "hu", context);
+        ASSERT_TRUE(points) << c.word;
+        for (uint32_t p : *points)
+            EXPECT_TRUE(p != c.first_s + 1 && p != c.first_s + 2) << c.word << " at " << p;
+    }
+}
+
 TEST(Hyphenation, HostileWordsGetNoPoints) {
     std::vector<char32_t> long_word(5000, U'a');
     EXPECT_TRUE(pattern_points(PatternSet::English, long_word)->empty());

@@ -63,10 +63,19 @@ struct Node {
     size_t start = 0;
     uint64_t lines = 0;
     int fitness = 1;
-    float total = 0;
+    double overflow = 0;  // summed over the overfull lines before this break (last pass only)
+    double total = 0;
     float ratio = 0;
     uint32_t hyphens = 0;
 };
+
+// The last pass weighs how far lines stick out before their demerits, so that a word wider than
+// its line stands alone and the lines around it break as they would without it.
+bool better(double overflow_a, double total_a, double overflow_b, double total_b) {
+    if (overflow_a != overflow_b)
+        return overflow_a < overflow_b;
+    return std::strong_order(total_a, total_b) < 0;
+}
 
 std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& flow, const BreakParams& p,
                                                                     float tolerance, bool hyphenate,
@@ -82,7 +91,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         Z[j + 1] = Z[j] + (it.kind == kGlue ? it.b : 0);
     }
     uint32_t max_hyphenated = p.style->max_hyphenated_lines;
-    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0}};
+    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0}};
     std::vector<size_t> active = {0};
 
     for (size_t i = 0; i < n; ++i) {
@@ -99,7 +108,8 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
 
         struct Candidate {
             size_t node;
-            float total;
+            double overflow;
+            double total;
             float ratio;
         };
         std::optional<Candidate> slots[4];
@@ -115,38 +125,44 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             float A = line_width(flow, p, node.lines);
             float r = adjustment_ratio(L, y, z, A);
             bool allowed = !flagged || emergency || max_hyphenated == 0 || node.hyphens < max_hyphenated;
-            std::optional<float> base;
+            // The tolerance bounds the badness, as the demerits weigh it, not the ratio itself. The
+            // last pass leaves the badness uncapped, so that among lines past the tolerance the
+            // less stretched still win and a word left alone on a short line costs most.
+            double magnitude = std::fabs(double(r));
+            double cubed = 100.0 * magnitude * magnitude * magnitude;
+            double badness = emergency ? cubed : std::fabs(r) >= 10000 ? 10000 : std::min(cubed, 10000.0);
+            std::optional<double> base;
+            double overflow = 0;
             if (r >= -1) {
                 if (!forced)
                     next_active.push_back(a);
-                if (allowed && (emergency || r <= tolerance)) {
-                    float badness =
-                        std::fabs(r) >= 10000
-                            ? -1
-                            : std::min(100.f * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.f);
-                    base = badness < 0 ? 100200096.f : (badness + 10) * (badness + 10);
-                }
+                if (allowed && (emergency || badness <= tolerance))
+                    base = (badness + 10) * (badness + 10);
             } else {
-                if (emergency && !forced)
-                    next_active.push_back(a);
-                if (allowed && emergency)
-                    base = 1000000000.f + (L - A) * 10000.f;
+                // The line only sticks out further at later breaks, so its first overfull break
+                // is the one candidate it gives and the node retires, as in the other passes;
+                // kept active, such nodes would fill the capped list and crowd out the newer ones.
+                if (allowed && emergency) {
+                    base = (10000.0 + 10) * (10000.0 + 10);
+                    overflow = double(L) - A - z;
+                }
             }
             if (!base)
                 continue;
-            float d = *base;
+            double d = *base;
             if (value >= 0)
-                d += value * value;
+                d += double(value) * value;
             else if (value > kForcedBreak)
-                d -= value * value;
+                d -= double(value) * value;
             if (node.brk && hyphen_point(items[*node.brk]) && flagged)
                 d += 3000;
             int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
             if (std::abs(c - node.fitness) >= 2)
                 d += 100;
-            float total = node.total + d;
-            if (!slots[c] || slots[c]->total > total)
-                slots[c] = Candidate{a, total, r};
+            double total = node.total + d;
+            overflow += node.overflow;
+            if (!slots[c] || better(overflow, total, slots[c]->overflow, slots[c]->total))
+                slots[c] = Candidate{a, overflow, total, r};
         }
         for (int c = 0; c < 4; ++c) {
             if (!slots[c])
@@ -158,6 +174,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             fresh.start = next_line_start(items, i);
             fresh.lines = prev.lines + 1;
             fresh.fitness = c;
+            fresh.overflow = slots[c]->overflow;
             fresh.total = slots[c]->total;
             fresh.ratio = std::max(slots[c]->ratio, -1.f);
             fresh.hyphens = flagged && it.width > 0 ? prev.hyphens + 1 : 0;
@@ -166,7 +183,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         }
         if (next_active.size() > kMaxActive) {
             std::stable_sort(next_active.begin(), next_active.end(), [&](size_t a, size_t b) {
-                return std::strong_order(nodes[a].total, nodes[b].total) < 0;
+                return better(nodes[a].overflow, nodes[a].total, nodes[b].overflow, nodes[b].total);
             });
             next_active.resize(kMaxActive);
         }
@@ -176,7 +193,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
     std::optional<size_t> best;
     for (size_t a : active)
         if (nodes[a].brk && *nodes[a].brk + 1 == n &&
-            (!best || std::strong_order(nodes[a].total, nodes[*best].total) < 0))
+            (!best || better(nodes[a].overflow, nodes[a].total, nodes[*best].overflow, nodes[*best].total)))
             best = a;
     if (!best)
         return std::nullopt;

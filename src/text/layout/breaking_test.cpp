@@ -134,6 +134,28 @@ TEST(OptimalBreaking, HyphenatedLineLimit) {
     }
 }
 
+// The tolerance bounds the badness: a line whose spaces would stretch six times their stretch is
+// refused in the first two passes, and the hyphenated break that fits wins instead.
+TEST(OptimalBreaking, ToleranceBoundsTheBadness) {
+    Fixture f(52);
+    auto lines = f.breaks(words({{20}, {20}, {6, 20}}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].hyphenated, 1);
+    EXPECT_LE(std::fabs(lines[0].ratio), 1.26f);
+}
+
+// In the last pass a word wider than the line stands alone: the least overflow wins before the
+// demerits, so its neighbours do not join it on one overfull line.
+TEST(OptimalBreaking, OnlyTheLongWordSticksOut) {
+    Fixture f(30);
+    auto lines = f.breaks(words({{10}, {10}, {60}, {10}, {10}}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].content_end, 3u);
+    EXPECT_EQ(lines[1].start, 4u);
+    EXPECT_EQ(lines[1].content_end, 5u);
+    EXPECT_EQ(lines[2].start, 6u);
+}
+
 // Every set of breaks the pass allows, tried exhaustively: none has fewer total demerits than the
 // breaker's choice.
 TEST(OptimalBreaking, NoBetterBreaksExist) {
@@ -182,9 +204,9 @@ TEST(OptimalBreaking, NoBetterBreaksExist) {
                 if (it.kind == kPenalty)
                     L += it.width;
                 float r = adjustment_ratio(L, Y, Z, line);
-                if (r < -1 || r > tolerance)
-                    return std::nullopt;
                 float bad = std::min(100 * std::fabs(r) * std::fabs(r) * std::fabs(r), 10000.f);
+                if (r < -1 || bad > tolerance)
+                    return std::nullopt;
                 float d = std::fabs(r) >= 10000 ? 100200096.f : (bad + 10) * (bad + 10);
                 float p = it.kind == kPenalty ? it.a : 0;
                 d += p >= 0 ? p * p : p > kForcedBreak ? -p * p : 0;

@@ -134,8 +134,11 @@ std::vector<BreakItem> build_break_items(const shaping::ShapedParagraph& shaped,
         if (e < y) {
             float w = x[std::min(y, L)] - x[std::min({e, y, L})];
             float d = std::max(style.word_spacing, 0.01f);
+            // Spaces shrink only where the line is justified: a ragged line counted as fitting
+            // is drawn at its natural width and must not pass its measure.
+            float shrink = style.align >= model::kAlignLeft ? 0.f : std::max(1 - style.word_spacing_min / d, 0.f);
             items.push_back({e, y, w * d, kGlue, 0, w * d * std::max(style.word_spacing_max / d - 1, 0.f),
-                             w * d * std::max(1 - style.word_spacing_min / d, 0.f)});
+                             w * d * shrink});
         } else if (!o.mandatory && p < L) {
             uint8_t flagged = 0;
             float width = 0;

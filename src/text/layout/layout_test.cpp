@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -5,6 +6,7 @@
 
 #include "text/fonts/test_fonts.h"
 #include "text/layout/layout.h"
+#include "text/unicode/unicode.h"
 
 namespace text::layout {
 namespace {
@@ -115,6 +117,144 @@ TEST(LayoutText, JustificationAndAlignment) {
     EXPECT_LT(wide.lines[0].glyph_runs[0].glyphs[0].x, 0) << "a right-aligned line wider than its measure";
 }
 
+std::string prose(size_t bytes) {
+    static const char* vocabulary[] = {"the",   "river",  "ran",     "quietly", "past",   "old",
+                                       "mills", "and",    "meadows", "where",   "children", "played",
+                                       "long",  "summer", "evenings", "under",  "tall",   "trees"};
+    std::string text;
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        if (i)
+            text += ' ';
+        text += vocabulary[(i * 7 + i / 3) % 18];
+    }
+    return text.substr(0, text.rfind(' ', bytes));
+}
+
+// A word that cannot fit anywhere sticks out alone on its line, and the lines before it break as
+// they would without it.
+TEST(LayoutText, OnlyALongWordSticksOut) {
+    std::string head = "The quick brown fox jumps over the lazy dog beside the old riverbank while everyone "
+                       "watches in complete";
+    TextStyle big = sans(48);
+    auto with_word = lay({paragraph(head + " astonishment", big)}, box(300, 1000));
+    auto without = lay({paragraph(head, big)}, box(300, 1000));
+    ASSERT_GT(with_word.lines.size(), 3u);
+    ASSERT_EQ(with_word.lines.size(), without.lines.size() + 1);
+    // The line before the long word ends at a space rather than at the paragraph's end, so only
+    // the lines before it must match.
+    for (size_t i = 0; i + 2 < without.lines.size(); ++i) {
+        EXPECT_EQ(with_word.lines[i].start, without.lines[i].start) << "line " << i;
+        EXPECT_EQ(with_word.lines[i].content_end, without.lines[i].content_end) << "line " << i;
+    }
+    for (size_t i = 0; i + 1 < with_word.lines.size(); ++i)
+        EXPECT_LE(right_edge(with_word.lines[i]), 300.01f) << "line " << i;
+    const auto& last = with_word.lines.back();
+    EXPECT_EQ(last.start, head.size() + 1) << "the long word stands alone";
+    EXPECT_GT(right_edge(last), 300);
+
+    // A long justified paragraph in the last pass: nodes whose lines already stick out retire,
+    // so the capped list of candidate breaks keeps those that fit.
+    TextStyle english = sans(13);
+    english.locale = "en";
+    std::string text = prose(6000) + " Pneumonoultramicroscopicsilicovolcanoconiosis " + prose(6000);
+    TextRun run = paragraph(text, english, model::kJustifyLastLeft);
+    run.style.auto_hyphenate = 1;
+    auto justified = lay({run}, box(250, 1e6));
+    size_t overfull = 0;
+    for (const auto& line : justified.lines)
+        overfull += right_edge(line) > 250.01f;
+    EXPECT_EQ(overfull, 1u);
+    EXPECT_GT(justified.lines.size(), 200u);
+
+}
+
+// Words that fit: every line inside the measure, in a growing box and in a round frame whose top
+// slot is narrow; text past the round frame's last slot is reported.
+TEST(LayoutText, LinesStayInsideTheirSlots) {
+    std::string text = prose(1000);
+    TextFrame growing = box(150, 0);
+    growing.grow = 1;
+    auto grown = lay({paragraph(text, sans(16))}, growing);
+    ASSERT_GT(grown.lines.size(), 10u);
+    for (size_t i = 0; i < grown.lines.size(); ++i)
+        EXPECT_LE(right_edge(grown.lines[i]), 150.01f) << "line " << i;
+    EXPECT_EQ(grown.lines.back().next, text.size());
+
+    geometry::Path circle;
+    for (int i = 0; i < 400; ++i) {
+        double t = 2 * M_PI * i / 400;
+        geometry::Point p{200 + 200 * std::cos(t), 200 + 200 * std::sin(t)};
+        circle.push_back(i ? geometry::PathElement::line_to(p) : geometry::PathElement::move_to(p));
+    }
+    circle.push_back(geometry::PathElement::close());
+    std::string more = prose(3000);
+    auto round = lay({paragraph(more, sans(16))}, TextFrame{.shape = circle});
+    ASSERT_GT(round.lines.size(), 5u);
+    for (size_t i = 0; i < round.lines.size(); ++i) {
+        const auto& line = round.lines[i];
+        EXPECT_LE(right_edge(line), line.x + line.width + 0.01f) << "line " << i;
+        EXPECT_LT(line.next - line.start, 100u) << "line " << i;
+    }
+    EXPECT_LT(round.lines.back().next, more.size());
+    EXPECT_EQ(round.overflowed, 1u);
+    EXPECT_EQ(round.overflow_at.byte, round.lines.back().next);
+}
+
+// A ragged line counted as fitting is never set wider than its measure: its spaces do not shrink.
+TEST(LayoutText, RaggedLinesStayInsideTheirMeasure) {
+    std::string title = "The quick brown fox jumps over the lazy dog beside the old riverbank while everyone "
+                        "watches in complete astonishment";
+    for (float width = 400; width <= 1000; width += 10) {
+        auto ragged = lay({paragraph(title, sans(48))}, box(width, 10000));
+        for (size_t i = 0; i < ragged.lines.size(); ++i)
+            EXPECT_LE(right_edge(ragged.lines[i]), width + 0.01f) << width << " line " << i;
+    }
+}
+
+// A laid-out line of mixed directions shows its characters in the order rule L2 gives their
+// resolved levels, in either paragraph direction.
+TEST(LayoutText, MixedDirectionsFollowRuleL2) {
+    std::string text = "abc \xd7\x90\xd7\x91\xd7\x92 123 \xd7\x93\xd7\x94 def 45 \xd7\x95";
+    for (uint8_t direction : {uint8_t(1), uint8_t(2)}) {
+        TextRun run = paragraph(text);
+        run.style.base_direction = direction;
+        auto layout = lay({run}, box(1000, 100));
+        ASSERT_EQ(layout.lines.size(), 1u);
+        std::vector<std::pair<float, uint64_t>> placed;
+        for (const auto& r : layout.lines[0].glyph_runs)
+            for (const auto& g : r.glyphs)
+                placed.emplace_back(g.x, g.cluster);
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<uint64_t> shown;
+        for (const auto& p : placed)
+            if (shown.empty() || shown.back() != p.second)
+                shown.push_back(p.second);
+
+        auto levels = unicode::embedding_levels(text, direction);
+        std::vector<uint64_t> chars;
+        for (size_t at = 0; at < text.size(); unicode::decode(text, at, &at))
+            chars.push_back(at);
+        int highest = 0;
+        for (uint64_t c : chars)
+            highest = std::max(highest, int(levels.levels[c]));
+        std::vector<uint64_t> visual = chars;
+        for (int l = highest; l >= 1; --l)
+            for (size_t a = 0; a < visual.size();) {
+                if (levels.levels[visual[a]] < l) {
+                    ++a;
+                    continue;
+                }
+                size_t b = a;
+                while (b < visual.size() && levels.levels[visual[b]] >= l)
+                    ++b;
+                std::reverse(visual.begin() + long(a), visual.begin() + long(b));
+                a = b;
+            }
+        EXPECT_EQ(shown, visual) << "direction " << int(direction);
+    }
+}
+
 TEST(LayoutText, Tabs) {
     auto run_with_tab = [](std::vector<model::TabStop> stops, std::string after) {
         TextRun run = paragraph("");
@@ -139,6 +279,16 @@ TEST(LayoutText, Tabs) {
     EXPECT_NEAR(glyph_x(explicit_stops, 2), 150, 1e-3);
     auto defaults = lay({run_with_tab({}, "b")}, box(500, 100));
     EXPECT_NEAR(glyph_x(defaults, 2), 108, 1e-3);
+    // The TAB's glyph is the inline-box id, drawn as nothing (a font's own glyph for it is often
+    // a missing-glyph box), and its caret spans the jump.
+    for (const auto& r : defaults.lines[0].glyph_runs)
+        for (const auto& g : r.glyphs)
+            if (g.cluster == 1)
+                EXPECT_EQ(g.glyph, 0xFFFFFFFFu);
+    bool tab_caret = false;
+    for (const auto& c : defaults.lines[0].carets)
+        tab_caret = tab_caret || (c.start == 1 && c.end == 2 && c.x1 - c.x0 > 7);
+    EXPECT_TRUE(tab_caret);
 
     auto decimal = lay({run_with_tab({{model::kNoLeader, '.', 200}}, "12.5")}, box(500, 100));
     EXPECT_NEAR(glyph_x(decimal, 4), 200, 1e-3) << "the full stop's left edge sits on the stop";

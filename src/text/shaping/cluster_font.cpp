@@ -23,8 +23,8 @@ const std::vector<FamilyRef>& last_resort_families() {
                           fonts::kMonospace})
             l.push_back(FamilyRef::generic_list(g));
         for (const char* name : {"Apple Symbols", "Segoe UI Symbol", "Segoe UI Historic", "Arial Unicode MS",
-                                 "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Math", "DejaVu Sans",
-                                 "STIX Two Text", "Cambria Math", "LastResort"})
+                                 "Noto Sans Symbols", "Noto Sans Symbols2", "Noto Sans Math", "Noto Music",
+                                 "DejaVu Sans", "STIX Two Text", "Cambria Math", "LastResort"})
             l.push_back(FamilyRef::named(name));
         return l;
     }();
@@ -51,10 +51,7 @@ FontRef choose_cluster_font(fonts::FontContext& context, const model::TextStyle&
         std::string script = unicode::script_code(c);
         if (!match && script != "Zyyy" && script != "Zinh" && script != "Zzzz") {
             // A locale that does not parse as a language tag is left out of the families.
-            auto ids = context.fallback_families(script, style.locale, c);
-            for (uint64_t id : context.fallback_families("Hani", std::nullopt, c))
-                ids.push_back(id);
-            for (const auto& m : context.query(ids, fonts::request_attributes(style)))
+            for (const auto& m : context.fallback_fonts(script, style.locale, fonts::request_attributes(style)))
                 if (context.covers(m, c)) {
                     match = m;
                     break;
@@ -62,6 +59,10 @@ FontRef choose_cluster_font(fonts::FontContext& context, const model::TextStyle&
         }
         if (!match)
             match = fonts::find_font_for_char(context, last_resort_families(), style, c);
+        // A character no listed family covers, whatever its script, gets the configuration's own
+        // match for it; the answer is cached with the character.
+        if (!match)
+            match = context.charset_match(c, style.locale, fonts::request_attributes(style));
         FontRef found = match ? fonts::font_instance_for(context, *match, style.weight) : nullptr;
         context.char_fallbacks.emplace(key, found);
         cached = found;

@@ -83,6 +83,20 @@ TEST(ShapeGlyphs, AgreeWithHbShape) {
          "e",
          "", "", "Latn", "de", false, true},
         {"DejaVuSans.ttf", 0, "istanbul", "", "", "Latn", "tr-TR", false, true},
+        // Hebrew with niqqud, Thai, Vietnamese stacked marks, emoji sequences, CJK forms chosen by
+        // locale, and Inter's figure and stylistic sets.
+        {"NotoSansHebrew-Regular.ttf", 0, "\xd7\xa9\xd7\x81\xd6\xb8\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "",
+         "", "Hebr", "he", true, false},
+        {"NotoSansThai-Regular.ttf", 0, "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84"
+         "\xe0\xb8\x97\xe0\xb8\xa2\xe0\xb8\x99\xe0\xb9\x89\xe0\xb8\xb3", "", "", "Thai", "th", false, false},
+        {"DejaVuSans.ttf", 0, "Tie\xcc\x82\xcc\x81ng Vie\xcc\xa3\xcc\x82t", "", "", "Latn", "vi", false, false},
+        {"NotoColorEmoji.ttf", 0,
+         "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x9a\x80\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"
+         "1\xef\xb8\x8f\xe2\x83\xa3",
+         "", "", "Zyyy", "en", false, false},
+        {"NotoSansCJK-Regular.ttc", 0, "\xe7\x9b\xb4\xe9\xaa\xa8", "", "", "Hani", "ja", false, false},
+        {"NotoSansCJK-Regular.ttc", 0, "\xe7\x9b\xb4\xe9\xaa\xa8", "", "", "Hani", "zh-Hans", false, false},
+        {"Inter-roman.var.ttf", 0, "0123 al1", "tnum,ss01", "", "Latn", "en", false, false},
     };
     for (const auto& c : cases) {
         std::string path = font_file(c.font);
@@ -180,6 +194,36 @@ TEST(ShapeGlyphs, InvisibleCharactersAndTracking) {
     // The cluster ends with the mark, whose advance is 0: marks never receive tracking.
     EXPECT_EQ(mark[1].advance, 0);
     EXPECT_FLOAT_EQ(total, untracked[0].advance + untracked[1].advance);
+}
+
+// A long run of marks reaches the engine cut every 30 non-starters by an invisible character that
+// counts as the mark before it, upper-cased or not; the text after the run keeps its clusters.
+TEST(ShapeGlyphs, LongMarkRunsAreCutForTheEngine) {
+    FontRef font = open_font(font_file("DejaVuSans.ttf"), 0);
+    ShapingParams params;
+    params.script = unicode::script_tag("Latn");
+    std::string text = "q";  // no precomposed form to swallow the first mark
+    for (int i = 0; i < 100; ++i)
+        text += "\xcc\x81";
+    text += " b";
+    for (uint8_t upper : {uint8_t(0), uint8_t(1)}) {
+        params.upper_case = upper;
+        auto glyphs = shape_glyphs(text, 0, text.size(), font->face, params, 0, 12);
+        ASSERT_EQ(glyphs.size(), 1u + 100 + 3 + 2) << "three cuts among the hundred marks";
+        float marks_advance = 0;
+        for (size_t i = 0; i + 2 < glyphs.size(); ++i) {
+            EXPECT_LT(glyphs[i].cluster, text.size() - 2);
+            EXPECT_EQ(unicode::next_boundary(text, glyphs[i].cluster), glyphs[i].cluster);
+            if (i > 0)
+                marks_advance += glyphs[i].advance;
+        }
+        EXPECT_EQ(marks_advance, 0) << "marks and cuts take no space";
+        EXPECT_EQ(glyphs.back().cluster, text.size() - 1);
+        EXPECT_EQ(glyphs[glyphs.size() - 2].cluster, text.size() - 2);
+    }
+    params.upper_case = 0;
+    std::string short_run = "q\xcc\x81\xcc\x81 b";
+    EXPECT_EQ(shape_glyphs(short_run, 0, short_run.size(), font->face, params, 0, 12).size(), 5u);
 }
 
 TEST(ShapeGlyphs, ContextReachesAcrossTheRangeUnlessUpperCased) {
@@ -368,6 +412,64 @@ TextRun paragraph(std::string text, TextStyle style) {
     run.spans.push_back({std::move(style), text.size()});
     run.text = std::move(text);
     return run;
+}
+
+// Every character some font covers is drawn by one: symbols of the common script through the
+// last-resort families under their installed names, or through the configuration's own match for
+// the character when no listed family has it; text in a script the span's font lacks through the
+// script's fallback list, built once per language.
+TEST(ClusterFont, EveryCoveredCharacterFindsAFont) {
+    auto& ctx = context();
+    TextStyle inter{.family = "Inter"};
+    struct Case {
+        char32_t c;
+        const char* family;
+    } cases[] = {
+        {0x2316, "Noto Sans Symbols2"},  {0x2B5A, "Noto Sans Symbols2"},  {0x2BCA, "Noto Sans Symbols2"},
+        {0x1F813, "Noto Sans Symbols2"}, {0x1F898, "Noto Sans Symbols2"}, {0x1FA53, "Noto Sans Symbols2"},
+        {0x1FB5E, "Noto Sans Symbols2"}, {0x1F020, "Noto Sans Symbols2"}, {0x1D11E, "Noto Music"},
+        {0xFF01, "Noto Sans CJK"},
+    };
+    std::string text;
+    for (const auto& c : cases)
+        unicode::append_utf8(text, c.c);
+    auto shaped = shape_paragraph(paragraph(text, inter), ctx);
+    for (const auto& c : cases) {
+        std::string one;
+        unicode::append_utf8(one, c.c);
+        uint64_t at = text.find(one);
+        const ShapedRun* run = nullptr;
+        for (const auto& r : shaped.runs)
+            if (r.start <= at && at < r.end)
+                run = &r;
+        ASSERT_TRUE(run) << std::hex << uint32_t(c.c);
+        EXPECT_TRUE(run->font->family_name.starts_with(c.family))
+            << std::hex << uint32_t(c.c) << " in " << run->font->family_name;
+        for (const auto& g : run->glyphs)
+            if (g.cluster == at)
+                EXPECT_NE(g.glyph, 0u) << std::hex << uint32_t(c.c);
+    }
+
+    TextStyle hebrew{.family = "Noto Sans Hebrew"};
+    FontRef hebrew_font = fonts::resolve_font(ctx, hebrew);
+    ASSERT_FALSE(hebrew_font->has_glyph('4'));
+    FontRef digit = choose_cluster_font(ctx, hebrew, hebrew_font, '4', false);
+    ASSERT_TRUE(digit);
+    EXPECT_EQ(digit->family_name, "Noto Sans") << "the configuration's sans-serif";
+
+    std::string han;
+    for (int i = 0; i < 300; ++i)
+        unicode::append_utf8(han, char32_t(0x4E00 + 5 * i));
+    auto cjk = shape_paragraph(paragraph(han, inter), ctx);
+    size_t glyphs = 0;
+    for (const auto& r : cjk.runs) {
+        EXPECT_TRUE(r.font->family_name.starts_with("Noto Sans CJK")) << r.font->family_name;
+        for (const auto& g : r.glyphs)
+            glyphs += g.glyph != 0;
+    }
+    EXPECT_EQ(glyphs, 300u);
+    const auto& list = ctx.fallback_families("Hani", std::nullopt);
+    EXPECT_EQ(&list, &ctx.fallback_families("Hani", std::nullopt)) << "one list per language";
 }
 
 TEST(ShapeParagraph, RunsAdvancesAndEmptyText) {

@@ -165,6 +165,10 @@ uint32_t script_tag(std::string_view code) {
     return tag;
 }
 
+uint8_t combining_class(char32_t c) {
+    return u_getCombiningClass(UChar32(c));
+}
+
 bool is_white_space(char32_t c) {
     return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE);
 }

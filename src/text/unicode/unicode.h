@@ -36,6 +36,8 @@ std::string script_code(char32_t c);
 uint32_t script_tag(std::string_view code);
 
 bool is_white_space(char32_t c);
+// The canonical combining class; 0 for a starter.
+uint8_t combining_class(char32_t c);
 bool is_lowercase(char32_t c);
 bool is_uppercase(char32_t c);
 bool is_alphabetic(char32_t c);

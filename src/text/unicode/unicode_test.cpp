@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -143,6 +144,121 @@ TEST(Unicode, BidiLevelsAgreeWithTheConformanceFile) {
     }
     EXPECT_GT(lines, 90000);
     EXPECT_LE(differing, 31);
+}
+
+// BidiTest.txt by level parity and visual order: each bidi class stands for one character of it,
+// the line rule L1 is applied to the resolved levels here, and rule L2 orders the characters the
+// file does not mark as removed. Its paragraph separators are left out (they end a paragraph for
+// the engine, not for the file), and every fourth data line is read, which keeps every group.
+TEST(Unicode, BidiLevelsAndOrderAgreeWithBidiTest) {
+    const std::map<std::string, char32_t> sample = {
+        {"L", U'a'},        {"R", 0x05D0},      {"AL", 0x0627},     {"EN", U'1'},       {"ES", U'+'},
+        {"ET", U'$'},       {"AN", 0x0660},     {"CS", U','},       {"NSM", 0x0300},    {"BN", 0x00AD},
+        {"S", U'\t'},       {"WS", U' '},       {"ON", U'!'},       {"LRE", 0x202A},    {"LRO", 0x202D},
+        {"RLE", 0x202B},    {"RLO", 0x202E},    {"PDF", 0x202C},    {"LRI", 0x2066},    {"RLI", 0x2067},
+        {"FSI", 0x2068},    {"PDI", 0x2069}};
+    auto in = open_ucd("/usr/share/unicode/BidiTest.txt");
+    std::vector<std::string> levels, order;
+    int checked = 0, differing = 0;
+    size_t data_line = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto split = [](const std::string& text) {
+            std::vector<std::string> out;
+            std::istringstream words(text);
+            for (std::string w; words >> w;)
+                out.push_back(w);
+            return out;
+        };
+        if (line.starts_with("@Levels:")) {
+            levels = split(line.substr(8));
+            continue;
+        }
+        if (line.starts_with("@Reorder:")) {
+            order = split(line.substr(9));
+            continue;
+        }
+        auto semi = line.find(';');
+        if (semi == std::string::npos || data_line++ % 4 != 0)
+            continue;
+        std::vector<std::string> classes = split(line.substr(0, semi));
+        if (classes.size() != levels.size() || std::find(classes.begin(), classes.end(), "B") != classes.end())
+            continue;
+        std::string text;
+        std::vector<size_t> at;
+        for (const auto& c : classes) {
+            at.push_back(text.size());
+            append_utf8(text, sample.at(c));
+        }
+        int bits = std::stoi(line.substr(semi + 1));
+        for (auto [bit, direction] : {std::pair{1, uint8_t(0)}, {2, uint8_t(1)}, {4, uint8_t(2)}}) {
+            if (!(bits & bit))
+                continue;
+            auto got = embedding_levels(text, direction);
+            std::vector<int> level(classes.size());
+            for (size_t i = 0; i < classes.size(); ++i)
+                level[i] = got.levels[at[i]];
+            // L1: separators, and white space and isolates before them or at the end, take the
+            // paragraph level; removed characters go with the run they sit in.
+            bool trailing = true;
+            for (size_t i = classes.size(); i-- > 0;) {
+                const std::string& c = classes[i];
+                bool removed = c == "BN" || c == "LRE" || c == "RLE" || c == "LRO" || c == "RLO" || c == "PDF";
+                bool space = c == "WS" || c == "FSI" || c == "LRI" || c == "RLI" || c == "PDI";
+                if (c == "S") {
+                    level[i] = int(got.base_level);
+                    trailing = true;
+                } else if (trailing && (space || removed)) {
+                    level[i] = int(got.base_level);
+                } else {
+                    trailing = false;
+                }
+            }
+            bool same = true;
+            std::vector<size_t> visible;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (levels[i] == "x")
+                    continue;
+                visible.push_back(i);
+                same = same && (level[i] & 1) == (std::stoi(levels[i]) & 1);
+            }
+            // L2 over the characters that stay.
+            int highest = 0, lowest_odd = 1000;
+            for (size_t i : visible) {
+                highest = std::max(highest, level[i]);
+                if (level[i] & 1)
+                    lowest_odd = std::min(lowest_odd, level[i]);
+            }
+            std::vector<size_t> visual = visible;
+            for (int l = highest; l >= lowest_odd && l > 0; --l)
+                for (size_t a = 0; a < visual.size();) {
+                    if (level[visual[a]] < l) {
+                        ++a;
+                        continue;
+                    }
+                    size_t b = a;
+                    while (b < visual.size() && level[visual[b]] >= l)
+                        ++b;
+                    std::reverse(visual.begin() + long(a), visual.begin() + long(b));
+                    a = b;
+                }
+            std::vector<std::string> got_order;
+            for (size_t i : visual)
+                got_order.push_back(std::to_string(i));
+            same = same && got_order == order;
+            ++checked;
+            if (!same) {
+                ++differing;
+                bool explained = false;
+                for (const char* c : {"LRE", "RLE", "LRO", "RLO", "PDF"})
+                    explained = explained || std::find(classes.begin(), classes.end(), c) != classes.end();
+                EXPECT_TRUE(explained) << line << " direction " << int(direction);
+            }
+        }
+    }
+    EXPECT_GT(checked, 100000);
+    EXPECT_LT(differing, checked / 100);
 }
 
 TEST(Unicode, CaseMappingsAndScripts) {

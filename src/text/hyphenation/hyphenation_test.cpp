@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <map>
 #include <sstream>
 
@@ -91,6 +93,7 @@ TEST(Hyphenation, PatternPointsAgreeWithPyphen) {
         ASSERT_LT(i, ours.size());
         auto tab = line.find('\t');
         std::string word = line.substr(0, tab), points = line.substr(tab + 1);
+        points = points.substr(0, points.find('\t'));
         EXPECT_EQ(word, ours[i].first);
         auto known = kKnownDifferences.find(word);
         if (known != kKnownDifferences.end())
@@ -99,6 +102,76 @@ TEST(Hyphenation, PatternPointsAgreeWithPyphen) {
             EXPECT_EQ(ours[i].second, points) << word;
     }
     EXPECT_EQ(i, ours.size());
+}
+
+// A few hundred words a language from the word lists the setup installs, drawn with a fixed seed,
+// agree with pyphen on the same dictionaries; words where pyphen offers a point that changes the
+// letters are left out, since those points are not ours.
+TEST(Hyphenation, WordListsAgreeWithPyphen) {
+    const struct {
+        const char* code;
+        const char* dictionary;
+        const char* list;
+        const char* package;
+    } languages[] = {
+        {"en", "hyph_en_US.dic", "american-english", "wamerican"},
+        {"de", "hyph_de_DE.dic", "ngerman", "wngerman"},
+        {"fr", "hyph_fr.dic", "french", "wfrench"},
+        {"es", "hyph_es_ES.dic", "spanish", "wspanish"},
+        {"it", "hyph_it_IT.dic", "italian", "witalian"},
+        {"pl", "hyph_pl_PL.dic", "polish", "wpolish"},
+        {"nl", "hyph_nl_NL.dic", "dutch", "wdutch"},
+    };
+    constexpr size_t kWords = 300;
+    std::mt19937 draw(20261228);
+    std::string input;
+    std::vector<std::pair<std::string, std::string>> ours;
+    for (const auto& l : languages) {
+        std::ifstream list(std::string("/usr/share/dict/") + l.list);
+        ASSERT_TRUE(list) << "/usr/share/dict/" << l.list << " is missing (package " << l.package
+                          << "): run scripts/install-deps";
+        std::stringstream whole;
+        whole << list.rdbuf();
+        const std::string text = whole.str();
+        std::vector<size_t> starts{0};
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            starts.push_back(at + 1);
+        auto set = pattern_language(l.code);
+        ASSERT_TRUE(set) << l.code;
+        size_t taken = 0;
+        for (size_t tries = 0; taken < kWords && tries < 100 * kWords; ++tries) {
+            const size_t line = std::uniform_int_distribution<size_t>(0, starts.size() - 2)(draw);
+            const std::string word = text.substr(starts[line], starts[line + 1] - 1 - starts[line]);
+            // Whole words of letters only: no apostrophes, hyphens or digits.
+            const auto cs = chars(word);
+            if (cs.size() < 4 || !std::all_of(cs.begin(), cs.end(), [](char32_t c) { return unicode::is_alphabetic(c); }))
+                continue;
+            ++taken;
+            auto points = pattern_points(*set, cs);
+            ASSERT_TRUE(points) << "dictionary " << l.dictionary << " missing";
+            input += std::string("/usr/share/hyphen/") + l.dictionary + "\t" + word + "\n";
+            ours.emplace_back(word, join(*points));
+        }
+        ASSERT_EQ(taken, kWords) << l.list;
+    }
+    const std::string file = fonts::testing::test_font_folder(ZVP_TEST_OUTPUT) + "/../pyphen-lists.txt";
+    std::ofstream(file) << input;
+    std::istringstream theirs(
+        fonts::testing::run_command("/usr/bin/python3 " ZVP_TESTDATA "/pyphen_points.py < " + file));
+    size_t i = 0, compared = 0;
+    for (std::string line; std::getline(theirs, line); ++i) {
+        ASSERT_LT(i, ours.size());
+        const auto tab = line.find('\t');
+        const std::string rest = line.substr(tab + 1);
+        const auto second = rest.find('\t');
+        EXPECT_EQ(line.substr(0, tab), ours[i].first);
+        if (second != std::string::npos)
+            continue;  // a point that changes the letters
+        EXPECT_EQ(ours[i].second, rest) << ours[i].first;
+        ++compared;
+    }
+    EXPECT_EQ(i, ours.size());
+    EXPECT_GE(compared, ours.size() * 9 / 10);
 }
 
 TEST(Hyphenation, RomanianRules) {

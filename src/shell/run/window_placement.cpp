@@ -98,7 +98,11 @@ void set_window_identity(QWidget* window) {
             painter.end();
             icon.addPixmap(pixmap);
         }
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(app().app_id.data(), static_cast<qsizetype>(app().app_id.size())));
+    const QString id = QString::fromUtf8(app().app_id.data(), static_cast<qsizetype>(app().app_id.size()));
+    QGuiApplication::setDesktopFileName(id);
+    // On X11 the desktop matches a window to its entry by WM_CLASS, whose class Qt takes from the
+    // application name: the identifier there too.
+    QCoreApplication::setApplicationName(id);
     if (!icon.isNull()) {
         QGuiApplication::setWindowIcon(icon);
         window->setWindowIcon(icon);

@@ -24,7 +24,8 @@ QRect place_saved_window(const std::optional<prefs::WindowState>& saved, std::sp
 QRect saved_window_geometry(const std::optional<prefs::WindowState>& saved);
 
 // The program's icon (drawn from its SVG) on the window and the application, and the desktop-file
-// name set to the program's identifier, so the desktop matches the window to its entry.
+// name and application name (the class of X11's WM_CLASS) set to the program's identifier, so the
+// desktop matches the window to its entry. Call it before the window is first shown.
 void set_window_identity(QWidget* window);
 
 // Keeps the label's text in the current theme's foreground colour, checked whenever it paints,

@@ -59,6 +59,7 @@ TEST(WindowIdentity, TheWindowCarriesTheProgramsIconAndDesktopFileName) {
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_FALSE(window.windowIcon().pixmap(48, 48).toImage().isNull());
     EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), std::string(app().app_id));
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), std::string(app().app_id));
 }
 
 TEST(WindowIdentity, LabelTextFollowsEveryThemeSwitch) {

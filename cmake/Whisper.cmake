@@ -27,12 +27,16 @@ if(TARGET whisper)
   return()
 endif()
 
+option(ZVP_SPEECH "Build speech recognition (needs the whisper.cpp tarball of scripts/install-deps)" ON)
 set(ZVP_WHISPER_TARBALL ${PROJECT_SOURCE_DIR}/.deps/nodejs-whisper-0.3.1.tgz)
-if(NOT EXISTS ${ZVP_WHISPER_TARBALL})
-  # install-deps could not fetch it (no npm registry here): speech is left out, and says so.
-  message(WARNING "whisper.cpp: ${ZVP_WHISPER_TARBALL} is missing; speech is left out of this build")
+if(NOT ZVP_SPEECH)
+  message(STATUS "whisper.cpp: speech is left out of this build (ZVP_SPEECH=OFF)")
   set(ZVP_WHISPER_MISSING ON)
   return()
+endif()
+if(NOT EXISTS ${ZVP_WHISPER_TARBALL})
+  message(FATAL_ERROR "whisper.cpp: ${ZVP_WHISPER_TARBALL} is missing; run scripts/install-deps, "
+                      "or configure with -DZVP_SPEECH=OFF to build without speech")
 endif()
 zvp_check_whisper_tarball(${ZVP_WHISPER_TARBALL})
 

@@ -72,27 +72,38 @@ Language language_of_locales(std::span<const std::string_view> locales) {
     return Language::English;
 }
 
-Language system_language() {
-    std::vector<std::string> owned;
-    if (const char* list = std::getenv("LANGUAGE")) {
-        std::string_view rest = list;
+Language language_of_environment(const LocaleEnvironment& env) {
+    // POSIX: the first of LC_ALL, LC_MESSAGES and LANG that is set decides the messages' locale.
+    std::string_view locale;
+    for (const char* value : {env.lc_all, env.lc_messages, env.lang}) {
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    const std::string base = primary_subtag(locale);
+    if (locale.empty() || base == "c" || base == "posix") {
+        return Language::English;
+    }
+    std::vector<std::string_view> locales;
+    if (env.language != nullptr) {
+        std::string_view rest = env.language;
         while (!rest.empty()) {
             size_t colon = rest.find(':');
             std::string_view entry = rest.substr(0, colon);
             if (!entry.empty()) {
-                owned.emplace_back(entry);
+                locales.push_back(entry);
             }
             rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
         }
     }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            owned.emplace_back(value);
-        }
-    }
-    std::vector<std::string_view> locales(owned.begin(), owned.end());
+    locales.push_back(locale);
     return language_of_locales(locales);
+}
+
+Language system_language() {
+    return language_of_environment({std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                    std::getenv("LANG")});
 }
 
 bool set_language_preference(uint8_t preference) {

@@ -45,9 +45,20 @@ void set_language(Language language);
 // lower-cased) is one of the seven codes; English when none is.
 Language language_of_locales(std::span<const std::string_view> locales);
 
-// The system's language: language_of_locales over the preferred locales, most preferred first:
-// the entries of the colon-separated LANGUAGE, then LC_ALL, LC_MESSAGES and LANG (unset and empty
-// values left out).
+// The locale variables that choose the interface language; null for an unset one.
+struct LocaleEnvironment {
+    const char* language = nullptr;
+    const char* lc_all = nullptr;
+    const char* lc_messages = nullptr;
+    const char* lang = nullptr;
+};
+
+// The language the variables ask for: the first set of LC_ALL, LC_MESSAGES and LANG decides; "C",
+// "C.UTF-8", "POSIX" or none at all mean English; otherwise the colon-separated LANGUAGE list comes
+// first, then that locale, through language_of_locales.
+Language language_of_environment(const LocaleEnvironment& env);
+
+// language_of_environment over the process's environment.
 Language system_language();
 
 // Applies a language preference: kSystemLanguage follows system_language(), a value above 6 is

@@ -79,23 +79,42 @@ class LocaleEnvironment : public testing::Test {
     std::vector<std::optional<std::string>> saved_;
 };
 
-TEST_F(LocaleEnvironment, SystemLanguageReadsLanguageListThenLocaleVariables) {
+TEST(SystemLanguage, TheFirstSetLocaleVariableDecidesAndCMeansEnglish) {
+    struct Case {
+        const char* language;
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        Language expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, Language::English},
+        {nullptr, nullptr, nullptr, "ro_RO.UTF-8", Language::Romana},
+        {nullptr, "C", nullptr, "de_DE.UTF-8", Language::English},
+        {nullptr, "C.UTF-8", nullptr, "de_DE.UTF-8", Language::English},
+        {nullptr, "POSIX", "hu_HU", "de_DE.UTF-8", Language::English},
+        {nullptr, nullptr, "C", "de_DE.UTF-8", Language::English},
+        {nullptr, "", "hu_HU", "ro_RO", Language::Magyar},  // empty counts as unset
+        {nullptr, "fr_FR.UTF-8", "hu_HU", "de_DE", Language::Francais},
+        {"nl::sk:de", nullptr, "hu_HU", nullptr, Language::Slovencina},
+        {"nl", nullptr, "hu_HU", nullptr, Language::Magyar},  // the locale follows the list
+        {"de", "C", nullptr, nullptr, Language::English},      // the list only counts beside a real locale
+        {"de", nullptr, nullptr, nullptr, Language::English},
+        {"", nullptr, nullptr, "es_ES", Language::Espanol},
+        {nullptr, nullptr, nullptr, "nl_NL", Language::English},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(language_of_environment({c.language, c.lc_all, c.lc_messages, c.lang}), c.expected)
+            << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+            << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST_F(LocaleEnvironment, SystemLanguageReadsTheProcessEnvironment) {
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(system_language(), Language::Deutsch);
+    setenv("LC_ALL", "C", 1);
     EXPECT_EQ(system_language(), Language::English);
-
-    setenv("LANG", "ro_RO.UTF-8", 1);
-    EXPECT_EQ(system_language(), Language::Romana);
-
-    setenv("LC_ALL", "C", 1);  // matches nothing, so LANG still counts
-    EXPECT_EQ(system_language(), Language::Romana);
-
-    setenv("LC_MESSAGES", "hu_HU", 1);
-    EXPECT_EQ(system_language(), Language::Magyar);
-
-    setenv("LANGUAGE", "nl::sk:de", 1);
-    EXPECT_EQ(system_language(), Language::Slovencina);
-
-    setenv("LANGUAGE", "", 1);
-    EXPECT_EQ(system_language(), Language::Magyar);
 }
 
 TEST_F(LocaleEnvironment, PreferenceChangesApplyAtOnceAndARepeatDoesNothing) {

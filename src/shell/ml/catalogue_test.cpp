@@ -205,6 +205,39 @@ TEST(Catalogue, BuiltInCatalogueIsCheckedByATest) {
     EXPECT_EQ(find_model_entry(catalogue.model, "speech-best")->file[0].name, "ggml-large-v3-turbo.bin");
 }
 
+// A wrong size or checksum here makes every download of that model end as damaged and deletes a
+// genuine file copied in by hand.
+TEST(Catalogue, BuiltInFilesCarryThePublishedSizesAndChecksums) {
+    struct Published {
+        std::string_view id, file;
+        uint64_t size;
+        std::string_view sha256;
+    };
+    const Published published[] = {
+        {"speech-base", "ggml-base.bin", 147951465, "60ed5bc3dd14eea856493d334349b405782ddcaf0028d4b5df4088345fba2efe"},
+        {"speech-small", "ggml-small.bin", 487601967,
+         "1be3a9b2063867b937e64e2ec7483364a79917e157fa98c5d94b5c1fffea987b"},
+        {"speech-best", "ggml-large-v3-turbo.bin", 1624555275,
+         "1fc70f774d38eb169993ac391eea357ef47c88757ef72ee5943879b7e8e2bc69"},
+        {"people", "modnet_photographic_portrait_matting.onnx", 25888640,
+         "07c308cf0fc7e6e8b2065a12ed7fc07e1de8febb7dc7839d7b7f15dd66584df9"},
+        {"picture-runtime", "libonnxruntime.so.1", 47552704,
+         "f19a4da48c4c65e0cdccff82354482f657fa91a3455b66174195b94ca55b0e6f"},
+    };
+    const ModelManifest& catalogue = model_catalogue();
+    EXPECT_EQ(catalogue.model.size(), std::size(published));
+    for (const Published& p : published) {
+        const Model* model = find_model_entry(catalogue.model, p.id);
+        ASSERT_NE(model, nullptr) << p.id;
+        ASSERT_EQ(model->file.size(), 1u) << p.id;
+        EXPECT_EQ(model->file[0].name, p.file);
+        EXPECT_EQ(model->file[0].size, p.size) << p.id;
+        EXPECT_EQ(model->file[0].sha256, p.sha256) << p.id;
+    }
+    EXPECT_EQ(find_model_entry(catalogue.model, "picture-runtime")->version, "1.31.1");
+    EXPECT_EQ(builtin_catalogue_text().find("placeholder"), std::string::npos);
+}
+
 TEST(ModelError, DisplayAndDebugForms) {
     using K = ModelError::Kind;
     EXPECT_EQ(to_string(ModelError::of(K::Damaged, "f.bin")), "the model file f.bin does not match its checksum");

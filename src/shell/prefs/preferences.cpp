@@ -183,19 +183,21 @@ Preferences with_shell_view(const Preferences& prefs, const ShellPreferences& v)
     return out;
 }
 
-Preferences read_preferences(std::string_view bytes) {
+std::optional<Preferences> parse_preferences(std::string_view bytes) {
     auto parsed = json::parse(bytes, {.duplicate_keys = json::DuplicateKeys::Refuse});
     if (!parsed || !parsed->is_object())
-        return {};
+        return std::nullopt;
     Preferences prefs;
     for (const auto& field : fields()) {
         const Value* v = parsed->as_object().find(field.key);
         if (v && !field.read(*v, prefs))
-            return {};
+            return std::nullopt;
     }
     prefs.recent_limit = std::min(prefs.recent_limit, kMostRecent);
     return prefs;
 }
+
+Preferences read_preferences(std::string_view bytes) { return parse_preferences(bytes).value_or(Preferences{}); }
 
 std::string write_preferences(const Preferences& prefs) {
     std::string out;

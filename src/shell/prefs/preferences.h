@@ -70,6 +70,8 @@ inline constexpr std::array<std::string_view, 7> kLanguageCodes = {"en", "de", "
 
 // Reads the bytes of preferences.json; anything damaged gives the default record as a whole.
 Preferences read_preferences(std::string_view bytes);
+// The record of the file's text, or none when the text is damaged (read_preferences gives defaults).
+std::optional<Preferences> parse_preferences(std::string_view bytes);
 // All twenty keys in order, pretty, without a final line break.
 std::string write_preferences(const Preferences& prefs);
 

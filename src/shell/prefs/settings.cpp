@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <system_error>
 
@@ -13,7 +14,6 @@ namespace shell::prefs {
 namespace {
 
 constexpr std::uint64_t kMostRecent = 20;
-constexpr std::uint64_t kSettingsFileCap = 1 << 20;
 
 std::vector<std::string> components(std::string_view path) {
     std::vector<std::string> out;
@@ -96,7 +96,10 @@ std::optional<std::vector<std::string>> read_recent_paths(std::string_view bytes
     return paths;
 }
 
-std::optional<WindowState> read_window_state(std::string_view bytes) {
+namespace {
+
+// The placement as written, bounds not yet checked; none when the text is damaged.
+std::optional<WindowState> parse_window_state(std::string_view bytes) {
     auto parsed = json::parse(bytes, {.duplicate_keys = json::DuplicateKeys::Refuse});
     if (!parsed || !parsed->is_object())
         return std::nullopt;
@@ -114,8 +117,17 @@ std::optional<WindowState> read_window_state(std::string_view bytes) {
     if (!maximized || !maximized->is_bool())
         return std::nullopt;
     state.maximized = maximized->as_bool();
-    if (!std::isfinite(state.x) || !std::isfinite(state.y) || !float_in(state.width, 600, 20000) ||
-        !float_in(state.height, 440, 20000))
+    return state;
+}
+
+}  // namespace
+
+std::optional<WindowState> read_window_state(std::string_view bytes) {
+    auto state = parse_window_state(bytes);
+    if (!state)
+        return std::nullopt;
+    if (!std::isfinite(state->x) || !std::isfinite(state->y) || !float_in(state->width, 600, 20000) ||
+        !float_in(state->height, 440, 20000))
         return std::nullopt;
     return state;
 }
@@ -138,28 +150,74 @@ std::string write_window_state(const WindowState& state) {
     return out;
 }
 
-std::optional<std::string> read_settings_file(const std::filesystem::path& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISREG(link.st_mode))
-        return std::nullopt;
+SettingsFile read_settings_file_checked(const std::filesystem::path& path) {
+    SettingsFile file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        // A link that names nothing cannot be written through either: keep away from it.
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) != 0)
+            return file;
+        file.standing = FileStanding::Unread;
+        file.reason = std::error_code(error, std::generic_category()).message();
+        return file;
+    }
     auto bytes = platform::files::read_regular_file(path, kSettingsFileCap);
-    if (!bytes)
-        return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    if (!bytes) {
+        file.standing = FileStanding::Unread;
+        using Kind = platform::files::ReadAllError::Kind;
+        file.reason = bytes.error().kind == Kind::Io ? to_string(bytes.error().io) : std::string("too large");
+        return file;
+    }
+    file.standing = FileStanding::Read;
+    file.text.assign(bytes->begin(), bytes->end());
+    return file;
 }
+
+std::optional<std::string> read_settings_file(const std::filesystem::path& path) {
+    SettingsFile file = read_settings_file_checked(path);
+    if (file.standing != FileStanding::Read)
+        return std::nullopt;
+    return std::move(file.text);
+}
+
+namespace {
+
+bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\r") == std::string_view::npos; }
+
+// Reads one settings file with `take`, which answers whether the text made sense; blank text is
+// no damage, there is nothing in it to lose.
+template <typename Take>
+FileStanding load_one(const std::filesystem::path& path, Take take) {
+    SettingsFile file = read_settings_file_checked(path);
+    if (file.standing != FileStanding::Read)
+        return file.standing;
+    return take(file.text) || blank(file.text) ? FileStanding::Read : FileStanding::Damaged;
+}
+
+}  // namespace
 
 LoadedSettings load_settings(const std::optional<std::filesystem::path>& data_folder) {
     LoadedSettings loaded;
     if (!data_folder)
         return loaded;
-    if (auto text = read_settings_file(*data_folder / "recent.json"))
-        if (auto stored = read_recent_paths(*text))
+    loaded.recent_file = load_one(*data_folder / "recent.json", [&](std::string_view text) {
+        auto stored = read_recent_paths(text);
+        if (stored)
             for (auto it = stored->rbegin(); it != stored->rend(); ++it)
                 loaded.recent.add(*it, kMostRecent);
-    if (auto text = read_settings_file(*data_folder / "window.json"))
-        loaded.window = read_window_state(*text);
-    if (auto text = read_settings_file(*data_folder / "preferences.json"))
-        loaded.preferences = read_preferences(*text);
+        return stored.has_value();
+    });
+    loaded.window_file = load_one(*data_folder / "window.json", [&](std::string_view text) {
+        loaded.window = read_window_state(text);
+        return parse_window_state(text).has_value();  // out of bounds is dropped, not damaged
+    });
+    loaded.preferences_file = load_one(*data_folder / "preferences.json", [&](std::string_view text) {
+        auto prefs = parse_preferences(text);
+        loaded.preferences = prefs.value_or(Preferences{});
+        return prefs.has_value();
+    });
     return loaded;
 }
 

@@ -43,18 +43,38 @@ std::optional<WindowState> read_window_state(std::string_view bytes);
 // The text of window.json, pretty.
 std::string write_window_state(const WindowState& state);
 
+// How a settings file stood when it was read at start. Only a missing or read file may simply be
+// saved over; a damaged one is kept aside first; one that could not be read (a FIFO, no
+// permission, too large) is never replaced by defaults.
+enum class FileStanding : std::uint8_t { Missing, Read, Damaged, Unread };
+
+struct SettingsFile {
+    FileStanding standing = FileStanding::Missing;  // never Damaged: the reader does not judge content
+    std::string text;                               // when Read
+    std::string reason;                             // when Unread
+};
+
 struct LoadedSettings {
     RecentFiles recent;
     std::optional<WindowState> window;
     Preferences preferences;
+    FileStanding recent_file = FileStanding::Missing;
+    FileStanding window_file = FileStanding::Missing;
+    FileStanding preferences_file = FileStanding::Missing;
 };
 
 // Reads recent.json, window.json and preferences.json in the data folder; never fails: what is
 // missing or damaged gives that file's defaults. No folder: all defaults.
 LoadedSettings load_settings(const std::optional<std::filesystem::path>& data_folder);
 
-// The whole of a settings file of ours, or none: regular files only, never through a link, at
-// most 1 MiB.
+// Settings files are small; the cap only keeps a stray huge file out of memory.
+inline constexpr std::uint64_t kSettingsFileCap = std::uint64_t{64} << 20;
+
+// A settings file of ours: a link is followed to the file it names; only a regular file of at most
+// kSettingsFileCap bytes is read. Missing only when nothing stands at the path; a link that names
+// nothing is Unread, since no save could go through it.
+SettingsFile read_settings_file_checked(const std::filesystem::path& path);
+// The text of read_settings_file_checked when it was read, else none.
 std::optional<std::string> read_settings_file(const std::filesystem::path& path);
 
 }  // namespace shell::prefs

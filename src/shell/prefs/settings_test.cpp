@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "shell/prefs/settings_writer.h"
 
@@ -77,6 +78,9 @@ TEST(SettingsLoader, EachFileIsJudgedByItself) {
     EXPECT_TRUE(loaded.recent.paths.empty());
     EXPECT_FALSE(loaded.window);
     EXPECT_FALSE(loaded.preferences.snap);
+    EXPECT_EQ(loaded.recent_file, FileStanding::Damaged);
+    EXPECT_EQ(loaded.window_file, FileStanding::Damaged);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
 
     RecentFiles many;
     for (int i = 25; i >= 1; --i)
@@ -87,14 +91,114 @@ TEST(SettingsLoader, EachFileIsJudgedByItself) {
     EXPECT_EQ(loaded.recent.paths.front(), "/nowhere/1");
     EXPECT_EQ(loaded.recent.paths.back(), "/nowhere/20");
 
-    // Never through a link or from a FIFO.
-    std::filesystem::remove(dir / "preferences.json");
-    put(dir / "elsewhere.json", R"({"snap": false})");
-    std::filesystem::create_symlink(dir / "elsewhere.json", dir / "preferences.json");
-    EXPECT_TRUE(load_settings(dir).preferences.snap);
-    std::filesystem::remove(dir / "preferences.json");
-    ASSERT_EQ(::mkfifo((dir / "preferences.json").c_str(), 0600), 0);
-    EXPECT_TRUE(load_settings(dir).preferences.snap);
+}
+
+// Every standing a settings file can have, through the loader, and what a save then does to it.
+TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
+    const auto dir = fresh_folder("standing");
+    const auto prefs = dir / "preferences.json";
+    SettingsWriter writer;
+    auto save = [&](FileStanding standing, std::string text) {
+        GuardedSettingsFile guarded(prefs, standing);
+        guarded.save(writer, std::move(text));
+        writer.wait_idle();
+    };
+
+    // A link is read through and written through, and stays a link.
+    const std::string real_text = R"({"appearance":"dark","snap":false})";
+    put(dir / "real.json", real_text);
+    std::filesystem::create_symlink("real.json", prefs);
+    LoadedSettings loaded = load_settings(dir);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
+    EXPECT_EQ(loaded.preferences.appearance, Appearance::Dark);
+    EXPECT_FALSE(loaded.preferences.snap);
+    loaded.preferences.appearance = Appearance::Light;
+    save(loaded.preferences_file, write_preferences(loaded.preferences));
+    EXPECT_TRUE(std::filesystem::is_symlink(prefs));
+    EXPECT_EQ(read_preferences(slurp(dir / "real.json")).appearance, Appearance::Light);
+    EXPECT_FALSE(read_preferences(slurp(dir / "real.json")).snap);
+    std::filesystem::remove(prefs);
+
+    // Unread: never saved over, whatever changes.
+    std::filesystem::create_symlink("nothing.json", prefs);
+    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+    save(FileStanding::Unread, "{}");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing.json"));
+    std::filesystem::remove(prefs);
+
+    ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
+    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+    save(FileStanding::Unread, "{}");
+    EXPECT_TRUE(std::filesystem::is_fifo(prefs));
+    std::filesystem::remove(prefs);
+
+    std::filesystem::create_directory(prefs);
+    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+    std::filesystem::remove(prefs);
+
+    put(prefs, "");
+    std::filesystem::resize_file(prefs, kSettingsFileCap + 1);
+    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+    save(FileStanding::Unread, "{}");
+    EXPECT_EQ(std::filesystem::file_size(prefs), kSettingsFileCap + 1);
+
+    if (::geteuid() != 0) {  // root reads everything
+        put(prefs, real_text);
+        std::filesystem::permissions(prefs, std::filesystem::perms::none);
+        EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+        std::filesystem::permissions(prefs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+
+    // A valid file far larger than anyone writes by hand still reads.
+    put(prefs, R"({"snap": false})" + std::string(10 << 20, ' '));
+    loaded = load_settings(dir);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
+    EXPECT_FALSE(loaded.preferences.snap);
+
+    // Blank is no damage; a cut-off file is, and its bytes are kept once, replacing an older copy.
+    put(prefs, " \n");
+    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Read);
+    const std::string cut = R"({"appearance":"dark","sn)";
+    put(prefs, cut);
+    put(dir / "preferences.json.damaged", "older");
+    loaded = load_settings(dir);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Damaged);
+    {
+        GuardedSettingsFile guarded(prefs, loaded.preferences_file);
+        guarded.save(writer, "first");
+        guarded.save(writer, "second");
+        writer.wait_idle();
+    }
+    EXPECT_EQ(slurp(prefs), "second");
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), cut);
+
+    // Out of bounds is a dropped placement, not damage.
+    put(dir / "window.json", R"({"x":0,"y":0,"width":100,"height":100,"maximized":false})");
+    loaded = load_settings(dir);
+    EXPECT_FALSE(loaded.window);
+    EXPECT_EQ(loaded.window_file, FileStanding::Read);
+}
+
+TEST(SettingsWriter, AFailedCopyOfTheOldFileIsAskedForAgainBeforeTheNextText) {
+    std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> writes;
+    bool fail = true;
+    SettingsWriter writer([&](const std::filesystem::path&, std::string_view text,
+                              const std::optional<std::filesystem::path>& keep_old_as)
+                              -> std::expected<void, common::IoError> {
+        writes.emplace_back(std::string(text), keep_old_as);
+        if (std::exchange(fail, false))
+            return std::unexpected(common::IoError::other("disk full"));
+        return {};
+    });
+    writer.submit("/d/p.json", "1", "/d/p.json.damaged");
+    writer.wait_idle();
+    writer.submit("/d/p.json", "2");
+    writer.wait_idle();
+    writer.submit("/d/p.json", "3");
+    writer.wait_idle();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[1].second, std::filesystem::path("/d/p.json.damaged"));
+    EXPECT_EQ(writes[2].second, std::nullopt);
 }
 
 TEST(WindowPlacement, BoundsAreInclusive) {
@@ -122,7 +226,8 @@ TEST(SettingsWriter, WritesNeverOverlapAndTheLastTextWins) {
     std::atomic<bool> overlapped{false};
     std::atomic<int> writes{0};
     {
-        SettingsWriter writer([&](const std::filesystem::path& path, std::string_view text) {
+        SettingsWriter writer([&](const std::filesystem::path& path, std::string_view text,
+                                  const std::optional<std::filesystem::path>&) {
             if (writing.fetch_add(1) != 0)
                 overlapped = true;
             std::this_thread::sleep_for(std::chrono::microseconds(300));

@@ -1,9 +1,17 @@
 #include "shell/prefs/settings_writer.h"
 
+#include <algorithm>
+
+#include "logging/log.h"
 #include "platform/files/write_file_atomically.h"
 #include "shell/app/folders.h"
 
 namespace shell::prefs {
+namespace {
+
+constexpr std::string_view kTarget = "shell::prefs";
+
+}  // namespace
 
 std::expected<void, common::IoError> write_settings_file(const std::filesystem::path& target, std::string_view text,
                                                          const platform::files::WriteOptions& options) {
@@ -29,17 +37,20 @@ SettingsWriter::~SettingsWriter() {
     thread_.join();
 }
 
-void SettingsWriter::submit(std::filesystem::path target, std::string text) {
+void SettingsWriter::submit(std::filesystem::path target, std::string text,
+                            std::optional<std::filesystem::path> keep_old_as) {
     {
         std::lock_guard lock(mutex_);
         for (auto& waiting : queue_)
-            if (waiting.first == target) {
+            if (waiting.target == target) {
                 // The older text would be overwritten at once; the file's order with other files
                 // does not matter, only its own last text.
-                waiting.second = std::move(text);
+                waiting.text = std::move(text);
+                if (keep_old_as)
+                    waiting.keep_old_as = std::move(keep_old_as);
                 return;
             }
-        queue_.emplace_back(std::move(target), std::move(text));
+        queue_.push_back({std::move(target), std::move(text), std::move(keep_old_as)});
     }
     wake_.notify_one();
 }
@@ -58,12 +69,21 @@ void SettingsWriter::run() {
                 return;
             continue;
         }
-        auto job = std::move(queue_.front());
+        Job job = std::move(queue_.front());
         queue_.pop_front();
+        auto owed = std::find_if(copies_owed_.begin(), copies_owed_.end(),
+                                 [&](const auto& entry) { return entry.first == job.target; });
+        if (owed != copies_owed_.end()) {
+            if (!job.keep_old_as)
+                job.keep_old_as = owed->second;
+            copies_owed_.erase(owed);
+        }
         busy_ = true;
         lock.unlock();
-        (void)write_(job.first, job.second);
+        const bool written = write_(job.target, job.text, job.keep_old_as).has_value();
         lock.lock();
+        if (!written && job.keep_old_as)
+            copies_owed_.emplace_back(job.target, *job.keep_old_as);
         busy_ = false;
         if (queue_.empty())
             idle_.notify_all();
@@ -73,6 +93,32 @@ void SettingsWriter::run() {
 SettingsWriter& settings_writer() {
     static SettingsWriter* writer = new SettingsWriter();  // lives to the end; the last save is joined at quit
     return *writer;
+}
+
+void GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
+    const std::string name = target_.filename().string();
+    switch (standing_) {
+        case FileStanding::Unread:
+            if (!warned_)
+                logging::log(logging::Level::Warn, kTarget,
+                             "{} could not be read at start; changes are kept in memory and not saved over it",
+                             target_.string());
+            warned_ = true;
+            return;
+        case FileStanding::Damaged: {
+            std::filesystem::path copy = target_;
+            copy += ".damaged";
+            logging::log(logging::Level::Warn, kTarget, "{} was damaged; its old content is kept as {}",
+                         target_.string(), copy.string());
+            writer.submit(target_, std::move(text), std::move(copy));
+            standing_ = FileStanding::Read;
+            return;
+        }
+        case FileStanding::Missing:
+        case FileStanding::Read:
+            writer.submit(target_, std::move(text));
+            return;
+    }
 }
 
 }  // namespace shell::prefs

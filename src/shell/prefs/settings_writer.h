@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/io_error.h"
 #include "platform/files/write_file_atomically.h"
+#include "shell/prefs/settings.h"
 
 namespace shell::prefs {
 
@@ -25,17 +29,27 @@ std::expected<void, common::IoError> write_settings_file(const std::filesystem::
 // text for a file whose older text is still waiting replaces it in the queue.
 class SettingsWriter {
 public:
-    using WriteFn = std::function<std::expected<void, common::IoError>(const std::filesystem::path&, std::string_view)>;
+    // Writes the text; when `keep_old_as` is given, the file's old content is first copied there
+    // and a failed copy leaves the file alone.
+    using WriteFn = std::function<std::expected<void, common::IoError>(
+        const std::filesystem::path& target, std::string_view text, const std::optional<std::filesystem::path>& keep_old_as)>;
 
-    explicit SettingsWriter(WriteFn write = [](const std::filesystem::path& target, std::string_view text) {
-        return write_settings_file(target, text);
+    explicit SettingsWriter(WriteFn write = [](const std::filesystem::path& target, std::string_view text,
+                                               const std::optional<std::filesystem::path>& keep_old_as) {
+        platform::files::WriteOptions options;
+        if (keep_old_as)
+            options.backup_path = [copy = *keep_old_as](const std::filesystem::path&) { return copy; };
+        return write_settings_file(target, text, options);
     });
     ~SettingsWriter();  // finishes what was handed in
     SettingsWriter(const SettingsWriter&) = delete;
     SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-    // Never waits for the disk; failures are dropped, the file keeps its earlier text.
-    void submit(std::filesystem::path target, std::string text);
+    // Never waits for the disk; failures are dropped, the file keeps its earlier text. With
+    // `keep_old_as`, the old content is copied there before the file is replaced; until such a copy
+    // succeeds, every later text for the file asks for it again.
+    void submit(std::filesystem::path target, std::string text,
+                std::optional<std::filesystem::path> keep_old_as = std::nullopt);
     // Returns once every job handed in so far is done.
     void wait_idle();
 
@@ -46,7 +60,13 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::pair<std::filesystem::path, std::string>> queue_;
+    struct Job {
+        std::filesystem::path target;
+        std::string text;
+        std::optional<std::filesystem::path> keep_old_as;
+    };
+    std::deque<Job> queue_;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copies_owed_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;
@@ -54,5 +74,22 @@ private:
 
 // The process's writer.
 SettingsWriter& settings_writer();
+
+// How the saves of one settings file treat what was found there at start: a file that was not
+// read is never saved over (the change stays in memory, one warning names the file); before the
+// first save over a damaged file its bytes are kept as NAME.damaged (replacing an older copy,
+// one warning names both).
+class GuardedSettingsFile {
+public:
+    GuardedSettingsFile(std::filesystem::path target, FileStanding standing)
+        : target_(std::move(target)), standing_(standing) {}
+    // Hands the text to the writer when the file may be saved over.
+    void save(SettingsWriter& writer, std::string text);
+
+private:
+    std::filesystem::path target_;
+    FileStanding standing_;
+    bool warned_ = false;
+};
 
 }  // namespace shell::prefs

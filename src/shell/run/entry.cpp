@@ -100,6 +100,9 @@ struct Run {
     EditorHost* editor = nullptr;
     bool quitting = false;
     int status = 0;
+    // Set once the loader's result is in; what the saves may do to the files it found.
+    std::optional<prefs::GuardedSettingsFile> preferences_file;
+    std::optional<prefs::GuardedSettingsFile> window_file;
 };
 
 Run* g_run = nullptr;
@@ -128,9 +131,9 @@ Effects& effects() {
     return e;
 }
 
-void save_settings_file(const char* name, std::string text) {
-    if (auto data = app_data_dir())
-        prefs::settings_writer().submit(*data / name, std::move(text));
+void save_settings_file(std::optional<prefs::GuardedSettingsFile>& file, std::string text) {
+    if (file)
+        file->save(prefs::settings_writer(), std::move(text));
 }
 
 // The end of the run once what is unsaved is settled or kept: the placement is written and the
@@ -140,7 +143,7 @@ void end_run() {
         return;
     g_run->quitting = true;
     if (g_run->window)
-        save_settings_file("window.json", prefs::write_window_state(g_run->window->placement()));
+        save_settings_file(g_run->window_file, prefs::write_window_state(g_run->window->placement()));
     prefs::settings_writer().wait_idle();
     QApplication::exit(g_run->status);
 }
@@ -279,8 +282,12 @@ void run_shell() {
     l10n::set_language(p.language ? static_cast<l10n::Language>(std::min<std::uint8_t>(*p.language, 6))
                                   : l10n::system_language());
     ui::kit::AppFlags::instance().set_advanced(p.advanced);
+    if (auto data = app_data_dir()) {
+        g_run->preferences_file.emplace(*data / "preferences.json", loaded.preferences_file);
+        g_run->window_file.emplace(*data / "window.json", loaded.window_file);
+    }
     g_run->preferences = std::make_unique<prefs::PreferencesHolder>(
-        [](const prefs::Preferences& next) { save_settings_file("preferences.json", prefs::write_preferences(next)); });
+        [](const prefs::Preferences& next) { save_settings_file(g_run->preferences_file, prefs::write_preferences(next)); });
     g_run->preferences->install(p);
     g_run->preferences->observe([](const prefs::Preferences&) { QTimer::singleShot(0, qApp, [] { rebuild_menus(); }); });
     effects().apply_appearance(p.appearance);

@@ -1,15 +1,14 @@
 #include "shell/run/main_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "logging/log.h"
 #include "shell/app/app_info.h"
+#include "shell/run/window_placement.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/kit/action.h"
 #include "ui/kit/keymap.h"
@@ -72,23 +71,6 @@ void fill_menu(QMenu* menu, const std::vector<menus::MenuItem>& items, QWidget* 
     }
 }
 
-QRect default_geometry() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect(0, 0, 1440, 900);
-    const QRect available = screen->availableGeometry();
-    const int w = std::min(1440, available.width());
-    const int h = std::min(900, available.height());
-    return QRect(available.x() + (available.width() - w) / 2, available.y() + (available.height() - h) / 2, w, h);
-}
-
-bool on_a_screen(const QRect& r) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(r))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::function<void()> on_close)
@@ -106,22 +88,14 @@ MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::functio
     lines_->setObjectName("opened");
     lines_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     for (QLabel* label : {name, lines_}) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, ui::kit::current_theme().color("foreground"));
-        label->setPalette(p);
+        follow_theme_text(label);
         layout->addWidget(label);
     }
     layout->addStretch(1);
     setCentralWidget(content);
 
-    QRect geometry = default_geometry();
-    if (placement) {
-        const QRect saved(static_cast<int>(placement->x), static_cast<int>(placement->y),
-                          static_cast<int>(placement->width), static_cast<int>(placement->height));
-        if (on_a_screen(saved))
-            geometry = saved;
-    }
-    setGeometry(geometry);
+    set_window_identity(this);
+    setGeometry(saved_window_geometry(placement));
     if (placement && placement->maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "l10n/language.h"
 #include "ui/components/button/button.h"
 #include "ui/components/slider/slider.h"
@@ -124,6 +126,12 @@ TEST(Gallery, BuildsInBothThemesAndSpeaksGerman) {
     QWidget* more = right->findChild<QWidget*>("more");
     ASSERT_TRUE(more && more->isVisible());
     EXPECT_EQ(more->accessibleName(), "Mehr");
+    // The samples themselves are German, not only the components' own words.
+    std::vector<std::string> names;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        names.push_back(w->accessibleName().toStdString());
+    for (const char* german : {"Exportieren", "Abbrechen", "Übergänge"})
+        EXPECT_NE(std::find(names.begin(), names.end(), german), names.end()) << german;
     l10n::set_language(l10n::Language::English);
 }
 

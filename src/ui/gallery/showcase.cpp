@@ -7,7 +7,10 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string_view>
+#include <utility>
 
+#include "l10n/language.h"
 #include "ui/components/button/button.h"
 #include "ui/components/kbd/kbd.h"
 #include "ui/components/menu/menu.h"
@@ -81,6 +84,60 @@ void owned(std::function<void(std::function<void()> redraw)> show) {
     (*again)();
 }
 
+// The samples in German too, long compounds and all, so that --lang de shows how the components
+// fit the longer words of a translation.
+const char* sample(const char* english) {
+    static const std::pair<std::string_view, const char*> german[] = {
+        {"Buttons", "Schaltflächen"},
+        {"Export", "Exportieren"},
+        {"Cancel", "Abbrechen"},
+        {"Skip", "Überspringen"},
+        {"Delete", "Löschen"},
+        {"Small", "Klein"},
+        {"Medium", "Mittel"},
+        {"Large", "Groß"},
+        {"Icon buttons, switch, input, keys", "Symbolschaltflächen, Schalter, Eingabefeld, Tasten"},
+        {"Search effects", "Effekte durchsuchen"},
+        {"Tabs", "Registerkarten"},
+        {"Opening titles", "Eröffnungstitel"},
+        {"Interview – long take", "Interview – lange Einstellung"},
+        {"Holiday 2026", "Urlaubsfilm 2026"},
+        {"Media", "Medien"},
+        {"Titles", "Titel"},
+        {"Effects", "Effekte"},
+        {"Transitions", "Übergänge"},
+        {"Text on the picture", "Text auf dem Bild"},
+        {"Segments", "Segmente"},
+        {"Fit", "Einpassen"},
+        {"Fill", "Ausfüllen"},
+        {"Grid", "Raster"},
+        {"List", "Liste"},
+        {"Select", "Auswählen"},
+        {"Cut", "Ausschneiden"},
+        {"Left", "Links"},
+        {"A much longer middle choice", "Eine wesentlich längere mittlere Auswahl"},
+        {"Right", "Rechts"},
+        {"Slider, menu, tooltip, fitted label", "Schieberegler, Menü, Kurzinfo, eingepasste Beschriftung"},
+        {"Volume", "Lautstärke"},
+        {"Blur", "Weichzeichner"},
+        {"Copy", "Kopieren"},
+        {"Split at the playhead", "An der Abspielposition teilen"},
+        {"Paste attributes", "Attribute einfügen"},
+        {"Split clip", "Clip teilen"},
+        {"Cuts the selected clip at the playhead.", "Teilt den ausgewählten Clip an der Abspielposition."},
+        {"Razor", "Rasierklinge"},
+        {"Ripple delete", "Löschen und Lücke schließen"},
+        {"A full-width button with a long label", "Eine Schaltfläche über die ganze Breite mit langer Beschriftung"},
+        {"A label too long for its place", "Eine Beschriftung, die für ihren Platz zu lang ist"},
+    };
+    if (l10n::current_language() != l10n::Language::Deutsch)
+        return english;
+    for (const auto& [en, de] : german)
+        if (en == english)
+            return de;
+    return english;
+}
+
 }  // namespace
 
 std::unique_ptr<QWidget> make_showcase() {
@@ -92,10 +149,10 @@ std::unique_ptr<QWidget> make_showcase() {
     page->setSpacing(10);
 
     // Buttons: four kinds, three sizes, icon, disabled, full width.
-    page->addWidget(heading("Buttons"));
+    page->addWidget(heading(sample("Buttons")));
     auto* kinds = row(page);
     const std::pair<ButtonKind, const char*> all_kinds[] = {
-        {ButtonKind::Primary, "Export"}, {ButtonKind::Secondary, "Cancel"}, {ButtonKind::Ghost, "Skip"}, {ButtonKind::Danger, "Delete"}};
+        {ButtonKind::Primary, sample("Export")}, {ButtonKind::Secondary, sample("Cancel")}, {ButtonKind::Ghost, sample("Skip")}, {ButtonKind::Danger, sample("Delete")}};
     for (auto [kind, label] : all_kinds) {
         auto* b = new button::Button;
         b->set({.id = std::string("button-") + label, .label = label, .shortcut = "secondary-e", .on_click = [] {}, .kind = kind});
@@ -106,7 +163,7 @@ std::unique_ptr<QWidget> make_showcase() {
     }
     auto* sizes = row(page);
     const std::pair<ButtonSize, const char*> all_sizes[] = {
-        {ButtonSize::Small, "Small"}, {ButtonSize::Medium, "Medium"}, {ButtonSize::Large, "Large"}};
+        {ButtonSize::Small, sample("Small")}, {ButtonSize::Medium, sample("Medium")}, {ButtonSize::Large, sample("Large")}};
     for (auto [size, label] : all_sizes) {
         auto* b = new button::Button;
         b->set({.id = label, .label = label, .on_click = [] {}, .icon = kit::Icon::Sparkles, .size = size,
@@ -118,12 +175,12 @@ std::unique_ptr<QWidget> make_showcase() {
     sizes->addWidget(chooser);
     auto* wide = new button::Button;
     wide->setFixedWidth(160);
-    wide->set({.id = "wide", .label = "A full-width button with a long label", .on_click = [] {}, .full_width = true,
+    wide->set({.id = "wide", .label = sample("A full-width button with a long label"), .on_click = [] {}, .full_width = true,
                .kind = ButtonKind::Primary});
     sizes->addWidget(wide);
 
     // Icon buttons, switch, line input, key chips.
-    page->addWidget(heading("Icon buttons, switch, input, keys"));
+    page->addWidget(heading(sample("Icon buttons, switch, input, keys")));
     auto* icons = row(page);
     const kit::Icon tools[] = {kit::Icon::Scissors, kit::Icon::Magnet, kit::Icon::Diamond, kit::Icon::Eye, kit::Icon::Lock};
     for (std::size_t i = 0; i < std::size(tools); ++i) {
@@ -144,7 +201,7 @@ std::unique_ptr<QWidget> make_showcase() {
     sw_off->set({false, true, [](bool) {}});
     icons->addWidget(sw_off);
     auto* input = new kit::LineInput;
-    input->setPlaceholderText("Search effects");
+    input->setPlaceholderText(sample("Search effects"));
     input->setFixedWidth(180);
     icons->addWidget(input);
     for (const char* binding : {"secondary-shift-z", "alt-left", "delete", "cmd-k"}) {
@@ -155,11 +212,11 @@ std::unique_ptr<QWidget> make_showcase() {
     icons->addWidget(tinted);
 
     // Tabs.
-    page->addWidget(heading("Tabs"));
+    page->addWidget(heading(sample("Tabs")));
     auto* strip = new tabs::TabStrip;
     strip->setFixedWidth(620);
     owned([strip, state](auto redraw) {
-        strip->set({{{"a", "Opening titles"}, {"b", "Interview – long take", true}, {"c", "Holiday 2026"}},
+        strip->set({{{"a", sample("Opening titles")}, {"b", sample("Interview – long take"), true}, {"c", sample("Holiday 2026")}},
                     "doc-tabs", state->doc_tab,
                     [state, redraw](std::size_t i) {
                         state->doc_tab = i;
@@ -174,8 +231,8 @@ std::unique_ptr<QWidget> make_showcase() {
         auto* tabs_row = new tabs::PanelTabs;
         tabs_row->setFixedWidth(width);
         owned([tabs_row, state, width](auto redraw) {
-            tabs_row->set({{"Media", "Titles", "Effects", "Transitions", "Audio"},
-                           {std::nullopt, "Text on the picture"},
+            tabs_row->set({{sample("Media"), sample("Titles"), sample("Effects"), sample("Transitions"), "Audio"},
+                           {std::nullopt, sample("Text on the picture")},
                            width == 340 ? "left-tabs" : "right-tabs",
                            state->panel_tab,
                            [state, redraw](std::size_t i) {
@@ -187,7 +244,7 @@ std::unique_ptr<QWidget> make_showcase() {
     }
 
     // Segmented controls.
-    page->addWidget(heading("Segments"));
+    page->addWidget(heading(sample("Segments")));
     auto* segs = row(page);
     auto add_control = [&](std::vector<segmented::Segment> segments, std::string id, std::size_t* slot, bool compact,
                            bool full_width, int fixed_width) {
@@ -204,16 +261,16 @@ std::unique_ptr<QWidget> make_showcase() {
         });
         segs->addWidget(control);
     };
-    add_control({{"Fit"}, {"Fill"}, {"100%"}}, "zoom", &state->zoom, false, false, 0);
-    add_control({{"Grid"}, {"List"}}, "view", &state->view, true, false, 0);
-    add_control({{std::nullopt, tooltip::TipContent{"Select"}, kit::Icon::Home},
-                 {std::nullopt, tooltip::TipContent{"Cut"}, kit::Icon::Scissors},
+    add_control({{sample("Fit")}, {sample("Fill")}, {"100%"}}, "zoom", &state->zoom, false, false, 0);
+    add_control({{sample("Grid")}, {sample("List")}}, "view", &state->view, true, false, 0);
+    add_control({{std::nullopt, tooltip::TipContent{sample("Select")}, kit::Icon::Home},
+                 {std::nullopt, tooltip::TipContent{sample("Cut")}, kit::Icon::Scissors},
                  {"Text", std::nullopt, kit::Icon::Type}},
                 "tool", &state->tool, false, false, 0);
-    add_control({{"Left"}, {"A much longer middle choice"}, {"Right"}}, "align", &state->zoom, false, true, 260);
+    add_control({{sample("Left")}, {sample("A much longer middle choice")}, {sample("Right")}}, "align", &state->zoom, false, true, 260);
 
     // Sliders, menu, tooltips, fitted labels.
-    page->addWidget(heading("Slider, menu, tooltip, fitted label"));
+    page->addWidget(heading(sample("Slider, menu, tooltip, fitted label")));
     auto* lower = row(page);
     auto* sliders = new QVBoxLayout;
     for (int i = 0; i < 2; ++i) {
@@ -222,7 +279,7 @@ std::unique_ptr<QWidget> make_showcase() {
         double* value = i == 0 ? &state->volume : &state->blur;
         owned([slider, value, i](auto redraw) {
             slider::SliderRecord r;
-            r.label = i == 0 ? "Volume" : "Blur";
+            r.label = i == 0 ? sample("Volume") : sample("Blur");
             r.unit = i == 0 ? std::optional<std::string>("%") : std::nullopt;
             r.value = *value;
             r.min = 0;
@@ -240,23 +297,23 @@ std::unique_ptr<QWidget> make_showcase() {
     }
     lower->addLayout(sliders);
     auto* menu_box = new menu::Menu;
-    menu_box->set({menu::MenuItem{.id = "cut", .label = "Cut", .hint = kit::format_keystroke("secondary-x"),
+    menu_box->set({menu::MenuItem{.id = "cut", .label = sample("Cut"), .hint = kit::format_keystroke("secondary-x"),
                                   .on_select = [] {}, .icon = kit::Icon::Scissors},
-                   menu::MenuItem{.id = "copy", .label = "Copy", .hint = kit::format_keystroke("secondary-c"), .on_select = [] {}},
+                   menu::MenuItem{.id = "copy", .label = sample("Copy"), .hint = kit::format_keystroke("secondary-c"), .on_select = [] {}},
                    menu::Separator{},
-                   menu::MenuItem{.id = "split", .label = "Split at the playhead", .hint = "S", .on_select = [] {},
+                   menu::MenuItem{.id = "split", .label = sample("Split at the playhead"), .hint = "S", .on_select = [] {},
                                   .icon = kit::Icon::Split},
-                   menu::MenuItem{.id = "off", .label = "Paste attributes", .on_select = [] {}, .disabled = true},
+                   menu::MenuItem{.id = "off", .label = sample("Paste attributes"), .on_select = [] {}, .disabled = true},
                    menu::Separator{},
-                   menu::MenuItem{.id = "delete", .label = "Delete", .hint = kit::format_keystroke("delete"),
+                   menu::MenuItem{.id = "delete", .label = sample("Delete"), .hint = kit::format_keystroke("delete"),
                                   .on_select = [] {}, .icon = kit::Icon::Trash, .danger = true}});
     lower->addWidget(menu_box, 0, Qt::AlignTop);
     auto* tips = new QVBoxLayout;
-    tips->addWidget(tooltip::Tip::build({"Split clip", "Cuts the selected clip at the playhead.", "ctrl-k", "Razor"}));
-    tips->addWidget(tooltip::Tip::build({"Ripple delete", std::nullopt, "shift-delete"}));
+    tips->addWidget(tooltip::Tip::build({sample("Split clip"), sample("Cuts the selected clip at the playhead."), "ctrl-k", sample("Razor")}));
+    tips->addWidget(tooltip::Tip::build({sample("Ripple delete"), std::nullopt, "shift-delete"}));
     auto* fitted = new fit::FitLabel(0, "fitted");
     fitted->setFixedWidth(120);
-    fitted->set({"A label too long for its place"});
+    fitted->set({sample("A label too long for its place")});
     tips->addWidget(fitted);
     lower->addLayout(tips);
     page->addStretch(1);

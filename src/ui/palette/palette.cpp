@@ -234,4 +234,6 @@ float ease_standard(float t) {
     return y((lo + hi) / 2);
 }
 
+Hsla danger_button_fill() { return theme_variant_style(false)[Role::danger]; }
+
 }  // namespace ui::palette

@@ -46,6 +46,9 @@ enum class Role : std::uint8_t {
     accent = 0, accent_hover = 1, accent_active = 2, on_accent = 3, focus_ring = 6, chrome = 8, panel = 9,
     background = 10, surface = 11, subtle_fill = 13, hover_overlay = 14, pressed_overlay = 15, border = 16,
     text = 18, muted_text = 19, faint_text = 20, danger = 24, scrim = 29, on_danger = 35, raised_fill = 36,
+    // The 1 px edge of a softly filled control part (slider rail, key chip, segmented track, step
+    // and empty-state discs): their fills alone are barely apart from the page, the edge gives 3:1.
+    control_edge = 20,
 };
 
 struct BrandPalette {
@@ -67,6 +70,11 @@ const BrandPalette& brand_palette_dark();
 const BrandPalette& brand_palette_light();
 // The palette of the theme now showing.
 const BrandPalette& theme_variant_style(bool dark);
+
+// The fill of a danger button under its `on_danger` text: the dark palette's bright `danger` red
+// gives white text too little contrast, so both themes fill with the light palette's deeper red;
+// `danger` itself stays the red of danger text and marks.
+Hsla danger_button_fill();
 
 // The eight label colours of clips and tracks: blue, violet, pink, orange, amber, green, teal, slate.
 Hsla label_color(std::size_t index);

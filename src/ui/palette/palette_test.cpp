@@ -100,6 +100,33 @@ TEST(BrandPalette, RolesReadTheSameRecordAndOverlaysBlend) {
     EXPECT_FLOAT_EQ(blend_over(black_half, from_rgba(1, 1, 1, 0.25f)).a, 0.25f);
 }
 
+// The pairs the components paint, in both themes: text needs 4.5:1 against what it sits on, a
+// control part that shows a shape (by its fill or its edge) 3:1 against the page.
+TEST(BrandPalette, ComponentPairsMeetTheirContrastInBothThemes) {
+    for (bool dark : {false, true}) {
+        const BrandPalette& c = theme_variant_style(dark);
+        const struct {
+            const char* what;
+            Hsla foreground;
+            Hsla background;
+            float least;
+        } pairs[] = {
+            {"text on the page", c[Role::text], c[Role::background], 4.5f},
+            {"muted text on a surface", c[Role::muted_text], c[Role::surface], 4.5f},
+            {"key chip text", c[kAccent], blend_over(c[kControlBackground], c[Role::surface]), 4.5f},
+            {"danger button text", c[Role::on_danger], danger_button_fill(), 4.5f},
+            {"primary button text", c[Role::on_accent], c[Role::accent], 4.5f},
+            {"control edge on the page", c[Role::control_edge], c[Role::background], 3.0f},
+            {"control edge on a panel", c[Role::control_edge], c[Role::panel], 3.0f},
+            {"control edge on a surface", c[Role::control_edge], c[Role::surface], 3.0f},
+            {"control edge on the chrome", c[Role::control_edge], c[Role::chrome], 3.0f},
+            {"track edge over its own fill", c[Role::control_edge], blend_over(c[Role::subtle_fill], c[Role::surface]), 3.0f},
+        };
+        for (const auto& pair : pairs)
+            EXPECT_GE(contrast_ratio(pair.foreground, pair.background), pair.least) << pair.what << (dark ? " dark" : " light");
+    }
+}
+
 TEST(Easing, StandardCurveIsClampedMonotoneAndEndsAtTheEnds) {
     EXPECT_NEAR(ease_standard(0), 0.0f, 1e-6);
     EXPECT_NEAR(ease_standard(1), 1.0f, 1e-5);

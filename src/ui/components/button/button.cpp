@@ -57,8 +57,8 @@ Colors kind_colors(ButtonKind kind, const palette::BrandPalette& c) {
     case ButtonKind::Ghost:
         return {std::nullopt, c[Role::hover_overlay], c[Role::pressed_overlay], c[Role::text]};
     case ButtonKind::Danger:
-        return {c[Role::danger], scaled_alpha(c[Role::danger], 0.9f), scaled_alpha(c[Role::danger], 0.8f),
-                c[Role::on_danger]};
+        return {palette::danger_button_fill(), scaled_alpha(palette::danger_button_fill(), 0.9f),
+                scaled_alpha(palette::danger_button_fill(), 0.8f), c[Role::on_danger]};
     }
     return {};
 }

@@ -60,9 +60,9 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QRectF(1, 1, 18, 18));
         } else {
-            p.setPen(Qt::NoPen);
+            p.setPen(QPen(kit::qcolor(c[Role::control_edge]), 1));
             p.setBrush(kit::qcolor(c[Role::subtle_fill]));
-            p.drawEllipse(QRectF(0, 0, 20, 20));
+            p.drawEllipse(QRectF(0.5, 0.5, 19, 19));
         }
         if (done_) {
             kit::paint_icon(p, QRectF(rect()), kit::Icon::Check, 12, ink);

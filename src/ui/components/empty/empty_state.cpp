@@ -29,9 +29,9 @@ protected:
         const auto& c = colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
+        p.setPen(QPen(kit::qcolor(c[Role::control_edge]), 1));
         p.setBrush(kit::qcolor(c[Role::subtle_fill]));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
         kit::paint_icon(p, QRectF(rect()), icon_, 20, kit::qcolor(c[Role::muted_text]));
     }
 

@@ -37,6 +37,11 @@ void paint_kbd(QPainter& p, const QPointF& top_left, const Kbd& kbd) {
     p.setPen(Qt::NoPen);
     p.setBrush(kbd_background(kbd));
     p.drawRoundedRect(box, 4, 4);
+    if (!kbd.color) {
+        p.setPen(QPen(kit::qcolor(colors()[palette::Role::control_edge]), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
+    }
     p.setFont(chip_font());
     p.setPen(kbd_text_color(kbd));
     p.drawText(box, Qt::AlignCenter, kit::qt(kbd.text));

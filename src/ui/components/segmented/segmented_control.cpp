@@ -250,9 +250,10 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     const auto& palette = colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(color(Role::control_edge), 1));
     p.setBrush(color(Role::subtle_fill));
-    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    p.setPen(Qt::NoPen);
     if (record_.selected >= views_.size())
         return;
     const QRectF box(views_[record_.selected]->geometry());

@@ -118,6 +118,10 @@ protected:
         rail_path.addRoundedRect(rail, 2, 2);
         if (r.track == SliderTrack::Plain) {
             p.fillPath(rail_path, color(palette::kControlBackground));
+            p.setPen(QPen(color(static_cast<palette::Slot>(palette::Role::control_edge)), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(rail.adjusted(0.5, 0.5, -0.5, -0.5), 1.5, 1.5);
+            p.setPen(Qt::NoPen);
         } else {
             QLinearGradient gradient(rail.topLeft(), rail.topRight());
             const bool temperature = r.track == SliderTrack::Temperature;

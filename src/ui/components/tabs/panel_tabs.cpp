@@ -121,7 +121,8 @@ protected:
             const QFont font = kit::TypeScale::body_medium().font();
             p.setFont(font);
             p.setPen(ink());
-            const QRect box = rect().adjusted(4, 0, -4, -2);
+            // Centred on the whole height like the labels without a tip; the underline is drawn over.
+            const QRect box = rect().adjusted(4, 0, -4, 0);
             p.drawText(box, Qt::AlignCenter,
                        QFontMetrics(font).elidedText(kit::qt(row_->record_.tabs[index_]), Qt::ElideRight, box.width()));
         }
@@ -164,9 +165,9 @@ protected:
         const QFont font = kit::TypeScale::body_medium().font();
         p.setFont(font);
         p.setPen(ink);
-        const QRect text(4, 0, width() - 4 - 4 - 14 - 4, height() - 2);
+        const QRect text(4, 0, width() - 4 - 4 - 14 - 4, height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, kit::qt(more_text()));
-        kit::paint_icon(p, QRectF(width() - 4 - 14, 0, 14, height() - 2), kit::Icon::ChevronDown, 14, ink);
+        kit::paint_icon(p, QRectF(width() - 4 - 14, 0, 14, height()), kit::Icon::ChevronDown, 14, ink);
     }
 };
 

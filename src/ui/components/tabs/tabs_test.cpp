@@ -91,6 +91,38 @@ TEST(PanelTabs, TheMoreTextFollowsTheLanguage) {
     l10n::set_language(l10n::Language::English);
 }
 
+// The middle of the inked rows of a widget's picture, the 2 px underline left out.
+double ink_middle(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height() - 2; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? -1 : (top + bottom) / 2.0;
+}
+
+TEST(PanelTabs, EveryLabelSitsOnTheSameMiddle) {
+    QWidget window;
+    auto* row = new PanelTabs(&window);
+    // "Titles" has a tip and paints itself; "More" shows once the row folds.
+    row->set({{"Media", "Titles", "Effects", "Transitions", "Audio"}, {std::nullopt, "Text on screen"}, "tabs", 0,
+              nullptr});
+    row->resize(260, 45);
+    window.show();
+    QWidget* more = row->findChild<QWidget*>("more");
+    ASSERT_TRUE(more && more->isVisible());
+    const double media = ink_middle(row->findChild<QWidget*>("0"));
+    ASSERT_GE(media, 0);
+    EXPECT_NEAR(ink_middle(row->findChild<QWidget*>("1")), media, 0.5) << "a tab with a tip";
+    EXPECT_NEAR(ink_middle(more), media, 1.0) << "More, chevron beside it";
+}
+
 struct Strip {
     QWidget window;
     TabStrip* strip = new TabStrip(&window);

@@ -43,7 +43,11 @@ Tip::Tip(TipContent content, QWidget* parent) : QWidget(parent), content_(std::m
     setAttribute(Qt::WA_TranslucentBackground);
     if (content_.alias)
         alias_text_ = l10n::fill_placeholders(l10n::text(l10n::ComponentsText::AlsoCalled), {{"name", *content_.alias}});
-    float widest = kit::label_width(content_.title, 13, 600, 0) + (content_.shortcut ? 60.0f : 0.0f);
+    // The chip's own width and its 8 px gap: a fixed allowance cut long shortcuts' titles short.
+    const float chip = content_.shortcut
+                           ? static_cast<float>(kbd::kbd_size({kit::format_keystroke(*content_.shortcut), std::nullopt}).width()) + 8
+                           : 0.0f;
+    float widest = kit::label_width(content_.title, 13, 600, 0) + chip;
     if (content_.description)
         widest = total_max(widest, kit::label_width(*content_.description, 12, 400, 0));
     if (content_.alias)

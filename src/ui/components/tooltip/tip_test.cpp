@@ -8,6 +8,7 @@
 
 #include "l10n/language.h"
 #include "ui/components/kbd/kbd.h"
+#include "ui/kit/keymap.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 
@@ -17,13 +18,18 @@ namespace {
 TEST(Tip, WidthIsTheWidestLinePlus22AtMost300) {
     const std::string long_text(400, 'w');
     const float title = kit::label_width("Split clip", 13, 600, 0);
+    const float ripple = kit::label_width("Ripple delete", 13, 600, 0);
+    auto chip = [](const char* keys) {
+        return static_cast<float>(kbd::kbd_size({kit::format_keystroke(keys), std::nullopt}).width()) + 8;
+    };
     const float detail = kit::label_width("Cuts at the playhead", 12, 400, 0);
     const struct {
         TipContent content;
         float width;
     } cases[] = {
         {{"Split clip"}, title + 22},
-        {{"Split clip", std::nullopt, "ctrl-k"}, title + 60 + 22},
+        {{"Split clip", std::nullopt, "ctrl-k"}, title + chip("ctrl-k") + 22},
+        {{"Ripple delete", std::nullopt, "shift-delete"}, ripple + chip("shift-delete") + 22},
         {{"Split clip", "Cuts at the playhead"}, std::max(title, detail) + 22},
         {{"Split clip", long_text}, 300},
         {{"Split clip", std::nullopt, std::nullopt, "Razor"},
@@ -33,6 +39,7 @@ TEST(Tip, WidthIsTheWidestLinePlus22AtMost300) {
         Tip tip(c.content);
         EXPECT_FLOAT_EQ(tip.box_width(), c.width) << c.content.title << " " << c.content.description.value_or("");
     }
+    EXPECT_GT(chip("shift-delete"), 60.0f) << "the case a fixed 60 px allowance cut to \"Ripple del...\"";
     // A long description wraps inside the 300 px box instead of widening it.
     Tip wrapped({"Split clip", long_text + " " + long_text});
     EXPECT_GT(wrapped.box().height(), Tip({"Split clip", "short"}).box().height());

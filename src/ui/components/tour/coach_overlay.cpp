@@ -230,9 +230,10 @@ void CoachOverlay::lay_out() {
     card_origin_ = place_card(*target_, viewport);
     card_->move(card_origin_.toPoint());
     card_->show();
-    // The pointer reaches the target through the hole (less the ring's 2 px); the bands take it.
-    const QRect hole_rect = hole().adjusted(2, 2, -2, -2).toAlignedRect();
-    setMask(QRegion(rect()).subtracted(QRegion(hole_rect)));
+    // The pointer reaches the target through the hole inside the ring; the dimmed area takes it.
+    QPainterPath inside;
+    inside.addRoundedRect(hole().adjusted(2, 2, -2, -2), 10, 10);
+    setMask(QRegion(rect()).subtracted(QRegion(inside.toFillPolygon().toPolygon())));
     update();
 }
 
@@ -241,9 +242,13 @@ void CoachOverlay::paintEvent(QPaintEvent*) {
         return;
     const auto& c = colors();
     QPainter p(this);
-    for (const QRectF& band : scrim_bands(hole(), QSizeF(size())))
-        p.fillRect(band, kit::qcolor(c[Role::scrim]));
     p.setRenderHint(QPainter::Antialiasing);
+    // The four bands leave a sharp-cornered hole; the dim also fills its corners outside the ring.
+    QPainterPath dim;
+    dim.setFillRule(Qt::OddEvenFill);
+    dim.addRect(QRectF(rect()).united(hole()));
+    dim.addRoundedRect(hole(), 12, 12);
+    p.fillPath(dim, kit::qcolor(c[Role::scrim]));
     p.setPen(QPen(kit::qcolor(c[Role::accent]), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(hole().adjusted(1, 1, -1, -1), 11, 11);

@@ -161,6 +161,12 @@ TEST_F(TourTest, ButtonsByStepScrimAndHole) {
     const QColor seen = shot.pixelColor(200, 650);
     EXPECT_NEAR(seen.red(), expected.red(), 1);
     EXPECT_NEAR(seen.green(), expected.green(), 1);
+    // The hole is cut to the ring's rounded shape: its corners, outside the ring, are dimmed too.
+    for (QPoint corner : {QPoint(397, 297), QPoint(502, 297), QPoint(397, 342), QPoint(502, 342)}) {
+        const QColor at = shot.pixelColor(corner);
+        EXPECT_NEAR(at.red(), expected.red(), 1) << corner.x() << "," << corner.y();
+        EXPECT_NEAR(at.blue(), expected.blue(), 1) << corner.x() << "," << corner.y();
+    }
     // Inside the hole the target shows undimmed.
     const QImage alone = target->grab().toImage();
     EXPECT_EQ(shot.pixelColor(450, 320), alone.pixelColor(50, 20));

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+#include <span>
+
+#include "shell/prefs/settings.h"
+
+class QLabel;
+class QWidget;
+
+namespace shell::run {
+
+// The first main window's size when nothing was saved: 1440 by 900, cut to the area and centred.
+QRect default_window_geometry(const QRect& available);
+
+// Where the saved placement opens, given the available areas of the screens (the primary first):
+// on the screen it overlaps most, cut to that screen's available area and moved fully onto it. A
+// placement that overlaps no screen, or none saved, gives the centred default on the primary.
+QRect place_saved_window(const std::optional<prefs::WindowState>& saved, std::span<const QRect> screens);
+
+// place_saved_window over the screens the platform reports.
+QRect saved_window_geometry(const std::optional<prefs::WindowState>& saved);
+
+// The program's icon (drawn from its SVG) on the window and the application, and the desktop-file
+// name and application name (the class of X11's WM_CLASS) set to the program's identifier, so the
+// desktop matches the window to its entry. Call it before the window is first shown.
+void set_window_identity(QWidget* window);
+
+// Keeps the label's text in the current theme's foreground colour, checked whenever it paints,
+// so a theme switch never leaves it in the old theme's colour.
+void follow_theme_text(QLabel* label);
+
+}  // namespace shell::run

@@ -103,6 +103,7 @@ struct Run {
     // Set once the loader's result is in; what the saves may do to the files it found.
     std::optional<prefs::GuardedSettingsFile> preferences_file;
     std::optional<prefs::GuardedSettingsFile> window_file;
+    std::optional<prefs::GuardedSettingsFile> recent_file;
 };
 
 Run* g_run = nullptr;
@@ -222,7 +223,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     services.recent = loaded.recent.paths;
     services.preferences = [] { return g_run->preferences->current(); };
     services.replace_preferences = [](prefs::Preferences next) { g_run->preferences->replace(next, effects()); };
-    services.store_recent_json = [](std::string text) { save_settings_file("recent.json", std::move(text)); };
+    services.store_recent_json = [](std::string text) { save_settings_file(g_run->recent_file, std::move(text)); };
     services.end_run = [] { end_run(); };
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
     g_run->editor = host.get();
@@ -285,6 +286,7 @@ void run_shell() {
     if (auto data = app_data_dir()) {
         g_run->preferences_file.emplace(*data / "preferences.json", loaded.preferences_file);
         g_run->window_file.emplace(*data / "window.json", loaded.window_file);
+        g_run->recent_file.emplace(*data / "recent.json", loaded.recent_file);
     }
     g_run->preferences = std::make_unique<prefs::PreferencesHolder>(
         [](const prefs::Preferences& next) { save_settings_file(g_run->preferences_file, prefs::write_preferences(next)); });

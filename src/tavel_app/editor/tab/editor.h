@@ -25,6 +25,8 @@ class Editor {
 
     // Present while a timeline drag is in progress.
     std::optional<DragState> drag;
+    // The edit point the last snapped time was pulled to; the timeline draws a line there.
+    std::optional<document::time::Rational> snap_indicator;
 
     const std::vector<DocumentTab>& tabs() const { return tabs_; }
     std::optional<size_t> active_index() const { return active_; }

@@ -376,6 +376,10 @@ constexpr Table kEnglish = {
     "Open",  // OpenKept
     "Throw away",  // ThrowAway
     "Decide later",  // DecideLater
+    "backwards",  // ClipBackwards
+    "still",  // ClipStill
+    "missing",  // ClipMissing
+    "Drag clips here from the media panel, or drop files from your folders.",  // TimelineEmptyHint
 };
 
 constexpr Table kDeutsch = {
@@ -746,6 +750,10 @@ constexpr Table kDeutsch = {
     "Öffnen",  // OpenKept
     "Verwerfen",  // ThrowAway
     "Später entscheiden",  // DecideLater
+    "rückwärts",  // ClipBackwards
+    "Standbild",  // ClipStill
+    "fehlt",  // ClipMissing
+    "Ziehen Sie Clips aus dem Medienbereich hierher oder legen Sie Dateien aus Ihren Ordnern ab.",  // TimelineEmptyHint
 };
 
 constexpr Table kFrancais = {
@@ -1116,6 +1124,10 @@ constexpr Table kFrancais = {
     "Ouvrir",  // OpenKept
     "Jeter",  // ThrowAway
     "Décider plus tard",  // DecideLater
+    "à l’envers",  // ClipBackwards
+    "image fixe",  // ClipStill
+    "manquant",  // ClipMissing
+    "Faites glisser des clips depuis le panneau des médias, ou déposez des fichiers de vos dossiers.",  // TimelineEmptyHint
 };
 
 constexpr Table kEspanol = {
@@ -1486,6 +1498,10 @@ constexpr Table kEspanol = {
     "Abrir",  // OpenKept
     "Descartar",  // ThrowAway
     "Decidir más tarde",  // DecideLater
+    "al revés",  // ClipBackwards
+    "imagen fija",  // ClipStill
+    "falta",  // ClipMissing
+    "Arrastra clips aquí desde el panel de medios o suelta archivos de tus carpetas.",  // TimelineEmptyHint
 };
 
 constexpr Table kMagyar = {
@@ -1856,6 +1872,10 @@ constexpr Table kMagyar = {
     "Megnyitás",  // OpenKept
     "Eldobás",  // ThrowAway
     "Később döntök",  // DecideLater
+    "visszafelé",  // ClipBackwards
+    "állókép",  // ClipStill
+    "hiányzik",  // ClipMissing
+    "Húzzon ide klipeket a médiapanelről, vagy ejtsen ide fájlokat a mappáiból.",  // TimelineEmptyHint
 };
 
 constexpr Table kSlovencina = {
@@ -2226,6 +2246,10 @@ constexpr Table kSlovencina = {
     "Otvoriť",  // OpenKept
     "Zahodiť",  // ThrowAway
     "Rozhodnúť neskôr",  // DecideLater
+    "dozadu",  // ClipBackwards
+    "statický",  // ClipStill
+    "chýba",  // ClipMissing
+    "Presuňte sem klipy z panela médií alebo sem pustite súbory zo svojich priečinkov.",  // TimelineEmptyHint
 };
 
 constexpr Table kRomana = {
@@ -2596,6 +2620,10 @@ constexpr Table kRomana = {
     "Deschide",  // OpenKept
     "Aruncă",  // ThrowAway
     "Decid mai târziu",  // DecideLater
+    "invers",  // ClipBackwards
+    "static",  // ClipStill
+    "lipsă",  // ClipMissing
+    "Trageți aici clipuri din panoul media sau plasați fișiere din dosarele dvs.",  // TimelineEmptyHint
 };
 // clang-format on
 

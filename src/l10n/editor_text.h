@@ -396,6 +396,11 @@ enum class EditorText : uint16_t {
     OpenKept,  // "Open"
     ThrowAway,  // "Throw away"
     DecideLater,  // "Decide later"
+    // The timeline.
+    ClipBackwards,  // "backwards"
+    ClipStill,  // "still"
+    ClipMissing,  // "missing"
+    TimelineEmptyHint,  // "Drag clips here from the media panel, or drop files from your folders."
     kCount
 };
 

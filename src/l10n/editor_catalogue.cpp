@@ -376,6 +376,34 @@ constexpr Table kEnglish = {
     "Open",  // OpenKept
     "Throw away",  // ThrowAway
     "Decide later",  // DecideLater
+    "backwards",  // ClipBackwards
+    "still",  // ClipStill
+    "missing",  // ClipMissing
+    "Drag clips here from the media panel, or drop files from your folders.",  // TimelineEmptyHint
+    "Captions",  // TrackCaptions
+    "Hide captions",  // HideCaptions
+    "Show captions",  // ShowCaptions
+    "Where new clips go",  // WhereNewClipsGo
+    "Click to make this the track that inserting, overwriting and pasting use.",  // WhereNewClipsGoHelp
+    "Video",  // TrackVideo
+    "Above the video",  // TrackAboveVideo
+    "Sound",  // TrackSound
+    "Speech",  // TrackSpeech
+    "Music",  // TrackMusic
+    "Sound effects",  // RoleSoundEffects
+    "Background sound",  // TrackBackgroundSound
+    "Hide this track",  // HideThisTrack
+    "Show this track",  // ShowThisTrack
+    "Mute",  // MuteTrack
+    "Turn the sound on",  // UnmuteTrack
+    "Solo",  // SoloTrack
+    "Hear only this track (and other solo tracks).",  // SoloTrackHelp
+    "Unlock this track",  // UnlockThisTrack
+    "Lock this track",  // LockThisTrack
+    "A locked track cannot change; edits on other tracks leave it alone.",  // LockTrackHelp
+    "Delete track",  // DeleteTrack
+    "Show or hide track",  // ShowOrHideTrack
+    "Lock or unlock track",  // LockOrUnlockTrack
 };
 
 constexpr Table kDeutsch = {
@@ -746,6 +774,34 @@ constexpr Table kDeutsch = {
     "Öffnen",  // OpenKept
     "Verwerfen",  // ThrowAway
     "Später entscheiden",  // DecideLater
+    "rückwärts",  // ClipBackwards
+    "Standbild",  // ClipStill
+    "fehlt",  // ClipMissing
+    "Ziehen Sie Clips aus dem Medienbereich hierher oder legen Sie Dateien aus Ihren Ordnern ab.",  // TimelineEmptyHint
+    "Untertitel",  // TrackCaptions
+    "Untertitel ausblenden",  // HideCaptions
+    "Untertitel einblenden",  // ShowCaptions
+    "Wohin neue Clips kommen",  // WhereNewClipsGo
+    "Klicken Sie, damit Einfügen, Überschreiben und Einsetzen diese Spur verwenden.",  // WhereNewClipsGoHelp
+    "Video",  // TrackVideo
+    "Über dem Video",  // TrackAboveVideo
+    "Ton",  // TrackSound
+    "Sprache",  // TrackSpeech
+    "Musik",  // TrackMusic
+    "Soundeffekte",  // RoleSoundEffects
+    "Hintergrundton",  // TrackBackgroundSound
+    "Diese Spur ausblenden",  // HideThisTrack
+    "Diese Spur einblenden",  // ShowThisTrack
+    "Stumm",  // MuteTrack
+    "Ton einschalten",  // UnmuteTrack
+    "Solo",  // SoloTrack
+    "Nur diese Spur hören (und andere Solospuren).",  // SoloTrackHelp
+    "Diese Spur entsperren",  // UnlockThisTrack
+    "Diese Spur sperren",  // LockThisTrack
+    "Eine gesperrte Spur ändert sich nicht; Bearbeitungen anderer Spuren lassen sie in Ruhe.",  // LockTrackHelp
+    "Spur löschen",  // DeleteTrack
+    "Spur ein- oder ausblenden",  // ShowOrHideTrack
+    "Spur sperren oder entsperren",  // LockOrUnlockTrack
 };
 
 constexpr Table kFrancais = {
@@ -1116,6 +1172,34 @@ constexpr Table kFrancais = {
     "Ouvrir",  // OpenKept
     "Jeter",  // ThrowAway
     "Décider plus tard",  // DecideLater
+    "à l’envers",  // ClipBackwards
+    "image fixe",  // ClipStill
+    "manquant",  // ClipMissing
+    "Faites glisser des clips depuis le panneau des médias, ou déposez des fichiers de vos dossiers.",  // TimelineEmptyHint
+    "Sous-titres",  // TrackCaptions
+    "Masquer les sous-titres",  // HideCaptions
+    "Afficher les sous-titres",  // ShowCaptions
+    "Où vont les nouveaux clips",  // WhereNewClipsGo
+    "Cliquez pour que l’insertion, le remplacement et le collage utilisent cette piste.",  // WhereNewClipsGoHelp
+    "Vidéo",  // TrackVideo
+    "Au-dessus de la vidéo",  // TrackAboveVideo
+    "Son",  // TrackSound
+    "Parole",  // TrackSpeech
+    "Musique",  // TrackMusic
+    "Effets sonores",  // RoleSoundEffects
+    "Son d’ambiance",  // TrackBackgroundSound
+    "Masquer cette piste",  // HideThisTrack
+    "Afficher cette piste",  // ShowThisTrack
+    "Couper le son",  // MuteTrack
+    "Remettre le son",  // UnmuteTrack
+    "Solo",  // SoloTrack
+    "N’écouter que cette piste (et les autres pistes solo).",  // SoloTrackHelp
+    "Déverrouiller cette piste",  // UnlockThisTrack
+    "Verrouiller cette piste",  // LockThisTrack
+    "Une piste verrouillée ne change pas ; les modifications des autres pistes ne la touchent pas.",  // LockTrackHelp
+    "Supprimer la piste",  // DeleteTrack
+    "Afficher ou masquer la piste",  // ShowOrHideTrack
+    "Verrouiller ou déverrouiller la piste",  // LockOrUnlockTrack
 };
 
 constexpr Table kEspanol = {
@@ -1486,6 +1570,34 @@ constexpr Table kEspanol = {
     "Abrir",  // OpenKept
     "Descartar",  // ThrowAway
     "Decidir más tarde",  // DecideLater
+    "al revés",  // ClipBackwards
+    "imagen fija",  // ClipStill
+    "falta",  // ClipMissing
+    "Arrastra clips aquí desde el panel de medios o suelta archivos de tus carpetas.",  // TimelineEmptyHint
+    "Subtítulos",  // TrackCaptions
+    "Ocultar subtítulos",  // HideCaptions
+    "Mostrar subtítulos",  // ShowCaptions
+    "Dónde van los clips nuevos",  // WhereNewClipsGo
+    "Haz clic para que insertar, sobrescribir y pegar usen esta pista.",  // WhereNewClipsGoHelp
+    "Vídeo",  // TrackVideo
+    "Sobre el vídeo",  // TrackAboveVideo
+    "Sonido",  // TrackSound
+    "Voz",  // TrackSpeech
+    "Música",  // TrackMusic
+    "Efectos de sonido",  // RoleSoundEffects
+    "Sonido de fondo",  // TrackBackgroundSound
+    "Ocultar esta pista",  // HideThisTrack
+    "Mostrar esta pista",  // ShowThisTrack
+    "Silenciar",  // MuteTrack
+    "Activar el sonido",  // UnmuteTrack
+    "Solo",  // SoloTrack
+    "Escuchar solo esta pista (y otras pistas en solo).",  // SoloTrackHelp
+    "Desbloquear esta pista",  // UnlockThisTrack
+    "Bloquear esta pista",  // LockThisTrack
+    "Una pista bloqueada no cambia; las ediciones en otras pistas no la tocan.",  // LockTrackHelp
+    "Eliminar pista",  // DeleteTrack
+    "Mostrar u ocultar pista",  // ShowOrHideTrack
+    "Bloquear o desbloquear pista",  // LockOrUnlockTrack
 };
 
 constexpr Table kMagyar = {
@@ -1856,6 +1968,34 @@ constexpr Table kMagyar = {
     "Megnyitás",  // OpenKept
     "Eldobás",  // ThrowAway
     "Később döntök",  // DecideLater
+    "visszafelé",  // ClipBackwards
+    "állókép",  // ClipStill
+    "hiányzik",  // ClipMissing
+    "Húzzon ide klipeket a médiapanelről, vagy ejtsen ide fájlokat a mappáiból.",  // TimelineEmptyHint
+    "Feliratok",  // TrackCaptions
+    "Feliratok elrejtése",  // HideCaptions
+    "Feliratok megjelenítése",  // ShowCaptions
+    "Ide kerülnek az új klipek",  // WhereNewClipsGo
+    "Kattintson, hogy a beszúrás, a felülírás és a beillesztés ezt a sávot használja.",  // WhereNewClipsGoHelp
+    "Videó",  // TrackVideo
+    "A videó felett",  // TrackAboveVideo
+    "Hang",  // TrackSound
+    "Beszéd",  // TrackSpeech
+    "Zene",  // TrackMusic
+    "Hangeffektusok",  // RoleSoundEffects
+    "Háttérhang",  // TrackBackgroundSound
+    "Sáv elrejtése",  // HideThisTrack
+    "Sáv megjelenítése",  // ShowThisTrack
+    "Némítás",  // MuteTrack
+    "Hang bekapcsolása",  // UnmuteTrack
+    "Szóló",  // SoloTrack
+    "Csak ez a sáv szól (és a többi szóló sáv).",  // SoloTrackHelp
+    "Sáv feloldása",  // UnlockThisTrack
+    "Sáv zárolása",  // LockThisTrack
+    "A zárolt sáv nem változik; a többi sáv szerkesztése nem érinti.",  // LockTrackHelp
+    "Sáv törlése",  // DeleteTrack
+    "Sáv megjelenítése vagy elrejtése",  // ShowOrHideTrack
+    "Sáv zárolása vagy feloldása",  // LockOrUnlockTrack
 };
 
 constexpr Table kSlovencina = {
@@ -2226,6 +2366,34 @@ constexpr Table kSlovencina = {
     "Otvoriť",  // OpenKept
     "Zahodiť",  // ThrowAway
     "Rozhodnúť neskôr",  // DecideLater
+    "dozadu",  // ClipBackwards
+    "statický",  // ClipStill
+    "chýba",  // ClipMissing
+    "Presuňte sem klipy z panela médií alebo sem pustite súbory zo svojich priečinkov.",  // TimelineEmptyHint
+    "Titulky",  // TrackCaptions
+    "Skryť titulky",  // HideCaptions
+    "Zobraziť titulky",  // ShowCaptions
+    "Kam idú nové klipy",  // WhereNewClipsGo
+    "Kliknutím nastavíte, že vkladanie, prepisovanie a prilepovanie použije túto stopu.",  // WhereNewClipsGoHelp
+    "Video",  // TrackVideo
+    "Nad videom",  // TrackAboveVideo
+    "Zvuk",  // TrackSound
+    "Reč",  // TrackSpeech
+    "Hudba",  // TrackMusic
+    "Zvukové efekty",  // RoleSoundEffects
+    "Zvuk v pozadí",  // TrackBackgroundSound
+    "Skryť túto stopu",  // HideThisTrack
+    "Zobraziť túto stopu",  // ShowThisTrack
+    "Stlmiť",  // MuteTrack
+    "Zapnúť zvuk",  // UnmuteTrack
+    "Sólo",  // SoloTrack
+    "Počuť len túto stopu (a ostatné sólové stopy).",  // SoloTrackHelp
+    "Odomknúť túto stopu",  // UnlockThisTrack
+    "Zamknúť túto stopu",  // LockThisTrack
+    "Zamknutá stopa sa nemení; úpravy iných stôp ju nechajú tak.",  // LockTrackHelp
+    "Odstrániť stopu",  // DeleteTrack
+    "Zobraziť alebo skryť stopu",  // ShowOrHideTrack
+    "Zamknúť alebo odomknúť stopu",  // LockOrUnlockTrack
 };
 
 constexpr Table kRomana = {
@@ -2596,6 +2764,34 @@ constexpr Table kRomana = {
     "Deschide",  // OpenKept
     "Aruncă",  // ThrowAway
     "Decid mai târziu",  // DecideLater
+    "invers",  // ClipBackwards
+    "static",  // ClipStill
+    "lipsă",  // ClipMissing
+    "Trageți aici clipuri din panoul media sau plasați fișiere din dosarele dvs.",  // TimelineEmptyHint
+    "Subtitrări",  // TrackCaptions
+    "Ascunde subtitrările",  // HideCaptions
+    "Arată subtitrările",  // ShowCaptions
+    "Unde ajung clipurile noi",  // WhereNewClipsGo
+    "Faceți clic ca inserarea, suprascrierea și lipirea să folosească această pistă.",  // WhereNewClipsGoHelp
+    "Video",  // TrackVideo
+    "Deasupra videoclipului",  // TrackAboveVideo
+    "Sunet",  // TrackSound
+    "Voce",  // TrackSpeech
+    "Muzică",  // TrackMusic
+    "Efecte sonore",  // RoleSoundEffects
+    "Sunet de fundal",  // TrackBackgroundSound
+    "Ascunde această pistă",  // HideThisTrack
+    "Arată această pistă",  // ShowThisTrack
+    "Fără sunet",  // MuteTrack
+    "Pornește sunetul",  // UnmuteTrack
+    "Solo",  // SoloTrack
+    "Se aude doar această pistă (și alte piste solo).",  // SoloTrackHelp
+    "Deblochează această pistă",  // UnlockThisTrack
+    "Blochează această pistă",  // LockThisTrack
+    "O pistă blocată nu se schimbă; editările altor piste nu o ating.",  // LockTrackHelp
+    "Șterge pista",  // DeleteTrack
+    "Arată sau ascunde pista",  // ShowOrHideTrack
+    "Blochează sau deblochează pista",  // LockOrUnlockTrack
 };
 // clang-format on
 

@@ -1,5 +1,8 @@
 #include "tavel_app/editor/core/editor_core.h"
 
+#include "tavel_app/editor/timeline/lanes.h"
+#include "tavel_app/editor/timeline/paint_list.h"
+
 #include "tavel_app/editor/core/export_queue.h"
 
 #include <algorithm>
@@ -754,5 +757,131 @@ void EditorCore::cancel_export(uint64_t number) {
     if (services_.exports) services_.exports->cancel(number);
 }
 void EditorCore::show_queue() { ops::not_in_this_build("show_queue"); }
+
+// --- the timeline's listeners
+
+// Before every paint of the area: its view follows its size, fits the zoom on a tab's first
+// showing and keeps the lanes' scroll in range. A change asks for one more refresh.
+void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
+    bool changed = editor_.timeline_bounds != bounds;
+    editor_.timeline_bounds = bounds;
+    tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = timeline::active_sequence(editor_);
+    if (tab && sequence) {
+        const tab::TimelineView before = tab->view;
+        timeline::prepare_view(tab->view, *sequence, view.workspace == ops::Workspace::Captions,
+                               timeline::Rect{bounds.x, bounds.y, bounds.width, bounds.height});
+        const tab::TimelineView& after = tab->view;
+        changed = changed || before.start != after.start || before.zoom != after.zoom || before.width != after.width ||
+                  before.vertical_scroll != after.vertical_scroll || before.fitted != after.fitted;
+    }
+    if (changed) notify();
+}
+
+void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
+void EditorCore::timeline_context_press(const ops::TimelinePointer&) {
+    ops::not_in_this_build("timeline_context_press");
+}
+void EditorCore::timeline_drag_move(const ops::TimelinePointer&) {
+    // Nothing is dragged until the press starts a drag.
+    if (editor_.drag) ops::not_in_this_build("timeline_drag_move");
+}
+void EditorCore::timeline_drag_end(const ops::TimelinePointer&) {
+    if (!editor_.drag) return;
+    editor_.drag.reset();
+    editor_.snap_indicator.reset();
+    notify();
+}
+void EditorCore::timeline_drop(uint64_t, const std::string&, const ops::TimelinePointer&) {
+    ops::not_in_this_build("timeline_drop");
+}
+
+void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!tab || !editor_.timeline_bounds) return;
+    timeline::wheel(tab->view, {.dx = dx,
+                                .dy = dy,
+                                .zoom_modifier = pointer.control || pointer.alt || pointer.meta,
+                                .shift = pointer.shift,
+                                .area_x = pointer.x - editor_.timeline_bounds->x});
+    notify();
+}
+
+void EditorCore::zoom_timeline(ops::TimelineZoom zoom) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!tab) return;
+    switch (zoom) {
+        case ops::TimelineZoom::In: timeline::zoom_in(tab->view, tab->playhead); break;
+        case ops::TimelineZoom::Out: timeline::zoom_out(tab->view, tab->playhead); break;
+        case ops::TimelineZoom::Fit: {
+            const document::Sequence* sequence = timeline::active_sequence(editor_);
+            timeline::zoom_fit(tab->view, sequence ? std::optional(sequence->duration()) : std::nullopt);
+            break;
+        }
+    }
+    notify();
+}
+
+void EditorCore::set_target_track(uint64_t track, bool audio) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!tab) return;
+    std::optional<uint64_t>& target = audio ? tab->audio_target : tab->video_target;
+    if (target == track) return;
+    target = track;
+    notify();
+}
+
+namespace {
+
+// The track with the id in either list, and the list it is in.
+std::pair<document::SharedList<document::Track>*, size_t> find_track(document::Sequence& sequence, uint64_t id) {
+    for (auto* list : {&sequence.video_tracks, &sequence.audio_tracks})
+        for (size_t i = 0; i < (*list)->size(); ++i)
+            if ((**list)[i]->id == id) return {list, i};
+    return {nullptr, 0};
+}
+
+}  // namespace
+
+void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || flag > 2) return;
+    document::Document doc = tab->current_project();
+    document::Sequence* sequence = commands::active_sequence_for_edit(doc);
+    auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
+    if (list == nullptr) {
+        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        return;
+    }
+    document::Track& t = list->make_writable()[index].make_writable();
+    static constexpr EditorText kLabels[] = {EditorText::ShowOrHideTrack, EditorText::SoloTrack,
+                                             EditorText::LockOrUnlockTrack};
+    bool& value = flag == 0 ? t.muted : flag == 1 ? t.solo : t.locked;
+    value = !value;
+    auto recorded = tab::history_record_step(*tab, l10n::text(kLabels[flag]), std::move(doc), tab->selection,
+                                             services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
+void EditorCore::delete_track(uint64_t track) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    document::Document doc = tab->current_project();
+    document::Sequence* sequence = commands::active_sequence_for_edit(doc);
+    auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
+    if (list == nullptr || (*list)->size() < 2) {
+        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        return;
+    }
+    auto& tracks = list->make_writable();
+    tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(index));
+    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::DeleteTrack), std::move(doc),
+                                             tab->selection, services_.clock());
+    if (!recorded) toast(recorded.error());
+    editor_.set_selection(tab->selection);
+    editor_.refresh_after_edit();
+    after_edit();
+}
 
 }  // namespace tavel_app::editor::core

@@ -117,6 +117,17 @@ class EditorCore final : public ops::EditorOps {
     void export_active() override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
+    void set_timeline_bounds(tab::AreaBounds bounds) override;
+    void timeline_mouse_down(const ops::TimelinePointer& pointer) override;
+    void timeline_context_press(const ops::TimelinePointer& pointer) override;
+    void timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) override;
+    void timeline_drag_move(const ops::TimelinePointer& pointer) override;
+    void timeline_drag_end(const ops::TimelinePointer& pointer) override;
+    void timeline_drop(uint64_t media, const std::string& name, const ops::TimelinePointer& pointer) override;
+    void zoom_timeline(ops::TimelineZoom zoom) override;
+    void set_target_track(uint64_t track, bool audio) override;
+    void toggle_track_flag(uint64_t track, uint8_t flag) override;
+    void delete_track(uint64_t track) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

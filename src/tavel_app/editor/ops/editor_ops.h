@@ -127,7 +127,48 @@ class ExportOps {
     virtual void show_queue() = 0;
 };
 
-class EditorOps : public TabOps, public FileOps, public PlaybackOps, public EditOps, public ViewOps, public ExportOps {
+// A pointer event on the timeline, at its position in window coordinates.
+struct TimelinePointer {
+    float x = 0;
+    float y = 0;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool meta = false;
+};
+
+enum class TimelineZoom : uint8_t { In, Out, Fit };
+
+// The timeline area's listeners. Moves and the release follow a drag outside the area.
+class TimelineOps {
+  public:
+    virtual ~TimelineOps() = default;
+    // The area's rectangle in window coordinates, recorded before it paints.
+    virtual void set_timeline_bounds(tab::AreaBounds bounds) = 0;
+    virtual void timeline_mouse_down(const TimelinePointer& pointer) = 0;
+    virtual void timeline_context_press(const TimelinePointer& pointer) = 0;
+    // Deltas in pixels, lines already counted 30 pixels each.
+    virtual void timeline_wheel(const TimelinePointer& pointer, float dx, float dy) = 0;
+    virtual void timeline_drag_move(const TimelinePointer& pointer) = 0;
+    virtual void timeline_drag_end(const TimelinePointer& pointer) = 0;
+    // A media item dragged from the panels.
+    virtual void timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& pointer) = 0;
+    virtual void zoom_timeline(TimelineZoom zoom) = 0;
+    // The track that inserting, overwriting and pasting use for its kind; no undo step.
+    virtual void set_target_track(uint64_t track, bool audio) = 0;
+    // Flips hidden or muted (0), solo (1) or locked (2) as one undo step.
+    virtual void toggle_track_flag(uint64_t track, uint8_t flag) = 0;
+    // Refused for the last track of its kind.
+    virtual void delete_track(uint64_t track) = 0;
+};
+
+class EditorOps : public TabOps,
+                  public FileOps,
+                  public PlaybackOps,
+                  public EditOps,
+                  public ViewOps,
+                  public ExportOps,
+                  public TimelineOps {
   public:
     virtual EditorRead read() const = 0;
 };

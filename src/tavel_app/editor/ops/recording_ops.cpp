@@ -55,6 +55,50 @@ void RecordingOps::export_active() { calls.push_back("export_active"); }
 void RecordingOps::cancel_export(uint64_t number) { calls.push_back(fmt::format("cancel_export {}", number)); }
 void RecordingOps::show_queue() { calls.push_back("show_queue"); }
 
+namespace {
+std::string pointer_text(const TimelinePointer& p) {
+    std::string mods;
+    if (p.shift) mods += "S";
+    if (p.control) mods += "C";
+    if (p.alt) mods += "A";
+    if (p.meta) mods += "M";
+    return fmt::format("{} {}{}{}", p.x, p.y, mods.empty() ? "" : " ", mods);
+}
+}  // namespace
+
+void RecordingOps::set_timeline_bounds(tab::AreaBounds b) {
+    calls.push_back(fmt::format("set_timeline_bounds {} {} {} {}", b.x, b.y, b.width, b.height));
+}
+void RecordingOps::timeline_mouse_down(const TimelinePointer& p) {
+    calls.push_back("timeline_mouse_down " + pointer_text(p));
+}
+void RecordingOps::timeline_context_press(const TimelinePointer& p) {
+    calls.push_back("timeline_context_press " + pointer_text(p));
+}
+void RecordingOps::timeline_wheel(const TimelinePointer& p, float dx, float dy) {
+    calls.push_back(fmt::format("timeline_wheel {} {} {}", pointer_text(p), dx, dy));
+}
+void RecordingOps::timeline_drag_move(const TimelinePointer& p) {
+    calls.push_back("timeline_drag_move " + pointer_text(p));
+}
+void RecordingOps::timeline_drag_end(const TimelinePointer& p) {
+    calls.push_back("timeline_drag_end " + pointer_text(p));
+}
+void RecordingOps::timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_drop {} {} {}", media, name, pointer_text(p)));
+}
+void RecordingOps::zoom_timeline(TimelineZoom zoom) {
+    calls.push_back(fmt::format("zoom_timeline {}", static_cast<int>(zoom)));
+}
+
+void RecordingOps::set_target_track(uint64_t track, bool audio) {
+    calls.push_back(fmt::format("set_target_track {} {}", track, audio));
+}
+void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
+    calls.push_back(fmt::format("toggle_track_flag {} {}", track, flag));
+}
+void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
+
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;
     out.swap(calls);

@@ -52,6 +52,17 @@ class RecordingOps final : public EditorOps {
     void export_active() override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
+    void set_timeline_bounds(tab::AreaBounds bounds) override;
+    void timeline_mouse_down(const TimelinePointer& pointer) override;
+    void timeline_context_press(const TimelinePointer& pointer) override;
+    void timeline_wheel(const TimelinePointer& pointer, float dx, float dy) override;
+    void timeline_drag_move(const TimelinePointer& pointer) override;
+    void timeline_drag_end(const TimelinePointer& pointer) override;
+    void timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& pointer) override;
+    void zoom_timeline(TimelineZoom zoom) override;
+    void set_target_track(uint64_t track, bool audio) override;
+    void toggle_track_flag(uint64_t track, uint8_t flag) override;
+    void delete_track(uint64_t track) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

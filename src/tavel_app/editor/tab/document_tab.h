@@ -40,6 +40,8 @@ struct TimelineView {
     double zoom = 40.0;
     float width = 900.0f;
     float vertical_scroll = 0.0f;
+    // Set once the timeline has fitted the zoom to the sequence on its first showing.
+    bool fitted = false;
 };
 
 // The chunk files already written to a tab's recovery journal for its next state.

@@ -14,6 +14,15 @@
 
 namespace tavel_app::editor::tab {
 
+// A rectangle in window coordinates.
+struct AreaBounds {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    bool operator==(const AreaBounds&) const = default;
+};
+
 // The editor of one main window, without the window: its open document tabs, which one is active
 // (none while the start screen is shown), and the pointer drag in progress. Lives on the UI thread.
 class Editor {
@@ -25,6 +34,10 @@ class Editor {
 
     // Present while a timeline drag is in progress.
     std::optional<DragState> drag;
+    // The edit point the last snapped time was pulled to; the timeline draws a line there.
+    std::optional<document::time::Rational> snap_indicator;
+    // The timeline area's rectangle, once it has been laid out.
+    std::optional<AreaBounds> timeline_bounds;
 
     const std::vector<DocumentTab>& tabs() const { return tabs_; }
     std::optional<size_t> active_index() const { return active_; }

@@ -16,6 +16,7 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/window/timeline_area.h"
 #include "ui/chrome/doc_title.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/button/button.h"
@@ -212,6 +213,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     paint_background(tool_row_, "background");
     new QHBoxLayout(tool_row_);
     page->addWidget(tool_row_);
+    timeline_ = new TimelineArea(entity_->ops(), editor_page_);
+    page->addWidget(timeline_, 1);
     pages_->addWidget(editor_page_);
     build_monitor_row();
 
@@ -255,6 +258,9 @@ void EditorWindow::listen_to_actions() {
     on("tavel::WorkspaceColour", [this] { ops().set_workspace(ops::Workspace::Colour); });
     on("tavel::WorkspaceAudio", [this] { ops().set_workspace(ops::Workspace::Sound); });
     on("tavel::WorkspaceCaptions", [this] { ops().set_workspace(ops::Workspace::Captions); });
+    on("tavel::ZoomIn", [this] { ops().zoom_timeline(ops::TimelineZoom::In); });
+    on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
+    on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
     on("tavel::CloseMenu", [] {});
     on("tavel::Cancel", [] {});
     on("shell::CloseDocument", [this] { ops().close_active_tab(); });
@@ -548,6 +554,7 @@ void EditorWindow::refresh() {
     }
     meter_->set_levels(read.monitor->master_levels[0], read.monitor->master_levels[1]);
     canvas_->present(read.monitor->frame_slot, read.view->safe_areas);
+    if (tab) timeline_->refresh();
 }
 
 }  // namespace tavel_app::editor::window

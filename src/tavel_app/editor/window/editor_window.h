@@ -32,6 +32,7 @@ class IconButton;
 namespace tavel_app::editor::window {
 
 class MonitorCanvas;
+class TimelineArea;
 class MeterView;
 
 // The main window's root view: the title bar, the document tabs, the monitor with its transport
@@ -51,6 +52,7 @@ class EditorWindow : public QWidget {
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
     ui::components::tabs::TabStrip* tab_strip() const { return tabs_; }
     MonitorCanvas* canvas() const { return canvas_; }
+    TimelineArea* timeline() const { return timeline_; }
     ui::components::segmented::SegmentedControl* tools() const { return tools_; }
     QLabel* timecode() const { return timecode_; }
     MeterView* meter() const { return meter_; }
@@ -72,6 +74,7 @@ class EditorWindow : public QWidget {
     QWidget* editor_page_ = nullptr;
     ui::components::tabs::TabStrip* tabs_ = nullptr;
     MonitorCanvas* canvas_ = nullptr;
+    TimelineArea* timeline_ = nullptr;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

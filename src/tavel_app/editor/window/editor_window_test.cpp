@@ -9,11 +9,18 @@
 #include <cstdlib>
 #include <thread>
 
+#include "fmt/format.h"
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/timeline/paint_list.h"
+
 #include "l10n/language.h"
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
+#include "tavel_app/editor/ops/recording_ops.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/window/timeline_area.h"
+#include "tavel_app/editor/window/track_headers.h"
 #include "ui/chrome/doc_title.h"
 #include "ui/components/button/button.h"
 #include "ui/chrome/title_bar.h"
@@ -251,6 +258,249 @@ TEST_F(Window, TheTitleBarShowsTheRunningExport) {
         settle();
     }
     EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
+}
+
+
+// Three video tracks, two audio tracks, clips with a transition, captions, markers and In/Out.
+document::Document timeline_document() {
+    using namespace tab::testing;
+    Document d = sample_document();
+    Sequence& s = main_sequence(d);
+    auto video = [](uint64_t id, std::string name, std::vector<Clip> clips) {
+        Track t;
+        t.id = id;
+        t.name = std::move(name);
+        t.clips = make_shared_list(std::move(clips));
+        return t;
+    };
+    auto named = [](Clip c, std::string name) {
+        c.name = std::move(name);
+        return c;
+    };
+    Track v1 = video(kVideoTrack, "", {named(Clip::make(3, ClipSource::media(kMedia), r(0), r(4)), "Interview"),
+                                       named(Clip::make(4, ClipSource::media(kMedia), r(4), r(6)), "Street")});
+    document::Transition t;
+    t.id = 60;
+    t.at = r(4);
+    t.duration = r(1);
+    v1.transitions = make_shared_list(std::vector<document::Transition>{t});
+    Track v2 = video(20, "Interview", {named(Clip::make(21, ClipSource::media(kMedia), r(2), r(3)), "B-roll")});
+    Track v3 = video(22, "V3", {named(Clip::make(23, ClipSource::title({}), r(1), r(2)), "Title")});
+    Track a1 = video(kAudioTrack, "", {named(Clip::make(7, ClipSource::media(kMedia), r(0), r(10)), "Voice")});
+    a1.kind = TrackKind::audio;
+    a1.role = document::TrackRole::dialogue;
+    Track a2 = video(24, "A2", {named(Clip::make(25, ClipSource::media(kMedia), r(3), r(5)), "Song")});
+    a2.kind = TrackKind::audio;
+    a2.role = document::TrackRole::music;
+    s.video_tracks = make_shared_list(std::vector<Track>{v1, v2, v3});
+    s.audio_tracks = make_shared_list(std::vector<Track>{a1, a2});
+    s.captions = make_shared_list(std::vector<document::Caption>{{r(1), r(3), "Hello there", std::nullopt}});
+    s.markers = make_shared_list(std::vector<document::Marker>{{70, r(6), r(0), "Chorus", "", "#e0a800"}});
+    s.in_out = document::time::TimeRange{r(2), r(5)};
+    d.timeline.next_id = 100;
+    return d;
+}
+
+class TimelineWindow : public Window {
+  protected:
+    tab::DocumentTab& open_timeline() {
+        tab::DocumentTab& tab =
+            window->ops().add_tab(tab::DocumentTab::opened(timeline_document(), "Cut"), tab::kNoGuideTemplate);
+        settle();
+        return tab;
+    }
+    tab::DocumentTab& tab() { return *window->entity().editor().active_tab(); }
+    const document::Track& track(uint64_t id) {
+        const document::Sequence& s = *commands::find_active_sequence(tab().current_project());
+        for (const auto* list : {&s.video_tracks, &s.audio_tracks})
+            for (const auto& t : **list)
+                if (t->id == id) return *t;
+        throw std::runtime_error("no track");
+    }
+    void click(const char* name, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* w = find<QWidget>(name);
+        ASSERT_NE(w, nullptr) << name;
+        QTest::mouseClick(w, button, {}, w->rect().center());
+        settle();
+    }
+};
+
+TEST_F(TimelineWindow, TheAreaFitsTheSequenceOnFirstShowAndPaintsThePlayhead) {
+    open_timeline();
+    TimelineArea* area = window->timeline();
+    ASSERT_TRUE(area->isVisible());
+    EXPECT_EQ(area->objectName(), "timeline-area");
+    EXPECT_TRUE(tab().view.fitted);
+    EXPECT_EQ(tab().view.width, area->width() - 216.0f);
+    ASSERT_TRUE(window->entity().editor().timeline_bounds);
+    EXPECT_EQ(window->entity().editor().timeline_bounds->width, area->width());
+
+    tab().view.zoom = 50;
+    window->ops().set_playhead(tab::testing::r(2));
+    settle();
+    tab().selection.clips = {21};
+    area->refresh();
+    const QImage image = area->grab().toImage();
+    const auto& palette = ui::palette::theme_variant_style(ui::kit::current_theme().dark);
+    // The playhead line at x 316, below the ruler.
+    EXPECT_EQ(image.pixelColor(316, 200).rgb(), ui::kit::qcolor(palette[ui::palette::Role::accent]).rgb());
+    // The selected clip on V2 (2 s to 5 s, body 316 to 464) is outlined 1 px outside its body: its
+    // right border is centred on x 465.
+    const QColor selection = ui::kit::qcolor(timeline::colour(palette, timeline::Colour::selection));
+    const int v2_mid = 30 + 40 + 60 + 30;
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(image.pixelColor(465, v2_mid), selection));
+    EXPECT_FALSE(near(image.pixelColor(468, v2_mid), selection));
+    EXPECT_FALSE(near(image.pixelColor(400, v2_mid), selection));
+}
+
+TEST_F(TimelineWindow, HeaderTagsAndLabels) {
+    open_timeline();
+    struct Case {
+        uint64_t id;
+        const char* tag;
+        const char* label;
+    };
+    for (Case c : {Case{2, "V1", "Video"}, Case{20, "V2", "Interview"}, Case{22, "V3", "Above the video"},
+                   Case{5, "A1", "Speech"}, Case{24, "A2", "Music"}}) {
+        auto* tag = find<QLabel>(fmt::format("track-tag-{}", c.id).c_str());
+        auto* label = find<QLabel>(fmt::format("track-label-{}", c.id).c_str());
+        ASSERT_TRUE(tag && label) << c.id;
+        EXPECT_EQ(tag->text().toStdString(), c.tag);
+        EXPECT_EQ(label->text().toStdString(), c.label);
+    }
+    // A track named like another position's tag keeps its name.
+    document::Track v;
+    v.name = "V2";
+    EXPECT_EQ(track_header_text(v, {timeline::LaneKind::Track, false, 0, 1, 0, 60}).label, "V2");
+    v.name = "";
+    v.kind = document::TrackKind::audio;
+    EXPECT_EQ(track_header_text(v, {timeline::LaneKind::Track, true, 1, 1, 0, 52}).label, "Sound");
+}
+
+TEST_F(TimelineWindow, HeaderMeterLockAndTarget) {
+    EXPECT_FALSE(header_meter(0.001f));
+    EXPECT_FLOAT_EQ(header_meter(1.0f)->height, 28.0f);
+    EXPECT_TRUE(header_meter(1.0f)->loud);
+    EXPECT_NEAR(header_meter(0.0316f)->height, 14.0f, 0.1f);
+    EXPECT_FALSE(header_meter(0.0316f)->loud);
+
+    open_timeline();
+    window->entity().monitor().track_levels[5] = 1.0f;
+    window->refresh();
+    EXPECT_NE(find<QWidget>("track-meter-5"), nullptr);
+    EXPECT_EQ(find<QWidget>("track-meter-24"), nullptr);
+    // Simple mode: no lock on unlocked tracks, no highlighted target.
+    EXPECT_EQ(find<QWidget>("track-lock-2"), nullptr);
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    EXPECT_NE(find<QWidget>("track-lock-2"), nullptr);
+    click("track-tag-20");
+    EXPECT_EQ(tab().video_target, 20u);
+    EXPECT_EQ(tab().history.steps().size(), 1u);  // no undo step
+}
+
+TEST_F(TimelineWindow, HeaderButtonsRecordUndoStepsAndRowsFollowTheScroll) {
+    open_timeline();
+    click("track-mute-24");
+    EXPECT_TRUE(track(24).muted);
+    EXPECT_EQ(tab().history.current_step().label, "Show or hide track");
+    click("track-solo-24");
+    EXPECT_TRUE(track(24).solo);
+    EXPECT_EQ(tab().history.current_step().label, "Solo");
+    click("track-hide-2");
+    EXPECT_TRUE(track(2).muted);
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    click("track-lock-22");
+    EXPECT_TRUE(track(22).locked);
+    EXPECT_EQ(tab().history.current_step().label, "Lock or unlock track");
+    ui::kit::AppFlags::instance().set_advanced(false);
+    settle();
+    EXPECT_NE(find<QWidget>("track-lock-22"), nullptr);  // locked: shown in simple mode too
+
+    window->ops().delete_track(24);
+    EXPECT_THROW(track(24), std::runtime_error);
+    EXPECT_EQ(tab().history.current_step().label, "Delete track");
+    window->ops().delete_track(5);  // the last audio track stays
+    EXPECT_NO_THROW(track(5));
+
+    // A shorter window leaves the lanes room to scroll.
+    QWidget* row = find<QWidget>("track-head-5");
+    window->resize(1280, 640);
+    settle();
+    tab().view.vertical_scroll = 40;
+    window->refresh();
+    settle();
+    const float scroll = tab().view.vertical_scroll;
+    EXPECT_GT(scroll, 0.0f);
+    EXPECT_EQ(row->y(), static_cast<int>(40 + 60 * 3));  // its lane's top in the content
+    EXPECT_EQ(row->parentWidget()->y(), -static_cast<int>(scroll));
+}
+
+TEST_F(TimelineWindow, PointerEventsReachTheListenersInWindowCoordinates) {
+    open_timeline();
+    ops::RecordingOps recording;
+    recording.fields = window->ops().read();
+    TimelineArea area(recording, window.get());
+    area.setGeometry(10, 20, 800, 300);
+    area.show();
+    settle();
+    recording.take();
+    QTest::mousePress(&area, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 100));
+    QTest::mouseMove(&area, QPoint(900, 400));  // outside the area
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(900, 400));
+    QTest::mousePress(&area, Qt::RightButton, {}, QPoint(250, 50));
+    QWheelEvent wheel(QPointF(400, 100), area.mapToGlobal(QPointF(400, 100)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&area, &wheel);
+    std::vector<std::string> calls;
+    for (const std::string& c : recording.take())
+        if (!c.starts_with("set_timeline_bounds")) calls.push_back(c);
+    EXPECT_EQ(calls, (std::vector<std::string>{"timeline_mouse_down 310 120 S", "timeline_drag_move 910 420",
+                                               "timeline_drag_end 910 420", "timeline_context_press 260 70",
+                                               "timeline_wheel 410 120 C 0 60"}));
+    EXPECT_EQ(parse_media_drag(media_drag_payload(42, "a.mov"))->name, "a.mov");
+    EXPECT_FALSE(parse_media_drag("x\nname"));
+    EXPECT_FALSE(parse_media_drag("99999999999999999999\nname"));
+    EXPECT_FALSE(parse_media_drag("42"));
+}
+
+TEST_F(TimelineWindow, WheelAndZoomActionsMoveTheView) {
+    open_timeline();
+    tab().view.zoom = 100;
+    tab().view.start = 0;
+    const auto bounds = *window->entity().editor().timeline_bounds;
+    window->ops().timeline_wheel({bounds.x + 316, bounds.y + 100, false, true, false, false}, 0, 200 * std::log(2.0f));
+    EXPECT_NEAR(tab().view.zoom, 200, 1e-3);
+    EXPECT_NEAR(tab().view.start, 0.5, 1e-4);
+    window->ops().zoom_timeline(ops::TimelineZoom::Fit);
+    EXPECT_NEAR(tab().view.zoom, tab().view.width / (10 * 1.05), 1e-3);
+}
+
+// Writes what the timeline looks like in both appearances to the test output folder, for a
+// person to look at.
+TEST_F(TimelineWindow, Pictures) {
+    for (bool dark : {false, true}) {
+        ui::kit::show_dark_theme(dark);
+        open_timeline();
+        ui::kit::AppFlags::instance().set_advanced(true);
+        tab().view.zoom = 60;
+        tab().selection.clips = {4};
+        tab().selection.transition = 60;
+        window->ops().set_playhead(tab::testing::r(7));
+        window->entity().editor().snap_indicator = tab::testing::r(5);
+        window->entity().editor().drag = tab::DragState{tab::DragState::Marquee{700, 200, 900, 300}};
+        window->entity().monitor().track_levels[5] = 0.3f;
+        settle();
+        window->refresh();
+        settle();
+        window->grab().save(QString::fromStdString((folder / (dark ? "timeline-dark.png" : "timeline-light.png")).string()));
+        window->entity().editor().drag.reset();
+    }
+    ui::kit::show_dark_theme(false);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "document/time/rational.h"
+#include "tavel_app/editor/tab/editor.h"
+
+namespace tavel_app::editor::timeline {
+
+// Pulls the time onto the nearest edit point within 8 pixels at the active tab's zoom: clip starts
+// and ends (of clips not excluded), markers, the playhead, 0, and In and Out. Sets the editor's snap
+// indicator to the point chosen and clears it otherwise; with snapping off the time comes back as
+// given. Between equally near points the earlier wins.
+document::time::Rational snap_time(tab::Editor& editor, document::time::Rational time,
+                                   std::span<const uint64_t> excluded_clip_ids, bool snap_on);
+
+// The ids widened by every clip linked to one of them when linked selection is on; else a copy.
+std::vector<uint64_t> with_linked(const tab::Editor& editor, std::span<const uint64_t> clip_ids, bool linked_on);
+
+}  // namespace tavel_app::editor::timeline

@@ -1,0 +1,266 @@
+#include "tavel_app/editor/window/timeline_area.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <charconv>
+#include <unordered_set>
+
+#include "tavel_app/editor/window/track_headers.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/keymap.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+#include "ui/palette/palette.h"
+
+namespace tavel_app::editor::window {
+namespace {
+
+namespace kit = ui::kit;
+using namespace timeline;
+
+QRectF qrect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+Qt::CursorShape cursor_for(ops::EditTool tool) {
+    switch (tool) {
+        case ops::EditTool::Ripple:
+        case ops::EditTool::Roll:
+        case ops::EditTool::Slip:
+        case ops::EditTool::Slide:
+        case ops::EditTool::Stretch: return Qt::SizeHorCursor;
+        case ops::EditTool::Razor: return Qt::CrossCursor;
+        case ops::EditTool::Hand: return Qt::OpenHandCursor;
+        case ops::EditTool::Text: return Qt::IBeamCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+QByteArray media_drag_payload(uint64_t media, const std::string& name) {
+    return QByteArray::number(static_cast<qulonglong>(media)) + '\n' + QByteArray::fromStdString(name);
+}
+
+std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes) {
+    const qsizetype newline = bytes.indexOf('\n');
+    if (newline <= 0 || newline > 20)
+        return std::nullopt;
+    MediaDragPayload out;
+    const char* begin = bytes.constData();
+    const auto [end, error] = std::from_chars(begin, begin + newline, out.media);
+    if (error != std::errc() || end != begin + newline)
+        return std::nullopt;
+    out.name = bytes.mid(newline + 1).toStdString();
+    return out;
+}
+
+TimelineArea::TimelineArea(ops::EditorOps& ops, QWidget* parent) : QWidget(parent), ops_(ops) {
+    setObjectName("timeline-area");
+    kit::set_key_context(this, "TavelArea");
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setMinimumHeight(120);
+    headers_ = new TrackHeaders(ops, this);
+    headers_->raise();
+}
+
+void TimelineArea::record_bounds() {
+    const QWidget* top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    ops_.set_timeline_bounds(tab::AreaBounds{static_cast<float>(origin.x()), static_cast<float>(origin.y()),
+                                             static_cast<float>(width()), static_cast<float>(height())});
+}
+
+void TimelineArea::resizeEvent(QResizeEvent*) {
+    headers_->setGeometry(0, 0, static_cast<int>(kHeaderWidth), height());
+    if (isVisible())
+        record_bounds();
+}
+
+void TimelineArea::moveEvent(QMoveEvent*) {
+    if (isVisible())
+        record_bounds();
+}
+
+void TimelineArea::refresh() {
+    const auto read = ops_.read();
+    if (read.view && static_cast<int>(read.view->tool) != cursor_tool_) {
+        cursor_tool_ = static_cast<int>(read.view->tool);
+        setCursor(cursor_for(read.view->tool));
+    }
+    headers_->refresh();
+    update();
+}
+
+void TimelineArea::paintEvent(QPaintEvent*) {
+    record_bounds();
+    const auto read = ops_.read();
+    const tab::DocumentTab* tab = read.editor ? read.editor->active_tab() : nullptr;
+    const document::Sequence* sequence = read.editor ? active_sequence(*read.editor) : nullptr;
+    if (!tab || !sequence) {
+        list_.clear();
+        return;
+    }
+    static const std::unordered_set<uint64_t> kNoneMissing;
+    PaintInput input;
+    input.sequence = sequence;
+    input.view = tab->view;
+    input.width = static_cast<float>(width());
+    input.height = static_cast<float>(height());
+    input.captions_workspace = read.view && read.view->workspace == ops::Workspace::Captions;
+    if (read.editor->drag)
+        if (const auto* m = std::get_if<tab::DragState::Marquee>(&read.editor->drag->kind))
+            input.marquee = *m;
+    input.snap = read.editor->snap_indicator;
+    input.playhead = tab->playhead;
+    input.selection = &tab->selection;
+    input.missing_media = &kNoneMissing;
+    input.palette = &ui::palette::theme_variant_style(kit::current_theme().dark);
+    input.measure = {[this](std::string_view s) { return kit::ui_text_width(s, this); },
+                     [this](std::string_view s) { return kit::mono_text_width(s, this); }};
+    build_paint_list(input, list_);
+    QPainter painter(this);
+    paint(painter, list_, this);
+}
+
+void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const TimelineShape& shape : list.shapes) {
+        if (const auto* fill = std::get_if<FillShape>(&shape)) {
+            if (fill->rect.width <= 0 || fill->rect.height <= 0)
+                continue;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kit::qcolor(fill->color));
+            if (fill->radius > 0)
+                painter.drawRoundedRect(qrect(fill->rect), fill->radius, fill->radius);
+            else
+                painter.drawRect(qrect(fill->rect));
+        } else if (const auto* outline = std::get_if<OutlineShape>(&shape)) {
+            painter.setPen(QPen(kit::qcolor(outline->color), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(qrect(outline->rect), outline->radius, outline->radius);
+        } else if (const auto* image = std::get_if<ImageShape>(&shape)) {
+            if (!image->picture || image->picture->bgra.empty())
+                continue;
+            const Picture& p = *image->picture;
+            const QImage q(p.bgra.data(), p.width, p.height, p.width * 4, QImage::Format_ARGB32);
+            painter.save();
+            painter.setClipRect(qrect(image->clip));
+            painter.drawImage(qrect(image->rect), q);
+            painter.restore();
+        } else if (const auto* polygon = std::get_if<PolygonShape>(&shape)) {
+            QPolygonF points;
+            for (const Point& pt : polygon->points)
+                points << QPointF(pt.x, pt.y);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kit::qcolor(polygon->color));
+            painter.drawPolygon(points);
+        }
+    }
+    const QFont regular = kit::interface_font(12, 400);
+    const QFont bold = kit::interface_font(12, 600);
+    const QFont mono = kit::interface_font(12, 400, true);
+    for (const TextEntry& text : list.texts) {
+        if (text.kind == TextKind::Icon) {
+            if (std::optional<kit::Icon> icon = kit::icon_at(text.text))
+                painter.drawPixmap(QPointF(text.left, text.top),
+                                   kit::icon_pixmap(*icon, 16, kit::qcolor(text.color), painter.device()->devicePixelRatioF()));
+            continue;
+        }
+        const QString s = QString::fromStdString(text.text);
+        painter.setFont(text.mono ? mono : text.bold ? bold : regular);
+        const float width = static_cast<float>(QFontMetricsF(painter.font()).horizontalAdvance(s));
+        if (text.kind == TextKind::PlayheadTime) {
+            // A pill centred in its box.
+            const float box = text.max_width.value_or(120);
+            const QRectF pill(text.left + (box - width) / 2 - 6, text.top, width + 12, 16);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kit::qcolor(*text.pill));
+            painter.drawRoundedRect(pill, 4, 4);
+            painter.setPen(kit::qcolor(text.color));
+            painter.drawText(pill, Qt::AlignCenter, s);
+            continue;
+        }
+        const float room = text.max_width.value_or(width + (text.pill ? 12 : 0));
+        if (room <= 0)
+            continue;
+        painter.save();
+        painter.setClipRect(QRectF(text.left, text.top, room, 16));
+        float x = text.left;
+        if (text.pill) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kit::qcolor(*text.pill));
+            painter.drawRoundedRect(QRectF(x, text.top, width + 12, 16), 4, 4);
+            x += 6;
+        }
+        painter.setPen(kit::qcolor(text.color));
+        painter.drawText(QRectF(x, text.top, std::max(width, room) + 1, 16), Qt::AlignLeft | Qt::AlignVCenter, s);
+        painter.restore();
+    }
+    (void)fonts;
+}
+
+ops::TimelinePointer TimelineArea::pointer_at(QPointF local, Qt::KeyboardModifiers modifiers) const {
+    const QPointF at = mapTo(window(), local);
+    return {static_cast<float>(at.x()), static_cast<float>(at.y()), modifiers.testFlag(Qt::ShiftModifier),
+            modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::AltModifier),
+            modifiers.testFlag(Qt::MetaModifier)};
+}
+
+void TimelineArea::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    const ops::TimelinePointer p = pointer_at(e->position(), e->modifiers());
+    if (e->button() == Qt::LeftButton)
+        ops_.timeline_mouse_down(p);
+    else if (e->button() == Qt::RightButton)
+        ops_.timeline_context_press(p);
+    e->accept();
+}
+
+void TimelineArea::mouseMoveEvent(QMouseEvent* e) {
+    // The implicit grab keeps these coming while the button is down, outside the area too.
+    if (e->buttons() & Qt::LeftButton)
+        ops_.timeline_drag_move(pointer_at(e->position(), e->modifiers()));
+}
+
+void TimelineArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        ops_.timeline_drag_end(pointer_at(e->position(), e->modifiers()));
+}
+
+void TimelineArea::wheelEvent(QWheelEvent* e) {
+    QPointF delta;
+    if (!e->pixelDelta().isNull())
+        delta = e->pixelDelta();
+    else
+        delta = QPointF(e->angleDelta()) / 120.0 * 30.0;
+    ops_.timeline_wheel(pointer_at(e->position(), e->modifiers()), static_cast<float>(delta.x()),
+                        static_cast<float>(delta.y()));
+    e->accept();
+}
+
+void TimelineArea::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasFormat(kMediaDragType))
+        e->acceptProposedAction();
+}
+
+void TimelineArea::dragMoveEvent(QDragMoveEvent* e) {
+    if (e->mimeData()->hasFormat(kMediaDragType))
+        e->acceptProposedAction();
+}
+
+void TimelineArea::dropEvent(QDropEvent* e) {
+    const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType));
+    if (!payload)
+        return;
+    e->acceptProposedAction();
+    ops_.timeline_drop(payload->media, payload->name, pointer_at(e->position(), e->modifiers()));
+}
+
+}  // namespace tavel_app::editor::window

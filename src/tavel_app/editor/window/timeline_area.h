@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tavel_app/editor/ops/editor_ops.h"
+#include "tavel_app/editor/timeline/paint_list.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+namespace tavel_app::editor::window {
+
+class TrackHeaders;
+
+// The in-process type of a media item dragged from the panels: its id and name.
+inline constexpr const char* kMediaDragType = "application/x-tavel-media";
+QByteArray media_drag_payload(uint64_t media, const std::string& name);
+struct MediaDragPayload {
+    uint64_t media = 0;
+    std::string name;
+};
+// "id\nname" with the id in decimal; none for anything else.
+std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
+
+// The timeline under the monitor: paints the active sequence's paint list and hands pointer
+// events to the editor's timeline listeners in window coordinates. The track headers stand over
+// its left edge.
+class TimelineArea : public QWidget {
+  public:
+    TimelineArea(ops::EditorOps& ops, QWidget* parent);
+    void refresh();
+    TrackHeaders* headers() const { return headers_; }
+    const timeline::PaintList& paint_list() const { return list_; }
+    QSize sizeHint() const override { return {1200, 300}; }
+
+    // Runs a paint list on a painter; the benchmark paints through it too.
+    static void paint(QPainter& painter, const timeline::PaintList& list, const QWidget* fonts);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dropEvent(QDropEvent*) override;
+
+  private:
+    ops::TimelinePointer pointer_at(QPointF local, Qt::KeyboardModifiers modifiers) const;
+    void record_bounds();
+
+    ops::EditorOps& ops_;
+    TrackHeaders* headers_ = nullptr;
+    timeline::PaintList list_;
+    int cursor_tool_ = -1;
+};
+
+}  // namespace tavel_app::editor::window

@@ -30,6 +30,13 @@ using tavel_app::ai::ToolResult;
 
 fs::perms mode_of(const fs::path& p) { return fs::symlink_status(p).permissions(); }
 
+// A new folder straight under /tmp: socket paths must stay within the system's 107 bytes, which a
+// folder under the build tree would not. Empty when it cannot be made.
+fs::path short_folder(std::string_view prefix) {
+    std::string name = "/tmp/" + std::string(prefix) + "-XXXXXX";  // mkdtemp's pattern
+    return ::mkdtemp(name.data()) ? fs::path(name) : fs::path();
+}
+
 struct Bridge : ::testing::Test {
     fs::path root = fs::path(ZVP_TEST_OUTPUT) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     EventSender events = std::make_shared<EventQueue<EndpointEvent>>();
@@ -46,9 +53,8 @@ struct Bridge : ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root);
         // A short home keeps the socket in the ai folder, within the system's limit.
-        char home_template[] = "/tmp/zvp-ai-XXXXXX";
-        ASSERT_NE(::mkdtemp(home_template), nullptr);
-        runtime = home_template;
+        runtime = short_folder("zvp-ai");
+        ASSERT_FALSE(runtime.empty());
         ::setenv("HOME", runtime.c_str(), 1);
         // The system's runtime folder stays out of the tests: the socket lies in the ai folder.
         paths = locate_ai_connect_in("com.zorvik.tavel", MeetingPlaces{runtime, runtime / "none"});
@@ -534,9 +540,8 @@ TEST_F(Bridge, AnotherUsersEditorIsRefused) {
         GTEST_SKIP() << "needs root to run the editor end as another user";
     if (!others_may_run(self.program))
         GTEST_SKIP() << "another user cannot reach " << self.program << " to run it";
-    char other_template[] = "/tmp/zvp-ai-other-XXXXXX";
-    ASSERT_NE(::mkdtemp(other_template), nullptr);
-    const fs::path other = other_template;
+    const fs::path other = short_folder("zvp-ai-other");
+    ASSERT_FALSE(other.empty());
     for (const fs::path& dir : {other, other / "home"}) {
         fs::create_directories(dir);
         ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
@@ -570,9 +575,8 @@ TEST_F(Bridge, AnotherUsersEditorIsRefused) {
 // folder when it is ours and private, else the ai folder while the path fits in a socket address,
 // else a folder of ours in the temporary root.
 TEST(MeetingPlace, SocketFolderRule) {
-    char base_template[] = "/tmp/zvp-place-XXXXXX";  // short, like the system's own places
-    ASSERT_NE(::mkdtemp(base_template), nullptr);
-    const fs::path base = base_template;
+    const fs::path base = short_folder("zvp-place");
+    ASSERT_FALSE(base.empty());
     const std::string uid = std::to_string(::geteuid());
     const fs::path run = base / "run", tmp = base / "tmp";
     fs::create_directories(run);

@@ -165,7 +165,7 @@ std::expected<std::shared_ptr<AiEndpoint>, std::string> AiEndpoint::turn_on(Endp
         return std::unexpected(common::to_string(ok.error()));
     // A socket outside the ai folder lies in a shared place (/tmp for long homes): its folder
     // must be ours alone before we listen in it.
-    if (const auto folder = paths.socket.parent_path(); folder != paths.ai_folder && !is_private_folder(folder))
+    if (const auto folder = paths.socket.parent_path(); folder != paths.ai_folder)
         if (auto ok = shell::ensure_private_folder(folder); !ok)
             return std::unexpected(common::to_string(ok.error()));
     if (paths.socket.native().size() > platform::local_socket::kMaxPathBytes)

@@ -60,6 +60,10 @@ std::optional<std::thread> start_thread_or_none(std::function<void()> body) {
     }
 }
 
+ToolError withdrawn_call() {
+    return {ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
+}
+
 bool CallTicket::attach(std::shared_ptr<Stream> stream) {
     std::lock_guard lock(mutex_);
     if (withdrawn_)
@@ -102,7 +106,7 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
                               json::Value args, CallTicket& ticket) {
     std::unique_lock lock(state.connection_mutex);
     state.waited_in_vain = false;
-    const ToolError withdrawn{ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
+    const ToolError withdrawn = withdrawn_call();
     if (ticket.withdrawn())
         return withdrawn;
     if (state.broken)

@@ -76,6 +76,9 @@ struct BridgeState {
     std::shared_ptr<Stream> cancel_handle;
 };
 
+// The answer to a call that was withdrawn before it reached the editor.
+tavel_app::ai::ToolError withdrawn_call();
+
 // Carries one call to the editor and returns its answer or an error for the assistant.
 tavel_app::ai::ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool,
                                              std::string client, json::Value args, CallTicket& ticket);

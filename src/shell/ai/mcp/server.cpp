@@ -107,7 +107,6 @@ class LineReader {
 
 const ToolError kFailedInside{ToolErrorCode::Failed, "The request failed inside the bridge."};
 const ToolError kTooLate{ToolErrorCode::Expired, "The app did not answer in time. Ask the user to check the app."};
-const ToolError kWithdrawn{ToolErrorCode::Cancelled, "The request was withdrawn before it was sent."};
 
 using Answer = std::function<void(std::optional<json::Value>)>;
 
@@ -218,7 +217,7 @@ class Relay {
         }
         for (auto& c : unsent) {
             c->ticket.withdraw();
-            c->finish_with(kWithdrawn);
+            c->finish_with(withdrawn_call());
         }
         if (current)
             (void)current->ticket.withdraw_unsent();

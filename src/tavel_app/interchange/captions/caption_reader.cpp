@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include "common/utf8.h"
 #include "document/text_chars.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/text/text_file.h"
@@ -217,24 +216,6 @@ constexpr NamedReference kNamedReferences[] = {
 #include "tavel_app/interchange/captions/html_entities.inc"
 };
 
-void append_code_point(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // HTML's character reference after "&" at `at`: its text and how many bytes it took, or none when
 // the "&" is plain text.
 std::optional<std::pair<std::string, size_t>> character_reference(std::string_view s, size_t at) {
@@ -270,7 +251,7 @@ std::optional<std::pair<std::string, size_t>> character_reference(std::string_vi
         else if (c >= 0x80 && c <= 0x9F)
             c = kWindows1252[c - 0x80];
         std::string out;
-        append_code_point(out, c);
+        text::append_utf8(out, c);
         return std::pair{out, p - at};
     }
     // The longest name that the text begins with.

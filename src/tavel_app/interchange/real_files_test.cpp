@@ -215,9 +215,7 @@ TEST(RealFiles, EachFileMatchesItsExpectation) {
         EXPECT_EQ(got, expected) << relative;
         ++checked;
     }
-    // Not yet read as its maker laid it out: media the other editor generates, which has no file.
-    std::sort(without.begin(), without.end());
-    EXPECT_EQ(without, Lines{"fcp7/premiere_generators.xml"});
+    EXPECT_TRUE(without.empty()) << ::testing::PrintToString(without);
     EXPECT_GT(checked, 0u);
 }
 

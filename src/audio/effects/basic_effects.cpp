@@ -12,7 +12,7 @@ class GainNode final : public SettingsNode<doc::Gain> {
   public:
     explicit GainNode(doc::Gain s) : SettingsNode(s), current_(db_to_gain(s.db)) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const float target = db_to_gain(s_.db);
         const float from = current_;
         current_ = target;
@@ -28,7 +28,7 @@ class GainNode final : public SettingsNode<doc::Gain> {
                 channel[i] *= from + static_cast<float>(i - start + 1) * (target - from) / n;
         }
     }
-    void reset() override { current_ = db_to_gain(s_.db); }
+    void clear() override { current_ = db_to_gain(s_.db); }
 
   private:
     float current_;
@@ -37,19 +37,19 @@ class GainNode final : public SettingsNode<doc::Gain> {
 class InvertNode final : public SettingsNode<doc::Invert> {
   public:
     using SettingsNode::SettingsNode;
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (!s_.on) return;
         for (auto& channel : ch)
             for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
     }
-    void reset() override {}
+    void clear() override {}
 };
 
 class DistortionNode final : public SettingsNode<doc::Distortion> {
   public:
-    DistortionNode(doc::Distortion s, float fs) : SettingsNode(s), fs_(fs) {}
+    DistortionNode(doc::Distortion s, float fs) : SettingsNode(s, fs), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const float k = std::pow(10.0f, limit(s_.drive_db, 0.0f, 40.0f) / 20.0f);
         const float q = 1.0f / std::max(std::tanh(k), 0.1f);
         const float tone = std::min(std::max(s_.tone_hz, 200.0f), 0.45f * fs_);
@@ -67,7 +67,7 @@ class DistortionNode final : public SettingsNode<doc::Distortion> {
             tone_[c] = s;
         }
     }
-    void reset() override { tone_ = {}; }
+    void clear() override { tone_ = {}; }
 
   private:
     std::array<float, kMaxNodeChannels> tone_{};
@@ -76,8 +76,8 @@ class DistortionNode final : public SettingsNode<doc::Distortion> {
 
 class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
   public:
-    using SettingsNode::SettingsNode;
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    ChannelMixerNode(doc::ChannelMixer s, float fs) : SettingsNode(s, fs) {}
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (ch.size() < 2) return;
         const float width = limit(s_.width, 0.0f, 2.0f);
         for (size_t i = start; i < end; ++i) {
@@ -98,7 +98,7 @@ class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
             }
         }
     }
-    void reset() override {}
+    void clear() override {}
 };
 
 class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
@@ -106,10 +106,10 @@ class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
     PitchShiftNode(doc::PitchShift s, float fs, size_t channels)
         : SettingsNode(s), shifter_(channels, static_cast<uint32_t>(fs), transposition()) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         shifter_.process(ch, start, end);
     }
-    void reset() override { shifter_.reset(); }
+    void clear() override { shifter_.reset(); }
     size_t latency() const override { return shifter_.latency(); }
 
   private:
@@ -127,7 +127,7 @@ std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs,
     if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
     if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s);
     if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
-    if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s);
+    if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s, fs);
     if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels);
     return nullptr;
 }

@@ -103,10 +103,18 @@ double q_divisor(float q) {
     return 2.0 * std::max(static_cast<double>(q), 0.01);
 }
 
-std::vector<BiquadCoefficients> design_sets(const FilterDesign& design, double fs) {
-    std::vector<BiquadCoefficients> sets;
+// The sections of a design, at most kMostSections of them; no allocation, since a glide redesigns
+// on the thread that renders.
+constexpr size_t kMostSections = 20;
+struct SectionSets {
+    std::array<BiquadCoefficients, kMostSections> sets;
+    size_t count = 0;
+};
+
+SectionSets design_sets(const FilterDesign& design, double fs) {
+    SectionSets out;
     auto add = [&](SectionShape shape, double f, double divisor, double gain = 0.0) {
-        sets.push_back(design_section(shape, f, fs, divisor, gain));
+        if (out.count < kMostSections) out.sets[out.count++] = design_section(shape, f, fs, divisor, gain);
     };
     std::visit(
         [&](const auto& d) {
@@ -146,38 +154,44 @@ std::vector<BiquadCoefficients> design_sets(const FilterDesign& design, double f
             }
         },
         design);
-    return sets;
+    return out;
 }
 
 }  // namespace
 
 namespace {
 
-// A setting change moves the coefficients over 5 ms in steps of 16 frames: a jump in a filter's
-// coefficients is a click. The sections stay stable on the way, since the stable region of the
-// feedback coefficients is convex.
+// A setting change glides the design's settings over 5 ms, redesigning the sections every 16
+// frames: a jump in a filter's coefficients is a click, and coefficients interpolated between two
+// designs pass through filters of neither (a low-pass swept up that way rings).
 constexpr double kGlideSeconds = 0.005;
 constexpr size_t kGlideStep = 16;
 
 }  // namespace
 
 BiquadChain::BiquadChain(FilterDesign design, float sample_rate)
-    : sections_(section_count(design)), design_(std::move(design)), sample_rate_(sample_rate) {
+    : sections_(section_count(design)), design_(design), shown_(std::move(design)), sample_rate_(sample_rate) {
     design_biquads(false);
 }
 
 void BiquadChain::design_biquads(bool glide) {
-    const std::vector<BiquadCoefficients> sets = design_sets(design_, sample_rate_);
-    const size_t active = std::min(sets.size(), sections_.size());
+    const size_t active = std::min(design_sets(design_, sample_rate_).count, sections_.size());
     if (!glide || active != active_) {
+        // A change of the number of sections (a band switched on or off) has no way between.
         active_ = active;
-        for (size_t i = 0; i < active_; ++i) sections_[i].coefficients = sets[i];
-        targets_.clear();
+        shown_ = design_;
         glide_left_ = 0;
+        apply_shown();
         return;
     }
-    targets_.assign(sets.begin(), sets.begin() + static_cast<std::ptrdiff_t>(active_));
+    // Switches and choices take their new values now; the rest glides.
+    std::visit([&](auto& s) { glide_settings(s, std::get<std::decay_t<decltype(s)>>(design_), 0.0f); }, shown_);
     glide_left_ = std::max<size_t>(static_cast<size_t>(kGlideSeconds * sample_rate_), 1);
+}
+
+void BiquadChain::apply_shown() {
+    const SectionSets sets = design_sets(shown_, sample_rate_);
+    for (size_t i = 0; i < active_ && i < sets.count; ++i) sections_[i].coefficients = sets.sets[i];
 }
 
 void BiquadChain::run_sections(std::span<std::vector<float>> channels, size_t start, size_t end) {
@@ -194,16 +208,14 @@ void BiquadChain::run_sections(std::span<std::vector<float>> channels, size_t st
 void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
     while (glide_left_ > 0 && start < end) {
         const size_t n = std::min({kGlideStep, end - start, glide_left_});
-        const double share = static_cast<double>(n) / static_cast<double>(glide_left_);
-        for (size_t s = 0; s < active_; ++s) {
-            BiquadCoefficients& k = sections_[s].coefficients;
-            const BiquadCoefficients& t = targets_[s];
-            k = {k.b0 + (t.b0 - k.b0) * share, k.b1 + (t.b1 - k.b1) * share, k.b2 + (t.b2 - k.b2) * share,
-                 k.a1 + (t.a1 - k.a1) * share, k.a2 + (t.a2 - k.a2) * share};
-        }
+        const float share = static_cast<float>(n) / static_cast<float>(glide_left_);
         glide_left_ -= n;
-        if (glide_left_ == 0)
-            for (size_t s = 0; s < active_; ++s) sections_[s].coefficients = targets_[s];
+        std::visit(
+            [&](auto& s) {
+                glide_settings(s, std::get<std::decay_t<decltype(s)>>(design_), glide_left_ == 0 ? 1.0f : share);
+            },
+            shown_);
+        apply_shown();
         run_sections(channels, start, start + n);
         start += n;
     }
@@ -214,8 +226,9 @@ void BiquadChain::reset() {
     for (auto& section : sections_) section.state = {};
     // As the gain's reset ends its ramp, a reset ends a glide.
     if (glide_left_ > 0) {
-        for (size_t s = 0; s < active_; ++s) sections_[s].coefficients = targets_[s];
+        shown_ = design_;
         glide_left_ = 0;
+        apply_shown();
     }
 }
 

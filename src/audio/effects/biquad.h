@@ -58,15 +58,17 @@ class BiquadChain final : public EffectNode {
 
   private:
     // Designs the sections; a change that keeps the number of sections glides to the new
-    // coefficients instead of jumping (`glide` false sets them at once).
+    // settings instead of jumping (`glide` false sets them at once).
     void design_biquads(bool glide);
+    // Sets the sections' coefficients from shown_.
+    void apply_shown();
     void run_sections(std::span<std::vector<float>> channels, size_t start, size_t end);
 
     std::vector<BiquadStage> sections_;
-    // Where the sections' coefficients are going, and the frames left to get there.
-    std::vector<BiquadCoefficients> targets_;
     size_t glide_left_ = 0;
+    // The settings last set, and those the sections have now (on their way while a change glides).
     FilterDesign design_;
+    FilterDesign shown_;
     size_t active_ = 0;
     float sample_rate_;
 };

@@ -16,9 +16,9 @@ float level_db(float peak) {
 
 class CompressorNode final : public SettingsNode<doc::Compressor> {
   public:
-    CompressorNode(doc::Compressor s, float fs) : SettingsNode(s), fs_(fs) {}
+    CompressorNode(doc::Compressor s, float fs) : SettingsNode(s, fs), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const float knee = std::max(s_.knee_db, 0.0f);
         const float slope = 1.0f / std::max(s_.ratio, 1.0f) - 1.0f;
@@ -42,7 +42,7 @@ class CompressorNode final : public SettingsNode<doc::Compressor> {
             for (size_t c = 0; c < handled; ++c) ch[c][i] *= g;
         }
     }
-    void reset() override { envelope_ = -120.0f; }
+    void clear() override { envelope_ = -120.0f; }
 
   private:
     float fs_;
@@ -84,7 +84,7 @@ const Phases& quarter_phases() {
 class LimiterNode final : public SettingsNode<doc::Limiter> {
   public:
     LimiterNode(doc::Limiter s, float fs)
-        : SettingsNode(s),
+        : SettingsNode(s, fs),
           total_(std::max<size_t>(static_cast<size_t>(std::floor(0.005f * fs)), 1)),
           // Too short a look-ahead (rates below 9.8 kHz) leaves nothing to interpolate with.
           reach_(total_ > 2 * kReach ? kReach : 0),
@@ -93,7 +93,7 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
           history_(look_ahead_, 1.0f),
           fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const float ceiling = db_to_gain(std::min(s_.ceiling_db, 0.0f));
         const float input = std::pow(10.0f, s_.input_db / 20.0f);
@@ -143,7 +143,7 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
             position_ = (position_ + 1) % look_ahead_;
         }
     }
-    void reset() override {
+    void clear() override {
         for (auto& frame : memory_) frame = {};
         for (auto& lane : recent_) lane = {};
         for (float& h : history_) h = 1.0f;
@@ -183,9 +183,9 @@ class LimiterNode final : public SettingsNode<doc::Limiter> {
 
 class GateNode final : public SettingsNode<doc::Gate> {
   public:
-    GateNode(doc::Gate s, float fs) : SettingsNode(s), fs_(fs) {}
+    GateNode(doc::Gate s, float fs) : SettingsNode(s, fs), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const float threshold = std::pow(10.0f, s_.threshold_db / 20.0f);
         const float floor_gain = db_to_gain(std::min(s_.reduction_db, 0.0f));
@@ -200,7 +200,7 @@ class GateNode final : public SettingsNode<doc::Gate> {
             for (size_t c = 0; c < handled; ++c) ch[c][i] *= gain_;
         }
     }
-    void reset() override {
+    void clear() override {
         detector_ = 0.0f;
         gain_ = 1.0f;
     }
@@ -213,9 +213,9 @@ class GateNode final : public SettingsNode<doc::Gate> {
 
 class DeEsserNode final : public SettingsNode<doc::DeEsser> {
   public:
-    DeEsserNode(doc::DeEsser s, float fs) : SettingsNode(s), fs_(fs) { settings_changed(); }
+    DeEsserNode(doc::DeEsser s, float fs) : SettingsNode(s, fs), fs_(fs) { settings_changed(); }
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const auto [b0, b1, b2, a1, a2] = section_.coefficients;
         const float rise = smoothing(1.0f, fs_);
@@ -240,7 +240,7 @@ class DeEsserNode final : public SettingsNode<doc::DeEsser> {
                 ch[c][i] = static_cast<float>(ch[c][i] + high[c] * q);
         }
     }
-    void reset() override {
+    void clear() override {
         section_.state = {};
         envelope_ = -120.0f;
     }
@@ -257,9 +257,9 @@ class DeEsserNode final : public SettingsNode<doc::DeEsser> {
 
 class LevelerNode final : public SettingsNode<doc::Leveler> {
   public:
-    LevelerNode(doc::Leveler s, float fs) : SettingsNode(s), fs_(fs) {}
+    LevelerNode(doc::Leveler s, float fs) : SettingsNode(s, fs), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
         const float response = limit(s_.response_ms, 50.0f, 5000.0f);
         const float power_k = smoothing(std::max(response / 4.0f, 0.01f), fs_);
@@ -278,7 +278,7 @@ class LevelerNode final : public SettingsNode<doc::Leveler> {
             for (size_t c = 0; c < handled; ++c) ch[c][i] *= g;
         }
     }
-    void reset() override {
+    void clear() override {
         power_ = 0.0f;
         gain_db_ = 0.0f;
     }

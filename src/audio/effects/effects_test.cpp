@@ -366,7 +366,8 @@ TEST(BasicEffects, InvertDistortionAndChannelMixerEdges) {
 
 TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
     // A 1 kHz sine at half scale moves by at most 0.065 from one sample to the next; a change of
-    // setting mid-stream must not add a step of its own.
+    // setting mid-stream must not add a step of its own: no step in the 100 ms after the change is
+    // larger than what the effect gives before or after it.
     struct Case {
         const char* name;
         AudioEffect effect;
@@ -377,16 +378,47 @@ TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
         {"low-pass cutoff", doc::Filter{.kind = doc::FilterKind::LowPass, .freq_hz = 200}, 1, 8000.0f},
         {"equalizer band", doc::Equalizer{.band2_hz = 1000, .band2_db = -24}, 8, 0.0f},
         {"echo time", doc::Echo{.delay_ms = 100, .feedback = 0, .mix = 0.5f}, 0, 313.0f},
+        {"echo mix", doc::Echo{.delay_ms = 100, .feedback = 0.5f, .mix = 0}, 2, 1.0f},
+        {"distortion drive", doc::Distortion{.drive_db = 0, .tone_hz = 20000, .mix = 1}, 0, 40.0f},
+        {"distortion mix", doc::Distortion{.drive_db = 30, .tone_hz = 3000, .mix = 0}, 2, 1.0f},
+        {"distortion tone", doc::Distortion{.drive_db = 20, .tone_hz = 200, .mix = 1}, 1, 20000.0f},
+        {"chorus mix", doc::Chorus{.rate_hz = 1, .depth = 0.5f, .voices = 3, .mix = 0}, 3, 1.0f},
+        {"chorus depth", doc::Chorus{.rate_hz = 1, .depth = 0, .voices = 3, .mix = 1}, 1, 1.0f},
+        {"flanger feedback", doc::Flanger{.rate_hz = 0.5f, .depth = 0.5f, .feedback = 0, .mix = 1}, 2, 0.95f},
+        {"flanger mix", doc::Flanger{.rate_hz = 0.5f, .depth = 0.5f, .feedback = 0.5f, .mix = 0}, 3, 1.0f},
+        {"phaser mix", doc::Phaser{.rate_hz = 0.5f, .stages = 6, .feedback = 0.5f, .mix = 0}, 3, 1.0f},
+        {"phaser feedback", doc::Phaser{.rate_hz = 0.5f, .stages = 6, .feedback = 0, .mix = 1}, 2, 0.95f},
+        {"reverb wet", doc::Reverb{.room = 0.5f, .wet = 0, .dry = 1}, 4, 1.0f},
+        {"reverb dry", doc::Reverb{.room = 0.5f, .wet = 0.3f, .dry = 1}, 5, 0.0f},
+        {"reverb room", doc::Reverb{.room = 0, .wet = 1, .dry = 0}, 0, 1.0f},
+        {"reverb pre-delay", doc::Reverb{.room = 0.5f, .predelay_ms = 0, .wet = 1, .dry = 0}, 2, 200.0f},
+        {"compressor threshold", doc::Compressor{.threshold_db = 0, .ratio = 20}, 0, -40.0f},
+        {"compressor make-up", doc::Compressor{.threshold_db = -20, .ratio = 4, .makeup_db = 0}, 5, 24.0f},
+        {"limiter ceiling", doc::Limiter{.ceiling_db = 0, .input_db = 0}, 0, -24.0f},
+        {"limiter input", doc::Limiter{.ceiling_db = 0, .input_db = -24}, 1, 0.0f},
+        {"gate floor", doc::Gate{.threshold_db = 0, .attack_ms = 0.1f, .release_ms = 0.1f, .reduction_db = -96}, 3, 0.0f},
+        {"de-esser frequency", doc::DeEsser{.freq_hz = 16000, .threshold_db = -60, .max_reduction_db = 24}, 0, 2000.0f},
+        {"de-esser threshold", doc::DeEsser{.freq_hz = 2000, .threshold_db = 0, .max_reduction_db = 24}, 1, -60.0f},
+    };
+    const auto largest_step = [](const std::vector<float>& x, size_t from, size_t to) {
+        float jump = 0.0f;
+        for (size_t i = from; i < to; ++i) jump = std::max(jump, std::fabs(x[i] - x[i - 1]));
+        return jump;
     };
     for (const Case& c : cases) {
         auto n = node(c.effect, 48000, 1);
-        Channels ch{sine(1000, 48000, 96000, 0.5)};
-        n->process(ch, 0, 48000);
+        Channels ch{sine(1000, 48000, 192000, 0.5)};
+        // The change comes at a crest of the sine, where a jump in level shows most.
+        constexpr size_t kChange = 96012;
+        n->process(ch, 0, kChange);
         ASSERT_TRUE(n->set_param(c.index, c.value)) << c.name;
-        n->process(ch, 48000, 96000);
-        float jump = 0.0f;
-        for (size_t i = 47000; i < 96000; ++i) jump = std::max(jump, std::fabs(ch[0][i] - ch[0][i - 1]));
-        EXPECT_LT(jump, 0.1f) << c.name;
+        for (size_t at = kChange; at < 192000; at += 512) n->process(ch, at, std::min<size_t>(at + 512, 192000));
+        const float before = largest_step(ch[0], 48000, 96000);
+        const float after = largest_step(ch[0], 144000, 192000);
+        const float around = largest_step(ch[0], kChange, kChange + 4800);
+        // A filter swept that fast rings a little on its way (a fifth at most); a jump is many times more.
+        EXPECT_LE(around, std::max(before, after) * 1.25f + 0.005f)
+            << c.name << ": before " << before << ", after " << after;
     }
 }
 

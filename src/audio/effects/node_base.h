@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -13,20 +14,69 @@ namespace audio::effects {
 template <class K>
 class SettingsNode : public EffectNode {
   public:
-    explicit SettingsNode(K settings) : s_(settings) {}
+    // Without a rate a change applies at once (the node smooths it itself, or has nothing to
+    // smooth); with one, continuous settings glide to a new value over `glide_ms`.
+    explicit SettingsNode(K settings) : s_(settings), target_(settings) {}
+    SettingsNode(K settings, float fs, float glide_ms = 10.0f)
+        : s_(settings),
+          target_(settings),
+          glide_frames_(std::max<size_t>(static_cast<size_t>(glide_ms / 1000.0f * fs), 1)) {}
 
     bool set_param(size_t index, float value) override {
-        if (!apply_setting(s_, index, value)) return false;
+        if (!apply_setting(target_, index, value)) return false;
+        if (glide_frames_ == 0) {
+            s_ = target_;
+        } else {
+            glide_settings(s_, target_, 0.0f);
+            glide_left_ = glide_frames_;
+        }
         settings_changed();
         return true;
     }
-    const K& settings() const { return s_; }
+    const K& settings() const { return target_; }
+
+    void process(std::span<std::vector<float>> channels, size_t start, size_t end) final {
+        // A jump in a setting is a click: while one glides the frames are rendered in short runs,
+        // each with the settings a little nearer the new ones.
+        while (glide_left_ > 0 && start < end) {
+            const size_t n = std::min({kGlideStep, end - start, glide_left_});
+            const float share = static_cast<float>(n) / static_cast<float>(glide_left_);
+            glide_left_ -= n;
+            glide_settings(s_, target_, glide_left_ == 0 ? 1.0f : share);
+            settings_changed();
+            render(channels, start, start + n);
+            start += n;
+        }
+        if (start < end) render(channels, start, end);
+    }
+    // As a filter's reset ends its glide, so does any node's.
+    void reset() final {
+        if (glide_left_ > 0) {
+            s_ = target_;
+            glide_left_ = 0;
+            settings_changed();
+        }
+        clear();
+    }
 
   protected:
+    static constexpr size_t kGlideStep = 8;
+
+    // Replaces frames start .. end - 1 with the settings of s_.
+    virtual void render(std::span<std::vector<float>> channels, size_t start, size_t end) = 0;
+    // Clears the signal memory.
+    virtual void clear() = 0;
     // Recomputes what derives from the settings; signal memory stays.
     virtual void settings_changed() {}
 
+    // The settings being played, on their way to target_ while a change glides.
     K s_;
+    // The settings last set.
+    K target_;
+
+  private:
+    size_t glide_frames_ = 0;
+    size_t glide_left_ = 0;
 };
 
 // One-pole smoothing coefficient of a time constant of `ms` milliseconds.

@@ -46,6 +46,24 @@ void for_each_setting(K& record, Visit&& visit) {
     }(std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
 }
 
+// Moves every float setting of `shown` the share of the way to `target`'s (all the way from a share
+// of 1); switches, counts and choices have no way between and take the target's at once.
+template <class K>
+void glide_settings(K& shown, const K& target, float share) {
+    auto from = shown.settings();
+    auto to = target.settings();
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (
+            [&](auto& s, const auto& t) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(s)>, float>)
+                    s = share >= 1.0f ? t : s + (t - s) * share;
+                else
+                    s = t;
+            }(std::get<I>(from), std::get<I>(to)),
+            ...);
+    }(std::make_index_sequence<std::tuple_size_v<decltype(from)>>{});
+}
+
 // min(max(x, lo), hi): unlike std::clamp, defined for an empty range.
 template <class T>
 T limit(T x, T lo, T hi) {

@@ -35,14 +35,14 @@ struct DelayLine {
 class EchoNode final : public SettingsNode<doc::Echo> {
   public:
     EchoNode(doc::Echo s, float fs, size_t channels)
-        : SettingsNode(s),
+        : SettingsNode(s, fs),
           lines_(channels, DelayLine(static_cast<size_t>(std::floor(2.1 * fs)))),
           fs_(fs),
           fade_frames_(std::max<size_t>(static_cast<size_t>(0.005 * fs), 1)) {
         delay_ = previous_ = target_delay();
     }
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         // A new delay time fades over from the old one in 5 ms: a jump in where the line is read
         // is a click.
         if (const double d = target_delay(); d != delay_) {
@@ -92,14 +92,15 @@ class EchoNode final : public SettingsNode<doc::Echo> {
         }
         fade_left_ -= std::min(fade_left_, end - start);
     }
-    void reset() override {
+    void clear() override {
         for (auto& line : lines_) line.silence();
         fade_left_ = 0;
     }
 
   private:
+    // The delay set last: a new time fades over instead of gliding, which would bend the pitch.
     double target_delay() const {
-        return std::max(static_cast<double>(limit(s_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
+        return std::max(static_cast<double>(limit(target_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
     }
 
     std::vector<DelayLine> lines_;
@@ -114,12 +115,15 @@ class EchoNode final : public SettingsNode<doc::Echo> {
 template <class K>
 class ModDelayNode final : public SettingsNode<K> {
     using SettingsNode<K>::s_;
+    // A deeper sweep moves where the lines are read; moved faster than the sweep itself moves
+    // them, the sound would bend in pitch on the way.
+    static constexpr float kDepthGlideMs = 50.0f;
 
   public:
     ModDelayNode(K s, float fs, size_t channels)
-        : SettingsNode<K>(s), lines_(channels, DelayLine(static_cast<size_t>(std::floor(0.06 * fs)) + 4)), fs_(fs) {}
+        : SettingsNode<K>(s, fs, kDepthGlideMs), lines_(channels, DelayLine(static_cast<size_t>(std::floor(0.06 * fs)) + 4)), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         constexpr bool kFlanger = std::is_same_v<K, doc::Flanger>;
         const float u = fs_ / 1000.0f;
         uint32_t voices = 1;
@@ -157,7 +161,7 @@ class ModDelayNode final : public SettingsNode<K> {
             }
         }
     }
-    void reset() override {
+    void clear() override {
         for (auto& line : lines_) line.silence();
         feedback_ = {};
     }
@@ -171,9 +175,9 @@ class ModDelayNode final : public SettingsNode<K> {
 
 class PhaserNode final : public SettingsNode<doc::Phaser> {
   public:
-    PhaserNode(doc::Phaser s, float fs) : SettingsNode(s), fs_(fs) {}
+    PhaserNode(doc::Phaser s, float fs) : SettingsNode(s, fs), fs_(fs) {}
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const uint32_t stages = limit<uint32_t>(s_.stages, 2, 12);
         const float fb = std::min(std::max(s_.feedback, 0.0f), 0.95f);
         const float m = limit(s_.mix, 0.0f, 1.0f);
@@ -201,7 +205,7 @@ class PhaserNode final : public SettingsNode<doc::Phaser> {
             }
         }
     }
-    void reset() override {
+    void clear() override {
         for (auto& states : allpass_) states = {};
         feedback_ = {};
     }
@@ -218,38 +222,52 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
     static constexpr std::array<double, 8> kLineMs{50.49, 63.07, 69.87, 74.29, 90.61, 101.83, 115.09, 124.27};
     static constexpr std::array<double, 8> kBaseMs{29.7, 37.1, 41.1, 43.7, 53.3, 59.9, 67.7, 73.1};
 
+    // Where the lines are read and how much each keeps, from the room size and pre-delay.
+    struct Taps {
+        std::array<double, 8> delays{};
+        std::array<float, 8> gains{};
+        double predelay = 1.0;
+        bool operator==(const Taps&) const = default;
+    };
+
   public:
     ReverbNode(doc::Reverb s, float fs)
-        : SettingsNode(s), predelay_(static_cast<size_t>(std::floor(0.25 * fs)) + 4), fs_(fs) {
+        : SettingsNode(s, fs),
+          predelay_(static_cast<size_t>(std::floor(0.25 * fs)) + 4),
+          fs_(fs),
+          fade_frames_(std::max<size_t>(static_cast<size_t>(0.010 * fs), 1)) {
         lines_.reserve(8);
         for (double ms : kLineMs) lines_.emplace_back(static_cast<size_t>(std::floor(ms * fs / 1000.0)) + 4);
-        settings_changed();
+        taps_ = previous_ = taps_for(target_);
     }
 
-    void process(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (ch.empty()) return;
         const float c = 0.7f * std::min(std::max(s_.damping, 0.0f), 1.0f);
         const float width = std::min(std::max(s_.width, 0.0f), 1.0f);
         const float wet = limit(s_.wet, 0.0f, 1.0f);
         const float dry = limit(s_.dry, 0.0f, 1.0f);
-        double pd = static_cast<double>(limit(s_.predelay_ms, 0.0f, 200.0f)) * fs_ / 1000.0;
-        pd = std::min(std::max(pd, 1.0), static_cast<double>(predelay_.size() - 1));
-        std::array<double, 8> taps{};
-        for (size_t l = 0; l < 8; ++l)
-            taps[l] = limit(static_cast<double>(delays_[l]), 1.0, static_cast<double>(lines_[l].size() - 1));
         const bool stereo = ch.size() >= 2;
         for (size_t i = start; i < end; ++i) {
+            // While the room or the pre-delay changes, the old and new taps are read together,
+            // the new ones weighing more each frame: moving a tap at once would be a click.
+            const float w = fade_left_ == 0 ? 1.0f
+                                             : 1.0f - static_cast<float>(fade_left_) / static_cast<float>(fade_frames_);
             const float x0 = ch[0][i];
             const float x1 = stereo ? ch[1][i] : 0.0f;
             const float x = stereo ? (x0 + x1) / 2.0f : x0;
             predelay_.write_and_advance(x);
-            const float p = predelay_.read(pd);
+            float p = predelay_.read(taps_.predelay);
+            if (w < 1.0f) p = w * p + (1.0f - w) * predelay_.read(previous_.predelay);
             std::array<float, 8> o{};
             for (size_t l = 0; l < 8; ++l) {
-                const float r = lines_[l].read(taps[l]);
+                float r = lines_[l].read(taps_.delays[l]) * taps_.gains[l];
+                if (w < 1.0f)
+                    r = w * r + (1.0f - w) * lines_[l].read(previous_.delays[l]) * previous_.gains[l];
                 damp_[l] = damp_[l] * c + r * (1.0f - c);
-                o[l] = damp_[l] * gains_[l];
+                o[l] = damp_[l];
             }
+            if (fade_left_ > 0) --fade_left_;
             // The 8-point Hadamard transform by butterflies, scaled by 1/sqrt(8).
             std::array<float, 8> y = o;
             for (size_t h = 1; h < 8; h *= 2) {
@@ -275,30 +293,48 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
             }
         }
     }
-    void reset() override {
+    void clear() override {
         for (auto& line : lines_) line.silence();
         predelay_.silence();
         damp_ = {};
+        previous_ = taps_;
+        fade_left_ = 0;
     }
 
   private:
     void settings_changed() override {
-        const double room = limit(s_.room, 0.0f, 1.0f);
+        const Taps wanted = taps_for(target_);
+        if (wanted == taps_) return;
+        // A change during a fade starts again from where the old taps were.
+        if (fade_left_ == 0) previous_ = taps_;
+        taps_ = wanted;
+        fade_left_ = fade_frames_;
+    }
+
+    Taps taps_for(const doc::Reverb& s) const {
+        Taps out;
+        const double room = limit(s.room, 0.0f, 1.0f);
         const double scale = 0.4 + 1.2 * room;
         const double decay = 4.0 * room + 0.3;
         for (size_t l = 0; l < 8; ++l) {
             const double delay = kBaseMs[l] * scale * fs_ / 1000.0;
-            delays_[l] = static_cast<float>(delay);
-            gains_[l] = static_cast<float>(std::pow(10.0, -3.0 * delay / (decay * fs_)));
+            out.delays[l] = limit(static_cast<double>(static_cast<float>(delay)), 1.0,
+                                  static_cast<double>(lines_[l].size() - 1));
+            out.gains[l] = static_cast<float>(std::pow(10.0, -3.0 * delay / (decay * fs_)));
         }
+        const double pd = static_cast<double>(limit(s.predelay_ms, 0.0f, 200.0f)) * fs_ / 1000.0;
+        out.predelay = std::min(std::max(pd, 1.0), static_cast<double>(predelay_.size() - 1));
+        return out;
     }
 
     std::vector<DelayLine> lines_;
     DelayLine predelay_;
-    std::array<float, 8> delays_{};
-    std::array<float, 8> gains_{};
     std::array<float, 8> damp_{};
     float fs_;
+    size_t fade_frames_;
+    Taps taps_;
+    Taps previous_;
+    size_t fade_left_ = 0;
 };
 
 }  // namespace

@@ -55,13 +55,21 @@ Distance as_distance(Rational r) {
 }  // namespace
 
 Rational snap_time(tab::Editor& editor, Rational time, std::span<const uint64_t> excluded_clip_ids, bool snap_on) {
+    const document::Sequence* sequence = active_sequence(editor);
+    if (!sequence) {
+        editor.snap_indicator.reset();
+        return time;
+    }
+    return snap_time_in(editor, *sequence, time, excluded_clip_ids, snap_on);
+}
+
+Rational snap_time_in(tab::Editor& editor, const document::Sequence& in, Rational time,
+                      std::span<const uint64_t> excluded_clip_ids, bool snap_on) {
     editor.snap_indicator.reset();
     const tab::DocumentTab* tab = editor.active_tab();
     if (!snap_on || !tab)
         return time;
-    const document::Sequence* sequence = active_sequence(editor);
-    if (!sequence)
-        return time;
+    const document::Sequence* sequence = &in;
 
     const double threshold_seconds = 8.0 / tab->view.zoom;
     Rational threshold;

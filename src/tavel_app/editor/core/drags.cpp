@@ -6,6 +6,8 @@
 #include "l10n/catalogue.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/split.h"
+#include "tavel_app/editor/commands/titles.h"
 #include "tavel_app/editor/commands/track_edits.h"
 #include "tavel_app/editor/commands/track_queries.h"
 #include "tavel_app/editor/commands/trim.h"
@@ -214,6 +216,57 @@ void EditorCore::apply_roll_drag(uint64_t clip_id, Rational time) {
         for (auto& transition : editable->transitions.make_writable())
             if (transition->at == old_cut) transition.make_writable().at = cut;
     commit_merging(l10n::text(EditorText::MoveCut), std::move(copy));
+}
+
+bool EditorCore::razor_click(uint64_t clip_id, Rational time, bool linked) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return false;
+    auto split = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter& ids) {
+        return commands::split_one_clip(s, ids, clip_id, time, linked);
+    });
+    if (!split) {
+        report_refusal(commands::edit_error_text(split.error()));
+        return false;
+    }
+    return commit_command(l10n::text(EditorText::Split), std::move(split->document), tab->selection);
+}
+
+void EditorCore::text_tool_click(Rational at, Rational duration) {
+    if (editor_.active_tab() == nullptr) return;
+    add_title_for(commands::title_spec_with_text(std::string(l10n::text(EditorText::YourTitle))), at, duration);
+    view.tool = ops::EditTool::Select;
+    notify();
+}
+
+void EditorCore::begin_move_drag(uint64_t grabbed, std::vector<uint64_t> clip_ids, float x) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (sequence == nullptr) return;
+    auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, grabbed);
+    if (!place) return;
+    const bool audio = commands::find_track(*sequence, place->track_id)->kind == document::TrackKind::audio;
+    const auto& tracks = *(audio ? sequence->audio_tracks : sequence->video_tracks);
+    uint64_t index = 0;
+    while (index < tracks.size() && tracks[index]->id != place->track_id) ++index;
+    const double start = commands::find_clip(*sequence, grabbed)->start.to_seconds();
+    const double offset = static_cast<double>(x) / tab->view.zoom + tab->view.start - start;
+    editor_.drag = tab::DragState{tab::DragState::Move{std::move(clip_ids), audio, index, offset, false}};
+}
+
+std::optional<uint64_t> EditorCore::transition_at(float x, float y) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return std::nullopt;
+    auto lane = timeline::lane_at(editor_, view.workspace == ops::Workspace::Captions, y);
+    if (!lane || lane->kind != timeline::LaneKind::Track) return std::nullopt;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    const document::Track* track = sequence ? commands::find_track(*sequence, lane->track_id) : nullptr;
+    if (track == nullptr || track->transitions->empty()) return std::nullopt;
+    if (std::abs(y - (lane->top + lane->height * 0.5f - tab->view.vertical_scroll)) > 11.0f) return std::nullopt;
+    for (const auto& transition : *track->transitions) {
+        const auto marker = static_cast<float>((transition->at.to_seconds() - tab->view.start) * tab->view.zoom);
+        if (std::abs(marker - x) <= 11.0f) return transition->id;
+    }
+    return std::nullopt;
 }
 
 void EditorCore::playhead_to_edit(uint64_t clip_id, bool end_edge) {

@@ -287,5 +287,60 @@ TEST_F(Drags, EdgeDragsTrimAndPutThePlayheadOnTheEdge) {
     EXPECT_EQ(steps(), 1u);
 }
 
+TEST_F(Drags, ClicksOfTheRazorAndTextTools) {
+    open_at(document_with({track(1, {media_clip(10, r(0), r(4))})}, {}));
+    active().selection.clips = {10};
+    EXPECT_FALSE(core().razor_click(10, r(0), true));
+    EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"The playhead is not inside the clip."});
+    EXPECT_EQ(refusals().size(), 1u);
+    EXPECT_TRUE(core().razor_click(10, r(1), true));
+    EXPECT_EQ(label(), "Split");
+    EXPECT_EQ(video_of(doc(), 0).clips->size(), 2u);
+    EXPECT_EQ(active().selection.clips, std::vector<uint64_t>{10});
+
+    // The title takes a new track, in the same step, and is selected; so when the upper track is busy.
+    for (bool busy : {false, true}) {
+        std::vector<Track> video{track(1, {})};
+        if (busy) video.push_back(track(3, {media_clip(30, r(0), r(10))}));
+        open_at(document_with(video, {}));
+        core().view.tool = ops::EditTool::Text;
+        core().text_tool_click(r(2), r(4));
+        EXPECT_EQ(steps(), 2u);
+        EXPECT_EQ(label(), "Title");
+        const auto& tracks = *active_of(doc()).video_tracks;
+        ASSERT_EQ(tracks.size(), video.size() + 1);
+        EXPECT_EQ(tracks.back()->name, "V");
+        ASSERT_EQ(tracks.back()->clips->size(), 1u);
+        EXPECT_EQ(active().selection.clips, std::vector<uint64_t>{(*tracks.back()->clips)[0]->id});
+        EXPECT_EQ(core().view.tool, ops::EditTool::Select);
+    }
+}
+
+TEST_F(Drags, TransitionMarkersAreHitWithinElevenPixels) {
+    Document d = document_with({track(1, {media_clip(10, r(0), r(2)), media_clip(11, r(2), r(2))})}, {});
+    auto& v = tab::testing::main_sequence(d).video_tracks.make_writable()[0].make_writable();
+    v.transitions = document::make_shared_list(std::vector<Transition>{transition_at(50, r(2))});
+    open_at(d);
+    const float y = at(0).y - 30.0f;
+    for (float dx : {-11.0f, 0.0f, 11.0f}) EXPECT_EQ(core().transition_at(200 + dx, y), 50u) << dx;
+    EXPECT_FALSE(core().transition_at(212, y));
+    EXPECT_FALSE(core().transition_at(188, y));
+    EXPECT_FALSE(core().transition_at(200, y + 12));
+}
+
+TEST_F(Drags, AMoveDragKeepsWhereTheClipWasGrabbed) {
+    open_at(document_with({track(1, {media_clip(10, r(2), r(2))})}, {audio_track(2, {media_clip(20, r(2), r(2), 102)})}));
+    core().begin_move_drag(20, {20, 10}, 250);
+    ASSERT_TRUE(editor.drag);
+    const auto& move = std::get<tab::DragState::Move>(editor.drag->kind);
+    EXPECT_TRUE(move.grabbed_on_audio);
+    EXPECT_DOUBLE_EQ(move.grab_offset, 0.5);
+    core().timeline_drag_move(at(5.5, true));
+    EXPECT_EQ(clip(20).start, r(5));
+    EXPECT_EQ(clip(10).start, r(5));
+    core().begin_move_drag(99, {99}, 0);
+    EXPECT_EQ(std::get<tab::DragState::Move>(editor.drag->kind).clip_ids, (std::vector<uint64_t>{20, 10}));
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::core::testing

@@ -7,6 +7,7 @@
 #include "l10n/catalogue.h"
 #include "logging/log.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/effects.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/editor/commands/placing.h"
@@ -17,6 +18,7 @@
 #include "tavel_app/editor/commands/transitions.h"
 #include "tavel_app/editor/tab/recording.h"
 #include "tavel_app/interchange/timeline_files.h"
+#include "tavel_app/render/catalogue/effect_catalogue.h"
 
 namespace tavel_app::editor::core {
 namespace {
@@ -132,26 +134,47 @@ void EditorCore::add_generated_clip(std::string_view kind) {
     commit_command(text_of(EditorText::ColourOrEffectClip), std::move(added->document), only_clip(added->value));
 }
 
-void EditorCore::add_title(const document::TitleSpec& title) {
+bool EditorCore::add_title_for(const document::TitleSpec& title, Rational start, Rational length) {
     tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    const Rational start = tab->playhead;
-    const Rational length = Rational::integer(title.roll ? 10 : 4);
+    if (tab == nullptr) return false;
     document::Document copy = tab->current_project();
     auto track = upper_track_for(copy, start, length);
     if (!track) {
         report_refusal(commands::edit_error_text(track.error()));
-        return;
+        return false;
     }
     auto added = commands::add_title_clip(copy, *track, start, length, title);
     if (!added) {
         report_refusal(commands::edit_error_text(added.error()));
-        return;
+        return false;
     }
-    if (!commit_command(text_of(EditorText::Title), std::move(added->document), only_clip(added->value))) return;
+    return commit_command(text_of(EditorText::Title), std::move(added->document), only_clip(added->value));
+}
+
+void EditorCore::add_title(const document::TitleSpec& title) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    if (!add_title_for(title, tab->playhead, Rational::integer(title.roll ? 10 : 4))) return;
     view.workspace = ops::Workspace::Edit;
     tour("title");
     notify();
+}
+
+void EditorCore::apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    const render::catalogue::EffectSpec* spec = render::catalogue::effect_spec(effect);
+    if (tab == nullptr || spec == nullptr || clip_ids.empty()) return;
+    const document::ParamMap defaults = render::catalogue::default_effect_params(spec->settings);
+    document::Document copy = tab->current_project();
+    for (uint64_t clip : clip_ids) {
+        auto added = commands::add_effect(copy, clip, std::string(spec->id), defaults);
+        if (!added) {
+            report_refusal(commands::edit_error_text(added.error()));
+            return;
+        }
+        copy = std::move(added->document);
+    }
+    if (commit_command(spec->name(), std::move(copy), tab->selection)) tour("effect");
 }
 
 void EditorCore::add_transition(document::TransitionKind kind) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tavel_app/editor/commands/titles.h"
+#include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/editor/core/command_fixture.h"
 
 namespace tavel_app::editor::core::testing {
@@ -246,6 +247,24 @@ TEST_F(Commands, MarkInAndOutMakeTheRangeFromThePlayhead) {
     core().mark_in_out(false);
     EXPECT_EQ(active().source->in, r(7));
     EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(Commands, AnEffectGoesOnEveryListedClipInOneStep) {
+    const auto& spec = render::catalogue::effect_catalogue()[0];
+    open(two_clips());
+    core().apply_effect(spec.id, {10, 11});
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(label(), spec.name());
+    EXPECT_EQ(tour, std::vector<std::string>{"effect"});
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& effects = *(*video_of(doc(), 0).clips)[i]->effects;
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0]->kind, spec.id);
+    }
+    core().apply_effect(spec.id, {});
+    core().apply_effect(spec.id, {10, 99});
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(refusals().size(), 1u);
 }
 
 TEST_F(Commands, NewTracksAreNumberedAfterTheirKind) {

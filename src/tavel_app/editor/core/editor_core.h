@@ -156,6 +156,7 @@ class EditorCore final : public ops::EditorOps {
     void lift_or_extract(bool close_gap) override;
     void add_generated_clip(std::string_view kind) override;
     void add_title(const document::TitleSpec& title) override;
+    void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) override;
     void add_transition(document::TransitionKind kind) override;
     void split(bool all_tracks) override;
     void delete_selection(bool ripple) override;
@@ -195,6 +196,14 @@ class EditorCore final : public ops::EditorOps {
     void apply_slip_drag(uint64_t clip_id, Rational amount);
     void apply_slide_drag(uint64_t clip_id, Rational amount);
     void apply_roll_drag(uint64_t clip_id, Rational time);
+    // The clicks of the razor and text tools, each one step of its own. The razor answers whether
+    // the project changed.
+    bool razor_click(uint64_t clip_id, Rational time, bool linked);
+    void text_tool_click(Rational at, Rational duration);
+    // A move drag of the clips, grabbed at the lane-space x; nothing when the grabbed clip is on no track.
+    void begin_move_drag(uint64_t grabbed, std::vector<uint64_t> clip_ids, float x);
+    // The transition whose marker lies within 11 pixels of the lane-space point.
+    std::optional<uint64_t> transition_at(float x, float y);
     // The playhead onto the clip's start, or one frame before its end; the monitor shows the sequence.
     void playhead_to_edit(uint64_t clip_id, bool end_edge);
     // The clips the rectangle touches become the selection (added to it with Shift).
@@ -254,6 +263,8 @@ class EditorCore final : public ops::EditorOps {
     bool commit_command(std::string_view label, document::Document copy, Selection selection);
     // Records a drag's or a slider's copy into the step it merges with; the refresh only on a change.
     bool commit_merging(std::string_view label, document::Document copy);
+    // A title clip on the free track above the first (a new "V" when none is free), selected.
+    bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
     // The project the drag in progress started from.
     const document::Document* press_project();
     std::optional<size_t> index_of(uint32_t session_id) const;

@@ -174,6 +174,8 @@ class CommandOps {
     // "adjustment" gives an effect clip, any other kind a colour clip.
     virtual void add_generated_clip(std::string_view kind) = 0;
     virtual void add_title(const document::TitleSpec& title) = 0;
+    // The catalogue's effect at its default settings on each clip, as one step.
+    virtual void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) = 0;
     virtual void add_transition(document::TransitionKind kind) = 0;
     virtual void split(bool all_tracks) = 0;
     virtual void delete_selection(bool ripple) = 0;

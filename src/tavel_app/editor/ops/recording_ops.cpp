@@ -103,6 +103,9 @@ void RecordingOps::insert_or_overwrite(bool overwrite) { calls.push_back(fmt::fo
 void RecordingOps::lift_or_extract(bool close_gap) { calls.push_back(fmt::format("lift_or_extract {}", close_gap)); }
 void RecordingOps::add_generated_clip(std::string_view kind) { calls.push_back(fmt::format("add_generated_clip {}", kind)); }
 void RecordingOps::add_title(const document::TitleSpec& title) { calls.push_back("add_title " + title.text); }
+void RecordingOps::apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) {
+    calls.push_back(fmt::format("apply_effect {} on {}", effect, clip_ids.size()));
+}
 void RecordingOps::add_transition(document::TransitionKind kind) {
     calls.push_back(fmt::format("add_transition {}", static_cast<int>(kind.code)));
 }

@@ -68,6 +68,7 @@ class RecordingOps final : public EditorOps {
     void lift_or_extract(bool close_gap) override;
     void add_generated_clip(std::string_view kind) override;
     void add_title(const document::TitleSpec& title) override;
+    void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) override;
     void add_transition(document::TransitionKind kind) override;
     void split(bool all_tracks) override;
     void delete_selection(bool ripple) override;

@@ -342,6 +342,11 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
     const document::Document* press = press_project();
     const document::Sequence* sequence = press ? commands::find_active_sequence(*press) : nullptr;
     if (sequence == nullptr) return;
+    auto snap = [&](Rational time, std::span<const uint64_t> excluded) {
+        auto& points = editor_.drag->press_snap_points;
+        if (!points && settings.snap) points = timeline::snap_points_in(editor_, *sequence, excluded);
+        return timeline::snap_to_points(editor_, points ? *points : std::vector<Rational>{}, time, settings.snap);
+    };
 
     if (auto* move = std::get_if<tab::DragState::Move>(&kind)) {
         std::optional<Rational> earliest;
@@ -353,12 +358,12 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
         const Rational a = anchor ? anchor->start : *earliest;
         Rational p = editor_.snap_to_frame(
             micros(std::max(static_cast<double>(x) / view_now.zoom + view_now.start - move->grab_offset, 0.0)));
-        const Rational snapped = timeline::snap_time_in(editor_, *sequence, p, move->clip_ids, settings.snap);
+        const Rational snapped = snap(p, move->clip_ids);
         if (snapped != p) {
             p = snapped;
         } else if (anchor) {
             const Rational end = p + anchor->duration;
-            const Rational end_snapped = timeline::snap_time_in(editor_, *sequence, end, move->clip_ids, settings.snap);
+            const Rational end_snapped = snap(end, move->clip_ids);
             if (end_snapped != end) p = end_snapped - anchor->duration;
         }
         const Rational delta = document::time::max_time(p - a, -*earliest);
@@ -378,14 +383,14 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
     if (auto* edge = std::get_if<tab::DragState::Edge>(&kind)) {
         const tab::DragState::Edge e = *edge;
         const uint64_t excluded[] = {e.clip_id};
-        const Rational snapped = timeline::snap_time_in(editor_, *sequence, t, excluded, settings.snap);
+        const Rational snapped = snap(t, excluded);
         apply_edge_drag(e.clip_id, e.edge, snapped, e.mode);
         playhead_to_edit(e.clip_id, e.edge != 0);
         return;
     }
     if (auto* roll = std::get_if<tab::DragState::Roll>(&kind)) {
         const uint64_t clip = roll->clip_id;
-        const Rational snapped = timeline::snap_time_in(editor_, *sequence, t, {}, settings.snap);
+        const Rational snapped = snap(t, {});
         apply_roll_drag(clip, snapped);
         if (tab::DocumentTab* now = editor_.active_tab()) now->playhead = snapped;
         notify();

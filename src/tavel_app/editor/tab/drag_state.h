@@ -62,6 +62,9 @@ struct DragState {
     // what a dragged clip passes over stays whole and a move back to the press restores it; taken
     // at the first move when the press left it unset.
     std::optional<document::Document> press_project;
+    // The edit points of the press project the drag snaps to (without the dragged clips), found at
+    // the first move that snaps.
+    std::optional<std::vector<document::time::Rational>> press_snap_points;
 };
 
 }  // namespace tavel_app::editor::tab

@@ -56,13 +56,18 @@ void advance_source(document::Clip& clip, Rational delta) {
 }  // namespace
 
 const document::Document* EditorCore::press_project() {
-    if (!editor_.drag) return editor_.current_project();
-    if (!editor_.drag->press_project) {
-        const document::Document* current = editor_.current_project();
-        if (current == nullptr) return nullptr;
-        editor_.drag->press_project = *current;
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (!editor_.drag || tab == nullptr) return editor_.current_project();
+    tab::DragState& drag = *editor_.drag;
+    if (drag.revision && *drag.revision != tab->revision) {
+        editor_.drag.reset();
+        return nullptr;
     }
-    return &*editor_.drag->press_project;
+    if (!drag.press_project) {
+        drag.press_project = tab->current_project();
+        drag.revision = tab->revision;
+    }
+    return &*drag.press_project;
 }
 
 bool EditorCore::apply_move_drag(const std::vector<uint64_t>& clip_ids, Rational offset, int32_t video_offset,

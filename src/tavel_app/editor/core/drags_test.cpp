@@ -103,6 +103,17 @@ TEST_F(Drags, WhatADraggedClipPassesOverStaysWholeAndDraggingBackRestoresThePres
     EXPECT_EQ(content_of(doc()), at_press);
 }
 
+TEST_F(Drags, AnEditByACommandDuringADragEndsTheDrag) {
+    open_at(document_with({track(1, {media_clip(11, r(0), r(2)), media_clip(12, r(5), r(2))})}, {}));
+    press_move({11}, 0.0);
+    core().timeline_drag_move(at(1));
+    active().selection.clips = {12};
+    core().delete_selection(false);
+    core().timeline_drag_move(at(3));
+    EXPECT_FALSE(editor.drag);
+    EXPECT_EQ(spans(video_of(doc(), 0)), (std::vector<Span>{{11, r(1), r(3)}}));
+}
+
 TEST_F(Drags, ReleasingReportsTheTourStepOnlyAfterAnEdit) {
     open_at(document_with({track(1, {media_clip(10, r(0), r(2)), media_clip(11, r(2), r(2))})}, {}));
     editor.drag = tab::DragState{tab::DragState::Scrub{}};

@@ -36,6 +36,7 @@ bool EditorCore::commit_merging(std::string_view label, document::Document copy)
         return false;
     }
     if (*recorded != tab::Recorded::changed) return false;
+    if (editor_.drag && editor_.drag->press_project) editor_.drag->revision = tab->revision;
     after_edit();
     return true;
 }

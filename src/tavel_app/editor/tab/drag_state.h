@@ -65,6 +65,9 @@ struct DragState {
     // The edit points of the press project the drag snaps to (without the dragged clips), found at
     // the first move that snaps.
     std::optional<std::vector<document::time::Rational>> press_snap_points;
+    // The tab's revision once the drag last recorded; a change by anything else ends the drag, which
+    // would otherwise apply its way from the press over that change.
+    std::optional<uint64_t> revision;
 };
 
 }  // namespace tavel_app::editor::tab

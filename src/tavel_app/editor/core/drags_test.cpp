@@ -120,6 +120,15 @@ TEST_F(Drags, ReleasingReportsTheTourStepOnlyAfterAnEdit) {
     core().timeline_drag_move(at(1.6));
     EXPECT_EQ(active().playhead, r(8, 5));
     release();
+    // The hand pans the view from where it was at the press, never before 0.
+    active().view.start = 2.0;
+    editor.drag = tab::DragState{tab::DragState::Hand{2.0, 100.0f}};
+    core().timeline_drag_move(at(0.5));
+    EXPECT_DOUBLE_EQ(active().view.start, 2.5);
+    core().timeline_drag_move(at(4));
+    EXPECT_DOUBLE_EQ(active().view.start, 0.0);
+    active().view.start = 0.0;
+    release();
     editor.drag = tab::DragState{tab::DragState::Marquee{216 + 50, 40, 216 + 60, 45}};
     core().timeline_drag_move(at(2.4));
     EXPECT_EQ(active().selection.clips, (std::vector<uint64_t>{10, 11}));

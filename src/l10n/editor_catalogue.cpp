@@ -404,6 +404,12 @@ constexpr Table kEnglish = {
     "Delete track",  // DeleteTrack
     "Show or hide track",  // ShowOrHideTrack
     "Lock or unlock track",  // LockOrUnlockTrack
+    "Track volume",  // TrackVolumeStep
+    "Music under speech",  // MusicUnderSpeech
+    "Track kind",  // TrackKindStep
+    "Make loud",  // MakeLoud
+    "Equal loudness",  // EqualLoudness
+    "The loudness could not be measured.",  // LoudnessNotMeasured
 };
 
 constexpr Table kDeutsch = {
@@ -802,6 +808,12 @@ constexpr Table kDeutsch = {
     "Spur löschen",  // DeleteTrack
     "Spur ein- oder ausblenden",  // ShowOrHideTrack
     "Spur sperren oder entsperren",  // LockOrUnlockTrack
+    "Spurlautstärke",  // TrackVolumeStep
+    "Musik unter Sprache",  // MusicUnderSpeech
+    "Spurart",  // TrackKindStep
+    "Laut machen",  // MakeLoud
+    "Gleiche Lautheit",  // EqualLoudness
+    "Die Lautheit konnte nicht gemessen werden.",  // LoudnessNotMeasured
 };
 
 constexpr Table kFrancais = {
@@ -1200,6 +1212,12 @@ constexpr Table kFrancais = {
     "Supprimer la piste",  // DeleteTrack
     "Afficher ou masquer la piste",  // ShowOrHideTrack
     "Verrouiller ou déverrouiller la piste",  // LockOrUnlockTrack
+    "Volume de la piste",  // TrackVolumeStep
+    "Musique sous la parole",  // MusicUnderSpeech
+    "Type de piste",  // TrackKindStep
+    "Rendre fort",  // MakeLoud
+    "Même sonie",  // EqualLoudness
+    "La sonie n’a pas pu être mesurée.",  // LoudnessNotMeasured
 };
 
 constexpr Table kEspanol = {
@@ -1598,6 +1616,12 @@ constexpr Table kEspanol = {
     "Eliminar pista",  // DeleteTrack
     "Mostrar u ocultar pista",  // ShowOrHideTrack
     "Bloquear o desbloquear pista",  // LockOrUnlockTrack
+    "Volumen de la pista",  // TrackVolumeStep
+    "Música bajo la voz",  // MusicUnderSpeech
+    "Tipo de pista",  // TrackKindStep
+    "Subir al máximo",  // MakeLoud
+    "Sonoridad igual",  // EqualLoudness
+    "No se pudo medir la sonoridad.",  // LoudnessNotMeasured
 };
 
 constexpr Table kMagyar = {
@@ -1996,6 +2020,12 @@ constexpr Table kMagyar = {
     "Sáv törlése",  // DeleteTrack
     "Sáv megjelenítése vagy elrejtése",  // ShowOrHideTrack
     "Sáv zárolása vagy feloldása",  // LockOrUnlockTrack
+    "Sáv hangereje",  // TrackVolumeStep
+    "Zene a beszéd alatt",  // MusicUnderSpeech
+    "Sáv fajtája",  // TrackKindStep
+    "Hangosítás",  // MakeLoud
+    "Egyforma hangosság",  // EqualLoudness
+    "A hangosságot nem sikerült megmérni.",  // LoudnessNotMeasured
 };
 
 constexpr Table kSlovencina = {
@@ -2394,6 +2424,12 @@ constexpr Table kSlovencina = {
     "Odstrániť stopu",  // DeleteTrack
     "Zobraziť alebo skryť stopu",  // ShowOrHideTrack
     "Zamknúť alebo odomknúť stopu",  // LockOrUnlockTrack
+    "Hlasitosť stopy",  // TrackVolumeStep
+    "Hudba pod rečou",  // MusicUnderSpeech
+    "Druh stopy",  // TrackKindStep
+    "Zosilniť",  // MakeLoud
+    "Rovnaká hlasitosť",  // EqualLoudness
+    "Hlasitosť sa nepodarilo zmerať.",  // LoudnessNotMeasured
 };
 
 constexpr Table kRomana = {
@@ -2792,6 +2828,12 @@ constexpr Table kRomana = {
     "Șterge pista",  // DeleteTrack
     "Arată sau ascunde pista",  // ShowOrHideTrack
     "Blochează sau deblochează pista",  // LockOrUnlockTrack
+    "Volumul pistei",  // TrackVolumeStep
+    "Muzică sub vorbire",  // MusicUnderSpeech
+    "Tipul pistei",  // TrackKindStep
+    "Mai tare",  // MakeLoud
+    "Intensitate egală",  // EqualLoudness
+    "Intensitatea nu a putut fi măsurată.",  // LoudnessNotMeasured
 };
 // clang-format on
 

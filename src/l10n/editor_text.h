@@ -425,6 +425,12 @@ enum class EditorText : uint16_t {
     DeleteTrack,  // "Delete track"
     ShowOrHideTrack,  // "Show or hide track"
     LockOrUnlockTrack,  // "Lock or unlock track"
+    TrackVolumeStep,  // "Track volume"
+    MusicUnderSpeech,  // "Music under speech"
+    TrackKindStep,  // "Track kind"
+    MakeLoud,  // "Make loud"
+    EqualLoudness,  // "Equal loudness"
+    LoudnessNotMeasured,  // "The loudness could not be measured."
     kCount
 };
 

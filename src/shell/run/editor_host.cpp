@@ -61,6 +61,10 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.recent_limit = p.recent_limit;
             settings.backup_on_save = p.backup_on_save;
             settings.sequence_preset = p.sequence_preset;
+            settings.advanced = p.advanced;
+            settings.snap = p.snap;
+            settings.linked = p.linked;
+            settings.transition_seconds = p.transition_seconds;
         }
         return settings;
     };
@@ -74,6 +78,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     for (const auto& p : services.recent)
         s.recent.emplace_back(p);
     s.save_folders = save_folders();
+    s.documents_folder = documents_folder();
     s.set_advanced = [preferences, replace = services.replace_preferences](bool on) {
         if (!preferences || !replace)
             return;

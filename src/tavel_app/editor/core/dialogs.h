@@ -30,6 +30,10 @@ class Dialogs {
     virtual void ask_kept_work(std::string title, std::string detail, std::function<void(KeptWorkAnswer)> done) = 0;
     // A message without action: passing, or staying until dismissed.
     virtual void toast(std::string message, bool sticky = false) = 0;
+    // A passing message with one button that runs the action.
+    virtual void offer_toast(std::string message, std::string button, std::function<void()> action) = 0;
+    // Dismisses the current message when it is still this one.
+    virtual void withdraw_toast(const std::string& message) = 0;
 };
 
 }  // namespace tavel_app::editor::core

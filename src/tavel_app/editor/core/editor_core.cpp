@@ -224,22 +224,7 @@ void EditorCore::open_path(const fs::path& path) {
         return;
     }
     if (timeline_file_kind(path) != 255) {
-        if (!editor_.active_tab()) new_project();
-        tab::DocumentTab* tab = editor_.active_tab();
-        document::Document copy = tab->current_project();
-        auto notes = interchange::import_timeline(copy, path);
-        if (!notes) {
-            toast(editor_text(EditorText::TimelineUnreadable));
-            return;
-        }
-        auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::ImportTimeline), std::move(copy),
-                                                 tab->selection, services_.clock());
-        if (!recorded) {
-            toast(recorded.error());
-            return;
-        }
-        after_edit();
-        toast(editor_text(EditorText::TimelineImported));
+        import_timeline(path);
         return;
     }
     if (!media::import::is_media_path(path)) {
@@ -630,11 +615,6 @@ void EditorCore::go_to_start() {
     set_playhead(Rational{});
 }
 
-void EditorCore::go_to_end() {
-    monitor_.stop_playback();
-    if (auto range = monitor_.source_view()) set_playhead(range->end);
-}
-
 void EditorCore::toggle_loop() {
     monitor_.loop = !monitor_.loop;
     notify();
@@ -658,6 +638,7 @@ void EditorCore::set_view_size(float width) { monitor_.view_size = width; }
 // --- edits
 
 void EditorCore::after_edit() {
+    expire_undo_offer();
     monitor_.refresh_after_edit();
     notify();
 }
@@ -672,25 +653,7 @@ void EditorCore::redo() {
     after_edit();
 }
 
-void EditorCore::split_at_playhead() {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    monitor_.stop_playback();
-    document::Document doc = tab->current_project();
-    document::Sequence* sequence = commands::active_sequence_for_edit(doc);
-    if (sequence == nullptr) return;
-    commands::IdCounter ids{doc.timeline.next_id};
-    auto split = commands::split_all_at(*sequence, ids, tab->playhead, {});
-    if (!split) {
-        toast(std::string(commands::edit_error_text(split.error())));
-        return;
-    }
-    doc.timeline.next_id = ids.last;
-    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Split), std::move(doc), tab->selection,
-                                             services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
-}
+void EditorCore::split_at_playhead() { split(false); }
 
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
 
@@ -781,16 +744,6 @@ void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
 void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
 void EditorCore::timeline_context_press(const ops::TimelinePointer&) {
     ops::not_in_this_build("timeline_context_press");
-}
-void EditorCore::timeline_drag_move(const ops::TimelinePointer&) {
-    // Nothing is dragged until the press starts a drag.
-    if (editor_.drag) ops::not_in_this_build("timeline_drag_move");
-}
-void EditorCore::timeline_drag_end(const ops::TimelinePointer&) {
-    if (!editor_.drag) return;
-    editor_.drag.reset();
-    editor_.snap_indicator.reset();
-    notify();
 }
 void EditorCore::timeline_drop(uint64_t, const std::string&, const ops::TimelinePointer&) {
     ops::not_in_this_build("timeline_drop");

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tavel_app/audio/loudness/loudness.h"
+#include "tavel_app/editor/commands/edit_error.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/trim_mode.h"
 #include "tavel_app/editor/core/dialogs.h"
 #include "tavel_app/editor/core/journal_writer.h"
 #include "tavel_app/editor/monitor/monitor.h"
@@ -22,6 +26,7 @@ namespace tavel_app::editor::core {
 
 using document::time::Rational;
 using history::Instant;
+using history::Selection;
 
 // The preferences these operations read, taken anew for each use.
 struct EditorSettings {
@@ -30,6 +35,17 @@ struct EditorSettings {
     uint64_t sequence_preset = 0;
     // The position of the export choice used last.
     uint64_t export_preset = 0;
+    bool advanced = false;
+    bool snap = true;
+    bool linked = true;
+    double transition_seconds = 1.0;
+};
+
+// The "Undo" offered after a deletion, as long as the tab it belongs to has not changed since.
+struct UndoOffer {
+    uint64_t change_count = 0;
+    uint32_t session_id = 0;
+    std::string message;
 };
 
 // A document that a run which ended kept for recovery: its journal folder and record.
@@ -61,6 +77,13 @@ struct CoreServices {
     std::function<void()> end_run;
     // A window close that was waiting for the settling.
     std::function<void()> close_window;
+    // The guided tour hears that the user did one of its steps ("split", "delete", ...).
+    std::function<void(std::string_view)> tour_step;
+    // Where a timeline export's dialog starts for a tab without a file; the temporary folder when
+    // none is known.
+    std::optional<std::filesystem::path> documents_folder;
+    // Writes the snapshot's active sequence once the dialog answers with a path.
+    std::function<void(document::Document snapshot, std::filesystem::path path)> export_timeline_task;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -129,6 +152,63 @@ class EditorCore final : public ops::EditorOps {
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
 
+    void insert_or_overwrite(bool overwrite) override;
+    void lift_or_extract(bool close_gap) override;
+    void add_generated_clip(std::string_view kind) override;
+    void add_title(const document::TitleSpec& title) override;
+    void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) override;
+    void add_transition(document::TransitionKind kind) override;
+    void split(bool all_tracks) override;
+    void delete_selection(bool ripple) override;
+    void mark_in_out(bool out) override;
+    void add_new_track(bool audio) override;
+    void import_timeline(const std::filesystem::path& path) override;
+    void copy_selection() override;
+    void go_to_cut(bool forwards) override;
+    void go_to_mark(bool out) override;
+    void adjust_loudness(bool normalize) override;
+    void export_timeline(std::string_view format) override;
+    void set_track_volume(uint64_t track, double db) override;
+    void set_track_pan(uint64_t track, double pan) override;
+    void set_track_ducking(uint64_t track, double db) override;
+    void set_track_role(uint64_t track, uint8_t role) override;
+    void toggle_track_sound_effect(uint64_t track, uint8_t button) override;
+    void pick_tool(const std::vector<ops::EditTool>& tools, size_t position) override;
+    void click_tab(size_t index) override;
+    void close_tab_control(size_t index) override;
+    void pick_workspace(size_t index) override;
+    void pick_monitor_view(size_t index) override;
+    void scrub_source(double seconds) override;
+    void end_monitor_drag() override;
+
+    // The measured clips' gains, applied to the tab that was measured (made active first); nothing
+    // when that tab has closed.
+    void apply_loudness(uint32_t session_id, const std::vector<audio::loudness::ClipSoundLevel>& levels,
+                        bool normalize);
+    // Drops the undo offer, and its message, once the tab it belongs to changed or went.
+    void expire_undo_offer();
+
+    // The drag steps, each applied from the project at the press (see DragState::press_project)
+    // and merged into the drag's one undo step. A refusal shows its message and changes nothing.
+    bool apply_move_drag(const std::vector<uint64_t>& clip_ids, Rational offset, int32_t video_offset,
+                         int32_t audio_offset);
+    void apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode);
+    void apply_slip_drag(uint64_t clip_id, Rational amount);
+    void apply_slide_drag(uint64_t clip_id, Rational amount);
+    void apply_roll_drag(uint64_t clip_id, Rational time);
+    // The clicks of the razor and text tools, each one step of its own. The razor answers whether
+    // the project changed.
+    bool razor_click(uint64_t clip_id, Rational time, bool linked);
+    void text_tool_click(Rational at, Rational duration);
+    // A move drag of the clips, grabbed at the lane-space x; nothing when the grabbed clip is on no track.
+    void begin_move_drag(uint64_t grabbed, std::vector<uint64_t> clip_ids, float x);
+    // The transition whose marker lies within 11 pixels of the lane-space point.
+    std::optional<uint64_t> transition_at(float x, float y);
+    // The playhead onto the clip's start, or one frame before its end; the monitor shows the sequence.
+    void playhead_to_edit(uint64_t clip_id, bool end_edge);
+    // The clips the rectangle touches become the selection (added to it with Shift).
+    void finish_marquee(const tab::DragState::Marquee& marquee, bool shift);
+
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);
     void import_files(std::vector<std::filesystem::path> paths, bool append);
@@ -160,6 +240,9 @@ class EditorCore final : public ops::EditorOps {
     // Empties the recent list and stores it so.
     void forget_recent();
     ops::ViewState view;
+    // The clips copied last, for any tab.
+    commands::Clipboard clipboard;
+    std::optional<UndoOffer> undo_offer;
 
   private:
     struct PendingSave {
@@ -172,6 +255,18 @@ class EditorCore final : public ops::EditorOps {
     void save_ended(uint32_t session_id);
     void close_tab_now(size_t index);
     void after_edit();
+    void tour(std::string_view step);
+    // A refusal told the user: the log line, the toast and the refresh.
+    void report_refusal(std::string_view message);
+    // Records a command's edited copy as one step of the active tab and refreshes; a refused
+    // recording is reported. True when the document changed.
+    bool commit_command(std::string_view label, document::Document copy, Selection selection);
+    // Records a drag's or a slider's copy into the step it merges with; the refresh only on a change.
+    bool commit_merging(std::string_view label, document::Document copy);
+    // A title clip on the free track above the first (a new "V" when none is free), selected.
+    bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
+    // The project the drag in progress started from.
+    const document::Document* press_project();
     std::optional<size_t> index_of(uint32_t session_id) const;
 
     tab::Editor& editor_;

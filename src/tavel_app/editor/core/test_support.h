@@ -73,6 +73,11 @@ class ScriptedDialogs final : public Dialogs {
     void toast(std::string message, bool sticky = false) override {
         toasts.push_back(sticky ? "sticky: " + message : std::move(message));
     }
+    void offer_toast(std::string message, std::string button, std::function<void()> action) override {
+        toasts.push_back(message + " [" + button + "]");
+        offered = std::move(action);
+    }
+    void withdraw_toast(const std::string& message) override { withdrawn.push_back(message); }
 
     // Answers the pending question (each may be answered once).
     void answer_changes(SaveAnswer answer) { std::exchange(changes_answer, nullptr)(answer); }
@@ -81,6 +86,8 @@ class ScriptedDialogs final : public Dialogs {
 
     std::vector<std::string> asked;
     std::vector<std::string> toasts;
+    std::vector<std::string> withdrawn;
+    std::function<void()> offered;
     std::filesystem::path save_folder;
     std::function<void(std::vector<std::filesystem::path>)> open_answer;
     std::function<void(std::optional<std::filesystem::path>)> save_answer;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "document/time/rational.h"
+#include "document/title_spec.h"
+#include "document/track.h"
 #include "tavel_app/editor/monitor/monitor.h"
 #include "tavel_app/editor/tab/editor.h"
 
@@ -162,13 +164,54 @@ class TimelineOps {
     virtual void delete_track(uint64_t track) = 0;
 };
 
+// The editing commands, navigation, the track mix and the window's small steps. Each command that
+// changes the document is one undo step of its own (the mix sliders merge while they are dragged).
+class CommandOps {
+  public:
+    virtual ~CommandOps() = default;
+    virtual void insert_or_overwrite(bool overwrite) = 0;
+    virtual void lift_or_extract(bool close_gap) = 0;
+    // "adjustment" gives an effect clip, any other kind a colour clip.
+    virtual void add_generated_clip(std::string_view kind) = 0;
+    virtual void add_title(const document::TitleSpec& title) = 0;
+    // The catalogue's effect at its default settings on each clip, as one step.
+    virtual void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) = 0;
+    virtual void add_transition(document::TransitionKind kind) = 0;
+    virtual void split(bool all_tracks) = 0;
+    virtual void delete_selection(bool ripple) = 0;
+    virtual void mark_in_out(bool out) = 0;
+    virtual void add_new_track(bool audio) = 0;
+    virtual void import_timeline(const std::filesystem::path& path) = 0;
+    virtual void copy_selection() = 0;
+    virtual void go_to_cut(bool forwards) = 0;
+    virtual void go_to_mark(bool out) = 0;
+    // Measures the selected sound clips in the background, then evens them out as one step.
+    virtual void adjust_loudness(bool normalize) = 0;
+    // "fcpxml" or "xml": the extension the save dialog suggests.
+    virtual void export_timeline(std::string_view format) = 0;
+    virtual void set_track_volume(uint64_t track, double db) = 0;
+    virtual void set_track_pan(uint64_t track, double pan) = 0;
+    virtual void set_track_ducking(uint64_t track, double db) = 0;
+    virtual void set_track_role(uint64_t track, uint8_t role) = 0;
+    // 0 clear voice, 1 even volume, 2 softer S sounds, 3 remove hum, 4 room sound.
+    virtual void toggle_track_sound_effect(uint64_t track, uint8_t button) = 0;
+    virtual void pick_tool(const std::vector<EditTool>& tools, size_t position) = 0;
+    virtual void click_tab(size_t index) = 0;
+    virtual void close_tab_control(size_t index) = 0;
+    virtual void pick_workspace(size_t index) = 0;
+    virtual void pick_monitor_view(size_t index) = 0;
+    virtual void scrub_source(double seconds) = 0;
+    virtual void end_monitor_drag() = 0;
+};
+
 class EditorOps : public TabOps,
                   public FileOps,
                   public PlaybackOps,
                   public EditOps,
                   public ViewOps,
                   public ExportOps,
-                  public TimelineOps {
+                  public TimelineOps,
+                  public CommandOps {
   public:
     virtual EditorRead read() const = 0;
 };

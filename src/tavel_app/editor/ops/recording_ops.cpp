@@ -99,6 +99,45 @@ void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
 }
 void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
 
+void RecordingOps::insert_or_overwrite(bool overwrite) { calls.push_back(fmt::format("insert_or_overwrite {}", overwrite)); }
+void RecordingOps::lift_or_extract(bool close_gap) { calls.push_back(fmt::format("lift_or_extract {}", close_gap)); }
+void RecordingOps::add_generated_clip(std::string_view kind) { calls.push_back(fmt::format("add_generated_clip {}", kind)); }
+void RecordingOps::add_title(const document::TitleSpec& title) { calls.push_back("add_title " + title.text); }
+void RecordingOps::apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) {
+    calls.push_back(fmt::format("apply_effect {} on {}", effect, clip_ids.size()));
+}
+void RecordingOps::add_transition(document::TransitionKind kind) {
+    calls.push_back(fmt::format("add_transition {}", static_cast<int>(kind.code)));
+}
+void RecordingOps::split(bool all_tracks) { calls.push_back(fmt::format("split {}", all_tracks)); }
+void RecordingOps::delete_selection(bool ripple) { calls.push_back(fmt::format("delete_selection {}", ripple)); }
+void RecordingOps::mark_in_out(bool out) { calls.push_back(fmt::format("mark_in_out {}", out)); }
+void RecordingOps::add_new_track(bool audio) { calls.push_back(fmt::format("add_new_track {}", audio)); }
+void RecordingOps::import_timeline(const std::filesystem::path& path) { calls.push_back("import_timeline " + path.string()); }
+void RecordingOps::copy_selection() { calls.push_back("copy_selection"); }
+void RecordingOps::go_to_cut(bool forwards) { calls.push_back(fmt::format("go_to_cut {}", forwards)); }
+void RecordingOps::go_to_mark(bool out) { calls.push_back(fmt::format("go_to_mark {}", out)); }
+void RecordingOps::adjust_loudness(bool normalize) { calls.push_back(fmt::format("adjust_loudness {}", normalize)); }
+void RecordingOps::export_timeline(std::string_view format) { calls.push_back(fmt::format("export_timeline {}", format)); }
+void RecordingOps::set_track_volume(uint64_t track, double db) { calls.push_back(fmt::format("set_track_volume {} {}", track, db)); }
+void RecordingOps::set_track_pan(uint64_t track, double pan) { calls.push_back(fmt::format("set_track_pan {} {}", track, pan)); }
+void RecordingOps::set_track_ducking(uint64_t track, double db) {
+    calls.push_back(fmt::format("set_track_ducking {} {}", track, db));
+}
+void RecordingOps::set_track_role(uint64_t track, uint8_t role) { calls.push_back(fmt::format("set_track_role {} {}", track, role)); }
+void RecordingOps::toggle_track_sound_effect(uint64_t track, uint8_t button) {
+    calls.push_back(fmt::format("toggle_track_sound_effect {} {}", track, button));
+}
+void RecordingOps::pick_tool(const std::vector<EditTool>& tools, size_t position) {
+    calls.push_back(fmt::format("pick_tool {} of {}", position, tools.size()));
+}
+void RecordingOps::click_tab(size_t index) { calls.push_back(fmt::format("click_tab {}", index)); }
+void RecordingOps::close_tab_control(size_t index) { calls.push_back(fmt::format("close_tab_control {}", index)); }
+void RecordingOps::pick_workspace(size_t index) { calls.push_back(fmt::format("pick_workspace {}", index)); }
+void RecordingOps::pick_monitor_view(size_t index) { calls.push_back(fmt::format("pick_monitor_view {}", index)); }
+void RecordingOps::scrub_source(double seconds) { calls.push_back(fmt::format("scrub_source {}", seconds)); }
+void RecordingOps::end_monitor_drag() { calls.push_back("end_monitor_drag"); }
+
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;
     out.swap(calls);

@@ -64,6 +64,35 @@ class RecordingOps final : public EditorOps {
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
 
+    void insert_or_overwrite(bool overwrite) override;
+    void lift_or_extract(bool close_gap) override;
+    void add_generated_clip(std::string_view kind) override;
+    void add_title(const document::TitleSpec& title) override;
+    void apply_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) override;
+    void add_transition(document::TransitionKind kind) override;
+    void split(bool all_tracks) override;
+    void delete_selection(bool ripple) override;
+    void mark_in_out(bool out) override;
+    void add_new_track(bool audio) override;
+    void import_timeline(const std::filesystem::path& path) override;
+    void copy_selection() override;
+    void go_to_cut(bool forwards) override;
+    void go_to_mark(bool out) override;
+    void adjust_loudness(bool normalize) override;
+    void export_timeline(std::string_view format) override;
+    void set_track_volume(uint64_t track, double db) override;
+    void set_track_pan(uint64_t track, double pan) override;
+    void set_track_ducking(uint64_t track, double db) override;
+    void set_track_role(uint64_t track, uint8_t role) override;
+    void toggle_track_sound_effect(uint64_t track, uint8_t button) override;
+    void pick_tool(const std::vector<EditTool>& tools, size_t position) override;
+    void click_tab(size_t index) override;
+    void close_tab_control(size_t index) override;
+    void pick_workspace(size_t index) override;
+    void pick_monitor_view(size_t index) override;
+    void scrub_source(double seconds) override;
+    void end_monitor_drag() override;
+
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
+#include "document/document.h"
 #include "tavel_app/editor/commands/trim_mode.h"
 
 namespace tavel_app::editor::tab {
@@ -38,15 +40,34 @@ struct DragState {
     };
     struct Slip {
         uint64_t clip_id = 0;
-        // The pointer x of the last applied move, in lane space.
-        double last_x = 0.0;
+        // The pointer x at the press, in lane space.
+        double press_x = 0.0;
     };
     struct Slide {
         uint64_t clip_id = 0;
-        double last_x = 0.0;
+        double press_x = 0.0;
     };
+    // The playhead follows the pointer over the ruler.
+    struct Scrub {};
+    // The view pans with the pointer.
+    struct Hand {
+        double press_scroll = 0.0;
+        float press_x = 0;
+    };
+    // A drag on the program monitor's picture; the monitor applies it.
+    struct MonitorDrag {};
 
-    std::variant<Move, Edge, Marquee, Roll, Slip, Slide> kind;
+    std::variant<Move, Edge, Marquee, Roll, Slip, Slide, Scrub, Hand, MonitorDrag> kind;
+    // The project as it was at the press. Every move applies the whole way from the press to it, so
+    // what a dragged clip passes over stays whole and a move back to the press restores it; taken
+    // at the first move when the press left it unset.
+    std::optional<document::Document> press_project;
+    // The edit points of the press project the drag snaps to (without the dragged clips), found at
+    // the first move that snaps.
+    std::optional<std::vector<document::time::Rational>> press_snap_points;
+    // The tab's revision once the drag last recorded; a change by anything else ends the drag, which
+    // would otherwise apply its way from the press over that change.
+    std::optional<uint64_t> revision;
 };
 
 }  // namespace tavel_app::editor::tab

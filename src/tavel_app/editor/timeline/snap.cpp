@@ -55,34 +55,31 @@ Distance as_distance(Rational r) {
 }  // namespace
 
 Rational snap_time(tab::Editor& editor, Rational time, std::span<const uint64_t> excluded_clip_ids, bool snap_on) {
-    editor.snap_indicator.reset();
-    const tab::DocumentTab* tab = editor.active_tab();
-    if (!snap_on || !tab)
-        return time;
     const document::Sequence* sequence = active_sequence(editor);
-    if (!sequence)
+    if (!snap_on || !sequence) {
+        editor.snap_indicator.reset();
         return time;
+    }
+    return snap_to_points(editor, snap_points_in(editor, *sequence, excluded_clip_ids), time, true);
+}
 
-    const double threshold_seconds = 8.0 / tab->view.zoom;
-    Rational threshold;
-    if (std::isfinite(threshold_seconds))
-        threshold = Rational::from_seconds(threshold_seconds, 1'000'000);
-    else
-        threshold = threshold_seconds > 0 ? Rational::max() : Rational{};
-
+std::vector<Rational> snap_points_in(const tab::Editor& editor, const document::Sequence& sequence,
+                                     std::span<const uint64_t> excluded_clip_ids) {
+    const tab::DocumentTab* tab = editor.active_tab();
     std::vector<Rational> points;
     commands::SnapPoints clip_points = commands::snap_points_next(
-        sequence->video_tracks, sequence->audio_tracks,
+        sequence.video_tracks, sequence.audio_tracks,
         std::vector<uint64_t>(excluded_clip_ids.begin(), excluded_clip_ids.end()));
     while (std::optional<Rational> p = clip_points.next())
         points.push_back(*p);
-    for (const auto& marker : *sequence->markers)
+    for (const auto& marker : *sequence.markers)
         points.push_back(marker->time);
-    points.push_back(tab->playhead);
+    if (tab)
+        points.push_back(tab->playhead);
     points.push_back(Rational{});
-    if (sequence->in_out) {
-        points.push_back(sequence->in_out->start);
-        points.push_back(sequence->in_out->start + sequence->in_out->duration);
+    if (sequence.in_out) {
+        points.push_back(sequence.in_out->start);
+        points.push_back(sequence.in_out->start + sequence.in_out->duration);
     }
     std::stable_sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end(),
@@ -90,19 +87,44 @@ Rational snap_time(tab::Editor& editor, Rational time, std::span<const uint64_t>
                                  return a.numerator == b.numerator && a.denominator == b.denominator;
                              }),
                  points.end());
+    return points;
+}
 
+Rational snap_to_points(tab::Editor& editor, std::span<const Rational> points, Rational time, bool snap_on) {
+    editor.snap_indicator.reset();
+    const tab::DocumentTab* tab = editor.active_tab();
+    if (!snap_on || !tab)
+        return time;
+    const double threshold_seconds = 8.0 / tab->view.zoom;
+    Rational threshold;
+    if (std::isfinite(threshold_seconds))
+        threshold = Rational::from_seconds(threshold_seconds, 1'000'000);
+    else
+        threshold = threshold_seconds > 0 ? Rational::max() : Rational{};
+
+    // The points are sorted: only the last one before the time and the first one from it on can be
+    // nearest; equal values written differently sit side by side, and the first of them counts.
     const Distance limit = as_distance(threshold);
     std::optional<Rational> kept;
     Distance kept_distance;
-    for (Rational point : points) {
+    auto consider = [&](Rational point) {
         const Distance d = distance(point, time);
         if (compare(d, limit) > 0)
-            continue;
+            return;
         if (!kept || compare(d, kept_distance) < 0) {
             kept = point;
             kept_distance = d;
         }
+    };
+    auto from = std::lower_bound(points.begin(), points.end(), time);
+    if (from != points.begin()) {
+        auto before = std::prev(from);
+        while (before != points.begin() && *std::prev(before) == *before)
+            --before;
+        consider(*before);
     }
+    if (from != points.end())
+        consider(*from);
     if (!kept)
         return time;
     editor.snap_indicator = kept;

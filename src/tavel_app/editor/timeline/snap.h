@@ -16,6 +16,14 @@ namespace tavel_app::editor::timeline {
 document::time::Rational snap_time(tab::Editor& editor, document::time::Rational time,
                                    std::span<const uint64_t> excluded_clip_ids, bool snap_on);
 
+// The points snap_time pulls to in the sequence, sorted and distinct: computed once, they serve
+// every move of a drag.
+std::vector<document::time::Rational> snap_points_in(const tab::Editor& editor, const document::Sequence& sequence,
+                                                     std::span<const uint64_t> excluded_clip_ids);
+// snap_time against sorted points.
+document::time::Rational snap_to_points(tab::Editor& editor, std::span<const document::time::Rational> points,
+                                        document::time::Rational time, bool snap_on);
+
 // The ids widened by every clip linked to one of them when linked selection is on; else a copy.
 std::vector<uint64_t> with_linked(const tab::Editor& editor, std::span<const uint64_t> clip_ids, bool linked_on);
 

@@ -48,6 +48,7 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.settings = services_.settings;
     c.store_recent = services_.store_recent;
     c.save_folders = services_.save_folders;
+    c.documents_folder = services_.documents_folder;
     c.clock = clock;
     c.notify = [this] { notify(); };
     c.end_run = services_.end_run;

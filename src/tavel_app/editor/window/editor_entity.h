@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct WindowServices {
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
     std::vector<std::filesystem::path> recent;
     std::vector<std::filesystem::path> save_folders;
+    // Where a timeline export starts for a tab without a file.
+    std::optional<std::filesystem::path> documents_folder;
     // The mode switch: the preference change that also sets the app-wide advanced flag.
     std::function<void(bool)> set_advanced;
     std::function<void()> end_run;

@@ -252,6 +252,38 @@ void EditorWindow::listen_to_actions() {
     on("tavel::Redo", [this] { ops().redo(); });
     on("tavel::ShowStart", [this] { ops().show_start_screen(); });
     on("tavel::SplitAtPlayhead", [this] { ops().split_at_playhead(); });
+    on("tavel::SplitAllTracks", [this] { ops().split(true); });
+    on("tavel::InsertEdit", [this] { ops().insert_or_overwrite(false); });
+    on("tavel::OverwriteEdit", [this] { ops().insert_or_overwrite(true); });
+    on("tavel::Lift", [this] { ops().lift_or_extract(false); });
+    on("tavel::Extract", [this] { ops().lift_or_extract(true); });
+    on("tavel::NewMatte", [this] { ops().add_generated_clip("matte"); });
+    on("tavel::NewAdjustment", [this] { ops().add_generated_clip("adjustment"); });
+    on("tavel::DefaultTransition", [this] {
+        ops().add_transition(document::TransitionKind::of(document::TransitionKind::Code::cross_dissolve));
+    });
+    on("tavel::DefaultAudioTransition", [this] {
+        ops().add_transition(document::TransitionKind::of(document::TransitionKind::Code::cross_fade));
+    });
+    on("tavel::Delete", [this] { ops().delete_selection(false); });
+    on("tavel::RippleDelete", [this] { ops().delete_selection(true); });
+    on("tavel::Copy", [this] { ops().copy_selection(); });
+    on("tavel::Cut", [this] {
+        ops().copy_selection();
+        ops().delete_selection(false);
+    });
+    on("tavel::MarkIn", [this] { ops().mark_in_out(false); });
+    on("tavel::MarkOut", [this] { ops().mark_in_out(true); });
+    on("tavel::AddVideoTrack", [this] { ops().add_new_track(false); });
+    on("tavel::AddAudioTrack", [this] { ops().add_new_track(true); });
+    on("tavel::PrevEdit", [this] { ops().go_to_cut(false); });
+    on("tavel::NextEdit", [this] { ops().go_to_cut(true); });
+    on("tavel::GoIn", [this] { ops().go_to_mark(false); });
+    on("tavel::GoOut", [this] { ops().go_to_mark(true); });
+    on("tavel::Normalize", [this] { ops().adjust_loudness(true); });
+    on("tavel::MatchLoudness", [this] { ops().adjust_loudness(false); });
+    on("tavel::ExportTimeline", [this] { ops().export_timeline("fcpxml"); });
+    on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
     on("tavel::Export", [this] { ops().export_active(); });
     on("tavel::ShowQueue", [this] { ops().show_queue(); });
     on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });
@@ -341,7 +373,7 @@ void EditorWindow::build_title_bar() {
                                    tip(label(items[i].first), label(items[i].second), keys[i],
                                        aliases[i] ? std::optional<std::string>(aliases[i]) : std::nullopt),
                                    std::nullopt});
-        ws.on_change = [this](size_t i) { ops().set_workspace(static_cast<ops::Workspace>(i <= 3 ? i : 0)); };
+        ws.on_change = [this](size_t i) { ops().pick_workspace(i); };
         workspace->set(std::move(ws));
         record.center = workspace;
     }
@@ -421,9 +453,7 @@ void EditorWindow::build_tool_row() {
                                    info.icon});
         if (kept[i] == read.view->tool) record.selected = i;
     }
-    record.on_change = [this, kept](size_t i) {
-        if (i < kept.size()) ops().set_tool(kept[i]);
-    };
+    record.on_change = [this, kept](size_t i) { ops().pick_tool(kept, i); };
     tools_ = new seg::SegmentedControl;
     tools_->setObjectName("tools");
     tools_->set(std::move(record));
@@ -513,8 +543,8 @@ void EditorWindow::refresh() {
             for (const auto& t : read.editor->tabs())
                 record.tabs.push_back({fmt::format("doc-{}", t.session_id), t.name, t.has_unsaved_changes()});
             record.selected = read.editor->active_index().value_or(0);
-            record.on_select = [this](size_t i) { ops().switch_tab(i); };
-            record.on_close = [this](size_t i) { ops().close_tab_asking(i); };
+            record.on_select = [this](size_t i) { ops().click_tab(i); };
+            record.on_close = [this](size_t i) { ops().close_tab_control(i); };
             tabs_->set(std::move(record));
         }
         if (std::string key = tools_key(); key != tools_key_) {
@@ -531,7 +561,7 @@ void EditorWindow::refresh() {
                 seg::SegmentedRecord record{.id = "monitor-which", .selected = tab->source_mode ? 0u : 1u, .compact = true};
                 record.segments = {{label(EditorText::MonitorSource), std::nullopt, std::nullopt},
                                    {label(EditorText::MonitorTimeline), std::nullopt, std::nullopt}};
-                record.on_change = [this](size_t i) { ops().set_source_mode(i == 0); };
+                record.on_change = [this](size_t i) { ops().pick_monitor_view(i); };
                 which->set(std::move(record));
                 tools->addWidget(which);
             }
@@ -553,6 +583,8 @@ void EditorWindow::refresh() {
         fps_->setText(QString::fromStdString(fmt::format("{:.3f} fps", core::fps_readout(*read.monitor))));
     }
     meter_->set_levels(read.monitor->master_levels[0], read.monitor->master_levels[1]);
+    canvas_->set_background(kit::current_theme().color("background"));
+    canvas_->set_animating(read.monitor->playing());
     canvas_->present(read.monitor->frame_slot, read.view->safe_areas);
     if (tab) timeline_->refresh();
 }

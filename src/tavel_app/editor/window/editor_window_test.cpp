@@ -505,3 +505,28 @@ TEST_F(TimelineWindow, Pictures) {
 
 }  // namespace
 }  // namespace tavel_app::editor::window
+
+namespace tavel_app::editor::window {
+namespace {
+
+TEST_F(Window, TheMonitorShowsTheThemeBackgroundAndRepaintsWhilePlaying) {
+    add_sample();
+    for (bool dark : {false, true}) {
+        ui::kit::show_dark_theme(dark);
+        window->refresh();
+        QColor expected = ui::kit::current_theme().color("background");
+        expected.setAlphaF(1.0f);
+        EXPECT_EQ(window->canvas()->background(), expected) << dark;
+    }
+    EXPECT_FALSE(window->canvas()->animating());
+    window->ops().start_playback(1.0);
+    window->refresh();
+    EXPECT_TRUE(window->canvas()->animating());
+    window->ops().stop_playback();
+    window->refresh();
+    EXPECT_FALSE(window->canvas()->animating());
+    ui::kit::show_dark_theme(false);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::window

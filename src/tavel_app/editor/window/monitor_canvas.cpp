@@ -34,12 +34,25 @@ void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, boo
             }
         }
     }
-    if (changed) update();
+    if (changed || animating_) update();
+}
+
+void MonitorCanvas::set_background(QColor color) {
+    color.setAlphaF(1.0f);
+    if (color == background_) return;
+    background_ = color;
+    update();
+}
+
+void MonitorCanvas::set_animating(bool on) {
+    if (on == animating_) return;
+    animating_ = on;
+    update();
 }
 
 void MonitorCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), background_);
     if (on_painted) on_painted(static_cast<float>(width()));
     if (image_.isNull()) return;
     const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -18,6 +19,12 @@ class MonitorCanvas : public QWidget {
     explicit MonitorCanvas(QWidget* parent = nullptr);
     // Takes the slot's picture when it is newer than the one shown.
     void present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas);
+    // What shows around and through the picture; opaque.
+    void set_background(QColor color);
+    // While on, every present paints again, so the canvas follows playback frame by frame.
+    void set_animating(bool on);
+    QColor background() const { return background_; }
+    bool animating() const { return animating_; }
     // Told the width it was painted at, in pixels.
     std::function<void(float)> on_painted;
     const QImage& image() const { return image_; }
@@ -30,6 +37,8 @@ class MonitorCanvas : public QWidget {
     QImage image_;
     uint64_t shown_ = 0;
     bool safe_areas_ = false;
+    QColor background_ = Qt::black;
+    bool animating_ = false;
 };
 
 }  // namespace tavel_app::editor::window

@@ -115,4 +115,17 @@ void QtDialogs::toast(std::string message, bool sticky) {
     ui::components::toast::show_toast({std::move(message), std::nullopt, sticky});
 }
 
+void QtDialogs::offer_toast(std::string message, std::string button, std::function<void()> action) {
+    auto handler = std::make_shared<const std::function<void(QWidget*)>>(
+        [action = std::move(action)](QWidget*) {
+            if (action) action();
+        });
+    ui::components::toast::show_toast({std::move(message), ui::components::toast::ToastAction{std::move(button), handler}, false});
+}
+
+void QtDialogs::withdraw_toast(const std::string& message) {
+    const auto& current = ui::components::toast::ToastState::instance().current();
+    if (current && current->message == message) ui::components::toast::clear_toast();
+}
+
 }  // namespace tavel_app::editor::window

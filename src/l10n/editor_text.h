@@ -425,6 +425,20 @@ enum class EditorText : uint16_t {
     DeleteTrack,  // "Delete track"
     ShowOrHideTrack,  // "Show or hide track"
     LockOrUnlockTrack,  // "Lock or unlock track"
+    // Importing, relinking and the demo project.
+    FilesImportedOne,  // "{n} file imported"
+    FilesImportedFew,  // "{n} files imported"
+    FilesImportedOther,  // "{n} files imported"
+    FilesCannotBeRead,  // "These files cannot be read: {names}"
+    NoMediaMissing,  // "No media file is missing."
+    NoMissingFileFound,  // "No missing file was found there."
+    FilesFoundAgainOne,  // "{n} file found again"
+    FilesFoundAgainFew,  // "{n} files found again"
+    FilesFoundAgainOther,  // "{n} files found again"
+    LookInThisFolder,  // "Look in this folder"
+    DemoCouldNotBeMade,  // "The demo project could not be made: {error}"
+    ImportStep,  // "Import": an undo step
+    FindFilesStep,  // "Find files": an undo step
     kCount
 };
 

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <unistd.h>
@@ -250,7 +251,20 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     root->setFocus();
     const QRect at = g_run->window->geometry();
     logging::log(logging::Level::Info, kTarget, "window open at {},{} {}x{}", at.x(), at.y(), at.width(), at.height());
-    g_run->window->host().open_paths(g_run->paths);
+    // The files named at start, then the demo when "--demo" is among the arguments, then the offer
+    // of kept work.
+    std::vector<std::string> start;
+    bool demo = false;
+    for (const auto& path : g_run->paths) {
+        std::error_code error;
+        if (path == "--demo")
+            demo = true;
+        else if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
+            start.push_back(path);
+    }
+    g_run->window->host().open_paths(start);
+    if (demo)
+        g_run->window->host().open_demo();
     g_run->window->host().offer_recovered(recoverable);
 
     // Handed-over paths arrive on a worker's channel; each batch is opened on the UI thread.

@@ -2,7 +2,10 @@
 // the demo project and the restoring of kept work.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +15,11 @@
 
 #include "document/fingerprint_file.h"
 #include "document/package/open.h"
+#include "document/package/save.h"
+#include "json/write.h"
+#include "tavel_app/editor/commands/markers.h"
+#include "tavel_app/editor/commands/titles.h"
+#include "tavel_app/editor/tab/recording.h"
 #include "l10n/language.h"
 #include "logging/log.h"
 #include "platform/media/testing/test_media.h"
@@ -472,6 +480,115 @@ TEST_F(Files, RestoringKeepsTheUnreadableJournalAndTakesOnlyAProjectFileAsSaveTa
         EXPECT_TRUE(recovery.records.contains(editor.tabs()[0].session_id));
     }
     EXPECT_EQ(log->count("an autosave journal could not be read: "), std::size(cases));
+}
+
+// --- a run that is killed
+
+// The session folder as the shell keeps it, reduced to what the next start reads: the journal and
+// the document's name beside it.
+class DiskRecovery final : public RecoveryFiles {
+  public:
+    explicit DiskRecovery(fs::path folder) : folder_(std::move(folder)) {}
+    std::optional<fs::path> session_folder() override { return folder_; }
+    bool write_record(uint32_t session_id, const RecoveryRecord& record) override {
+        write(folder_ / (std::to_string(session_id) + ".name"), record.name);
+        return true;
+    }
+    void remove(uint32_t) override {}
+    void delete_session() override {}
+
+  private:
+    fs::path folder_;
+};
+
+std::string document_text(const document::Document& doc) {
+    return json::to_text(document::package::write_document_json(doc, {}).value().document);
+}
+
+// Edits a new project of the clip until it is kept safe, writes its document's text and waits to
+// be killed.
+[[noreturn]] void killed_run(const fs::path& clip_file, const fs::path& session, const fs::path& result, int ready) {
+    history::Instant now = tab::testing::at_ms(5000);
+    tab::Editor editor{[&] { return now; }};
+    monitor::Monitor monitor{editor, {}};
+    ManualExecutor executor;
+    ScriptedDialogs dialogs;
+    DiskRecovery recovery{session};
+    JournalWriter journal{recovery, executor, [] { return int64_t{1700000000}; }};
+    CoreServices services;
+    services.dialogs = &dialogs;
+    services.executor = &executor;
+    services.journal = &journal;
+    services.clock = [&] { return now; };
+    EditorCore core(editor, monitor, services, {});
+    core.open_paths({clip_file});
+    executor.run_all();
+    tab::DocumentTab& tab = *editor.active_tab();
+    tab.playhead = document::time::Rational::make(1, 2);
+    core.split_at_playhead();
+    document::Document doc = tab.current_project();
+    const uint64_t above = (*commands::find_active_sequence(doc)->video_tracks).back()->id;
+    doc = commands::add_title_clip(doc, above, {}, document::time::Rational::make(1, 1),
+                                   commands::title_spec_with_text("North"))
+              .value()
+              .document;
+    doc = commands::insert_marker(doc, document::time::Rational::make(1, 4), "Here").value().document;
+    if (!tab::history_record_step(tab, "Title and marker", doc, tab.selection, now)) ::_exit(2);
+    tab.first_edit = now;
+    if (journal.write_now(tab, now) != JournalOutcome::Written) ::_exit(3);
+    write(result, document_text(tab.current_project()));
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1) ::_exit(4);
+    for (;;) ::pause();
+}
+
+TEST_F(Files, WorkOfAKilledRunComesBackWhole) {
+    const fs::path a = clip("a.mp4");
+    const fs::path dead = folder / "dead";
+    fs::create_directories(dead);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) killed_run(a, dead, folder / "last.json", pipe_ends[1]);
+    ::close(pipe_ends[1]);
+    pollfd ready{pipe_ends[0], POLLIN, 0};
+    const bool kept = ::poll(&ready, 1, 60000) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipe_ends[0]);
+    ASSERT_TRUE(kept) << "the child did not keep its work (status " << status << ")";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::vector<KeptDocument> offered;
+    bool journaled_first = false;
+    for (const auto& entry : fs::directory_iterator(dead)) {
+        if (entry.path().extension() != ".journal") continue;
+        std::ifstream name_file(fs::path(entry.path()).replace_extension(".name"));
+        std::string name((std::istreambuf_iterator<char>(name_file)), {});
+        offered.push_back({entry.path(), name, std::nullopt, [&, path = entry.path()] {
+                               journaled_first = editor.active_tab() &&
+                                                 recovery.records.contains(editor.active_tab()->session_id);
+                               fs::remove_all(path);
+                           }});
+    }
+    ASSERT_EQ(offered.size(), 1u);
+    core().offer_kept_work(offered, "Zorvik Video Pro");
+    EXPECT_EQ(dialogs.asked.back(),
+              "Unsaved work was found: Zorvik Video Pro closed before Untitled was saved. Open what was kept?");
+    dialogs.kept_answer(KeptWorkAnswer::Open);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    EXPECT_EQ(editor.tabs()[0].name, "Untitled (recovered)");
+    std::ifstream last(folder / "last.json");
+    EXPECT_EQ(document_text(project()), std::string((std::istreambuf_iterator<char>(last)), {}));
+    const document::Sequence* sequence = commands::find_active_sequence(project());
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ((*sequence->video_tracks)[0]->clips->size(), 2u) << "the clip in two pieces";
+    EXPECT_EQ((*sequence->video_tracks).back()->clips->size(), 1u) << "the title";
+    EXPECT_EQ(sequence->markers->size(), 1u);
+    EXPECT_TRUE(journaled_first) << "the restored tab had its own journal before the old one went";
+    EXPECT_TRUE(fs::is_empty(dead) || !fs::exists(offered[0].journal));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <future>
 #include <thread>
 #include <unistd.h>
@@ -256,10 +255,9 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     std::vector<std::string> start;
     bool demo = false;
     for (const auto& path : g_run->paths) {
-        std::error_code error;
         if (path == "--demo")
             demo = true;
-        else if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
+        else
             start.push_back(path);
     }
     g_run->window->host().open_paths(start);

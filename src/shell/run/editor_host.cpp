@@ -131,7 +131,10 @@ void EditorHost::offer_recovered(const std::vector<recovery::RecoveryJournal>& j
     editor_->ops().offer_kept_work(std::move(kept), app().product_name);
 }
 
-void EditorHost::open_demo() { editor_->ops().open_demo(); }
+void EditorHost::open_demo() {
+    logging::log(logging::Level::Info, kTarget, "the demo project is asked for");
+    editor_->ops().open_demo();
+}
 
 bool EditorHost::may_close() { return editor_->ops().window_should_close(); }
 

@@ -336,7 +336,8 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
 
 void EditorCore::prompt_open() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->ask_open_paths(editor_text(EditorText::OpenEllipsis), [this, alive](std::vector<fs::path> paths) {
+    // The dialog keeps the title the platform gives it.
+    services_.dialogs->ask_open_paths({}, [this, alive](std::vector<fs::path> paths) {
         if (alive.lock()) open_paths(paths);
     });
 }

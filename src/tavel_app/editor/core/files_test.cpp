@@ -172,7 +172,9 @@ TEST_F(Files, ImportAddsWhatReadsInOneStepAndNamesWhatDoesNot) {
 TEST_F(Files, OpeningAVideoWithoutADocumentMakesOneAndPlacesIt) {
     const fs::path a = clip("a.mp4");
     const fs::path b = clip("b.mp4");
-    core().open_paths({a, b});
+    core().prompt_open();
+    EXPECT_EQ(dialogs.asked.back(), "open: ") << "the dialog's own title";
+    std::exchange(dialogs.open_answer, nullptr)({a, b});
     ASSERT_EQ(editor.tabs().size(), 1u) << "one project for both files";
     executor.run_all();
     const tab::DocumentTab& tab = editor.tabs()[0];

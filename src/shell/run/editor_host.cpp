@@ -152,7 +152,7 @@ public:
     }
     void settle_documents(std::function<void()> continuation) override {
         if (EditorHost* host = host_()) {
-            host->editor().ops().close_document({}, std::move(continuation));
+            host->editor().ops().settle_unsaved_then(std::move(continuation));
             return;
         }
         if (continuation)

@@ -681,6 +681,15 @@ void EditorCore::close_document(std::vector<uint32_t> asked, Continuation contin
     });
 }
 
+void EditorCore::settle_unsaved_then(Continuation callback) {
+    std::weak_ptr<bool> alive = alive_;
+    close_document({}, [this, alive, callback = std::move(callback)]() mutable {
+        services_.executor->post_to_ui([alive, callback = std::move(callback)] {
+            if (alive.lock() && callback) callback();
+        });
+    });
+}
+
 bool EditorCore::window_should_close() {
     const bool unsaved = std::ranges::any_of(editor_.tabs(), &tab::DocumentTab::has_unsaved_changes);
     if (!unsaved) return true;

@@ -153,6 +153,9 @@ class EditorCore final : public ops::EditorOps {
     void ask_save_changes(uint32_t session_id, Continuation continuation);
     // Settles every unsaved tab, asking each at most once, then runs the continuation.
     void close_document(std::vector<uint32_t> asked, Continuation continuation);
+    // The shell's callback once every unsaved tab is settled, after the step that settled the last
+    // one; dropped when a question is cancelled.
+    void settle_unsaved_then(Continuation callback);
     void remember_recent(const std::filesystem::path& path);
     // Asks whether to open the work kept by runs that ended unsaved (newest first); journal
     // folders only, the rest is left alone.

@@ -27,6 +27,7 @@
 #include "tavel_app/editor/core/demo.h"
 #include "tavel_app/editor/core/editor_core.h"
 #include "tavel_app/editor/core/relink.h"
+#include "tavel_app/editor/core/saving.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/export/presets/presets.h"
@@ -117,6 +118,15 @@ class Files : public ::testing::Test {
     std::shared_ptr<logging::RecordSink> previous_sink;
     std::unique_ptr<EditorCore> core_;
 };
+
+document::MediaItem recorded(const fs::path& path, uint64_t id) {
+    document::MediaItem item;
+    item.id = id;
+    item.name = path.filename().string();
+    item.path = path;
+    item.fingerprint = document::fingerprint_file(path).value();
+    return item;
+}
 
 // --- importing
 
@@ -265,16 +275,53 @@ TEST_F(Files, SaveDialogNamesEndInTheProjectExtension) {
     }
 }
 
-// --- relinking
+TEST_F(Files, TheShellsCallbackRunsOnceEverythingIsSettled) {
+    int called = 0;
+    core().settle_unsaved_then([&] { ++called; });
+    EXPECT_EQ(called, 0) << "after the step, not inside it";
+    executor.run_ui();
+    EXPECT_EQ(called, 1);
 
-document::MediaItem recorded(const fs::path& path, uint64_t id) {
-    document::MediaItem item;
-    item.id = id;
-    item.name = path.filename().string();
-    item.path = path;
-    item.fingerprint = document::fingerprint_file(path).value();
-    return item;
+    tab::DocumentTab& tab = add_sample("Trip");
+    tab.history.push("Move", tab::testing::moved_clip(tab.current_project()), {}, {});
+    tab.revision += 1;
+    core().settle_unsaved_then([&] { ++called; });
+    ASSERT_EQ(dialogs.asked.back(), "Save the changes to “Trip”?");
+    dialogs.answer_changes(SaveAnswer::Cancel);
+    executor.run_all();
+    EXPECT_EQ(called, 1) << "cancelled: dropped";
+    core().settle_unsaved_then([&] { ++called; });
+    dialogs.answer_changes(SaveAnswer::DontSave);
+    executor.run_all();
+    EXPECT_EQ(called, 2);
 }
+
+TEST_F(Files, ASaveRecordsOnlyFilesThatStillMatch) {
+    // One file never fingerprinted, one changed since it was, one gone.
+    write(folder / "media" / "new.mov", "new");
+    write(folder / "media" / "changed.mov", "before");
+    const document::MediaItem changed_before = recorded(folder / "media" / "changed.mov", 2);
+    write(folder / "media" / "changed.mov", "after!");
+    document::MediaItem fresh;
+    fresh.id = 1;
+    fresh.path = folder / "media" / "new.mov";
+    document::MediaItem gone = changed_before;
+    gone.id = 3;
+    gone.path = folder / "media" / "gone.mov";
+    gone.relative = fs::path("old/gone.mov");
+    auto doc = tab::testing::sample_document();
+    doc.timeline.media = document::make_shared_list(std::vector<document::MediaItem>{fresh, changed_before, gone});
+    const document::Document prepared = prepared_for_save(doc, folder / "Trip.ztav");
+    const auto& list = *prepared.timeline.media;
+    EXPECT_EQ(list[0]->fingerprint, document::fingerprint_file(fresh.path).value());
+    EXPECT_EQ(list[0]->relative, fs::path("media/new.mov"));
+    EXPECT_EQ(list[1]->fingerprint, changed_before.fingerprint) << "another file now: kept as recorded";
+    EXPECT_EQ(list[1]->relative, changed_before.relative);
+    EXPECT_EQ(list[2]->fingerprint, gone.fingerprint);
+    EXPECT_EQ(list[2]->relative, gone.relative);
+}
+
+// --- relinking
 
 std::optional<fs::path> found_path(const std::vector<document::MediaItem>& found, uint64_t id) {
     for (const auto& item : found)

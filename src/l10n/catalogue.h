@@ -70,10 +70,6 @@ std::string_view text(EditorText id);
 std::string_view text(AssistantText id);
 std::string_view text(ModelsText id);
 
-// The form of a plural message (its ...One id) that the current language uses for the count, with
-// {n} filled in.
-std::string plural_text(EditorText one, uint64_t n);
-
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;
 using TextFn = std::string_view (*)();

@@ -410,6 +410,19 @@ constexpr Table kEnglish = {
     "Make loud",  // MakeLoud
     "Equal loudness",  // EqualLoudness
     "The loudness could not be measured.",  // LoudnessNotMeasured
+    "{n} file imported",  // FilesImportedOne
+    "{n} files imported",  // FilesImportedFew
+    "{n} files imported",  // FilesImportedOther
+    "These files cannot be read: {names}",  // FilesCannotBeRead
+    "No media file is missing.",  // NoMediaMissing
+    "No missing file was found there.",  // NoMissingFileFound
+    "{n} file found again",  // FilesFoundAgainOne
+    "{n} files found again",  // FilesFoundAgainFew
+    "{n} files found again",  // FilesFoundAgainOther
+    "Look in this folder",  // LookInThisFolder
+    "The demo project could not be made: {error}",  // DemoCouldNotBeMade
+    "Import",  // ImportStep
+    "Find files",  // FindFilesStep
 };
 
 constexpr Table kDeutsch = {
@@ -814,6 +827,19 @@ constexpr Table kDeutsch = {
     "Laut machen",  // MakeLoud
     "Gleiche Lautheit",  // EqualLoudness
     "Die Lautheit konnte nicht gemessen werden.",  // LoudnessNotMeasured
+    "{n} Datei importiert",  // FilesImportedOne
+    "{n} Dateien importiert",  // FilesImportedFew
+    "{n} Dateien importiert",  // FilesImportedOther
+    "Diese Dateien können nicht gelesen werden: {names}",  // FilesCannotBeRead
+    "Es fehlt keine Mediendatei.",  // NoMediaMissing
+    "Dort wurde keine fehlende Datei gefunden.",  // NoMissingFileFound
+    "{n} Datei wiedergefunden",  // FilesFoundAgainOne
+    "{n} Dateien wiedergefunden",  // FilesFoundAgainFew
+    "{n} Dateien wiedergefunden",  // FilesFoundAgainOther
+    "In diesem Ordner suchen",  // LookInThisFolder
+    "Das Demoprojekt konnte nicht erstellt werden: {error}",  // DemoCouldNotBeMade
+    "Importieren",  // ImportStep
+    "Dateien finden",  // FindFilesStep
 };
 
 constexpr Table kFrancais = {
@@ -1218,6 +1244,19 @@ constexpr Table kFrancais = {
     "Rendre fort",  // MakeLoud
     "Même sonie",  // EqualLoudness
     "La sonie n’a pas pu être mesurée.",  // LoudnessNotMeasured
+    "{n} fichier importé",  // FilesImportedOne
+    "{n} fichiers importés",  // FilesImportedFew
+    "{n} fichiers importés",  // FilesImportedOther
+    "Ces fichiers ne peuvent pas être lus : {names}",  // FilesCannotBeRead
+    "Aucun fichier média ne manque.",  // NoMediaMissing
+    "Aucun fichier manquant n’a été trouvé ici.",  // NoMissingFileFound
+    "{n} fichier retrouvé",  // FilesFoundAgainOne
+    "{n} fichiers retrouvés",  // FilesFoundAgainFew
+    "{n} fichiers retrouvés",  // FilesFoundAgainOther
+    "Chercher dans ce dossier",  // LookInThisFolder
+    "Le projet de démonstration n’a pas pu être créé : {error}",  // DemoCouldNotBeMade
+    "Importer",  // ImportStep
+    "Retrouver les fichiers",  // FindFilesStep
 };
 
 constexpr Table kEspanol = {
@@ -1622,6 +1661,19 @@ constexpr Table kEspanol = {
     "Subir al máximo",  // MakeLoud
     "Sonoridad igual",  // EqualLoudness
     "No se pudo medir la sonoridad.",  // LoudnessNotMeasured
+    "{n} archivo importado",  // FilesImportedOne
+    "{n} archivos importados",  // FilesImportedFew
+    "{n} archivos importados",  // FilesImportedOther
+    "No se pueden leer estos archivos: {names}",  // FilesCannotBeRead
+    "No falta ningún archivo multimedia.",  // NoMediaMissing
+    "No se encontró allí ningún archivo que falte.",  // NoMissingFileFound
+    "{n} archivo encontrado de nuevo",  // FilesFoundAgainOne
+    "{n} archivos encontrados de nuevo",  // FilesFoundAgainFew
+    "{n} archivos encontrados de nuevo",  // FilesFoundAgainOther
+    "Buscar en esta carpeta",  // LookInThisFolder
+    "No se pudo crear el proyecto de demostración: {error}",  // DemoCouldNotBeMade
+    "Importar",  // ImportStep
+    "Buscar archivos",  // FindFilesStep
 };
 
 constexpr Table kMagyar = {
@@ -2026,6 +2078,19 @@ constexpr Table kMagyar = {
     "Hangosítás",  // MakeLoud
     "Egyforma hangosság",  // EqualLoudness
     "A hangosságot nem sikerült megmérni.",  // LoudnessNotMeasured
+    "{n} fájl importálva",  // FilesImportedOne
+    "{n} fájl importálva",  // FilesImportedFew
+    "{n} fájl importálva",  // FilesImportedOther
+    "Ezek a fájlok nem olvashatók: {names}",  // FilesCannotBeRead
+    "Egy médiafájl sem hiányzik.",  // NoMediaMissing
+    "Ott nem található hiányzó fájl.",  // NoMissingFileFound
+    "{n} fájl újra megtalálva",  // FilesFoundAgainOne
+    "{n} fájl újra megtalálva",  // FilesFoundAgainFew
+    "{n} fájl újra megtalálva",  // FilesFoundAgainOther
+    "Keresés ebben a mappában",  // LookInThisFolder
+    "A bemutató projektet nem sikerült létrehozni: {error}",  // DemoCouldNotBeMade
+    "Importálás",  // ImportStep
+    "Fájlok keresése",  // FindFilesStep
 };
 
 constexpr Table kSlovencina = {
@@ -2430,6 +2495,19 @@ constexpr Table kSlovencina = {
     "Zosilniť",  // MakeLoud
     "Rovnaká hlasitosť",  // EqualLoudness
     "Hlasitosť sa nepodarilo zmerať.",  // LoudnessNotMeasured
+    "{n} súbor importovaný",  // FilesImportedOne
+    "{n} súbory importované",  // FilesImportedFew
+    "{n} súborov importovaných",  // FilesImportedOther
+    "Tieto súbory sa nedajú prečítať: {names}",  // FilesCannotBeRead
+    "Nechýba žiadny mediálny súbor.",  // NoMediaMissing
+    "Nenašiel sa tam žiadny chýbajúci súbor.",  // NoMissingFileFound
+    "{n} súbor znova nájdený",  // FilesFoundAgainOne
+    "{n} súbory znova nájdené",  // FilesFoundAgainFew
+    "{n} súborov znova nájdených",  // FilesFoundAgainOther
+    "Hľadať v tomto priečinku",  // LookInThisFolder
+    "Ukážkový projekt sa nepodarilo vytvoriť: {error}",  // DemoCouldNotBeMade
+    "Importovať",  // ImportStep
+    "Nájsť súbory",  // FindFilesStep
 };
 
 constexpr Table kRomana = {
@@ -2834,6 +2912,19 @@ constexpr Table kRomana = {
     "Mai tare",  // MakeLoud
     "Intensitate egală",  // EqualLoudness
     "Intensitatea nu a putut fi măsurată.",  // LoudnessNotMeasured
+    "{n} fișier importat",  // FilesImportedOne
+    "{n} fișiere importate",  // FilesImportedFew
+    "{n} de fișiere importate",  // FilesImportedOther
+    "Aceste fișiere nu pot fi citite: {names}",  // FilesCannotBeRead
+    "Nu lipsește niciun fișier media.",  // NoMediaMissing
+    "Acolo nu a fost găsit niciun fișier lipsă.",  // NoMissingFileFound
+    "{n} fișier regăsit",  // FilesFoundAgainOne
+    "{n} fișiere regăsite",  // FilesFoundAgainFew
+    "{n} de fișiere regăsite",  // FilesFoundAgainOther
+    "Caută în acest dosar",  // LookInThisFolder
+    "Proiectul demonstrativ nu a putut fi creat: {error}",  // DemoCouldNotBeMade
+    "Import",  // ImportStep
+    "Găsește fișierele",  // FindFilesStep
 };
 // clang-format on
 

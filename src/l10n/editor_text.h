@@ -431,6 +431,20 @@ enum class EditorText : uint16_t {
     MakeLoud,  // "Make loud"
     EqualLoudness,  // "Equal loudness"
     LoudnessNotMeasured,  // "The loudness could not be measured."
+    // Importing, relinking and the demo project.
+    FilesImportedOne,  // "{n} file imported"
+    FilesImportedFew,  // "{n} files imported"
+    FilesImportedOther,  // "{n} files imported"
+    FilesCannotBeRead,  // "These files cannot be read: {names}"
+    NoMediaMissing,  // "No media file is missing."
+    NoMissingFileFound,  // "No missing file was found there."
+    FilesFoundAgainOne,  // "{n} file found again"
+    FilesFoundAgainFew,  // "{n} files found again"
+    FilesFoundAgainOther,  // "{n} files found again"
+    LookInThisFolder,  // "Look in this folder"
+    DemoCouldNotBeMade,  // "The demo project could not be made: {error}"
+    ImportStep,  // "Import": an undo step
+    FindFilesStep,  // "Find files": an undo step
     kCount
 };
 

@@ -13,6 +13,10 @@
 #include "shell/app/folders.h"
 #include "shell/prefs/settings.h"
 #include "shell/recovery/recovery.h"
+#include "shell/selftest/fixture.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
 
 namespace shell::run {
 
@@ -45,6 +49,21 @@ std::vector<std::filesystem::path> save_folders() {
     if (auto documents = documents_folder())
         folders.push_back(*documents);
     return folders;
+}
+
+// The data folder; without one a folder of this user's own in the temporary folder, never a shared
+// one in which another user could have put a link.
+std::expected<std::filesystem::path, std::string> demo_base() {
+    if (auto data = app_data_dir())
+        return *data;
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        return std::unexpected(error.message());
+    const std::filesystem::path folder = temporary / fmt::format("{}-{}", app().app_id, ::getuid());
+    if (auto made = ensure_private_folder(folder); !made)
+        return std::unexpected(common::to_string(made.error()));
+    return folder;
 }
 
 }  // namespace
@@ -88,6 +107,8 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     };
     s.end_run = services.end_run;
     s.close_window = [] {};
+    s.demo_base = demo_base;
+    s.demo_fixture = selftest::selftest_fixture;
     editor_ = new tavel_app::editor::window::EditorWindow(std::move(s), &window);
 }
 
@@ -115,6 +136,11 @@ void EditorHost::offer_recovered(const std::vector<recovery::RecoveryJournal>& j
     editor_->ops().offer_kept_work(std::move(kept), app().product_name);
 }
 
+void EditorHost::open_demo() {
+    logging::log(logging::Level::Info, kTarget, "the demo project is asked for");
+    editor_->ops().open_demo();
+}
+
 bool EditorHost::may_close() { return editor_->ops().window_should_close(); }
 
 namespace {
@@ -131,7 +157,7 @@ public:
     }
     void settle_documents(std::function<void()> continuation) override {
         if (EditorHost* host = host_()) {
-            host->editor().ops().close_document({}, std::move(continuation));
+            host->editor().ops().settle_unsaved_then(std::move(continuation));
             return;
         }
         if (continuation)
@@ -144,7 +170,7 @@ public:
     }
     void forget_recent_documents() override {
         if (EditorHost* host = host_())
-            host->editor().ops().forget_recent();
+            host->editor().ops().clear_recent();
     }
     DocumentHost* document_host() override { return &documents_; }
 

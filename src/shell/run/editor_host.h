@@ -33,6 +33,7 @@ public:
     ~EditorHost() override;
     void open_paths(const std::vector<std::string>& paths) override;
     void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) override;
+    void open_demo() override;
     bool may_close() override;
     QWidget* content() override;
 

@@ -250,7 +250,19 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     root->setFocus();
     const QRect at = g_run->window->geometry();
     logging::log(logging::Level::Info, kTarget, "window open at {},{} {}x{}", at.x(), at.y(), at.width(), at.height());
-    g_run->window->host().open_paths(g_run->paths);
+    // The files named at start, then the demo when "--demo" is among the arguments, then the offer
+    // of kept work.
+    std::vector<std::string> start;
+    bool demo = false;
+    for (const auto& path : g_run->paths) {
+        if (path == "--demo")
+            demo = true;
+        else
+            start.push_back(path);
+    }
+    g_run->window->host().open_paths(start);
+    if (demo)
+        g_run->window->host().open_demo();
     g_run->window->host().offer_recovered(recoverable);
 
     // Handed-over paths arrive on a worker's channel; each batch is opened on the UI thread.

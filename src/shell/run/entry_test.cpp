@@ -144,6 +144,27 @@ TEST_F(Editors, ASecondStartHandsItsPathsToTheFirstAndQuitsCleanly) {
     EXPECT_EQ(again.wait(20000).status, 0);
 }
 
+TEST_F(Editors, TheDemoSwitchOpensTheDemoAfterTheFilesNamed) {
+    Child editor(ZVP_PROGRAM, {"--demo", "/named/a.ztav"});
+    ASSERT_TRUE(wait_for_log("the demo project is asked for")) << log() << editor.errors();
+    const std::string text = log();
+    EXPECT_LT(text.find("open /named/a.ztav"), text.find("the demo project is asked for"));
+    EXPECT_EQ(opened(), std::vector<std::string>{"/named/a.ztav"}) << "the switch is no file to open";
+    const fs::path demo = data() / "Demo" / "Aurora Trip" / "Aurora Trip.ztav";
+    // The demo goes to the front of the recent list once it opens.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::string recent;
+    while (std::chrono::steady_clock::now() < deadline && recent.find("Aurora Trip.ztav") == std::string::npos) {
+        std::this_thread::sleep_for(100ms);
+        std::ifstream in(data() / "recent.json");
+        recent.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(recent.find("Aurora Trip.ztav"), std::string::npos) << recent << log();
+    EXPECT_TRUE(fs::is_regular_file(demo));
+    ::kill(editor.pid(), SIGTERM);
+    EXPECT_EQ(editor.wait(20000).status, 0);
+}
+
 TEST_F(Editors, WhenTheFirstDoesNotAnswerTheSecondOpensThePathsItself) {
     Child first(ZVP_PROGRAM, {});
     ASSERT_TRUE(wait_for_log("window open"));

@@ -22,6 +22,8 @@ public:
     virtual ~MainWindowHost() = default;
     virtual void open_paths(const std::vector<std::string>& paths) = 0;
     virtual void offer_recovered(const std::vector<recovery::RecoveryJournal>& journals) = 0;
+    // The demo project, as "--demo" at start asks.
+    virtual void open_demo() {}
     // Whether the window may close now; otherwise the host closes it once it has settled.
     virtual bool may_close() { return true; }
     // The content area it shows; none keeps the bare one.

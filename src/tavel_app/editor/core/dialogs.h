@@ -18,6 +18,8 @@ class Dialogs {
     virtual ~Dialogs() = default;
     // Existing files, several at once; an empty list when cancelled.
     virtual void ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // One existing folder; none when cancelled.
+    virtual void ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) = 0;
     // A new path in the folder with the suggested file name; none when cancelled.
     virtual void ask_save_path(std::filesystem::path folder, std::string suggested,
                                std::function<void(std::optional<std::filesystem::path>)> done) = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "l10n/catalogue.h"
+#include "l10n/plural.h"
 #include "logging/log.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/effects.h"

@@ -4,6 +4,8 @@
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include "tavel_app/editor/core/export_queue.h"
+#include "tavel_app/editor/core/relink.h"
+#include "tavel_app/editor/core/saving.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,9 +19,11 @@
 #include "document/time/frame_rate.h"
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
+#include "l10n/plural.h"
 #include "logging/log.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/locate_media.h"
 #include "tavel_app/editor/commands/new_project.h"
 #include "tavel_app/editor/commands/placing.h"
 #include "tavel_app/editor/commands/split.h"
@@ -27,7 +31,6 @@
 #include "tavel_app/export/presets/presets.h"
 #include "tavel_app/interchange/timeline_files.h"
 #include "tavel_app/media/import/file_types.h"
-#include "tavel_app/media/import/fingerprint.h"
 #include "tavel_app/media/import/import.h"
 
 namespace tavel_app::editor::core {
@@ -54,21 +57,6 @@ fs::path canonical_or_same(const fs::path& path) {
 
 bool same_file(const fs::path& a, const fs::path& b) {
     return canonical_or_same(fs::absolute(a)) == canonical_or_same(fs::absolute(b));
-}
-
-// Media paths relative to the project's folder, and fingerprints for media imported without one.
-document::Document prepared_for_save(document::Document doc, const fs::path& target) {
-    const fs::path folder = target.parent_path();
-    std::vector<document::MediaItem> items;
-    for (const auto& shared : *doc.timeline.media) {
-        document::MediaItem item = *shared;
-        item.relative = folder.empty() ? std::nullopt : document::package::relative_path(item.path, folder);
-        if (item.fingerprint == document::Fingerprint{})
-            if (auto print = media::import::fingerprint_file(item.path)) item.fingerprint = *print;
-        items.push_back(std::move(item));
-    }
-    doc.timeline.media = document::make_shared_list(std::move(items));
-    return doc;
 }
 
 // The save dialog's suggestion: the tab's name with its extension replaced by "ztav".
@@ -138,7 +126,8 @@ std::optional<size_t> EditorCore::index_of(uint32_t session_id) const {
 tab::DocumentTab& EditorCore::add_tab(tab::DocumentTab tab, uint8_t guide_template) {
     monitor_.stop_playback();
     tab::DocumentTab& added = editor_.add_tab(std::move(tab), guide_template);
-    if (!added.is_saved() && services_.journal) services_.journal->write_now(added, services_.clock());
+    added_journal_ = JournalOutcome::NothingToDo;
+    if (!added.is_saved() && services_.journal) added_journal_ = services_.journal->write_now(added, services_.clock());
     monitor_.frame_slot.reset();
     notify();
     return *editor_.active_tab();
@@ -235,7 +224,7 @@ void EditorCore::open_path(const fs::path& path) {
     import_files({path}, true);
 }
 
-void EditorCore::import_files(std::vector<fs::path> paths, bool append) {
+void EditorCore::import_files(std::vector<fs::path> paths, bool place) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
     const document::Document& doc = tab->current_project();
@@ -246,66 +235,94 @@ void EditorCore::import_files(std::vector<fs::path> paths, bool append) {
     tab->imports_pending += paths.size();
     notify();
     const uint32_t session = tab->session_id;
+    // Provisional ids, clear of the ones the project may hand out meanwhile; the final ones come
+    // when the media are added.
     const uint64_t first_id = doc.timeline.next_id + 1000;
     std::weak_ptr<bool> alive = alive_;
     monitor::Executor* executor = services_.executor;
-    executor->run_in_background([this, alive, executor, session, first_id, append, paths = std::move(paths)] {
-        auto items = std::make_shared<std::vector<document::MediaItem>>();
-        auto failures = std::make_shared<std::vector<std::string>>();
-        uint64_t id = first_id;
-        for (const auto& path : paths) {
-            auto item = media::import::import_media_file(path, id);
-            if (item) {
-                items->push_back(std::move(*item));
-                ++id;
-            } else {
-                failures->push_back(item.error());
-            }
-        }
-        executor->post_to_ui([this, alive, session, append, items, failures, count = paths.size()] {
-            if (!alive.lock()) return;
-            for (const auto& failure : *failures) logging::log(logging::Level::Warn, kLog, "import: {}", failure);
-            add_imported_media(session, std::move(*items), count, append);
-            if (!failures->empty()) toast(failures->front());
+    executor->run_in_background([this, alive, executor, session, first_id, place, paths = std::move(paths)] {
+        std::vector<ops::ImportOutcome> outcomes;
+        for (size_t n = 0; n < paths.size(); ++n)
+            outcomes.push_back({paths[n], media::import::import_media_file(paths[n], first_id + n)});
+        executor->post_to_ui([this, alive, session, place, outcomes = std::move(outcomes)]() mutable {
+            if (alive.lock()) add_imported_media(session, std::move(outcomes), place);
         });
     });
 }
 
-void EditorCore::add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
-                                    bool append) {
+void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::ImportOutcome> outcomes, bool place) {
     auto index = index_of(session_id);
     if (!index) return;
     tab::DocumentTab& found = *editor_.tab_at(*index);
-    found.imports_pending -= std::min<uint64_t>(found.imports_pending, paths);
+    found.imports_pending -= std::min<uint64_t>(found.imports_pending, outcomes.size());
     if (editor_.active_index() != index) switch_tab(*index);
     tab::DocumentTab& tab = *editor_.active_tab();
-    if (items.empty()) {
-        notify();
-        return;
+    std::vector<document::MediaItem> items;
+    std::string unreadable;
+    for (auto& outcome : outcomes) {
+        if (outcome.item) {
+            items.push_back(std::move(*outcome.item));
+            continue;
+        }
+        logging::log(logging::Level::Info, kLog, "a file could not be imported: {}", outcome.item.error());
+        const std::string name = outcome.path.has_filename() ? document::package::document_display_name(outcome.path) : "";
+        unreadable += (unreadable.empty() ? "" : ", ") + name;
     }
-    document::Document doc = tab.current_project();
-    std::vector<document::MediaItem> media;
-    for (const auto& m : *doc.timeline.media) media.push_back(*m);
-    for (const auto& item : items) {
-        media.push_back(item);
-        doc.timeline.next_id = std::max(doc.timeline.next_id, item.id);
-    }
-    doc.timeline.media = document::make_shared_list(std::move(media));
-    if (append) {
-        for (const auto& item : items) {
-            auto placed = commands::append_media(doc, item.id);
-            if (placed) doc = std::move(placed->document);
+    auto refused = [this](const std::string& message) {
+        logging::log(logging::Level::Info, kLog, "an edit was refused: {}", message);
+        toast(message);
+        after_edit();
+    };
+    if (!items.empty()) {
+        document::Document doc = tab.current_project();
+        std::vector<document::MediaItem> media;
+        for (const auto& m : *doc.timeline.media) media.push_back(*m);
+        std::vector<uint64_t> ids;
+        for (auto& item : items) {
+            item.id = ++doc.timeline.next_id;
+            ids.push_back(item.id);
+            media.push_back(std::move(item));
+        }
+        doc.timeline.media = document::make_shared_list(std::move(media));
+        if (tab.shown_bin)
+            for (auto& bin : doc.bins)
+                if (bin.id == *tab.shown_bin) bin.media.insert(bin.media.end(), ids.begin(), ids.end());
+        std::vector<uint64_t> clips;
+        if (place) {
+            for (uint64_t id : ids) {
+                auto placed = commands::append_media(doc, id);
+                if (!placed) {
+                    refused(std::string(commands::edit_error_text(placed.error())));
+                    return;
+                }
+                doc = std::move(placed->document);
+                clips.insert(clips.end(), placed->value.begin(), placed->value.end());
+            }
+        }
+        history::Selection selection = place && !clips.empty() ? history::Selection{{}, {}, clips} : tab.selection;
+        auto recorded = tab::history_record_step(tab, l10n::text(EditorText::ImportStep), std::move(doc),
+                                                 std::move(selection), services_.clock());
+        if (!recorded) {
+            refused(recorded.error());
+        } else {
+            after_edit();
+            if (*recorded == tab::Recorded::changed) {
+                if (services_.tour_step) {
+                    services_.tour_step("import");
+                    if (place) services_.tour_step("place");
+                }
+                toast(l10n::plural_text(EditorText::FilesImportedOne, ids.size()));
+            }
         }
     }
-    auto recorded = tab::history_record_step(tab, l10n::text(EditorText::ImportMediaEllipsis), std::move(doc),
-                                             tab.selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    if (!unreadable.empty()) toast(filled(EditorText::FilesCannotBeRead, "names", unreadable));
+    notify();
 }
 
 void EditorCore::prompt_open() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->ask_open_paths(editor_text(EditorText::OpenEllipsis), [this, alive](std::vector<fs::path> paths) {
+    // The dialog keeps the title the platform gives it.
+    services_.dialogs->ask_open_paths({}, [this, alive](std::vector<fs::path> paths) {
         if (alive.lock()) open_paths(paths);
     });
 }
@@ -318,7 +335,105 @@ void EditorCore::prompt_import_media() {
                                       });
 }
 
-void EditorCore::open_demo() { ops::not_in_this_build("open_demo"); }
+void EditorCore::open_demo() {
+    if (demo_building_) return;
+    auto base = services_.demo_base ? services_.demo_base() : std::unexpected(std::string("no folder for it"));
+    if (!base) {
+        toast(filled(EditorText::DemoCouldNotBeMade, "error", base.error()));
+        return;
+    }
+    const fs::path file = demo_file(demo_folder(*base));
+    for (const auto& tab : editor_.tabs())
+        if (tab.path && same_file(*tab.path, file)) {
+            open_paths({file});
+            return;
+        }
+    demo_building_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    monitor::Executor* executor = services_.executor;
+    executor->run_in_background([this, alive, executor, file, fixture = services_.demo_fixture] {
+        auto built = fixture ? build_demo_job(file, fixture) : std::unexpected(std::string("no demo in this build"));
+        executor->post_to_ui([this, alive, built = std::move(built)]() mutable {
+            if (alive.lock()) finish_demo(std::move(built));
+        });
+    });
+}
+
+void EditorCore::finish_demo(std::expected<fs::path, std::string> built) {
+    demo_building_ = false;
+    if (!built) {
+        toast(filled(EditorText::DemoCouldNotBeMade, "error", built.error()));
+        return;
+    }
+    open_paths({*built});
+}
+
+// --- relinking
+
+void EditorCore::find_missing_files() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Document& doc = tab->current_project();
+    std::vector<uint64_t> ids;
+    if (services_.missing_media) {
+        ids = services_.missing_media(*tab);
+    } else {
+        const auto folder = document::package::document_folder(tab->path);
+        ids = commands::locate_media_files(*doc.timeline.media, folder).missing;
+    }
+    std::vector<document::MediaItem> missing;
+    for (const auto& item : *doc.timeline.media)
+        if (std::ranges::find(ids, item->id) != ids.end()) missing.push_back(*item);
+    if (missing.empty()) {
+        toast(editor_text(EditorText::NoMediaMissing));
+        return;
+    }
+    const auto project_folder = document::package::document_folder(tab->path);
+    const uint32_t session = tab->session_id;
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_folder(
+        editor_text(EditorText::LookInThisFolder),
+        [this, alive, session, project_folder, missing = std::move(missing)](std::optional<fs::path> folder) mutable {
+            if (!alive.lock() || !folder) return;
+            monitor::Executor* executor = services_.executor;
+            executor->run_in_background([this, alive, executor, session, project_folder, folder = *folder,
+                                         missing = std::move(missing)] {
+                auto found = find_files_job(missing, folder, project_folder);
+                executor->post_to_ui([this, alive, session, found = std::move(found)]() mutable {
+                    if (alive.lock()) apply_found_files(session, std::move(found));
+                });
+            });
+        });
+}
+
+void EditorCore::apply_found_files(uint32_t session_id, std::vector<document::MediaItem> found) {
+    if (found.empty()) {
+        toast(editor_text(EditorText::NoMissingFileFound));
+        return;
+    }
+    auto index = index_of(session_id);
+    if (!index) return;
+    if (editor_.active_index() != index) switch_tab(*index);
+    tab::DocumentTab& tab = *editor_.active_tab();
+    document::Document doc = tab.current_project();
+    std::vector<document::MediaItem> media;
+    for (const auto& m : *doc.timeline.media) {
+        auto replaced = std::ranges::find(found, m->id, &document::MediaItem::id);
+        media.push_back(replaced != found.end() ? *replaced : *m);
+    }
+    doc.timeline.media = document::make_shared_list(std::move(media));
+    auto recorded = tab::history_record_step(tab, l10n::text(EditorText::FindFilesStep), std::move(doc), tab.selection,
+                                             services_.clock());
+    if (!recorded) {
+        logging::log(logging::Level::Info, kLog, "an edit was refused: {}", recorded.error());
+        toast(recorded.error());
+        after_edit();
+        return;
+    }
+    after_edit();
+    if (services_.media_relinked) services_.media_relinked(tab);
+    toast(l10n::plural_text(EditorText::FilesFoundAgainOne, found.size()));
+}
 
 // --- saving
 
@@ -395,13 +510,7 @@ void EditorCore::run_save(uint32_t session_id, fs::path path, Continuation conti
     executor->run_in_background([this, alive, executor, session_id, revision, backup, path,
                                  doc = tab.current_project(), carried = tab.package,
                                  continuation = std::move(continuation)]() mutable {
-        std::expected<void, std::string> result;
-        auto content = document::package::write_document_json(prepared_for_save(std::move(doc), path), carried);
-        if (!content) {
-            result = std::unexpected(document::to_string(content.error()));
-        } else if (auto saved = document::package::save_project_file(path, *content, backup); !saved) {
-            result = std::unexpected(document::to_string(saved.error()));
-        }
+        std::expected<void, std::string> result = write_project(std::move(doc), carried, path, backup);
         executor->post_to_ui([this, alive, session_id, revision, path, result = std::move(result),
                               continuation = std::move(continuation)]() mutable {
             if (!alive.lock()) return;
@@ -428,7 +537,7 @@ void EditorCore::run_save(uint32_t session_id, fs::path path, Continuation conti
                 }
             }
             remember_recent(path);
-            toast(filled(EditorText::SavedAs, "name", path.filename().string()));
+            toast(filled(EditorText::SavedAs, "name", path.has_filename() ? document::package::document_display_name(path) : ""));
             save_ended(session_id);
             notify();
             if (continuation) continuation();
@@ -481,14 +590,22 @@ void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocume
             toast(document::package::project_open_error_text(opened.error()));
             continue;
         }
-        opened->path = k.original;
-        tab::DocumentTab& tab = add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
+        // A damaged record must not aim Save at any file: only a project file's own path is taken.
+        const bool project_file = k.original && k.original->is_absolute() && lower_extension_of(*k.original) == "ztav";
+        opened->path = project_file ? k.original : std::nullopt;
+        add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
         // The old journal goes only once this run holds the work in a journal of its own.
-        if (tab.autosave.autosaved_revision == tab.revision && k.discard) k.discard();
+        if (added_journal_ == JournalOutcome::Written && k.discard) k.discard();
     }
 }
 
-void EditorCore::forget_recent() {
+void EditorCore::forget_recent(const fs::path& path) {
+    std::erase(recent_, path);
+    if (services_.store_recent) services_.store_recent(recent_);
+    notify();
+}
+
+void EditorCore::clear_recent() {
     recent_.clear();
     if (services_.store_recent) services_.store_recent(recent_);
     notify();
@@ -546,6 +663,15 @@ void EditorCore::close_document(std::vector<uint32_t> asked, Continuation contin
         if (!alive.lock()) return;
         asked.push_back(session);
         close_document(std::move(asked), std::move(continuation));
+    });
+}
+
+void EditorCore::settle_unsaved_then(Continuation callback) {
+    std::weak_ptr<bool> alive = alive_;
+    close_document({}, [this, alive, callback = std::move(callback)]() mutable {
+        services_.executor->post_to_ui([alive, callback = std::move(callback)] {
+            if (alive.lock() && callback) callback();
+        });
     });
 }
 

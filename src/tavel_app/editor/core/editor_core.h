@@ -13,6 +13,7 @@
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/trim_mode.h"
+#include "tavel_app/editor/core/demo.h"
 #include "tavel_app/editor/core/dialogs.h"
 #include "tavel_app/editor/core/journal_writer.h"
 #include "tavel_app/editor/monitor/monitor.h"
@@ -77,13 +78,22 @@ struct CoreServices {
     std::function<void()> end_run;
     // A window close that was waiting for the settling.
     std::function<void()> close_window;
-    // The guided tour hears that the user did one of its steps ("split", "delete", ...).
+    // The guided tour hears that the user did one of its steps ("split", "delete", "import", ...).
     std::function<void(std::string_view)> tour_step;
     // Where a timeline export's dialog starts for a tab without a file; the temporary folder when
     // none is known.
     std::optional<std::filesystem::path> documents_folder;
     // Writes the snapshot's active sequence once the dialog answers with a path.
     std::function<void(document::Document snapshot, std::filesystem::path path)> export_timeline_task;
+    // The folder the demo project's "Demo" folder goes in: the data folder, else a private one.
+    std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
+    DemoFixture demo_fixture;
+    // The media of the tab whose files the media upkeep did not find; without it, the files that
+    // cannot be located now.
+    std::function<std::vector<uint64_t>(const tab::DocumentTab&)> missing_media;
+    // The tab's media were pointed at other files: the media upkeep hands the whole table over
+    // again.
+    std::function<void(tab::DocumentTab&)> media_relinked;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -130,8 +140,8 @@ class EditorCore final : public ops::EditorOps {
     void split_at_playhead() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
     void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
-    void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
-                            bool append) override;
+    void add_imported_media(uint32_t session_id, std::vector<ops::ImportOutcome> outcomes, bool place) override;
+    void find_missing_files() override;
     void set_tool(ops::EditTool tool) override;
     void set_workspace(ops::Workspace workspace) override;
     void toggle_help() override;
@@ -211,12 +221,19 @@ class EditorCore final : public ops::EditorOps {
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);
-    void import_files(std::vector<std::filesystem::path> paths, bool append);
+    void import_files(std::vector<std::filesystem::path> paths, bool place);
+    // The search's result for the tab with the session id, which becomes the active one; dropped
+    // once the tab is closed.
+    void apply_found_files(uint32_t session_id, std::vector<document::MediaItem> found);
+    void finish_demo(std::expected<std::filesystem::path, std::string> built);
     void save_session(uint32_t session_id, bool save_as, Continuation continuation);
     void save_tab_to(uint32_t session_id, std::filesystem::path path, Continuation continuation);
     void ask_save_changes(uint32_t session_id, Continuation continuation);
     // Settles every unsaved tab, asking each at most once, then runs the continuation.
     void close_document(std::vector<uint32_t> asked, Continuation continuation);
+    // The shell's callback once every unsaved tab is settled, after the step that settled the last
+    // one; dropped when a question is cancelled.
+    void settle_unsaved_then(Continuation callback);
     void remember_recent(const std::filesystem::path& path);
     // Asks whether to open the work kept by runs that ended unsaved (newest first); journal
     // folders only, the rest is left alone.
@@ -237,8 +254,10 @@ class EditorCore final : public ops::EditorOps {
     bool quitting() const { return quitting_; }
 
     const std::vector<std::filesystem::path>& recent() const { return recent_; }
+    // Takes every entry of the path off the recent list, and stores the list.
+    void forget_recent(const std::filesystem::path& path);
     // Empties the recent list and stores it so.
-    void forget_recent();
+    void clear_recent();
     ops::ViewState view;
     // The clips copied last, for any tab.
     commands::Clipboard clipboard;
@@ -279,6 +298,9 @@ class EditorCore final : public ops::EditorOps {
     bool settling_ = false;
     bool quitting_ = false;
     bool kept_ = false;
+    bool demo_building_ = false;
+    // What the latest add_tab wrote to the tab's journal.
+    JournalOutcome added_journal_ = JournalOutcome::NothingToDo;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

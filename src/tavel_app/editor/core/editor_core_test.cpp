@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,8 @@ TEST_F(Core, ASaveThatEndsAfterAnEditLeavesTheTabUnsaved) {
     EXPECT_EQ(done->name, "late.ztav");
     EXPECT_TRUE(done->has_unsaved_changes());
     EXPECT_EQ(save_state_text(*done), "Edited");
+    EXPECT_EQ(dialogs.toasts.back(), "Saved as late.ztav");
+    EXPECT_EQ(std::ranges::count(recovery.removed, session), 0) << "the recovery files stay";
 }
 
 TEST_F(Core, AFailedSaveSaysWhyAndAbandonsTheClose) {
@@ -217,6 +220,14 @@ TEST_F(Core, AFailedSaveSaysWhyAndAbandonsTheClose) {
     EXPECT_EQ(editor.tabs().size(), 1u);
     ASSERT_FALSE(dialogs.toasts.empty());
     EXPECT_TRUE(dialogs.toasts.back().starts_with("The project could not be saved: ")) << dialogs.toasts.back();
+
+    // At quit too: the program stays open.
+    core().quit();
+    dialogs.answer_changes(SaveAnswer::Save);
+    dialogs.answer_save(folder / "missing-folder" / "x.ztav");
+    executor.run_all();
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(core().quitting());
 }
 
 TEST_F(Core, QuitAsksEachUnsavedTabOnceInOrderAndCancelStopsIt) {

@@ -52,6 +52,10 @@ class ScriptedDialogs final : public Dialogs {
         asked.push_back("open: " + title);
         open_answer = std::move(done);
     }
+    void ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) override {
+        asked.push_back("folder: " + title);
+        folder_answer = std::move(done);
+    }
     void ask_save_path(std::filesystem::path folder, std::string suggested,
                        std::function<void(std::optional<std::filesystem::path>)> done) override {
         asked.push_back("save as: " + suggested);
@@ -82,6 +86,9 @@ class ScriptedDialogs final : public Dialogs {
     // Answers the pending question (each may be answered once).
     void answer_changes(SaveAnswer answer) { std::exchange(changes_answer, nullptr)(answer); }
     void answer_save(std::optional<std::filesystem::path> path) { std::exchange(save_answer, nullptr)(std::move(path)); }
+    void answer_folder(std::optional<std::filesystem::path> path) {
+        std::exchange(folder_answer, nullptr)(std::move(path));
+    }
     void answer_replace(bool replace) { std::exchange(replace_answer, nullptr)(replace); }
 
     std::vector<std::string> asked;
@@ -91,6 +98,7 @@ class ScriptedDialogs final : public Dialogs {
     std::filesystem::path save_folder;
     std::function<void(std::vector<std::filesystem::path>)> open_answer;
     std::function<void(std::optional<std::filesystem::path>)> save_answer;
+    std::function<void(std::optional<std::filesystem::path>)> folder_answer;
     std::function<void(SaveAnswer)> changes_answer;
     std::function<void(bool)> replace_answer;
     std::function<void(KeptWorkAnswer)> kept_answer;

@@ -571,5 +571,64 @@ TEST_F(PlaybackTick, AutosaveRules) {
     EXPECT_EQ(autosave.jobs.size(), 3u);
 }
 
+TEST_F(PlaybackTick, AutosaveWaitsForAPauseAndFollowsItsTab) {
+    Monitor m(editor, services());
+    auto edit = [&] {
+        tab().history.push("Move", tab::testing::moved_clip(tab().current_project()), {}, {});
+        tab().revision += 1;
+        if (!tab().first_edit) tab().first_edit = now;
+        tab().last_edit = now;
+    };
+    // An edit every half second: nothing while it goes on, then the write after one quiet second.
+    const Instant first = now;
+    for (int i = 0; i < 80; ++i) {
+        edit();
+        now += 500ms;
+        m.audio_task(true);
+    }
+    EXPECT_TRUE(autosave.jobs.empty());
+    now += 600ms;
+    m.audio_task(true);
+    ASSERT_EQ(autosave.jobs.size(), 1u);
+    EXPECT_GE(now - first, 30s);
+
+    // Written at T and changed right after: not due again before T + 30 s.
+    const Instant written = now;
+    autosave.done({});
+    now += 1ms;
+    edit();
+    now += 28s;
+    m.audio_task(true);
+    EXPECT_EQ(autosave.jobs.size(), 1u);
+    // Due 30 s after the change that came after the write.
+    now = written + 1ms + 30s;
+    m.audio_task(true);
+    EXPECT_EQ(autosave.jobs.size(), 2u);
+
+    // Saved while the write ran: the tab's recovery files go.
+    tab().history.mark_current_saved();
+    autosave.done({});
+    EXPECT_EQ(autosave.discarded, std::vector<uint32_t>{tab().session_id});
+
+    // During a drag nothing is written, but the merge window still closes.
+    edit();
+    tab().history.set_last_edit(now);
+    editor.drag = tab::DragState{tab::DragState::Marquee{}};
+    now += 40s;
+    m.audio_task(true);
+    EXPECT_EQ(autosave.jobs.size(), 2u);
+    EXPECT_FALSE(tab().history.last_edit());
+    editor.drag.reset();
+    m.audio_task(true);
+    ASSERT_EQ(autosave.jobs.size(), 3u);
+
+    // Closed while its write runs: the result finds no tab and changes nothing.
+    const uint32_t session = tab().session_id;
+    editor.close_tab(0);
+    autosave.done({});
+    EXPECT_EQ(editor.tab_with_session(session), nullptr);
+    EXPECT_EQ(autosave.discarded.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::monitor

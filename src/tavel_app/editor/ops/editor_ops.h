@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,6 +71,12 @@ class TabOps {
     virtual void show_start_screen() = 0;
 };
 
+// One file of an import: the item made of it, or why none could be.
+struct ImportOutcome {
+    std::filesystem::path path;
+    std::expected<document::MediaItem, std::string> item;
+};
+
 class FileOps {
   public:
     virtual ~FileOps() = default;
@@ -78,6 +85,8 @@ class FileOps {
     virtual void prompt_import_media() = 0;
     virtual void open_demo() = 0;
     virtual void save(bool save_as) = 0;
+    // Asks for a folder and looks there for the active project's missing media.
+    virtual void find_missing_files() = 0;
 };
 
 class PlaybackOps {
@@ -107,8 +116,9 @@ class EditOps {
     virtual void split_at_playhead() = 0;
     virtual void set_basic_colour(uint64_t clip, std::string_view setting, double value) = 0;
     virtual void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) = 0;
-    virtual void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
-                                    bool append) = 0;
+    // The import job's answer, one outcome per file handed to it; `place` also puts the media on
+    // the timeline.
+    virtual void add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) = 0;
 };
 
 class ViewOps {

@@ -18,6 +18,7 @@ void RecordingOps::prompt_open() { calls.push_back("prompt_open"); }
 void RecordingOps::prompt_import_media() { calls.push_back("prompt_import_media"); }
 void RecordingOps::open_demo() { calls.push_back("open_demo"); }
 void RecordingOps::save(bool save_as) { calls.push_back(save_as ? "save_as" : "save"); }
+void RecordingOps::find_missing_files() { calls.push_back("find_missing_files"); }
 void RecordingOps::play_pause() { calls.push_back("play_pause"); }
 void RecordingOps::start_playback(double rate) { calls.push_back(fmt::format("start_playback {}", rate)); }
 void RecordingOps::stop_playback() { calls.push_back("stop_playback"); }
@@ -40,9 +41,8 @@ void RecordingOps::set_basic_colour(uint64_t clip, std::string_view setting, dou
 void RecordingOps::set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) {
     calls.push_back(fmt::format("set_effect_setting {} {} {} {}", clip, effect, setting, value));
 }
-void RecordingOps::add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
-                                      bool append) {
-    calls.push_back(fmt::format("add_imported_media {} {} {} {}", session_id, items.size(), paths, append));
+void RecordingOps::add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) {
+    calls.push_back(fmt::format("add_imported_media {} {} {}", session_id, outcomes.size(), place));
 }
 void RecordingOps::set_tool(EditTool tool) { calls.push_back(fmt::format("set_tool {}", static_cast<int>(tool))); }
 void RecordingOps::set_workspace(Workspace workspace) {

@@ -26,6 +26,7 @@ class RecordingOps final : public EditorOps {
     void prompt_import_media() override;
     void open_demo() override;
     void save(bool save_as) override;
+    void find_missing_files() override;
     void play_pause() override;
     void start_playback(double rate) override;
     void stop_playback() override;
@@ -42,8 +43,7 @@ class RecordingOps final : public EditorOps {
     void split_at_playhead() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
     void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
-    void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,
-                            bool append) override;
+    void add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) override;
     void set_tool(EditTool tool) override;
     void set_workspace(Workspace workspace) override;
     void toggle_help() override;

@@ -97,6 +97,8 @@ struct DocumentTab {
     uint8_t guide_template = kNoGuideTemplate;
     // Imported files whose import has not reported yet.
     uint64_t imports_pending = 0;
+    // The bin the media panel lists; imported media join it.
+    std::optional<uint64_t> shown_bin;
     // The source monitor's item (none until one is opened) and whether the monitor shows it.
     std::optional<SourceMonitor> source;
     bool source_mode = false;

@@ -53,6 +53,8 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.notify = [this] { notify(); };
     c.end_run = services_.end_run;
     c.close_window = services_.close_window;
+    c.demo_base = services_.demo_base;
+    c.demo_fixture = services_.demo_fixture;
     core_ = std::make_unique<core::EditorCore>(editor_, *monitor_, std::move(c), services_.recent);
     if (services_.tick_timer) {
         tick_.setTimerType(Qt::PreciseTimer);

@@ -36,6 +36,9 @@ struct WindowServices {
     std::function<void(bool)> set_advanced;
     std::function<void()> end_run;
     std::function<void()> close_window;
+    // Where the demo project is built, and what builds its media.
+    std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
+    core::DemoFixture demo_fixture;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
     // Tests give the export's body; otherwise the movie export.

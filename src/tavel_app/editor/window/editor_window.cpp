@@ -248,6 +248,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::OpenDemo", [this] { ops().open_demo(); });
     on("tavel::Save", [this] { ops().save(false); });
     on("tavel::SaveAs", [this] { ops().save(true); });
+    on("tavel::Relink", [this] { ops().find_missing_files(); });
     on("tavel::Undo", [this] { ops().undo(); });
     on("tavel::Redo", [this] { ops().redo(); });
     on("tavel::ShowStart", [this] { ops().show_start_screen(); });

@@ -1,6 +1,7 @@
 #include "tavel_app/editor/window/editor_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/editor/ops/recording_ops.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/window/qt_dialogs.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "tavel_app/editor/window/track_headers.h"
 #include "ui/chrome/doc_title.h"
@@ -45,7 +47,7 @@ void register_names() {
     if (done) return;
     done = true;
     for (const char* name : {"tavel::PlayPause", "tavel::Undo", "tavel::Redo", "tavel::ShowStart", "tavel::Export",
-                             "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument"})
+                             "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument", "tavel::Relink"})
         ui::kit::register_action_name(name);
     ui::kit::install_key_map({*ui::kit::key_binding("space", {"tavel::PlayPause", ""}, "TavelArea"),
                               *ui::kit::key_binding("ctrl-w", {"shell::CloseDocument", ""}, "")});
@@ -200,6 +202,30 @@ TEST_F(Window, KeysPlayAndCloseTheActiveTab) {
     settle();
     EXPECT_TRUE(window->entity().editor().tabs().empty());
     EXPECT_TRUE(find<QWidget>("start-empty")->isVisible());
+}
+
+TEST_F(Window, FindMissingFilesAsksForOneFolder) {
+    // The sample's media file is nowhere: the action asks where to look.
+    add_sample();
+    ui::kit::dispatch({"tavel::Relink", ""}, window.get());
+    settle();
+    ASSERT_FALSE(dialogs->asked.empty());
+    EXPECT_EQ(dialogs->asked.back(), "folder: Look in this folder");
+
+    QtDialogs qt(window.get());
+    std::optional<std::optional<fs::path>> answer;
+    qt.ask_folder("Look in this folder", [&](std::optional<fs::path> chosen) { answer = chosen; });
+    settle();
+    auto* dialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Look in this folder");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    dialog->grab().save(QString::fromStdString((folder / "folder-dialog.png").string()));
+    dialog->reject();
+    settle();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer) << "cancelled";
 }
 
 TEST_F(Window, ChangesInOneTurnBecomeOneRefresh) {

@@ -73,6 +73,20 @@ void QtDialogs::ask_open_paths(std::string title, std::function<void(std::vector
     dialog->open();
 }
 
+void QtDialogs::ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) {
+    QFileDialog* dialog = file_dialog(window_, title);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+        std::optional<std::filesystem::path> path;
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            path = path_of(dialog->selectedFiles().front());
+        if (*answer) std::exchange(*answer, nullptr)(std::move(path));
+    });
+    dialog->open();
+}
+
 void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggested,
                               std::function<void(std::optional<std::filesystem::path>)> done) {
     QFileDialog* dialog = file_dialog(window_, std::string(l10n::text(l10n::EditorText::SaveAsEllipsis)));

@@ -13,6 +13,7 @@ class QtDialogs final : public core::Dialogs {
   public:
     explicit QtDialogs(QWidget* window) : window_(window) {}
     void ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) override;
+    void ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) override;
     void ask_save_path(std::filesystem::path folder, std::string suggested,
                        std::function<void(std::optional<std::filesystem::path>)> done) override;
     void ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) override;

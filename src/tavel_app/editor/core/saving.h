@@ -1,0 +1,23 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "document/document.h"
+#include "document/package/package_content.h"
+
+// Writing a document to a project file, as every save of the editor does it.
+namespace tavel_app::editor::core {
+
+// The media of the document as a file at `target` records them: each item whose file still reads
+// with its recorded size and content (or that has no fingerprint yet) gets its path relative to
+// the target's folder and the file's fingerprint; the others keep what they had.
+document::Document prepared_for_save(document::Document doc, const std::filesystem::path& target);
+
+// The prepared document written to the package at `target` (replaced only once complete); the
+// error's text otherwise.
+std::expected<void, std::string> write_project(document::Document doc, const document::package::CarriedManifest& carried,
+                                               const std::filesystem::path& target, bool backup);
+
+}  // namespace tavel_app::editor::core

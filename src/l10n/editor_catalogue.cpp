@@ -404,6 +404,7 @@ constexpr Table kEnglish = {
     "Delete track",  // DeleteTrack
     "Show or hide track",  // ShowOrHideTrack
     "Lock or unlock track",  // LockOrUnlockTrack
+    "Some media files are missing. Use Find missing files to point the project at them.",  // MediaFilesMissing
 };
 
 constexpr Table kDeutsch = {
@@ -802,6 +803,7 @@ constexpr Table kDeutsch = {
     "Spur löschen",  // DeleteTrack
     "Spur ein- oder ausblenden",  // ShowOrHideTrack
     "Spur sperren oder entsperren",  // LockOrUnlockTrack
+    "Einige Mediendateien fehlen. Mit „Fehlende Dateien suchen“ verweisen Sie das Projekt auf sie.",  // MediaFilesMissing
 };
 
 constexpr Table kFrancais = {
@@ -1200,6 +1202,7 @@ constexpr Table kFrancais = {
     "Supprimer la piste",  // DeleteTrack
     "Afficher ou masquer la piste",  // ShowOrHideTrack
     "Verrouiller ou déverrouiller la piste",  // LockOrUnlockTrack
+    "Certains fichiers multimédias sont introuvables. Utilisez « Retrouver les fichiers manquants » pour indiquer au projet où ils se trouvent.",  // MediaFilesMissing
 };
 
 constexpr Table kEspanol = {
@@ -1598,6 +1601,7 @@ constexpr Table kEspanol = {
     "Eliminar pista",  // DeleteTrack
     "Mostrar u ocultar pista",  // ShowOrHideTrack
     "Bloquear o desbloquear pista",  // LockOrUnlockTrack
+    "Faltan algunos archivos multimedia. Usa «Buscar archivos que faltan» para indicar al proyecto dónde están.",  // MediaFilesMissing
 };
 
 constexpr Table kMagyar = {
@@ -1996,6 +2000,7 @@ constexpr Table kMagyar = {
     "Sáv törlése",  // DeleteTrack
     "Sáv megjelenítése vagy elrejtése",  // ShowOrHideTrack
     "Sáv zárolása vagy feloldása",  // LockOrUnlockTrack
+    "Néhány médiafájl hiányzik. A „Hiányzó fájlok keresése” paranccsal mutassa meg a projektnek, hol vannak.",  // MediaFilesMissing
 };
 
 constexpr Table kSlovencina = {
@@ -2394,6 +2399,7 @@ constexpr Table kSlovencina = {
     "Odstrániť stopu",  // DeleteTrack
     "Zobraziť alebo skryť stopu",  // ShowOrHideTrack
     "Zamknúť alebo odomknúť stopu",  // LockOrUnlockTrack
+    "Niektoré mediálne súbory chýbajú. Pomocou „Nájsť chýbajúce súbory“ ukážte projektu, kde sú.",  // MediaFilesMissing
 };
 
 constexpr Table kRomana = {
@@ -2792,6 +2798,7 @@ constexpr Table kRomana = {
     "Șterge pista",  // DeleteTrack
     "Arată sau ascunde pista",  // ShowOrHideTrack
     "Blochează sau deblochează pista",  // LockOrUnlockTrack
+    "Unele fișiere media lipsesc. Folosiți „Caută fișierele lipsă” pentru a indica proiectului unde sunt.",  // MediaFilesMissing
 };
 // clang-format on
 

@@ -425,6 +425,7 @@ enum class EditorText : uint16_t {
     DeleteTrack,  // "Delete track"
     ShowOrHideTrack,  // "Show or hide track"
     LockOrUnlockTrack,  // "Lock or unlock track"
+    MediaFilesMissing,  // "Some media files are missing. Use Find missing files to point the project at them."
     kCount
 };
 

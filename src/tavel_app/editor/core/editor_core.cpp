@@ -4,6 +4,8 @@
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include "tavel_app/editor/core/export_queue.h"
+#include "tavel_app/editor/core/media_sync.h"
+#include "tavel_app/media/waveform/waveform_task.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,7 +112,15 @@ uint8_t timeline_file_kind(const fs::path& path) {
 
 EditorCore::EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServices services,
                        std::vector<fs::path> recent)
-    : editor_(editor), monitor_(monitor), services_(std::move(services)), recent_(std::move(recent)) {}
+    : editor_(editor), monitor_(monitor), services_(std::move(services)), recent_(std::move(recent)) {
+    MediaSyncServices sync;
+    sync.executor = services_.executor;
+    sync.toast = [this](std::string message) { toast(std::move(message)); };
+    sync.notify = [this] { notify(); };
+    sync.waveform = [](const fs::path& path) { return media::waveform::waveform_task(path); };
+    sync.make_cache = [] { return media::cache::MediaCache::create(tab::kMediaCacheBudget); };
+    media_sync_ = std::make_unique<MediaSync>(editor_, std::move(sync));
+}
 
 EditorCore::~EditorCore() = default;
 
@@ -140,6 +150,7 @@ tab::DocumentTab& EditorCore::add_tab(tab::DocumentTab tab, uint8_t guide_templa
     tab::DocumentTab& added = editor_.add_tab(std::move(tab), guide_template);
     if (!added.is_saved() && services_.journal) services_.journal->write_now(added, services_.clock());
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
     return *editor_.active_tab();
 }
@@ -149,6 +160,7 @@ void EditorCore::switch_tab(size_t index) {
     monitor_.stop_playback();
     editor_.switch_tab(index);
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
 }
 
@@ -160,6 +172,7 @@ void EditorCore::close_tab_now(size_t index) {
     pending_saves_.erase(session);
     if (services_.journal) services_.journal->discard(session);
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
 }
 
@@ -659,6 +672,7 @@ void EditorCore::set_view_size(float width) { monitor_.view_size = width; }
 
 void EditorCore::after_edit() {
     monitor_.refresh_after_edit();
+    media_sync_->sync();
     notify();
 }
 

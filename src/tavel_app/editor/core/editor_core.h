@@ -71,6 +71,8 @@ std::string lower_extension_of(const std::filesystem::path& path);
 // The save state beside the document's name in the title bar.
 std::string save_state_text(const tab::DocumentTab& tab);
 
+class MediaSync;
+
 class EditorCore final : public ops::EditorOps {
   public:
     EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServices services,
@@ -160,6 +162,7 @@ class EditorCore final : public ops::EditorOps {
     // Empties the recent list and stores it so.
     void forget_recent();
     ops::ViewState view;
+    MediaSync& media_sync() { return *media_sync_; }
 
   private:
     struct PendingSave {
@@ -184,6 +187,7 @@ class EditorCore final : public ops::EditorOps {
     bool settling_ = false;
     bool quitting_ = false;
     bool kept_ = false;
+    std::unique_ptr<MediaSync> media_sync_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

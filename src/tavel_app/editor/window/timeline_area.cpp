@@ -107,7 +107,11 @@ void TimelineArea::paintEvent(QPaintEvent*) {
         list_.clear();
         return;
     }
-    static const std::unordered_set<uint64_t> kNoneMissing;
+    tab::DocumentTab* own = host_.active_tab ? host_.active_tab() : nullptr;
+    const std::unordered_set<uint64_t> missing(tab->missing_media.begin(), tab->missing_media.end());
+    std::optional<ClipContents> contents;
+    if (own == tab)
+        contents.emplace(*own, tab->current_project(), tab->view.zoom);
     PaintInput input;
     input.sequence = sequence;
     input.view = tab->view;
@@ -120,13 +124,18 @@ void TimelineArea::paintEvent(QPaintEvent*) {
     input.snap = read.editor->snap_indicator;
     input.playhead = tab->playhead;
     input.selection = &tab->selection;
-    input.missing_media = &kNoneMissing;
+    input.missing_media = &missing;
+    if (contents)
+        input.contents = [&contents](const ClipBox& box, std::vector<TimelineShape>& out) { (*contents)(box, out); };
     input.palette = &ui::palette::theme_variant_style(kit::current_theme().dark);
     input.measure = {[this](std::string_view s) { return kit::ui_text_width(s, this); },
                      [this](std::string_view s) { return kit::mono_text_width(s, this); }};
     build_paint_list(input, list_);
     QPainter painter(this);
     paint(painter, list_, this);
+    painter.end();
+    if (contents)
+        start_picture_job(*own, std::move(contents->requests()), host_.clock(), host_.runner, host_.finished);
 }
 
 void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts) {

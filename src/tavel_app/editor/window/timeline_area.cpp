@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 
 #include "tavel_app/editor/window/track_headers.h"
@@ -39,6 +40,34 @@ Qt::CursorShape cursor_for(ops::EditTool tool) {
         case ops::EditTool::Text: return Qt::IBeamCursor;
         default: return Qt::ArrowCursor;
     }
+}
+
+// Antialiased fills of rectangles off the pixel grid, and of rounded ones, cost many times a
+// fill on whole pixels; a timeline of many clips is mostly such fills. Rectangles of two pixels
+// and more are put on whole pixels; a rounded one is drawn as three rectangles and four
+// antialiased quarter discs, which meet without a seam on the grid.
+void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& colour) {
+    if (r.width < 2 || r.height < 2) {
+        painter.fillRect(qrect(r), colour);
+        return;
+    }
+    const qreal x0 = std::round(r.x), y0 = std::round(r.y);
+    const qreal w = std::round(r.x + r.width) - x0, h = std::round(r.y + r.height) - y0;
+    const qreal k = std::round(std::min<qreal>(radius, std::min(w, h) / 2));
+    if (k < 1) {
+        painter.fillRect(QRectF(x0, y0, w, h), colour);
+        return;
+    }
+    painter.fillRect(QRectF(x0 + k, y0, w - 2 * k, h), colour);
+    painter.fillRect(QRectF(x0, y0 + k, k, h - 2 * k), colour);
+    painter.fillRect(QRectF(x0 + w - k, y0 + k, k, h - 2 * k), colour);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qreal d = 2 * k;
+    painter.drawPie(QRectF(x0, y0, d, d), 90 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0, d, d), 0, 90 * 16);
+    painter.drawPie(QRectF(x0, y0 + h - d, d, d), 180 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0 + h - d, d, d), 270 * 16, 90 * 16);
 }
 
 }  // namespace
@@ -140,16 +169,35 @@ void TimelineArea::paintEvent(QPaintEvent*) {
 
 void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts) {
     painter.setRenderHint(QPainter::Antialiasing);
+    // Runs of thin bars of one colour (a waveform) go to the painter in one call, on whole pixels:
+    // thousands of antialiased bars off the grid would take most of a frame.
+    QVector<QRectF> bars;
+    std::optional<Hsla> bar_colour;
+    auto flush_bars = [&] {
+        if (bars.isEmpty())
+            return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::qcolor(*bar_colour));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRects(bars.constData(), static_cast<int>(bars.size()));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        bars.clear();
+    };
     for (const TimelineShape& shape : list.shapes) {
-        if (const auto* fill = std::get_if<FillShape>(&shape)) {
+        const auto* fill = std::get_if<FillShape>(&shape);
+        if (fill && fill->radius == 0 && fill->rect.width < 2) {
+            if (!bars.isEmpty() && !(*bar_colour == fill->color))
+                flush_bars();
+            bar_colour = fill->color;
+            if (fill->rect.width > 0 && fill->rect.height > 0)
+                bars.push_back(qrect(fill->rect));
+            continue;
+        }
+        flush_bars();
+        if (fill) {
             if (fill->rect.width <= 0 || fill->rect.height <= 0)
                 continue;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kit::qcolor(fill->color));
-            if (fill->radius > 0)
-                painter.drawRoundedRect(qrect(fill->rect), fill->radius, fill->radius);
-            else
-                painter.drawRect(qrect(fill->rect));
+            fill_rounded(painter, fill->rect, fill->radius, kit::qcolor(fill->color));
         } else if (const auto* outline = std::get_if<OutlineShape>(&shape)) {
             painter.setPen(QPen(kit::qcolor(outline->color), 2));
             painter.setBrush(Qt::NoBrush);
@@ -172,6 +220,7 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
             painter.drawPolygon(points);
         }
     }
+    flush_bars();
     const QFont regular = kit::interface_font(12, 400);
     const QFont bold = kit::interface_font(12, 600);
     const QFont mono = kit::interface_font(12, 400, true);

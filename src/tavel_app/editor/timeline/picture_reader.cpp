@@ -51,7 +51,9 @@ class SystemPictureReader final : public PictureReader {
 
 OpenPictureReader system_picture_reader() {
     return [](const std::filesystem::path& path) -> std::expected<std::unique_ptr<PictureReader>, std::string> {
-        auto reader = video::open_video_decoder(path, {}, common::media_error::MediaLimits{});
+        // NV12 frames: only the pictures taken are converted, not every frame decoded on the way.
+        auto reader = video::open_video_decoder(path, {std::nullopt, video::VideoOutput::Nv12},
+                                                common::media_error::MediaLimits{});
         if (!reader)
             return std::unexpected(to_string(reader.error()));
         return std::make_unique<SystemPictureReader>(std::move(*reader));

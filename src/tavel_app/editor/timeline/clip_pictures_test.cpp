@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <future>
 #include <thread>
@@ -202,6 +204,19 @@ TEST_F(ClipPictures, ABadFileLogsOnceAndIsAskedAgainAfterTenSeconds) {
     editor.close_tab(0);
     EXPECT_NO_THROW(held.run_all());
     logging::set_record_sink(previous);
+}
+
+TEST(PictureReaderFiles, APipeIsRefusedAtOnce) {
+    const std::filesystem::path fifo = test_media().scratch("pipe.mp4");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] { return system_picture_reader()(fifo).has_value(); });
+    const bool answered = opened.wait_for(seconds(5)) == std::future_status::ready;
+    if (!answered)
+        std::ofstream(fifo) << "x";  // lets a reader stuck on the pipe go
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(opened.get());
+    std::filesystem::remove(fifo);
 }
 
 TEST_F(ClipPictures, ARenderNeverWaitsForAJobThatIsDecoding) {

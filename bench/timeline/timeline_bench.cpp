@@ -79,7 +79,7 @@ class ShadeReader final : public timeline::PictureReader {
   public:
     double duration() const override { return 2; }
     std::expected<std::optional<timeline::Picture>, std::string> picture_at(double t) override {
-        return timeline::Picture{99, 56, std::vector<uint8_t>(99 * 56 * 4, static_cast<uint8_t>(40 + t * 50))};
+        return timeline::Picture{99, 56, std::vector<uint8_t>(99 * 56 * 4, static_cast<uint8_t>(40 + t * 50)), true};
     }
 };
 

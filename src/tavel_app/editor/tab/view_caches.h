@@ -27,6 +27,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> bgra;
+    // Every alpha is 255 (a video frame), which draws without blending.
+    bool opaque = false;
 };
 
 // One timeline picture of one media item at one level and grid index.

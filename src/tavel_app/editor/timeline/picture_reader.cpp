@@ -32,7 +32,7 @@ class SystemPictureReader final : public PictureReader {
         const media::picture::Picture& p = *fitted;
         if (p.planes.empty() || !p.planes[0].data)
             return std::unexpected(std::string("the picture has no data"));
-        Picture out{static_cast<int>(p.width), static_cast<int>(p.height), {}};
+        Picture out{static_cast<int>(p.width), static_cast<int>(p.height), {}, true};
         const size_t row = static_cast<size_t>(p.width) * 4;
         const std::vector<uint8_t>& bytes = *p.planes[0].data;
         if (p.planes[0].stride < row || bytes.size() < p.planes[0].stride * (p.height - 1) + row)

@@ -206,7 +206,8 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
             if (!image->picture || image->picture->bgra.empty())
                 continue;
             const Picture& p = *image->picture;
-            const QImage q(p.bgra.data(), p.width, p.height, p.width * 4, QImage::Format_ARGB32);
+            const QImage q(p.bgra.data(), p.width, p.height, p.width * 4,
+                           p.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
             painter.save();
             painter.setClipRect(qrect(image->clip));
             painter.drawImage(qrect(image->rect), q);

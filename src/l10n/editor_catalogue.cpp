@@ -423,6 +423,7 @@ constexpr Table kEnglish = {
     "The demo project could not be made: {error}",  // DemoCouldNotBeMade
     "Import",  // ImportStep
     "Find files",  // FindFilesStep
+    "Some media files are missing. Use Find missing files to point the project at them.",  // MediaFilesMissing
 };
 
 constexpr Table kDeutsch = {
@@ -840,6 +841,7 @@ constexpr Table kDeutsch = {
     "Das Demoprojekt konnte nicht erstellt werden: {error}",  // DemoCouldNotBeMade
     "Importieren",  // ImportStep
     "Dateien finden",  // FindFilesStep
+    "Einige Mediendateien fehlen. Mit „Fehlende Dateien suchen“ verweisen Sie das Projekt auf sie.",  // MediaFilesMissing
 };
 
 constexpr Table kFrancais = {
@@ -1257,6 +1259,7 @@ constexpr Table kFrancais = {
     "Le projet de démonstration n’a pas pu être créé : {error}",  // DemoCouldNotBeMade
     "Importer",  // ImportStep
     "Retrouver les fichiers",  // FindFilesStep
+    "Certains fichiers multimédias sont introuvables. Utilisez « Retrouver les fichiers manquants » pour indiquer au projet où ils se trouvent.",  // MediaFilesMissing
 };
 
 constexpr Table kEspanol = {
@@ -1674,6 +1677,7 @@ constexpr Table kEspanol = {
     "No se pudo crear el proyecto de demostración: {error}",  // DemoCouldNotBeMade
     "Importar",  // ImportStep
     "Buscar archivos",  // FindFilesStep
+    "Faltan algunos archivos multimedia. Usa «Buscar archivos que faltan» para indicar al proyecto dónde están.",  // MediaFilesMissing
 };
 
 constexpr Table kMagyar = {
@@ -2091,6 +2095,7 @@ constexpr Table kMagyar = {
     "A bemutató projektet nem sikerült létrehozni: {error}",  // DemoCouldNotBeMade
     "Importálás",  // ImportStep
     "Fájlok keresése",  // FindFilesStep
+    "Néhány médiafájl hiányzik. A „Hiányzó fájlok keresése” paranccsal mutassa meg a projektnek, hol vannak.",  // MediaFilesMissing
 };
 
 constexpr Table kSlovencina = {
@@ -2508,6 +2513,7 @@ constexpr Table kSlovencina = {
     "Ukážkový projekt sa nepodarilo vytvoriť: {error}",  // DemoCouldNotBeMade
     "Importovať",  // ImportStep
     "Nájsť súbory",  // FindFilesStep
+    "Niektoré mediálne súbory chýbajú. Pomocou „Nájsť chýbajúce súbory“ ukážte projektu, kde sú.",  // MediaFilesMissing
 };
 
 constexpr Table kRomana = {
@@ -2925,6 +2931,7 @@ constexpr Table kRomana = {
     "Proiectul demonstrativ nu a putut fi creat: {error}",  // DemoCouldNotBeMade
     "Import",  // ImportStep
     "Găsește fișierele",  // FindFilesStep
+    "Unele fișiere media lipsesc. Folosiți „Caută fișierele lipsă” pentru a indica proiectului unde sunt.",  // MediaFilesMissing
 };
 // clang-format on
 

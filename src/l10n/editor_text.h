@@ -445,6 +445,7 @@ enum class EditorText : uint16_t {
     DemoCouldNotBeMade,  // "The demo project could not be made: {error}"
     ImportStep,  // "Import": an undo step
     FindFilesStep,  // "Find files": an undo step
+    MediaFilesMissing,  // "Some media files are missing. Use Find missing files to point the project at them."
     kCount
 };
 

@@ -53,8 +53,13 @@ class CommandTest : public ::testing::Test {
         if (!core_) core_ = std::make_unique<EditorCore>(editor, monitor, services, std::vector<std::filesystem::path>{});
         return *core_;
     }
+    // The documents made here name media files that are not on this disk; the media upkeep's
+    // notice of them is not what these tests look at.
     tab::DocumentTab& open(Document document, std::string name = "Demo") {
-        return core().add_tab(tab::DocumentTab::opened(std::move(document), std::move(name)), tab::kNoGuideTemplate);
+        tab::DocumentTab& opened =
+            core().add_tab(tab::DocumentTab::opened(std::move(document), std::move(name)), tab::kNoGuideTemplate);
+        dialogs.toasts.clear();
+        return opened;
     }
     tab::DocumentTab& active() { return *editor.active_tab(); }
     const Document& doc() { return active().current_project(); }

@@ -6,6 +6,8 @@
 #include "tavel_app/editor/core/export_queue.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
+#include "tavel_app/editor/core/media_sync.h"
+#include "tavel_app/media/waveform/waveform_task.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,7 +100,15 @@ uint8_t timeline_file_kind(const fs::path& path) {
 
 EditorCore::EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServices services,
                        std::vector<fs::path> recent)
-    : editor_(editor), monitor_(monitor), services_(std::move(services)), recent_(std::move(recent)) {}
+    : editor_(editor), monitor_(monitor), services_(std::move(services)), recent_(std::move(recent)) {
+    MediaSyncServices sync;
+    sync.executor = services_.executor;
+    sync.toast = [this](std::string message) { toast(std::move(message)); };
+    sync.notify = [this] { notify(); };
+    sync.waveform = [](const fs::path& path) { return media::waveform::waveform_task(path); };
+    sync.make_cache = [] { return media::cache::MediaCache::create(tab::kMediaCacheBudget); };
+    media_sync_ = std::make_unique<MediaSync>(editor_, std::move(sync));
+}
 
 EditorCore::~EditorCore() = default;
 
@@ -129,6 +139,7 @@ tab::DocumentTab& EditorCore::add_tab(tab::DocumentTab tab, uint8_t guide_templa
     added_journal_ = JournalOutcome::NothingToDo;
     if (!added.is_saved() && services_.journal) added_journal_ = services_.journal->write_now(added, services_.clock());
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
     return *editor_.active_tab();
 }
@@ -138,6 +149,7 @@ void EditorCore::switch_tab(size_t index) {
     monitor_.stop_playback();
     editor_.switch_tab(index);
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
 }
 
@@ -149,6 +161,7 @@ void EditorCore::close_tab_now(size_t index) {
     pending_saves_.erase(session);
     if (services_.journal) services_.journal->discard(session);
     monitor_.frame_slot.reset();
+    media_sync_->sync();
     notify();
 }
 
@@ -371,16 +384,14 @@ void EditorCore::finish_demo(std::expected<fs::path, std::string> built) {
 // --- relinking
 
 void EditorCore::find_missing_files() {
+    if (editor_.active_tab() == nullptr) return;
+    // The media upkeep knows which files are missing; it looks again first, since files may have
+    // come back since the last edit.
+    editor_.active_tab()->media_sync_key.reset();
+    media_sync_->sync();
     const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
     const document::Document& doc = tab->current_project();
-    std::vector<uint64_t> ids;
-    if (services_.missing_media) {
-        ids = services_.missing_media(*tab);
-    } else {
-        const auto folder = document::package::document_folder(tab->path);
-        ids = commands::locate_media_files(*doc.timeline.media, folder).missing;
-    }
+    const std::vector<uint64_t>& ids = tab->missing_media;
     std::vector<document::MediaItem> missing;
     for (const auto& item : *doc.timeline.media)
         if (std::ranges::find(ids, item->id) != ids.end()) missing.push_back(*item);
@@ -430,8 +441,8 @@ void EditorCore::apply_found_files(uint32_t session_id, std::vector<document::Me
         after_edit();
         return;
     }
+    tab.media_sync_key.reset();
     after_edit();
-    if (services_.media_relinked) services_.media_relinked(tab);
     toast(l10n::plural_text(EditorText::FilesFoundAgainOne, found.size()));
 }
 
@@ -766,6 +777,7 @@ void EditorCore::set_view_size(float width) { monitor_.view_size = width; }
 void EditorCore::after_edit() {
     expire_undo_offer();
     monitor_.refresh_after_edit();
+    media_sync_->sync();
     notify();
 }
 

@@ -88,12 +88,6 @@ struct CoreServices {
     // The folder the demo project's "Demo" folder goes in: the data folder, else a private one.
     std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
     DemoFixture demo_fixture;
-    // The media of the tab whose files the media upkeep did not find; without it, the files that
-    // cannot be located now.
-    std::function<std::vector<uint64_t>(const tab::DocumentTab&)> missing_media;
-    // The tab's media were pointed at other files: the media upkeep hands the whole table over
-    // again.
-    std::function<void(tab::DocumentTab&)> media_relinked;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -103,6 +97,8 @@ std::string lower_extension_of(const std::filesystem::path& path);
 
 // The save state beside the document's name in the title bar.
 std::string save_state_text(const tab::DocumentTab& tab);
+
+class MediaSync;
 
 class EditorCore final : public ops::EditorOps {
   public:
@@ -262,6 +258,7 @@ class EditorCore final : public ops::EditorOps {
     // The clips copied last, for any tab.
     commands::Clipboard clipboard;
     std::optional<UndoOffer> undo_offer;
+    MediaSync& media_sync() { return *media_sync_; }
 
   private:
     struct PendingSave {
@@ -301,6 +298,7 @@ class EditorCore final : public ops::EditorOps {
     bool demo_building_ = false;
     // What the latest add_tab wrote to the tab's journal.
     JournalOutcome added_journal_ = JournalOutcome::NothingToDo;
+    std::unique_ptr<MediaSync> media_sync_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

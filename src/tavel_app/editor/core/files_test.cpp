@@ -20,6 +20,7 @@
 #include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/editor/commands/titles.h"
 #include "tavel_app/editor/tab/recording.h"
+#include "l10n/catalogue.h"
 #include "l10n/language.h"
 #include "logging/log.h"
 #include "platform/media/testing/test_media.h"
@@ -524,7 +525,13 @@ TEST_F(Files, RestoringKeepsTheUnreadableJournalAndTakesOnlyAProjectFileAsSaveTa
         ASSERT_EQ(editor.tabs().size(), 1u);
         EXPECT_EQ(editor.tabs()[0].name, "Trip (recovered)");
         EXPECT_EQ(editor.tabs()[0].path, c.path) << (c.original ? c.original->string() : "none");
-        EXPECT_EQ(dialogs.toasts.size(), toasts + 1) << "one toast, for the broken journal";
+        // One toast for the broken journal; the sample's media are not on this disk, which the
+        // media upkeep tells once as well.
+        const std::vector<std::string> shown(dialogs.toasts.begin() + static_cast<std::ptrdiff_t>(toasts),
+                                             dialogs.toasts.end());
+        EXPECT_EQ(std::ranges::count(shown, std::string(l10n::text(l10n::EditorText::MediaFilesMissing))), 1)
+            << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
         EXPECT_EQ(discarded, std::vector<std::string>{"Trip"});
         EXPECT_TRUE(recovery.records.contains(editor.tabs()[0].session_id));
     }

@@ -21,7 +21,7 @@ using ::audio::engine::AudioEngine;
 constexpr const char* kLog = "tavel_app::editor::monitor";
 constexpr const char* kEditorLog = "tavel_app::editor";
 constexpr float kDecay = 0.85f;
-constexpr uint64_t kMediaCacheBudget = 805'306'368;
+using tab::kMediaCacheBudget;
 
 const document::MediaItem* media_item(const document::Document& d, uint64_t id) {
     for (const auto& m : *d.timeline.media)
@@ -209,8 +209,6 @@ void Monitor::refresh_after_edit() {
     editor.refresh_after_edit();
     picture_key.reset();
     if (output) output->state = AudioOutput::State::Stale;
-    if (tab::DocumentTab* tab = editor.active_tab(); tab && tab->media_cache)
-        tab->media_cache->set_paths(media_paths(tab->current_project()));
     if (clock && !clock->source_mode) start_monitor_sound();
 }
 

@@ -15,6 +15,7 @@
 #include "document/time/rational.h"
 #include "tavel_app/editor/history/history.h"
 #include "tavel_app/editor/history/selection.h"
+#include "tavel_app/editor/tab/view_caches.h"
 #include "tavel_app/media/cache/media_cache.h"
 
 namespace tavel_app::editor::tab {
@@ -58,6 +59,9 @@ struct AutosaveState {
     std::chrono::milliseconds quiet_time{1000};
     std::chrono::milliseconds interval{30000};
 };
+
+// The byte budget of a tab's media cache.
+inline constexpr uint64_t kMediaCacheBudget = 805'306'368;
 
 // The value of guide_template for a document not made from a guided template.
 inline constexpr uint8_t kNoGuideTemplate = 255;
@@ -106,6 +110,12 @@ struct DocumentTab {
     AutosaveState autosave;
     // The decoded media of this project; made when first needed.
     std::shared_ptr<media::cache::MediaCache> media_cache;
+    // What the last full synchronisation of the media cache was made for; none until one ran and
+    // after the media were pointed at new files.
+    std::optional<MediaSyncKey> media_sync_key;
+    // The media whose file the last full synchronisation did not find, in the order found.
+    std::vector<uint64_t> missing_media;
+    ViewCaches caches;
     // Whether the first step's snapshot is known to reopen; every later step was checked when it
     // was recorded, so an edit of it need only have its changes checked.
     bool first_step_checked = false;

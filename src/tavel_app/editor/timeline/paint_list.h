@@ -15,6 +15,7 @@
 #include "tavel_app/editor/history/selection.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/editor/tab/drag_state.h"
+#include "tavel_app/editor/tab/view_caches.h"
 #include "tavel_app/editor/timeline/lanes.h"
 #include "ui/palette/palette.h"
 
@@ -34,12 +35,7 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-// A small picture in memory, 8-bit BGRA rows packed tightly.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> bgra;
-};
+using tab::Picture;
 
 struct FillShape {
     float radius = 0;

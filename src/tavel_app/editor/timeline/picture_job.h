@@ -1,45 +1,25 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tavel_app/editor/timeline/paint_list.h"
-#include "tavel_app/media/cache/frame_cache.h"
+#include "tavel_app/editor/tab/view_caches.h"
 
 // The timeline's background pictures: the cache the job fills and the UI reads, and the job.
 namespace tavel_app::editor::timeline {
 
-// One picture of one media item at one level and grid index.
-struct PictureKey {
-    uint64_t media = 0;
-    int32_t level = 0;
-    uint64_t index = 0;
-    friend auto operator<=>(const PictureKey&, const PictureKey&) = default;
-};
-struct PictureKeyHash {
-    size_t operator()(const PictureKey& k) const {
-        size_t h = std::hash<uint64_t>()(k.media);
-        h = h * 1'000'003 ^ std::hash<int32_t>()(k.level);
-        return h * 1'000'003 ^ std::hash<uint64_t>()(k.index);
-    }
-};
-
-inline constexpr uint64_t kPictureBudget = 100'663'296;
-
-// Shared by a tab's UI thread and its job; each side holds the lock only to look up or to store.
-struct SharedPictures {
-    std::mutex lock;
-    media::cache::FrameCache<std::shared_ptr<const Picture>, PictureKey, PictureKeyHash> cache{kPictureBudget};
-};
+using tab::kPictureBudget;
+using tab::PictureKey;
+using tab::PictureKeyHash;
+using tab::SharedPictures;
 
 struct PictureRequest {
     std::filesystem::path path;

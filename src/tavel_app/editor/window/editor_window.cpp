@@ -16,6 +16,7 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "ui/chrome/doc_title.h"
 #include "ui/chrome/title_bar.h"
@@ -214,6 +215,16 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     new QHBoxLayout(tool_row_);
     page->addWidget(tool_row_);
     timeline_ = new TimelineArea(entity_->ops(), editor_page_);
+    QtExecutor* executor = &entity_->executor();
+    timeline_->set_picture_host(
+        {.active_tab = [this] { return entity_->editor().active_tab(); },
+         .runner = {.run_in_background = [executor](std::function<void()> w) { executor->run_in_background(std::move(w)); },
+                    .post_to_ui = [executor](std::function<void()> c) { executor->post_to_ui(std::move(c)); },
+                    .open = timeline::system_picture_reader()},
+         .finished = [this](uint32_t session, timeline::PictureFailures failures) {
+             timeline::finish_picture_job(entity_->editor(), session, failures, history::Clock::now());
+             entity_->notify();
+         }});
     page->addWidget(timeline_, 1);
     pages_->addWidget(editor_page_);
     build_monitor_row();

@@ -13,6 +13,9 @@
 #include "fmt/format.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/timeline/paint_list.h"
+#include "platform/media/testing/test_media.h"
+#include "ui/components/tooltip/tip.h"
+#include "ui/kit/tip_host.h"
 
 #include "l10n/language.h"
 #include "tavel_app/editor/core/readouts.h"
@@ -327,13 +330,38 @@ document::Document timeline_document() {
     return d;
 }
 
+// The same with its media a real clip made by ffmpeg: 4 s of 128 x 72 pictures and a tone.
+document::Document timeline_document_with_clip() {
+    static const platform::media::testing::TestMedia media(ZVP_TEST_OUTPUT "/media");
+    document::Document d = timeline_document();
+    auto& item = d.timeline.media.make_writable()[0].make_writable();
+    item.path = media.get("h264.mp4");
+    item.relative.reset();
+    item.width = 128;
+    item.height = 72;
+    item.duration = tab::testing::r(4);
+    return d;
+}
+
 class TimelineWindow : public Window {
   protected:
-    tab::DocumentTab& open_timeline() {
-        tab::DocumentTab& tab =
-            window->ops().add_tab(tab::DocumentTab::opened(timeline_document(), "Cut"), tab::kNoGuideTemplate);
+    tab::DocumentTab& open_timeline(bool real_clip = false) {
+        tab::DocumentTab& tab = window->ops().add_tab(
+            tab::DocumentTab::opened(real_clip ? timeline_document_with_clip() : timeline_document(), "Cut"),
+            tab::kNoGuideTemplate);
         settle();
         return tab;
+    }
+    // Repaints until the background work has filled the pictures and waveforms in.
+    void settle_pictures() {
+        for (int i = 0; i < 100; ++i) {
+            window->timeline()->repaint();
+            settle();
+            const bool busy = tab().caches.picture_job || !tab().caches.waveforms_pending.empty();
+            if (!busy && i > 2) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        window->timeline()->repaint();
     }
     tab::DocumentTab& tab() { return *window->entity().editor().active_tab(); }
     const document::Track& track(uint64_t id) {
@@ -397,6 +425,15 @@ TEST_F(TimelineWindow, HeaderTagsAndLabels) {
         EXPECT_EQ(tag->text().toStdString(), c.tag);
         EXPECT_EQ(label->text().toStdString(), c.label);
     }
+    // The tag's tooltip names what it does and the industry's word for it.
+    QWidget* tag = find<QWidget>("track-tag-20");
+    QHelpEvent help(QEvent::ToolTip, tag->rect().center(), tag->mapToGlobal(tag->rect().center()));
+    QApplication::sendEvent(tag, &help);
+    auto* tip = dynamic_cast<ui::components::tooltip::Tip*>(ui::kit::showing_tip());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->content().title, "Where new clips go");
+    EXPECT_EQ(tip->content().alias, "Source patching");
+    ui::kit::hide_tip();
     // A track named like another position's tag keeps its name.
     document::Track v;
     v.name = "V2";
@@ -447,7 +484,14 @@ TEST_F(TimelineWindow, HeaderButtonsRecordUndoStepsAndRowsFollowTheScroll) {
     settle();
     EXPECT_NE(find<QWidget>("track-lock-22"), nullptr);  // locked: shown in simple mode too
 
-    window->ops().delete_track(24);
+    // Delete track from the row's menu, opened by a right press.
+    click("track-head-24", Qt::RightButton);
+    QWidget* item = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == "track-delete" && w->isVisible()) item = w;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    settle();
     EXPECT_THROW(track(24), std::runtime_error);
     EXPECT_EQ(tab().history.current_step().label, "Delete track");
     window->ops().delete_track(5);  // the last audio track stays
@@ -506,12 +550,32 @@ TEST_F(TimelineWindow, WheelAndZoomActionsMoveTheView) {
     EXPECT_NEAR(tab().view.zoom, tab().view.width / (10 * 1.05), 1e-3);
 }
 
+TEST_F(TimelineWindow, ClipsShowPicturesAndWaveformsMadeInTheBackground) {
+    open_timeline(true);
+    tab().view.zoom = 40;
+    settle_pictures();
+    size_t images = 0;
+    size_t bars = 0;
+    for (const timeline::TimelineShape& shape : window->timeline()->paint_list().shapes) {
+        if (const auto* image = std::get_if<timeline::ImageShape>(&shape)) {
+            ++images;
+            EXPECT_EQ(image->picture->height, 56);
+        } else if (const auto* fill = std::get_if<timeline::FillShape>(&shape); fill && fill->rect.width == 1.5f) {
+            ++bars;
+        }
+    }
+    EXPECT_GT(images, 5u);
+    EXPECT_GT(bars, 50u);
+    EXPECT_FALSE(tab().caches.posters.empty());
+    EXPECT_TRUE(tab().missing_media.empty());
+}
+
 // Writes what the timeline looks like in both appearances to the test output folder, for a
 // person to look at.
 TEST_F(TimelineWindow, Pictures) {
     for (bool dark : {false, true}) {
         ui::kit::show_dark_theme(dark);
-        open_timeline();
+        open_timeline(true);
         ui::kit::AppFlags::instance().set_advanced(true);
         tab().view.zoom = 60;
         tab().selection.clips = {4};
@@ -520,7 +584,7 @@ TEST_F(TimelineWindow, Pictures) {
         window->entity().editor().snap_indicator = tab::testing::r(5);
         window->entity().editor().drag = tab::DragState{tab::DragState::Marquee{700, 200, 900, 300}};
         window->entity().monitor().track_levels[5] = 0.3f;
-        settle();
+        settle_pictures();
         window->refresh();
         settle();
         window->grab().save(QString::fromStdString((folder / (dark ? "timeline-dark.png" : "timeline-light.png")).string()));

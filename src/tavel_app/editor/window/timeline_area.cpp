@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 
 #include "tavel_app/editor/window/track_headers.h"
@@ -39,6 +40,34 @@ Qt::CursorShape cursor_for(ops::EditTool tool) {
         case ops::EditTool::Text: return Qt::IBeamCursor;
         default: return Qt::ArrowCursor;
     }
+}
+
+// Antialiased fills of rectangles off the pixel grid, and of rounded ones, cost many times a
+// fill on whole pixels; a timeline of many clips is mostly such fills. Rectangles of two pixels
+// and more are put on whole pixels; a rounded one is drawn as three rectangles and four
+// antialiased quarter discs, which meet without a seam on the grid.
+void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& colour) {
+    if (r.width < 2 || r.height < 2) {
+        painter.fillRect(qrect(r), colour);
+        return;
+    }
+    const qreal x0 = std::round(r.x), y0 = std::round(r.y);
+    const qreal w = std::round(r.x + r.width) - x0, h = std::round(r.y + r.height) - y0;
+    const qreal k = std::round(std::min<qreal>(radius, std::min(w, h) / 2));
+    if (k < 1) {
+        painter.fillRect(QRectF(x0, y0, w, h), colour);
+        return;
+    }
+    painter.fillRect(QRectF(x0 + k, y0, w - 2 * k, h), colour);
+    painter.fillRect(QRectF(x0, y0 + k, k, h - 2 * k), colour);
+    painter.fillRect(QRectF(x0 + w - k, y0 + k, k, h - 2 * k), colour);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qreal d = 2 * k;
+    painter.drawPie(QRectF(x0, y0, d, d), 90 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0, d, d), 0, 90 * 16);
+    painter.drawPie(QRectF(x0, y0 + h - d, d, d), 180 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0 + h - d, d, d), 270 * 16, 90 * 16);
 }
 
 }  // namespace
@@ -107,7 +136,11 @@ void TimelineArea::paintEvent(QPaintEvent*) {
         list_.clear();
         return;
     }
-    static const std::unordered_set<uint64_t> kNoneMissing;
+    tab::DocumentTab* own = host_.active_tab ? host_.active_tab() : nullptr;
+    const std::unordered_set<uint64_t> missing(tab->missing_media.begin(), tab->missing_media.end());
+    std::optional<ClipContents> contents;
+    if (own == tab)
+        contents.emplace(*own, tab->current_project(), tab->view.zoom);
     PaintInput input;
     input.sequence = sequence;
     input.view = tab->view;
@@ -120,27 +153,51 @@ void TimelineArea::paintEvent(QPaintEvent*) {
     input.snap = read.editor->snap_indicator;
     input.playhead = tab->playhead;
     input.selection = &tab->selection;
-    input.missing_media = &kNoneMissing;
+    input.missing_media = &missing;
+    if (contents)
+        input.contents = [&contents](const ClipBox& box, std::vector<TimelineShape>& out) { (*contents)(box, out); };
     input.palette = &ui::palette::theme_variant_style(kit::current_theme().dark);
     input.measure = {[this](std::string_view s) { return kit::ui_text_width(s, this); },
                      [this](std::string_view s) { return kit::mono_text_width(s, this); }};
     build_paint_list(input, list_);
     QPainter painter(this);
     paint(painter, list_, this);
+    painter.end();
+    if (contents)
+        start_picture_job(*own, std::move(contents->requests()), host_.clock(), host_.runner, host_.finished);
 }
 
 void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts) {
     painter.setRenderHint(QPainter::Antialiasing);
+    // Runs of thin bars of one colour (a waveform) go to the painter in one call, on whole pixels:
+    // thousands of antialiased bars off the grid would take most of a frame.
+    QVector<QRectF> bars;
+    std::optional<Hsla> bar_colour;
+    auto flush_bars = [&] {
+        if (bars.isEmpty())
+            return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::qcolor(*bar_colour));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRects(bars.constData(), static_cast<int>(bars.size()));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        bars.clear();
+    };
     for (const TimelineShape& shape : list.shapes) {
-        if (const auto* fill = std::get_if<FillShape>(&shape)) {
+        const auto* fill = std::get_if<FillShape>(&shape);
+        if (fill && fill->radius == 0 && fill->rect.width < 2) {
+            if (!bars.isEmpty() && !(*bar_colour == fill->color))
+                flush_bars();
+            bar_colour = fill->color;
+            if (fill->rect.width > 0 && fill->rect.height > 0)
+                bars.push_back(qrect(fill->rect));
+            continue;
+        }
+        flush_bars();
+        if (fill) {
             if (fill->rect.width <= 0 || fill->rect.height <= 0)
                 continue;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kit::qcolor(fill->color));
-            if (fill->radius > 0)
-                painter.drawRoundedRect(qrect(fill->rect), fill->radius, fill->radius);
-            else
-                painter.drawRect(qrect(fill->rect));
+            fill_rounded(painter, fill->rect, fill->radius, kit::qcolor(fill->color));
         } else if (const auto* outline = std::get_if<OutlineShape>(&shape)) {
             painter.setPen(QPen(kit::qcolor(outline->color), 2));
             painter.setBrush(Qt::NoBrush);
@@ -149,7 +206,8 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
             if (!image->picture || image->picture->bgra.empty())
                 continue;
             const Picture& p = *image->picture;
-            const QImage q(p.bgra.data(), p.width, p.height, p.width * 4, QImage::Format_ARGB32);
+            const QImage q(p.bgra.data(), p.width, p.height, p.width * 4,
+                           p.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
             painter.save();
             painter.setClipRect(qrect(image->clip));
             painter.drawImage(qrect(image->rect), q);
@@ -163,6 +221,7 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
             painter.drawPolygon(points);
         }
     }
+    flush_bars();
     const QFont regular = kit::interface_font(12, 400);
     const QFont bold = kit::interface_font(12, 600);
     const QFont mono = kit::interface_font(12, 400, true);

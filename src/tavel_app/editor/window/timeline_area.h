@@ -1,11 +1,13 @@
 #pragma once
 
 #include "tavel_app/editor/ops/editor_ops.h"
+#include "tavel_app/editor/timeline/clip_pictures.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include <QByteArray>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,8 +30,18 @@ std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
 // its left edge.
 class TimelineArea : public QWidget {
   public:
+    // Where the clips' pictures come from: the active tab's caches, filled by its picture job.
+    struct PictureHost {
+        std::function<tab::DocumentTab*()> active_tab;
+        timeline::PictureJobRunner runner;
+        std::function<void(uint32_t session_id, timeline::PictureFailures failures)> finished;
+        std::function<history::Instant()> clock = history::Clock::now;
+    };
+
     TimelineArea(ops::EditorOps& ops, QWidget* parent);
     void refresh();
+    // Without a host the clips show no pictures or waveforms.
+    void set_picture_host(PictureHost host) { host_ = std::move(host); }
     TrackHeaders* headers() const { return headers_; }
     const timeline::PaintList& paint_list() const { return list_; }
     QSize sizeHint() const override { return {1200, 300}; }
@@ -56,6 +68,7 @@ class TimelineArea : public QWidget {
     ops::EditorOps& ops_;
     TrackHeaders* headers_ = nullptr;
     timeline::PaintList list_;
+    PictureHost host_;
     int cursor_tool_ = -1;
 };
 

@@ -13,10 +13,12 @@
 #include "l10n/editor_text.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "ui/components/menu/menu.h"
+#include "ui/components/tooltip/tip.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/popover.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/tip_host.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
 #include "ui/widgets/icon_button.h"
@@ -130,8 +132,23 @@ class HeaderRow : public QWidget {
     }
 };
 
+// One line, cut with an ellipsis when the row is too narrow; text() keeps the whole label.
+class ElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+};
+
 QLabel* row_label(const std::string& text) {
-    auto* label = new QLabel(QString::fromStdString(text));
+    auto* label = new ElidedLabel(QString::fromStdString(text));
     label->setFont(kit::interface_font(13, 600));
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -219,8 +236,11 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
     auto* tag = new TrackTag(QString::fromStdString(text.tag), target && advanced,
                              [this, id, audio = lane.audio] { ops_.set_target_track(id, audio); });
     tag->setObjectName(QString::fromStdString(fmt::format("track-tag-{}", id)));
-    tag->setToolTip(QString::fromStdString(text_of(EditorText::WhereNewClipsGo) + "\n" +
-                                           text_of(EditorText::WhereNewClipsGoHelp)));
+    kit::set_tip(tag, [] {
+        return ui::components::tooltip::Tip::build({text_of(EditorText::WhereNewClipsGo),
+                                                    text_of(EditorText::WhereNewClipsGoHelp), std::nullopt,
+                                                    "Source patching"});
+    });
     layout->addWidget(tag);
     auto* label = row_label(text.label);
     label->setObjectName(QString::fromStdString(fmt::format("track-label-{}", id)));

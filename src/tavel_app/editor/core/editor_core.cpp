@@ -160,6 +160,7 @@ void EditorCore::close_tab_now(size_t index) {
     pending_saves_.erase(session);
     if (services_.journal) services_.journal->discard(session);
     monitor_.frame_slot.reset();
+    if (editor_.tabs().empty()) end_guide();
     notify();
 }
 
@@ -196,6 +197,7 @@ void EditorCore::new_project() {
 void EditorCore::show_start_screen() {
     monitor_.stop_playback();
     editor_.show_start_screen();
+    end_guide();
     notify();
 }
 
@@ -316,6 +318,10 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<document::M
                                              tab.selection, services_.clock());
     if (!recorded) toast(recorded.error());
     after_edit();
+    if (recorded) {
+        tour_step("import");
+        if (append) tour_step("place");
+    }
 }
 
 void EditorCore::prompt_open() {
@@ -650,6 +656,7 @@ void EditorCore::set_source_mode(bool source) {
     if (tab == nullptr || tab->source_mode == source) return;
     monitor_.stop_playback();
     tab->source_mode = source;
+    monitor_.picture_key.reset();
     notify();
 }
 
@@ -690,6 +697,7 @@ void EditorCore::split_at_playhead() {
                                              services_.clock());
     if (!recorded) toast(recorded.error());
     after_edit();
+    if (recorded) tour_step("split");
 }
 
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
@@ -725,8 +733,9 @@ void EditorCore::view_media(uint64_t media) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
     monitor_.stop_playback();
-    if (!tab->source || tab->source->media != media) tab->source = tab::SourceMonitor{media, {}, {}, {}};
+    tab->source = tab::SourceMonitor{media, {}, {}, {}};
     tab->source_mode = true;
+    monitor_.picture_key.reset();
     notify();
 }
 
@@ -750,6 +759,7 @@ void EditorCore::export_active() {
         const tab::DocumentTab* tab = editor_.active_tab();
         if (tab == nullptr || tab->session_id != session) return;
         services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
+        tour_step("export");
     });
 }
 
@@ -779,9 +789,6 @@ void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
 }
 
 void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
-void EditorCore::timeline_context_press(const ops::TimelinePointer&) {
-    ops::not_in_this_build("timeline_context_press");
-}
 void EditorCore::timeline_drag_move(const ops::TimelinePointer&) {
     // Nothing is dragged until the press starts a drag.
     if (editor_.drag) ops::not_in_this_build("timeline_drag_move");
@@ -850,7 +857,7 @@ void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
     document::Sequence* sequence = commands::active_sequence_for_edit(doc);
     auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
     if (list == nullptr) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        refuse_edit(l10n::text(EditorText::NothingToChange));
         return;
     }
     document::Track& t = list->make_writable()[index].make_writable();
@@ -858,10 +865,7 @@ void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
                                              EditorText::LockOrUnlockTrack};
     bool& value = flag == 0 ? t.muted : flag == 1 ? t.solo : t.locked;
     value = !value;
-    auto recorded = tab::history_record_step(*tab, l10n::text(kLabels[flag]), std::move(doc), tab->selection,
-                                             services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    record_edit(*tab, l10n::text(kLabels[flag]), std::move(doc));
 }
 
 void EditorCore::delete_track(uint64_t track) {
@@ -871,7 +875,7 @@ void EditorCore::delete_track(uint64_t track) {
     document::Sequence* sequence = commands::active_sequence_for_edit(doc);
     auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
     if (list == nullptr || (*list)->size() < 2) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        refuse_edit(l10n::text(EditorText::NothingToChange));
         return;
     }
     auto& tracks = list->make_writable();

@@ -11,6 +11,7 @@
 
 #include "tavel_app/editor/core/dialogs.h"
 #include "tavel_app/editor/core/journal_writer.h"
+#include "tavel_app/editor/core/sequence_sheet.h"
 #include "tavel_app/editor/monitor/monitor.h"
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/tab/editor.h"
@@ -61,6 +62,12 @@ struct CoreServices {
     std::function<void()> end_run;
     // A window close that was waiting for the settling.
     std::function<void()> close_window;
+    // Shows an existing file in the system's file manager.
+    std::function<void(const std::filesystem::path&)> reveal_file;
+    // Stores the speech-language choice in the preferences.
+    std::function<void(uint8_t)> store_speech_language;
+    // Opens the sequence sheet with its starting values.
+    std::function<void(const SequenceSheetStart&)> open_sequence_sheet;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -128,6 +135,20 @@ class EditorCore final : public ops::EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void place_media_item(uint64_t media, bool append) override;
+    void reveal_media_file(uint64_t media) override;
+    void remove_media_item(uint64_t media) override;
+    void set_blend_mode(uint64_t clip, uint8_t mode) override;
+    void set_speech_language(uint8_t position) override;
+    void set_title_font(uint64_t clip, std::string_view family) override;
+    void show_sequence(uint64_t sequence) override;
+    void open_sequence_sheet(uint8_t mode) override;
+    void close_clip_menu() override;
+    void tour_step(std::string_view step) override;
+    void end_guide() override;
+    // Goes to a typed time ("1:20", "00:01:20:05") of the active sequence; false, with a toast,
+    // for a text that is no time of it.
+    bool go_to_typed_time(std::string_view text);
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);
@@ -172,6 +193,10 @@ class EditorCore final : public ops::EditorOps {
     void save_ended(uint32_t session_id);
     void close_tab_now(size_t index);
     void after_edit();
+    // A refused edit: logged, told in the toast, and the views refreshed all the same.
+    void refuse_edit(std::string_view message);
+    // Records an edit of the active tab as one undo step, or tells why it was refused.
+    bool record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document);
     std::optional<size_t> index_of(uint32_t session_id) const;
 
     tab::Editor& editor_;

@@ -716,6 +716,8 @@ void EditorCore::set_tool(ops::EditTool tool) {
 
 void EditorCore::set_workspace(ops::Workspace workspace) {
     view.workspace = static_cast<uint8_t>(workspace) <= 3 ? workspace : ops::Workspace::Edit;
+    if (view.workspace == ops::Workspace::Colour) tour_step("colour");
+    if (view.workspace == ops::Workspace::Captions) tour_step("captions");
     notify();
 }
 

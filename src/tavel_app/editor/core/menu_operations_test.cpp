@@ -265,6 +265,10 @@ TEST_F(Menus, TourStepsTickTheGuideOfTheTabsTemplateOnce) {
     core->split_at_playhead();
     EXPECT_TRUE(progress.guide()->done.contains("split"));
 
+    core->switch_tab(1);
+    core->set_workspace(ops::Workspace::Captions);
+    EXPECT_TRUE(progress.guide()->done.contains("captions"));
+
     // Once the last tab is gone no guide is in progress.
     while (!editor.tabs().empty()) {
         editor.tab_at(0)->discarded_revision = editor.tab_at(0)->revision;

@@ -683,8 +683,10 @@ TEST_F(TimelineWindow, TheTrackMenuDeletesItsTrack) {
 TEST_F(TimelineWindow, MenuPictures) {
     const fs::path pictures = folder.parent_path() / "menu-pictures";
     fs::create_directories(pictures);
+    // Light in English, dark in German.
     for (bool dark : {false, true}) {
         ui::kit::show_dark_theme(dark);
+        l10n::set_language(dark ? l10n::Language::Deutsch : l10n::Language::English);
         const std::string theme = dark ? "dark" : "light";
         core::GuideProgress::instance().start("tavel-holiday", "Make a holiday video",
                                               {{"import", "Bring in your clips"}, {"play", "Play it"}, {"split", "Cut it"}});
@@ -720,6 +722,7 @@ TEST_F(TimelineWindow, MenuPictures) {
     }
     core::GuideProgress::instance().end();
     ui::kit::show_dark_theme(false);
+    l10n::set_language(l10n::Language::English);
 }
 
 // Writes what the timeline looks like in both appearances to the test output folder, for a

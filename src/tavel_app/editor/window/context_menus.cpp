@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -119,7 +120,7 @@ std::vector<MenuEntry> track_menu(ops::EditorOps& ops, uint64_t track) {
                  kit::Icon::Trash, true)};
 }
 
-std::vector<MenuEntry> clip_menu() {
+std::vector<MenuEntry> clip_menu(QWidget* from) {
     struct Row {
         const char* id;
         EditorText label;
@@ -148,9 +149,9 @@ std::vector<MenuEntry> clip_menu() {
             entries.push_back(Separator{});
             continue;
         }
-        MenuItem entry = item(row.id, text_of(row.label), [action = row.action] {
-            kit::dispatch({action, ""});
-            kit::dispatch({"tavel::CloseMenu", ""});
+        MenuItem entry = item(row.id, text_of(row.label), [action = row.action, from = QPointer<QWidget>(from)] {
+            kit::dispatch({action, ""}, from.data());
+            kit::dispatch({"tavel::CloseMenu", ""}, from.data());
         });
         if (row.keys) entry.hint = kit::format_keystroke(row.keys);
         entry.danger = std::string_view(row.id) == "menu-ripple-delete";
@@ -165,8 +166,10 @@ void fill_with_menu(ui::kit::Popover& popover, std::function<std::vector<MenuEnt
         for (MenuEntry& entry : entries)
             if (auto* row = std::get_if<MenuItem>(&entry))
                 row->on_select = [&p, run = std::move(row->on_select)] {
+                    // The handler may outlive neither the row nor the popover: run a copy.
+                    const std::function<void()> job = run;
                     p.close_popover();
-                    if (run) run();
+                    if (job) job();
                 };
         auto* menu = new ui::components::menu::Menu;
         menu->set(std::move(entries));

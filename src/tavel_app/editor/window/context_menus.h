@@ -50,8 +50,9 @@ std::vector<MenuEntry> sequence_menu(ops::EditorOps& ops, std::vector<SequenceNa
 // The track header's menu: "Delete track".
 std::vector<MenuEntry> track_menu(ops::EditorOps& ops, uint64_t track);
 
-// The timeline's clip menu: each entry dispatches its action, then closes the menu.
-std::vector<MenuEntry> clip_menu();
+// The timeline's clip menu: each entry dispatches its action, then closes the menu, from the
+// widget given (else from the focus).
+std::vector<MenuEntry> clip_menu(QWidget* from = nullptr);
 
 // Makes the popover show a menu of the entries built each time it opens; a choice closes the
 // popover before its handler runs.

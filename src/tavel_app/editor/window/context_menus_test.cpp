@@ -112,15 +112,14 @@ TEST_F(Menus, ClipMenuEntriesDispatchTheirActionThenClose) {
         }
     }
     QWidget root;
+    QWidget* inside = new QWidget(&root);
     std::vector<std::string> heard;
     for (const char* name : {"tavel::FreezeFrame", "tavel::CloseMenu"}) {
         if (!ui::kit::is_registered(name)) ui::kit::register_action_name(name);
         ui::kit::listen(&root, name, [&heard, name](const ui::kit::Action&) { heard.push_back(name); });
     }
-    root.show();
-    root.setFocus();
-    QApplication::setActiveWindow(&root);
-    std::get<MenuItem>(entries[2]).on_select();
+    // Heard through the widget the menu stands in, wherever the focus is.
+    std::get<MenuItem>(clip_menu(inside)[2]).on_select();
     EXPECT_EQ(heard, (std::vector<std::string>{"tavel::FreezeFrame", "tavel::CloseMenu"}));
 }
 

@@ -834,7 +834,7 @@ void EditorWindow::refresh_clip_menu() {
     box->setContentsMargins(4, 4, 4, 4);
     auto* menu = new ui::components::menu::Menu(clip_menu_);
     menu->setObjectName("clip-menu-entries");
-    menu->set(window::clip_menu());
+    menu->set(window::clip_menu(clip_menu_));
     box->addWidget(menu);
     clip_menu_->adjustSize();
     // Its corner stays at the press point; near the window's edges it opens up or to the left.

@@ -660,6 +660,14 @@ TEST_F(TimelineWindow, TheClipMenuOpensOnAClipAndClosesOnAPressOutside) {
     QTest::mousePress(window->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
     settle();
     EXPECT_EQ(window->clip_menu(), nullptr);
+    // Choosing an entry closes it.
+    window->ops().timeline_context_press({x, y});
+    settle();
+    QWidget* freeze = window->clip_menu()->findChild<QWidget*>("menu-freeze");
+    ASSERT_NE(freeze, nullptr);
+    QTest::mouseClick(freeze, Qt::LeftButton, {}, freeze->rect().center());
+    settle();
+    EXPECT_EQ(window->clip_menu(), nullptr);
     // A right press beside the clips opens nothing.
     window->ops().timeline_context_press({bounds.x + bounds.width - 5, y});
     settle();

@@ -60,11 +60,11 @@ std::vector<MenuEntry> media_item_menu(ops::EditorOps& ops, uint64_t media) {
     return {
         item("media-open", text_of(EditorText::MediaLookAtIt), [&ops, media] { ops.view_media(media); }, kit::Icon::Eye),
         item("media-append", text_of(EditorText::MediaAddToEnd), [&ops, media] { ops.place_media_item(media, true); },
-             kit::Icon::ArrowRight),
+             kit::Icon::ArrowRightToLine),
         item("media-overwrite", text_of(EditorText::MediaPutAtPlayhead),
-             [&ops, media] { ops.place_media_item(media, false); }, kit::Icon::Split),
+             [&ops, media] { ops.place_media_item(media, false); }, kit::Icon::SquareSplitHorizontal),
         item("media-reveal", text_of(EditorText::ShowInFolder), [&ops, media] { ops.reveal_media_file(media); },
-             kit::Icon::Folder),
+             kit::Icon::FolderOpen),
         item("media-remove", text_of(EditorText::RemoveFromProject), [&ops, media] { ops.remove_media_item(media); },
              kit::Icon::Trash, true),
     };

@@ -121,15 +121,15 @@ struct ToolInfo {
 ToolInfo tool_info(ops::EditTool tool) {
     using T = ops::EditTool;
     switch (tool) {
-        case T::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", std::nullopt};
-        case T::Forward: return {label(EditorText::ToolForward), label(EditorText::ToolForwardHelp), "a", kit::Icon::ArrowRight, "Track Select Forward"};
-        case T::Ripple: return {label(EditorText::ToolRipple), label(EditorText::ToolRippleHelp), "b", std::nullopt, "Ripple Edit"};
-        case T::Roll: return {label(EditorText::ToolRoll), label(EditorText::ToolRollHelp), "n", std::nullopt, "Rolling Edit"};
-        case T::Stretch: return {label(EditorText::ToolStretch), label(EditorText::ToolStretchHelp), "r", std::nullopt, "Rate Stretch"};
+        case T::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", kit::Icon::MousePointer};
+        case T::Forward: return {label(EditorText::ToolForward), label(EditorText::ToolForwardHelp), "a", kit::Icon::ArrowRightFromLine, "Track Select Forward"};
+        case T::Ripple: return {label(EditorText::ToolRipple), label(EditorText::ToolRippleHelp), "b", kit::Icon::FoldHorizontal, "Ripple Edit"};
+        case T::Roll: return {label(EditorText::ToolRoll), label(EditorText::ToolRollHelp), "n", kit::Icon::ArrowLeftRight, "Rolling Edit"};
+        case T::Stretch: return {label(EditorText::ToolStretch), label(EditorText::ToolStretchHelp), "r", kit::Icon::Gauge, "Rate Stretch"};
         case T::Razor: return {label(EditorText::ToolRazor), label(EditorText::ToolRazorHelp), "c", kit::Icon::Scissors, "Razor, Blade"};
-        case T::Slip: return {label(EditorText::ToolSlip), label(EditorText::ToolSlipHelp), "y", std::nullopt, "Slip"};
-        case T::Slide: return {label(EditorText::ToolSlide), label(EditorText::ToolSlideHelp), "u", std::nullopt, "Slide"};
-        case T::Hand: return {label(EditorText::ToolHand), label(EditorText::ToolHandHelp), "h", std::nullopt};
+        case T::Slip: return {label(EditorText::ToolSlip), label(EditorText::ToolSlipHelp), "y", kit::Icon::MoveHorizontal, "Slip"};
+        case T::Slide: return {label(EditorText::ToolSlide), label(EditorText::ToolSlideHelp), "u", kit::Icon::ChevronsLeftRight, "Slide"};
+        case T::Hand: return {label(EditorText::ToolHand), label(EditorText::ToolHandHelp), "h", kit::Icon::Hand};
         case T::Text: return {label(EditorText::ToolText), label(EditorText::ToolTextHelp), "t", kit::Icon::Type, "Type tool"};
     }
     return {};
@@ -510,7 +510,7 @@ void EditorWindow::build_tool_row() {
             if (s.id == doc.active) in_view = s.name;
         auto* button = labelled_button("sequence-button", in_view,
                                        tip(label(EditorText::Sequences), label(EditorText::SequencesHelp)),
-                                       kit::Icon::Layers, {});
+                                       kit::Icon::ListVideo, {});
         auto* popover = new kit::Popover(button, "sequence-menu");
         popover->setObjectName("sequence-menu");
         fill_with_menu(*popover, [this, sequences] { return sequence_menu(ops(), sequences); });
@@ -531,7 +531,7 @@ void EditorWindow::build_tool_row() {
                                    tip(label(EditorText::PictureAndSoundTogether), label(EditorText::LinkedHelp),
                                        std::nullopt, "Linked Selection"),
                                    [] { dispatch("tavel::ToggleLinked"); }));
-        row->addWidget(icon_button(kit::Icon::Diamond, "add-marker",
+        row->addWidget(icon_button(kit::Icon::Bookmark, "add-marker",
                                    tip(label(EditorText::AddMarker), label(EditorText::AddMarkerHelp), "m"),
                                    [] { dispatch("tavel::AddMarker"); }));
         row->addWidget(icon_button(kit::Icon::Plus, "add-video-track",
@@ -550,7 +550,7 @@ void EditorWindow::build_tool_row() {
     row->addWidget(tool_hint_);
     row->addWidget(icon_button(kit::Icon::ZoomOut, "zoom-out", tip(label(EditorText::ZoomOut), std::nullopt, "-"),
                                [] { dispatch("tavel::ZoomOut"); }));
-    row->addWidget(icon_button(kit::Icon::Maximize, "zoom-fit",
+    row->addWidget(icon_button(kit::Icon::Maximize2, "zoom-fit",
                                tip(label(EditorText::ShowEverything), label(EditorText::ZoomFitHelp), "\\"),
                                [] { dispatch("tavel::ZoomFit"); }));
     row->addWidget(icon_button(kit::Icon::ZoomIn, "zoom-in", tip(label(EditorText::ZoomIn), std::nullopt, "="),
@@ -564,16 +564,16 @@ void EditorWindow::build_monitor_row() {
     paint_background(transport_, "background");
     row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
-    row->addWidget(icon_button(kit::Icon::ChevronLeft, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
+    row->addWidget(icon_button(kit::Icon::StepBack, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
                                [this] { ops().step_frames(-1); }));
     play_ = icon_button(kit::Icon::Play, "play", tip(label(EditorText::Play), label(EditorText::PlayHelp), "space"),
                         [this] { ops().play_pause(); });
     row->addWidget(play_);
-    row->addWidget(icon_button(kit::Icon::ChevronRight, "step-forward", tip(label(EditorText::NextFrame), std::nullopt, "right"),
+    row->addWidget(icon_button(kit::Icon::StepForward, "step-forward", tip(label(EditorText::NextFrame), std::nullopt, "right"),
                                [this] { ops().step_frames(1); }));
     row->addWidget(icon_button(kit::Icon::ArrowRight, "go-end", tip(label(EditorText::GoToEnd), std::nullopt, "end"),
                                [this] { ops().go_to_end(); }));
-    loop_ = icon_button(kit::Icon::Redo, "loop", tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
+    loop_ = icon_button(kit::Icon::Repeat, "loop", tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
                         [this] { ops().toggle_loop(); });
     row->addWidget(loop_);
 
@@ -673,32 +673,32 @@ void EditorWindow::build_monitor_tools() {
             scrub_->setFixedWidth(180);
             controls->addWidget(scrub_);
         }
-        controls->addWidget(icon_button(kit::Icon::ArrowLeft, "src-in", tip(label(EditorText::StartOfPartYouWant), std::nullopt, "i"),
+        controls->addWidget(icon_button(kit::Icon::ArrowLeftToLine, "src-in", tip(label(EditorText::StartOfPartYouWant), std::nullopt, "i"),
                                         [] { dispatch("tavel::MarkIn"); }));
-        controls->addWidget(icon_button(kit::Icon::ArrowRight, "src-out", tip(label(EditorText::EndOfPartYouWant), std::nullopt, "o"),
+        controls->addWidget(icon_button(kit::Icon::ArrowRightToLine, "src-out", tip(label(EditorText::EndOfPartYouWant), std::nullopt, "o"),
                                         [] { dispatch("tavel::MarkOut"); }));
-        controls->addWidget(icon_button(kit::Icon::Plus, "src-insert",
+        controls->addWidget(icon_button(kit::Icon::BetweenHorizontalStart, "src-insert",
                                         tip(label(EditorText::Insert), label(EditorText::InsertHelp), ",", "Insert edit"),
                                         [] { dispatch("tavel::InsertEdit"); }));
-        controls->addWidget(icon_button(kit::Icon::Split, "src-overwrite",
+        controls->addWidget(icon_button(kit::Icon::SquareSplitHorizontal, "src-overwrite",
                                         tip(label(EditorText::Overwrite), label(EditorText::OverwriteHelp), ".", "Overwrite edit"),
                                         [] { dispatch("tavel::OverwriteEdit"); }));
     } else if (advanced) {
-        controls->addWidget(icon_button(kit::Icon::ArrowLeft, "mark-in", tip(label(EditorText::MarkIn), std::nullopt, "i"),
+        controls->addWidget(icon_button(kit::Icon::ArrowLeftToLine, "mark-in", tip(label(EditorText::MarkIn), std::nullopt, "i"),
                                         [] { dispatch("tavel::MarkIn"); }));
-        controls->addWidget(icon_button(kit::Icon::ArrowRight, "mark-out", tip(label(EditorText::MarkOut), std::nullopt, "o"),
+        controls->addWidget(icon_button(kit::Icon::ArrowRightToLine, "mark-out", tip(label(EditorText::MarkOut), std::nullopt, "o"),
                                         [] { dispatch("tavel::MarkOut"); }));
-        controls->addWidget(icon_button(kit::Icon::ChevronUp, "lift",
+        controls->addWidget(icon_button(kit::Icon::ArrowUpFromLine, "lift",
                                         tip(label(EditorText::RemoveInOutLeaveGap), label(EditorText::LiftHelp), ";", "Lift"),
                                         [] { dispatch("tavel::Lift"); }));
-        controls->addWidget(icon_button(kit::Icon::Minimize, "extract",
+        controls->addWidget(icon_button(kit::Icon::FoldHorizontal, "extract",
                                         tip(label(EditorText::RemoveInOutCloseGap), label(EditorText::ExtractHelp), "'", "Extract"),
                                         [] { dispatch("tavel::Extract"); }));
-        controls->addWidget(icon_button(kit::Icon::Image, "export-frame",
+        controls->addWidget(icon_button(kit::Icon::Camera, "export-frame",
                                         tip(label(EditorText::SaveFrameAsPicture), label(EditorText::ExportFrameHelp),
                                             "secondary-alt-e"),
                                         [] { dispatch("tavel::ExportFrame"); }));
-        controls->addWidget(icon_button(kit::Icon::Maximize, "safe-areas",
+        controls->addWidget(icon_button(kit::Icon::Frame, "safe-areas",
                                         tip(label(EditorText::SafeAreas), label(EditorText::SafeAreasHelp)),
                                         [] { dispatch("tavel::ToggleSafeAreas"); }, false, read.view->safe_areas));
     }
@@ -889,7 +889,7 @@ void EditorWindow::refresh() {
                     .tip = tip(label(playing ? EditorText::Pause : EditorText::Play), label(EditorText::PlayHelp), "space"),
                     .on_click = [this] { ops().play_pause(); }});
     }
-    loop_->set({.icon = kit::Icon::Redo, .id = "loop",
+    loop_->set({.icon = kit::Icon::Repeat, .id = "loop",
                 .tip = tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
                 .on_click = [this] { ops().toggle_loop(); }, .selected = read.monitor->loop});
     refresh_timecode();

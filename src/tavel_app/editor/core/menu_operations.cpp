@@ -61,7 +61,10 @@ void EditorCore::place_media_item(uint64_t media, bool append) {
     if (tab == nullptr) return;
     const document::Document& doc = tab->current_project();
     commands::Placement placement{.media_id = media,
+                                  .source_in = {},
+                                  .source_out = std::nullopt,
                                   .at = tab->playhead,
+                                  .sequence_out = std::nullopt,
                                   .video_track_id = tab->video_target,
                                   .audio_track_id = tab->audio_target,
                                   .mode = commands::kOverwrite};
@@ -103,10 +106,6 @@ void EditorCore::remove_media_item(uint64_t media) {
     }
     doc.timeline.media = document::make_shared_list(std::move(kept));
     for (auto& bin : doc.bins) std::erase(bin.media, media);
-    if (tab->source && tab->source->media == media) {
-        tab->source.reset();
-        tab->source_mode = false;
-    }
     record_edit(*tab, l10n::text(EditorText::RemoveFromProject), std::move(doc));
 }
 

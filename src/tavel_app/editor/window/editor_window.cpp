@@ -626,6 +626,46 @@ void EditorWindow::build_monitor_row() {
 
 namespace {
 
+// A button of the monitor's tool row: it dispatches its action.
+struct MonitorButton {
+    kit::Icon icon;
+    const char* id;
+    EditorText title;
+    std::optional<EditorText> help;
+    const char* keys;
+    const char* alias;
+    const char* action;
+};
+
+constexpr MonitorButton kSourceButtons[] = {
+    {kit::Icon::ArrowLeftToLine, "src-in", EditorText::StartOfPartYouWant, std::nullopt, "i", nullptr, "tavel::MarkIn"},
+    {kit::Icon::ArrowRightToLine, "src-out", EditorText::EndOfPartYouWant, std::nullopt, "o", nullptr, "tavel::MarkOut"},
+    {kit::Icon::BetweenHorizontalStart, "src-insert", EditorText::Insert, EditorText::InsertHelp, ",", "Insert edit",
+     "tavel::InsertEdit"},
+    {kit::Icon::SquareSplitHorizontal, "src-overwrite", EditorText::Overwrite, EditorText::OverwriteHelp, ".",
+     "Overwrite edit", "tavel::OverwriteEdit"},
+};
+
+constexpr MonitorButton kProgramButtons[] = {
+    {kit::Icon::ArrowLeftToLine, "mark-in", EditorText::MarkIn, std::nullopt, "i", nullptr, "tavel::MarkIn"},
+    {kit::Icon::ArrowRightToLine, "mark-out", EditorText::MarkOut, std::nullopt, "o", nullptr, "tavel::MarkOut"},
+    {kit::Icon::ArrowUpFromLine, "lift", EditorText::RemoveInOutLeaveGap, EditorText::LiftHelp, ";", "Lift", "tavel::Lift"},
+    {kit::Icon::FoldHorizontal, "extract", EditorText::RemoveInOutCloseGap, EditorText::ExtractHelp, "'", "Extract",
+     "tavel::Extract"},
+    {kit::Icon::Camera, "export-frame", EditorText::SaveFrameAsPicture, EditorText::ExportFrameHelp, "secondary-alt-e",
+     nullptr, "tavel::ExportFrame"},
+    {kit::Icon::Frame, "safe-areas", EditorText::SafeAreas, EditorText::SafeAreasHelp, nullptr, nullptr,
+     "tavel::ToggleSafeAreas"},
+};
+
+ui::widgets::IconButton* monitor_button(const MonitorButton& b, bool selected) {
+    auto optional = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    return icon_button(b.icon, b.id,
+                       tip(label(b.title), b.help ? std::optional<std::string>(label(*b.help)) : std::nullopt,
+                           optional(b.keys), optional(b.alias)),
+                       [action = b.action] { dispatch(action); }, false, selected);
+}
+
 // The source item's length, 0 when it is gone from the project.
 document::time::Rational source_duration(const tab::DocumentTab& tab) {
     if (!tab.source) return {};
@@ -673,34 +713,10 @@ void EditorWindow::build_monitor_tools() {
             scrub_->setFixedWidth(180);
             controls->addWidget(scrub_);
         }
-        controls->addWidget(icon_button(kit::Icon::ArrowLeftToLine, "src-in", tip(label(EditorText::StartOfPartYouWant), std::nullopt, "i"),
-                                        [] { dispatch("tavel::MarkIn"); }));
-        controls->addWidget(icon_button(kit::Icon::ArrowRightToLine, "src-out", tip(label(EditorText::EndOfPartYouWant), std::nullopt, "o"),
-                                        [] { dispatch("tavel::MarkOut"); }));
-        controls->addWidget(icon_button(kit::Icon::BetweenHorizontalStart, "src-insert",
-                                        tip(label(EditorText::Insert), label(EditorText::InsertHelp), ",", "Insert edit"),
-                                        [] { dispatch("tavel::InsertEdit"); }));
-        controls->addWidget(icon_button(kit::Icon::SquareSplitHorizontal, "src-overwrite",
-                                        tip(label(EditorText::Overwrite), label(EditorText::OverwriteHelp), ".", "Overwrite edit"),
-                                        [] { dispatch("tavel::OverwriteEdit"); }));
+        for (const MonitorButton& b : kSourceButtons) controls->addWidget(monitor_button(b, false));
     } else if (advanced) {
-        controls->addWidget(icon_button(kit::Icon::ArrowLeftToLine, "mark-in", tip(label(EditorText::MarkIn), std::nullopt, "i"),
-                                        [] { dispatch("tavel::MarkIn"); }));
-        controls->addWidget(icon_button(kit::Icon::ArrowRightToLine, "mark-out", tip(label(EditorText::MarkOut), std::nullopt, "o"),
-                                        [] { dispatch("tavel::MarkOut"); }));
-        controls->addWidget(icon_button(kit::Icon::ArrowUpFromLine, "lift",
-                                        tip(label(EditorText::RemoveInOutLeaveGap), label(EditorText::LiftHelp), ";", "Lift"),
-                                        [] { dispatch("tavel::Lift"); }));
-        controls->addWidget(icon_button(kit::Icon::FoldHorizontal, "extract",
-                                        tip(label(EditorText::RemoveInOutCloseGap), label(EditorText::ExtractHelp), "'", "Extract"),
-                                        [] { dispatch("tavel::Extract"); }));
-        controls->addWidget(icon_button(kit::Icon::Camera, "export-frame",
-                                        tip(label(EditorText::SaveFrameAsPicture), label(EditorText::ExportFrameHelp),
-                                            "secondary-alt-e"),
-                                        [] { dispatch("tavel::ExportFrame"); }));
-        controls->addWidget(icon_button(kit::Icon::Frame, "safe-areas",
-                                        tip(label(EditorText::SafeAreas), label(EditorText::SafeAreasHelp)),
-                                        [] { dispatch("tavel::ToggleSafeAreas"); }, false, read.view->safe_areas));
+        for (const MonitorButton& b : kProgramButtons)
+            controls->addWidget(monitor_button(b, std::string_view(b.id) == "safe-areas" && read.view->safe_areas));
     }
 }
 

@@ -336,6 +336,15 @@ class TimelineWindow : public Window {
                         bounds.y + timeline::kRulerHeight + lane.top + lane.height / 2 - tab().view.vertical_scroll};
         throw std::runtime_error("no lane");
     }
+    // Clicks an entry of the open popover.
+    void choose(const char* popover_name, const char* entry_name) {
+        auto* popover = find<ui::kit::Popover>(popover_name);
+        ASSERT_TRUE(popover && popover->is_open()) << popover_name;
+        QWidget* entry = popover->content()->findChild<QWidget*>(entry_name);
+        ASSERT_NE(entry, nullptr) << entry_name;
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        settle();
+    }
     void click(const char* name, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = find<QWidget>(name);
         ASSERT_NE(w, nullptr) << name;
@@ -595,13 +604,8 @@ TEST_F(TimelineWindow, ToolRowSequencesMarkersCaptionsAndHints) {
     EXPECT_EQ(sequences->record().label, "Main");
     sequences->record().on_click();
     settle();
-    auto* popover = find<ui::kit::Popover>("sequence-menu");
-    ASSERT_TRUE(popover && popover->is_open());
     // Choosing the other sequence shows it.
-    QWidget* other = popover->content()->findChild<QWidget*>("sequence-1");
-    ASSERT_NE(other, nullptr);
-    QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
-    settle();
+    choose("sequence-menu", "sequence-1");
     EXPECT_EQ(tab().current_project().active, tab::testing::kOther);
     EXPECT_EQ(find<ui::components::button::Button>("sequence-button")->record().label, "Main");  // both are "Main"
 
@@ -677,12 +681,7 @@ TEST_F(TimelineWindow, TheClipMenuOpensOnAClipAndClosesOnAPressOutside) {
 TEST_F(TimelineWindow, TheTrackMenuDeletesItsTrack) {
     open_timeline();
     click("track-head-24", Qt::RightButton);
-    auto* popover = find<ui::kit::Popover>("track-menu-24");
-    ASSERT_TRUE(popover && popover->is_open());
-    QWidget* entry = popover->content()->findChild<QWidget*>("track-delete");
-    ASSERT_NE(entry, nullptr);
-    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
-    settle();
+    choose("track-menu-24", "track-delete");
     EXPECT_THROW(track(24), std::runtime_error);
     EXPECT_EQ(tab().history.current_step().label, "Delete track");
 }

@@ -424,6 +424,51 @@ constexpr Table kEnglish = {
     "Import",  // ImportStep
     "Find files",  // FindFilesStep
     "Some media files are missing. Use Find missing files to point the project at them.",  // MediaFilesMissing
+    "Look at it",  // MediaLookAtIt
+    "Add to the end",  // MediaAddToEnd
+    "Put at the playhead",  // MediaPutAtPlayhead
+    "Show in folder",  // ShowInFolder
+    "Remove from project",  // RemoveFromProject
+    "This file is used in the timeline. Delete its clips first.",  // MediaInUse
+    "Blend",  // BlendStep
+    "Find out by itself",  // FindOutByItself
+    "Title look",  // TitleLook
+    "Sequences",  // Sequences
+    "The timelines of this project; combined clips are sequences too.",  // SequencesHelp
+    "Position",  // Position
+    "Frames per second the program monitor shows while playing.",  // FpsHelp
+    "The file you opened from the media panel. Mark the part you want, then insert it.",  // MonitorSourceHelp
+    "What the timeline plays at the playhead. Also called the program monitor.",  // MonitorTimelineHelp
+    "Start of the part you want",  // StartOfPartYouWant
+    "End of the part you want",  // EndOfPartYouWant
+    "Puts the marked part at the playhead and pushes later clips along.",  // InsertHelp
+    "Puts the marked part at the playhead over what is there.",  // OverwriteHelp
+    "Takes the marked range out of every unlocked track and leaves a gap.",  // LiftHelp
+    "Takes the marked range out and pulls later clips in.",  // ExtractHelp
+    "Saves the picture at the playhead as a PNG file.",  // ExportFrameHelp
+    "Shows where text stays clear of the edges, phone buttons and captions.",  // SafeAreasHelp
+    "Sound level",  // SoundLevel
+    "Left and right while it plays. Red means too loud.",  // SoundLevelHelp
+    "Go to a time",  // GoToATime
+    "Click, type a time like 1:20 or 00:01:20:05 and press Return.",  // GoToATimeHelp
+    "of {total}",  // OfTotal
+    "That is not a time this sequence can show.",  // NotATimeOfSequence
+    "Pause",  // Pause
+    "Space plays and pauses. J, K and L shuttle back, stop and forward; press again to go faster.",  // PlayHelp
+    "Plays the In to Out range, or everything, over and over.",  // LoopHelp
+    "Marks a moment at the playhead to find it again.",  // AddMarkerHelp
+    "Clicking a video clip selects its sound too, so they move together.",  // LinkedHelp
+    "A new track on top, for titles, logos or picture in picture.",  // AddVideoTrackHelp
+    "Captions from a file or typed in, shown in the picture or exported.",  // CaptionsHelp
+    "Zooms so the whole sequence fits.",  // ZoomFitHelp
+    "Press Ctrl+K to split at the playhead. Drag an edge to trim.",  // HintSelect
+    "Click a track. Shift picks every track.",  // HintForward
+    "Drag the start or end of a clip.",  // HintEdgeDrag
+    "Drag where two clips meet.",  // HintRoll
+    "Drag inside a clip left or right.",  // HintInsideDrag
+    "Click a clip where it should be cut. Alt cuts only that clip.",  // HintRazor
+    "Drag left or right to scroll.",  // HintHand
+    "Click where the title should start.",  // HintText
 };
 
 constexpr Table kDeutsch = {
@@ -842,6 +887,51 @@ constexpr Table kDeutsch = {
     "Importieren",  // ImportStep
     "Dateien finden",  // FindFilesStep
     "Einige Mediendateien fehlen. Mit „Fehlende Dateien suchen“ verweisen Sie das Projekt auf sie.",  // MediaFilesMissing
+    "Ansehen",  // MediaLookAtIt
+    "Ans Ende anfügen",  // MediaAddToEnd
+    "An den Abspielkopf setzen",  // MediaPutAtPlayhead
+    "Im Ordner zeigen",  // ShowInFolder
+    "Aus dem Projekt entfernen",  // RemoveFromProject
+    "Diese Datei wird in der Zeitleiste verwendet. Löschen Sie zuerst ihre Clips.",  // MediaInUse
+    "Überblenden",  // BlendStep
+    "Selbst erkennen",  // FindOutByItself
+    "Titelaussehen",  // TitleLook
+    "Sequenzen",  // Sequences
+    "Die Zeitleisten dieses Projekts; kombinierte Clips sind auch Sequenzen.",  // SequencesHelp
+    "Position",  // Position
+    "Bilder pro Sekunde, die der Programmmonitor beim Abspielen zeigt.",  // FpsHelp
+    "Die Datei, die Sie im Medienbereich geöffnet haben. Markieren Sie den gewünschten Teil und fügen Sie ihn dann ein.",  // MonitorSourceHelp
+    "Was die Zeitleiste am Abspielkopf abspielt. Auch Programmmonitor genannt.",  // MonitorTimelineHelp
+    "Anfang des gewünschten Teils",  // StartOfPartYouWant
+    "Ende des gewünschten Teils",  // EndOfPartYouWant
+    "Setzt den markierten Teil an den Abspielkopf und schiebt spätere Clips weiter.",  // InsertHelp
+    "Setzt den markierten Teil an den Abspielkopf über das, was dort liegt.",  // OverwriteHelp
+    "Nimmt den markierten Bereich aus jeder nicht gesperrten Spur und lässt eine Lücke.",  // LiftHelp
+    "Nimmt den markierten Bereich heraus und zieht spätere Clips nach.",  // ExtractHelp
+    "Speichert das Bild am Abspielkopf als PNG-Datei.",  // ExportFrameHelp
+    "Zeigt, wo Text frei von Rändern, Telefontasten und Untertiteln bleibt.",  // SafeAreasHelp
+    "Tonpegel",  // SoundLevel
+    "Links und rechts beim Abspielen. Rot heißt zu laut.",  // SoundLevelHelp
+    "Zu einer Zeit springen",  // GoToATime
+    "Klicken, eine Zeit wie 1:20 oder 00:01:20:05 eingeben und Eingabe drücken.",  // GoToATimeHelp
+    "von {total}",  // OfTotal
+    "Diese Zeit kann diese Sequenz nicht zeigen.",  // NotATimeOfSequence
+    "Pause",  // Pause
+    "Leertaste spielt ab und hält an. J, K und L spulen zurück, halten an und spulen vor; erneut drücken geht schneller.",  // PlayHelp
+    "Spielt den Bereich von In bis Out, oder alles, immer wieder ab.",  // LoopHelp
+    "Markiert einen Moment am Abspielkopf, um ihn wiederzufinden.",  // AddMarkerHelp
+    "Ein Klick auf einen Videoclip wählt auch seinen Ton, damit sie sich zusammen bewegen.",  // LinkedHelp
+    "Eine neue Spur oben, für Titel, Logos oder Bild im Bild.",  // AddVideoTrackHelp
+    "Untertitel aus einer Datei oder eingetippt, im Bild gezeigt oder exportiert.",  // CaptionsHelp
+    "Zoomt so, dass die ganze Sequenz passt.",  // ZoomFitHelp
+    "Ctrl+K teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
+    "Klicken Sie auf eine Spur. Umschalt wählt jede Spur.",  // HintForward
+    "Ziehen Sie Anfang oder Ende eines Clips.",  // HintEdgeDrag
+    "Ziehen Sie dort, wo zwei Clips sich treffen.",  // HintRoll
+    "Ziehen Sie innerhalb eines Clips nach links oder rechts.",  // HintInsideDrag
+    "Klicken Sie auf einen Clip, wo er geschnitten werden soll. Alt schneidet nur diesen Clip.",  // HintRazor
+    "Nach links oder rechts ziehen zum Blättern.",  // HintHand
+    "Klicken Sie dort, wo der Titel beginnen soll.",  // HintText
 };
 
 constexpr Table kFrancais = {
@@ -1260,6 +1350,51 @@ constexpr Table kFrancais = {
     "Importer",  // ImportStep
     "Retrouver les fichiers",  // FindFilesStep
     "Certains fichiers multimédias sont introuvables. Utilisez « Retrouver les fichiers manquants » pour indiquer au projet où ils se trouvent.",  // MediaFilesMissing
+    "Regarder",  // MediaLookAtIt
+    "Ajouter à la fin",  // MediaAddToEnd
+    "Placer à la tête de lecture",  // MediaPutAtPlayhead
+    "Afficher dans le dossier",  // ShowInFolder
+    "Retirer du projet",  // RemoveFromProject
+    "Ce fichier est utilisé dans la timeline. Supprimez d’abord ses clips.",  // MediaInUse
+    "Fusion",  // BlendStep
+    "Détecter tout seul",  // FindOutByItself
+    "Aspect du titre",  // TitleLook
+    "Séquences",  // Sequences
+    "Les timelines de ce projet ; les clips combinés sont aussi des séquences.",  // SequencesHelp
+    "Position",  // Position
+    "Images par seconde que le moniteur programme affiche pendant la lecture.",  // FpsHelp
+    "Le fichier ouvert depuis le panneau des médias. Marquez la partie voulue, puis insérez-la.",  // MonitorSourceHelp
+    "Ce que la timeline joue à la tête de lecture. Aussi appelé moniteur programme.",  // MonitorTimelineHelp
+    "Début de la partie voulue",  // StartOfPartYouWant
+    "Fin de la partie voulue",  // EndOfPartYouWant
+    "Place la partie marquée à la tête de lecture et décale les clips suivants.",  // InsertHelp
+    "Place la partie marquée à la tête de lecture par-dessus ce qui s’y trouve.",  // OverwriteHelp
+    "Retire la plage marquée de chaque piste non verrouillée et laisse un vide.",  // LiftHelp
+    "Retire la plage marquée et rapproche les clips suivants.",  // ExtractHelp
+    "Enregistre l’image à la tête de lecture en fichier PNG.",  // ExportFrameHelp
+    "Montre où le texte reste à l’écart des bords, des boutons du téléphone et des sous-titres.",  // SafeAreasHelp
+    "Niveau sonore",  // SoundLevel
+    "Gauche et droite pendant la lecture. Rouge signifie trop fort.",  // SoundLevelHelp
+    "Aller à un temps",  // GoToATime
+    "Cliquez, tapez un temps comme 1:20 ou 00:01:20:05 et appuyez sur Entrée.",  // GoToATimeHelp
+    "sur {total}",  // OfTotal
+    "Cette séquence ne peut pas afficher ce temps.",  // NotATimeOfSequence
+    "Pause",  // Pause
+    "Espace lit et met en pause. J, K et L reculent, arrêtent et avancent ; appuyez encore pour aller plus vite.",  // PlayHelp
+    "Lit la plage d’In à Out, ou tout, en boucle.",  // LoopHelp
+    "Marque un moment à la tête de lecture pour le retrouver.",  // AddMarkerHelp
+    "Cliquer sur un clip vidéo sélectionne aussi son son, pour qu’ils bougent ensemble.",  // LinkedHelp
+    "Une nouvelle piste au-dessus, pour titres, logos ou incrustation.",  // AddVideoTrackHelp
+    "Sous-titres d’un fichier ou tapés, affichés dans l’image ou exportés.",  // CaptionsHelp
+    "Zoome pour que toute la séquence tienne.",  // ZoomFitHelp
+    "Ctrl+K coupe à la tête de lecture. Faites glisser un bord pour raccourcir.",  // HintSelect
+    "Cliquez sur une piste. Maj prend toutes les pistes.",  // HintForward
+    "Faites glisser le début ou la fin d’un clip.",  // HintEdgeDrag
+    "Faites glisser là où deux clips se rejoignent.",  // HintRoll
+    "Faites glisser à l’intérieur d’un clip vers la gauche ou la droite.",  // HintInsideDrag
+    "Cliquez sur un clip à l’endroit de la coupe. Alt ne coupe que ce clip.",  // HintRazor
+    "Faites glisser à gauche ou à droite pour défiler.",  // HintHand
+    "Cliquez là où le titre doit commencer.",  // HintText
 };
 
 constexpr Table kEspanol = {
@@ -1678,6 +1813,51 @@ constexpr Table kEspanol = {
     "Importar",  // ImportStep
     "Buscar archivos",  // FindFilesStep
     "Faltan algunos archivos multimedia. Usa «Buscar archivos que faltan» para indicar al proyecto dónde están.",  // MediaFilesMissing
+    "Verlo",  // MediaLookAtIt
+    "Añadir al final",  // MediaAddToEnd
+    "Poner en el cabezal",  // MediaPutAtPlayhead
+    "Mostrar en la carpeta",  // ShowInFolder
+    "Quitar del proyecto",  // RemoveFromProject
+    "Este archivo se usa en la línea de tiempo. Elimine primero sus clips.",  // MediaInUse
+    "Fusión",  // BlendStep
+    "Detectarlo solo",  // FindOutByItself
+    "Aspecto del título",  // TitleLook
+    "Secuencias",  // Sequences
+    "Las líneas de tiempo de este proyecto; los clips combinados también son secuencias.",  // SequencesHelp
+    "Posición",  // Position
+    "Fotogramas por segundo que muestra el monitor de programa al reproducir.",  // FpsHelp
+    "El archivo que abrió desde el panel de medios. Marque la parte que quiere y luego insértela.",  // MonitorSourceHelp
+    "Lo que reproduce la línea de tiempo en el cabezal. También llamado monitor de programa.",  // MonitorTimelineHelp
+    "Inicio de la parte que quiere",  // StartOfPartYouWant
+    "Final de la parte que quiere",  // EndOfPartYouWant
+    "Pone la parte marcada en el cabezal y desplaza los clips posteriores.",  // InsertHelp
+    "Pone la parte marcada en el cabezal sobre lo que haya allí.",  // OverwriteHelp
+    "Quita el rango marcado de cada pista no bloqueada y deja un hueco.",  // LiftHelp
+    "Quita el rango marcado y acerca los clips posteriores.",  // ExtractHelp
+    "Guarda la imagen del cabezal como archivo PNG.",  // ExportFrameHelp
+    "Muestra dónde el texto queda libre de bordes, botones del teléfono y subtítulos.",  // SafeAreasHelp
+    "Nivel de sonido",  // SoundLevel
+    "Izquierda y derecha al reproducir. Rojo significa demasiado alto.",  // SoundLevelHelp
+    "Ir a un tiempo",  // GoToATime
+    "Haga clic, escriba un tiempo como 1:20 o 00:01:20:05 y pulse Intro.",  // GoToATimeHelp
+    "de {total}",  // OfTotal
+    "Esta secuencia no puede mostrar ese tiempo.",  // NotATimeOfSequence
+    "Pausa",  // Pause
+    "Espacio reproduce y pausa. J, K y L retroceden, paran y avanzan; pulse de nuevo para ir más rápido.",  // PlayHelp
+    "Reproduce el rango de In a Out, o todo, una y otra vez.",  // LoopHelp
+    "Marca un momento en el cabezal para encontrarlo de nuevo.",  // AddMarkerHelp
+    "Al hacer clic en un clip de vídeo también se selecciona su sonido, para que se muevan juntos.",  // LinkedHelp
+    "Una pista nueva arriba, para títulos, logotipos o imagen en imagen.",  // AddVideoTrackHelp
+    "Subtítulos de un archivo o escritos, mostrados en la imagen o exportados.",  // CaptionsHelp
+    "Ajusta el zoom para que quepa toda la secuencia.",  // ZoomFitHelp
+    "Ctrl+K divide en el cabezal. Arrastre un borde para recortar.",  // HintSelect
+    "Haga clic en una pista. Mayús elige todas las pistas.",  // HintForward
+    "Arrastre el inicio o el final de un clip.",  // HintEdgeDrag
+    "Arrastre donde se juntan dos clips.",  // HintRoll
+    "Arrastre dentro de un clip a izquierda o derecha.",  // HintInsideDrag
+    "Haga clic en un clip donde deba cortarse. Alt corta solo ese clip.",  // HintRazor
+    "Arrastre a izquierda o derecha para desplazarse.",  // HintHand
+    "Haga clic donde deba empezar el título.",  // HintText
 };
 
 constexpr Table kMagyar = {
@@ -2096,6 +2276,51 @@ constexpr Table kMagyar = {
     "Importálás",  // ImportStep
     "Fájlok keresése",  // FindFilesStep
     "Néhány médiafájl hiányzik. A „Hiányzó fájlok keresése” paranccsal mutassa meg a projektnek, hol vannak.",  // MediaFilesMissing
+    "Megnézem",  // MediaLookAtIt
+    "Hozzáadás a végére",  // MediaAddToEnd
+    "A lejátszófejhez",  // MediaPutAtPlayhead
+    "Megjelenítés a mappában",  // ShowInFolder
+    "Eltávolítás a projektből",  // RemoveFromProject
+    "Ez a fájl szerepel az idővonalon. Előbb törölje a klipjeit.",  // MediaInUse
+    "Keverés",  // BlendStep
+    "Felismeri magától",  // FindOutByItself
+    "A cím megjelenése",  // TitleLook
+    "Szekvenciák",  // Sequences
+    "A projekt idővonalai; az összevont klipek is szekvenciák.",  // SequencesHelp
+    "Pozíció",  // Position
+    "Másodpercenkénti képkockák, amelyeket a programmonitor lejátszás közben mutat.",  // FpsHelp
+    "A médiapanelről megnyitott fájl. Jelölje ki a kívánt részt, majd szúrja be.",  // MonitorSourceHelp
+    "Amit az idővonal a lejátszófejnél lejátszik. Programmonitornak is hívják.",  // MonitorTimelineHelp
+    "A kívánt rész eleje",  // StartOfPartYouWant
+    "A kívánt rész vége",  // EndOfPartYouWant
+    "A kijelölt részt a lejátszófejhez teszi, és a későbbi klipeket eltolja.",  // InsertHelp
+    "A kijelölt részt a lejátszófejhez teszi az ott lévő anyag fölé.",  // OverwriteHelp
+    "A kijelölt tartományt kiveszi minden nem zárolt sávból, és rést hagy.",  // LiftHelp
+    "A kijelölt tartományt kiveszi, és a későbbi klipeket behúzza.",  // ExtractHelp
+    "A lejátszófejnél lévő képet PNG-fájlként menti.",  // ExportFrameHelp
+    "Megmutatja, hol marad a szöveg távol a szélektől, a telefon gombjaitól és a feliratoktól.",  // SafeAreasHelp
+    "Hangszint",  // SoundLevel
+    "Bal és jobb lejátszás közben. A piros túl hangosat jelent.",  // SoundLevelHelp
+    "Ugrás egy időpontra",  // GoToATime
+    "Kattintson, írjon be egy időt, például 1:20 vagy 00:01:20:05, és nyomja meg az Entert.",  // GoToATimeHelp
+    "/ {total}",  // OfTotal
+    "Ezt az időpontot ez a szekvencia nem tudja megjeleníteni.",  // NotATimeOfSequence
+    "Szünet",  // Pause
+    "A szóköz lejátszik és megállít. J, K és L visszafelé, megállás és előre; újra megnyomva gyorsabb.",  // PlayHelp
+    "Az In és Out közötti részt, vagy mindent, újra és újra lejátssza.",  // LoopHelp
+    "Megjelöl egy pillanatot a lejátszófejnél, hogy újra megtalálja.",  // AddMarkerHelp
+    "Egy videóklipre kattintva a hangja is kijelölődik, így együtt mozognak.",  // LinkedHelp
+    "Új sáv felül címekhez, logókhoz vagy kép a képben hatáshoz.",  // AddVideoTrackHelp
+    "Feliratok fájlból vagy begépelve, a képen megjelenítve vagy exportálva.",  // CaptionsHelp
+    "Úgy nagyít, hogy az egész szekvencia elférjen.",  // ZoomFitHelp
+    "A Ctrl+K a lejátszófejnél vág. Húzzon egy szélt a vágáshoz.",  // HintSelect
+    "Kattintson egy sávra. A Shift minden sávot kijelöl.",  // HintForward
+    "Húzza egy klip elejét vagy végét.",  // HintEdgeDrag
+    "Húzza ott, ahol két klip találkozik.",  // HintRoll
+    "Húzzon egy klipen belül balra vagy jobbra.",  // HintInsideDrag
+    "Kattintson a klipre ott, ahol vágni kell. Az Alt csak azt a klipet vágja.",  // HintRazor
+    "Húzza balra vagy jobbra a görgetéshez.",  // HintHand
+    "Kattintson oda, ahol a címnek kezdődnie kell.",  // HintText
 };
 
 constexpr Table kSlovencina = {
@@ -2514,6 +2739,51 @@ constexpr Table kSlovencina = {
     "Importovať",  // ImportStep
     "Nájsť súbory",  // FindFilesStep
     "Niektoré mediálne súbory chýbajú. Pomocou „Nájsť chýbajúce súbory“ ukážte projektu, kde sú.",  // MediaFilesMissing
+    "Pozrieť",  // MediaLookAtIt
+    "Pridať na koniec",  // MediaAddToEnd
+    "Vložiť na prehrávaciu hlavu",  // MediaPutAtPlayhead
+    "Zobraziť v priečinku",  // ShowInFolder
+    "Odstrániť z projektu",  // RemoveFromProject
+    "Tento súbor sa používa na časovej osi. Najprv odstráňte jeho klipy.",  // MediaInUse
+    "Prelínanie",  // BlendStep
+    "Zistiť samo",  // FindOutByItself
+    "Vzhľad titulku",  // TitleLook
+    "Sekvencie",  // Sequences
+    "Časové osi tohto projektu; spojené klipy sú tiež sekvencie.",  // SequencesHelp
+    "Pozícia",  // Position
+    "Snímky za sekundu, ktoré programový monitor zobrazuje počas prehrávania.",  // FpsHelp
+    "Súbor, ktorý ste otvorili z panela médií. Označte požadovanú časť a potom ju vložte.",  // MonitorSourceHelp
+    "Čo časová os prehráva na prehrávacej hlave. Nazýva sa aj programový monitor.",  // MonitorTimelineHelp
+    "Začiatok požadovanej časti",  // StartOfPartYouWant
+    "Koniec požadovanej časti",  // EndOfPartYouWant
+    "Vloží označenú časť na prehrávaciu hlavu a posunie neskoršie klipy.",  // InsertHelp
+    "Vloží označenú časť na prehrávaciu hlavu cez to, čo tam je.",  // OverwriteHelp
+    "Odstráni označený rozsah zo všetkých odomknutých stôp a nechá medzeru.",  // LiftHelp
+    "Odstráni označený rozsah a pritiahne neskoršie klipy.",  // ExtractHelp
+    "Uloží obraz na prehrávacej hlave ako súbor PNG.",  // ExportFrameHelp
+    "Ukazuje, kde text nezasahuje do okrajov, tlačidiel telefónu a titulkov.",  // SafeAreasHelp
+    "Úroveň zvuku",  // SoundLevel
+    "Ľavý a pravý počas prehrávania. Červená znamená príliš hlasno.",  // SoundLevelHelp
+    "Prejsť na čas",  // GoToATime
+    "Kliknite, zadajte čas ako 1:20 alebo 00:01:20:05 a stlačte Enter.",  // GoToATimeHelp
+    "z {total}",  // OfTotal
+    "Tento čas táto sekvencia nedokáže zobraziť.",  // NotATimeOfSequence
+    "Pozastaviť",  // Pause
+    "Medzerník prehráva a pozastavuje. J, K a L pretáčajú dozadu, zastavia a dopredu; opakovaným stlačením rýchlejšie.",  // PlayHelp
+    "Prehráva rozsah od In po Out, alebo všetko, stále dokola.",  // LoopHelp
+    "Označí okamih na prehrávacej hlave, aby ste ho znova našli.",  // AddMarkerHelp
+    "Kliknutím na videoklip sa vyberie aj jeho zvuk, takže sa pohybujú spolu.",  // LinkedHelp
+    "Nová stopa navrchu pre titulky, logá alebo obraz v obraze.",  // AddVideoTrackHelp
+    "Titulky zo súboru alebo napísané, zobrazené v obraze alebo exportované.",  // CaptionsHelp
+    "Priblíži tak, aby sa zmestila celá sekvencia.",  // ZoomFitHelp
+    "Ctrl+K rozdelí na prehrávacej hlave. Potiahnutím okraja orežete.",  // HintSelect
+    "Kliknite na stopu. Shift vyberie všetky stopy.",  // HintForward
+    "Potiahnite začiatok alebo koniec klipu.",  // HintEdgeDrag
+    "Potiahnite tam, kde sa stretávajú dva klipy.",  // HintRoll
+    "Ťahajte vnútri klipu doľava alebo doprava.",  // HintInsideDrag
+    "Kliknite na klip tam, kde sa má strihať. Alt strihá len tento klip.",  // HintRazor
+    "Potiahnite doľava alebo doprava na posúvanie.",  // HintHand
+    "Kliknite tam, kde má titulok začínať.",  // HintText
 };
 
 constexpr Table kRomana = {
@@ -2932,6 +3202,51 @@ constexpr Table kRomana = {
     "Import",  // ImportStep
     "Găsește fișierele",  // FindFilesStep
     "Unele fișiere media lipsesc. Folosiți „Caută fișierele lipsă” pentru a indica proiectului unde sunt.",  // MediaFilesMissing
+    "Vezi",  // MediaLookAtIt
+    "Adaugă la sfârșit",  // MediaAddToEnd
+    "Pune la cursorul de redare",  // MediaPutAtPlayhead
+    "Arată în dosar",  // ShowInFolder
+    "Elimină din proiect",  // RemoveFromProject
+    "Acest fișier este folosit în cronologie. Ștergeți mai întâi clipurile lui.",  // MediaInUse
+    "Amestec",  // BlendStep
+    "Detectează singur",  // FindOutByItself
+    "Aspectul titlului",  // TitleLook
+    "Secvențe",  // Sequences
+    "Cronologiile acestui proiect; clipurile combinate sunt și ele secvențe.",  // SequencesHelp
+    "Poziție",  // Position
+    "Cadre pe secundă afișate de monitorul de program în timpul redării.",  // FpsHelp
+    "Fișierul deschis din panoul media. Marcați partea dorită, apoi inserați-o.",  // MonitorSourceHelp
+    "Ce redă cronologia la cursorul de redare. Numit și monitor de program.",  // MonitorTimelineHelp
+    "Începutul părții dorite",  // StartOfPartYouWant
+    "Sfârșitul părții dorite",  // EndOfPartYouWant
+    "Pune partea marcată la cursorul de redare și împinge clipurile următoare.",  // InsertHelp
+    "Pune partea marcată la cursorul de redare peste ce se află acolo.",  // OverwriteHelp
+    "Scoate intervalul marcat din fiecare pistă deblocată și lasă un gol.",  // LiftHelp
+    "Scoate intervalul marcat și trage clipurile următoare.",  // ExtractHelp
+    "Salvează imaginea de la cursorul de redare ca fișier PNG.",  // ExportFrameHelp
+    "Arată unde textul rămâne departe de margini, butoanele telefonului și subtitrări.",  // SafeAreasHelp
+    "Nivel sunet",  // SoundLevel
+    "Stânga și dreapta în timpul redării. Roșu înseamnă prea tare.",  // SoundLevelHelp
+    "Mergi la un moment",  // GoToATime
+    "Faceți clic, tastați un moment ca 1:20 sau 00:01:20:05 și apăsați Enter.",  // GoToATimeHelp
+    "din {total}",  // OfTotal
+    "Această secvență nu poate afișa acel moment.",  // NotATimeOfSequence
+    "Pauză",  // Pause
+    "Spațiu redă și întrerupe. J, K și L derulează înapoi, opresc și înainte; apăsați din nou pentru mai repede.",  // PlayHelp
+    "Redă intervalul de la In la Out, sau totul, iar și iar.",  // LoopHelp
+    "Marchează un moment la cursorul de redare ca să-l găsiți din nou.",  // AddMarkerHelp
+    "Clic pe un clip video îi selectează și sunetul, ca să se miște împreună.",  // LinkedHelp
+    "O pistă nouă deasupra, pentru titluri, logouri sau imagine în imagine.",  // AddVideoTrackHelp
+    "Subtitrări dintr-un fișier sau tastate, afișate în imagine sau exportate.",  // CaptionsHelp
+    "Face zoom astfel încât să încapă toată secvența.",  // ZoomFitHelp
+    "Ctrl+K taie la cursorul de redare. Trageți o margine pentru a tăia.",  // HintSelect
+    "Faceți clic pe o pistă. Shift alege toate pistele.",  // HintForward
+    "Trageți începutul sau sfârșitul unui clip.",  // HintEdgeDrag
+    "Trageți acolo unde se întâlnesc două clipuri.",  // HintRoll
+    "Trageți în interiorul unui clip la stânga sau la dreapta.",  // HintInsideDrag
+    "Faceți clic pe un clip unde trebuie tăiat. Alt taie doar acel clip.",  // HintRazor
+    "Trageți la stânga sau la dreapta pentru derulare.",  // HintHand
+    "Faceți clic unde trebuie să înceapă titlul.",  // HintText
 };
 // clang-format on
 

@@ -105,6 +105,13 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         next.advanced = on;
         replace(next);
     };
+    s.store_speech_language = [preferences, replace = services.replace_preferences](uint8_t position) {
+        if (!replace)
+            return;
+        prefs::Preferences next = preferences ? preferences() : prefs::Preferences{};
+        next.speech_language = position;
+        replace(next);
+    };
     s.end_run = services.end_run;
     s.close_window = [] {};
     s.demo_base = demo_base;

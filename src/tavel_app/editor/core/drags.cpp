@@ -381,7 +381,7 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
         if (apply_move_drag(ids, delta, audio ? 0 : offset, audio ? offset : 0)) {
             if (auto* still = editor_.drag ? std::get_if<tab::DragState::Move>(&editor_.drag->kind) : nullptr)
                 still->moved = true;
-            tour("arrange");
+            tour_step("arrange");
         }
         return;
     }
@@ -429,7 +429,7 @@ void EditorCore::timeline_drag_end(const ops::TimelinePointer&) {
                       std::holds_alternative<tab::DragState::Slide>(ended.kind);
     if (edit || std::holds_alternative<tab::DragState::MonitorDrag>(ended.kind))
         if (tab::DocumentTab* tab = editor_.active_tab()) tab->history.clear_last_edit();
-    if (edit) tour("trim");
+    if (edit) tour_step("trim");
     notify();
 }
 

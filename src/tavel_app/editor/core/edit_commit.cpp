@@ -5,10 +5,6 @@
 
 namespace tavel_app::editor::core {
 
-void EditorCore::tour(std::string_view step) {
-    if (services_.tour_step) services_.tour_step(step);
-}
-
 void EditorCore::report_refusal(std::string_view message) {
     logging::log(logging::Level::Info, "tavel_app::editor", "an edit was refused: {}", message);
     toast(std::string(message));

@@ -88,7 +88,7 @@ void EditorCore::insert_or_overwrite(bool overwrite) {
     if (!commit_command(text_of(overwrite ? EditorText::Overwrite : EditorText::Insert), std::move(placed->document),
                         std::move(selection)))
         return;
-    tour("place");
+    tour_step("place");
     if (tab::DocumentTab* now = editor_.active_tab()) now->source_mode = false;
     notify();
 }
@@ -157,7 +157,7 @@ void EditorCore::add_title(const document::TitleSpec& title) {
     if (tab == nullptr) return;
     if (!add_title_for(title, tab->playhead, Rational::integer(title.roll ? 10 : 4))) return;
     view.workspace = ops::Workspace::Edit;
-    tour("title");
+    tour_step("title");
     notify();
 }
 
@@ -175,7 +175,7 @@ void EditorCore::apply_effect(std::string_view effect, const std::vector<uint64_
         }
         copy = std::move(added->document);
     }
-    if (commit_command(spec->name(), std::move(copy), tab->selection)) tour("effect");
+    if (commit_command(spec->name(), std::move(copy), tab->selection)) tour_step("effect");
 }
 
 void EditorCore::add_transition(document::TransitionKind kind) {
@@ -208,7 +208,7 @@ void EditorCore::add_transition(document::TransitionKind kind) {
     }
     if (commit_command(text_of(EditorText::Transition), std::move(added->document),
                        Selection{added->value, std::nullopt, {}}))
-        tour("transition");
+        tour_step("transition");
 }
 
 void EditorCore::split(bool all_tracks) {
@@ -229,7 +229,7 @@ void EditorCore::split(bool all_tracks) {
         report_refusal(commands::edit_error_text(edited.error()));
         return;
     }
-    if (commit_command(text_of(EditorText::Split), std::move(edited->document), tab->selection)) tour("split");
+    if (commit_command(text_of(EditorText::Split), std::move(edited->document), tab->selection)) tour_step("split");
 }
 
 void EditorCore::delete_selection(bool ripple) {
@@ -259,7 +259,7 @@ void EditorCore::delete_selection(bool ripple) {
     }
     if (!commit_command(text_of(close_gaps ? EditorText::DeleteAndCloseGap : EditorText::Delete), std::move(*edited), {}))
         return;
-    tour("delete");
+    tour_step("delete");
     tab::DocumentTab* now = editor_.active_tab();
     if (now == nullptr) return;
     const std::string message(text_of(EditorText::Deleted));

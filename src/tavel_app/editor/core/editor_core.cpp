@@ -162,6 +162,7 @@ void EditorCore::close_tab_now(size_t index) {
     if (services_.journal) services_.journal->discard(session);
     monitor_.frame_slot.reset();
     media_sync_->sync();
+    if (editor_.tabs().empty()) end_guide();
     notify();
 }
 
@@ -198,6 +199,7 @@ void EditorCore::new_project() {
 void EditorCore::show_start_screen() {
     monitor_.stop_playback();
     editor_.show_start_screen();
+    end_guide();
     notify();
 }
 
@@ -320,10 +322,8 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
         } else {
             after_edit();
             if (*recorded == tab::Recorded::changed) {
-                if (services_.tour_step) {
-                    services_.tour_step("import");
-                    if (place) services_.tour_step("place");
-                }
+                tour_step("import");
+                if (place) tour_step("place");
                 toast(l10n::plural_text(EditorText::FilesImportedOne, ids.size()));
             }
         }
@@ -767,6 +767,7 @@ void EditorCore::set_source_mode(bool source) {
     if (tab == nullptr || tab->source_mode == source) return;
     monitor_.stop_playback();
     tab->source_mode = source;
+    monitor_.picture_key.reset();
     notify();
 }
 
@@ -809,6 +810,8 @@ void EditorCore::set_tool(ops::EditTool tool) {
 
 void EditorCore::set_workspace(ops::Workspace workspace) {
     view.workspace = static_cast<uint8_t>(workspace) <= 3 ? workspace : ops::Workspace::Edit;
+    if (view.workspace == ops::Workspace::Colour) tour_step("colour");
+    if (view.workspace == ops::Workspace::Captions) tour_step("captions");
     notify();
 }
 
@@ -826,8 +829,9 @@ void EditorCore::view_media(uint64_t media) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
     monitor_.stop_playback();
-    if (!tab->source || tab->source->media != media) tab->source = tab::SourceMonitor{media, {}, {}, {}};
+    tab->source = tab::SourceMonitor{media, {}, {}, {}};
     tab->source_mode = true;
+    monitor_.picture_key.reset();
     notify();
 }
 
@@ -851,6 +855,7 @@ void EditorCore::export_active() {
         const tab::DocumentTab* tab = editor_.active_tab();
         if (tab == nullptr || tab->session_id != session) return;
         services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
+        tour_step("export");
     });
 }
 
@@ -880,9 +885,6 @@ void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
 }
 
 void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
-void EditorCore::timeline_context_press(const ops::TimelinePointer&) {
-    ops::not_in_this_build("timeline_context_press");
-}
 void EditorCore::timeline_drop(uint64_t, const std::string&, const ops::TimelinePointer&) {
     ops::not_in_this_build("timeline_drop");
 }
@@ -941,7 +943,7 @@ void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
     document::Sequence* sequence = commands::active_sequence_for_edit(doc);
     auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
     if (list == nullptr) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        report_refusal(l10n::text(EditorText::NothingToChange));
         return;
     }
     document::Track& t = list->make_writable()[index].make_writable();
@@ -949,10 +951,7 @@ void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
                                              EditorText::LockOrUnlockTrack};
     bool& value = flag == 0 ? t.muted : flag == 1 ? t.solo : t.locked;
     value = !value;
-    auto recorded = tab::history_record_step(*tab, l10n::text(kLabels[flag]), std::move(doc), tab->selection,
-                                             services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    record_edit(*tab, l10n::text(kLabels[flag]), std::move(doc));
 }
 
 void EditorCore::delete_track(uint64_t track) {
@@ -962,7 +961,7 @@ void EditorCore::delete_track(uint64_t track) {
     document::Sequence* sequence = commands::active_sequence_for_edit(doc);
     auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
     if (list == nullptr || (*list)->size() < 2) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
+        report_refusal(l10n::text(EditorText::NothingToChange));
         return;
     }
     auto& tracks = list->make_writable();

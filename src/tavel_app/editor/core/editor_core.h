@@ -16,6 +16,7 @@
 #include "tavel_app/editor/core/demo.h"
 #include "tavel_app/editor/core/dialogs.h"
 #include "tavel_app/editor/core/journal_writer.h"
+#include "tavel_app/editor/core/sequence_sheet.h"
 #include "tavel_app/editor/monitor/monitor.h"
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/tab/editor.h"
@@ -88,6 +89,12 @@ struct CoreServices {
     // The folder the demo project's "Demo" folder goes in: the data folder, else a private one.
     std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
     DemoFixture demo_fixture;
+    // Shows an existing file in the system's file manager.
+    std::function<void(const std::filesystem::path&)> reveal_file;
+    // Stores the speech-language choice in the preferences.
+    std::function<void(uint8_t)> store_speech_language;
+    // Opens the sequence sheet with its starting values.
+    std::function<void(const SequenceSheetStart&)> open_sequence_sheet;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -157,6 +164,20 @@ class EditorCore final : public ops::EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void place_media_item(uint64_t media, bool append) override;
+    void reveal_media_file(uint64_t media) override;
+    void remove_media_item(uint64_t media) override;
+    void set_blend_mode(uint64_t clip, uint8_t mode) override;
+    void set_speech_language(uint8_t position) override;
+    void set_title_font(uint64_t clip, std::string_view family) override;
+    void show_sequence(uint64_t sequence) override;
+    void open_sequence_sheet(uint8_t mode) override;
+    void close_clip_menu() override;
+    void tour_step(std::string_view step) override;
+    void end_guide() override;
+    // Goes to a typed time ("1:20", "00:01:20:05") of the active sequence; false, with a toast,
+    // for a text that is no time of it.
+    bool go_to_typed_time(std::string_view text);
 
     void insert_or_overwrite(bool overwrite) override;
     void lift_or_extract(bool close_gap) override;
@@ -271,7 +292,6 @@ class EditorCore final : public ops::EditorOps {
     void save_ended(uint32_t session_id);
     void close_tab_now(size_t index);
     void after_edit();
-    void tour(std::string_view step);
     // A refusal told the user: the log line, the toast and the refresh.
     void report_refusal(std::string_view message);
     // Records a command's edited copy as one step of the active tab and refreshes; a refused
@@ -283,6 +303,8 @@ class EditorCore final : public ops::EditorOps {
     bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
     // The project the drag in progress started from.
     const document::Document* press_project();
+    // Records an edit of the active tab as one undo step, or tells why it was refused.
+    bool record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document);
     std::optional<size_t> index_of(uint32_t session_id) const;
 
     tab::Editor& editor_;

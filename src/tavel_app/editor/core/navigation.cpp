@@ -149,7 +149,7 @@ void EditorCore::apply_loudness(uint32_t session_id, const std::vector<audio::lo
     }
     if (commit_command(l10n::text(normalize ? EditorText::MakeLoud : EditorText::EqualLoudness), std::move(*adjusted),
                        tab->selection))
-        tour("music");
+        tour_step("music");
 }
 
 void EditorCore::export_timeline(std::string_view format) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "tavel_app/editor/commands/edited.h"
 
@@ -38,6 +39,19 @@ std::string timecode(document::time::Rational time, document::time::FrameRate ra
     const int64_t frame = std::max<int64_t>(0, document::time::time_to_frame(rate, time, false));
     const int64_t seconds = frame / per_second;
     return fmt::format("{:02}:{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60, frame % per_second);
+}
+
+}  // namespace tavel_app::editor::core
+
+namespace tavel_app::editor::core {
+
+document::time::Rational scrub_time(double seconds) {
+    if (seconds == std::numeric_limits<double>::infinity()) return document::time::Rational::max();
+    if (!std::isfinite(seconds)) return {};
+    const double ms = std::round(seconds * 1000.0);
+    if (ms >= 9.2e18) return document::time::Rational::max();
+    if (ms <= -9.2e18) return document::time::Rational{document::time::Rational::kMinNumerator, 1};
+    return document::time::Rational::make(static_cast<int64_t>(ms), 1000);
 }
 
 }  // namespace tavel_app::editor::core

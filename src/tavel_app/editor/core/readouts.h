@@ -27,4 +27,8 @@ double fps_readout(const monitor::Monitor& monitor);
 // "HH:MM:SS:FF" at the rate's whole frames per second.
 std::string timecode(document::time::Rational time, document::time::FrameRate rate);
 
+// A source-scrub slider's seconds as a time: whole milliseconds, +infinity the largest time, other
+// values that are not numbers 0.
+document::time::Rational scrub_time(double seconds);
+
 }  // namespace tavel_app::editor::core

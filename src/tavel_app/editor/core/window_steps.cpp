@@ -15,14 +15,12 @@ void EditorCore::pick_workspace(size_t index) {
                                   : index == 2 ? ops::Workspace::Sound
                                   : index == 3 ? ops::Workspace::Captions
                                                : ops::Workspace::Edit;
+    // Choosing the Colour or Captions workspace is a step of the guided tour.
     set_workspace(chosen);
-    if (chosen == ops::Workspace::Colour) tour("colour");
-    if (chosen == ops::Workspace::Captions) tour("captions");
 }
 
 void EditorCore::pick_monitor_view(size_t index) {
-    monitor_.stop_playback();
-    if (tab::DocumentTab* tab = editor_.active_tab()) tab->source_mode = index == 0;
+    set_source_mode(index == 0);
     // The sound mix is built again for what the monitor now shows.
     monitor_.refresh_after_edit();
     notify();

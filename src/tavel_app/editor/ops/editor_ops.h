@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/time/rational.h"
@@ -37,6 +38,8 @@ struct ViewState {
     // The learn panel is shown in place of the guide's side panel.
     bool help_shown = false;
     bool safe_areas = false;
+    // Where the clip menu is open, in window pixels; none while it is closed.
+    std::optional<std::pair<float, float>> clip_menu_at;
 };
 
 // One queued export as the views show it.
@@ -214,6 +217,35 @@ class CommandOps {
     virtual void end_monitor_drag() = 0;
 };
 
+// What the context menus of the panels, the toolbar and the track headers do.
+class MenuOps {
+  public:
+    virtual ~MenuOps() = default;
+    // After the last clips (append) or over the playhead (overwrite), one undo step "Add clip".
+    virtual void place_media_item(uint64_t media, bool append) = 0;
+    // Shows the item's file in the file manager; "missing" when the media cache knows no file.
+    virtual void reveal_media_file(uint64_t media) = 0;
+    // Refused while a clip of any sequence uses the item.
+    virtual void remove_media_item(uint64_t media) = 0;
+    virtual void set_blend_mode(uint64_t clip, uint8_t mode) = 0;
+    // The position in the speech-language menu, stored in the preferences (0 finds out by itself).
+    virtual void set_speech_language(uint8_t position) = 0;
+    virtual void set_title_font(uint64_t clip, std::string_view family) = 0;
+    virtual void show_sequence(uint64_t sequence) = 0;
+    // 0 a new project, 1 a new sequence, 2 the active sequence's settings.
+    virtual void open_sequence_sheet(uint8_t mode) = 0;
+    virtual void close_clip_menu() = 0;
+};
+
+// The guided tour of a document made from a guided template.
+class GuideOps {
+  public:
+    virtual ~GuideOps() = default;
+    // A step the user carried out ("import", "place", "split", "play"…).
+    virtual void tour_step(std::string_view step) = 0;
+    virtual void end_guide() = 0;
+};
+
 class EditorOps : public TabOps,
                   public FileOps,
                   public PlaybackOps,
@@ -221,7 +253,9 @@ class EditorOps : public TabOps,
                   public ViewOps,
                   public ExportOps,
                   public TimelineOps,
-                  public CommandOps {
+                  public CommandOps,
+                  public MenuOps,
+                  public GuideOps {
   public:
     virtual EditorRead read() const = 0;
 };

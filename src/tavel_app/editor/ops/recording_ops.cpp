@@ -137,6 +137,27 @@ void RecordingOps::pick_workspace(size_t index) { calls.push_back(fmt::format("p
 void RecordingOps::pick_monitor_view(size_t index) { calls.push_back(fmt::format("pick_monitor_view {}", index)); }
 void RecordingOps::scrub_source(double seconds) { calls.push_back(fmt::format("scrub_source {}", seconds)); }
 void RecordingOps::end_monitor_drag() { calls.push_back("end_monitor_drag"); }
+void RecordingOps::place_media_item(uint64_t media, bool append) {
+    calls.push_back(fmt::format("place_media_item {} {}", media, append));
+}
+void RecordingOps::reveal_media_file(uint64_t media) { calls.push_back(fmt::format("reveal_media_file {}", media)); }
+void RecordingOps::remove_media_item(uint64_t media) { calls.push_back(fmt::format("remove_media_item {}", media)); }
+void RecordingOps::set_blend_mode(uint64_t clip, uint8_t mode) {
+    calls.push_back(fmt::format("set_blend_mode {} {}", clip, mode));
+}
+void RecordingOps::set_speech_language(uint8_t position) {
+    calls.push_back(fmt::format("set_speech_language {}", position));
+}
+void RecordingOps::set_title_font(uint64_t clip, std::string_view family) {
+    calls.push_back(fmt::format("set_title_font {} {}", clip, family));
+}
+void RecordingOps::show_sequence(uint64_t sequence) { calls.push_back(fmt::format("show_sequence {}", sequence)); }
+void RecordingOps::open_sequence_sheet(uint8_t mode) {
+    calls.push_back(fmt::format("open_sequence_sheet {}", mode));
+}
+void RecordingOps::close_clip_menu() { calls.push_back("close_clip_menu"); }
+void RecordingOps::tour_step(std::string_view step) { calls.push_back(fmt::format("tour_step {}", step)); }
+void RecordingOps::end_guide() { calls.push_back("end_guide"); }
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

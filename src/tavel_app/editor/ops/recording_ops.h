@@ -63,6 +63,17 @@ class RecordingOps final : public EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void place_media_item(uint64_t media, bool append) override;
+    void reveal_media_file(uint64_t media) override;
+    void remove_media_item(uint64_t media) override;
+    void set_blend_mode(uint64_t clip, uint8_t mode) override;
+    void set_speech_language(uint8_t position) override;
+    void set_title_font(uint64_t clip, std::string_view family) override;
+    void show_sequence(uint64_t sequence) override;
+    void open_sequence_sheet(uint8_t mode) override;
+    void close_clip_menu() override;
+    void tour_step(std::string_view step) override;
+    void end_guide() override;
 
     void insert_or_overwrite(bool overwrite) override;
     void lift_or_extract(bool close_gap) override;

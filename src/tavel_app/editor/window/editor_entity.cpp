@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "tavel_app/export/sources/sequence_sources.h"
+#include "tavel_app/editor/window/context_menus.h"
 #include "tavel_app/editor/window/qt_dialogs.h"
 
 namespace tavel_app::editor::window {
@@ -30,6 +31,9 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     m.clock = clock;
     m.wall_seconds = unix_seconds;
     m.notify = [this] { notify(); };
+    m.guide_step = [this](std::string_view step) {
+        if (core_) core_->tour_step(step);
+    };
     monitor_ = std::make_unique<monitor::Monitor>(editor_, std::move(m));
     core::ExportQueueServices q;
     q.board = &board_;
@@ -55,6 +59,9 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.close_window = services_.close_window;
     c.demo_base = services_.demo_base;
     c.demo_fixture = services_.demo_fixture;
+    c.store_speech_language = services_.store_speech_language;
+    c.open_sequence_sheet = services_.open_sequence_sheet;
+    c.reveal_file = services_.reveal_file ? services_.reveal_file : reveal_in_file_manager;
     core_ = std::make_unique<core::EditorCore>(editor_, *monitor_, std::move(c), services_.recent);
     if (services_.tick_timer) {
         tick_.setTimerType(Qt::PreciseTimer);

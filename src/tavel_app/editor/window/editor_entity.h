@@ -39,6 +39,12 @@ struct WindowServices {
     // Where the demo project is built, and what builds its media.
     std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
     core::DemoFixture demo_fixture;
+    // The speech-language choice stored in the preferences.
+    std::function<void(uint8_t)> store_speech_language;
+    // The sequence sheet; the log says it is missing while none is given.
+    std::function<void(const core::SequenceSheetStart&)> open_sequence_sheet;
+    // Tests see what would be shown in the file manager; otherwise the desktop's file manager.
+    std::function<void(const std::filesystem::path&)> reveal_file;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
     // Tests give the export's body; otherwise the movie export.

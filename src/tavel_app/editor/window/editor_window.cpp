@@ -1,6 +1,10 @@
 #include "tavel_app/editor/window/editor_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <QLabel>
@@ -14,6 +18,9 @@
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/window/context_menus.h"
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
@@ -21,6 +28,12 @@
 #include "ui/chrome/doc_title.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/button/button.h"
+#include "ui/components/checklist/checklist.h"
+#include "ui/components/menu/menu.h"
+#include "ui/components/slider/slider.h"
+#include "ui/components/tooltip/tip.h"
+#include "ui/fit/fit_label.h"
+#include "ui/kit/popover.h"
 #include "ui/components/empty/empty_state.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tabs/tab_strip.h"
@@ -109,15 +122,15 @@ struct ToolInfo {
 ToolInfo tool_info(ops::EditTool tool) {
     using T = ops::EditTool;
     switch (tool) {
-        case T::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", std::nullopt};
-        case T::Forward: return {label(EditorText::ToolForward), label(EditorText::ToolForwardHelp), "a", kit::Icon::ArrowRight, "Track Select Forward"};
-        case T::Ripple: return {label(EditorText::ToolRipple), label(EditorText::ToolRippleHelp), "b", std::nullopt, "Ripple Edit"};
-        case T::Roll: return {label(EditorText::ToolRoll), label(EditorText::ToolRollHelp), "n", std::nullopt, "Rolling Edit"};
-        case T::Stretch: return {label(EditorText::ToolStretch), label(EditorText::ToolStretchHelp), "r", std::nullopt, "Rate Stretch"};
+        case T::Select: return {label(EditorText::ToolSelect), label(EditorText::ToolSelectHelp), "v", kit::Icon::MousePointer};
+        case T::Forward: return {label(EditorText::ToolForward), label(EditorText::ToolForwardHelp), "a", kit::Icon::ArrowRightFromLine, "Track Select Forward"};
+        case T::Ripple: return {label(EditorText::ToolRipple), label(EditorText::ToolRippleHelp), "b", kit::Icon::FoldHorizontal, "Ripple Edit"};
+        case T::Roll: return {label(EditorText::ToolRoll), label(EditorText::ToolRollHelp), "n", kit::Icon::ArrowLeftRight, "Rolling Edit"};
+        case T::Stretch: return {label(EditorText::ToolStretch), label(EditorText::ToolStretchHelp), "r", kit::Icon::Gauge, "Rate Stretch"};
         case T::Razor: return {label(EditorText::ToolRazor), label(EditorText::ToolRazorHelp), "c", kit::Icon::Scissors, "Razor, Blade"};
-        case T::Slip: return {label(EditorText::ToolSlip), label(EditorText::ToolSlipHelp), "y", std::nullopt, "Slip"};
-        case T::Slide: return {label(EditorText::ToolSlide), label(EditorText::ToolSlideHelp), "u", std::nullopt, "Slide"};
-        case T::Hand: return {label(EditorText::ToolHand), label(EditorText::ToolHandHelp), "h", std::nullopt};
+        case T::Slip: return {label(EditorText::ToolSlip), label(EditorText::ToolSlipHelp), "y", kit::Icon::MoveHorizontal, "Slip"};
+        case T::Slide: return {label(EditorText::ToolSlide), label(EditorText::ToolSlideHelp), "u", kit::Icon::ChevronsLeftRight, "Slide"};
+        case T::Hand: return {label(EditorText::ToolHand), label(EditorText::ToolHandHelp), "h", kit::Icon::Hand};
         case T::Text: return {label(EditorText::ToolText), label(EditorText::ToolTextHelp), "t", kit::Icon::Type, "Type tool"};
     }
     return {};
@@ -234,10 +247,15 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     listen_to_actions();
     connect(entity_.get(), &EditorEntity::changed, this, [this] { refresh(); });
     connect(&kit::AppFlags::instance(), &kit::AppFlags::advanced_changed, this, [this] { refresh(); });
+    guide_observer_ = core::GuideProgress::instance().observe([this] { entity_->notify(); });
+    qApp->installEventFilter(this);
     refresh();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    qApp->removeEventFilter(this);
+    core::GuideProgress::instance().forget(guide_observer_);
+}
 
 void EditorWindow::listen_to_actions() {
     auto on = [this](std::string_view name, std::function<void()> run) {
@@ -305,8 +323,15 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ZoomIn", [this] { ops().zoom_timeline(ops::TimelineZoom::In); });
     on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
     on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
-    on("tavel::CloseMenu", [] {});
-    on("tavel::Cancel", [] {});
+    on("tavel::CloseMenu", [this] { ops().close_clip_menu(); });
+    on("tavel::Cancel", [this] {
+        if (ops().view.clip_menu_at)
+            ops().close_clip_menu();
+        else if (!entity_->editor().drag && core::GuideProgress::instance().guide())
+            ops().end_guide();
+    });
+    on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
+    on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
     on("shell::CloseDocument", [this] { ops().close_active_tab(); });
     const std::pair<const char*, ops::EditTool> tools[] = {
         {"tavel::ToolSelect", ops::EditTool::Select}, {"tavel::ToolForward", ops::EditTool::Forward},
@@ -439,17 +464,65 @@ void EditorWindow::build_title_bar() {
     title_bar_->set(std::move(record));
 }
 
+namespace {
+
+// The project's sequences as the sequence menu lists them, and the name of the one in view.
+std::vector<SequenceName> sequence_names(const document::Document& doc) {
+    std::vector<SequenceName> out;
+    for (const auto& s : *doc.timeline.sequences) out.push_back({s->id, s->name});
+    return out;
+}
+
+EditorText tool_hint_text(ops::EditTool tool) {
+    using T = ops::EditTool;
+    switch (tool) {
+        case T::Select: return EditorText::HintSelect;
+        case T::Forward: return EditorText::HintForward;
+        case T::Ripple:
+        case T::Stretch: return EditorText::HintEdgeDrag;
+        case T::Roll: return EditorText::HintRoll;
+        case T::Slip:
+        case T::Slide: return EditorText::HintInsideDrag;
+        case T::Razor: return EditorText::HintRazor;
+        case T::Hand: return EditorText::HintHand;
+        case T::Text: return EditorText::HintText;
+    }
+    return EditorText::HintSelect;
+}
+
+ui::components::button::Button* labelled_button(std::string id, std::string text, TipContent content, kit::Icon icon,
+                                                std::function<void()> click) {
+    auto* b = new ui::components::button::Button;
+    b->setObjectName(QString::fromStdString(id));
+    b->set({.id = std::move(id), .label = std::move(text), .tooltip = std::move(content), .on_click = std::move(click),
+            .icon = icon, .size = ui::components::button::ButtonSize::Small});
+    return b;
+}
+
+void dispatch(const char* action) { kit::dispatch({action, ""}); }
+
+}  // namespace
+
 std::string EditorWindow::tools_key() const {
     const auto read = entity_->ops().read();
-    return fmt::format("{}|{}|{}|{}", static_cast<int>(l10n::current_language()), kit::AppFlags::instance().advanced(),
-                       static_cast<int>(read.view->tool), read.editor->active_tab() != nullptr);
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    std::string key = fmt::format("{}|{}|{}|{}|{}", static_cast<int>(l10n::current_language()),
+                                  kit::AppFlags::instance().advanced(), static_cast<int>(read.view->tool),
+                                  tab != nullptr, kit::current_theme().dark);
+    if (tab) {
+        const document::Document& doc = tab->current_project();
+        key += fmt::format("|{}", doc.active);
+        for (const auto& s : *doc.timeline.sequences) key += fmt::format("|{}:{}", s->id, s->name);
+    }
+    return key;
 }
 
 void EditorWindow::build_tool_row() {
     QLayout* row = tool_row_->layout();
     clear_layout(row);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(12, 4, 12, 4);
     const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
     const bool advanced = kit::AppFlags::instance().advanced();
     std::vector<ops::EditTool> kept;
     for (ops::EditTool t : kPaletteOrder)
@@ -471,24 +544,60 @@ void EditorWindow::build_tool_row() {
     tools_->set(std::move(record));
     row->addWidget(tools_);
     row->addWidget(divider(20, 4));
+    if (advanced && tab) {
+        const document::Document& doc = tab->current_project();
+        std::vector<SequenceName> sequences = sequence_names(doc);
+        std::string in_view;
+        for (const SequenceName& s : sequences)
+            if (s.id == doc.active) in_view = s.name;
+        auto* button = labelled_button("sequence-button", in_view,
+                                       tip(label(EditorText::Sequences), label(EditorText::SequencesHelp)),
+                                       kit::Icon::ListVideo, {});
+        auto* popover = new kit::Popover(button, "sequence-menu");
+        popover->setObjectName("sequence-menu");
+        fill_with_menu(*popover, [this, sequences] { return sequence_menu(ops(), sequences); });
+        ui::components::button::ButtonRecord r = button->record();
+        r.on_click = [popover] { popover->open(); };
+        button->set(std::move(r));
+        row->addWidget(button);
+    }
     row->addWidget(icon_button(kit::Icon::Magnet, "snap", tip(label(EditorText::Snap), label(EditorText::SnapHelp), "s"),
-                               [] { kit::dispatch({"tavel::ToggleSnap", ""}); }));
+                               [] { dispatch("tavel::ToggleSnap"); }));
     if (!advanced) {
-        auto* split = new ui::components::button::Button;
-        split->setObjectName("split-here");
-        split->set({.id = "split-here", .label = label(EditorText::SplitAtPlayhead),
-                    .tooltip = tip(label(EditorText::SplitAtPlayhead), label(EditorText::SplitHelp), "secondary-k", "Add Edit"),
-                    .on_click = [] { kit::dispatch({"tavel::SplitAtPlayhead", ""}); }, .icon = kit::Icon::Scissors,
-                    .size = ui::components::button::ButtonSize::Small});
-        row->addWidget(split);
+        row->addWidget(labelled_button("split-here", label(EditorText::SplitAtPlayhead),
+                                       tip(label(EditorText::SplitAtPlayhead), label(EditorText::SplitHelp), "secondary-k",
+                                           "Add Edit"),
+                                       kit::Icon::Scissors, [] { dispatch("tavel::SplitAtPlayhead"); }));
     } else {
         row->addWidget(icon_button(kit::Icon::Link, "linked",
-                                   tip(label(EditorText::PictureAndSoundTogether), std::nullopt, std::nullopt, "Linked Selection"),
-                                   [] { kit::dispatch({"tavel::ToggleLinked", ""}); }));
-        row->addWidget(icon_button(kit::Icon::Plus, "add-video-track", tip(label(EditorText::AddVideoTrack)),
-                                   [] { kit::dispatch({"tavel::AddVideoTrack", ""}); }));
+                                   tip(label(EditorText::PictureAndSoundTogether), label(EditorText::LinkedHelp),
+                                       std::nullopt, "Linked Selection"),
+                                   [] { dispatch("tavel::ToggleLinked"); }));
+        row->addWidget(icon_button(kit::Icon::Bookmark, "add-marker",
+                                   tip(label(EditorText::AddMarker), label(EditorText::AddMarkerHelp), "m"),
+                                   [] { dispatch("tavel::AddMarker"); }));
+        row->addWidget(icon_button(kit::Icon::Plus, "add-video-track",
+                                   tip(label(EditorText::AddVideoTrack), label(EditorText::AddVideoTrackHelp)),
+                                   [] { dispatch("tavel::AddVideoTrack"); }));
     }
+    row->addWidget(labelled_button("captions-button", label(EditorText::WorkspaceCaptions),
+                                   tip(label(EditorText::WorkspaceCaptions), label(EditorText::CaptionsHelp)),
+                                   kit::Icon::Captions, [] { dispatch("tavel::ShowCaptions"); }));
     static_cast<QHBoxLayout*>(row)->addStretch(1);
+    tool_hint_ = new ui::fit::FitLabel(80, "tool-hint");
+    tool_hint_->setObjectName("tool-hint");
+    tool_hint_->set({.text = label(tool_hint_text(read.view->tool)),
+                     .color = kit::current_theme().color("muted.foreground"),
+                     .alignment = Qt::AlignRight | Qt::AlignVCenter});
+    row->addWidget(tool_hint_);
+    row->addWidget(icon_button(kit::Icon::ZoomOut, "zoom-out", tip(label(EditorText::ZoomOut), std::nullopt, "-"),
+                               [] { dispatch("tavel::ZoomOut"); }));
+    row->addWidget(icon_button(kit::Icon::Maximize2, "zoom-fit",
+                               tip(label(EditorText::ShowEverything), label(EditorText::ZoomFitHelp), "\\"),
+                               [] { dispatch("tavel::ZoomFit"); }));
+    row->addWidget(icon_button(kit::Icon::ZoomIn, "zoom-in", tip(label(EditorText::ZoomIn), std::nullopt, "="),
+                               [] { dispatch("tavel::ZoomIn"); }));
+    ui::components::tour::anchors::record_widget("tools", tool_row_);
 }
 
 void EditorWindow::build_monitor_row() {
@@ -497,48 +606,309 @@ void EditorWindow::build_monitor_row() {
     paint_background(transport_, "background");
     row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
-    row->addWidget(icon_button(kit::Icon::ChevronLeft, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
+    row->addWidget(icon_button(kit::Icon::StepBack, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
                                [this] { ops().step_frames(-1); }));
-    play_ = icon_button(kit::Icon::Play, "play", tip(label(EditorText::Play), std::nullopt, "space"),
+    play_ = icon_button(kit::Icon::Play, "play", tip(label(EditorText::Play), label(EditorText::PlayHelp), "space"),
                         [this] { ops().play_pause(); });
     row->addWidget(play_);
-    row->addWidget(icon_button(kit::Icon::ChevronRight, "step-forward", tip(label(EditorText::NextFrame), std::nullopt, "right"),
+    row->addWidget(icon_button(kit::Icon::StepForward, "step-forward", tip(label(EditorText::NextFrame), std::nullopt, "right"),
                                [this] { ops().step_frames(1); }));
     row->addWidget(icon_button(kit::Icon::ArrowRight, "go-end", tip(label(EditorText::GoToEnd), std::nullopt, "end"),
                                [this] { ops().go_to_end(); }));
-    loop_ = icon_button(kit::Icon::Redo, "loop", tip(label(EditorText::PlayInALoop)), [this] { ops().toggle_loop(); });
+    loop_ = icon_button(kit::Icon::Repeat, "loop", tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
+                        [this] { ops().toggle_loop(); });
     row->addWidget(loop_);
-    timecode_ = new QLabel(transport_);
-    timecode_->setObjectName("timecode");
+
     QFont mono("Cascadia Mono");
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
+    timecode_box_ = new QWidget(transport_);
+    timecode_box_->setObjectName("timecode-box");
+    auto* box = new QHBoxLayout(timecode_box_);
+    box->setContentsMargins(6, 0, 6, 0);
+    box->setSpacing(6);
+    timecode_ = new QLabel(timecode_box_);
+    timecode_->setObjectName("timecode");
     timecode_->setFont(mono);
-    row->addWidget(timecode_);
+    timecode_->setCursor(Qt::IBeamCursor);
+    timecode_->installEventFilter(this);
+    ui::components::tooltip::install_tip(timecode_, tip(label(EditorText::GoToATime), label(EditorText::GoToATimeHelp)));
+    box->addWidget(timecode_);
+    of_total_ = new QLabel(timecode_box_);
+    of_total_->setObjectName("of-total");
+    of_total_->setFont(mono);
+    QPalette muted = of_total_->palette();
+    muted.setColor(QPalette::WindowText, kit::current_theme().color("muted.foreground"));
+    of_total_->setPalette(muted);
+    box->addWidget(of_total_);
+    row->addWidget(timecode_box_);
     row->addStretch(1);
+
     monitor_tools_ = new QWidget(transport_);
     monitor_tools_->setObjectName("transport-tools");
-    new QHBoxLayout(monitor_tools_);
-    monitor_tools_->layout()->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(monitor_tools_);
-    fps_ = new QLabel(transport_);
+    auto* tools = new QHBoxLayout(monitor_tools_);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(6);
+    fps_ = new QLabel(monitor_tools_);
     fps_->setObjectName("fps");
     fps_->setFont(mono);
-    row->addWidget(fps_);
-    meter_ = new MeterView(transport_);
-    row->addWidget(meter_);
+    ui::components::tooltip::install_tip(fps_, tip(label(EditorText::FpsHelp)));
+    tools->addWidget(fps_);
+    monitor_controls_ = new QWidget(monitor_tools_);
+    monitor_controls_->setObjectName("monitor-controls");
+    auto* controls = new QHBoxLayout(monitor_controls_);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(4);
+    tools->addWidget(monitor_controls_);
+    meter_ = new MeterView(monitor_tools_);
+    ui::components::tooltip::install_tip(meter_, tip(label(EditorText::SoundLevel), label(EditorText::SoundLevelHelp)));
+    tools->addWidget(meter_);
+    row->addWidget(monitor_tools_);
 }
 
+namespace {
+
+// A button of the monitor's tool row: it dispatches its action.
+struct MonitorButton {
+    kit::Icon icon;
+    const char* id;
+    EditorText title;
+    std::optional<EditorText> help;
+    const char* keys;
+    const char* alias;
+    const char* action;
+};
+
+constexpr MonitorButton kSourceButtons[] = {
+    {kit::Icon::ArrowLeftToLine, "src-in", EditorText::StartOfPartYouWant, std::nullopt, "i", nullptr, "tavel::MarkIn"},
+    {kit::Icon::ArrowRightToLine, "src-out", EditorText::EndOfPartYouWant, std::nullopt, "o", nullptr, "tavel::MarkOut"},
+    {kit::Icon::BetweenHorizontalStart, "src-insert", EditorText::Insert, EditorText::InsertHelp, ",", "Insert edit",
+     "tavel::InsertEdit"},
+    {kit::Icon::SquareSplitHorizontal, "src-overwrite", EditorText::Overwrite, EditorText::OverwriteHelp, ".",
+     "Overwrite edit", "tavel::OverwriteEdit"},
+};
+
+constexpr MonitorButton kProgramButtons[] = {
+    {kit::Icon::ArrowLeftToLine, "mark-in", EditorText::MarkIn, std::nullopt, "i", nullptr, "tavel::MarkIn"},
+    {kit::Icon::ArrowRightToLine, "mark-out", EditorText::MarkOut, std::nullopt, "o", nullptr, "tavel::MarkOut"},
+    {kit::Icon::ArrowUpFromLine, "lift", EditorText::RemoveInOutLeaveGap, EditorText::LiftHelp, ";", "Lift", "tavel::Lift"},
+    {kit::Icon::FoldHorizontal, "extract", EditorText::RemoveInOutCloseGap, EditorText::ExtractHelp, "'", "Extract",
+     "tavel::Extract"},
+    {kit::Icon::Camera, "export-frame", EditorText::SaveFrameAsPicture, EditorText::ExportFrameHelp, "secondary-alt-e",
+     nullptr, "tavel::ExportFrame"},
+    {kit::Icon::Frame, "safe-areas", EditorText::SafeAreas, EditorText::SafeAreasHelp, nullptr, nullptr,
+     "tavel::ToggleSafeAreas"},
+};
+
+ui::widgets::IconButton* monitor_button(const MonitorButton& b, bool selected) {
+    auto optional = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    return icon_button(b.icon, b.id,
+                       tip(label(b.title), b.help ? std::optional<std::string>(label(*b.help)) : std::nullopt,
+                           optional(b.keys), optional(b.alias)),
+                       [action = b.action] { dispatch(action); }, false, selected);
+}
+
+// The source item's length, 0 when it is gone from the project.
+document::time::Rational source_duration(const tab::DocumentTab& tab) {
+    if (!tab.source) return {};
+    const auto* item = commands::find_media(tab.current_project().timeline.media, tab.source->media);
+    return item ? item->duration : document::time::Rational{};
+}
+
+}  // namespace
+
 std::string EditorWindow::monitor_row_key() const {
+    const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    const bool advanced = kit::AppFlags::instance().advanced();
+    const bool scrub = tab && (tab->source ? source_duration(*tab) > document::time::Rational{} : tab->source_mode);
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", static_cast<int>(l10n::current_language()), kit::current_theme().dark,
+                       tab != nullptr, tab && tab->source.has_value(), tab && tab->source_mode, advanced, scrub,
+                       read.view->safe_areas);
+}
+
+void EditorWindow::build_monitor_tools() {
+    QLayout* controls = monitor_controls_->layout();
+    clear_layout(controls);
+    scrub_ = nullptr;
+    const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    if (!tab) return;
+    const bool advanced = kit::AppFlags::instance().advanced();
+    if (tab->source) {
+        auto* which = new seg::SegmentedControl;
+        which->setObjectName("monitor-which");
+        seg::SegmentedRecord record{.id = "monitor-which", .selected = tab->source_mode ? 0u : 1u, .compact = true};
+        record.segments = {{label(EditorText::MonitorSource),
+                            tip(label(EditorText::MonitorSource), label(EditorText::MonitorSourceHelp)), std::nullopt},
+                           {label(EditorText::MonitorTimeline),
+                            tip(label(EditorText::MonitorTimeline), label(EditorText::MonitorTimelineHelp)), std::nullopt}};
+        record.on_change = [this](size_t i) { ops().pick_monitor_view(i); };
+        which->set(std::move(record));
+        controls->addWidget(which);
+    }
+    if (tab->source_mode) {
+        const bool has_duration = !tab->source || source_duration(*tab) > document::time::Rational{};
+        if (has_duration) {
+            scrub_ = new ui::components::slider::Slider;
+            scrub_->setObjectName("source-scrub");
+            scrub_->setFixedWidth(180);
+            controls->addWidget(scrub_);
+        }
+        for (const MonitorButton& b : kSourceButtons) controls->addWidget(monitor_button(b, false));
+    } else if (advanced) {
+        for (const MonitorButton& b : kProgramButtons)
+            controls->addWidget(monitor_button(b, std::string_view(b.id) == "safe-areas" && read.view->safe_areas));
+    }
+}
+
+void EditorWindow::refresh_timecode() {
+    const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    timecode_box_->setVisible(sequence != nullptr);
+    fps_->setText(QString::fromStdString(fmt::format("{:.3f} fps", core::fps_readout(*read.monitor))));
+    if (!sequence) return;
+    const auto rate = sequence->video.rate;
+    const bool source = tab->source_mode && tab->source;
+    const auto time = source ? tab->source->position : tab->playhead;
+    const auto length = source ? source_duration(*tab) : sequence->duration();
+    timecode_->setText(QString::fromStdString(core::timecode(time, rate)));
+    of_total_->setText(QString::fromStdString(
+        l10n::fill_placeholders(l10n::text(EditorText::OfTotal), {{"total", core::timecode(length, rate)}})));
+    if (scrub_ && !scrub_->dragging() && !scrub_->editing()) {
+        const double max = tab->source ? source_duration(*tab).to_seconds() : sequence->duration().to_seconds();
+        const QSignalBlocker blocker(scrub_);
+        scrub_->set({.label = label(EditorText::Position),
+                     .unit = " s",
+                     .value = time.to_seconds(),
+                     .min = 0,
+                     .max = std::max(max, 0.001),
+                     .step = 0.001,
+                     .decimals = 2,
+                     .on_change = [this](double v) { ops().set_playhead(core::scrub_time(v)); }});
+    }
+}
+
+void EditorWindow::open_time_entry() {
     const tab::DocumentTab* tab = entity_->editor().active_tab();
-    return fmt::format("{}|{}|{}", static_cast<int>(l10n::current_language()), tab && tab->source.has_value(),
-                       tab && tab->source_mode);
+    if (time_entry_ || !tab || !commands::find_active_sequence(tab->current_project())) return;
+    time_entry_ = new QLineEdit(timecode_box_);
+    time_entry_->setObjectName("time-entry");
+    time_entry_->setFont(timecode_->font());
+    time_entry_->setText(timecode_->text());
+    time_entry_->selectAll();
+    time_entry_->setFixedWidth(std::max(timecode_->width(), 96));
+    time_entry_->installEventFilter(this);
+    static_cast<QHBoxLayout*>(timecode_box_->layout())->insertWidget(0, time_entry_);
+    timecode_->hide();
+    time_entry_->show();
+    time_entry_->setFocus();
+    connect(time_entry_, &QLineEdit::returnPressed, this, [this] {
+        if (time_entry_ && ops().go_to_typed_time(time_entry_->text().toStdString())) close_time_entry();
+    });
+}
+
+void EditorWindow::close_time_entry() {
+    if (!time_entry_) return;
+    QLineEdit* entry = std::exchange(time_entry_, nullptr);
+    entry->removeEventFilter(this);
+    entry->hide();
+    entry->deleteLater();
+    timecode_->show();
+    setFocus();
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == timecode_ && event->type() == QEvent::MouseButtonPress) {
+        open_time_entry();
+        return true;
+    }
+    if (watched == time_entry_ && time_entry_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            close_time_entry();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) QMetaObject::invokeMethod(this, [this] { close_time_entry(); }, Qt::QueuedConnection);
+    }
+    // A press anywhere outside the clip menu closes it.
+    if (clip_menu_ && event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window() && widget != clip_menu_ && !clip_menu_->isAncestorOf(widget))
+            ops().close_clip_menu();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::string EditorWindow::guide_key() const {
+    const auto& guide = core::GuideProgress::instance().guide();
+    if (!guide) return {};
+    std::string key = fmt::format("{}|{}|{}", guide->key, guide->title, kit::current_theme().dark);
+    for (const auto& step : guide->steps) key += fmt::format("|{}:{}:{}", step.name, step.label, guide->done.contains(step.name));
+    return key;
+}
+
+void EditorWindow::refresh_guide() {
+    std::string key = guide_key();
+    if (key == guide_key_) return;
+    guide_key_ = std::move(key);
+    const auto& guide = core::GuideProgress::instance().guide();
+    // Built anew for each change: a card being shown does not lay out rows added to it at once.
+    if (guide_) {
+        guide_->hide();
+        guide_->deleteLater();
+        guide_ = nullptr;
+    }
+    if (!guide) return;
+    guide_ = new ui::components::checklist::Checklist(canvas_);
+    guide_->setObjectName("guide");
+    ui::components::checklist::ChecklistRecord record{.id = "guide", .title = guide->title};
+    for (const auto& step : guide->steps) record.items.push_back({step.label, guide->done.contains(step.name)});
+    record.on_close = [this] { ops().end_guide(); };
+    guide_->set(std::move(record));
+    guide_->move(12, 12);
+    guide_->show();
+    guide_->adjustSize();
+    guide_->raise();
+}
+
+void EditorWindow::refresh_clip_menu() {
+    const auto& at = entity_->ops().view.clip_menu_at;
+    std::string key = at ? fmt::format("{}|{}|{}|{}", at->first, at->second, static_cast<int>(l10n::current_language()),
+                                       kit::current_theme().dark)
+                         : std::string();
+    if (key == clip_menu_key_) return;
+    clip_menu_key_ = std::move(key);
+    if (clip_menu_) {
+        clip_menu_->hide();
+        clip_menu_->deleteLater();
+        clip_menu_ = nullptr;
+    }
+    if (!at) return;
+    clip_menu_ = new QWidget(this);
+    clip_menu_->setObjectName("clip-menu");
+    paint_background(clip_menu_, "popover.background");
+    auto* box = new QVBoxLayout(clip_menu_);
+    box->setContentsMargins(4, 4, 4, 4);
+    auto* menu = new ui::components::menu::Menu(clip_menu_);
+    menu->setObjectName("clip-menu-entries");
+    menu->set(window::clip_menu(clip_menu_));
+    box->addWidget(menu);
+    clip_menu_->adjustSize();
+    // Its corner stays at the press point; near the window's edges it opens up or to the left.
+    QPoint corner(static_cast<int>(at->first), static_cast<int>(at->second));
+    if (corner.y() + clip_menu_->height() > height()) corner.ry() -= clip_menu_->height();
+    if (corner.x() + clip_menu_->width() > width()) corner.rx() -= clip_menu_->width();
+    clip_menu_->move(std::max(corner.x(), 0), std::max(corner.y(), 0));
+    clip_menu_->show();
+    clip_menu_->raise();
 }
 
 void EditorWindow::refresh() {
     const auto read = entity_->ops().read();
     const tab::DocumentTab* tab = read.editor->active_tab();
     const bool playing = read.monitor->playing();
+    const bool advanced = kit::AppFlags::instance().advanced();
     // While playing only the time, the picture and the levels move.
     if (!playing || !shown_playing_) {
         if (std::string key = title_key(); key != title_key_) {
@@ -565,39 +935,26 @@ void EditorWindow::refresh() {
         }
         if (std::string key = monitor_row_key(); key != monitor_key_) {
             monitor_key_ = std::move(key);
-            QLayout* tools = monitor_tools_->layout();
-            clear_layout(tools);
-            if (tab && tab->source) {
-                auto* which = new seg::SegmentedControl;
-                which->setObjectName("monitor-which");
-                seg::SegmentedRecord record{.id = "monitor-which", .selected = tab->source_mode ? 0u : 1u, .compact = true};
-                record.segments = {{label(EditorText::MonitorSource), std::nullopt, std::nullopt},
-                                   {label(EditorText::MonitorTimeline), std::nullopt, std::nullopt}};
-                record.on_change = [this](size_t i) { ops().pick_monitor_view(i); };
-                which->set(std::move(record));
-                tools->addWidget(which);
-            }
+            build_monitor_tools();
         }
     }
+    // Both are keyed: they change only when what they show does.
+    refresh_guide();
+    refresh_clip_menu();
     if (playing != shown_playing_) {
         shown_playing_ = playing;
         play_->set({.icon = playing ? kit::Icon::Pause : kit::Icon::Play, .id = "play",
-                    .tip = tip(label(playing ? EditorText::Stop : EditorText::Play), std::nullopt, "space"),
+                    .tip = tip(label(playing ? EditorText::Pause : EditorText::Play), label(EditorText::PlayHelp), "space"),
                     .on_click = [this] { ops().play_pause(); }});
     }
-    loop_->set({.icon = kit::Icon::Redo, .id = "loop", .tip = tip(label(EditorText::PlayInALoop)),
+    loop_->set({.icon = kit::Icon::Repeat, .id = "loop",
+                .tip = tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
                 .on_click = [this] { ops().toggle_loop(); }, .selected = read.monitor->loop});
-    if (tab) {
-        const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
-        const auto rate = sequence ? sequence->video.rate : document::time::FrameRate{30, 1};
-        const auto time = tab->source_mode && tab->source ? tab->source->position : tab->playhead;
-        timecode_->setText(QString::fromStdString(core::timecode(time, rate)));
-        fps_->setText(QString::fromStdString(fmt::format("{:.3f} fps", core::fps_readout(*read.monitor))));
-    }
+    refresh_timecode();
     meter_->set_levels(read.monitor->master_levels[0], read.monitor->master_levels[1]);
     canvas_->set_background(kit::current_theme().color("background"));
     canvas_->set_animating(read.monitor->playing());
-    canvas_->present(read.monitor->frame_slot, read.view->safe_areas);
+    canvas_->present(read.monitor->frame_slot, read.view->safe_areas && advanced);
     if (tab) timeline_->refresh();
 }
 

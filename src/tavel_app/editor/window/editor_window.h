@@ -8,6 +8,7 @@
 #include <string>
 
 class QLabel;
+class QLineEdit;
 class QStackedLayout;
 
 namespace ui::chrome {
@@ -27,6 +28,15 @@ class Button;
 }
 namespace ui::widgets {
 class IconButton;
+}
+namespace ui::components::slider {
+class Slider;
+}
+namespace ui::components::checklist {
+class Checklist;
+}
+namespace ui::fit {
+class FitLabel;
 }
 
 namespace tavel_app::editor::window {
@@ -55,17 +65,34 @@ class EditorWindow : public QWidget {
     TimelineArea* timeline() const { return timeline_; }
     ui::components::segmented::SegmentedControl* tools() const { return tools_; }
     QLabel* timecode() const { return timecode_; }
+    QLabel* of_total() const { return of_total_; }
+    // The inline time entry while it replaces the timecode, else null.
+    QLineEdit* time_entry() const { return time_entry_; }
+    void open_time_entry();
+    ui::components::slider::Slider* source_scrub() const { return scrub_; }
+    ui::components::checklist::Checklist* guide() const { return guide_; }
+    QWidget* clip_menu() const { return clip_menu_; }
+    ui::fit::FitLabel* tool_hint() const { return tool_hint_; }
     MeterView* meter() const { return meter_; }
     ui::components::tour::Tour* tour() const { return tour_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void build_title_bar();
+    void build_monitor_tools();
+    void refresh_timecode();
+    void refresh_guide();
+    void refresh_clip_menu();
+    void close_time_entry();
     void build_tool_row();
     void build_monitor_row();
     void listen_to_actions();
     std::string title_key() const;
     std::string tools_key() const;
     std::string monitor_row_key() const;
+    std::string guide_key() const;
 
     std::unique_ptr<EditorEntity> entity_;
     ui::chrome::TitleBar* title_bar_ = nullptr;
@@ -79,7 +106,18 @@ class EditorWindow : public QWidget {
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;
     QLabel* timecode_ = nullptr;
+    QLabel* of_total_ = nullptr;
+    QWidget* timecode_box_ = nullptr;
+    QLineEdit* time_entry_ = nullptr;
     QWidget* monitor_tools_ = nullptr;
+    QWidget* monitor_controls_ = nullptr;
+    ui::components::slider::Slider* scrub_ = nullptr;
+    ui::components::checklist::Checklist* guide_ = nullptr;
+    QWidget* clip_menu_ = nullptr;
+    ui::fit::FitLabel* tool_hint_ = nullptr;
+    size_t guide_observer_ = 0;
+    std::string guide_key_;
+    std::string clip_menu_key_;
     QLabel* fps_ = nullptr;
     MeterView* meter_ = nullptr;
     QWidget* tool_row_ = nullptr;

@@ -26,6 +26,15 @@
 #include "tavel_app/editor/window/qt_dialogs.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "tavel_app/editor/window/track_headers.h"
+#include "tavel_app/editor/window/context_menus.h"
+#include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/timeline/lanes.h"
+#include "ui/components/checklist/checklist.h"
+#include "ui/components/menu/menu.h"
+#include "ui/components/slider/slider.h"
+#include "ui/fit/fit_label.h"
+#include "ui/kit/popover.h"
+#include <QLineEdit>
 #include "ui/chrome/doc_title.h"
 #include "ui/components/button/button.h"
 #include "ui/chrome/title_bar.h"
@@ -50,8 +59,9 @@ void register_names() {
     if (done) return;
     done = true;
     for (const char* name : {"tavel::PlayPause", "tavel::Undo", "tavel::Redo", "tavel::ShowStart", "tavel::Export",
-                             "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument", "tavel::Relink"})
-        ui::kit::register_action_name(name);
+                             "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument", "tavel::Relink",
+                             "tavel::Cancel", "tavel::CloseMenu"})
+        if (!ui::kit::is_registered(name)) ui::kit::register_action_name(name);
     ui::kit::install_key_map({*ui::kit::key_binding("space", {"tavel::PlayPause", ""}, "TavelArea"),
                               *ui::kit::key_binding("ctrl-w", {"shell::CloseDocument", ""}, "")});
 }
@@ -371,6 +381,24 @@ class TimelineWindow : public Window {
                 if (t->id == id) return *t;
         throw std::runtime_error("no track");
     }
+    // A point in the middle of the track's lane at the time, in window coordinates.
+    std::pair<float, float> point_on(uint64_t track_id, document::time::Rational time) {
+        const auto bounds = *window->entity().editor().timeline_bounds;
+        for (const auto& lane : timeline::lane_layout(*commands::find_active_sequence(tab().current_project()), false))
+            if (lane.track_id == track_id)
+                return {bounds.x + timeline::time_to_x(tab().view, time),
+                        bounds.y + timeline::kRulerHeight + lane.top + lane.height / 2 - tab().view.vertical_scroll};
+        throw std::runtime_error("no lane");
+    }
+    // Clicks an entry of the open popover.
+    void choose(const char* popover_name, const char* entry_name) {
+        auto* popover = find<ui::kit::Popover>(popover_name);
+        ASSERT_TRUE(popover && popover->is_open()) << popover_name;
+        QWidget* entry = popover->content()->findChild<QWidget*>(entry_name);
+        ASSERT_NE(entry, nullptr) << entry_name;
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        settle();
+    }
     void click(const char* name, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = find<QWidget>(name);
         ASSERT_NE(w, nullptr) << name;
@@ -568,6 +596,230 @@ TEST_F(TimelineWindow, ClipsShowPicturesAndWaveformsMadeInTheBackground) {
     EXPECT_GT(bars, 50u);
     EXPECT_FALSE(tab().caches.posters.empty());
     EXPECT_TRUE(tab().missing_media.empty());
+}
+
+TEST_F(TimelineWindow, MonitorToolsFollowTheViewAndTheMode) {
+    open_timeline();
+    auto shown = [this](const char* name) {
+        QWidget* w = find<QWidget>(name);
+        return w != nullptr && w->isVisible();
+    };
+    // Simple mode in the timeline view: the readout and the meter only.
+    EXPECT_TRUE(shown("fps"));
+    EXPECT_TRUE(shown("master-meter"));
+    for (const char* hidden : {"monitor-which", "mark-in", "src-in", "source-scrub"}) EXPECT_FALSE(shown(hidden)) << hidden;
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    for (const char* name : {"mark-in", "mark-out", "lift", "extract", "export-frame", "safe-areas"})
+        EXPECT_TRUE(shown(name)) << name;
+    window->ops().toggle_safe_areas();
+    settle();
+    EXPECT_TRUE(find<ui::widgets::IconButton>("safe-areas")->record().selected);
+
+    // The source view: the switch, the scrub and the source buttons in place of the program's.
+    window->ops().view_media(tab::testing::kMedia);
+    settle();
+    for (const char* name : {"monitor-which", "source-scrub", "src-in", "src-out", "src-insert", "src-overwrite"})
+        EXPECT_TRUE(shown(name)) << name;
+    EXPECT_FALSE(shown("mark-in"));
+    EXPECT_EQ(find<ui::components::segmented::SegmentedControl>("monitor-which")->record().selected, 0u);
+    auto* scrub = window->source_scrub();
+    EXPECT_DOUBLE_EQ(scrub->record().max, 60.0);
+    scrub->record().on_change(2.4004);
+    settle();
+    EXPECT_EQ(tab().source->position, tab::testing::r(12, 5));
+    EXPECT_EQ(window->timecode()->text(), "00:00:02:10");
+    EXPECT_EQ(window->of_total()->text(), "of 00:01:00:00");
+
+    // Choosing the timeline while the source plays stops it first.
+    window->ops().play_pause();
+    ASSERT_TRUE(window->entity().monitor().playing());
+    find<ui::components::segmented::SegmentedControl>("monitor-which")->record().on_change(1);
+    settle();
+    EXPECT_FALSE(window->entity().monitor().playing());
+    EXPECT_FALSE(tab().source_mode);
+    EXPECT_EQ(window->of_total()->text(), "of 00:00:10:00");
+
+    // A source item of no length has no scrub; its buttons stay.
+    document::Document doc = tab().current_project();
+    document::MediaItem item = *doc.timeline.media->front();
+    item.duration = {};
+    doc.timeline.media = document::make_shared_list(std::vector<document::MediaItem>{item});
+    tab().history.push("Edit", std::move(doc), {}, {});
+    window->ops().set_source_mode(true);
+    settle();
+    EXPECT_FALSE(shown("source-scrub"));
+    EXPECT_TRUE(shown("src-in"));
+}
+
+TEST_F(TimelineWindow, TypedTimeMovesThePlayhead) {
+    open_timeline();
+    EXPECT_EQ(window->of_total()->text(), "of 00:00:10:00");
+    click("timecode");
+    QLineEdit* entry = window->time_entry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "00:00:00:00");
+    entry->setText("later");
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialogs->toasts.back(), "That is not a time this sequence can show.");
+    ASSERT_EQ(window->time_entry(), entry);  // still open to be mended
+    entry->setText("00:00:03:05");
+    QTest::keyClick(entry, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(window->time_entry(), nullptr);
+    EXPECT_EQ(tab().playhead, tab::testing::r(3) + tab::testing::r(5, 25));
+    EXPECT_EQ(window->timecode()->text(), "00:00:03:05");
+    // Escape leaves the playhead where it was.
+    click("timecode");
+    window->time_entry()->setText("00:00:01:00");
+    QTest::keyClick(window->time_entry(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(window->time_entry(), nullptr);
+    EXPECT_EQ(tab().playhead, tab::testing::r(3) + tab::testing::r(5, 25));
+}
+
+TEST_F(TimelineWindow, ToolRowSequencesMarkersCaptionsAndHints) {
+    open_timeline();
+    EXPECT_NE(find<QWidget>("captions-button"), nullptr);
+    EXPECT_EQ(find<QWidget>("sequence-button"), nullptr);
+    EXPECT_EQ(find<QWidget>("add-marker"), nullptr);
+    EXPECT_EQ(window->tool_hint()->record().text, "Press Ctrl+K to split at the playhead. Drag an edge to trim.");
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    EXPECT_NE(find<QWidget>("add-marker"), nullptr);
+    EXPECT_NE(find<QWidget>("captions-button"), nullptr);
+    auto* sequences = find<ui::components::button::Button>("sequence-button");
+    ASSERT_NE(sequences, nullptr);
+    EXPECT_EQ(sequences->record().label, "Main");
+    sequences->record().on_click();
+    settle();
+    // Choosing the other sequence shows it.
+    choose("sequence-menu", "sequence-1");
+    EXPECT_EQ(tab().current_project().active, tab::testing::kOther);
+    EXPECT_EQ(find<ui::components::button::Button>("sequence-button")->record().label, "Main");  // both are "Main"
+
+    const std::string slip = (window->ops().set_tool(ops::EditTool::Slip), settle(), window->tool_hint()->record().text);
+    window->ops().set_tool(ops::EditTool::Slide);
+    settle();
+    EXPECT_EQ(window->tool_hint()->record().text, slip);
+    for (const char* zoom : {"zoom-out", "zoom-fit", "zoom-in"}) EXPECT_NE(find<QWidget>(zoom), nullptr) << zoom;
+}
+
+TEST_F(TimelineWindow, TheGuideChecklistTicksStepsOverTheMonitor) {
+    auto& progress = core::GuideProgress::instance();
+    progress.start("tavel-holiday", "Make a holiday video", {{"play", "Play it"}, {"split", "Cut it"}});
+    window->ops().add_tab(tab::DocumentTab::opened(timeline_document(), "Trip"), 2);
+    settle();
+    auto* guide = window->guide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->parentWidget(), window->canvas());
+    EXPECT_EQ(guide->pos(), QPoint(12, 12));
+    EXPECT_EQ(guide->record().title, "Make a holiday video");
+    EXPECT_FALSE(guide->record().items[0].done);
+    window->ops().play_pause();
+    settle();
+    EXPECT_TRUE(window->guide()->record().items[0].done);
+    EXPECT_FALSE(window->guide()->record().items[1].done);
+    window->guide()->record().on_close();
+    settle();
+    EXPECT_FALSE(progress.guide());
+    EXPECT_EQ(window->guide(), nullptr);
+}
+
+TEST_F(TimelineWindow, TheClipMenuOpensOnAClipAndClosesOnAPressOutside) {
+    open_timeline();
+    const auto bounds = *window->entity().editor().timeline_bounds;
+    const auto [x, y] = point_on(20, tab::testing::r(3));
+    window->ops().timeline_context_press({x, y});
+    settle();
+    QWidget* menu = window->clip_menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    // Anchored at the press point, opening upwards where the window ends below it.
+    const QPoint press(static_cast<int>(x), static_cast<int>(y));
+    EXPECT_TRUE(menu->geometry().topLeft() == press || menu->geometry().bottomLeft() + QPoint(0, 1) == press)
+        << menu->geometry().x() << "," << menu->geometry().y();
+    EXPECT_LE(menu->geometry().bottom(), window->height());
+    EXPECT_EQ(tab().selection.clips, std::vector<uint64_t>{21});
+    // Escape only closes it.
+    window->setFocus();
+    ui::kit::dispatch({"tavel::Cancel", ""}, window.get());
+    settle();
+    EXPECT_EQ(window->clip_menu(), nullptr);
+    EXPECT_EQ(tab().selection.clips, std::vector<uint64_t>{21});
+
+    window->ops().timeline_context_press({x, y});
+    settle();
+    ASSERT_NE(window->clip_menu(), nullptr);
+    QTest::mousePress(window->canvas(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(window->clip_menu(), nullptr);
+    // Choosing an entry closes it.
+    window->ops().timeline_context_press({x, y});
+    settle();
+    QWidget* freeze = window->clip_menu()->findChild<QWidget*>("menu-freeze");
+    ASSERT_NE(freeze, nullptr);
+    QTest::mouseClick(freeze, Qt::LeftButton, {}, freeze->rect().center());
+    settle();
+    EXPECT_EQ(window->clip_menu(), nullptr);
+    // A right press beside the clips opens nothing.
+    window->ops().timeline_context_press({bounds.x + bounds.width - 5, y});
+    settle();
+    EXPECT_EQ(window->clip_menu(), nullptr);
+}
+
+TEST_F(TimelineWindow, TheTrackMenuDeletesItsTrack) {
+    open_timeline();
+    click("track-head-24", Qt::RightButton);
+    choose("track-menu-24", "track-delete");
+    EXPECT_THROW(track(24), std::runtime_error);
+    EXPECT_EQ(tab().history.current_step().label, "Delete track");
+}
+
+// Writes the menus and the changed rows to the test output folder, for a person to look at.
+TEST_F(TimelineWindow, MenuPictures) {
+    const fs::path pictures = folder.parent_path() / "menu-pictures";
+    fs::create_directories(pictures);
+    // Light in English, dark in German.
+    for (bool dark : {false, true}) {
+        ui::kit::show_dark_theme(dark);
+        l10n::set_language(dark ? l10n::Language::Deutsch : l10n::Language::English);
+        const std::string theme = dark ? "dark" : "light";
+        core::GuideProgress::instance().start("tavel-holiday", "Make a holiday video",
+                                              {{"import", "Bring in your clips"}, {"play", "Play it"}, {"split", "Cut it"}});
+        window->ops().add_tab(tab::DocumentTab::opened(timeline_document(), "Trip"), 2);
+        ui::kit::AppFlags::instance().set_advanced(true);
+        window->ops().tour_step("play");
+        settle();
+        const auto [x, y] = point_on(20, tab::testing::r(3));
+        window->ops().timeline_context_press({x, y});
+        settle();
+        window->grab().save(QString::fromStdString((pictures / ("clip-menu-" + theme + ".png")).string()));
+        window->ops().close_clip_menu();
+        window->ops().view_media(tab::testing::kMedia);
+        settle();
+        find<ui::components::button::Button>("sequence-button")->record().on_click();
+        settle();
+        window->grab().save(QString::fromStdString((pictures / ("source-" + theme + ".png")).string()));
+        find<ui::kit::Popover>("sequence-menu")->grab().save(
+            QString::fromStdString((pictures / ("sequence-menu-" + theme + ".png")).string()));
+        find<ui::kit::Popover>("sequence-menu")->close_popover();
+        for (const auto& [name, entries] :
+             std::vector<std::pair<std::string, std::vector<MenuEntry>>>{
+                 {"media", media_item_menu(window->ops(), tab::testing::kMedia)},
+                 {"speech", speech_language_menu(window->ops())},
+                 {"fonts", font_menu(window->ops(), 23)}}) {
+            ui::components::menu::Menu menu;
+            menu.set(entries);
+            menu.resize(menu.sizeHint());
+            menu.grab().save(QString::fromStdString((pictures / (name + "-menu-" + theme + ".png")).string()));
+        }
+        window->ops().close_active_tab();
+        settle();
+    }
+    core::GuideProgress::instance().end();
+    ui::kit::show_dark_theme(false);
+    l10n::set_language(l10n::Language::English);
 }
 
 // Writes what the timeline looks like in both appearances to the test output folder, for a

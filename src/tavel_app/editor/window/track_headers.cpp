@@ -12,6 +12,7 @@
 #include "l10n/catalogue.h"
 #include "l10n/editor_text.h"
 #include "tavel_app/editor/timeline/paint_list.h"
+#include "tavel_app/editor/window/context_menus.h"
 #include "ui/components/menu/menu.h"
 #include "ui/components/tooltip/tip.h"
 #include "ui/kit/flags.h"
@@ -275,18 +276,7 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
                                         [this, id] { ops_.toggle_track_flag(id, 2); }));
     auto* popover = new kit::Popover(row, fmt::format("track-menu-{}", id));
     popover->setObjectName(QString::fromStdString(fmt::format("track-menu-{}", id)));
-    popover->set_content([this, id](kit::Popover& p) -> QWidget* {
-        auto* menu = new ui::components::menu::Menu;
-        menu->set({ui::components::menu::MenuItem{
-            .id = "track-delete",
-            .label = text_of(EditorText::DeleteTrack),
-            .on_select = [this, id, &p] {
-                p.close_popover();
-                ops_.delete_track(id);
-            },
-            .danger = true}});
-        return menu;
-    });
+    fill_with_menu(*popover, [this, id] { return track_menu(ops_, id); });
     row->on_context = [popover](QPoint) { popover->open(); };
     return row;
 }

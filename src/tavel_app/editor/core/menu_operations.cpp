@@ -1,0 +1,226 @@
+// The editor's operations behind the context menus, the guided tour, the sequence sheet and the
+// typed time.
+#include "tavel_app/editor/core/editor_core.h"
+
+#include <system_error>
+
+#include "document/time/timecode.h"
+#include "l10n/catalogue.h"
+#include "logging/log.h"
+#include "tavel_app/editor/commands/edit_error.h"
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/title_edit.h"
+#include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/tab/recording.h"
+#include "tavel_app/editor/timeline/lanes.h"
+#include "tavel_app/editor/timeline/snap.h"
+
+namespace tavel_app::editor::core {
+namespace {
+
+namespace fs = std::filesystem;
+using l10n::EditorText;
+
+constexpr const char* kLog = "tavel_app::editor";
+constexpr uint8_t kBlendModes = static_cast<uint8_t>(document::ClipBlend::luminosity) + 1;
+
+std::string_view refusal(commands::EditError error) { return commands::edit_error_text(error); }
+
+bool media_in_use(const document::Document& doc, uint64_t media) {
+    for (const auto& sequence : *doc.timeline.sequences)
+        for (const auto* list : {&sequence->video_tracks, &sequence->audio_tracks})
+            for (const auto& track : **list)
+                for (const auto& clip : *track->clips)
+                    if (const auto* m = clip->source.as_media(); m && m->media == media) return true;
+    return false;
+}
+
+}  // namespace
+
+bool EditorCore::record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document) {
+    auto recorded = tab::history_record_step(tab, label, std::move(document), tab.selection, services_.clock());
+    if (!recorded) {
+        report_refusal(recorded.error());
+        return false;
+    }
+    editor_.refresh_after_edit();
+    after_edit();
+    return true;
+}
+
+void EditorCore::place_media_item(uint64_t media, bool append) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Document& doc = tab->current_project();
+    commands::Placement placement{.media_id = media,
+                                  .source_in = {},
+                                  .source_out = std::nullopt,
+                                  .at = tab->playhead,
+                                  .sequence_out = std::nullopt,
+                                  .video_track_id = tab->video_target,
+                                  .audio_track_id = tab->audio_target,
+                                  .mode = commands::kOverwrite};
+    auto placed = append ? commands::append_media(doc, media) : commands::place_clip(doc, placement);
+    if (!placed) {
+        report_refusal(refusal(placed.error()));
+        return;
+    }
+    if (record_edit(*tab, l10n::text(EditorText::AddClip), std::move(placed->document))) tour_step("place");
+}
+
+void EditorCore::reveal_media_file(uint64_t media) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    std::optional<fs::path> path = tab->media_cache ? tab->media_cache->path_of(media) : std::nullopt;
+    // Only a file that is there is shown; the file manager is never asked to open anything.
+    std::error_code error;
+    if (!path || !fs::is_regular_file(*path, error)) {
+        toast(std::string(l10n::text(EditorText::ClipMissing)));
+        return;
+    }
+    if (services_.reveal_file) services_.reveal_file(*path);
+}
+
+void EditorCore::remove_media_item(uint64_t media) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    document::Document doc = tab->current_project();
+    if (media_in_use(doc, media)) {
+        toast(std::string(l10n::text(EditorText::MediaInUse)));
+        return;
+    }
+    std::vector<document::MediaItem> kept;
+    for (const auto& item : *doc.timeline.media)
+        if (item->id != media) kept.push_back(*item);
+    if (kept.size() == doc.timeline.media->size()) {
+        report_refusal(refusal(commands::EditError::nothing_to_change));
+        return;
+    }
+    doc.timeline.media = document::make_shared_list(std::move(kept));
+    for (auto& bin : doc.bins) std::erase(bin.media, media);
+    record_edit(*tab, l10n::text(EditorText::RemoveFromProject), std::move(doc));
+}
+
+void EditorCore::set_blend_mode(uint64_t clip, uint8_t mode) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    document::Document doc = tab->current_project();
+    document::Sequence* sequence = commands::active_sequence_for_edit(doc);
+    const auto place = sequence ? commands::find_clip_place(sequence->video_tracks, sequence->audio_tracks, clip)
+                                : std::nullopt;
+    if (!place || mode >= kBlendModes) {
+        report_refusal(refusal(commands::EditError::nothing_to_change));
+        return;
+    }
+    if (place->track->locked) {
+        report_refusal(refusal(commands::EditError::track_locked));
+        return;
+    }
+    commands::clip_for_edit(*sequence, clip)->blend = static_cast<document::ClipBlend>(mode);
+    record_edit(*tab, l10n::text(EditorText::BlendStep), std::move(doc));
+}
+
+void EditorCore::set_speech_language(uint8_t position) {
+    if (position > 12) return;
+    if (services_.store_speech_language) services_.store_speech_language(position);
+    notify();
+}
+
+void EditorCore::set_title_font(uint64_t clip, std::string_view family) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Document& doc = tab->current_project();
+    const document::Sequence* sequence = commands::find_active_sequence(doc);
+    const document::Clip* found = sequence ? commands::find_clip(*sequence, clip) : nullptr;
+    const auto* title = found ? found->source.as_title() : nullptr;
+    if (title == nullptr) {
+        report_refusal(refusal(commands::EditError::nothing_to_change));
+        return;
+    }
+    document::TitleSpec spec = document::TitleSpec::from_json(title->fields);
+    spec.font = std::string(family);
+    auto edited = commands::set_title_spec(doc, clip, spec);
+    if (!edited) {
+        report_refusal(refusal(edited.error()));
+        return;
+    }
+    // A run of font choices is one step.
+    auto recorded = tab::history_push_step(*tab, l10n::text(EditorText::TitleLook), std::move(*edited), services_.clock());
+    if (!recorded) {
+        report_refusal(recorded.error());
+        return;
+    }
+    after_edit();
+}
+
+void EditorCore::show_sequence(uint64_t sequence) {
+    monitor_.stop_playback();
+    editor_.show_sequence(sequence);
+    after_edit();
+}
+
+void EditorCore::open_sequence_sheet(uint8_t mode) {
+    if (mode > 2) return;
+    const uint64_t preset = services_.settings ? services_.settings().sequence_preset : 0;
+    const SequenceSheetStart start =
+        sequence_sheet_start(static_cast<SequenceSheetMode>(mode), editor_.current_project(), preset);
+    if (services_.open_sequence_sheet)
+        services_.open_sequence_sheet(start);
+    else
+        ops::not_in_this_build("open_sequence_sheet");
+}
+
+void EditorCore::close_clip_menu() {
+    if (!view.clip_menu_at) return;
+    view.clip_menu_at.reset();
+    notify();
+}
+
+// A right press on a clip selects it with its linked clips and opens the clip menu there; anywhere
+// else it only closes the menu.
+void EditorCore::timeline_context_press(const ops::TimelinePointer& pointer) {
+    const bool was_open = view.clip_menu_at.has_value();
+    view.clip_menu_at.reset();
+    if (editor_.timeline_bounds && editor_.active_tab()) {
+        const auto& bounds = *editor_.timeline_bounds;
+        const auto hit = timeline::clip_at(editor_, view.workspace == ops::Workspace::Captions,
+                                           pointer.x - bounds.x - timeline::kHeaderWidth,
+                                           pointer.y - bounds.y - timeline::kRulerHeight);
+        if (hit) {
+            const uint64_t ids[] = {hit->clip_id};
+            history::Selection selection;
+            selection.clips = timeline::with_linked(editor_, ids, true);
+            editor_.set_selection(std::move(selection));
+            view.clip_menu_at = std::pair{pointer.x, pointer.y};
+        }
+    }
+    if (was_open || view.clip_menu_at) notify();
+}
+
+void EditorCore::tour_step(std::string_view step) {
+    if (services_.tour_step) services_.tour_step(step);
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const std::optional<std::string> key = guide_key(tab->guide_template);
+    if (key) GuideProgress::instance().report(*key, step);
+}
+
+void EditorCore::end_guide() { GuideProgress::instance().end(); }
+
+bool EditorCore::go_to_typed_time(std::string_view text) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (sequence == nullptr) return false;
+    auto frame = document::time::parse_timecode(text, sequence->video.rate, sequence->video.drop_frame);
+    if (!frame || *frame < 0) {
+        toast(std::string(l10n::text(EditorText::NotATimeOfSequence)));
+        return false;
+    }
+    monitor_.stop_playback();
+    set_playhead(document::time::frame_to_time(sequence->video.rate, *frame));
+    return true;
+}
+
+}  // namespace tavel_app::editor::core

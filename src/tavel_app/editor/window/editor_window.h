@@ -58,6 +58,9 @@ class EditorWindow : public QWidget {
     MeterView* meter() const { return meter_; }
     ui::components::tour::Tour* tour() const { return tour_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void build_title_bar();
     void build_tool_row();

@@ -157,6 +157,21 @@ TEST_F(Window, ToolsInBothModes) {
     EXPECT_EQ(window->ops().view.tool, ops::EditTool::Ripple);
 }
 
+TEST_F(Window, RowsFollowASwitchOfTheme) {
+    add_sample();
+    for (bool dark : {true, false}) {
+        ui::kit::show_dark_theme(dark);
+        settle();
+        const QColor background = ui::kit::current_theme().color("background");
+        for (const char* row : {"transport", "tool-row"}) {
+            const QImage image = find<QWidget>(row)->grab().toImage();
+            EXPECT_EQ(image.pixelColor(1, 1), background) << row << (dark ? " dark" : " light");
+        }
+        EXPECT_EQ(window->timecode()->palette().color(QPalette::WindowText),
+                  ui::kit::current_theme().color("foreground"));
+    }
+}
+
 TEST_F(Window, MeterColours) {
     const auto& palette = ui::palette::theme_variant_style(ui::kit::current_theme().dark);
     const std::pair<float, ui::palette::Slot> cases[] = {

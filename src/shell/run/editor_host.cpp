@@ -61,6 +61,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.recent_limit = p.recent_limit;
             settings.backup_on_save = p.backup_on_save;
             settings.sequence_preset = p.sequence_preset;
+            settings.export_preset = p.export_preset;
         }
         return settings;
     };
@@ -79,6 +80,13 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             return;
         prefs::Preferences next = preferences();
         next.advanced = on;
+        replace(next);
+    };
+    s.store_export_preset = [preferences, replace = services.replace_preferences](std::uint8_t value) {
+        if (!preferences || !replace)
+            return;
+        prefs::Preferences next = preferences();
+        next.export_preset = value;
         replace(next);
     };
     s.end_run = services.end_run;

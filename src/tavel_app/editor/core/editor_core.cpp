@@ -731,10 +731,15 @@ void EditorCore::view_media(uint64_t media) {
 }
 
 void EditorCore::export_active() {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr || services_.exports == nullptr) return;
     const uint64_t position = services_.settings ? services_.settings().export_preset : 0;
-    const export_::presets::ExportChoice& choice = export_::presets::export_choice_at(position);
+    export_with_preset(export_::presets::export_choice_at(position).id, false, false, false);
+}
+
+void EditorCore::export_with_preset(std::string_view id, bool in_to_out, bool burn_captions, bool notice) {
+    const export_::presets::ExportChoice* choice = export_::presets::export_choice_by_id(id);
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (choice == nullptr || tab == nullptr || services_.exports == nullptr) return;
+    if (services_.store_export_preset) services_.store_export_preset(export_preset_value(*choice));
     fs::path folder;
     if (auto from = document::package::document_folder(tab->path))
         folder = *from;
@@ -742,15 +747,26 @@ void EditorCore::export_active() {
         folder = services_.save_folders.front();
     std::string stem = fs::path(tab->name).stem().string();
     if (stem.empty()) stem = editor_text(EditorText::Untitled);
-    const std::string suggested = stem + "." + std::string(container_extension(choice));
+    const std::string suggested = stem + "." + std::string(container_extension(*choice));
     const uint32_t session = tab->session_id;
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->ask_save_path(folder, suggested, [this, alive, session, &choice](std::optional<fs::path> chosen) {
-        if (!alive.lock() || !chosen) return;
-        const tab::DocumentTab* tab = editor_.active_tab();
-        if (tab == nullptr || tab->session_id != session) return;
-        services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
-    });
+    services_.dialogs->ask_save_path(
+        folder, suggested,
+        [this, alive, session, choice, in_to_out, burn_captions, notice](std::optional<fs::path> chosen) {
+            if (!alive.lock() || !chosen) return;
+            const tab::DocumentTab* tab = editor_.active_tab();
+            if (tab == nullptr || tab->session_id != session) return;
+            services_.exports->queue_export(*tab, *choice, with_container_extension(*chosen, *choice), in_to_out,
+                                            burn_captions, notice);
+        });
+}
+
+void EditorCore::queue_export(std::string_view id, fs::path output, bool in_to_out, bool burn_captions, bool notice,
+                              ops::ExportReply reply) {
+    const export_::presets::ExportChoice* choice = export_::presets::export_choice_by_id(id);
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (choice == nullptr || tab == nullptr || services_.exports == nullptr) return;
+    services_.exports->queue_export(*tab, *choice, std::move(output), in_to_out, burn_captions, notice, std::move(reply));
 }
 
 void EditorCore::cancel_export(uint64_t number) {

@@ -53,6 +53,8 @@ struct CoreServices {
     std::function<EditorSettings()> settings;
     // recent.json; a failure is ignored.
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
+    // Remembers the export choice used last (its export_preset value) in the preferences.
+    std::function<void(uint8_t)> store_export_preset;
     // The folders a save dialog starts in when the tab has no file: Videos, then Documents.
     std::vector<std::filesystem::path> save_folders;
     std::function<Instant()> clock = history::Clock::now;
@@ -115,6 +117,9 @@ class EditorCore final : public ops::EditorOps {
     void toggle_safe_areas() override;
     void view_media(uint64_t media) override;
     void export_active() override;
+    void export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) override;
+    void queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out, bool burn_captions,
+                      bool notice, ops::ExportReply reply) override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
     void set_timeline_bounds(tab::AreaBounds bounds) override;

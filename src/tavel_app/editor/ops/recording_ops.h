@@ -50,6 +50,9 @@ class RecordingOps final : public EditorOps {
     void toggle_safe_areas() override;
     void view_media(uint64_t media) override;
     void export_active() override;
+    void export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) override;
+    void queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out, bool burn_captions,
+                      bool notice, ExportReply reply) override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
     void set_timeline_bounds(tab::AreaBounds bounds) override;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/job_board.h"
 #include "tavel_app/editor/core/dialogs.h"
+#include "tavel_app/editor/core/job_waits.h"
 #include "tavel_app/editor/core/journal_writer.h"
 #include "tavel_app/editor/monitor/monitor.h"
 #include "tavel_app/editor/ops/editor_ops.h"
@@ -161,6 +163,18 @@ class EditorCore final : public ops::EditorOps {
     void keep_unsaved_for_recovery();
     bool quitting() const { return quitting_; }
 
+    // The transcription's end: waits off the UI thread for the job's result (none when the job
+    // ended without one) and hands it, with the session id of the tab that started the job, to
+    // `finish` on the UI thread while this editor lives; once it is gone the result is dropped.
+    template <typename R>
+    void await_transcription_job(std::shared_ptr<jobs::Job> job, jobs::ResultReceiver<R> result, uint32_t session_id,
+                                 std::function<void(std::optional<R>, uint32_t)> finish) {
+        waits_.await<R>(std::move(job), std::move(result),
+                        [session_id, finish = std::move(finish)](std::optional<R> value) {
+                            finish(std::move(value), session_id);
+                        });
+    }
+
     const std::vector<std::filesystem::path>& recent() const { return recent_; }
     // Empties the recent list and stores it so.
     void forget_recent();
@@ -190,6 +204,7 @@ class EditorCore final : public ops::EditorOps {
     bool quitting_ = false;
     bool kept_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    JobWaits waits_{services_.executor};
 };
 
 }  // namespace tavel_app::editor::core

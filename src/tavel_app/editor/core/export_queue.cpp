@@ -103,7 +103,7 @@ void ExportQueue::start_next_job() {
     // A closed channel means the job ended without an outcome.
     std::weak_ptr<bool> alive = alive_;
     waits_.await<export_::movie::ExportJobOutcome>(
-        std::move(started.result), [this, alive, number](std::optional<export_::movie::ExportJobOutcome> outcome) {
+        std::move(started.job), std::move(started.result), [this, alive, number](std::optional<export_::movie::ExportJobOutcome> outcome) {
             if (alive.lock()) job_ended(number, std::move(outcome));
         });
     if (services_.notify) services_.notify();

@@ -15,31 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace movie = export_::movie;
+using testing::PostedExecutor;
 using namespace std::chrono_literals;
-
-// Executor whose continuations queue up safely from any thread until the test runs them.
-class PostedExecutor final : public monitor::Executor {
-  public:
-    void run_in_background(std::function<void()> work) override { work(); }
-    void post_to_ui(std::function<void()> continuation) override {
-        std::lock_guard lock(mutex);
-        ui.push_back(std::move(continuation));
-        ready.notify_all();
-    }
-    // Runs what was posted, waiting up to a few seconds for the first.
-    bool run_one_or_wait() {
-        std::unique_lock lock(mutex);
-        if (!ready.wait_for(lock, 5s, [&] { return !ui.empty(); })) return false;
-        auto next = std::move(ui.front());
-        ui.erase(ui.begin());
-        lock.unlock();
-        next();
-        return true;
-    }
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<std::function<void()>> ui;
-};
 
 // A body that waits until the test lets its job end, with the outcome the test chose.
 struct Gate {

@@ -24,10 +24,14 @@ class JobWaits {
         poster_->executor = nullptr;
     }
 
+    // The waiting thread holds its share of the job until the result is in.
     template <typename R>
-    void await(jobs::ResultReceiver<R> result, std::function<void(std::optional<R>)> on_ui) {
-        std::thread([poster = poster_, result = std::move(result), on_ui = std::move(on_ui)]() mutable {
+    void await(std::shared_ptr<jobs::Job> job, jobs::ResultReceiver<R> result,
+               std::function<void(std::optional<R>)> on_ui) {
+        std::thread([poster = poster_, job = std::move(job), result = std::move(result),
+                     on_ui = std::move(on_ui)]() mutable {
             auto value = std::make_shared<std::optional<R>>(result.receive());
+            job.reset();
             std::lock_guard lock(poster->mutex);
             if (poster->executor == nullptr) return;
             poster->executor->post_to_ui([poster, value, on_ui = std::move(on_ui)] {

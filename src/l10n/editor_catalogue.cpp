@@ -423,6 +423,7 @@ constexpr Table kEnglish = {
     "Fade through white",  // TransitionFadeWhite
     "Wipe",  // TransitionWipe
     "Push",  // TransitionPush
+    "Nothing has been copied yet.",  // NothingCopiedYet
 };
 
 constexpr Table kDeutsch = {
@@ -840,6 +841,7 @@ constexpr Table kDeutsch = {
     "Über Weiß blenden",  // TransitionFadeWhite
     "Wischen",  // TransitionWipe
     "Schieben",  // TransitionPush
+    "Es wurde noch nichts kopiert.",  // NothingCopiedYet
 };
 
 constexpr Table kFrancais = {
@@ -1257,6 +1259,7 @@ constexpr Table kFrancais = {
     "Fondu au blanc",  // TransitionFadeWhite
     "Volet",  // TransitionWipe
     "Poussée",  // TransitionPush
+    "Rien n’a encore été copié.",  // NothingCopiedYet
 };
 
 constexpr Table kEspanol = {
@@ -1674,6 +1677,7 @@ constexpr Table kEspanol = {
     "Fundido a blanco",  // TransitionFadeWhite
     "Barrido",  // TransitionWipe
     "Empuje",  // TransitionPush
+    "Todavía no se ha copiado nada.",  // NothingCopiedYet
 };
 
 constexpr Table kMagyar = {
@@ -2091,6 +2095,7 @@ constexpr Table kMagyar = {
     "Áttűnés fehéren át",  // TransitionFadeWhite
     "Törlés",  // TransitionWipe
     "Tolás",  // TransitionPush
+    "Még semmi nincs kimásolva.",  // NothingCopiedYet
 };
 
 constexpr Table kSlovencina = {
@@ -2508,6 +2513,7 @@ constexpr Table kSlovencina = {
     "Prechod cez bielu",  // TransitionFadeWhite
     "Stieranie",  // TransitionWipe
     "Posun",  // TransitionPush
+    "Zatiaľ nebolo nič skopírované.",  // NothingCopiedYet
 };
 
 constexpr Table kRomana = {
@@ -2925,6 +2931,7 @@ constexpr Table kRomana = {
     "Estompare prin alb",  // TransitionFadeWhite
     "Ștergere",  // TransitionWipe
     "Împingere",  // TransitionPush
+    "Nu s-a copiat încă nimic.",  // NothingCopiedYet
 };
 // clang-format on
 

@@ -444,6 +444,7 @@ enum class EditorText : uint16_t {
     TransitionFadeWhite,  // "Fade through white"
     TransitionWipe,  // "Wipe"
     TransitionPush,  // "Push"
+    NothingCopiedYet,  // "Nothing has been copied yet."
     kCount
 };
 

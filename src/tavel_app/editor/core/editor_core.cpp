@@ -692,6 +692,38 @@ void EditorCore::split_at_playhead() {
     after_edit();
 }
 
+void EditorCore::copy_selection() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || tab->selection.clips.empty()) return;
+    const document::Document& doc = tab->current_project();
+    const document::Sequence* sequence = commands::find_active_sequence(doc);
+    if (sequence == nullptr) return;
+    editor_.clipboard = commands::make_clipboard(
+        doc, tab->session_id, commands::copy_clips(sequence->video_tracks, sequence->audio_tracks, tab->selection.clips));
+    toast(editor_text(EditorText::Copied));
+}
+
+void EditorCore::paste() {
+    if (!editor_.clipboard) {
+        toast(editor_text(EditorText::NothingCopiedYet));
+        return;
+    }
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    monitor_.stop_playback();
+    auto pasted = commands::paste_clipboard(tab->current_project(), tab->session_id, *editor_.clipboard, tab->playhead);
+    if (!pasted) {
+        toast(std::string(commands::edit_error_text(pasted.error())));
+        return;
+    }
+    tab::Selection selection;
+    selection.clips = std::move(pasted->value);
+    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Paste), std::move(pasted->document),
+                                             selection, services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
 
 void EditorCore::set_effect_setting(uint64_t, size_t, std::string_view, double) {

@@ -109,6 +109,8 @@ class EditorCore final : public ops::EditorOps {
     void undo() override;
     void redo() override;
     void split_at_playhead() override;
+    void copy_selection() override;
+    void paste() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
     void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,

@@ -79,6 +79,41 @@ class Core : public ::testing::Test {
     std::unique_ptr<EditorCore> core_;
 };
 
+TEST_F(Core, TheClipboardBelongsToTheEditorAndPastesAtThePlayheadOfAnyTab) {
+    add_sample("A");
+    core().paste();
+    EXPECT_EQ(dialogs.toasts.back(), "Nothing has been copied yet.");
+    core().copy_selection();
+    EXPECT_FALSE(editor.clipboard) << "nothing selected: nothing copied";
+
+    editor.active_tab()->selection.clips = {4};
+    core().copy_selection();
+    EXPECT_EQ(dialogs.toasts.back(), "Copied.");
+    ASSERT_TRUE(editor.clipboard);
+    ASSERT_EQ(editor.clipboard->entries.size(), 1u);
+
+    // Into another tab: the clip lands at its playhead with a copy of its media, as one step.
+    add_sample("B");
+    core().close_tab_asking(0);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    ASSERT_TRUE(editor.clipboard) << "closing the source tab keeps the clipboard";
+    tab::DocumentTab& b = *editor.active_tab();
+    b.playhead = tab::testing::r(6);
+    const size_t media_before = b.current_project().timeline.media->size();
+    core().paste();
+    tab::DocumentTab& pasted = *editor.active_tab();
+    EXPECT_EQ(pasted.history.current_step().label, "Paste");
+    ASSERT_EQ(pasted.selection.clips.size(), 1u);
+    const document::Document& doc = pasted.current_project();
+    EXPECT_EQ(doc.timeline.media->size(), media_before + 1);
+    const document::Sequence& seq = *commands::find_active_sequence(doc);
+    const auto& clips = *(*seq.video_tracks)[0]->clips;
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips.back()->id, pasted.selection.clips[0]);
+    EXPECT_EQ(clips.back()->start, tab::testing::r(6));
+    EXPECT_NE(clips.back()->source, clips.front()->source) << "the pasted clip shows the media's copy";
+}
+
 TEST(TimelineFileKind, ByLowerCasedExtension) {
     const std::pair<const char*, uint8_t> cases[] = {
         {"trip.fcpxmld", 0}, {"a/b.FCPXML", 0}, {"cut.xml", 1}, {"list.EDL", 2}, {"x.otio", 3},

@@ -105,6 +105,10 @@ class EditOps {
     virtual void undo() = 0;
     virtual void redo() = 0;
     virtual void split_at_playhead() = 0;
+    // The selected clips of the sequence in view into the editor's clipboard, replacing it.
+    virtual void copy_selection() = 0;
+    // The clipboard's clips at the playhead of the active tab, as one undo step.
+    virtual void paste() = 0;
     virtual void set_basic_colour(uint64_t clip, std::string_view setting, double value) = 0;
     virtual void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) = 0;
     virtual void add_imported_media(uint32_t session_id, std::vector<document::MediaItem> items, size_t paths,

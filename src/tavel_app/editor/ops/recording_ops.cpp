@@ -34,6 +34,8 @@ void RecordingOps::set_view_size(float width) { calls.push_back(fmt::format("set
 void RecordingOps::undo() { calls.push_back("undo"); }
 void RecordingOps::redo() { calls.push_back("redo"); }
 void RecordingOps::split_at_playhead() { calls.push_back("split_at_playhead"); }
+void RecordingOps::copy_selection() { calls.push_back("copy_selection"); }
+void RecordingOps::paste() { calls.push_back("paste"); }
 void RecordingOps::set_basic_colour(uint64_t clip, std::string_view setting, double value) {
     calls.push_back(fmt::format("set_basic_colour {} {} {}", clip, setting, value));
 }

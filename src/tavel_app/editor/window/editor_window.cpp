@@ -254,6 +254,8 @@ void EditorWindow::listen_to_actions() {
     on("tavel::Redo", [this] { ops().redo(); });
     on("tavel::ShowStart", [this] { ops().show_start_screen(); });
     on("tavel::SplitAtPlayhead", [this] { ops().split_at_playhead(); });
+    on("tavel::Copy", [this] { ops().copy_selection(); });
+    on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });
     on("tavel::ShowQueue", [this] { ops().show_queue(); });
     on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });

@@ -1,6 +1,10 @@
 #include "shell/controls/editing_page.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,25 @@ TEST(EditingPage, PagesAndTheGeneralRow) {
     EXPECT_TRUE(holder.current().advanced);
     EXPECT_EQ(length_label(5), "0.5 s");
     EXPECT_EQ(length_label(20), "2 s");
+}
+
+// Writes the page in both languages' widths to the test output folder, for a person to look at.
+TEST(EditingPage, Picture) {
+    prefs::PreferencesHolder holder([](const prefs::Preferences&) {});
+    Effects effects;
+    for (auto language : {l10n::Language::English, l10n::Language::Deutsch}) {
+        l10n::set_language(language);
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        for (QWidget* row : settings_rows(kEditing, holder, effects)) column->addWidget(row);
+        page.resize(560, page.sizeHint().height());
+        page.show();
+        QApplication::processEvents();
+        std::filesystem::create_directories(ZVP_TEST_OUTPUT);
+        page.grab().save(QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/editing-" +
+                                                (language == l10n::Language::English ? "en" : "de") + ".png"));
+    }
+    l10n::set_language(l10n::Language::English);
 }
 
 }  // namespace

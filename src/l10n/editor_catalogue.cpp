@@ -469,6 +469,26 @@ constexpr Table kEnglish = {
     "Click a clip where it should be cut. Alt cuts only that clip.",  // HintRazor
     "Drag left or right to scroll.",  // HintHand
     "Click where the title should start.",  // HintText
+    "Editing",  // SettingsEditing
+    "Start in Advanced mode",  // StartInAdvancedMode
+    "Every tool, the trim tools and keyframes. Simple shows the essentials.",  // StartInAdvancedModeHelp
+    "Size of new projects",  // SizeOfNewProjects
+    "Used when you drop files on the start screen.",  // SizeOfNewProjectsHelp
+    "Default transition",  // DefaultTransition
+    "What the default transition command puts on a cut.",  // DefaultTransitionHelp
+    "Transition length",  // TransitionLength
+    "Snap while dragging",  // SnapWhileDragging
+    "Clips snap to cuts, markers and the playhead.",  // SnapWhileDraggingHelp
+    "Select picture and sound together",  // SelectPictureAndSound
+    "Clicking a video clip also selects its sound.",  // SelectPictureAndSoundHelp
+    "Keep a backup when saving",  // KeepBackupWhenSaving
+    "The previous project file stays beside it as a .bak copy.",  // KeepBackupWhenSavingHelp
+    "Crossfade",  // TransitionCrossfade
+    "Fade through black",  // TransitionFadeBlack
+    "Fade through white",  // TransitionFadeWhite
+    "Wipe",  // TransitionWipe
+    "Push",  // TransitionPush
+    "Nothing has been copied yet.",  // NothingCopiedYet
 };
 
 constexpr Table kDeutsch = {
@@ -932,6 +952,26 @@ constexpr Table kDeutsch = {
     "Klicken Sie auf einen Clip, wo er geschnitten werden soll. Alt schneidet nur diesen Clip.",  // HintRazor
     "Nach links oder rechts ziehen zum Blättern.",  // HintHand
     "Klicken Sie dort, wo der Titel beginnen soll.",  // HintText
+    "Bearbeiten",  // SettingsEditing
+    "Im Modus Erweitert starten",  // StartInAdvancedMode
+    "Alle Werkzeuge, die Trimmwerkzeuge und Keyframes. Einfach zeigt das Wesentliche.",  // StartInAdvancedModeHelp
+    "Größe neuer Projekte",  // SizeOfNewProjects
+    "Gilt, wenn Sie Dateien auf den Startbildschirm ziehen.",  // SizeOfNewProjectsHelp
+    "Standardübergang",  // DefaultTransition
+    "Was der Befehl für den Standardübergang auf einen Schnitt setzt.",  // DefaultTransitionHelp
+    "Übergangsdauer",  // TransitionLength
+    "Beim Ziehen einrasten",  // SnapWhileDragging
+    "Clips rasten an Schnitten, Markern und dem Abspielkopf ein.",  // SnapWhileDraggingHelp
+    "Bild und Ton zusammen auswählen",  // SelectPictureAndSound
+    "Ein Klick auf einen Videoclip wählt auch seinen Ton aus.",  // SelectPictureAndSoundHelp
+    "Beim Speichern eine Sicherung behalten",  // KeepBackupWhenSaving
+    "Die vorherige Projektdatei bleibt als .bak-Kopie daneben.",  // KeepBackupWhenSavingHelp
+    "Überblendung",  // TransitionCrossfade
+    "Über Schwarz blenden",  // TransitionFadeBlack
+    "Über Weiß blenden",  // TransitionFadeWhite
+    "Wischen",  // TransitionWipe
+    "Schieben",  // TransitionPush
+    "Es wurde noch nichts kopiert.",  // NothingCopiedYet
 };
 
 constexpr Table kFrancais = {
@@ -1395,6 +1435,26 @@ constexpr Table kFrancais = {
     "Cliquez sur un clip à l’endroit de la coupe. Alt ne coupe que ce clip.",  // HintRazor
     "Faites glisser à gauche ou à droite pour défiler.",  // HintHand
     "Cliquez là où le titre doit commencer.",  // HintText
+    "Montage",  // SettingsEditing
+    "Démarrer en mode Avancé",  // StartInAdvancedMode
+    "Tous les outils, les outils d’ajustement et les images clés. Simple montre l’essentiel.",  // StartInAdvancedModeHelp
+    "Taille des nouveaux projets",  // SizeOfNewProjects
+    "Utilisée quand vous déposez des fichiers sur l’écran d’accueil.",  // SizeOfNewProjectsHelp
+    "Transition par défaut",  // DefaultTransition
+    "Ce que la commande de transition par défaut place sur une coupe.",  // DefaultTransitionHelp
+    "Durée de la transition",  // TransitionLength
+    "Aimanter pendant le glissement",  // SnapWhileDragging
+    "Les clips s’aimantent aux coupes, aux marqueurs et à la tête de lecture.",  // SnapWhileDraggingHelp
+    "Sélectionner l’image et le son ensemble",  // SelectPictureAndSound
+    "Cliquer sur un clip vidéo sélectionne aussi son son.",  // SelectPictureAndSoundHelp
+    "Garder une sauvegarde à l’enregistrement",  // KeepBackupWhenSaving
+    "Le fichier de projet précédent reste à côté, en copie .bak.",  // KeepBackupWhenSavingHelp
+    "Fondu enchaîné",  // TransitionCrossfade
+    "Fondu au noir",  // TransitionFadeBlack
+    "Fondu au blanc",  // TransitionFadeWhite
+    "Volet",  // TransitionWipe
+    "Poussée",  // TransitionPush
+    "Rien n’a encore été copié.",  // NothingCopiedYet
 };
 
 constexpr Table kEspanol = {
@@ -1858,6 +1918,26 @@ constexpr Table kEspanol = {
     "Haga clic en un clip donde deba cortarse. Alt corta solo ese clip.",  // HintRazor
     "Arrastre a izquierda o derecha para desplazarse.",  // HintHand
     "Haga clic donde deba empezar el título.",  // HintText
+    "Edición",  // SettingsEditing
+    "Empezar en modo Avanzado",  // StartInAdvancedMode
+    "Todas las herramientas, las de recorte y los fotogramas clave. Sencillo muestra lo esencial.",  // StartInAdvancedModeHelp
+    "Tamaño de los proyectos nuevos",  // SizeOfNewProjects
+    "Se usa cuando sueltas archivos en la pantalla de inicio.",  // SizeOfNewProjectsHelp
+    "Transición predeterminada",  // DefaultTransition
+    "Lo que el comando de transición predeterminada pone en un corte.",  // DefaultTransitionHelp
+    "Duración de la transición",  // TransitionLength
+    "Ajustar al arrastrar",  // SnapWhileDragging
+    "Los clips se ajustan a los cortes, los marcadores y el cabezal.",  // SnapWhileDraggingHelp
+    "Seleccionar imagen y sonido juntos",  // SelectPictureAndSound
+    "Al hacer clic en un clip de vídeo también se selecciona su sonido.",  // SelectPictureAndSoundHelp
+    "Guardar una copia de seguridad al guardar",  // KeepBackupWhenSaving
+    "El archivo de proyecto anterior queda al lado como copia .bak.",  // KeepBackupWhenSavingHelp
+    "Fundido cruzado",  // TransitionCrossfade
+    "Fundido a negro",  // TransitionFadeBlack
+    "Fundido a blanco",  // TransitionFadeWhite
+    "Barrido",  // TransitionWipe
+    "Empuje",  // TransitionPush
+    "Todavía no se ha copiado nada.",  // NothingCopiedYet
 };
 
 constexpr Table kMagyar = {
@@ -2321,6 +2401,26 @@ constexpr Table kMagyar = {
     "Kattintson a klipre ott, ahol vágni kell. Az Alt csak azt a klipet vágja.",  // HintRazor
     "Húzza balra vagy jobbra a görgetéshez.",  // HintHand
     "Kattintson oda, ahol a címnek kezdődnie kell.",  // HintText
+    "Szerkesztés",  // SettingsEditing
+    "Indítás Haladó módban",  // StartInAdvancedMode
+    "Minden eszköz, a vágóeszközök és a kulcskockák. Az Egyszerű a lényeget mutatja.",  // StartInAdvancedModeHelp
+    "Új projektek mérete",  // SizeOfNewProjects
+    "Ez érvényes, ha fájlokat húz a kezdőképernyőre.",  // SizeOfNewProjectsHelp
+    "Alapértelmezett áttűnés",  // DefaultTransition
+    "Amit az alapértelmezett áttűnés parancsa egy vágásra tesz.",  // DefaultTransitionHelp
+    "Áttűnés hossza",  // TransitionLength
+    "Illesztés húzás közben",  // SnapWhileDragging
+    "A klipek a vágásokhoz, a jelölőkhöz és a lejátszófejhez illeszkednek.",  // SnapWhileDraggingHelp
+    "Kép és hang együttes kijelölése",  // SelectPictureAndSound
+    "Egy videóklipre kattintva a hangja is kijelölődik.",  // SelectPictureAndSoundHelp
+    "Biztonsági másolat mentéskor",  // KeepBackupWhenSaving
+    "Az előző projektfájl .bak másolatként mellette marad.",  // KeepBackupWhenSavingHelp
+    "Áttűnés",  // TransitionCrossfade
+    "Áttűnés feketén át",  // TransitionFadeBlack
+    "Áttűnés fehéren át",  // TransitionFadeWhite
+    "Törlés",  // TransitionWipe
+    "Tolás",  // TransitionPush
+    "Még semmi nincs kimásolva.",  // NothingCopiedYet
 };
 
 constexpr Table kSlovencina = {
@@ -2784,6 +2884,26 @@ constexpr Table kSlovencina = {
     "Kliknite na klip tam, kde sa má strihať. Alt strihá len tento klip.",  // HintRazor
     "Potiahnite doľava alebo doprava na posúvanie.",  // HintHand
     "Kliknite tam, kde má titulok začínať.",  // HintText
+    "Úpravy",  // SettingsEditing
+    "Spustiť v režime Pokročilý",  // StartInAdvancedMode
+    "Všetky nástroje, nástroje na orezanie a kľúčové snímky. Jednoduchý ukazuje to podstatné.",  // StartInAdvancedModeHelp
+    "Veľkosť nových projektov",  // SizeOfNewProjects
+    "Použije sa, keď pretiahnete súbory na úvodnú obrazovku.",  // SizeOfNewProjectsHelp
+    "Predvolený prechod",  // DefaultTransition
+    "Čo príkaz predvoleného prechodu vloží na strih.",  // DefaultTransitionHelp
+    "Dĺžka prechodu",  // TransitionLength
+    "Prichytávať pri ťahaní",  // SnapWhileDragging
+    "Klipy sa prichytávajú k strihom, značkám a prehrávacej hlave.",  // SnapWhileDraggingHelp
+    "Vyberať obraz a zvuk spolu",  // SelectPictureAndSound
+    "Kliknutím na videoklip sa vyberie aj jeho zvuk.",  // SelectPictureAndSoundHelp
+    "Pri ukladaní ponechať zálohu",  // KeepBackupWhenSaving
+    "Predchádzajúci súbor projektu zostane vedľa neho ako kópia .bak.",  // KeepBackupWhenSavingHelp
+    "Prelínačka",  // TransitionCrossfade
+    "Prechod cez čiernu",  // TransitionFadeBlack
+    "Prechod cez bielu",  // TransitionFadeWhite
+    "Stieranie",  // TransitionWipe
+    "Posun",  // TransitionPush
+    "Zatiaľ nebolo nič skopírované.",  // NothingCopiedYet
 };
 
 constexpr Table kRomana = {
@@ -3247,6 +3367,26 @@ constexpr Table kRomana = {
     "Faceți clic pe un clip unde trebuie tăiat. Alt taie doar acel clip.",  // HintRazor
     "Trageți la stânga sau la dreapta pentru derulare.",  // HintHand
     "Faceți clic unde trebuie să înceapă titlul.",  // HintText
+    "Editare",  // SettingsEditing
+    "Pornește în modul Avansat",  // StartInAdvancedMode
+    "Toate instrumentele, cele de ajustare și cadrele cheie. Simplu arată esențialul.",  // StartInAdvancedModeHelp
+    "Dimensiunea proiectelor noi",  // SizeOfNewProjects
+    "Se folosește când trageți fișiere pe ecranul de început.",  // SizeOfNewProjectsHelp
+    "Tranziția implicită",  // DefaultTransition
+    "Ce pune comanda de tranziție implicită pe o tăietură.",  // DefaultTransitionHelp
+    "Durata tranziției",  // TransitionLength
+    "Aliniază la tragere",  // SnapWhileDragging
+    "Clipurile se aliniază la tăieturi, marcaje și cursorul de redare.",  // SnapWhileDraggingHelp
+    "Selectează imaginea și sunetul împreună",  // SelectPictureAndSound
+    "Un clic pe un clip video îi selectează și sunetul.",  // SelectPictureAndSoundHelp
+    "Păstrează o copie de siguranță la salvare",  // KeepBackupWhenSaving
+    "Fișierul de proiect anterior rămâne alături, ca o copie .bak.",  // KeepBackupWhenSavingHelp
+    "Cross-fade",  // TransitionCrossfade
+    "Estompare prin negru",  // TransitionFadeBlack
+    "Estompare prin alb",  // TransitionFadeWhite
+    "Ștergere",  // TransitionWipe
+    "Împingere",  // TransitionPush
+    "Nu s-a copiat încă nimic.",  // NothingCopiedYet
 };
 // clang-format on
 

@@ -25,6 +25,7 @@ constexpr Table kEnglish = {
     "Dark",  // AppearanceDark
     "Check for Updates…",  // CheckForUpdates
     "Contact Support…",  // ContactSupport
+    "Version {version}",  // VersionNumber
 };
 
 constexpr Table kDeutsch = {
@@ -44,6 +45,7 @@ constexpr Table kDeutsch = {
     "Dunkel",  // AppearanceDark
     "Nach Updates suchen…",  // CheckForUpdates
     "Support kontaktieren…",  // ContactSupport
+    "Version {version}",  // VersionNumber
 };
 
 constexpr Table kFrancais = {
@@ -63,6 +65,7 @@ constexpr Table kFrancais = {
     "Sombre",  // AppearanceDark
     "Rechercher des mises à jour…",  // CheckForUpdates
     "Contacter l’assistance…",  // ContactSupport
+    "Version {version}",  // VersionNumber
 };
 
 constexpr Table kEspanol = {
@@ -82,6 +85,7 @@ constexpr Table kEspanol = {
     "Oscuro",  // AppearanceDark
     "Buscar actualizaciones…",  // CheckForUpdates
     "Contactar con soporte…",  // ContactSupport
+    "Versión {version}",  // VersionNumber
 };
 
 constexpr Table kMagyar = {
@@ -101,6 +105,7 @@ constexpr Table kMagyar = {
     "Sötét",  // AppearanceDark
     "Frissítések keresése…",  // CheckForUpdates
     "Kapcsolat az ügyfélszolgálattal…",  // ContactSupport
+    "{version} verzió",  // VersionNumber
 };
 
 constexpr Table kSlovencina = {
@@ -120,6 +125,7 @@ constexpr Table kSlovencina = {
     "Tmavý",  // AppearanceDark
     "Vyhľadať aktualizácie…",  // CheckForUpdates
     "Kontaktovať podporu…",  // ContactSupport
+    "Verzia {version}",  // VersionNumber
 };
 
 constexpr Table kRomana = {
@@ -139,6 +145,7 @@ constexpr Table kRomana = {
     "Întunecat",  // AppearanceDark
     "Caută actualizări…",  // CheckForUpdates
     "Contactează asistența…",  // ContactSupport
+    "Versiunea {version}",  // VersionNumber
 };
 // clang-format on
 

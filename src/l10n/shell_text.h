@@ -26,6 +26,7 @@ enum class ShellText : uint16_t {
     AppearanceDark,  // "Dark"
     CheckForUpdates,  // "Check for Updates…"
     ContactSupport,  // "Contact Support…"
+    VersionNumber,  // "Version {version}"
     kCount
 };
 

@@ -84,6 +84,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.snap = p.snap;
             settings.linked = p.linked;
             settings.transition_seconds = p.transition_seconds;
+            settings.export_preset = p.export_preset;
         }
         return settings;
     };
@@ -110,6 +111,13 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             return;
         prefs::Preferences next = preferences ? preferences() : prefs::Preferences{};
         next.speech_language = position;
+        replace(next);
+    };
+    s.store_export_preset = [preferences, replace = services.replace_preferences](std::uint8_t value) {
+        if (!preferences || !replace)
+            return;
+        prefs::Preferences next = preferences();
+        next.export_preset = value;
         replace(next);
     };
     s.end_run = services.end_run;
@@ -154,7 +162,9 @@ namespace {
 
 class EditorShellHooks final : public ShellHooks {
 public:
-    explicit EditorShellHooks(std::function<EditorHost*()> host) : host_(std::move(host)) {}
+    EditorShellHooks(std::function<EditorHost*()> host, std::function<prefs::PreferencesHolder*()> preferences,
+                     prefs::PreferenceEffects& effects)
+        : host_(std::move(host)), preferences_(std::move(preferences)), effects_(effects) {}
     void quit() override {
         if (EditorHost* host = host_()) {
             host->editor().ops().quit();
@@ -180,6 +190,13 @@ public:
             host->editor().ops().clear_recent();
     }
     DocumentHost* document_host() override { return &documents_; }
+    std::vector<controls::ExtraPage> settings_pages() const override { return {controls::editing_page()}; }
+    std::vector<QWidget*> settings_rows(const controls::SettingsPage& page) override {
+        prefs::PreferencesHolder* holder = preferences_ ? preferences_() : nullptr;
+        if (!holder)
+            return {};
+        return controls::settings_rows(page, *holder, effects_);
+    }
 
 private:
     class Documents final : public DocumentHost {
@@ -197,13 +214,17 @@ private:
     };
 
     std::function<EditorHost*()> host_;
+    std::function<prefs::PreferencesHolder*()> preferences_;
+    prefs::PreferenceEffects& effects_;
     Documents documents_{*this};
 };
 
 }  // namespace
 
-std::unique_ptr<ShellHooks> editor_shell_hooks(std::function<EditorHost*()> host) {
-    return std::make_unique<EditorShellHooks>(std::move(host));
+std::unique_ptr<ShellHooks> editor_shell_hooks(std::function<EditorHost*()> host,
+                                               std::function<prefs::PreferencesHolder*()> preferences,
+                                               prefs::PreferenceEffects& effects) {
+    return std::make_unique<EditorShellHooks>(std::move(host), std::move(preferences), effects);
 }
 
 }  // namespace shell::run

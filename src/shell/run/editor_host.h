@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/prefs/holder.h"
 #include "shell/prefs/preferences.h"
 #include "shell/run/main_window.h"
 #include "shell/run/shell_hooks.h"
@@ -44,7 +45,10 @@ private:
     tavel_app::editor::window::EditorWindow* editor_ = nullptr;
 };
 
-// The editor's answers to the shell, found through the main window's host while it lives.
-std::unique_ptr<ShellHooks> editor_shell_hooks(std::function<EditorHost*()> host);
+// The editor's answers to the shell, found through the main window's host while it lives; the
+// settings rows change the preferences through the holder's one change path.
+std::unique_ptr<ShellHooks> editor_shell_hooks(std::function<EditorHost*()> host,
+                                               std::function<prefs::PreferencesHolder*()> preferences,
+                                               prefs::PreferenceEffects& effects);
 
 }  // namespace shell::run

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -33,11 +34,16 @@
 #include "shell/logs/crash_note.h"
 #include "shell/logs/log_file.h"
 #include "shell/menus/menus.h"
+#include "shell/ml/catalogue.h"
+#include "shell/ml/model_states.h"
+#include "shell/ml/models_folder.h"
 #include "shell/ml/people_files.h"
 #include "shell/prefs/holder.h"
 #include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
 #include "shell/recovery/recovery.h"
+#include "shell/run/about_dialog.h"
+#include "shell/run/assistant_session.h"
 #include "shell/run/main_window.h"
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
@@ -178,7 +184,10 @@ void rebuild_menus() {
         return;
     const prefs::Preferences p = g_run->preferences->current();
     const auto bar = menus::build_app_menus(
-        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = {}},
+        {.snap = p.snap,
+         .linked = p.linked,
+         .appearance = ui::kit::AppFlags::instance().appearance(),
+         .assistant_on = assistant_session() ? std::optional(assistant_session()->is_on()) : std::nullopt},
         app().product_name);
     std::vector<ui::kit::AppMenu> kit_menus;
     for (const auto& menu : bar)
@@ -210,8 +219,38 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
+// The assistant's session with its two actions and its quit handler, which turns it off.
+void install_assistant() {
+    if (auto session = make_assistant_session()) {
+        session->on_change = [] { QTimer::singleShot(0, qApp, [] { rebuild_menus(); }); };
+        install_assistant_session(std::move(session));
+    }
+    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) {
+        if (AssistantSession* session = assistant_session())
+            session->is_on() ? session->turn_off() : session->turn_on();
+    });
+    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
+        logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        if (AssistantSession* session = assistant_session())
+            session->turn_off();
+    });
+}
+
+// The model ids the program knows, and a tidying pass over the models folder in the background.
+void install_models() {
+    ml::add_builtin_model_ids(ml::model_states());
+    if (auto dir = ml::models_dir())
+        QThreadPool::globalInstance()->start([dir = *dir] {
+            ml::sweep_models_dir(ml::model_catalogue().model, dir, app().app_id);
+        });
+}
+
 void open_first_window(prefs::LoadedSettings& loaded) {
     ui::kit::install_key_map(actions::default_key_map());
+    install_assistant();
+    install_models();
     std::vector<recovery::RecoveryJournal> recoverable;
     if (auto data = app_data_dir()) {
         recoverable = recovery::collect_dead_sessions(*data);
@@ -228,7 +267,11 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
     g_run->editor = host.get();
     g_run->window->set_host(std::move(host));
-    install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; }));
+    install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; },
+                                           []() -> prefs::PreferencesHolder* {
+                                               return g_run ? g_run->preferences.get() : nullptr;
+                                           },
+                                           effects()));
     // However the loop ends, unsaved work is kept for recovery once.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
         if (g_run && g_run->editor)
@@ -240,6 +283,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
         next.appearance = static_cast<prefs::Appearance>(actions::appearance_of(action));
         g_run->preferences->replace(next, effects());
     });
+    ui::kit::listen(root, "shell::About", [](const ui::kit::Action&) { open_about_dialog(g_run->window); });
     ui::kit::listen(root, "shell::Minimize", [](const ui::kit::Action&) { g_run->window->showMinimized(); });
     ui::kit::listen(root, "shell::ZoomWindow", [](const ui::kit::Action&) {
         g_run->window->isMaximized() ? g_run->window->showNormal() : g_run->window->showMaximized();

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/controls/editing_page.h"
+
+class QWidget;
+
 namespace shell::run {
 
 // How the start screen and the learn panel reach the documents of the main window.
@@ -27,6 +31,10 @@ public:
     virtual bool has_recent_documents() const { return false; }
     virtual void forget_recent_documents() {}
     virtual DocumentHost* document_host() { return nullptr; }
+    // The pages the settings window adds to its own, and the rows the editor puts on a page; the
+    // window takes the rows over.
+    virtual std::vector<controls::ExtraPage> settings_pages() const { return {}; }
+    virtual std::vector<QWidget*> settings_rows(const controls::SettingsPage&) { return {}; }
 };
 
 // The one installed object; the default one until the editor installs its own.

@@ -321,13 +321,14 @@ TEST_F(Commands, GoingToCutsAndMarks) {
 TEST_F(Commands, CopyAndLoudnessNeedTheRightSelection) {
     open(two_clips());
     core().copy_selection();
-    EXPECT_TRUE(core().clipboard.entries.empty());
+    EXPECT_FALSE(editor.clipboard);
     active().selection.clips = {10, 11};
     core().adjust_loudness(true);
     EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"Select a sound clip first."});
     EXPECT_TRUE(executor.background.empty());
     core().copy_selection();
-    EXPECT_EQ(core().clipboard.entries.size(), 2u);
+    ASSERT_TRUE(editor.clipboard);
+    EXPECT_EQ(editor.clipboard->entries.size(), 2u);
     EXPECT_EQ(dialogs.toasts.back(), "Copied.");
 }
 

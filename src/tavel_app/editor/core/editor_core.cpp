@@ -794,6 +794,38 @@ void EditorCore::redo() {
 
 void EditorCore::split_at_playhead() { split(false); }
 
+void EditorCore::copy_selection() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || tab->selection.clips.empty()) return;
+    const document::Document& doc = tab->current_project();
+    const document::Sequence* sequence = commands::find_active_sequence(doc);
+    if (sequence == nullptr) return;
+    editor_.clipboard = commands::make_clipboard(
+        doc, tab->session_id, commands::copy_clips(sequence->video_tracks, sequence->audio_tracks, tab->selection.clips));
+    toast(editor_text(EditorText::Copied));
+}
+
+void EditorCore::paste() {
+    if (!editor_.clipboard) {
+        toast(editor_text(EditorText::NothingCopiedYet));
+        return;
+    }
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    monitor_.stop_playback();
+    auto pasted = commands::paste_clipboard(tab->current_project(), tab->session_id, *editor_.clipboard, tab->playhead);
+    if (!pasted) {
+        toast(std::string(commands::edit_error_text(pasted.error())));
+        return;
+    }
+    tab::Selection selection;
+    selection.clips = std::move(pasted->value);
+    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Paste), std::move(pasted->document),
+                                             selection, services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
 
 void EditorCore::set_effect_setting(uint64_t, size_t, std::string_view, double) {
@@ -836,10 +868,15 @@ void EditorCore::view_media(uint64_t media) {
 }
 
 void EditorCore::export_active() {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr || services_.exports == nullptr) return;
     const uint64_t position = services_.settings ? services_.settings().export_preset : 0;
-    const export_::presets::ExportChoice& choice = export_::presets::export_choice_at(position);
+    export_with_preset(export_::presets::export_choice_at(position).id, false, false, false);
+}
+
+void EditorCore::export_with_preset(std::string_view id, bool in_to_out, bool burn_captions, bool notice) {
+    const export_::presets::ExportChoice* choice = export_::presets::export_choice_by_id(id);
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (choice == nullptr || tab == nullptr || services_.exports == nullptr) return;
+    if (services_.store_export_preset) services_.store_export_preset(export_preset_value(*choice));
     fs::path folder;
     if (auto from = document::package::document_folder(tab->path))
         folder = *from;
@@ -847,16 +884,27 @@ void EditorCore::export_active() {
         folder = services_.save_folders.front();
     std::string stem = fs::path(tab->name).stem().string();
     if (stem.empty()) stem = editor_text(EditorText::Untitled);
-    const std::string suggested = stem + "." + std::string(container_extension(choice));
+    const std::string suggested = stem + "." + std::string(container_extension(*choice));
     const uint32_t session = tab->session_id;
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->ask_save_path(folder, suggested, [this, alive, session, &choice](std::optional<fs::path> chosen) {
-        if (!alive.lock() || !chosen) return;
-        const tab::DocumentTab* tab = editor_.active_tab();
-        if (tab == nullptr || tab->session_id != session) return;
-        services_.exports->queue_export(*tab, choice, with_container_extension(*chosen, choice), false, false, false);
-        tour_step("export");
-    });
+    services_.dialogs->ask_save_path(
+        folder, suggested,
+        [this, alive, session, choice, in_to_out, burn_captions, notice](std::optional<fs::path> chosen) {
+            if (!alive.lock() || !chosen) return;
+            const tab::DocumentTab* tab = editor_.active_tab();
+            if (tab == nullptr || tab->session_id != session) return;
+            services_.exports->queue_export(*tab, *choice, with_container_extension(*chosen, *choice), in_to_out,
+                                            burn_captions, notice);
+            tour_step("export");
+        });
+}
+
+void EditorCore::queue_export(std::string_view id, fs::path output, bool in_to_out, bool burn_captions, bool notice,
+                              ops::ExportReply reply) {
+    const export_::presets::ExportChoice* choice = export_::presets::export_choice_by_id(id);
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (choice == nullptr || tab == nullptr || services_.exports == nullptr) return;
+    services_.exports->queue_export(*tab, *choice, std::move(output), in_to_out, burn_captions, notice, std::move(reply));
 }
 
 void EditorCore::cancel_export(uint64_t number) {

@@ -14,7 +14,9 @@
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/trim_mode.h"
 #include "tavel_app/editor/core/demo.h"
+#include "jobs/job_board.h"
 #include "tavel_app/editor/core/dialogs.h"
+#include "tavel_app/editor/core/job_waits.h"
 #include "tavel_app/editor/core/journal_writer.h"
 #include "tavel_app/editor/core/sequence_sheet.h"
 #include "tavel_app/editor/monitor/monitor.h"
@@ -71,6 +73,8 @@ struct CoreServices {
     std::function<EditorSettings()> settings;
     // recent.json; a failure is ignored.
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
+    // Remembers the export choice used last (its export_preset value) in the preferences.
+    std::function<void(uint8_t)> store_export_preset;
     // The folders a save dialog starts in when the tab has no file: Videos, then Documents.
     std::vector<std::filesystem::path> save_folders;
     std::function<Instant()> clock = history::Clock::now;
@@ -141,6 +145,8 @@ class EditorCore final : public ops::EditorOps {
     void undo() override;
     void redo() override;
     void split_at_playhead() override;
+    void copy_selection() override;
+    void paste() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
     void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<ops::ImportOutcome> outcomes, bool place) override;
@@ -151,6 +157,9 @@ class EditorCore final : public ops::EditorOps {
     void toggle_safe_areas() override;
     void view_media(uint64_t media) override;
     void export_active() override;
+    void export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) override;
+    void queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out, bool burn_captions,
+                      bool notice, ops::ExportReply reply) override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
     void set_timeline_bounds(tab::AreaBounds bounds) override;
@@ -270,14 +279,24 @@ class EditorCore final : public ops::EditorOps {
     void keep_unsaved_for_recovery();
     bool quitting() const { return quitting_; }
 
+    // The transcription's end: waits off the UI thread for the job's result (none when the job
+    // ended without one) and hands it, with the session id of the tab that started the job, to
+    // `finish` on the UI thread while this editor lives; once it is gone the result is dropped.
+    template <typename R>
+    void await_transcription_job(std::shared_ptr<jobs::Job> job, jobs::ResultReceiver<R> result, uint32_t session_id,
+                                 std::function<void(std::optional<R>, uint32_t)> finish) {
+        waits_.await<R>(std::move(job), std::move(result),
+                        [session_id, finish = std::move(finish)](std::optional<R> value) {
+                            finish(std::move(value), session_id);
+                        });
+    }
+
     const std::vector<std::filesystem::path>& recent() const { return recent_; }
     // Takes every entry of the path off the recent list, and stores the list.
     void forget_recent(const std::filesystem::path& path);
     // Empties the recent list and stores it so.
     void clear_recent();
     ops::ViewState view;
-    // The clips copied last, for any tab.
-    commands::Clipboard clipboard;
     std::optional<UndoOffer> undo_offer;
     MediaSync& media_sync() { return *media_sync_; }
 
@@ -322,6 +341,7 @@ class EditorCore final : public ops::EditorOps {
     JournalOutcome added_journal_ = JournalOutcome::NothingToDo;
     std::unique_ptr<MediaSync> media_sync_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    JobWaits waits_{services_.executor};
 };
 
 }  // namespace tavel_app::editor::core

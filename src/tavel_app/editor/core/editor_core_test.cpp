@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "document/package/open.h"
 #include "l10n/language.h"
@@ -77,6 +79,41 @@ class Core : public ::testing::Test {
     int ended = 0;
     std::unique_ptr<EditorCore> core_;
 };
+
+TEST_F(Core, TheClipboardBelongsToTheEditorAndPastesAtThePlayheadOfAnyTab) {
+    add_sample("A");
+    core().paste();
+    EXPECT_EQ(dialogs.toasts.back(), "Nothing has been copied yet.");
+    core().copy_selection();
+    EXPECT_FALSE(editor.clipboard) << "nothing selected: nothing copied";
+
+    editor.active_tab()->selection.clips = {4};
+    core().copy_selection();
+    EXPECT_EQ(dialogs.toasts.back(), "Copied.");
+    ASSERT_TRUE(editor.clipboard);
+    ASSERT_EQ(editor.clipboard->entries.size(), 1u);
+
+    // Into another tab: the clip lands at its playhead with a copy of its media, as one step.
+    add_sample("B");
+    core().close_tab_asking(0);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    ASSERT_TRUE(editor.clipboard) << "closing the source tab keeps the clipboard";
+    tab::DocumentTab& b = *editor.active_tab();
+    b.playhead = tab::testing::r(6);
+    const size_t media_before = b.current_project().timeline.media->size();
+    core().paste();
+    tab::DocumentTab& pasted = *editor.active_tab();
+    EXPECT_EQ(pasted.history.current_step().label, "Paste");
+    ASSERT_EQ(pasted.selection.clips.size(), 1u);
+    const document::Document& doc = pasted.current_project();
+    EXPECT_EQ(doc.timeline.media->size(), media_before + 1);
+    const document::Sequence& seq = *commands::find_active_sequence(doc);
+    const auto& clips = *(*seq.video_tracks)[0]->clips;
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips.back()->id, pasted.selection.clips[0]);
+    EXPECT_EQ(clips.back()->start, tab::testing::r(6));
+    EXPECT_NE(clips.back()->source, clips.front()->source) << "the pasted clip shows the media's copy";
+}
 
 TEST(TimelineFileKind, ByLowerCasedExtension) {
     const std::pair<const char*, uint8_t> cases[] = {
@@ -369,6 +406,52 @@ TEST_F(Core, MediaFilesNeedATabAndRepeatsAreLeftOut) {
     add_sample();
     core().import_files({tab::testing::sample_document().timeline.media->front()->path}, false);
     EXPECT_TRUE(executor.background.empty());
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::core
+
+namespace tavel_app::editor::core {
+namespace {
+
+TEST(TranscriptionWait, TheResultReachesTheHandlerWithItsSessionUntilTheEditorGoes) {
+    testing::PostedExecutor executor;
+    tab::Editor editor;
+    monitor::Monitor monitor{editor, {}};
+    CoreServices services;
+    services.executor = &executor;
+    auto core = std::make_unique<EditorCore>(editor, monitor, services, std::vector<fs::path>{});
+    std::vector<std::string> seen;
+    auto finish = [&](std::optional<int> result, uint32_t session) {
+        seen.push_back((result ? std::to_string(*result) : std::string("none")) + " for " + std::to_string(session));
+    };
+    auto body = [](int value, jobs::JobHandle&) { return jobs::BodyResult<int>{jobs::BodyEnd::Finished, {}, value}; };
+
+    jobs::JobBoard board;
+    auto done = board.start_job<int>("Transcribe", 42, body);
+    core->await_transcription_job<int>(done.job, std::move(done.result), 7, finish);
+    ASSERT_TRUE(executor.run_one_or_wait());
+    // A thread that cannot start closes the channel without a result.
+    jobs::JobBoard refusing([](std::string_view, std::function<void()>) { return EAGAIN; });
+    auto refused = refusing.start_job<int>("Transcribe", 1, body);
+    core->await_transcription_job<int>(refused.job, std::move(refused.result), 8, finish);
+    ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(seen, (std::vector<std::string>{"42 for 7", "none for 8"}));
+
+    // The editor goes while the job runs: its result is dropped without a word.
+    std::promise<void> go;
+    auto gated = board.start_job<int>("Transcribe", 5, [wait = go.get_future().share()](int value, jobs::JobHandle&) {
+        wait.wait();
+        return jobs::BodyResult<int>{jobs::BodyEnd::Finished, {}, value};
+    });
+    core->await_transcription_job<int>(gated.job, std::move(gated.result), 9, finish);
+    core.reset();
+    go.set_value();
+    while (board.snapshot().back().status.kind == jobs::JobStatus::Kind::Running) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
+    std::lock_guard lock(executor.mutex);
+    for (auto& posted : executor.ui) posted();
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 }  // namespace

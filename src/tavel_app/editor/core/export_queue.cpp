@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
 #include "logging/log.h"
+#include "fmt/format.h"
 #include "tavel_app/editor/commands/edited.h"
 
 namespace tavel_app::editor::core {
@@ -17,12 +17,20 @@ namespace presets = export_::presets;
 using l10n::EditorText;
 
 constexpr const char* kSheets = "tavel_app::editor::sheets";
+constexpr std::string_view kCancelledReply = "The export was cancelled.";
 
 std::string filled(EditorText id, std::string_view key, std::string_view value) {
     return l10n::fill_placeholders(l10n::text(id), {{key, value}});
 }
 
 }  // namespace
+
+uint8_t export_preset_value(const presets::ExportChoice& choice) {
+    const auto& table = presets::export_choices();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].id == choice.id) return static_cast<uint8_t>(i);
+    return 0;
+}
 
 std::string_view container_extension(const presets::ExportChoice& choice) {
     const presets::ExportPreset* preset = presets::export_preset_by_id(choice.preset);
@@ -44,16 +52,12 @@ fs::path with_container_extension(fs::path path, const presets::ExportChoice& ch
     return path;
 }
 
-ExportQueue::ExportQueue(ExportQueueServices services) : services_(std::move(services)) {
+ExportQueue::ExportQueue(ExportQueueServices services)
+    : services_(std::move(services)), waits_(services_.executor) {
     if (!services_.body) services_.body = export_::movie::run_export_job;
-    poster_->executor = services_.executor;
 }
 
 ExportQueue::~ExportQueue() {
-    {
-        std::lock_guard lock(poster_->mutex);
-        poster_->executor = nullptr;
-    }
     // A running export is asked to stop; its thread ends on its own and its answer is dropped.
     for (const Pending& job : jobs_)
         if (job.board_id && services_.board) services_.board->cancel(*job.board_id);
@@ -65,7 +69,7 @@ ops::ExportEntry* ExportQueue::entry(uint64_t number) {
 }
 
 uint64_t ExportQueue::queue_export(const tab::DocumentTab& tab, const presets::ExportChoice& choice, fs::path output,
-                                   bool in_to_out, bool burn_captions, bool notice) {
+                                   bool in_to_out, bool burn_captions, bool notice, ExportWaiter waiter) {
     const uint64_t number = next_number_++;
     Pending job;
     job.number = number;
@@ -79,6 +83,7 @@ uint64_t ExportQueue::queue_export(const tab::DocumentTab& tab, const presets::E
             job.request.range = sequence->in_out;
     jobs_.push_back(std::move(job));
     entries_.push_back({number, output.filename().string(), ops::ExportState::Waiting, 0.0f, {}});
+    if (waiter) waiters_[number] = std::move(waiter);
     if (notice && services_.toast) services_.toast(std::string(l10n::text(EditorText::AddedToExportQueue)), false);
     start_next_job();
     return number;
@@ -95,23 +100,23 @@ void ExportQueue::start_next_job() {
                                    services_.sources ? services_.sources(pending->cache) : export_::movie::ExportSources{}};
     auto started = services_.board->start_job<export_::movie::ExportJobOutcome>(next->name, std::move(work), services_.body);
     pending->board_id = started.job->id;
-    // The outcome is awaited off the UI thread and handed back to it; a closed channel means the
-    // job ended without one.
+    // A closed channel means the job ended without an outcome.
     std::weak_ptr<bool> alive = alive_;
-    std::thread([this, alive, poster = poster_, number, result = std::move(started.result)] {
-        auto outcome = std::make_shared<std::optional<export_::movie::ExportJobOutcome>>(result.receive());
-        std::lock_guard lock(poster->mutex);
-        if (poster->executor == nullptr) return;
-        poster->executor->post_to_ui([this, alive, number, outcome] {
-            if (alive.lock()) job_ended(number, std::move(*outcome));
+    waits_.await<export_::movie::ExportJobOutcome>(
+        std::move(started.job), std::move(started.result), [this, alive, number](std::optional<export_::movie::ExportJobOutcome> outcome) {
+            if (alive.lock()) job_ended(number, std::move(outcome));
         });
-    }).detach();
     if (services_.notify) services_.notify();
 }
 
 void ExportQueue::job_ended(uint64_t number, std::optional<export_::movie::ExportJobOutcome> outcome) {
     ops::ExportEntry* e = entry(number);
     if (e == nullptr) return;
+    ExportWaiter waiter;
+    if (auto w = waiters_.find(number); w != waiters_.end()) {
+        waiter = std::move(w->second);
+        waiters_.erase(w);
+    }
     e->progress = 1.0f;
     std::erase_if(jobs_, [&](const Pending& p) { return p.number == number; });
     if (!outcome) outcome = std::unexpected(export_::movie::ExportFailure{false, std::string(jobs::kNoResultText)});
@@ -119,14 +124,17 @@ void ExportQueue::job_ended(uint64_t number, std::optional<export_::movie::Expor
         e->state = ops::ExportState::Finished;
         e->detail = (*outcome)->target;
         if (services_.toast) services_.toast(filled(EditorText::ExportFinished, "name", e->name), false);
+        if (waiter) waiter(fmt::format("Exported {}.", e->name));
     } else if (outcome->error().cancelled) {
         e->state = ops::ExportState::Cancelled;
         if (services_.toast) services_.toast(std::string(l10n::text(EditorText::ExportCancelled)), false);
+        if (waiter) waiter(std::unexpected(std::string(kCancelledReply)));
     } else {
         e->state = ops::ExportState::Failed;
         e->detail = outcome->error().reason;
         logging::log(logging::Level::Warn, kSheets, "an export failed: {}", e->detail);
         if (services_.toast) services_.toast(filled(EditorText::ExportFailed, "reason", e->detail), true);
+        if (waiter) waiter(std::unexpected(fmt::format("The export failed: {}", e->detail)));
     }
     start_next_job();
     if (services_.notify) services_.notify();
@@ -138,6 +146,12 @@ void ExportQueue::cancel(uint64_t number) {
     if (e->state == ops::ExportState::Waiting) {
         e->state = ops::ExportState::Cancelled;
         std::erase_if(jobs_, [&](const Pending& p) { return p.number == number; });
+        // A job that never starts has no end to wait for: its waiter hears now.
+        if (auto w = waiters_.find(number); w != waiters_.end()) {
+            ExportWaiter waiter = std::move(w->second);
+            waiters_.erase(w);
+            waiter(std::unexpected(std::string(kCancelledReply)));
+        }
         if (services_.notify) services_.notify();
         return;
     }
@@ -148,15 +162,9 @@ void ExportQueue::cancel(uint64_t number) {
 
 void ExportQueue::follow_job_board() {
     std::weak_ptr<bool> alive = alive_;
-    std::thread([this, alive, poster = poster_, board = services_.board->listen()] {
-        while (board.receive()) {
-            std::lock_guard lock(poster->mutex);
-            if (poster->executor == nullptr) return;
-            poster->executor->post_to_ui([this, alive] {
-                if (alive.lock()) follow_board();
-            });
-        }
-    }).detach();
+    waits_.follow(services_.board->listen(), [this, alive] {
+        if (alive.lock()) follow_board();
+    });
 }
 
 void ExportQueue::follow_board() {

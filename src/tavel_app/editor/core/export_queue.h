@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <expected>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "jobs/job_board.h"
+#include "tavel_app/editor/core/job_waits.h"
 #include "tavel_app/editor/monitor/services.h"
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/tab/document_tab.h"
@@ -34,6 +36,11 @@ struct ExportQueueServices {
     std::function<void()> notify;
 };
 
+using ExportWaiter = ops::ExportReply;
+
+// The value the export_preset preference keeps for a choice: its place among the choices.
+uint8_t export_preset_value(const export_::presets::ExportChoice& choice);
+
 // The file extension of a choice's container: "mp4", "mov" or "m4a".
 std::string_view container_extension(const export_::presets::ExportChoice& choice);
 // The path with the container's extension, unless it has it already (in any letter case).
@@ -48,7 +55,8 @@ class ExportQueue {
 
     // Appends a job for the tab's current document and starts the first waiting one when none runs.
     uint64_t queue_export(const tab::DocumentTab& tab, const export_::presets::ExportChoice& choice,
-                          std::filesystem::path output, bool in_to_out, bool burn_captions, bool notice);
+                          std::filesystem::path output, bool in_to_out, bool burn_captions, bool notice,
+                          ExportWaiter waiter = {});
     void start_next_job();
     // A waiting job ends cancelled at once; a running one is asked to stop.
     void cancel(uint64_t number);
@@ -74,12 +82,8 @@ class ExportQueue {
     std::vector<ops::ExportEntry> entries_;
     std::vector<Pending> jobs_;
     uint64_t next_number_ = 1;
-    // The waiting threads post through this; it forgets the executor when the queue goes.
-    struct Poster {
-        std::mutex mutex;
-        monitor::Executor* executor = nullptr;
-    };
-    std::shared_ptr<Poster> poster_ = std::make_shared<Poster>();
+    std::map<uint64_t, ExportWaiter> waiters_;
+    JobWaits waits_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -15,31 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace movie = export_::movie;
+using testing::PostedExecutor;
 using namespace std::chrono_literals;
-
-// Executor whose continuations queue up safely from any thread until the test runs them.
-class PostedExecutor final : public monitor::Executor {
-  public:
-    void run_in_background(std::function<void()> work) override { work(); }
-    void post_to_ui(std::function<void()> continuation) override {
-        std::lock_guard lock(mutex);
-        ui.push_back(std::move(continuation));
-        ready.notify_all();
-    }
-    // Runs what was posted, waiting up to a few seconds for the first.
-    bool run_one_or_wait() {
-        std::unique_lock lock(mutex);
-        if (!ready.wait_for(lock, 5s, [&] { return !ui.empty(); })) return false;
-        auto next = std::move(ui.front());
-        ui.erase(ui.begin());
-        lock.unlock();
-        next();
-        return true;
-    }
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::vector<std::function<void()>> ui;
-};
 
 // A body that waits until the test lets its job end, with the outcome the test chose.
 struct Gate {
@@ -99,9 +76,17 @@ class Queue : public ::testing::Test {
         return ops::ExportState::Waiting;
     }
 
+    // A waiter that writes down what it was answered.
+    ExportWaiter waiter(std::string who) {
+        return [this, who](std::expected<std::string, std::string> reply) {
+            replies.push_back(who + ": " + (reply ? *reply : "error " + reply.error()));
+        };
+    }
+
     PostedExecutor executor;
     Gate gate;
     std::vector<std::string> toasts;
+    std::vector<std::string> replies;
     tab::DocumentTab tab = tab::DocumentTab::opened(tab::testing::sample_document(), "Demo");
     std::unique_ptr<ExportQueue> queue_;
 };
@@ -110,11 +95,11 @@ TEST_F(Queue, OneAtATimeInOrderEachWithTheDocumentOfItsMoment) {
     jobs::JobBoard board;
     ExportQueue& q = queue(board);
     const auto& youtube = choice("youtube_1080p");
-    const uint64_t first = q.queue_export(tab, youtube, "/out/a.mp4", false, false, false);
-    const uint64_t second = q.queue_export(tab, youtube, "/out/b.mp4", false, false, true);
+    const uint64_t first = q.queue_export(tab, youtube, "/out/a.mp4", false, false, false, waiter("a"));
+    const uint64_t second = q.queue_export(tab, youtube, "/out/b.mp4", false, false, true, waiter("b"));
     const document::Document queued = tab.current_project();
     tab.history.push("Move", tab::testing::moved_clip(tab.current_project()), {}, {});
-    const uint64_t third = q.queue_export(tab, youtube, "/out/c.mp4", false, false, false);
+    const uint64_t third = q.queue_export(tab, youtube, "/out/c.mp4", false, false, false, waiter("c"));
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(toasts, std::vector<std::string>{"Added to the export queue."});
     ASSERT_TRUE(gate.wait_started(1));
@@ -140,22 +125,37 @@ TEST_F(Queue, OneAtATimeInOrderEachWithTheDocumentOfItsMoment) {
     while (state(third) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
     EXPECT_EQ(state(third), ops::ExportState::Cancelled);
     EXPECT_EQ(toasts.back(), "Export cancelled.");
+    // Each waiter hears once, also the one whose job never started.
+    EXPECT_EQ(replies, (std::vector<std::string>{"b: error The export was cancelled.", "a: Exported a.mp4.",
+                                                 "c: error The export was cancelled."}));
 }
 
 TEST_F(Queue, AFailureIsStickyAndTheNextStarts) {
     jobs::JobBoard board;
     ExportQueue& q = queue(board);
-    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false);
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false, waiter("a"));
     const uint64_t second = q.queue_export(tab, choice("youtube_1080p"), "/out/b.mp4", false, false, false);
     ASSERT_TRUE(gate.wait_started(1));
     gate.let_end("/out/a.mp4", std::unexpected(movie::ExportFailure{false, "the disk is full"}));
     while (state(first) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
     EXPECT_EQ(state(first), ops::ExportState::Failed);
     EXPECT_EQ(toasts.back(), "sticky: The export failed: the disk is full");
+    EXPECT_EQ(replies, std::vector<std::string>{"a: error The export failed: the disk is full"});
     ASSERT_TRUE(gate.wait_started(2));
     EXPECT_EQ(state(second), ops::ExportState::Running);
     gate.let_end("/out/b.mp4", movie::ExportOutcome{"/out/b.mp4", 1});
     while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+}
+
+TEST(ExportPreset, TheRememberedValueIsTheChoicesPlace) {
+    const char* ids[] = {"youtube_1080p", "youtube_4k", "instagram_feed", "vertical", "tiktok",      "same",
+                         "small",         "web_small",  "master_4k",      "prores",   "transparent", "audio"};
+    for (uint8_t value = 0; value < 12; ++value) {
+        const auto* choice = export_::presets::export_choice_by_id(ids[value]);
+        ASSERT_NE(choice, nullptr) << ids[value];
+        EXPECT_EQ(export_preset_value(*choice), value) << ids[value];
+        EXPECT_EQ(export_::presets::export_choice_at(value).id, ids[value]) << "read back";
+    }
 }
 
 TEST_F(Queue, AThreadThatCannotStartFailsItsJobAndTheQueueGoesOn) {

@@ -25,17 +25,6 @@ constexpr uint64_t kMeasureCacheBudget = 805'306'368;
 
 }  // namespace
 
-void EditorCore::copy_selection() {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr || tab->selection.clips.empty()) return;
-    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
-    if (sequence == nullptr) return;
-    clipboard = commands::make_clipboard(
-        tab->current_project(), tab->session_id,
-        commands::copy_clips(sequence->video_tracks, sequence->audio_tracks, tab->selection.clips));
-    toast(std::string(l10n::text(EditorText::Copied)));
-}
-
 void EditorCore::go_to_cut(bool forwards) {
     monitor_.stop_playback();
     const tab::DocumentTab* tab = editor_.active_tab();

@@ -2,7 +2,10 @@
 
 // Stand-ins for the window's services in the tests of the editor's operations and views.
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,6 +46,30 @@ class ManualExecutor final : public monitor::Executor {
     }
     std::deque<std::function<void()>> background;
     std::deque<std::function<void()>> ui;
+};
+
+// Executor whose continuations queue up safely from any thread until the test runs them.
+class PostedExecutor final : public monitor::Executor {
+  public:
+    void run_in_background(std::function<void()> work) override { work(); }
+    void post_to_ui(std::function<void()> continuation) override {
+        std::lock_guard lock(mutex);
+        ui.push_back(std::move(continuation));
+        ready.notify_all();
+    }
+    // Runs what was posted, waiting up to a few seconds for the first.
+    bool run_one_or_wait() {
+        std::unique_lock lock(mutex);
+        if (!ready.wait_for(lock, std::chrono::seconds(5), [&] { return !ui.empty(); })) return false;
+        auto next = std::move(ui.front());
+        ui.erase(ui.begin());
+        lock.unlock();
+        next();
+        return true;
+    }
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::function<void()>> ui;
 };
 
 // Every question is kept with its answer callback; the test answers in its own time.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,10 @@ class EditOps {
     virtual void undo() = 0;
     virtual void redo() = 0;
     virtual void split_at_playhead() = 0;
+    // The selected clips of the sequence in view into the editor's clipboard, replacing it.
+    virtual void copy_selection() = 0;
+    // The clipboard's clips at the playhead of the active tab, as one undo step.
+    virtual void paste() = 0;
     virtual void set_basic_colour(uint64_t clip, std::string_view setting, double value) = 0;
     virtual void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) = 0;
     // The import job's answer, one outcome per file handed to it; `place` also puts the media on
@@ -134,10 +139,21 @@ class ViewOps {
     virtual void view_media(uint64_t media) = 0;
 };
 
+// The answer to whoever asked for an export and waits for its end (an assistant's tool call):
+// "Exported {name}." or why not.
+using ExportReply = std::function<void(std::expected<std::string, std::string>)>;
+
 class ExportOps {
   public:
     virtual ~ExportOps() = default;
+    // The export with the choice used last, after asking where to save.
     virtual void export_active() = 0;
+    // The export sheet's "Export…" (notice false) and "Add to queue" (notice true): remembers the
+    // choice, asks where to save and queues the export there. Nothing for an unknown choice id.
+    virtual void export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) = 0;
+    // The whole sequence queued at once to the given path; the reply comes at the job's end.
+    virtual void queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out,
+                              bool burn_captions, bool notice, ExportReply reply) = 0;
     virtual void cancel_export(uint64_t number) = 0;
     virtual void show_queue() = 0;
 };

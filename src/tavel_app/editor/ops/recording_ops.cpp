@@ -35,6 +35,8 @@ void RecordingOps::set_view_size(float width) { calls.push_back(fmt::format("set
 void RecordingOps::undo() { calls.push_back("undo"); }
 void RecordingOps::redo() { calls.push_back("redo"); }
 void RecordingOps::split_at_playhead() { calls.push_back("split_at_playhead"); }
+void RecordingOps::copy_selection() { calls.push_back("copy_selection"); }
+void RecordingOps::paste() { calls.push_back("paste"); }
 void RecordingOps::set_basic_colour(uint64_t clip, std::string_view setting, double value) {
     calls.push_back(fmt::format("set_basic_colour {} {} {}", clip, setting, value));
 }
@@ -52,6 +54,13 @@ void RecordingOps::toggle_help() { calls.push_back("toggle_help"); }
 void RecordingOps::toggle_safe_areas() { calls.push_back("toggle_safe_areas"); }
 void RecordingOps::view_media(uint64_t media) { calls.push_back(fmt::format("view_media {}", media)); }
 void RecordingOps::export_active() { calls.push_back("export_active"); }
+void RecordingOps::export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) {
+    calls.push_back(fmt::format("export_with_preset {} {} {} {}", choice, in_to_out, burn_captions, notice));
+}
+void RecordingOps::queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out,
+                                bool burn_captions, bool notice, ExportReply) {
+    calls.push_back(fmt::format("queue_export {} {} {} {} {}", choice, output.string(), in_to_out, burn_captions, notice));
+}
 void RecordingOps::cancel_export(uint64_t number) { calls.push_back(fmt::format("cancel_export {}", number)); }
 void RecordingOps::show_queue() { calls.push_back("show_queue"); }
 

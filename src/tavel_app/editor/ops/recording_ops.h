@@ -41,6 +41,8 @@ class RecordingOps final : public EditorOps {
     void undo() override;
     void redo() override;
     void split_at_playhead() override;
+    void copy_selection() override;
+    void paste() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
     void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) override;
@@ -50,6 +52,9 @@ class RecordingOps final : public EditorOps {
     void toggle_safe_areas() override;
     void view_media(uint64_t media) override;
     void export_active() override;
+    void export_with_preset(std::string_view choice, bool in_to_out, bool burn_captions, bool notice) override;
+    void queue_export(std::string_view choice, std::filesystem::path output, bool in_to_out, bool burn_captions,
+                      bool notice, ExportReply reply) override;
     void cancel_export(uint64_t number) override;
     void show_queue() override;
     void set_timeline_bounds(tab::AreaBounds bounds) override;

@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "document/time/rational.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/editor/tab/drag_state.h"
 
@@ -38,6 +39,8 @@ class Editor {
     std::optional<document::time::Rational> snap_indicator;
     // The timeline area's rectangle, once it has been laid out.
     std::optional<AreaBounds> timeline_bounds;
+    // The clips copied last, from any tab: none until something is copied.
+    std::optional<commands::Clipboard> clipboard;
 
     const std::vector<DocumentTab>& tabs() const { return tabs_; }
     std::optional<size_t> active_index() const { return active_; }

@@ -193,8 +193,12 @@ class Builder {
             const int64_t frame = document::time::time_to_frame(seq.video.rate, in_.playhead, false);
             timecode = document::time::format_timecode(frame, seq.video.rate, seq.video.drop_frame);
             const float cv = measure_mono(timecode) / 2 + 10;
-            pl_ = px - cv;
-            pr_ = px + cv;
+            // The pill stays whole between the header column and the right edge; the line and
+            // its head stay at the playhead.
+            const float half = cv - 4;
+            pill_x_ = std::max(std::min(px, W - half), kHeaderWidth + half);
+            pl_ = pill_x_ - cv;
+            pr_ = pill_x_ + cv;
         }
         ticks();
         markers();
@@ -209,7 +213,7 @@ class Builder {
             TextEntry e;
             e.kind = TextKind::PlayheadTime;
             e.text = std::move(timecode);
-            e.left = px - 60;
+            e.left = pill_x_ - 60;
             e.top = 5;
             e.max_width = 120;
             e.color = c(Colour::accent_text);
@@ -393,6 +397,7 @@ class Builder {
     const ui::palette::BrandPalette& pal_;
     const tab::TimelineView& view_;
     bool playhead_shown_ = false;
+    float pill_x_ = 0;
     float pl_ = 0;
     float pr_ = 0;
 };

@@ -123,6 +123,22 @@ TEST_F(PaintListTest, TickLabelsAvoidThePlayheadPill) {
     EXPECT_TRUE(pill[0]->mono);
 }
 
+TEST_F(PaintListTest, PlayheadPillStaysWholeBesideTheHeadersAndTheEdge) {
+    // "00:00:00:00" is 77 px wide here, so its pill is 89 px: 44.5 px each side of its centre.
+    struct Case {
+        document::time::Rational time;
+        float line, centre;
+    };
+    for (Case c : {Case{r(0), 216, 216 + 44.5f}, Case{r(10), 716, 716}, Case{r(1366, 100), 899, 900 - 44.5f}}) {
+        input.playhead = c.time;
+        build();
+        const auto pill = texts(TextKind::PlayheadTime);
+        ASSERT_EQ(pill.size(), 1u) << c.line;
+        EXPECT_FLOAT_EQ(pill[0]->left + 60, c.centre) << c.line;
+        EXPECT_EQ(fills_at(c.line - 1, 24).size(), 1u) << "the line stays at the playhead " << c.line;
+    }
+}
+
 TEST_F(PaintListTest, ClipBodiesStripesDimmingAndSelection) {
     Clip narrow = clip(31, r(2), r(1, 50));  // 1 px at zoom 50
     Clip off = clip(32, r(4), r(2));

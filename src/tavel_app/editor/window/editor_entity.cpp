@@ -51,6 +51,7 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.journal = journal_.get();
     c.settings = services_.settings;
     c.store_recent = services_.store_recent;
+    c.store_export_preset = services_.store_export_preset;
     c.save_folders = services_.save_folders;
     c.documents_folder = services_.documents_folder;
     c.clock = clock;

@@ -28,6 +28,7 @@ struct WindowServices {
     core::RecoveryFiles* recovery = nullptr;
     std::function<core::EditorSettings()> settings;
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
+    std::function<void(uint8_t)> store_export_preset;
     std::vector<std::filesystem::path> recent;
     std::vector<std::filesystem::path> save_folders;
     // Where a timeline export starts for a tab without a file.

@@ -1,6 +1,7 @@
 #include "tavel_app/editor/window/editor_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -70,16 +71,21 @@ ui::widgets::IconButton* icon_button(kit::Icon icon, std::string id, TipContent 
     return b;
 }
 
+// A thin rule in the theme's border colour, read at each paint so it follows a switch of theme.
+class Divider : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kit::current_theme().color("border")); }
+};
+
 QWidget* divider(int height, int margin) {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(margin, 0, margin, 0);
-    auto* line = new QWidget(holder);
+    auto* line = new Divider(holder);
     line->setFixedSize(1, height);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, kit::current_theme().color("border"));
-    line->setPalette(p);
     row->addWidget(line);
     return holder;
 }
@@ -96,13 +102,9 @@ void clear_layout(QLayout* layout) {
     }
 }
 
-void paint_background(QWidget* widget, const char* key) {
-    widget->setAutoFillBackground(true);
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, kit::current_theme().color(key));
-    p.setColor(QPalette::WindowText, kit::current_theme().color("foreground"));
-    widget->setPalette(p);
-}
+// The application palette is the theme's (window = "background", text = "foreground"); a widget
+// that takes its colours from it, rather than a palette of its own, follows a switch of theme.
+void paint_background(QWidget* widget) { widget->setAutoFillBackground(true); }
 
 // The tools in palette order: Stretch before Razor, Razor before Slip.
 constexpr ops::EditTool kPaletteOrder[] = {ops::EditTool::Select, ops::EditTool::Forward, ops::EditTool::Ripple,
@@ -179,7 +181,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     setObjectName("tavel");
     setFocusPolicy(Qt::StrongFocus);
     kit::set_key_context(this, "TavelEditor");
-    paint_background(this, "background");
+    paint_background(this);
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -224,7 +226,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->addWidget(transport_);
     tool_row_ = new QWidget(editor_page_);
     tool_row_->setObjectName("tool-row");
-    paint_background(tool_row_, "background");
+    paint_background(tool_row_);
     new QHBoxLayout(tool_row_);
     page->addWidget(tool_row_);
     timeline_ = new TimelineArea(entity_->ops(), editor_page_);
@@ -314,6 +316,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::MatchLoudness", [this] { ops().adjust_loudness(false); });
     on("tavel::ExportTimeline", [this] { ops().export_timeline("fcpxml"); });
     on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
+    on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });
     on("tavel::ShowQueue", [this] { ops().show_queue(); });
     on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });
@@ -603,7 +606,7 @@ void EditorWindow::build_tool_row() {
 void EditorWindow::build_monitor_row() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(8, 4, 8, 4);
-    paint_background(transport_, "background");
+    paint_background(transport_);
     row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
     row->addWidget(icon_button(kit::Icon::StepBack, "step-back", tip(label(EditorText::PreviousFrame), std::nullopt, "left"),
@@ -902,6 +905,12 @@ void EditorWindow::refresh_clip_menu() {
     clip_menu_->move(std::max(corner.x(), 0), std::max(corner.y(), 0));
     clip_menu_->show();
     clip_menu_->raise();
+}
+
+void EditorWindow::changeEvent(QEvent* event) {
+    // A switch of theme: the parts that keep colours of their own are built again.
+    if (event->type() == QEvent::ApplicationPaletteChange) refresh();
+    QWidget::changeEvent(event);
 }
 
 void EditorWindow::refresh() {

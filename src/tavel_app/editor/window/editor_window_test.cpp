@@ -90,6 +90,7 @@ class Window : public ::testing::Test {
                 jobs::BodyEnd::Cancelled, {}, std::unexpected(export_::movie::ExportFailure{true, {}})};
         };
         s.set_advanced = [](bool on) { ui::kit::AppFlags::instance().set_advanced(on); };
+        s.store_export_preset = [this](uint8_t value) { stored_presets.push_back(value); };
         window = std::make_unique<EditorWindow>(std::move(s));
         window->resize(1280, 800);
         window->show();
@@ -116,6 +117,7 @@ class Window : public ::testing::Test {
     history::Instant now = tab::testing::at_ms(100000);
     FolderRecovery recovery{folder};
     ScriptedDialogs* dialogs = nullptr;
+    std::vector<uint8_t> stored_presets;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -170,6 +172,21 @@ TEST_F(Window, ToolsInBothModes) {
     settle();
     EXPECT_EQ(window->tools()->record().selected, 0u);
     EXPECT_EQ(window->ops().view.tool, ops::EditTool::Ripple);
+}
+
+TEST_F(Window, RowsFollowASwitchOfTheme) {
+    add_sample();
+    for (bool dark : {true, false}) {
+        ui::kit::show_dark_theme(dark);
+        settle();
+        const QColor background = ui::kit::current_theme().color("background");
+        for (const char* row : {"transport", "tool-row"}) {
+            const QImage image = find<QWidget>(row)->grab().toImage();
+            EXPECT_EQ(image.pixelColor(1, 1), background) << row << (dark ? " dark" : " light");
+        }
+        EXPECT_EQ(window->timecode()->palette().color(QPalette::WindowText),
+                  ui::kit::current_theme().color("foreground"));
+    }
 }
 
 TEST_F(Window, MeterColours) {
@@ -297,6 +314,37 @@ TEST_F(Window, TheTitleBarShowsTheRunningExport) {
         settle();
     }
     EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
+}
+
+TEST_F(Window, TheExportSheetsChoiceIsRememberedAndQueuedWhereTheUserSaves) {
+    window->ops().export_with_preset("prores", false, false, true);
+    EXPECT_TRUE(dialogs->asked.empty()) << "nothing without a tab";
+    add_sample();
+    window->ops().export_with_preset("no such choice", false, false, true);
+    EXPECT_TRUE(dialogs->asked.empty());
+    EXPECT_TRUE(stored_presets.empty());
+
+    window->ops().export_with_preset("prores", true, true, true);
+    EXPECT_EQ(stored_presets, std::vector<uint8_t>{9});
+    ASSERT_EQ(dialogs->asked, std::vector<std::string>{"save as: Demo.mov"});
+    dialogs->answer_save(folder / "Clip.mp4");
+    settle();
+    const auto& jobs = window->entity().exports().entries();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, "Clip.mov");
+    EXPECT_EQ(dialogs->toasts.back(), "Added to the export queue.");
+
+    // Cancelling the dialog queues nothing.
+    window->ops().export_with_preset("audio", false, false, false);
+    EXPECT_EQ(stored_presets.back(), 11);
+    dialogs->answer_save(std::nullopt);
+    settle();
+    EXPECT_EQ(window->entity().exports().entries().size(), 1u);
+    window->ops().cancel_export(1);
+    for (int i = 0; i < 200 && window->entity().exports().entries()[0].state == ops::ExportState::Running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        settle();
+    }
 }
 
 

@@ -199,7 +199,6 @@ class EditorCore final : public ops::EditorOps {
     void mark_in_out(bool out) override;
     void add_new_track(bool audio) override;
     void import_timeline(const std::filesystem::path& path) override;
-    void copy_selection() override;
     void go_to_cut(bool forwards) override;
     void go_to_mark(bool out) override;
     void adjust_loudness(bool normalize) override;

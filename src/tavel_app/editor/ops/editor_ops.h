@@ -211,7 +211,6 @@ class CommandOps {
     virtual void mark_in_out(bool out) = 0;
     virtual void add_new_track(bool audio) = 0;
     virtual void import_timeline(const std::filesystem::path& path) = 0;
-    virtual void copy_selection() = 0;
     virtual void go_to_cut(bool forwards) = 0;
     virtual void go_to_mark(bool out) = 0;
     // Measures the selected sound clips in the background, then evens them out as one step.

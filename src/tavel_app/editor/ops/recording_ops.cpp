@@ -123,7 +123,6 @@ void RecordingOps::delete_selection(bool ripple) { calls.push_back(fmt::format("
 void RecordingOps::mark_in_out(bool out) { calls.push_back(fmt::format("mark_in_out {}", out)); }
 void RecordingOps::add_new_track(bool audio) { calls.push_back(fmt::format("add_new_track {}", audio)); }
 void RecordingOps::import_timeline(const std::filesystem::path& path) { calls.push_back("import_timeline " + path.string()); }
-void RecordingOps::copy_selection() { calls.push_back("copy_selection"); }
 void RecordingOps::go_to_cut(bool forwards) { calls.push_back(fmt::format("go_to_cut {}", forwards)); }
 void RecordingOps::go_to_mark(bool out) { calls.push_back(fmt::format("go_to_mark {}", out)); }
 void RecordingOps::adjust_loudness(bool normalize) { calls.push_back(fmt::format("adjust_loudness {}", normalize)); }

@@ -106,6 +106,15 @@ void clear_layout(QLayout* layout) {
 // that takes its colours from it, rather than a palette of its own, follows a switch of theme.
 void paint_background(QWidget* widget) { widget->setAutoFillBackground(true); }
 
+// A surface with a theme colour of its own (a popover over the page), set again when it is built.
+void paint_background(QWidget* widget, const char* key) {
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, kit::current_theme().color(key));
+    p.setColor(QPalette::WindowText, kit::current_theme().color("foreground"));
+    widget->setPalette(p);
+}
+
 // The tools in palette order: Stretch before Razor, Razor before Slip.
 constexpr ops::EditTool kPaletteOrder[] = {ops::EditTool::Select, ops::EditTool::Forward, ops::EditTool::Ripple,
                                            ops::EditTool::Roll,   ops::EditTool::Stretch, ops::EditTool::Razor,

@@ -5,6 +5,9 @@
 
 #include "shell/run/editor_host.h"
 
+#include "shell/home/start_screen.h"
+#include "shell/run/editor_home.h"
+
 #include <QTimer>
 
 #include "logging/log.h"
@@ -83,7 +86,38 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     };
     s.end_run = services.end_run;
     s.close_window = [] {};
+    s.start_view = [this, services] {
+        home::StartServices start;
+        start.content = editor_home_content([this] { return editor_; });
+        start.app_name = std::string(app().product_name);
+        start.version = std::string(app().version);
+        start.preferences = services.preferences;
+        start.set_preferences = services.replace_preferences;
+        start.ask_open_paths = [this](std::string title, std::function<void(std::vector<std::string>)> done) {
+            if (!editor_) return;
+            editor_->entity().dialogs().ask_open_paths(
+                std::move(title), [done = std::move(done)](std::vector<std::filesystem::path> chosen) {
+                    std::vector<std::string> paths;
+                    for (const auto& p : chosen) paths.push_back(p.string());
+                    done(std::move(paths));
+                });
+        };
+        start.toast = [this](std::string message) {
+            if (editor_) editor_->entity().dialogs().toast(std::move(message));
+        };
+        start.run_in_background = [this](std::function<void()> work) {
+            if (editor_) editor_->entity().executor().run_in_background(std::move(work));
+        };
+        start.show_in_folder = [](const std::string& path) { show_in_file_manager(path); };
+        start_ = new home::StartScreen(std::move(start));
+        return start_;
+    };
     editor_ = new tavel_app::editor::window::EditorWindow(std::move(s), &window);
+    if (start_) {
+        QObject::connect(&editor_->entity(), &tavel_app::editor::window::EditorEntity::changed, start_,
+                         [start = start_] { start->refresh(); });
+        start_->refresh();
+    }
 }
 
 EditorHost::~EditorHost() = default;

@@ -74,6 +74,17 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "x",
     "zoom-in",
     "zoom-out",
+    "clapperboard",
+    "compass",
+    "file-text",
+    "graduation-cap",
+    "images",
+    "inbox",
+    "monitor-play",
+    "package",
+    "sliders-horizontal",
+    "smartphone",
+    "square",
 };
 
 }  // namespace

@@ -33,6 +33,8 @@ struct WindowServices {
     std::function<void(bool)> set_advanced;
     std::function<void()> end_run;
     std::function<void()> close_window;
+    // The view shown while no document is: the shell's start screen. None: a plain empty state.
+    std::function<QWidget*()> start_view;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
     // Tests give the export's body; otherwise the movie export.

@@ -57,6 +57,8 @@ class EditorWindow : public QWidget {
     QLabel* timecode() const { return timecode_; }
     MeterView* meter() const { return meter_; }
     ui::components::tour::Tour* tour() const { return tour_; }
+    // What shows while no document does.
+    QWidget* start_page() const { return empty_page_; }
 
   private:
     void build_title_bar();

@@ -613,7 +613,7 @@ std::string StartScreen::body_key() const {
             if (auto it = file_status_.find(e.path); it != file_status_.end())
                 key += fmt::format(":{}:{}", static_cast<int>(it->second.state), it->second.last_write);
             if (auto it = thumbnails_.find(e.path); it != thumbnails_.end())
-                key += fmt::format(":t{}", static_cast<int>(it->second.state));
+                key += it->second.state == ThumbState::Ready ? ":picture" : "";
         }
         key += fmt::format("|{}|{}", services_.content->tasks().size(), services_.content->has_recent());
     }

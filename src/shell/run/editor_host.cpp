@@ -71,8 +71,14 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         prefs::RecentFiles recent;
         for (const auto& p : list)
             recent.paths.push_back(p.string());
+        // A path that is not text would be written mangled: the file keeps its earlier list.
+        auto text = recent.checked_json();
+        if (!text) {
+            logging::log(logging::Level::Warn, kTarget, "recent files: {}", common::to_string(text.error()));
+            return;
+        }
         if (store)
-            store(recent.to_json());
+            store(std::move(*text));
     };
     for (const auto& p : services.recent)
         s.recent.emplace_back(p);

@@ -89,6 +89,19 @@ constexpr Table kEnglish = {
     "Make a slideshow from photos",  // TaskSlideshowTitle
     "Photos with gentle zooms, crossfades and music.",  // TaskSlideshowLine
     "Open ({keys})",  // OpenShortcutLine
+    "Short interview",  // SampleTalkTitle
+    "A park superintendent speaking two sentences, for captions.",  // SampleTalkSummary
+    "Video with speech, 0:08",  // SampleTalkDetail
+    "Waves on a rocky coast",  // SampleCoastTitle
+    "Surf with its own sound, for trimming and fades.",  // SampleCoastSummary
+    "Video, 0:06",  // SampleCoastDetail
+    "Waterfall in a forest",  // SampleWaterfallTitle
+    "Rushing water in summer light, good for colour and speed.",  // SampleWaterfallSummary
+    "Video, 0:06",  // SampleWaterfallDetail
+    "Earth from orbit",  // SampleEarthTitle
+    "Clouds passing below the space station, for slow motion and looks.",  // SampleEarthSummary
+    "Video, 0:10",  // SampleEarthDetail
+    "The sample could not be copied: {error}",  // SampleFailed
 };
 
 constexpr Table kDeutsch = {
@@ -172,6 +185,19 @@ constexpr Table kDeutsch = {
     "Eine Diashow aus Fotos",  // TaskSlideshowTitle
     "Fotos mit sanften Zooms, Überblendungen und Musik.",  // TaskSlideshowLine
     "Öffnen ({keys})",  // OpenShortcutLine
+    "Kurzes Interview",  // SampleTalkTitle
+    "Ein Parkleiter spricht zwei Sätze, für Untertitel.",  // SampleTalkSummary
+    "Video mit Sprache, 0:08",  // SampleTalkDetail
+    "Wellen an einer Felsküste",  // SampleCoastTitle
+    "Brandung mit eigenem Ton, zum Kürzen und Blenden.",  // SampleCoastSummary
+    "Video, 0:06",  // SampleCoastDetail
+    "Wasserfall im Wald",  // SampleWaterfallTitle
+    "Rauschendes Wasser im Sommerlicht, gut für Farbe und Tempo.",  // SampleWaterfallSummary
+    "Video, 0:06",  // SampleWaterfallDetail
+    "Die Erde aus dem Orbit",  // SampleEarthTitle
+    "Wolken unter der Raumstation, für Zeitlupe und Looks.",  // SampleEarthSummary
+    "Video, 0:10",  // SampleEarthDetail
+    "Das Beispiel konnte nicht kopiert werden: {error}",  // SampleFailed
 };
 
 constexpr Table kFrancais = {
@@ -255,6 +281,19 @@ constexpr Table kFrancais = {
     "Créer un diaporama de photos",  // TaskSlideshowTitle
     "Des photos avec des zooms doux, des fondus et de la musique.",  // TaskSlideshowLine
     "Ouvrir ({keys})",  // OpenShortcutLine
+    "Courte interview",  // SampleTalkTitle
+    "Un responsable de parc prononce deux phrases, pour les sous-titres.",  // SampleTalkSummary
+    "Vidéo avec parole, 0:08",  // SampleTalkDetail
+    "Vagues sur une côte rocheuse",  // SampleCoastTitle
+    "Des vagues avec leur son, pour couper et faire des fondus.",  // SampleCoastSummary
+    "Vidéo, 0:06",  // SampleCoastDetail
+    "Cascade en forêt",  // SampleWaterfallTitle
+    "De l’eau vive en lumière d’été, idéale pour la couleur et la vitesse.",  // SampleWaterfallSummary
+    "Vidéo, 0:06",  // SampleWaterfallDetail
+    "La Terre vue de l’orbite",  // SampleEarthTitle
+    "Des nuages sous la station spatiale, pour le ralenti et les looks.",  // SampleEarthSummary
+    "Vidéo, 0:10",  // SampleEarthDetail
+    "Impossible de copier l’exemple : {error}",  // SampleFailed
 };
 
 constexpr Table kEspanol = {
@@ -338,6 +377,19 @@ constexpr Table kEspanol = {
     "Hacer una presentación con fotos",  // TaskSlideshowTitle
     "Fotos con zooms suaves, fundidos y música.",  // TaskSlideshowLine
     "Abrir ({keys})",  // OpenShortcutLine
+    "Entrevista breve",  // SampleTalkTitle
+    "Un guarda del parque dice dos frases, para subtítulos.",  // SampleTalkSummary
+    "Vídeo con voz, 0:08",  // SampleTalkDetail
+    "Olas en una costa rocosa",  // SampleCoastTitle
+    "Oleaje con su propio sonido, para recortar y fundir.",  // SampleCoastSummary
+    "Vídeo, 0:06",  // SampleCoastDetail
+    "Cascada en un bosque",  // SampleWaterfallTitle
+    "Agua que corre con luz de verano, buena para color y velocidad.",  // SampleWaterfallSummary
+    "Vídeo, 0:06",  // SampleWaterfallDetail
+    "La Tierra desde la órbita",  // SampleEarthTitle
+    "Nubes pasando bajo la estación espacial, para cámara lenta y estilos.",  // SampleEarthSummary
+    "Vídeo, 0:10",  // SampleEarthDetail
+    "No se pudo copiar el ejemplo: {error}",  // SampleFailed
 };
 
 constexpr Table kMagyar = {
@@ -421,6 +473,19 @@ constexpr Table kMagyar = {
     "Diavetítés fotókból",  // TaskSlideshowTitle
     "Fotók finom zoomokkal, áttűnésekkel és zenével.",  // TaskSlideshowLine
     "Megnyitás ({keys})",  // OpenShortcutLine
+    "Rövid interjú",  // SampleTalkTitle
+    "Egy parkigazgató két mondata, feliratozáshoz.",  // SampleTalkSummary
+    "Videó beszéddel, 0:08",  // SampleTalkDetail
+    "Hullámok a sziklás parton",  // SampleCoastTitle
+    "Hullámverés saját hanggal, vágáshoz és áttűnésekhez.",  // SampleCoastSummary
+    "Videó, 0:06",  // SampleCoastDetail
+    "Vízesés az erdőben",  // SampleWaterfallTitle
+    "Zúgó víz nyári fényben, színhez és sebességhez.",  // SampleWaterfallSummary
+    "Videó, 0:06",  // SampleWaterfallDetail
+    "A Föld a világűrből",  // SampleEarthTitle
+    "Felhők az űrállomás alatt, lassításhoz és stílusokhoz.",  // SampleEarthSummary
+    "Videó, 0:10",  // SampleEarthDetail
+    "A mintát nem sikerült átmásolni: {error}",  // SampleFailed
 };
 
 constexpr Table kSlovencina = {
@@ -504,6 +569,19 @@ constexpr Table kSlovencina = {
     "Prezentácia z fotiek",  // TaskSlideshowTitle
     "Fotky s jemným priblížením, prelínačkami a hudbou.",  // TaskSlideshowLine
     "Otvoriť ({keys})",  // OpenShortcutLine
+    "Krátky rozhovor",  // SampleTalkTitle
+    "Správca parku hovorí dve vety, na titulky.",  // SampleTalkSummary
+    "Video s rečou, 0:08",  // SampleTalkDetail
+    "Vlny na skalnatom pobreží",  // SampleCoastTitle
+    "Príboj s vlastným zvukom, na strihanie a prelínačky.",  // SampleCoastSummary
+    "Video, 0:06",  // SampleCoastDetail
+    "Vodopád v lese",  // SampleWaterfallTitle
+    "Hučiaca voda v letnom svetle, dobrá na farby a rýchlosť.",  // SampleWaterfallSummary
+    "Video, 0:06",  // SampleWaterfallDetail
+    "Zem z obežnej dráhy",  // SampleEarthTitle
+    "Oblaky pod vesmírnou stanicou, na spomalenie a vzhľady.",  // SampleEarthSummary
+    "Video, 0:10",  // SampleEarthDetail
+    "Ukážku sa nepodarilo skopírovať: {error}",  // SampleFailed
 };
 
 constexpr Table kRomana = {
@@ -587,6 +665,19 @@ constexpr Table kRomana = {
     "Faceți o prezentare din fotografii",  // TaskSlideshowTitle
     "Fotografii cu zoomuri line, tranziții și muzică.",  // TaskSlideshowLine
     "Deschideți ({keys})",  // OpenShortcutLine
+    "Interviu scurt",  // SampleTalkTitle
+    "Un administrator de parc spune două propoziții, pentru subtitrări.",  // SampleTalkSummary
+    "Video cu vorbire, 0:08",  // SampleTalkDetail
+    "Valuri pe o coastă stâncoasă",  // SampleCoastTitle
+    "Valuri cu sunetul lor, pentru tăieri și estompări.",  // SampleCoastSummary
+    "Video, 0:06",  // SampleCoastDetail
+    "Cascadă într-o pădure",  // SampleWaterfallTitle
+    "Apă repede în lumină de vară, bună pentru culoare și viteză.",  // SampleWaterfallSummary
+    "Video, 0:06",  // SampleWaterfallDetail
+    "Pământul văzut de pe orbită",  // SampleEarthTitle
+    "Nori sub stația spațială, pentru încetinire și stiluri.",  // SampleEarthSummary
+    "Video, 0:10",  // SampleEarthDetail
+    "Exemplul nu a putut fi copiat: {error}",  // SampleFailed
 };
 
 // clang-format on

@@ -88,6 +88,19 @@ enum class HomeText : uint16_t {
     TaskSlideshowTitle,  // "Make a slideshow from photos"
     TaskSlideshowLine,  // "Photos with gentle zooms, crossfades and music."
     OpenShortcutLine,  // "Open ({keys})"
+    SampleTalkTitle,  // "Short interview"
+    SampleTalkSummary,  // "A park superintendent speaking two sentences, for captions."
+    SampleTalkDetail,  // "Video with speech, 0:08"
+    SampleCoastTitle,  // "Waves on a rocky coast"
+    SampleCoastSummary,  // "Surf with its own sound, for trimming and fades."
+    SampleCoastDetail,  // "Video, 0:06"
+    SampleWaterfallTitle,  // "Waterfall in a forest"
+    SampleWaterfallSummary,  // "Rushing water in summer light, good for colour and speed."
+    SampleWaterfallDetail,  // "Video, 0:06"
+    SampleEarthTitle,  // "Earth from orbit"
+    SampleEarthSummary,  // "Clouds passing below the space station, for slow motion and looks."
+    SampleEarthDetail,  // "Video, 0:10"
+    SampleFailed,  // "The sample could not be copied: {error}"
     kCount
 };
 

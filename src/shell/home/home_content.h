@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/home/samples.h"
 #include "shell/home/search.h"
 
 namespace shell::home {
@@ -24,6 +25,7 @@ class HomeContent {
     virtual std::function<void()> custom_size() const = 0;
     virtual std::optional<std::string> custom_size_detail() const = 0;
     virtual std::vector<TaskCard> templates() const { return {}; }
+    virtual std::vector<Sample> samples() const { return {}; }
     virtual std::size_t guide_count() const { return 0; }
     virtual std::vector<RecentEntry> recent_files() const = 0;
     virtual void remove_recent(const std::string& path) = 0;

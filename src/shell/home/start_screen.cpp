@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include <fmt/format.h>
 
 #include "l10n/catalogue.h"
+#include "logging/log.h"
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
 #include "shell/home/layout.h"
@@ -202,6 +204,17 @@ void draw_text(QPainter& p, const QRectF& box, const std::string& text, float si
     p.drawText(box, flags | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
 }
 
+// Draws wrapped text from the top of the box and answers the height it took.
+double draw_wrapped(QPainter& p, const QRectF& box, const std::string& text, float size, int weight, const QColor& colour) {
+    const QFont font = kit::interface_font(size, weight);
+    p.setFont(font);
+    p.setPen(colour);
+    const QString q = QString::fromStdString(text);
+    const QRectF used = QFontMetricsF(font).boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, q);
+    p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, q);
+    return used.height();
+}
+
 std::string key_text(std::string_view binding) { return kit::format_keystroke(binding); }
 
 QImage image_of(const SharedPicture& picture) {
@@ -249,7 +262,7 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     outer->addStretch(0);
 
     header_ = new QWidget(column_holder);
-    auto* header = new QHBoxLayout(header_);
+    auto* header = new QBoxLayout(QBoxLayout::LeftToRight, header_);
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(24);
     auto* titles = new QVBoxLayout;
@@ -271,7 +284,7 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     search_->setFixedHeight(32);
     search_->setClearButtonEnabled(false);
     search_row->addWidget(search_);
-    header->addWidget(search_anchor, 0, Qt::AlignBottom);
+    header->addWidget(search_anchor, 0, Qt::AlignBottom | Qt::AlignLeft);
     column->addWidget(header_);
     connect(search_, &QLineEdit::textChanged, this, [this] { after_search_edit(); });
 
@@ -517,7 +530,8 @@ void StartScreen::build_nav() {
     const Entry entries[] = {
         {StartPage::Home, kit::Icon::Home, HomeText::NavHome, true, std::nullopt},
         {StartPage::Templates, kit::Icon::Layers, HomeText::NavTemplates, !content->templates().empty(), std::nullopt},
-        {StartPage::Samples, kit::Icon::Package, HomeText::NavSamples, false, std::nullopt},
+        {StartPage::Samples, kit::Icon::Package, HomeText::NavSamples, !content->samples().empty(),
+         content->samples().size()},
         {StartPage::Learn, kit::Icon::GraduationCap, HomeText::NavLearn, content->guide_count() > 0, std::nullopt},
     };
     for (const Entry& e : entries) {
@@ -596,6 +610,9 @@ void StartScreen::build_header() {
     search_->setPlaceholderText(QString::fromStdString(
         say(templates ? HomeText::SearchTasksTemplatesFiles : HomeText::SearchTasksFiles) + "   " + key_text("secondary-k")));
     search_box_->setVisible(home);
+    // The search field goes under the titles once both no longer fit side by side.
+    auto* row = static_cast<QBoxLayout*>(header_->layout());
+    row->setDirection(content_width(width_) < 260 + 24 + 340 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     QPalette p = main_->palette();
     p.setColor(QPalette::Window, role("background"));
     main_->setAutoFillBackground(true);
@@ -648,7 +665,7 @@ void StartScreen::build_body() {
             body->addWidget(empty);
             break;
         }
-        case StartPage::Samples:
+        case StartPage::Samples: build_samples(body); break;
         case StartPage::Learn: break;
     }
 }
@@ -740,12 +757,13 @@ void StartScreen::build_home(QVBoxLayout* body) {
                 p.setBrush(hover ? role("muted.background") : role("popover.background"));
                 p.drawRoundedRect(box, 16, 16);
                 paint_tile(p, QRectF(box.left() + 14, box.top() + 14, 48, 48), accent, icon_of(card.icon), 24);
-                draw_text(p, QRectF(box.left() + 14, box.top() + 74, box.width() - 28, 40), card.title, 14, 600,
-                          text_color());
-                draw_text(p, QRectF(box.left() + 14, box.top() + 114, box.width() - 28, box.height() - 120), card.line,
-                          12, 400, muted_color());
+                const double title = draw_wrapped(p, QRectF(box.left() + 14, box.top() + 74, box.width() - 28, 60),
+                                                  card.title, 14, 600, text_color());
+                const double top = box.top() + 76 + title;
+                draw_wrapped(p, QRectF(box.left() + 14, top, box.width() - 28, box.bottom() - top - 8), card.line, 12, 400,
+                             muted_color());
             },
-            QSize(200, 172));
+            QSize(200, 200));
         c->setAccessibleName(QString::fromStdString(card.title));
         c->setAccessibleDescription(QString::fromStdString(card.line));
         kit::set_tip(c, [card, opens] {
@@ -779,12 +797,13 @@ void StartScreen::build_home(QVBoxLayout* body) {
                 p.setBrush(role("muted.background"));
                 p.drawRoundedRect(chip, 8, 8);
                 kit::paint_icon(p, chip, icon_of(size.icon), 16, muted_color());
-                draw_text(p, QRectF(box.left() + 54, box.top() + 8, box.width() - 60, 36), size.title, 13, 600,
-                          text_color());
-                draw_text(p, QRectF(box.left() + 54, box.top() + 44, box.width() - 60, 34), size.line, 12, 400,
-                          muted_color());
+                const double label = draw_wrapped(p, QRectF(box.left() + 54, box.top() + 9, box.width() - 62, 56),
+                                                  size.title, 13, 600, text_color());
+                const double top = box.top() + 11 + label;
+                draw_wrapped(p, QRectF(box.left() + 54, top, box.width() - 62, box.bottom() - top), size.line, 12, 400,
+                             muted_color());
             },
-            QSize(160, 84));
+            QSize(160, 110));
         t->setAccessibleName(QString::fromStdString(size.title));
         t->setAccessibleDescription(QString::fromStdString(size.line));
         tiles.push_back(t);
@@ -923,6 +942,68 @@ void StartScreen::build_recent(QVBoxLayout* body) {
     }
     column->addWidget(grid_of(cards, cols));
     body->addWidget(anchor);
+}
+
+void StartScreen::open_sample(const Sample& sample) {
+    const auto folder = services_.samples_folder ? services_.samples_folder() : std::nullopt;
+    if (!folder) return;
+    auto copy = copy_out_sample(sample, *folder);
+    if (!copy) {
+        logging::log(logging::Level::Warn, "shell::home::view", "sample {}: {}", sample.key, copy.error());
+        if (services_.toast)
+            services_.toast(l10n::fill_placeholders(l10n::text(HomeText::SampleFailed), {{"error", copy.error()}}));
+        return;
+    }
+    if (services_.content) services_.content->open_paths({{copy->string(), 0}});
+}
+
+void StartScreen::build_samples(QVBoxLayout* body) {
+    const float w = content_width(width_);
+    const QColor accent = accent_of(services_.content->accent());
+    std::vector<QWidget*> cards;
+    for (const Sample& sample : services_.content->samples()) {
+        auto it = posters_.find(sample.key);
+        if (it == posters_.end()) it = posters_.emplace(sample.key, decode_picture(sample.poster)).first;
+        const QImage poster = image_of(it->second);
+        auto* card = new Activatable(
+            "sample-" + sample.key, [this, sample] { open_sample(sample); },
+            [sample, poster, accent](QPainter& p, const QRectF& box, bool hover, bool) {
+                p.setPen(QPen(role("border"), 1));
+                p.setBrush(hover ? role("muted.background") : role("popover.background"));
+                p.drawRoundedRect(box, 12, 12);
+                const QRectF area(box.left() + 1, box.top() + 1, box.width() - 2, (box.width() - 2) * 10.0 / 16.0);
+                QPainterPath clip;
+                clip.addRoundedRect(area, 11, 11);
+                p.save();
+                p.setClipPath(clip);
+                p.fillRect(area, sample.portrait ? role("secondary.background") : role("muted.background"));
+                if (!poster.isNull()) {
+                    const QSizeF scaled = QSizeF(poster.size()).scaled(
+                        area.size(), sample.portrait ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+                    p.drawImage(QRectF(area.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), poster);
+                } else {
+                    paint_tile(p, QRectF(area.center() - QPointF(24, 24), QSizeF(48, 48)), accent, kit::Icon::Package, 24);
+                }
+                p.restore();
+                double y = area.bottom() + 10;
+                draw_text(p, QRectF(box.left() + 12, y, box.width() - 24, 18), sample.title, 13, 600, text_color(),
+                          Qt::TextSingleLine);
+                y += 20;
+                draw_text(p, QRectF(box.left() + 12, y, box.width() - 24, 34), sample.summary, 12, 400, muted_color());
+                y += 36;
+                if (!sample.detail.empty())
+                    draw_text(p, QRectF(box.left() + 12, y, box.width() - 24, 16), sample.detail, 12, 400, muted_color(),
+                              Qt::TextSingleLine);
+            },
+            QSize(200, 0));
+        const int columns = sample_columns(w);
+        const float card_width = (w - 16.0f * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+        card->setMinimumHeight(static_cast<int>(card_width * 10.0f / 16.0f) + 86);
+        card->setAccessibleName(QString::fromStdString(sample.title));
+        card->setAccessibleDescription(QString::fromStdString(sample.summary));
+        cards.push_back(card);
+    }
+    body->addWidget(grid_of(cards, sample_columns(w)));
 }
 
 void StartScreen::build_welcome() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,6 +51,8 @@ struct StartServices {
     // Work off the UI thread; the screen brings results back itself.
     std::function<void(std::function<void()>)> run_in_background;
     std::function<std::chrono::steady_clock::time_point()> clock;
+    // Where copies of the samples go; none: they cannot be made.
+    std::function<std::optional<std::filesystem::path>()> samples_folder;
     // The system's file manager showing the file.
     std::function<void(const std::string&)> show_in_folder;
 };
@@ -82,6 +85,7 @@ class StartScreen : public QWidget {
     void request_file_status(const RecentEntry& request);
     void toggle_tasks();
     void toggle_recent();
+    void open_sample(const Sample& sample);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +101,7 @@ class StartScreen : public QWidget {
     void build_home(QVBoxLayout* body);
     void build_recent(QVBoxLayout* body);
     void build_results(QVBoxLayout* body);
+    void build_samples(QVBoxLayout* body);
     void build_welcome();
     bool welcome_due() const;
     std::vector<RecentEntry> shown_recent();
@@ -115,6 +120,7 @@ class StartScreen : public QWidget {
     float width_ = 0;
     std::map<std::string, RecentFileStatus> file_status_;
     std::map<std::string, ThumbnailEntry> thumbnails_;
+    std::map<std::string, SharedPicture> posters_;
     std::optional<std::chrono::steady_clock::time_point> last_recheck_;
     std::uint64_t checks_started_ = 0;
     std::uint64_t redraws_ = 0;

@@ -21,7 +21,10 @@ class FakeContent final : public HomeContent {
     std::vector<TaskCard> task_list;
     std::vector<TaskCard> sizes;
     std::vector<RecentEntry> recent;
+    std::vector<Sample> sample_list;
     std::vector<std::string> calls;
+
+    std::vector<Sample> samples() const override { return sample_list; }
 
     std::uint16_t badge_icon() const override { return 0; }
     std::array<float, 4> accent() const override { return {0.71f, 1, 0.65f, 1}; }
@@ -62,6 +65,7 @@ struct Harness {
     std::function<void(std::vector<std::string>)> open_answer;
     std::string open_title;
     std::chrono::steady_clock::time_point now{};
+    std::optional<std::filesystem::path> samples_folder;
     std::unique_ptr<StartScreen> screen;
 
     explicit Harness(bool welcomed = true) { prefs.welcomed = welcomed; }
@@ -81,6 +85,7 @@ struct Harness {
         };
         s.toast = [this](std::string text) { toasts.push_back(std::move(text)); };
         s.clock = [this] { return now; };
+        s.samples_folder = [this] { return samples_folder; };
         screen = std::make_unique<StartScreen>(std::move(s));
         screen->resize(width, 900);
         screen->show();
@@ -347,6 +352,31 @@ TEST_P(StartScreenTest, WelcomeSheetChoosesModeLanguageAndStartsTheTour) {
         EXPECT_EQ(h.prefs.advanced, start);
         EXPECT_FALSE(s.tour()->running());
     }
+}
+
+TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {
+    Harness h;
+    h.content->sample_list = sample_catalogue();
+    const auto dir = std::filesystem::path(ZVP_TEST_OUTPUT) / "screen-samples";
+    std::filesystem::remove_all(dir);
+    h.samples_folder = dir;
+    StartScreen& s = h.make(1000);
+    ASSERT_TRUE(h.find("nav-Samples"));
+    s.set_page(StartPage::Samples);
+    h.settle();
+    EXPECT_EQ(h.count("sample-"), 4);
+    QTest::keyClick(h.find("sample-coast"), Qt::Key_Return);
+    QTest::mouseClick(h.find("sample-coast"), Qt::LeftButton);
+    EXPECT_EQ(h.content->calls, (std::vector<std::string>{"open " + (dir / "Coast.mp4").string(),
+                                                          "open " + (dir / "Coast 2.mp4").string()}));
+    // A samples folder that cannot be made: the toast, nothing opened.
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "blocked") << "x";
+    h.samples_folder = dir / "blocked" / "samples";
+    QTest::mouseClick(h.find("sample-coast"), Qt::LeftButton);
+    EXPECT_EQ(h.content->calls.size(), 2u);
+    ASSERT_EQ(h.toasts.size(), 1u);
+    EXPECT_TRUE(h.toasts[0].starts_with("The sample could not be copied: ")) << h.toasts[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, StartScreenTest, ::testing::Values(false, true),

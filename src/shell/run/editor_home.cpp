@@ -103,6 +103,8 @@ class EditorHome final : public home::HomeContent {
         return tiles;
     }
 
+    std::vector<home::Sample> samples() const override { return home::sample_catalogue(); }
+
     std::function<void()> custom_size() const override {
         return later([](EditorWindow& w) { w.ops().open_custom_size(); });
     }

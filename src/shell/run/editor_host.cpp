@@ -115,6 +115,10 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             if (editor_) editor_->entity().executor().run_in_background(std::move(work));
         };
         start.show_in_folder = [](const std::string& path) { show_in_file_manager(path); };
+        start.samples_folder = []() -> std::optional<std::filesystem::path> {
+            if (auto data = app_data_dir()) return *data / "samples";
+            return std::nullopt;
+        };
         start_ = new home::StartScreen(std::move(start));
         return start_;
     };

@@ -145,15 +145,24 @@ class Activatable : public QWidget {
     QSize hint_;
 };
 
-// A block the tour can point at: records where it was painted under its name.
+// A block the tour can point at: records where it was painted under its name. A framed one draws
+// the search box's rounded border and fill.
 class Anchor : public QWidget {
   public:
-    Anchor(std::string name, QWidget* screen) : name_(std::move(name)), screen_(screen) {
+    Anchor(std::string name, QWidget* screen, bool framed = false)
+        : name_(std::move(name)), screen_(screen), framed_(framed) {
         setObjectName(QString::fromStdString(name_));
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
+        if (framed_) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(role("input.border"), 1));
+            p.setBrush(role("background"));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        }
         ui::components::tour::anchors::record(
             name_, QRectF(QPointF(mapTo(screen_, QPoint(0, 0))), QSizeF(size())), screen_);
     }
@@ -161,6 +170,7 @@ class Anchor : public QWidget {
   private:
     std::string name_;
     QWidget* screen_;
+    bool framed_;
 };
 
 QWidget* section_heading(const std::string& text, QWidget* trailing) {
@@ -274,16 +284,24 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     titles->addWidget(subtitle_);
     header->addLayout(titles, 1);
 
-    auto* search_anchor = new Anchor("start-search", this);
+    auto* search_anchor = new Anchor("start-search", this, true);
     search_box_ = search_anchor;
     search_anchor->setFixedWidth(340);
+    search_anchor->setFixedHeight(32);
     auto* search_row = new QHBoxLayout(search_anchor);
-    search_row->setContentsMargins(0, 0, 0, 0);
+    search_row->setContentsMargins(10, 0, 6, 0);
+    search_row->setSpacing(6);
+    search_icon_ = new QLabel(search_anchor);
+    search_icon_->setFixedSize(16, 16);
+    search_row->addWidget(search_icon_);
     search_ = new QLineEdit(search_anchor);
     search_->setObjectName("start-search-input");
-    search_->setFixedHeight(32);
-    search_->setClearButtonEnabled(false);
-    search_row->addWidget(search_);
+    search_->setFrame(false);
+    search_->setFont(kit::interface_font(13, 400));
+    search_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    search_row->addWidget(search_, 1);
+    search_keys_ = new ui::components::kbd::KbdChip({key_text("secondary-k"), std::nullopt}, search_anchor);
+    search_row->addWidget(search_keys_);
     header->addWidget(search_anchor, 0, Qt::AlignBottom | Qt::AlignLeft);
     column->addWidget(header_);
     connect(search_, &QLineEdit::textChanged, this, [this] { after_search_edit(); });
@@ -607,8 +625,17 @@ void StartScreen::build_header() {
     }
     const bool templates = services_.content && (!services_.content->new_project_sizes().empty() ||
                                                   !services_.content->templates().empty());
-    search_->setPlaceholderText(QString::fromStdString(
-        say(templates ? HomeText::SearchTasksTemplatesFiles : HomeText::SearchTasksFiles) + "   " + key_text("secondary-k")));
+    search_->setPlaceholderText(
+        QString::fromStdString(say(templates ? HomeText::SearchTasksTemplatesFiles : HomeText::SearchTasksFiles)));
+    search_icon_->setPixmap(kit::icon_pixmap(kit::Icon::Search, 16, muted_color(), devicePixelRatioF()));
+    search_keys_->set({key_text("secondary-k"), std::nullopt});
+    {
+        QPalette sp = search_->palette();
+        sp.setColor(QPalette::Base, Qt::transparent);
+        sp.setColor(QPalette::Text, text_color());
+        sp.setColor(QPalette::PlaceholderText, muted_color());
+        search_->setPalette(sp);
+    }
     search_box_->setVisible(home);
     // The search field goes under the titles once both no longer fit side by side.
     auto* row = static_cast<QBoxLayout*>(header_->layout());
@@ -1064,6 +1091,8 @@ void StartScreen::resizeEvent(QResizeEvent* e) {
 void StartScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), role("background"));
+    // A language or appearance changed elsewhere redraws every window: the pieces follow.
+    if (nav_key() != nav_key_) QTimer::singleShot(0, this, [this] { refresh(); });
 }
 
 void StartScreen::dragEnterEvent(QDragEnterEvent* e) {

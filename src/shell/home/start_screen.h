@@ -26,6 +26,9 @@ class QLabel;
 namespace ui::components::tour {
 class Tour;
 }
+namespace ui::components::kbd {
+class KbdChip;
+}
 
 namespace shell::home {
 
@@ -133,6 +136,8 @@ class StartScreen : public QWidget {
     QLabel* subtitle_ = nullptr;
     QWidget* search_box_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QLabel* search_icon_ = nullptr;
+    ui::components::kbd::KbdChip* search_keys_ = nullptr;
     QWidget* body_ = nullptr;
     QPointer<QWidget> welcome_;
     ui::components::tour::Tour* tour_ = nullptr;

@@ -212,7 +212,20 @@ TEST_P(StartScreenTest, TasksAndRecentFilesFoldToTwoRows) {
             EXPECT_EQ(h.count("recent-") - 1, 9);  // the nine cards and the toggle
         }
         EXPECT_TRUE(h.find("clear-recent"));
+        auto* card = h.find("recent-0");
+        card->setFocus();
+        QTest::keyClick(card, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(h.content->calls.empty());
+        QTest::keyClick(card, Qt::Key_Return);
+        EXPECT_EQ(h.content->calls, std::vector<std::string>{"open " + h.content->recent[0].path});
+        QTest::mouseClick(h.find("clear-recent"), Qt::LeftButton);
+        EXPECT_EQ(h.content->calls.back(), "clear");
     }
+    Harness none;
+    none.make();
+    EXPECT_TRUE(none.find("recent-empty"));
+    EXPECT_FALSE(none.find("clear-recent"));
+    EXPECT_TRUE(none.find("open-file"));
 }
 
 TEST_P(StartScreenTest, RecentFilesFollowTheDiskWithinOnePass) {

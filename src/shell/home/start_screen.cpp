@@ -1039,6 +1039,8 @@ void StartScreen::build_welcome() {
         welcome_->setGeometry(rect());
         welcome_->show();
         welcome_->raise();
+        // Escape reaches the sheet while the focus is inside it.
+        welcome_->setFocus();
     }
     const auto content = services_.content;
     const prefs::Preferences prefs = services_.preferences ? services_.preferences() : prefs::Preferences{};

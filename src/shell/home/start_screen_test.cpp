@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -152,6 +154,10 @@ TEST_P(StartScreenTest, SearchShowsRankedHitsOnAnyPageAndEscapeClearsIt) {
     h.settle();
     EXPECT_TRUE(s.search_input()->text().isEmpty());
     EXPECT_EQ(h.count("task-"), 2);
+    // With the query empty and no guide running, Escape goes on to the window.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&s, &again);
+    EXPECT_FALSE(again.isAccepted());
 }
 
 TEST_P(StartScreenTest, NavigationKeysAndSettings) {
@@ -378,6 +384,13 @@ TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {
     s.set_page(StartPage::Samples);
     h.settle();
     EXPECT_EQ(h.count("sample-"), 4);
+    EXPECT_EQ(h.find<QLabel>("start-title")->text(), "Try a sample");
+    s.search_input()->setText("w");
+    h.settle();
+    EXPECT_EQ(h.find<QLabel>("start-title")->text(), "What would you like to do?");
+    EXPECT_EQ(h.count("sample-"), 0);
+    s.search_input()->clear();
+    h.settle();
     QTest::keyClick(h.find("sample-coast"), Qt::Key_Return);
     QTest::mouseClick(h.find("sample-coast"), Qt::LeftButton);
     EXPECT_EQ(h.content->calls, (std::vector<std::string>{"open " + (dir / "Coast.mp4").string(),

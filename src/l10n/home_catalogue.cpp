@@ -102,6 +102,12 @@ constexpr Table kEnglish = {
     "Clouds passing below the space station, for slow motion and looks.",  // SampleEarthSummary
     "Video, 0:10",  // SampleEarthDetail
     "The sample could not be copied: {error}",  // SampleFailed
+    "A day outdoors",  // SampleTripTitle
+    "A short edit of five clips with a title, crossfades and music.",  // SampleTripSummary
+    "Project, 0:25",  // SampleTripDetail
+    "Vertical short",  // SampleShortTitle
+    "A 9:16 video with a waterfall, a wide shot to reframe and a title.",  // SampleShortSummary
+    "Project, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kDeutsch = {
@@ -198,6 +204,12 @@ constexpr Table kDeutsch = {
     "Wolken unter der Raumstation, für Zeitlupe und Looks.",  // SampleEarthSummary
     "Video, 0:10",  // SampleEarthDetail
     "Das Beispiel konnte nicht kopiert werden: {error}",  // SampleFailed
+    "Ein Tag im Freien",  // SampleTripTitle
+    "Ein kurzer Schnitt aus fünf Clips mit Titel, Überblendungen und Musik.",  // SampleTripSummary
+    "Projekt, 0:25",  // SampleTripDetail
+    "Hochkant-Kurzvideo",  // SampleShortTitle
+    "Ein 9:16-Video mit Wasserfall, einer Totalen zum Neuausrichten und einem Titel.",  // SampleShortSummary
+    "Projekt, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kFrancais = {
@@ -294,6 +306,12 @@ constexpr Table kFrancais = {
     "Des nuages sous la station spatiale, pour le ralenti et les looks.",  // SampleEarthSummary
     "Vidéo, 0:10",  // SampleEarthDetail
     "Impossible de copier l’exemple : {error}",  // SampleFailed
+    "Une journée dehors",  // SampleTripTitle
+    "Un court montage de cinq clips avec titre, fondus et musique.",  // SampleTripSummary
+    "Projet, 0:25",  // SampleTripDetail
+    "Vidéo courte verticale",  // SampleShortTitle
+    "Une vidéo 9:16 avec une cascade, un plan large à recadrer et un titre.",  // SampleShortSummary
+    "Projet, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kEspanol = {
@@ -390,6 +408,12 @@ constexpr Table kEspanol = {
     "Nubes pasando bajo la estación espacial, para cámara lenta y estilos.",  // SampleEarthSummary
     "Vídeo, 0:10",  // SampleEarthDetail
     "No se pudo copiar el ejemplo: {error}",  // SampleFailed
+    "Un día al aire libre",  // SampleTripTitle
+    "Un montaje breve de cinco clips con título, fundidos y música.",  // SampleTripSummary
+    "Proyecto, 0:25",  // SampleTripDetail
+    "Vídeo corto vertical",  // SampleShortTitle
+    "Un vídeo 9:16 con una cascada, un plano amplio para reencuadrar y un título.",  // SampleShortSummary
+    "Proyecto, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kMagyar = {
@@ -486,6 +510,12 @@ constexpr Table kMagyar = {
     "Felhők az űrállomás alatt, lassításhoz és stílusokhoz.",  // SampleEarthSummary
     "Videó, 0:10",  // SampleEarthDetail
     "A mintát nem sikerült átmásolni: {error}",  // SampleFailed
+    "Egy nap a szabadban",  // SampleTripTitle
+    "Öt klipből álló rövid vágás címmel, áttűnésekkel és zenével.",  // SampleTripSummary
+    "Projekt, 0:25",  // SampleTripDetail
+    "Álló rövid videó",  // SampleShortTitle
+    "9:16-os videó vízeséssel, újrakeretezendő nagytotállal és címmel.",  // SampleShortSummary
+    "Projekt, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kSlovencina = {
@@ -582,6 +612,12 @@ constexpr Table kSlovencina = {
     "Oblaky pod vesmírnou stanicou, na spomalenie a vzhľady.",  // SampleEarthSummary
     "Video, 0:10",  // SampleEarthDetail
     "Ukážku sa nepodarilo skopírovať: {error}",  // SampleFailed
+    "Deň v prírode",  // SampleTripTitle
+    "Krátky strih piatich klipov s titulkom, prelínačkami a hudbou.",  // SampleTripSummary
+    "Projekt, 0:25",  // SampleTripDetail
+    "Vertikálne krátke video",  // SampleShortTitle
+    "Video 9:16 s vodopádom, širokým záberom na prerámovanie a titulkom.",  // SampleShortSummary
+    "Projekt, 9:16, 0:13",  // SampleShortDetail
 };
 
 constexpr Table kRomana = {
@@ -678,6 +714,12 @@ constexpr Table kRomana = {
     "Nori sub stația spațială, pentru încetinire și stiluri.",  // SampleEarthSummary
     "Video, 0:10",  // SampleEarthDetail
     "Exemplul nu a putut fi copiat: {error}",  // SampleFailed
+    "O zi în aer liber",  // SampleTripTitle
+    "Un montaj scurt din cinci clipuri, cu titlu, tranziții și muzică.",  // SampleTripSummary
+    "Proiect, 0:25",  // SampleTripDetail
+    "Clip scurt vertical",  // SampleShortTitle
+    "Un video 9:16 cu o cascadă, un cadru larg de reîncadrat și un titlu.",  // SampleShortSummary
+    "Proiect, 9:16, 0:13",  // SampleShortDetail
 };
 
 // clang-format on

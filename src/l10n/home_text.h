@@ -101,6 +101,12 @@ enum class HomeText : uint16_t {
     SampleEarthSummary,  // "Clouds passing below the space station, for slow motion and looks."
     SampleEarthDetail,  // "Video, 0:10"
     SampleFailed,  // "The sample could not be copied: {error}"
+    SampleTripTitle,  // "A day outdoors"
+    SampleTripSummary,  // "A short edit of five clips with a title, crossfades and music."
+    SampleTripDetail,  // "Project, 0:25"
+    SampleShortTitle,  // "Vertical short"
+    SampleShortSummary,  // "A 9:16 video with a waterfall, a wide shot to reframe and a title."
+    SampleShortDetail,  // "Project, 9:16, 0:13"
     kCount
 };
 

@@ -76,6 +76,21 @@ Sample Sample::make(std::string key, std::string title, std::string summary, std
 
 std::vector<Sample> sample_catalogue() {
     std::vector<Sample> list;
+    Sample trip = Sample::make("trip", say(HomeText::SampleTripTitle), say(HomeText::SampleTripSummary),
+                               say(HomeText::SampleTripDetail), "A day outdoors.ztav", sample_media::trip(),
+                               sample_media::trip_poster());
+    trip.companions = {{"Coast.mp4", sample_media::coast()},       {"Waterfall.mp4", sample_media::waterfall()},
+                       {"Wildlife.mp4", sample_media::wildlife()}, {"Valley.mp4", sample_media::valley()},
+                       {"Earth.mp4", sample_media::earth()},       {"Music.mp3", sample_media::music()}};
+    list.push_back(std::move(trip));
+    Sample vertical = Sample::make("short", say(HomeText::SampleShortTitle), say(HomeText::SampleShortSummary),
+                                   say(HomeText::SampleShortDetail), "Vertical short.ztav", sample_media::vertical_short(),
+                                   sample_media::short_poster());
+    vertical.companions = {{"Vertical.mp4", sample_media::vertical()},
+                           {"Coast.mp4", sample_media::coast()},
+                           {"Music.mp3", sample_media::music()}};
+    vertical.portrait = true;
+    list.push_back(std::move(vertical));
     list.push_back(Sample::make("talk", say(HomeText::SampleTalkTitle), say(HomeText::SampleTalkSummary),
                                 say(HomeText::SampleTalkDetail), "Short interview.mp4", sample_media::talk(),
                                 sample_media::talk_poster()));

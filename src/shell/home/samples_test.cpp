@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "document/package/open.h"
+#include "document/validate.h"
 #include "shell/home/picture.h"
 #include "shell/home/samples.h"
 
@@ -98,26 +100,54 @@ TEST(Samples, ProjectsGetAFolderOfTheirOwnAndAFailedCopyLeavesNothing) {
 
 TEST(Samples, TheCarriedMediaProbeAndThePostersDecode) {
     const auto catalogue = sample_catalogue();
-    ASSERT_EQ(catalogue.size(), 4u);
-    EXPECT_EQ(catalogue[1].key, "coast");
-    EXPECT_EQ(catalogue[1].title, "Waves on a rocky coast");
+    ASSERT_EQ(catalogue.size(), 6u);
+    const char* keys[] = {"trip", "short", "talk", "coast", "waterfall", "earth"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(catalogue[i].key, keys[i]);
+    EXPECT_EQ(catalogue[3].title, "Waves on a rocky coast");
+    EXPECT_TRUE(catalogue[1].portrait);
     const fs::path dir = fresh("samples-probe");
+    auto probe = [&](const fs::path& path) {
+        const std::string command = "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + path.string() +
+                                    "' > '" + (dir / "probe.txt").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << path;
+        std::ifstream in(dir / "probe.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     for (const Sample& s : catalogue) {
         SCOPED_TRACE(s.key);
         const auto poster = decode_picture(s.poster);
         ASSERT_TRUE(poster);
-        EXPECT_EQ(poster->width, 480u);
-        EXPECT_EQ(poster->height, 300u);
+        EXPECT_EQ(poster->width, s.portrait ? 270u : 480u);
+        EXPECT_EQ(poster->height, s.portrait ? 480u : 300u);
         const auto path = copy_out_sample(s, dir);
         ASSERT_TRUE(path);
-        const std::string command =
-            "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + path->string() + "' > '" +
-            (dir / "probe.txt").string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::ifstream probe(dir / "probe.txt");
-        const std::string kinds(std::istreambuf_iterator<char>(probe), {});
+        if (!s.companions.empty()) {
+            for (const Companion& c : s.companions) {
+                const std::string kinds = probe(path->parent_path() / c.file_name);
+                EXPECT_NE(kinds.find("audio"), std::string::npos) << c.file_name;
+            }
+            continue;
+        }
+        const std::string kinds = probe(*path);
         EXPECT_NE(kinds.find("video"), std::string::npos);
         EXPECT_NE(kinds.find("audio"), std::string::npos);
+    }
+}
+
+TEST(Samples, TheTripCopiesTwiceIntoProjectsThatOpen) {
+    const fs::path dir = fresh("samples-trip");
+    const Sample trip = sample_catalogue()[0];
+    for (const char* folder : {"A day outdoors", "A day outdoors 2"}) {
+        const auto path = copy_out_sample(trip, dir);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, dir / folder / "A day outdoors.ztav");
+        EXPECT_EQ(entries(dir / folder), 7u);
+        auto opened = document::package::open_project_file(*path);
+        ASSERT_TRUE(opened) << folder;
+        EXPECT_TRUE(document::validate_document(opened->document));
+        const auto& media = *opened->document.timeline.media;
+        ASSERT_EQ(media.size(), 6u);
+        for (const auto& item : media) EXPECT_TRUE(fs::exists(dir / folder / item->path.filename())) << item->name;
     }
 }
 

@@ -383,7 +383,7 @@ TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {
     ASSERT_TRUE(h.find("nav-Samples"));
     s.set_page(StartPage::Samples);
     h.settle();
-    EXPECT_EQ(h.count("sample-"), 4);
+    EXPECT_EQ(h.count("sample-"), 6);
     EXPECT_EQ(h.find<QLabel>("start-title")->text(), "Try a sample");
     s.search_input()->setText("w");
     h.settle();

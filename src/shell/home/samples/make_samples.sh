@@ -29,6 +29,24 @@ ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=0x6b8e5a:s=640x360:r=30,
     $common $video $audio -movflags +faststart "$tmp/talk.mp4"
 mv "$tmp/talk.mp4" "$out/talk.mp4"
 
+make wildlife 5 "color=c=0x3d5a2a:s=640x360:r=30,geq=r='70+60*sin(X/31+T)*sin(Y/17)+80*lt(hypot(X-200-T*40,Y-220),40)':g='100+60*sin(X/19-T*0.7)+40*lt(hypot(X-200-T*40,Y-220),40)':b='50+30*sin(Y/23)'" \
+    "anoisesrc=color=white:amplitude=0.05:seed=3:r=48000"
+make valley 5 "color=c=0x5f8f4f:s=640x360:r=30,geq=r='if(lt(Y,140+30*sin(X/90+T*0.2)),170,60+40*sin(X/45))':g='if(lt(Y,140+30*sin(X/90+T*0.2)),200,120+50*sin(X/45+Y/60))':b='if(lt(Y,140+30*sin(X/90+T*0.2)),240,60)'" \
+    "anoisesrc=color=pink:amplitude=0.04:seed=8:r=48000"
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "color=c=0x2d6a8f:s=360x640:r=30,geq=r='40+40*sin(Y/13-T*6)':g='110+60*lte(abs(X-180),50)*(0.6+0.4*sin(X/3+(Y-T*260)/6))':b='120+120*lte(abs(X-180),50)'" \
+    -f lavfi -i "anoisesrc=color=pink:amplitude=0.25:seed=6:r=48000" -t 6 $common $video $audio -movflags +faststart "$tmp/vertical.mp4"
+mv "$tmp/vertical.mp4" "$out/vertical.mp4"
+# A calm progression of chords: four bars of sine tones over a soft pad.
+ffmpeg -nostdin -loglevel error -y -f lavfi \
+    -i "aevalsrc='0.12*sin(2*PI*(220+55*floor(mod(t,8)/2))*t)+0.08*sin(2*PI*(330+55*floor(mod(t,8)/2))*t)+0.05*sin(2*PI*110*t)':s=48000:d=30" \
+    -ac 2 -c:a libmp3lame -b:a 128k $common "$tmp/music.mp3"
+mv "$tmp/music.mp3" "$out/music.mp3"
+ffmpeg -nostdin -loglevel error -y -ss 1 -i "$out/vertical.mp4" -frames:v 1 -vf "scale=360:640" -q:v 5 $common "$tmp/short.jpg"
+mv "$tmp/short.jpg" "$out/short.jpg"
+ffmpeg -nostdin -loglevel error -y -ss 2 -i "$out/valley.mp4" -frames:v 1 \
+    -vf "scale=640:400:force_original_aspect_ratio=increase,crop=640:400" -q:v 5 $common "$tmp/trip.jpg"
+mv "$tmp/trip.jpg" "$out/trip.jpg"
+
 for name in coast waterfall earth talk; do
     ffmpeg -nostdin -loglevel error -y -ss 1 -i "$out/$name.mp4" -frames:v 1 \
         -vf "scale=640:400:force_original_aspect_ratio=increase,crop=640:400" -q:v 5 $common "$tmp/$name.jpg"

@@ -14,6 +14,8 @@
 #include "l10n/placeholders.h"
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
+#include "ui/components/tooltip/tip.h"
+#include "ui/kit/tip_host.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 
@@ -161,6 +163,7 @@ void WelcomeSheet::rebuild() {
         28);
     skip_control->setFixedWidth(static_cast<int>(kit::ui_text_width(skip, skip_control)) + 28);
     skip_control->setAccessibleName(QString::fromStdString(skip));
+    kit::set_tip(skip_control, [skip] { return ui::components::tooltip::Tip::build({skip, std::nullopt, "escape", std::nullopt}); });
     row->addWidget(skip_control, 0, Qt::AlignTop);
     column->addWidget(header);
 

@@ -31,5 +31,8 @@ std::string_view text(AssistantText id) {
 std::string_view text(ModelsText id) {
     return kModelsRecords[current_column()].text(id);
 }
+std::string_view text(HomeText id) {
+    return kHomeRecords[current_column()].text(id);
+}
 
 }  // namespace l10n

@@ -8,6 +8,7 @@
 #include "l10n/assistant_text.h"
 #include "l10n/components_text.h"
 #include "l10n/editor_text.h"
+#include "l10n/home_text.h"
 #include "l10n/language.h"
 #include "l10n/models_text.h"
 #include "l10n/shell_text.h"
@@ -51,12 +52,20 @@ struct ModelsMessages {
     std::string_view text(ModelsText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The start screen's texts: a catalogue of its own too.
+struct HomeMessages {
+    std::array<std::string_view, kHomeTextCount> texts;
+
+    std::string_view text(HomeText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
 extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
 extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
 extern const std::array<ModelsMessages, kLanguageCount> kModelsRecords;
+extern const std::array<HomeMessages, kLanguageCount> kHomeRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -69,6 +78,7 @@ std::string_view text(ShellText id);
 std::string_view text(EditorText id);
 std::string_view text(AssistantText id);
 std::string_view text(ModelsText id);
+std::string_view text(HomeText id);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

@@ -72,6 +72,7 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
         expect_clean_texts("editor", kEditorRecords[0].texts, kEditorRecords[l].texts, l);
         expect_clean_texts("assistant", kAssistantRecords[0].texts, kAssistantRecords[l].texts, l);
         expect_clean_texts("models", kModelsRecords[0].texts, kModelsRecords[l].texts, l);
+        expect_clean_texts("home", kHomeRecords[0].texts, kHomeRecords[l].texts, l);
     }
 }
 
@@ -238,6 +239,7 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         {"editor_text.h", "EditorText", "editor_catalogue.cpp"},
         {"assistant_text.h", "AssistantText", "assistant_catalogue.cpp"},
         {"models_text.h", "ModelsText", "models_catalogue.cpp"},
+        {"home_text.h", "HomeText", "home_catalogue.cpp"},
     };
     for (const auto& [header, type, source] : catalogues) {
         std::vector<std::string> ids = enumerators(header, type);

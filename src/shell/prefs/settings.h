@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/io_error.h"
 #include "shell/prefs/preferences.h"
 
 namespace shell::prefs {
@@ -19,6 +21,12 @@ struct RecentFiles {
     void add(std::string_view path, std::uint64_t limit);
     // The text of recent.json: {"paths": [...]} pretty, without a final line break.
     std::string to_json() const;
+    // The same text, or "path contains invalid UTF-8 characters" when a path is not UTF-8 text.
+    std::expected<std::string, common::IoError> checked_json() const;
+    // Writes recent.json into the per-user data folder and returns once it is in place: the folder
+    // made when missing, the text through a temporary file of its own and a rename. On any failure
+    // the file keeps its earlier content.
+    std::expected<void, common::IoError> save(const std::filesystem::path& folder) const;
 
     bool operator==(const RecentFiles&) const = default;
 };

@@ -47,6 +47,30 @@ TEST(RecentFiles, AddMovesToTheFrontAndKeepsTheLimit) {
     EXPECT_EQ(RecentFiles{}.to_json(), "{\n  \"paths\": []\n}");
 }
 
+TEST(RecentFiles, SaveWritesWhatTheLoaderReadsBackAndRefusesWhatIsNotText) {
+    const auto dir = fresh_folder("recent-save") / "data" / "zorvik";  // not there yet
+    const RecentFiles recent{{"/home/me/Fête \\ \"quoted\".ztav", "/home/me/b.ztav"}};
+    ASSERT_TRUE(recent.save(dir));
+    const std::string text = slurp(dir / "recent.json");
+    EXPECT_EQ(text, "{\n  \"paths\": [\n    \"/home/me/Fête \\\\ \\\"quoted\\\".ztav\",\n    \"/home/me/b.ztav\"\n  ]\n}");
+    EXPECT_EQ(read_recent_paths(text), recent.paths);
+    ASSERT_TRUE(RecentFiles{}.save(dir));
+    EXPECT_EQ(slurp(dir / "recent.json"), "{\n  \"paths\": []\n}");
+    // Nothing but recent.json is left in the folder.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1u);
+
+    const RecentFiles bad{{"/home/me/\xff.ztav"}};
+    auto refused = bad.save(dir);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "path contains invalid UTF-8 characters");
+    EXPECT_EQ(slurp(dir / "recent.json"), "{\n  \"paths\": []\n}");
+    const auto blocked = fresh_folder("recent-blocked");
+    put(blocked / "file", "x");
+    EXPECT_FALSE(recent.save(blocked / "file"));  // the folder cannot be made
+}
+
 TEST(SettingsLoader, EachFileIsJudgedByItself) {
     EXPECT_EQ(load_settings(std::nullopt).recent.paths.size(), 0u);
 

@@ -1,5 +1,7 @@
 #include "shell/prefs/settings_writer.h"
 
+#include "json/parse.h"
+
 #include <algorithm>
 
 #include "logging/log.h"
@@ -24,6 +26,23 @@ std::expected<void, common::IoError> write_settings_file(const std::filesystem::
             return file.write_all(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         },
         options);
+}
+
+std::expected<std::string, common::IoError> RecentFiles::checked_json() const {
+    for (const auto& p : paths)
+        if (!json::is_valid_utf8(p))
+            return std::unexpected(common::IoError::other("path contains invalid UTF-8 characters"));
+    return to_json();
+}
+
+std::expected<void, common::IoError> RecentFiles::save(const std::filesystem::path& folder) const {
+    const std::filesystem::path target = folder / "recent.json";
+    if (!target.has_parent_path() || target.parent_path().empty())
+        return std::unexpected(common::IoError::other("no parent directory"));
+    auto text = checked_json();
+    if (!text)
+        return std::unexpected(text.error());
+    return write_settings_file(target, *text);
 }
 
 SettingsWriter::SettingsWriter(WriteFn write) : write_(std::move(write)), thread_([this] { run(); }) {}

@@ -5,6 +5,9 @@
 
 #include "shell/run/editor_host.h"
 
+#include "shell/home/start_screen.h"
+#include "shell/run/editor_home.h"
+
 #include <QTimer>
 
 #include "logging/log.h"
@@ -92,8 +95,14 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         prefs::RecentFiles recent;
         for (const auto& p : list)
             recent.paths.push_back(p.string());
+        // A path that is not text would be written mangled: the file keeps its earlier list.
+        auto text = recent.checked_json();
+        if (!text) {
+            logging::log(logging::Level::Warn, kTarget, "recent files: {}", common::to_string(text.error()));
+            return;
+        }
         if (store)
-            store(recent.to_json());
+            store(std::move(*text));
     };
     for (const auto& p : services.recent)
         s.recent.emplace_back(p);
@@ -124,7 +133,42 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.close_window = [] {};
     s.demo_base = demo_base;
     s.demo_fixture = selftest::selftest_fixture;
+    s.start_view = [this, services] {
+        home::StartServices start;
+        start.content = editor_home_content([this] { return editor_; });
+        start.app_name = std::string(app().product_name);
+        start.version = std::string(app().version);
+        start.preferences = services.preferences;
+        start.set_preferences = services.replace_preferences;
+        start.ask_open_paths = [this](std::string title, std::function<void(std::vector<std::string>)> done) {
+            if (!editor_) return;
+            editor_->entity().dialogs().ask_open_paths(
+                std::move(title), [done = std::move(done)](std::vector<std::filesystem::path> chosen) {
+                    std::vector<std::string> paths;
+                    for (const auto& p : chosen) paths.push_back(p.string());
+                    done(std::move(paths));
+                });
+        };
+        start.toast = [this](std::string message) {
+            if (editor_) editor_->entity().dialogs().toast(std::move(message));
+        };
+        start.run_in_background = [this](std::function<void()> work) {
+            if (editor_) editor_->entity().executor().run_in_background(std::move(work));
+        };
+        start.show_in_folder = [](const std::string& path) { show_in_file_manager(path); };
+        start.samples_folder = []() -> std::optional<std::filesystem::path> {
+            if (auto data = app_data_dir()) return *data / "samples";
+            return std::nullopt;
+        };
+        start_ = new home::StartScreen(std::move(start));
+        return start_;
+    };
     editor_ = new tavel_app::editor::window::EditorWindow(std::move(s), &window);
+    if (start_) {
+        QObject::connect(&editor_->entity(), &tavel_app::editor::window::EditorEntity::changed, start_,
+                         [start = start_] { start->refresh(); });
+        start_->refresh();
+    }
 }
 
 EditorHost::~EditorHost() = default;

@@ -15,6 +15,10 @@ namespace tavel_app::editor::window {
 class EditorWindow;
 }
 
+namespace shell::home {
+class StartScreen;
+}
+
 namespace shell::run {
 
 struct EditorHostServices {
@@ -43,6 +47,7 @@ public:
 private:
     std::unique_ptr<class SessionRecovery> recovery_;
     tavel_app::editor::window::EditorWindow* editor_ = nullptr;
+    home::StartScreen* start_ = nullptr;
 };
 
 // The editor's answers to the shell, found through the main window's host while it lives; the

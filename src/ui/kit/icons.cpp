@@ -96,6 +96,17 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "step-back",
     "step-forward",
     "repeat",
+    "clapperboard",
+    "compass",
+    "file-text",
+    "graduation-cap",
+    "images",
+    "inbox",
+    "monitor-play",
+    "package",
+    "sliders-horizontal",
+    "smartphone",
+    "square",
 };
 
 }  // namespace

@@ -94,6 +94,17 @@ enum class Icon : std::uint16_t {
     StepBack,
     StepForward,
     Repeat,
+    Clapperboard,
+    Compass,
+    FileText,
+    GraduationCap,
+    Images,
+    Inbox,
+    MonitorPlay,
+    Package,
+    SlidersHorizontal,
+    Smartphone,
+    Square,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

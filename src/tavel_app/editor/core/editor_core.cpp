@@ -186,9 +186,16 @@ void EditorCore::close_active_tab() {
 }
 
 void EditorCore::new_project() {
+    new_sized_project(services_.settings ? services_.settings().sequence_preset : 0);
+}
+
+void EditorCore::start_task(uint8_t) { ops::not_in_this_build("start_task"); }
+
+void EditorCore::open_custom_size() { ops::not_in_this_build("open_custom_size"); }
+
+void EditorCore::new_sized_project(size_t wanted) {
     const auto& presets = export_::presets::sequence_presets();
-    const uint64_t wanted = services_.settings ? services_.settings().sequence_preset : 0;
-    const auto& preset = presets[std::min<uint64_t>(wanted, presets.size() - 1)];
+    const auto& preset = presets[std::min<size_t>(wanted, presets.size() - 1)];
     const document::VideoFormat video{preset.width, preset.height, {preset.rate.numerator, 1}, false, {1, 1}};
     add_tab(tab::DocumentTab::opened(
                 commands::new_project_document(editor_text(EditorText::FirstSequence), video),
@@ -611,7 +618,7 @@ void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocume
 }
 
 void EditorCore::forget_recent(const fs::path& path) {
-    std::erase(recent_, path);
+    std::erase_if(recent_, [&](const fs::path& p) { return p.lexically_normal() == path.lexically_normal(); });
     if (services_.store_recent) services_.store_recent(recent_);
     notify();
 }

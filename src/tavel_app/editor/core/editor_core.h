@@ -126,6 +126,10 @@ class EditorCore final : public ops::EditorOps {
     void close_active_tab() override;
     void new_project() override;
     void show_start_screen() override;
+    void start_task(uint8_t task) override;
+    void new_sized_project(size_t preset) override;
+    void open_custom_size() override;
+    void forget_recent(const std::filesystem::path& path) override;
     void open_paths(const std::vector<std::filesystem::path>& paths) override;
     void prompt_open() override;
     void prompt_import_media() override;
@@ -291,8 +295,6 @@ class EditorCore final : public ops::EditorOps {
     }
 
     const std::vector<std::filesystem::path>& recent() const { return recent_; }
-    // Takes every entry of the path off the recent list, and stores the list.
-    void forget_recent(const std::filesystem::path& path);
     // Empties the recent list and stores it so.
     void clear_recent();
     ops::ViewState view;

@@ -81,6 +81,20 @@ struct ImportOutcome {
     std::expected<document::MediaItem, std::string> item;
 };
 
+// What the start screen asks of the editor.
+class StartOps {
+  public:
+    virtual ~StartOps() = default;
+    // The guided task of that number, 0 to 6: its new project and its guide.
+    virtual void start_task(uint8_t task) = 0;
+    // A new project in the built-in sequence size at that position.
+    virtual void new_sized_project(size_t preset) = 0;
+    // The choice of a frame size and rate of one's own.
+    virtual void open_custom_size() = 0;
+    // Every entry of the recent list equal to the path goes, and the list is stored.
+    virtual void forget_recent(const std::filesystem::path& path) = 0;
+};
+
 class FileOps {
   public:
     virtual ~FileOps() = default;
@@ -262,6 +276,7 @@ class GuideOps {
 };
 
 class EditorOps : public TabOps,
+                  public StartOps,
                   public FileOps,
                   public PlaybackOps,
                   public EditOps,

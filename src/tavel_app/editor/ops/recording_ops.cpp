@@ -9,6 +9,10 @@ void RecordingOps::close_tab_asking(size_t index) { calls.push_back(fmt::format(
 void RecordingOps::close_active_tab() { calls.push_back("close_active_tab"); }
 void RecordingOps::new_project() { calls.push_back("new_project"); }
 void RecordingOps::show_start_screen() { calls.push_back("show_start_screen"); }
+void RecordingOps::start_task(uint8_t task) { calls.push_back(fmt::format("start_task {}", task)); }
+void RecordingOps::new_sized_project(size_t preset) { calls.push_back(fmt::format("new_sized_project {}", preset)); }
+void RecordingOps::open_custom_size() { calls.push_back("open_custom_size"); }
+void RecordingOps::forget_recent(const std::filesystem::path& path) { calls.push_back("forget_recent " + path.string()); }
 void RecordingOps::open_paths(const std::vector<std::filesystem::path>& paths) {
     std::string line = "open_paths";
     for (const auto& p : paths) line += " " + p.string();

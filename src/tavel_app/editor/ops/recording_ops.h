@@ -21,6 +21,10 @@ class RecordingOps final : public EditorOps {
     void close_active_tab() override;
     void new_project() override;
     void show_start_screen() override;
+    void start_task(uint8_t task) override;
+    void new_sized_project(size_t preset) override;
+    void open_custom_size() override;
+    void forget_recent(const std::filesystem::path& path) override;
     void open_paths(const std::vector<std::filesystem::path>& paths) override;
     void prompt_open() override;
     void prompt_import_media() override;

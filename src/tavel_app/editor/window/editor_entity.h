@@ -46,6 +46,8 @@ struct WindowServices {
     std::function<void(const core::SequenceSheetStart&)> open_sequence_sheet;
     // Tests see what would be shown in the file manager; otherwise the desktop's file manager.
     std::function<void(const std::filesystem::path&)> reveal_file;
+    // The view shown while no document is: the shell's start screen. None: a plain empty state.
+    std::function<QWidget*()> start_view;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
     // Tests give the export's body; otherwise the movie export.

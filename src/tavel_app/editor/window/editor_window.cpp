@@ -191,6 +191,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     setFocusPolicy(Qt::StrongFocus);
     kit::set_key_context(this, "TavelEditor");
     paint_background(this);
+    std::function<QWidget*()> start_view = std::move(services.start_view);
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -202,21 +203,24 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     pages_ = new QStackedLayout(stack_holder);
     column->addWidget(stack_holder, 1);
 
-    empty_page_ = new QWidget;
-    empty_page_->setObjectName("start-empty");
-    auto* empty_column = new QVBoxLayout(empty_page_);
-    auto* empty = new ui::components::empty::EmptyState(empty_page_);
-    empty->set({"no-project", label(EditorText::NoProjectOpen), {},
-                ui::components::empty::EmptyAction{label(EditorText::NewProjectEllipsis), [this] { ops().new_project(); }},
-                kit::Icon::Film});
-    auto* open = new ui::components::button::Button(empty_page_);
-    open->setObjectName("open");
-    open->set({.id = "open", .label = label(EditorText::OpenEllipsis), .on_click = [this] { ops().prompt_open(); },
-               .icon = kit::Icon::Folder});
-    empty_column->addStretch(1);
-    empty_column->addWidget(empty, 0, Qt::AlignHCenter);
-    empty_column->addWidget(open, 0, Qt::AlignHCenter);
-    empty_column->addStretch(1);
+    empty_page_ = start_view ? start_view() : nullptr;
+    if (!empty_page_) {
+        empty_page_ = new QWidget;
+        empty_page_->setObjectName("start-empty");
+        auto* empty_column = new QVBoxLayout(empty_page_);
+        auto* empty = new ui::components::empty::EmptyState(empty_page_);
+        empty->set({"no-project", label(EditorText::NoProjectOpen), {},
+                    ui::components::empty::EmptyAction{label(EditorText::NewProjectEllipsis), [this] { ops().new_project(); }},
+                    kit::Icon::Film});
+        auto* open = new ui::components::button::Button(empty_page_);
+        open->setObjectName("open");
+        open->set({.id = "open", .label = label(EditorText::OpenEllipsis), .on_click = [this] { ops().prompt_open(); },
+                   .icon = kit::Icon::Folder});
+        empty_column->addStretch(1);
+        empty_column->addWidget(empty, 0, Qt::AlignHCenter);
+        empty_column->addWidget(open, 0, Qt::AlignHCenter);
+        empty_column->addStretch(1);
+    }
     pages_->addWidget(empty_page_);
 
     editor_page_ = new QWidget;

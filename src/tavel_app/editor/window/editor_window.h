@@ -75,6 +75,8 @@ class EditorWindow : public QWidget {
     ui::fit::FitLabel* tool_hint() const { return tool_hint_; }
     MeterView* meter() const { return meter_; }
     ui::components::tour::Tour* tour() const { return tour_; }
+    // What shows while no document does.
+    QWidget* start_page() const { return empty_page_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

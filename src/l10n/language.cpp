@@ -118,4 +118,18 @@ bool set_language_preference(uint8_t preference) {
     return true;
 }
 
+size_t plural_form(uint64_t n) {
+    switch (current_language()) {
+        case Language::Francais:
+            return n <= 1 ? 0 : 2;
+        case Language::Slovencina:
+            return n == 1 ? 0 : (n >= 2 && n <= 4) ? 1 : 2;
+        case Language::Romana:
+            if (n == 1) return 0;
+            return (n == 0 || (n % 100 >= 1 && n % 100 <= 19)) ? 1 : 2;
+        default:
+            return n == 1 ? 0 : 2;
+    }
+}
+
 }  // namespace l10n

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -65,5 +66,9 @@ Language system_language();
 // taken as 6. Nothing happens when the preference equals the one this function applied last;
 // answers whether it applied the preference. Called on the UI thread.
 bool set_language_preference(uint8_t preference);
+
+// The form a plural message takes for a count in the current language: 0 "one", 1 "few", 2
+// "other" (the three ids of a plural message in that order).
+size_t plural_form(uint64_t count);
 
 }  // namespace l10n

@@ -38,6 +38,7 @@
 #include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
 #include "shell/recovery/recovery.h"
+#include "shell/run/ai_connect.h"
 #include "shell/run/main_window.h"
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
@@ -98,6 +99,8 @@ struct Run {
     std::unique_ptr<prefs::PreferencesHolder> preferences;
     MainWindow* window = nullptr;
     EditorHost* editor = nullptr;
+    // What the assistant's tools reach of the main window's editor.
+    std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tools;
     bool quitting = false;
     int status = 0;
     // Set once the loader's result is in; what the saves may do to the files it found.
@@ -173,12 +176,18 @@ std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<menus::MenuItem>& 
     return out;
 }
 
+std::optional<bool> assistant_menu_state() {
+    if (!AiConnect::is_available())
+        return std::nullopt;
+    return AiConnect::is_on();
+}
+
 void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
     const prefs::Preferences p = g_run->preferences->current();
     const auto bar = menus::build_app_menus(
-        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = {}},
+        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
         app().product_name);
     std::vector<ui::kit::AppMenu> kit_menus;
     for (const auto& menu : bar)
@@ -227,10 +236,22 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     services.end_run = [] { end_run(); };
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
     g_run->editor = host.get();
+    g_run->tools = host->tool_environment();
     g_run->window->set_host(std::move(host));
+    AiConnect::install({.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
+                        .tools = [] { return g_run ? g_run->tools : nullptr; },
+                        .redraw = [] {
+                            QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                            if (g_run && g_run->editor && AiConnect::session())
+                                g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
+                        }});
+    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
     install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; }));
     // However the loop ends, unsaved work is kept for recovery once.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        AiConnect::turn_off_at_quit();
+        if (g_run)
+            g_run->tools.reset();
         if (g_run && g_run->editor)
             g_run->editor->editor().ops().keep_unsaved_for_recovery();
     });

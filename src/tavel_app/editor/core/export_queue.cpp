@@ -128,8 +128,22 @@ void ExportQueue::job_ended(uint64_t number, std::optional<export_::movie::Expor
         logging::log(logging::Level::Warn, kSheets, "an export failed: {}", e->detail);
         if (services_.toast) services_.toast(filled(EditorText::ExportFailed, "reason", e->detail), true);
     }
+    tell_ended(number);
     start_next_job();
     if (services_.notify) services_.notify();
+}
+
+void ExportQueue::when_ended(uint64_t number, std::function<void(const ops::ExportEntry&)> ended) {
+    on_end_.emplace_back(number, std::move(ended));
+}
+
+void ExportQueue::tell_ended(uint64_t number) {
+    const ops::ExportEntry* e = entry(number);
+    auto it = std::ranges::find(on_end_, number, &decltype(on_end_)::value_type::first);
+    if (e == nullptr || it == on_end_.end()) return;
+    auto ended = std::move(it->second);
+    on_end_.erase(it);
+    ended(*e);
 }
 
 void ExportQueue::cancel(uint64_t number) {
@@ -138,6 +152,7 @@ void ExportQueue::cancel(uint64_t number) {
     if (e->state == ops::ExportState::Waiting) {
         e->state = ops::ExportState::Cancelled;
         std::erase_if(jobs_, [&](const Pending& p) { return p.number == number; });
+        tell_ended(number);
         if (services_.notify) services_.notify();
         return;
     }

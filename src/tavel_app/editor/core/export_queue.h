@@ -58,6 +58,8 @@ class ExportQueue {
     void follow_job_board();
 
     const std::vector<ops::ExportEntry>& entries() const { return entries_; }
+    // Runs once when the job ends (finished, failed or cancelled), with its entry.
+    void when_ended(uint64_t number, std::function<void(const ops::ExportEntry&)> ended);
 
   private:
     struct Pending {
@@ -69,10 +71,12 @@ class ExportQueue {
     };
     void job_ended(uint64_t number, std::optional<export_::movie::ExportJobOutcome> outcome);
     ops::ExportEntry* entry(uint64_t number);
+    void tell_ended(uint64_t number);
 
     ExportQueueServices services_;
     std::vector<ops::ExportEntry> entries_;
     std::vector<Pending> jobs_;
+    std::vector<std::pair<uint64_t, std::function<void(const ops::ExportEntry&)>>> on_end_;
     uint64_t next_number_ = 1;
     // The waiting threads post through this; it forgets the executor when the queue goes.
     struct Poster {

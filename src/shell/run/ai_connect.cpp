@@ -50,13 +50,16 @@ ai::session::SessionServices services_for(AiConnectWindow window) {
         };
     };
     auto find_window = window.window;
-    s.ask = [find_window](const tavel_app::ai::ChangePreview& change, std::string_view client,
+    auto on_asked = window.asked;
+    s.ask = [find_window, on_asked](const tavel_app::ai::ChangePreview& change, std::string_view client,
                           tavel_app::ai::ToolKind kind, ai::approval::DecisionSender answer)
         -> std::expected<ai::session::AskedQuestion, tavel_app::ai::ToolError> {
         auto asked = ai::approval::ask_approval(find_window ? find_window() : nullptr, change, client, kind,
                                                 std::move(answer));
         if (!asked)
             return std::unexpected(asked.error());
+        if (on_asked)
+            on_asked(*asked);
         auto pending = std::make_shared<ai::approval::PendingApproval>(std::move(*asked));
         return ai::session::AskedQuestion{[pending](ai::approval::ApprovalDecision d) { return pending->resolve(d); }};
     };

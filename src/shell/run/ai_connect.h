@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/ai/approval/approval_view.h"
 #include "shell/ai/session/session.h"
 #include "tavel_app/ai/tools/tools.h"
 
@@ -18,6 +19,8 @@ struct AiConnectWindow {
     std::function<std::shared_ptr<tavel_app::ai::tools::ToolEnvironment>()> tools;
     // After every change the menus and the indicator show.
     std::function<void()> redraw;
+    // Each question once it is open (a test answers it).
+    std::function<void(const ai::approval::PendingApproval&)> asked;
 };
 
 // The app's one assistant session, reached by the menus, the settings and the quit. Each does

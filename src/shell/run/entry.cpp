@@ -40,6 +40,9 @@
 #include "shell/recovery/recovery.h"
 #include "shell/run/ai_connect.h"
 #include "shell/run/main_window.h"
+#ifdef ZVP_TEST_EDITOR_END
+#include "shell/run/test_editor.h"
+#endif
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
 #include "ui/kit/action.h"
@@ -238,14 +241,26 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     g_run->editor = host.get();
     g_run->tools = host->tool_environment();
     g_run->window->set_host(std::move(host));
-    AiConnect::install({.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
-                        .tools = [] { return g_run ? g_run->tools : nullptr; },
-                        .redraw = [] {
-                            QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
-                            if (g_run && g_run->editor && AiConnect::session())
-                                g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
-                        }});
+    AiConnectWindow assistant{.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
+                              .tools = [] { return g_run ? g_run->tools : nullptr; },
+                              .redraw = [] {
+                                  QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                                  if (g_run && g_run->editor && AiConnect::session())
+                                      g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
+                              },
+                              .asked = {}};
+#ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::dir())
+        assistant.asked = [](const ai::approval::PendingApproval& q) { test_editor::answer(q); };
+#endif
+    AiConnect::install(std::move(assistant));
     ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
+#ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::dir()) {
+        AiConnect::set_on(true);
+        QTimer::singleShot(0, qApp, [] { test_editor::ready(AiConnect::is_on()); });
+    }
+#endif
     install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; }));
     // However the loop ends, unsaved work is kept for recovery once.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
@@ -357,6 +372,12 @@ int shell_main(int argc, char** argv) {
         return ai::run_test_editor_end(args[1]);
 #endif
     CommandLine line = choose_mode(args);
+#ifdef ZVP_TEST_EDITOR_END
+    if (args.size() == 2 && std::string_view(args[0]) == "--test-editor") {
+        test_editor::set_dir(args[1]);
+        line.paths = test_editor::paths_to_open();
+    }
+#endif
     // The quit without an editor: nothing of this run is left to recover.
     set_platform_quit([] {
         recovery::delete_this_session();

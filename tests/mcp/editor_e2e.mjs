@@ -16,8 +16,8 @@ const editorDir = join(work, "editor");
 mkdirSync(editorDir);
 const movie = join(work, "clip.mp4");
 try {
-  execFileSync("ffmpeg", ["-v", "error", "-f", "lavfi", "-i", "testsrc=duration=3:size=320x240:rate=25", "-f", "lavfi",
-    "-i", "sine=duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", movie]);
+  execFileSync("ffmpeg", ["-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=25", "-f", "lavfi",
+    "-i", "sine=duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", movie]);
 } catch (e) {
   console.error("ffmpeg could not make the test movie: " + e.message);
   process.exit(1);
@@ -57,12 +57,17 @@ try {
   const after = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
   if (after.length !== clips.length) fail("a denied split changed the project");
 
-  const exported = await client.callTool({ name: "export_video", arguments: {} }, undefined, { timeout: 180000 });
+  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, { timeout: 180000 });
   if (exported.isError || exported.content[0].text !== "Exported out.mp4.") fail("export " + JSON.stringify(exported));
   const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);
   if (!probe.toString().includes("video")) fail("ffprobe reads no video stream");
   await client.close();
 } finally {
+  // The quit asks about the unsaved project, which nobody answers here.
+  const gone = new Promise((r) => editor.once("exit", r));
   editor.kill("SIGTERM");
+  const late = setTimeout(() => editor.kill("SIGKILL"), 2000);
+  await gone;
+  clearTimeout(late);
 }
 if (!process.exitCode) console.log("ok");

@@ -78,7 +78,8 @@ struct Snapshot {
     bool has_tab = false;
     uint32_t session = 0;
     std::string name;
-    std::optional<document::Document> document;
+    // The current step's snapshot, which stays put for the whole call.
+    const document::Document* document = nullptr;
     Rational playhead;
     uint64_t missing_media = 0;
 };
@@ -91,13 +92,13 @@ Snapshot take_snapshot(const ToolEnvironment& window) {
     s.has_tab = true;
     s.session = tab->session_id;
     s.name = tab->name;
-    s.document = tab->current_project();
+    s.document = &tab->current_project();
     s.playhead = tab->playhead;
     s.missing_media = window.missing_media ? window.missing_media(*tab) : 0;
     return s;
 }
 
-std::expected<const document::Sequence*, ToolError> sequence_in_view(const std::optional<document::Document>& d) {
+std::expected<const document::Sequence*, ToolError> sequence_in_view(const document::Document* d) {
     const document::Sequence* sequence = d ? commands::find_active_sequence(*d) : nullptr;
     if (sequence == nullptr)
         return std::unexpected(ToolError{ToolErrorCode::NoDocument,

@@ -166,6 +166,12 @@ TEST(ToolDispatch, RefusalsInOrder) {
     const size_t steps = w.editor.active_tab()->history.steps().size();
     for (const Case& c : cases)
         EXPECT_EQ(refusal(w.call(c.tool, c.args)), c.want) << c.tool << " " << c.args;
+    // 60,000 characters of two bytes each pass the length check; what they hold is read next.
+    std::string wide = "{\"srt\":\"";
+    for (int i = 0; i < 60'000; ++i)
+        wide += "é";
+    wide += "\"}";
+    EXPECT_EQ(refusal(w.call("add_captions_from_srt", wide)).rfind("invalid_arguments: The SRT text could not be read: ", 0), 0u);
     // Checks never touch the document, the history or the selection.
     EXPECT_EQ(w.editor.active_tab()->current_project(), before);
     EXPECT_EQ(w.editor.active_tab()->history.steps().size(), steps);
@@ -249,7 +255,9 @@ TEST(ReadTools, StatusTracksClipsMarkers) {
     };
     EXPECT_EQ(status(), R"(0 projects open. {"projects":[],"current":null})");
     Document d = sample();
-    d.timeline.sequences.make_writable()[0].make_writable().video.rate = {30000, 1001};
+    auto& main = d.timeline.sequences.make_writable()[0].make_writable();
+    main.video.rate = {30000, 1001};
+
     editor::tab::DocumentTab& tab = w.open(d);
     tab.playhead = r(1, 3);
     EXPECT_EQ(status(),
@@ -282,6 +290,20 @@ TEST(ReadTools, StatusTracksClipsMarkers) {
     EXPECT_NE(clips.find(R"("linked":[])"), std::string::npos);
     ASSERT_EQ(apply(w.call("add_marker", R"({"name":"Cut","at":0.6666})")), "Marker added.");
     EXPECT_EQ(data("list_markers"), R"(1 markers. {"markers":[{"name":"Cut","at":0.667}]})");
+}
+
+TEST(ReadTools, NotFiniteIsNull) {
+    Document d = sample();
+    d.timeline.sequences.make_writable()[0].make_writable().audio_tracks.make_writable()[1].make_writable().volume_db =
+        std::nan("");
+    Window w;
+    w.open(d);
+    auto outcome = w.call("list_tracks", "{}");
+    const std::string text = json::to_text(*std::get<ToolOutcomeDone>(outcome).output.data);
+    EXPECT_NE(text.find(R"("label":"A2","kind":"audio","name":"A","locked":true,"hidden_or_muted":false,)"
+                        R"("solo":false,"volume_db":null)"),
+              std::string::npos)
+        << text;
 }
 
 TEST(ReadTools, ListsAtMostFiveThousandClips) {

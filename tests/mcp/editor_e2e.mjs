@@ -1,6 +1,6 @@
 // The real editor under test control (--test-editor), reached through --mcp by the official SDK's
 // client: reads match the project, an allowed change is one undo step, a denied one answers so,
-// and an allowed export writes a file that ffprobe reads. Usage: node editor_e2e.mjs PROGRAM
+// a change allowed for the session goes on unasked, and an allowed export writes a file that ffprobe reads. Usage: node editor_e2e.mjs PROGRAM
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { execFileSync, spawn } from "node:child_process";
@@ -24,7 +24,7 @@ try {
 }
 const output = join(work, "out.mp4");
 writeFileSync(join(editorDir, "paths.txt"), movie + "\n");
-writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_once\n");
+writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_session\nallow_once\n");
 writeFileSync(join(editorDir, "save-as.txt"), output + "\n");
 process.env.HOME = work;
 const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(work, "data"),
@@ -57,6 +57,11 @@ try {
   const after = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
   if (after.length !== clips.length) fail("a denied split changed the project");
 
+  // Allowed for the session: the next change runs without a question; the export still asks.
+  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } });
+  if (volume.isError || volume.content[0].text !== "Volume set.") fail("volume " + JSON.stringify(volume));
+  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } });
+  if (second.isError || second.content[0].text !== "Marker added.") fail("unasked marker " + JSON.stringify(second));
   const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, { timeout: 180000 });
   if (exported.isError || exported.content[0].text !== "Exported out.mp4.") fail("export " + JSON.stringify(exported));
   const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);

@@ -2,6 +2,7 @@
 // would meet.
 #include "tavel_app/editor/core/recovery_files.h"
 #include "tavel_app/editor/window/editor_window.h"
+#include "tavel_app/editor/window/assistant_tools.h"
 
 #include "shell/run/editor_host.h"
 
@@ -172,6 +173,14 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
 }
 
 EditorHost::~EditorHost() = default;
+
+std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> EditorHost::tool_environment() {
+    return tavel_app::editor::window::make_tool_environment(editor_->entity(), editor_);
+}
+
+void EditorHost::set_assistant_indicator(std::optional<std::string> text) {
+    editor_->set_assistant_indicator(std::move(text));
+}
 
 QWidget* EditorHost::content() { return editor_; }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "shell/run/main_window.h"
 #include "shell/run/shell_hooks.h"
 
+namespace tavel_app::ai::tools {
+struct ToolEnvironment;
+}
 namespace tavel_app::editor::window {
 class EditorWindow;
 }
@@ -43,6 +47,9 @@ public:
     QWidget* content() override;
 
     tavel_app::editor::window::EditorWindow& editor() { return *editor_; }
+    // What the assistant's tools reach of this window; made anew on each call.
+    std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tool_environment();
+    void set_assistant_indicator(std::optional<std::string> text);
 
 private:
     std::unique_ptr<class SessionRecovery> recovery_;

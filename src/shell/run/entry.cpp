@@ -43,8 +43,11 @@
 #include "shell/prefs/settings_writer.h"
 #include "shell/recovery/recovery.h"
 #include "shell/run/about_dialog.h"
-#include "shell/run/assistant_session.h"
+#include "shell/run/ai_connect.h"
 #include "shell/run/main_window.h"
+#ifdef ZVP_TEST_EDITOR_END
+#include "shell/run/test_editor.h"
+#endif
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
 #include "ui/kit/action.h"
@@ -104,6 +107,8 @@ struct Run {
     std::unique_ptr<prefs::PreferencesHolder> preferences;
     MainWindow* window = nullptr;
     EditorHost* editor = nullptr;
+    // What the assistant's tools reach of the main window's editor.
+    std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tools;
     bool quitting = false;
     int status = 0;
     // Set once the loader's result is in; what the saves may do to the files it found.
@@ -179,15 +184,18 @@ std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<menus::MenuItem>& 
     return out;
 }
 
+std::optional<bool> assistant_menu_state() {
+    if (!AiConnect::is_available())
+        return std::nullopt;
+    return AiConnect::is_on();
+}
+
 void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
     const prefs::Preferences p = g_run->preferences->current();
     const auto bar = menus::build_app_menus(
-        {.snap = p.snap,
-         .linked = p.linked,
-         .appearance = ui::kit::AppFlags::instance().appearance(),
-         .assistant_on = assistant_session() ? std::optional(assistant_session()->is_on()) : std::nullopt},
+        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
         app().product_name);
     std::vector<ui::kit::AppMenu> kit_menus;
     for (const auto& menu : bar)
@@ -219,22 +227,10 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
-// The assistant's session with its two actions and its quit handler, which turns it off.
+// The assistant's settings page is the settings window's; until it is there the action says so.
 void install_assistant() {
-    if (auto session = make_assistant_session()) {
-        session->on_change = [] { QTimer::singleShot(0, qApp, [] { rebuild_menus(); }); };
-        install_assistant_session(std::move(session));
-    }
-    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) {
-        if (AssistantSession* session = assistant_session())
-            session->is_on() ? session->turn_off() : session->turn_on();
-    });
     ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
         logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
-    });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
-        if (AssistantSession* session = assistant_session())
-            session->turn_off();
     });
 }
 
@@ -266,7 +262,28 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     services.end_run = [] { end_run(); };
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
     g_run->editor = host.get();
+    g_run->tools = host->tool_environment();
     g_run->window->set_host(std::move(host));
+    AiConnectWindow assistant{.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
+                              .tools = [] { return g_run ? g_run->tools : nullptr; },
+                              .redraw = [] {
+                                  QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                                  if (g_run && g_run->editor && AiConnect::session())
+                                      g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
+                              },
+                              .asked = {}};
+#ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::dir())
+        assistant.asked = [](const ai::approval::PendingApproval& q) { test_editor::answer(q); };
+#endif
+    AiConnect::install(std::move(assistant));
+    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
+#ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::dir()) {
+        AiConnect::set_on(true);
+        QTimer::singleShot(0, qApp, [] { test_editor::ready(AiConnect::is_on()); });
+    }
+#endif
     install_shell_hooks(editor_shell_hooks([]() -> EditorHost* { return g_run ? g_run->editor : nullptr; },
                                            []() -> prefs::PreferencesHolder* {
                                                return g_run ? g_run->preferences.get() : nullptr;
@@ -274,6 +291,9 @@ void open_first_window(prefs::LoadedSettings& loaded) {
                                            effects()));
     // However the loop ends, unsaved work is kept for recovery once.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] {
+        AiConnect::turn_off_at_quit();
+        if (g_run)
+            g_run->tools.reset();
         if (g_run && g_run->editor)
             g_run->editor->editor().ops().keep_unsaved_for_recovery();
     });
@@ -392,6 +412,12 @@ int shell_main(int argc, char** argv) {
         return ai::run_test_editor_end(args[1]);
 #endif
     CommandLine line = choose_mode(args);
+#ifdef ZVP_TEST_EDITOR_END
+    if (args.size() == 2 && std::string_view(args[0]) == "--test-editor") {
+        test_editor::set_dir(args[1]);
+        line.paths = test_editor::paths_to_open();
+    }
+#endif
     // The quit without an editor: nothing of this run is left to recover.
     set_platform_quit([] {
         recovery::delete_this_session();

@@ -27,6 +27,11 @@ std::optional<ToolResult> OutcomeChannel::wait() {
     return outcome_;
 }
 
+bool OutcomeChannel::ready() {
+    std::lock_guard lock(mutex_);
+    return closed_ || outcome_.has_value();
+}
+
 ToolCall::ToolCall(std::string client, std::string tool, json::Value args, std::uint64_t id,
                    std::uint64_t connection, std::shared_ptr<OutcomeChannel> channel)
     : client_(std::move(client)),

@@ -21,6 +21,8 @@ class OutcomeChannel {
     void close();
     // Blocks until an outcome arrives (answered) or the channel is closed without one (none).
     std::optional<ToolResult> wait();
+    // True once an outcome was put or the channel closed, so that wait() returns at once.
+    bool ready();
 
   private:
     std::mutex mutex_;

@@ -359,12 +359,19 @@ void EditorWindow::listen_to_actions() {
     for (const auto& [name, tool] : tools) on(name, [this, tool] { ops().set_tool(tool); });
 }
 
+void EditorWindow::set_assistant_indicator(std::optional<std::string> text) {
+    if (assistant_indicator_ == text) return;
+    assistant_indicator_ = std::move(text);
+    refresh();
+}
+
 std::string EditorWindow::title_key() const {
     const auto read = entity_->ops().read();
     const tab::DocumentTab* tab = read.editor->active_tab();
     std::string key = fmt::format("{}|{}|{}|{}|{}", static_cast<int>(l10n::current_language()),
                                   kit::current_theme().dark, kit::AppFlags::instance().advanced(), read.view->help_shown,
                                   static_cast<int>(read.view->workspace));
+    key += "|" + assistant_indicator_.value_or("-");
     if (tab) {
         const auto& h = tab->history;
         key += fmt::format("|{}|{}|{}|{}|{}", tab->session_id, tab->name, core::save_state_text(*tab), h.current_index(),
@@ -466,6 +473,14 @@ void EditorWindow::build_title_bar() {
     help_box->addWidget(help);
     record.trailing.push_back({help_holder, ui::components::menu::MenuItem{.id = "help-menu", .label = label(EditorText::Help),
                                                                            .on_select = [this] { ops().toggle_help(); }}});
+    if (assistant_indicator_) {
+        auto* indicator = new QLabel(QString::fromStdString(*assistant_indicator_));
+        indicator->setObjectName("assistant-indicator");
+        indicator->setTextFormat(Qt::PlainText);
+        record.trailing.push_back({indicator, ui::components::menu::MenuItem{.id = "assistant-indicator-menu",
+                                                                             .label = *assistant_indicator_,
+                                                                             .on_select = [] {}}});
+    }
     if (tab) {
         auto* exporter = new ui::components::button::Button;
         exporter->setObjectName("export");

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -58,6 +59,8 @@ class EditorWindow : public QWidget {
     core::EditorCore& ops() { return entity_->ops(); }
     // Brings every part up to date with the editor (the entity's `changed` calls it).
     void refresh();
+    // The assistant's words in the title bar ("Claude is working"); none hides them.
+    void set_assistant_indicator(std::optional<std::string> text);
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
     ui::components::tabs::TabStrip* tab_strip() const { return tabs_; }
@@ -131,6 +134,7 @@ class EditorWindow : public QWidget {
     std::string tools_key_;
     std::string monitor_key_;
     bool shown_playing_ = false;
+    std::optional<std::string> assistant_indicator_;
 };
 
 // The master meter: the left level above the right one.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "fmt/format.h"
@@ -22,6 +23,7 @@
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/editor/ops/recording_ops.h"
+#include "tavel_app/editor/window/assistant_tools.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/window/qt_dialogs.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -891,6 +893,60 @@ TEST_F(TimelineWindow, Pictures) {
         window->entity().editor().drag.reset();
     }
     ui::kit::show_dark_theme(false);
+}
+
+// An assistant's export: where to save, the question about a file the changed extension would
+// replace, and the answer once the job ends.
+TEST_F(Window, AssistantExportAsksWhereThenAnswersAtTheEnd) {
+    tab::DocumentTab& tab = add_sample();
+    auto env = make_tool_environment(window->entity(), window.get());
+    const auto* choice = export_::presets::export_choice_by_id("youtube_1080p");
+    ASSERT_NE(choice, nullptr);
+    auto ask = [&] {
+        ai::tools::ExportAsk a;
+        a.choice = choice;
+        a.folder = folder;
+        a.file_name = "Demo.mov";
+        a.extension = "mov";
+        a.session = tab.session_id;
+        return a;
+    };
+    struct Sent {
+        std::shared_ptr<ai::OutcomeChannel> channel = std::make_shared<ai::OutcomeChannel>();
+        std::shared_ptr<ai::ToolCall> call = std::make_shared<ai::ToolCall>("c", "export_video", json::Value(), 1, 1, channel);
+    };
+
+    // A chosen trip.mp4 would be written as trip.mov, which exists: No answers cancelled.
+    std::ofstream(folder / "trip.mov") << "x";
+    Sent replaced;
+    env->export_video(ask(), std::exchange(replaced.call, nullptr));
+    dialogs->answer_save(folder / "trip.mp4");
+    EXPECT_EQ(dialogs->asked.back(), "Replace “trip.mov”?");
+    dialogs->answer_replace(false);
+    ASSERT_TRUE(replaced.channel->ready());
+    EXPECT_EQ(std::get<ai::ToolError>(*replaced.channel->wait()).message, "The user closed it without finishing.");
+
+    // A closed dialog queues nothing and leaves the call unanswered, which reads cancelled.
+    Sent closed;
+    env->export_video(ask(), std::exchange(closed.call, nullptr));
+    dialogs->answer_save(std::nullopt);
+    EXPECT_TRUE(closed.channel->ready());
+    EXPECT_FALSE(closed.channel->wait());
+    EXPECT_TRUE(window->entity().exports().entries().empty());
+
+    // Queued under the chosen name with the export's extension; a cancelled job answers so.
+    Sent queued;
+    env->export_video(ask(), std::exchange(queued.call, nullptr));
+    dialogs->answer_save(folder / "new.mp4");
+    ASSERT_EQ(window->entity().exports().entries().size(), 1u);
+    EXPECT_FALSE(queued.channel->ready());
+    window->ops().cancel_export(window->entity().exports().entries()[0].number);
+    for (int i = 0; i < 200 && !queued.channel->ready(); ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(queued.channel->ready());
+    EXPECT_EQ(std::get<ai::ToolError>(*queued.channel->wait()).message, "The export was cancelled.");
 }
 
 }  // namespace

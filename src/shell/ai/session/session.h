@@ -1,0 +1,123 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/ai/approval/decision.h"
+#include "shell/ai/endpoint.h"
+#include "tavel_app/ai/tool_call.h"
+#include "tavel_app/ai/tool_table.h"
+
+// The app's one assistant session: on only between a turn-on and the next turn-off, it keeps who
+// is connected, queues the calls of every assistant and runs them one at a time, asking the user
+// before a change. Lives on the UI thread; the window gives it the platform's pieces.
+namespace shell::ai::session {
+
+using approval::ApprovalDecision;
+using tavel_app::ai::ToolError;
+using tavel_app::ai::ToolErrorCode;
+using tavel_app::ai::ToolKind;
+
+inline constexpr std::chrono::seconds kApprovalTime{120};
+
+// An open question as the session keeps it.
+struct AskedQuestion {
+    // Delivers the decision unless one was made, and closes the question; true when delivered.
+    std::function<bool(ApprovalDecision)> resolve;
+};
+
+struct SessionServices {
+    // Starts listening with a fresh secret; the sender carries the endpoint's events. The answer
+    // stops it again.
+    std::function<std::expected<std::function<void()>, std::string>(EventSender events)> start_endpoint;
+    // Starts forwarding the queue's events through `deliver` until the queue is closed and empty.
+    // Forwarding runs on a thread of its own unless a test says otherwise.
+    std::function<void(EventSender queue, std::function<void(EndpointEvent)> deliver)> pump;
+    // Runs a task later on the UI thread; any thread may call it.
+    std::function<void(std::function<void()>)> post;
+    // A one-shot timer on the UI thread; calling the answer stops it.
+    std::function<std::function<void()>(std::chrono::milliseconds, std::function<void()>)> start_timer;
+    // Opens the question in the main window; the busy refusal when it cannot.
+    std::function<std::expected<AskedQuestion, ToolError>(const tavel_app::ai::ChangePreview&, std::string_view client,
+                                                          ToolKind, approval::DecisionSender)>
+        ask;
+    // True while the main window shows a dialog of its own kit, open and not closing.
+    std::function<bool()> dialog_open;
+    // After every change of what the indicator, the menus and the settings page show.
+    std::function<void()> redraw;
+};
+
+struct ConnectedAssistant {
+    std::uint64_t id = 0;
+    std::string name;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(std::shared_ptr<tavel_app::ai::ToolHost> host, SessionServices services);
+    ~Session();
+
+    void turn_on();
+    void turn_off();
+    bool is_on() const { return stop_endpoint_ != nullptr; }
+    void set_on(bool on);
+    void toggle() { set_on(!is_on()); }
+
+    const std::vector<ConnectedAssistant>& connected() const { return connected_; }
+    const std::optional<std::string>& activity() const { return activity_; }
+    bool start_failed() const { return start_failed_; }
+    bool busy() const { return busy_; }
+    bool asking() const { return pending_.has_value(); }
+    size_t queued() const { return queue_.size(); }
+    // True when some connected assistant may change the project without asking.
+    bool allowed_for_session() const { return !allowed_.empty(); }
+    // "Ask Every Time".
+    void ask_every_time();
+    // The top bar's words while the session is on; none while it is off.
+    std::optional<std::string> indicator_text() const;
+
+    void apply_event(EndpointEvent event, std::uint64_t generation);
+
+  private:
+    struct Running;
+    void start_next();
+    void run_call(std::shared_ptr<tavel_app::ai::ToolCall> call);
+    void ask(std::shared_ptr<Running> running, tavel_app::ai::ToolProposal proposal);
+    void decided(std::shared_ptr<Running> running, ApprovalDecision decision);
+    void make_change(std::shared_ptr<Running> running);
+    void finish(std::shared_ptr<Running> running, tavel_app::ai::ToolResult result);
+    std::optional<ToolError> refusal_text() const;
+    void redraw();
+
+    std::shared_ptr<tavel_app::ai::ToolHost> host_;
+    SessionServices services_;
+    std::function<void()> stop_endpoint_;
+    EventSender events_;
+    // Events forwarded under an older generation come from an endpoint that was turned off.
+    std::uint64_t generation_ = 0;
+    std::vector<ConnectedAssistant> connected_;
+    std::deque<std::shared_ptr<tavel_app::ai::ToolCall>> queue_;
+    std::optional<std::string> activity_;
+    std::optional<AskedQuestion> pending_;
+    // The call being handled, from the queue to its answer.
+    std::shared_ptr<Running> current_;
+    // The connections whose changes run without asking: one user's answer covers only the
+    // assistant it was given to.
+    std::set<std::uint64_t> allowed_;
+    bool busy_ = false;
+    bool start_failed_ = false;
+};
+
+// "Denied", "Expired", ...: a code's name as the log writes it.
+std::string_view capitalised_code(ToolErrorCode code);
+
+}  // namespace shell::ai::session

@@ -1,0 +1,78 @@
+// The real editor under test control (--test-editor), reached through --mcp by the official SDK's
+// client: reads match the project, an allowed change is one undo step, a denied one answers so,
+// a change allowed for the session goes on unasked, and an allowed export writes a file that ffprobe reads. Usage: node editor_e2e.mjs PROGRAM
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const program = process.argv[2];
+const work = mkdtempSync(join(tmpdir(), "zvp-editor-"));
+const runtime = join(work, "run");
+mkdirSync(runtime, { mode: 0o700 });
+const editorDir = join(work, "editor");
+mkdirSync(editorDir);
+const movie = join(work, "clip.mp4");
+try {
+  execFileSync("ffmpeg", ["-v", "error", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=25", "-f", "lavfi",
+    "-i", "sine=duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", movie]);
+} catch (e) {
+  console.error("ffmpeg could not make the test movie: " + e.message);
+  process.exit(1);
+}
+const output = join(work, "out.mp4");
+writeFileSync(join(editorDir, "paths.txt"), movie + "\n");
+writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_session\nallow_once\n");
+writeFileSync(join(editorDir, "save-as.txt"), output + "\n");
+process.env.HOME = work;
+const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(work, "data"),
+  QT_QPA_PLATFORM: "offscreen", TAVEL_NO_AUDIO: "1" };
+const editor = spawn(program, ["--test-editor", editorDir], { env: editorEnv, stdio: "ignore" });
+const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+try {
+  for (let i = 0; i < 1000 && !existsSync(join(editorDir, "ready")); ++i) await sleep(20);
+  const client = new Client({ name: "Claude", version: "1.0.0" });
+  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }));
+  let status;
+  for (let i = 0; i < 200; ++i) {
+    status = (await client.callTool({ name: "app_status", arguments: {} })).structuredContent;
+    if (status?.current?.clips > 0) break;
+    await sleep(100);
+  }
+  if (!(status?.current?.clips > 0)) fail("the movie was never placed: " + JSON.stringify(status));
+  const clips = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  if (clips.length !== status.current.clips || clips[0].track !== "V1") fail("list_clips " + JSON.stringify(clips));
+
+  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 1 } });
+  if (marker.isError || marker.content[0].text !== "Marker added.") fail("add_marker " + JSON.stringify(marker));
+  const markers = (await client.callTool({ name: "list_markers", arguments: {} })).structuredContent.markers;
+  if (markers.length !== 1 || markers[0].name !== "Intro" || markers[0].at !== 1) fail("markers " + JSON.stringify(markers));
+
+  const split = await client.callTool({ name: "split_clip", arguments: { at: 1.5 } });
+  if (!split.isError || split.content[0].text !== "The user did not allow this.") fail("denied " + JSON.stringify(split));
+  const after = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  if (after.length !== clips.length) fail("a denied split changed the project");
+
+  // Allowed for the session: the next change runs without a question; the export still asks.
+  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } });
+  if (volume.isError || volume.content[0].text !== "Volume set.") fail("volume " + JSON.stringify(volume));
+  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } });
+  if (second.isError || second.content[0].text !== "Marker added.") fail("unasked marker " + JSON.stringify(second));
+  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, { timeout: 180000 });
+  if (exported.isError || exported.content[0].text !== "Exported out.mp4.") fail("export " + JSON.stringify(exported));
+  const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);
+  if (!probe.toString().includes("video")) fail("ffprobe reads no video stream");
+  await client.close();
+} finally {
+  // The quit asks about the unsaved project, which nobody answers here.
+  const gone = new Promise((r) => editor.once("exit", r));
+  editor.kill("SIGTERM");
+  const late = setTimeout(() => editor.kill("SIGKILL"), 2000);
+  await gone;
+  clearTimeout(late);
+}
+if (!process.exitCode) console.log("ok");

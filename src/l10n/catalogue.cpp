@@ -27,5 +27,20 @@ std::string_view text(AssistantText id) {
 std::string_view text(ModelsText id) {
     return kModelsRecords[current_column()].text(id);
 }
+std::string_view text(PanelText id) {
+    return kPanelsRecords[current_column()].text(id);
+}
+
+size_t plural_form(uint64_t n) {
+    switch (current_language()) {
+        case Language::Francais: return n <= 1 ? 0 : 2;
+        case Language::Slovencina: return n == 1 ? 0 : n >= 2 && n <= 4 ? 1 : 2;
+        case Language::Romana: {
+            const uint64_t rest = n % 100;
+            return n == 1 ? 0 : n == 0 || (rest >= 1 && rest <= 19) ? 1 : 2;
+        }
+        default: return n == 1 ? 0 : 2;
+    }
+}
 
 }  // namespace l10n

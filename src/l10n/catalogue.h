@@ -9,6 +9,7 @@
 #include "l10n/editor_text.h"
 #include "l10n/language.h"
 #include "l10n/models_text.h"
+#include "l10n/panels_text.h"
 #include "l10n/shell_text.h"
 
 namespace l10n {
@@ -50,12 +51,20 @@ struct ModelsMessages {
     std::string_view text(ModelsText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The texts of the editor's side panels: a catalogue of their own too.
+struct PanelsMessages {
+    std::array<std::string_view, kPanelTextCount> texts;
+
+    std::string_view text(PanelText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
 extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
 extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
 extern const std::array<ModelsMessages, kLanguageCount> kModelsRecords;
+extern const std::array<PanelsMessages, kLanguageCount> kPanelsRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -68,6 +77,10 @@ std::string_view text(ShellText id);
 std::string_view text(EditorText id);
 std::string_view text(AssistantText id);
 std::string_view text(ModelsText id);
+std::string_view text(PanelText id);
+
+// Which of a plural message's three forms (0 one, 1 few, 2 other) the current language uses for n.
+size_t plural_form(uint64_t n);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

@@ -128,6 +128,17 @@ class EditorCore final : public ops::EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void set_left_tab(uint8_t tab) override;
+    void set_search_text(std::string text) override;
+    void set_media_kind_filter(size_t segment) override;
+    void clear_bin_filter() override;
+    void select_bin(uint64_t bin) override;
+    void add_bin() override;
+    void find_missing_files() override;
+    void add_title(const std::string& template_key) override;
+    void add_generated_clip(const std::string& key) override;
+    void add_transition(const document::TransitionKind& kind) override;
+    void go_to_history_step(size_t index) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

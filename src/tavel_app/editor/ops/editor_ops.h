@@ -34,6 +34,12 @@ struct ViewState {
     // The learn panel is shown in place of the guide's side panel.
     bool help_shown = false;
     bool safe_areas = false;
+    // The left panel's tab: 0 Media, 1 Titles, 2 Effects, 3 Transitions, 4 History.
+    uint8_t left_tab = 0;
+    // The media kind the bin shows (document::MediaKind), 255 for every kind.
+    uint8_t media_kind_filter = 255;
+    // The search text that the media bin and the effect browser share.
+    std::string search_text;
 };
 
 // One queued export as the views show it.
@@ -162,13 +168,35 @@ class TimelineOps {
     virtual void delete_track(uint64_t track) = 0;
 };
 
+// The side panels' choices and one-click additions.
+class PanelOps {
+  public:
+    virtual ~PanelOps() = default;
+    // A tab outside 0..4 is ignored; none of these choices is an undo step.
+    virtual void set_left_tab(uint8_t tab) = 0;
+    virtual void set_search_text(std::string text) = 0;
+    // The kind control's segment: All, Videos, Sound, Pictures; any other shows every kind.
+    virtual void set_media_kind_filter(size_t segment) = 0;
+    virtual void clear_bin_filter() = 0;
+    virtual void select_bin(uint64_t bin) = 0;
+    // Appends "Folder {n}" as one undo step.
+    virtual void add_bin() = 0;
+    virtual void find_missing_files() = 0;
+    virtual void add_title(const std::string& template_key) = 0;
+    virtual void add_generated_clip(const std::string& key) = 0;
+    virtual void add_transition(const document::TransitionKind& kind) = 0;
+    // Undoes or redoes one step at a time until the step at that position is current.
+    virtual void go_to_history_step(size_t index) = 0;
+};
+
 class EditorOps : public TabOps,
                   public FileOps,
                   public PlaybackOps,
                   public EditOps,
                   public ViewOps,
                   public ExportOps,
-                  public TimelineOps {
+                  public TimelineOps,
+                  public PanelOps {
   public:
     virtual EditorRead read() const = 0;
 };

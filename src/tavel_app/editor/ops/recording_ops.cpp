@@ -98,6 +98,21 @@ void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
     calls.push_back(fmt::format("toggle_track_flag {} {}", track, flag));
 }
 void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
+void RecordingOps::set_left_tab(uint8_t tab) { calls.push_back(fmt::format("set_left_tab {}", tab)); }
+void RecordingOps::set_search_text(std::string text) { calls.push_back("set_search_text " + text); }
+void RecordingOps::set_media_kind_filter(size_t segment) {
+    calls.push_back(fmt::format("set_media_kind_filter {}", segment));
+}
+void RecordingOps::clear_bin_filter() { calls.push_back("clear_bin_filter"); }
+void RecordingOps::select_bin(uint64_t bin) { calls.push_back(fmt::format("select_bin {}", bin)); }
+void RecordingOps::add_bin() { calls.push_back("add_bin"); }
+void RecordingOps::find_missing_files() { calls.push_back("find_missing_files"); }
+void RecordingOps::add_title(const std::string& template_key) { calls.push_back("add_title " + template_key); }
+void RecordingOps::add_generated_clip(const std::string& key) { calls.push_back("add_generated_clip " + key); }
+void RecordingOps::add_transition(const document::TransitionKind& kind) {
+    calls.push_back(fmt::format("add_transition {}{}", static_cast<int>(kind.code), kind.other_name));
+}
+void RecordingOps::go_to_history_step(size_t index) { calls.push_back(fmt::format("go_to_history_step {}", index)); }
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

@@ -15,6 +15,7 @@
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/core/readouts.h"
+#include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "ui/chrome/doc_title.h"
@@ -202,12 +203,25 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->setSpacing(0);
     tabs_ = new ui::components::tabs::TabStrip(editor_page_);
     page->addWidget(tabs_);
+    // The side panels stand beside the monitor and its transport row.
+    auto* main_row = new QHBoxLayout;
+    main_row->setContentsMargins(0, 0, 0, 0);
+    main_row->setSpacing(0);
+    page->addLayout(main_row, 1);
+    left_panel_ = new panels::LeftPanel(entity_->ops(), panels::LeftPanelHooks{}, editor_page_);
+    left_panel_->setFixedWidth(300);
+    paint_background(left_panel_, "background");
+    main_row->addWidget(left_panel_);
+    auto* monitor_column = new QVBoxLayout;
+    monitor_column->setContentsMargins(0, 0, 0, 0);
+    monitor_column->setSpacing(0);
+    main_row->addLayout(monitor_column, 1);
     canvas_ = new MonitorCanvas(editor_page_);
     canvas_->on_painted = [this](float width) { ops().set_view_size(width); };
-    page->addWidget(canvas_, 1);
+    monitor_column->addWidget(canvas_, 1);
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
-    page->addWidget(transport_);
+    monitor_column->addWidget(transport_);
     tool_row_ = new QWidget(editor_page_);
     tool_row_->setObjectName("tool-row");
     paint_background(tool_row_, "background");
@@ -261,6 +275,9 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ZoomIn", [this] { ops().zoom_timeline(ops::TimelineZoom::In); });
     on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
     on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
+    on("tavel::NewBin", [this] { ops().add_bin(); });
+    on("tavel::Relink", [this] { ops().find_missing_files(); });
+    on("tavel::ShowEffects", [this] { ops().set_left_tab(2); });
     on("tavel::CloseMenu", [] {});
     on("tavel::Cancel", [] {});
     on("shell::CloseDocument", [this] { ops().close_active_tab(); });
@@ -504,6 +521,7 @@ void EditorWindow::refresh() {
             build_title_bar();
         }
         pages_->setCurrentWidget(tab ? editor_page_ : empty_page_);
+        if (tab) left_panel_->refresh();
         std::string tabs_key;
         for (const auto& t : read.editor->tabs()) tabs_key += fmt::format("{}:{}:{};", t.session_id, t.name, t.has_unsaved_changes());
         tabs_key += fmt::format("{}", read.editor->active_index().value_or(SIZE_MAX));

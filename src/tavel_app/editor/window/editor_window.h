@@ -29,6 +29,10 @@ namespace ui::widgets {
 class IconButton;
 }
 
+namespace tavel_app::editor::panels {
+class LeftPanel;
+}
+
 namespace tavel_app::editor::window {
 
 class MonitorCanvas;
@@ -53,6 +57,7 @@ class EditorWindow : public QWidget {
     ui::components::tabs::TabStrip* tab_strip() const { return tabs_; }
     MonitorCanvas* canvas() const { return canvas_; }
     TimelineArea* timeline() const { return timeline_; }
+    panels::LeftPanel* left_panel() const { return left_panel_; }
     ui::components::segmented::SegmentedControl* tools() const { return tools_; }
     QLabel* timecode() const { return timecode_; }
     MeterView* meter() const { return meter_; }
@@ -75,6 +80,7 @@ class EditorWindow : public QWidget {
     ui::components::tabs::TabStrip* tabs_ = nullptr;
     MonitorCanvas* canvas_ = nullptr;
     TimelineArea* timeline_ = nullptr;
+    panels::LeftPanel* left_panel_ = nullptr;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

@@ -77,6 +77,13 @@ constexpr Table kEnglish = {
     "Try another name, or import more files.",  // NothingFoundHelp
     "No media yet",  // NoMediaYet
     "Import videos, photos and music to start, or drag them here.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Effects",  // InspectorEffects
+    "Markers",  // InspectorMarkers
+    "No markers yet",  // NoMarkersYet
+    "Press M at the playhead to mark a moment.",  // NoMarkersYetHelp
+    "Delete marker",  // DeleteMarker
 };
 
 constexpr Table kDeutsch = {
@@ -148,6 +155,13 @@ constexpr Table kDeutsch = {
     "Versuche einen anderen Namen oder importiere weitere Dateien.",  // NothingFoundHelp
     "Noch keine Medien",  // NoMediaYet
     "Importiere Videos, Fotos und Musik, um anzufangen, oder ziehe sie hierher.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Effekte",  // InspectorEffects
+    "Marker",  // InspectorMarkers
+    "Noch keine Marker",  // NoMarkersYet
+    "Drücke M am Abspielkopf, um einen Moment zu markieren.",  // NoMarkersYetHelp
+    "Marker löschen",  // DeleteMarker
 };
 
 constexpr Table kFrancais = {
@@ -219,6 +233,13 @@ constexpr Table kFrancais = {
     "Essayez un autre nom, ou importez d'autres fichiers.",  // NothingFoundHelp
     "Pas encore de médias",  // NoMediaYet
     "Importez des vidéos, photos et musiques pour commencer, ou glissez-les ici.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Texte",  // InspectorText
+    "Effets",  // InspectorEffects
+    "Marqueurs",  // InspectorMarkers
+    "Pas encore de marqueurs",  // NoMarkersYet
+    "Appuyez sur M à la tête de lecture pour marquer un moment.",  // NoMarkersYetHelp
+    "Supprimer le marqueur",  // DeleteMarker
 };
 
 constexpr Table kEspanol = {
@@ -290,6 +311,13 @@ constexpr Table kEspanol = {
     "Prueba otro nombre o importa más archivos.",  // NothingFoundHelp
     "Todavía no hay medios",  // NoMediaYet
     "Importa vídeos, fotos y música para empezar, o arrástralos aquí.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Texto",  // InspectorText
+    "Efectos",  // InspectorEffects
+    "Marcadores",  // InspectorMarkers
+    "Todavía no hay marcadores",  // NoMarkersYet
+    "Pulsa M en el cursor para marcar un momento.",  // NoMarkersYetHelp
+    "Eliminar marcador",  // DeleteMarker
 };
 
 constexpr Table kMagyar = {
@@ -361,6 +389,13 @@ constexpr Table kMagyar = {
     "Próbálj más nevet, vagy importálj több fájlt.",  // NothingFoundHelp
     "Még nincs média",  // NoMediaYet
     "Kezdésként importálj videókat, fotókat és zenét, vagy húzd ide őket.",  // NoMediaYetHelp
+    "Klip",  // InspectorClip
+    "Szöveg",  // InspectorText
+    "Effektek",  // InspectorEffects
+    "Jelölők",  // InspectorMarkers
+    "Még nincsenek jelölők",  // NoMarkersYet
+    "Nyomd meg az M-et a lejátszófejnél, hogy megjelölj egy pillanatot.",  // NoMarkersYetHelp
+    "Jelölő törlése",  // DeleteMarker
 };
 
 constexpr Table kSlovencina = {
@@ -432,6 +467,13 @@ constexpr Table kSlovencina = {
     "Skúste iné meno alebo importujte ďalšie súbory.",  // NothingFoundHelp
     "Zatiaľ žiadne médiá",  // NoMediaYet
     "Začnite importom videí, fotiek a hudby alebo ich sem pretiahnite.",  // NoMediaYetHelp
+    "Klip",  // InspectorClip
+    "Text",  // InspectorText
+    "Efekty",  // InspectorEffects
+    "Značky",  // InspectorMarkers
+    "Zatiaľ žiadne značky",  // NoMarkersYet
+    "Stlačením M pri prehrávacej hlave označíte okamih.",  // NoMarkersYetHelp
+    "Odstrániť značku",  // DeleteMarker
 };
 
 constexpr Table kRomana = {
@@ -503,6 +545,13 @@ constexpr Table kRomana = {
     "Încearcă alt nume sau importă mai multe fișiere.",  // NothingFoundHelp
     "Încă nu există media",  // NoMediaYet
     "Importă videoclipuri, fotografii și muzică pentru a începe sau trage-le aici.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Efecte",  // InspectorEffects
+    "Markere",  // InspectorMarkers
+    "Încă nu există markere",  // NoMarkersYet
+    "Apasă M la cursor ca să marchezi un moment.",  // NoMarkersYetHelp
+    "Șterge markerul",  // DeleteMarker
 };
 
 // clang-format on

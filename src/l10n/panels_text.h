@@ -77,6 +77,13 @@ enum class PanelText : uint16_t {
     NothingFoundHelp,  // "Try another name, or import more files."
     NoMediaYet,  // "No media yet"
     NoMediaYetHelp,  // "Import videos, photos and music to start, or drag them here."
+    InspectorClip,  // "Clip"
+    InspectorText,  // "Text"
+    InspectorEffects,  // "Effects"
+    InspectorMarkers,  // "Markers"
+    NoMarkersYet,  // "No markers yet"
+    NoMarkersYetHelp,  // "Press M at the playhead to mark a moment."
+    DeleteMarker,  // "Delete marker"
     kCount
 };
 

@@ -139,6 +139,9 @@ class EditorCore final : public ops::EditorOps {
     void add_generated_clip(const std::string& key) override;
     void add_transition(const document::TransitionKind& kind) override;
     void go_to_history_step(size_t index) override;
+    void set_inspector_tab(uint8_t tab) override;
+    void select_marker(uint64_t marker) override;
+    void delete_marker(uint64_t marker) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

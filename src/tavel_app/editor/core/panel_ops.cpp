@@ -4,6 +4,7 @@
 
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
+#include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/id_counter.h"
 #include "tavel_app/editor/tab/recording.h"
 
@@ -79,5 +80,28 @@ void EditorCore::go_to_history_step(size_t index) {
     }
     if (moved) after_edit();
 }
+
+void EditorCore::set_inspector_tab(uint8_t tab) {
+    if (tab > 3) return;
+    view.inspector_tab = tab;
+    notify();
+}
+
+void EditorCore::select_marker(uint64_t marker) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    if (sequence == nullptr) return;
+    for (const auto& m : *sequence->markers) {
+        if (m->id != marker) continue;
+        set_playhead(m->time);
+        const history::Selection only{std::nullopt, marker, {}};
+        if (tab->selection != only) editor_.set_selection(only);
+        notify();
+        return;
+    }
+}
+
+void EditorCore::delete_marker(uint64_t) { ops::not_in_this_build("delete_marker"); }
 
 }  // namespace tavel_app::editor::core

@@ -36,6 +36,8 @@ struct ViewState {
     bool safe_areas = false;
     // The left panel's tab: 0 Media, 1 Titles, 2 Effects, 3 Transitions, 4 History.
     uint8_t left_tab = 0;
+    // The right-hand inspector's tab in the Edit workspace: 0 Clip, 1 Text, 2 Effects, 3 Markers.
+    uint8_t inspector_tab = 0;
     // The media kind the bin shows (document::MediaKind), 255 for every kind.
     uint8_t media_kind_filter = 255;
     // The search text that the media bin and the effect browser share.
@@ -187,6 +189,11 @@ class PanelOps {
     virtual void add_transition(const document::TransitionKind& kind) = 0;
     // Undoes or redoes one step at a time until the step at that position is current.
     virtual void go_to_history_step(size_t index) = 0;
+    // A tab outside 0..3 is ignored.
+    virtual void set_inspector_tab(uint8_t tab) = 0;
+    // Moves the playhead to the marker and selects it.
+    virtual void select_marker(uint64_t marker) = 0;
+    virtual void delete_marker(uint64_t marker) = 0;
 };
 
 class EditorOps : public TabOps,

@@ -113,6 +113,9 @@ void RecordingOps::add_transition(const document::TransitionKind& kind) {
     calls.push_back(fmt::format("add_transition {}{}", static_cast<int>(kind.code), kind.other_name));
 }
 void RecordingOps::go_to_history_step(size_t index) { calls.push_back(fmt::format("go_to_history_step {}", index)); }
+void RecordingOps::set_inspector_tab(uint8_t tab) { calls.push_back(fmt::format("set_inspector_tab {}", tab)); }
+void RecordingOps::select_marker(uint64_t marker) { calls.push_back(fmt::format("select_marker {}", marker)); }
+void RecordingOps::delete_marker(uint64_t marker) { calls.push_back(fmt::format("delete_marker {}", marker)); }
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

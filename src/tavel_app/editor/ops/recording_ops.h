@@ -74,6 +74,9 @@ class RecordingOps final : public EditorOps {
     void add_generated_clip(const std::string& key) override;
     void add_transition(const document::TransitionKind& kind) override;
     void go_to_history_step(size_t index) override;
+    void set_inspector_tab(uint8_t tab) override;
+    void select_marker(uint64_t marker) override;
+    void delete_marker(uint64_t marker) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

@@ -15,6 +15,7 @@
 #include "ui/palette/palette.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,9 +186,17 @@ LeftPanel::LeftPanel(ops::EditorOps& ops, LeftPanelHooks hooks, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The panel paints the page colour of the theme now showing beneath its pages.
+    scroll_->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
     bin_ = new MediaBin(ops_, hooks_.bin, this);
     bin_->hide();
+}
+
+void LeftPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kit::current_theme().color("background"));
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), role(Colour::border));
 }
 
 std::string LeftPanel::tabs_key(bool advanced, uint8_t shown) const {
@@ -244,6 +253,9 @@ void LeftPanel::refresh() {
         }
         if (page == nullptr) page = new QWidget;
         scroll_->setWidget(page);
+        // The scroll area fills its page with the palette's colour, which a theme change leaves
+        // behind; the panel paints the page colour itself.
+        page->setAutoFillBackground(false);
     }
     if (shown == 0) bin_->refresh();
 }
@@ -270,7 +282,7 @@ QWidget* LeftPanel::build_titles() {
         row->set_tip({panel_text(g.name), panel_text(g.description), std::nullopt, g.also_called});
         row->row()->addWidget(icon_label(g.icon, row));
         row->row()->addWidget(row_text(panel_text(g.name), Colour::text, row));
-        static_cast<QHBoxLayout*>(row->row())->addStretch(1);
+        row->row()->addStretch(1);
         list->addWidget(row);
     }
     column->addStretch(1);
@@ -291,7 +303,7 @@ QWidget* LeftPanel::build_transitions() {
         row->set_tip({choices[i].name, choices[i].description, std::nullopt, choices[i].also_called});
         row->row()->addWidget(icon_label(kit::Icon::Blend, row));
         row->row()->addWidget(row_text(choices[i].name, Colour::text, row));
-        static_cast<QHBoxLayout*>(row->row())->addStretch(1);
+        row->row()->addStretch(1);
         const std::optional<uint8_t> value = transition_preference_value(kind);
         if (value && preference && *value == *preference) {
             QLabel* mark = row_text(panel_text(PanelText::DefaultMark), Colour::faint_text, row);
@@ -317,7 +329,7 @@ QWidget* LeftPanel::build_history() {
         auto* row = new ListRow(fmt::format("history-{}", i), 28, [this, i] { ops_.go_to_history_step(i); });
         row->row()->setSpacing(0);
         row->row()->addWidget(row_text(steps[i].label, i > current ? Colour::faint_text : Colour::text, row));
-        static_cast<QHBoxLayout*>(row->row())->addStretch(1);
+        row->row()->addStretch(1);
         row->set_current(i == current);
         list->addWidget(row);
     }

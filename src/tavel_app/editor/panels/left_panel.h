@@ -43,6 +43,9 @@ class LeftPanel : public QWidget {
     QScrollArea* scroll() const { return scroll_; }
     MediaBin* bin() const { return bin_; }
 
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
   private:
     std::string tabs_key(bool advanced, uint8_t shown) const;
     std::string page_key(uint8_t shown) const;

@@ -280,7 +280,7 @@ void MediaBin::rebuild() {
         auto* kinds = new seg::SegmentedControl;
         kinds->setObjectName("media-kind");
         const TipContent tip{panel_text(PanelText::KindHelp), std::nullopt, std::nullopt, std::nullopt};
-        seg::SegmentedRecord record{.id = "media-kind", .selected = kind_segment(kind), .compact = true};
+        seg::SegmentedRecord record{.id = "media-kind", .selected = kind_segment(kind), .compact = true, .wrap = true};
         record.segments = {{panel_text(PanelText::KindAll), tip, std::nullopt},
                            {panel_text(PanelText::KindVideos), tip, kit::Icon::Film},
                            {panel_text(PanelText::KindSound), tip, kit::Icon::Music},
@@ -309,8 +309,15 @@ void MediaBin::rebuild() {
         add->set({.icon = kit::Icon::FolderPlus, .id = "new-bin",
                   .tip = TipContent{panel_text(PanelText::NewFolder), panel_text(PanelText::NewFolderHelp), std::nullopt, std::nullopt},
                   .on_click = [] { kit::dispatch({"tavel::NewBin", ""}); }});
-        record.items.push_back({add, std::nullopt});
+        // The row places an element by its size hint, which a bare icon button does not give.
+        auto* add_holder = new QWidget;
+        auto* add_box = new QHBoxLayout(add_holder);
+        add_box->setContentsMargins(0, 0, 0, 0);
+        add_box->addWidget(add);
+        record.items.push_back({add_holder, std::nullopt});
         bins->set(std::move(record));
+        // The row sizes itself only once laid out: it holds 24 px chips and the 28 px add button.
+        bins->setFixedHeight(28);
         content_layout_->addWidget(bins);
     }
 

@@ -41,10 +41,10 @@ ListRow::ListRow(std::string id, int height, std::function<void()> click, QWidge
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(10);
-    row->setAlignment(Qt::AlignVCenter);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(8, 0, 8, 0);
+    row_->setSpacing(10);
+    row_->setAlignment(Qt::AlignVCenter);
 }
 
 void ListRow::set_current(bool current) {

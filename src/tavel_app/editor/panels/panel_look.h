@@ -9,6 +9,7 @@
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "ui/components/tooltip/tip.h"
 
+class QHBoxLayout;
 class QLayout;
 
 // The small views the side panels share: palette colours, list rows and the panel's text sizes.
@@ -28,7 +29,7 @@ void set_text_colour(QWidget* widget, Colour c);
 class ListRow : public QWidget {
   public:
     ListRow(std::string id, int height, std::function<void()> click, QWidget* parent = nullptr);
-    QLayout* row() const { return layout(); }
+    QHBoxLayout* row() const { return row_; }
     void set_current(bool current);
     bool current() const { return current_; }
     void set_tip(ui::components::tooltip::TipContent tip);
@@ -40,6 +41,7 @@ class ListRow : public QWidget {
 
   private:
     std::function<void()> click_;
+    QHBoxLayout* row_ = nullptr;
     bool current_ = false;
 };
 

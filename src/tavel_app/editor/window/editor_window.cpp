@@ -15,6 +15,7 @@
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/core/readouts.h"
+#include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -210,7 +211,6 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->addLayout(main_row, 1);
     left_panel_ = new panels::LeftPanel(entity_->ops(), panels::LeftPanelHooks{}, editor_page_);
     left_panel_->setFixedWidth(300);
-    paint_background(left_panel_, "background");
     main_row->addWidget(left_panel_);
     auto* monitor_column = new QVBoxLayout;
     monitor_column->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +222,9 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
     monitor_column->addWidget(transport_);
+    inspector_ = new panels::Inspector(entity_->ops(), panels::InspectorPages{}, editor_page_);
+    inspector_->setFixedWidth(320);
+    main_row->addWidget(inspector_);
     tool_row_ = new QWidget(editor_page_);
     tool_row_->setObjectName("tool-row");
     paint_background(tool_row_, "background");
@@ -521,7 +524,10 @@ void EditorWindow::refresh() {
             build_title_bar();
         }
         pages_->setCurrentWidget(tab ? editor_page_ : empty_page_);
-        if (tab) left_panel_->refresh();
+        if (tab) {
+            left_panel_->refresh();
+            inspector_->refresh();
+        }
         std::string tabs_key;
         for (const auto& t : read.editor->tabs()) tabs_key += fmt::format("{}:{}:{};", t.session_id, t.name, t.has_unsaved_changes());
         tabs_key += fmt::format("{}", read.editor->active_index().value_or(SIZE_MAX));

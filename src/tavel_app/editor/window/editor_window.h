@@ -30,6 +30,7 @@ class IconButton;
 }
 
 namespace tavel_app::editor::panels {
+class Inspector;
 class LeftPanel;
 }
 
@@ -58,6 +59,7 @@ class EditorWindow : public QWidget {
     MonitorCanvas* canvas() const { return canvas_; }
     TimelineArea* timeline() const { return timeline_; }
     panels::LeftPanel* left_panel() const { return left_panel_; }
+    panels::Inspector* inspector() const { return inspector_; }
     ui::components::segmented::SegmentedControl* tools() const { return tools_; }
     QLabel* timecode() const { return timecode_; }
     MeterView* meter() const { return meter_; }
@@ -81,6 +83,7 @@ class EditorWindow : public QWidget {
     MonitorCanvas* canvas_ = nullptr;
     TimelineArea* timeline_ = nullptr;
     panels::LeftPanel* left_panel_ = nullptr;
+    panels::Inspector* inspector_ = nullptr;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

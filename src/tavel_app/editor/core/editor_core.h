@@ -142,6 +142,7 @@ class EditorCore final : public ops::EditorOps {
     void set_inspector_tab(uint8_t tab) override;
     void select_marker(uint64_t marker) override;
     void delete_marker(uint64_t marker) override;
+    void apply_effect_to_selection(const std::string& effect) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

@@ -103,5 +103,6 @@ void EditorCore::select_marker(uint64_t marker) {
 }
 
 void EditorCore::delete_marker(uint64_t) { ops::not_in_this_build("delete_marker"); }
+void EditorCore::apply_effect_to_selection(const std::string&) { ops::not_in_this_build("apply_effect_to_selection"); }
 
 }  // namespace tavel_app::editor::core

@@ -194,6 +194,8 @@ class PanelOps {
     // Moves the playhead to the marker and selects it.
     virtual void select_marker(uint64_t marker) = 0;
     virtual void delete_marker(uint64_t marker) = 0;
+    // Appends the catalogue's effect to every selected clip on a video track, as one undo step.
+    virtual void apply_effect_to_selection(const std::string& effect) = 0;
 };
 
 class EditorOps : public TabOps,

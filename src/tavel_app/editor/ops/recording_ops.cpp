@@ -116,6 +116,9 @@ void RecordingOps::go_to_history_step(size_t index) { calls.push_back(fmt::forma
 void RecordingOps::set_inspector_tab(uint8_t tab) { calls.push_back(fmt::format("set_inspector_tab {}", tab)); }
 void RecordingOps::select_marker(uint64_t marker) { calls.push_back(fmt::format("select_marker {}", marker)); }
 void RecordingOps::delete_marker(uint64_t marker) { calls.push_back(fmt::format("delete_marker {}", marker)); }
+void RecordingOps::apply_effect_to_selection(const std::string& effect) {
+    calls.push_back("apply_effect_to_selection " + effect);
+}
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

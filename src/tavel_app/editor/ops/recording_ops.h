@@ -77,6 +77,7 @@ class RecordingOps final : public EditorOps {
     void set_inspector_tab(uint8_t tab) override;
     void select_marker(uint64_t marker) override;
     void delete_marker(uint64_t marker) override;
+    void apply_effect_to_selection(const std::string& effect) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

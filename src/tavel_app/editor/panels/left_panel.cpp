@@ -191,6 +191,8 @@ LeftPanel::LeftPanel(ops::EditorOps& ops, LeftPanelHooks hooks, QWidget* parent)
     column->addWidget(scroll_, 1);
     bin_ = new MediaBin(ops_, hooks_.bin, this);
     bin_->hide();
+    browser_ = new EffectBrowser(ops_, hooks_.browser, this);
+    browser_->hide();
 }
 
 void LeftPanel::paintEvent(QPaintEvent*) {
@@ -238,15 +240,15 @@ void LeftPanel::refresh() {
     }
     if (std::string key = page_key(shown); key != page_key_) {
         page_key_ = std::move(key);
-        if (scroll_->widget() == bin_) {
+        if (QWidget* kept = scroll_->widget(); kept == bin_ || kept == browser_) {
             scroll_->takeWidget();
-            bin_->setParent(this);
-            bin_->hide();
+            kept->setParent(this);
+            kept->hide();
         }
         QWidget* page = nullptr;
         switch (shown) {
             case 1: page = build_titles(); break;
-            case 2: page = hooks_.effects_page ? hooks_.effects_page() : nullptr; break;
+            case 2: page = browser_; break;
             case 3: page = build_transitions(); break;
             case 4: page = build_history(); break;
             default: page = bin_; break;
@@ -258,6 +260,7 @@ void LeftPanel::refresh() {
         page->setAutoFillBackground(false);
     }
     if (shown == 0) bin_->refresh();
+    if (shown == 2) browser_->refresh();
 }
 
 QWidget* LeftPanel::build_titles() {

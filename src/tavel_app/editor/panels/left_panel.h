@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tavel_app/editor/ops/editor_ops.h"
+#include "tavel_app/editor/panels/effect_browser.h"
 #include "tavel_app/editor/panels/media_bin.h"
 
 #include <QWidget>
@@ -27,13 +28,12 @@ struct LeftPanelHooks {
     // The `transition` preference: the transition added by default.
     std::function<uint8_t()> default_transition;
     BinSources bin;
-    // The effect browser of the Effects tab; none leaves the page empty.
-    std::function<QWidget*()> effects_page;
+    BrowserSources browser;
 };
 
 // The column left of the monitor: its tab strip and the scrolling page under it ("left-scroll").
-// A page is rebuilt only when what it shows changes; the media bin is kept across tab switches so
-// its search field keeps its text and caret.
+// A page is rebuilt only when what it shows changes; the media bin and the effect browser are kept
+// across tab switches so their search fields keep their text and caret.
 class LeftPanel : public QWidget {
   public:
     LeftPanel(ops::EditorOps& ops, LeftPanelHooks hooks, QWidget* parent = nullptr);
@@ -42,6 +42,7 @@ class LeftPanel : public QWidget {
     ui::components::tabs::PanelTabs* tabs() const { return tabs_; }
     QScrollArea* scroll() const { return scroll_; }
     MediaBin* bin() const { return bin_; }
+    EffectBrowser* browser() const { return browser_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -58,6 +59,7 @@ class LeftPanel : public QWidget {
     ui::components::tabs::PanelTabs* tabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     MediaBin* bin_ = nullptr;
+    EffectBrowser* browser_ = nullptr;
     std::string tabs_key_;
     std::string page_key_;
 };

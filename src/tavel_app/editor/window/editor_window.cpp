@@ -209,7 +209,9 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     main_row->setContentsMargins(0, 0, 0, 0);
     main_row->setSpacing(0);
     page->addLayout(main_row, 1);
-    left_panel_ = new panels::LeftPanel(entity_->ops(), panels::LeftPanelHooks{}, editor_page_);
+    panels::LeftPanelHooks left_hooks;
+    left_hooks.browser.executor = &entity_->executor();
+    left_panel_ = new panels::LeftPanel(entity_->ops(), std::move(left_hooks), editor_page_);
     left_panel_->setFixedWidth(300);
     main_row->addWidget(left_panel_);
     auto* monitor_column = new QVBoxLayout;

@@ -84,6 +84,8 @@ constexpr Table kEnglish = {
     "No markers yet",  // NoMarkersYet
     "Press M at the playhead to mark a moment.",  // NoMarkersYetHelp
     "Delete marker",  // DeleteMarker
+    "Animate",  // Animate
+    "Adds a keyframe at the playhead. Move the playhead and change the value to animate it.",  // AnimateHelp
 };
 
 constexpr Table kDeutsch = {
@@ -162,6 +164,8 @@ constexpr Table kDeutsch = {
     "Noch keine Marker",  // NoMarkersYet
     "Drücke M am Abspielkopf, um einen Moment zu markieren.",  // NoMarkersYetHelp
     "Marker löschen",  // DeleteMarker
+    "Animieren",  // Animate
+    "Setzt einen Keyframe am Abspielkopf. Bewege den Abspielkopf und ändere den Wert, um ihn zu animieren.",  // AnimateHelp
 };
 
 constexpr Table kFrancais = {
@@ -240,6 +244,8 @@ constexpr Table kFrancais = {
     "Pas encore de marqueurs",  // NoMarkersYet
     "Appuyez sur M à la tête de lecture pour marquer un moment.",  // NoMarkersYetHelp
     "Supprimer le marqueur",  // DeleteMarker
+    "Animer",  // Animate
+    "Ajoute une image clé à la tête de lecture. Déplacez la tête de lecture et changez la valeur pour l'animer.",  // AnimateHelp
 };
 
 constexpr Table kEspanol = {
@@ -318,6 +324,8 @@ constexpr Table kEspanol = {
     "Todavía no hay marcadores",  // NoMarkersYet
     "Pulsa M en el cursor para marcar un momento.",  // NoMarkersYetHelp
     "Eliminar marcador",  // DeleteMarker
+    "Animar",  // Animate
+    "Añade un fotograma clave en el cursor. Mueve el cursor y cambia el valor para animarlo.",  // AnimateHelp
 };
 
 constexpr Table kMagyar = {
@@ -396,6 +404,8 @@ constexpr Table kMagyar = {
     "Még nincsenek jelölők",  // NoMarkersYet
     "Nyomd meg az M-et a lejátszófejnél, hogy megjelölj egy pillanatot.",  // NoMarkersYetHelp
     "Jelölő törlése",  // DeleteMarker
+    "Animálás",  // Animate
+    "Kulcskockát tesz a lejátszófejhez. Mozgasd a lejátszófejet és változtasd az értéket az animáláshoz.",  // AnimateHelp
 };
 
 constexpr Table kSlovencina = {
@@ -474,6 +484,8 @@ constexpr Table kSlovencina = {
     "Zatiaľ žiadne značky",  // NoMarkersYet
     "Stlačením M pri prehrávacej hlave označíte okamih.",  // NoMarkersYetHelp
     "Odstrániť značku",  // DeleteMarker
+    "Animovať",  // Animate
+    "Pridá kľúčový snímok pri prehrávacej hlave. Posuňte hlavu a zmeňte hodnotu, aby ste ho animovali.",  // AnimateHelp
 };
 
 constexpr Table kRomana = {
@@ -552,6 +564,8 @@ constexpr Table kRomana = {
     "Încă nu există markere",  // NoMarkersYet
     "Apasă M la cursor ca să marchezi un moment.",  // NoMarkersYetHelp
     "Șterge markerul",  // DeleteMarker
+    "Animează",  // Animate
+    "Adaugă un cadru cheie la cursor. Mută cursorul și schimbă valoarea ca să-l animezi.",  // AnimateHelp
 };
 
 // clang-format on

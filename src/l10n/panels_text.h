@@ -84,6 +84,8 @@ enum class PanelText : uint16_t {
     NoMarkersYet,  // "No markers yet"
     NoMarkersYetHelp,  // "Press M at the playhead to mark a moment."
     DeleteMarker,  // "Delete marker"
+    Animate,  // "Animate"
+    AnimateHelp,  // "Adds a keyframe at the playhead. Move the playhead and change the value to animate it."
     kCount
 };
 

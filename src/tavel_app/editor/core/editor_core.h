@@ -143,6 +143,10 @@ class EditorCore final : public ops::EditorOps {
     void select_marker(uint64_t marker) override;
     void delete_marker(uint64_t marker) override;
     void apply_effect_to_selection(const std::string& effect) override;
+    void set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) override;
+    void toggle_position_keyframe(uint64_t clip, Rational time) override;
+    void set_clip_setting_at(uint64_t clip, ops::ClipSetting setting, double value, Rational time) override;
+    void toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting, Rational time) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

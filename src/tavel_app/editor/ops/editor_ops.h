@@ -198,6 +198,20 @@ class PanelOps {
     virtual void apply_effect_to_selection(const std::string& effect) = 0;
 };
 
+// The settings of a clip that the inspector's keyframed rows edit.
+enum class ClipSetting : uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
+
+// The inspectors' edits of the selected clip; times are the playhead's offset into the clip.
+class InspectorOps {
+  public:
+    virtual ~InspectorOps() = default;
+    // Axis 0 left and right, 1 up and down; a keyframe when the position is animated.
+    virtual void set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) = 0;
+    virtual void toggle_position_keyframe(uint64_t clip, Rational time) = 0;
+    virtual void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) = 0;
+    virtual void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) = 0;
+};
+
 class EditorOps : public TabOps,
                   public FileOps,
                   public PlaybackOps,
@@ -205,7 +219,8 @@ class EditorOps : public TabOps,
                   public ViewOps,
                   public ExportOps,
                   public TimelineOps,
-                  public PanelOps {
+                  public PanelOps,
+                  public InspectorOps {
   public:
     virtual EditorRead read() const = 0;
 };

@@ -119,6 +119,20 @@ void RecordingOps::delete_marker(uint64_t marker) { calls.push_back(fmt::format(
 void RecordingOps::apply_effect_to_selection(const std::string& effect) {
     calls.push_back("apply_effect_to_selection " + effect);
 }
+void RecordingOps::set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) {
+    calls.push_back(fmt::format("set_clip_position {} {} {} {}/{}", clip, axis, value, time.numerator, time.denominator));
+}
+void RecordingOps::toggle_position_keyframe(uint64_t clip, Rational time) {
+    calls.push_back(fmt::format("toggle_position_keyframe {} {}/{}", clip, time.numerator, time.denominator));
+}
+void RecordingOps::set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) {
+    calls.push_back(fmt::format("set_clip_setting_at {} {} {} {}/{}", clip, static_cast<int>(setting), value,
+                                time.numerator, time.denominator));
+}
+void RecordingOps::toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) {
+    calls.push_back(fmt::format("toggle_setting_keyframe {} {} {}/{}", clip, static_cast<int>(setting),
+                                time.numerator, time.denominator));
+}
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

@@ -78,6 +78,10 @@ class RecordingOps final : public EditorOps {
     void select_marker(uint64_t marker) override;
     void delete_marker(uint64_t marker) override;
     void apply_effect_to_selection(const std::string& effect) override;
+    void set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) override;
+    void toggle_position_keyframe(uint64_t clip, Rational time) override;
+    void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) override;
+    void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

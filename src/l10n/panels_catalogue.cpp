@@ -86,6 +86,17 @@ constexpr Table kEnglish = {
     "Delete marker",  // DeleteMarker
     "Animate",  // Animate
     "Adds a keyframe at the playhead. Move the playhead and change the value to animate it.",  // AnimateHelp
+    "None",  // LookNone
+    "Warm",  // LookWarm
+    "Cool",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Faded",  // LookFaded
+    "Noir",  // LookNoir
+    "Vivid",  // LookVivid
+    "Vintage",  // LookVintage
+    "Select a video clip",  // SelectVideoClip
+    "Click a clip in the timeline to fix and style its colours.",  // SelectVideoClipHelp
 };
 
 constexpr Table kDeutsch = {
@@ -166,6 +177,17 @@ constexpr Table kDeutsch = {
     "Marker löschen",  // DeleteMarker
     "Animieren",  // Animate
     "Setzt einen Keyframe am Abspielkopf. Bewege den Abspielkopf und ändere den Wert, um ihn zu animieren.",  // AnimateHelp
+    "Keiner",  // LookNone
+    "Warm",  // LookWarm
+    "Kühl",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Verblasst",  // LookFaded
+    "Noir",  // LookNoir
+    "Lebhaft",  // LookVivid
+    "Vintage",  // LookVintage
+    "Wähle einen Videoclip",  // SelectVideoClip
+    "Klicke auf einen Clip in der Zeitleiste, um seine Farben zu korrigieren und zu gestalten.",  // SelectVideoClipHelp
 };
 
 constexpr Table kFrancais = {
@@ -246,6 +268,17 @@ constexpr Table kFrancais = {
     "Supprimer le marqueur",  // DeleteMarker
     "Animer",  // Animate
     "Ajoute une image clé à la tête de lecture. Déplacez la tête de lecture et changez la valeur pour l'animer.",  // AnimateHelp
+    "Aucun",  // LookNone
+    "Chaud",  // LookWarm
+    "Froid",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Délavé",  // LookFaded
+    "Noir",  // LookNoir
+    "Éclatant",  // LookVivid
+    "Rétro",  // LookVintage
+    "Choisissez un clip vidéo",  // SelectVideoClip
+    "Cliquez sur un clip de la timeline pour corriger et styliser ses couleurs.",  // SelectVideoClipHelp
 };
 
 constexpr Table kEspanol = {
@@ -326,6 +359,17 @@ constexpr Table kEspanol = {
     "Eliminar marcador",  // DeleteMarker
     "Animar",  // Animate
     "Añade un fotograma clave en el cursor. Mueve el cursor y cambia el valor para animarlo.",  // AnimateHelp
+    "Ninguno",  // LookNone
+    "Cálido",  // LookWarm
+    "Frío",  // LookCool
+    "Película",  // LookFilm
+    "Taquillero",  // LookBlockbuster
+    "Desvaído",  // LookFaded
+    "Negro",  // LookNoir
+    "Intenso",  // LookVivid
+    "Antiguo",  // LookVintage
+    "Elige un clip de vídeo",  // SelectVideoClip
+    "Haz clic en un clip de la línea de tiempo para corregir y dar estilo a sus colores.",  // SelectVideoClipHelp
 };
 
 constexpr Table kMagyar = {
@@ -406,6 +450,17 @@ constexpr Table kMagyar = {
     "Jelölő törlése",  // DeleteMarker
     "Animálás",  // Animate
     "Kulcskockát tesz a lejátszófejhez. Mozgasd a lejátszófejet és változtasd az értéket az animáláshoz.",  // AnimateHelp
+    "Nincs",  // LookNone
+    "Meleg",  // LookWarm
+    "Hideg",  // LookCool
+    "Film",  // LookFilm
+    "Kasszasiker",  // LookBlockbuster
+    "Fakó",  // LookFaded
+    "Noir",  // LookNoir
+    "Élénk",  // LookVivid
+    "Régies",  // LookVintage
+    "Válassz ki egy videoklipet",  // SelectVideoClip
+    "Kattints egy klipre az idővonalon, hogy javítsd és alakítsd a színeit.",  // SelectVideoClipHelp
 };
 
 constexpr Table kSlovencina = {
@@ -486,6 +541,17 @@ constexpr Table kSlovencina = {
     "Odstrániť značku",  // DeleteMarker
     "Animovať",  // Animate
     "Pridá kľúčový snímok pri prehrávacej hlave. Posuňte hlavu a zmeňte hodnotu, aby ste ho animovali.",  // AnimateHelp
+    "Žiadny",  // LookNone
+    "Teplý",  // LookWarm
+    "Studený",  // LookCool
+    "Film",  // LookFilm
+    "Trhák",  // LookBlockbuster
+    "Vyblednutý",  // LookFaded
+    "Noir",  // LookNoir
+    "Živý",  // LookVivid
+    "Retro",  // LookVintage
+    "Vyberte videoklip",  // SelectVideoClip
+    "Kliknite na klip na časovej osi a upravte jeho farby.",  // SelectVideoClipHelp
 };
 
 constexpr Table kRomana = {
@@ -566,6 +632,17 @@ constexpr Table kRomana = {
     "Șterge markerul",  // DeleteMarker
     "Animează",  // Animate
     "Adaugă un cadru cheie la cursor. Mută cursorul și schimbă valoarea ca să-l animezi.",  // AnimateHelp
+    "Niciunul",  // LookNone
+    "Cald",  // LookWarm
+    "Rece",  // LookCool
+    "Film",  // LookFilm
+    "Superproducție",  // LookBlockbuster
+    "Decolorat",  // LookFaded
+    "Noir",  // LookNoir
+    "Viu",  // LookVivid
+    "Retro",  // LookVintage
+    "Alege un clip video",  // SelectVideoClip
+    "Fă clic pe un clip din cronologie ca să-i corectezi și să-i stilizezi culorile.",  // SelectVideoClipHelp
 };
 
 // clang-format on

@@ -86,6 +86,17 @@ enum class PanelText : uint16_t {
     DeleteMarker,  // "Delete marker"
     Animate,  // "Animate"
     AnimateHelp,  // "Adds a keyframe at the playhead. Move the playhead and change the value to animate it."
+    LookNone,  // "None"
+    LookWarm,  // "Warm"
+    LookCool,  // "Cool"
+    LookFilm,  // "Film"
+    LookBlockbuster,  // "Blockbuster"
+    LookFaded,  // "Faded"
+    LookNoir,  // "Noir"
+    LookVivid,  // "Vivid"
+    LookVintage,  // "Vintage"
+    SelectVideoClip,  // "Select a video clip"
+    SelectVideoClipHelp,  // "Click a clip in the timeline to fix and style its colours."
     kCount
 };
 

@@ -147,6 +147,8 @@ class EditorCore final : public ops::EditorOps {
     void toggle_position_keyframe(uint64_t clip, Rational time) override;
     void set_clip_setting_at(uint64_t clip, ops::ClipSetting setting, double value, Rational time) override;
     void toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting, Rational time) override;
+    void apply_look(uint64_t clip, uint8_t look) override;
+    void set_look_amount(uint64_t clip, double amount) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);

@@ -210,6 +210,9 @@ class InspectorOps {
     virtual void toggle_position_keyframe(uint64_t clip, Rational time) = 0;
     virtual void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) = 0;
     virtual void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) = 0;
+    // Look 0 takes the clip's look away.
+    virtual void apply_look(uint64_t clip, uint8_t look) = 0;
+    virtual void set_look_amount(uint64_t clip, double amount) = 0;
 };
 
 class EditorOps : public TabOps,

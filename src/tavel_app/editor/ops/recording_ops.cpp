@@ -133,6 +133,10 @@ void RecordingOps::toggle_setting_keyframe(uint64_t clip, ClipSetting setting, R
     calls.push_back(fmt::format("toggle_setting_keyframe {} {} {}/{}", clip, static_cast<int>(setting),
                                 time.numerator, time.denominator));
 }
+void RecordingOps::apply_look(uint64_t clip, uint8_t look) { calls.push_back(fmt::format("apply_look {} {}", clip, look)); }
+void RecordingOps::set_look_amount(uint64_t clip, double amount) {
+    calls.push_back(fmt::format("set_look_amount {} {}", clip, amount));
+}
 
 std::vector<std::string> RecordingOps::take() {
     std::vector<std::string> out;

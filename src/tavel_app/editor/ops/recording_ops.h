@@ -82,6 +82,8 @@ class RecordingOps final : public EditorOps {
     void toggle_position_keyframe(uint64_t clip, Rational time) override;
     void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) override;
     void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) override;
+    void apply_look(uint64_t clip, uint8_t look) override;
+    void set_look_amount(uint64_t clip, double amount) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

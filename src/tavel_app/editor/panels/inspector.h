@@ -34,6 +34,9 @@ struct InspectorPages {
     std::function<QWidget*()> colour;
     std::function<QWidget*()> audio;
     std::function<QWidget*()> captions;
+    // What the page shown depends on beyond the workspace and tab (the clip, its look); a change
+    // builds the page again.
+    std::function<std::string()> key;
 };
 
 // The column right of the monitor: in the Edit workspace a tab strip ("right-tabs") over the

@@ -104,6 +104,25 @@ TEST_F(InspectorTest, OtherWorkspacesShowTheirPanelWithoutTabsAndKeepTheTab) {
     EXPECT_TRUE(inspector->tabs()->isVisible());
 }
 
+TEST_F(InspectorTest, APageIsBuiltAgainOnlyWhenWhatItShowsChanges) {
+    int built = 0;
+    std::string shows = "clip 3";
+    InspectorPages pages;
+    pages.clip = [&built] {
+        ++built;
+        return new QWidget;
+    };
+    pages.key = [&shows] { return shows; };
+    Inspector panel(f.ops, pages);
+    panel.refresh();
+    f.tab().change_count += 5;
+    panel.refresh();
+    EXPECT_EQ(built, 1);
+    shows = "clip 4";
+    panel.refresh();
+    EXPECT_EQ(built, 2);
+}
+
 TEST(MarkerTimes, FloorOfTheExactFrame) {
     const document::time::FrameRate pal{25, 1};
     EXPECT_EQ(marker_timecode(sec(3, 2), pal, false), "00:00:01:12");

@@ -17,6 +17,8 @@
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
+#include "tavel_app/editor/panels/look_panel.h"
+#include "tavel_app/editor/panels/shared_pieces.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "ui/chrome/doc_title.h"
@@ -224,7 +226,27 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
     monitor_column->addWidget(transport_);
-    inspector_ = new panels::Inspector(entity_->ops(), panels::InspectorPages{}, editor_page_);
+    look_previews_ = std::make_unique<panels::LookPreviewCache>();
+    panels::InspectorPages pages;
+    // The Colour workspace shows the selected clip's look; stills come with the media cache.
+    pages.colour = [this]() -> QWidget* {
+        const auto clip = panels::selected_clip(entity_->editor());
+        if (!clip || clip->on_audio_track)
+            return panels::no_clip_placeholder(kit::Icon::Palette, panels::panel_text(l10n::PanelText::SelectVideoClip),
+                                               panels::panel_text(l10n::PanelText::SelectVideoClipHelp));
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->addWidget(new panels::LookPanel(ops(), panels::LookSources{{}, look_previews_.get()}, clip->clip,
+                                                clip->offset));
+        column->addStretch(1);
+        return page;
+    };
+    pages.key = [this] {
+        const auto clip = panels::selected_clip(entity_->editor());
+        return clip ? fmt::format("{}:{}", clip->clip.id, panels::current_look(clip->clip, clip->offset)) : std::string();
+    };
+    inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
     inspector_->setFixedWidth(320);
     main_row->addWidget(inspector_);
     tool_row_ = new QWidget(editor_page_);

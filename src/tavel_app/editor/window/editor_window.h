@@ -32,6 +32,7 @@ class IconButton;
 namespace tavel_app::editor::panels {
 class Inspector;
 class LeftPanel;
+class LookPreviewCache;
 }
 
 namespace tavel_app::editor::window {
@@ -84,6 +85,7 @@ class EditorWindow : public QWidget {
     TimelineArea* timeline_ = nullptr;
     panels::LeftPanel* left_panel_ = nullptr;
     panels::Inspector* inspector_ = nullptr;
+    std::unique_ptr<panels::LookPreviewCache> look_previews_;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

@@ -119,5 +119,42 @@ TEST_F(LeftPanelTest, TitlesPageAddsTemplatesAndGeneratedClips) {
                                                       "add_generated_clip matte", "add_generated_clip adjustment"}));
 }
 
+// The box around the white text of a template's preview, and whether its title box is red.
+struct PreviewInk {
+    QRect white;
+    bool red = false;
+    QSize size;
+};
+PreviewInk preview_ink(QWidget* card) {
+    QWidget* preview = card->findChild<QWidget*>("template-preview");
+    const QImage image = preview->grab().toImage();
+    PreviewInk ink{{}, false, image.size()};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240) ink.white |= QRect(x, y, 1, 1);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ink.red = true;
+        }
+    return ink;
+}
+
+TEST_F(LeftPanelTest, TemplatePreviewsSitAndBoxAsTheirTitlesSay) {
+    f.view.left_tab = 1;
+    make(false);
+    const PreviewInk headline = preview_ink(find<QWidget>("template-0"));
+    const PreviewInk lower = preview_ink(find<QWidget>("template-1"));
+    const PreviewInk credits = preview_ink(find<QWidget>("template-2"));
+    const PreviewInk subscribe = preview_ink(find<QWidget>("template-3"));
+    ASSERT_FALSE(headline.white.isEmpty());
+    ASSERT_FALSE(lower.white.isEmpty());
+    EXPECT_NEAR(headline.white.center().x(), headline.size.width() / 2, 3);
+    EXPECT_NEAR(headline.white.center().y(), headline.size.height() / 2, 3);
+    EXPECT_LT(lower.white.left(), lower.size.width() / 4) << "name and role sits at the left";
+    EXPECT_GT(lower.white.top(), lower.size.height() / 2) << "and at the bottom";
+    EXPECT_FALSE(credits.red);
+    EXPECT_TRUE(subscribe.red);
+    EXPECT_FALSE(headline.red);
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::panels

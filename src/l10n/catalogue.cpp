@@ -35,4 +35,8 @@ std::string_view text(HomeText id) {
     return kHomeRecords[current_column()].text(id);
 }
 
+std::string_view text(PanelText id) {
+    return kPanelsRecords[current_column()].text(id);
+}
+
 }  // namespace l10n

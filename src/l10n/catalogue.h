@@ -11,6 +11,7 @@
 #include "l10n/home_text.h"
 #include "l10n/language.h"
 #include "l10n/models_text.h"
+#include "l10n/panels_text.h"
 #include "l10n/shell_text.h"
 
 namespace l10n {
@@ -59,6 +60,13 @@ struct HomeMessages {
     std::string_view text(HomeText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The texts of the editor's side panels: a catalogue of their own too.
+struct PanelsMessages {
+    std::array<std::string_view, kPanelTextCount> texts;
+
+    std::string_view text(PanelText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
@@ -66,6 +74,7 @@ extern const std::array<EditorMessages, kLanguageCount> kEditorRecords;
 extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
 extern const std::array<ModelsMessages, kLanguageCount> kModelsRecords;
 extern const std::array<HomeMessages, kLanguageCount> kHomeRecords;
+extern const std::array<PanelsMessages, kLanguageCount> kPanelsRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -79,6 +88,7 @@ std::string_view text(EditorText id);
 std::string_view text(AssistantText id);
 std::string_view text(ModelsText id);
 std::string_view text(HomeText id);
+std::string_view text(PanelText id);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

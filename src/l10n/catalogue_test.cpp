@@ -73,6 +73,7 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
         expect_clean_texts("assistant", kAssistantRecords[0].texts, kAssistantRecords[l].texts, l);
         expect_clean_texts("models", kModelsRecords[0].texts, kModelsRecords[l].texts, l);
         expect_clean_texts("home", kHomeRecords[0].texts, kHomeRecords[l].texts, l);
+        expect_clean_texts("panels", kPanelsRecords[0].texts, kPanelsRecords[l].texts, l);
     }
 }
 
@@ -240,6 +241,7 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         {"assistant_text.h", "AssistantText", "assistant_catalogue.cpp"},
         {"models_text.h", "ModelsText", "models_catalogue.cpp"},
         {"home_text.h", "HomeText", "home_catalogue.cpp"},
+        {"panels_text.h", "PanelText", "panels_catalogue.cpp"},
     };
     for (const auto& [header, type, source] : catalogues) {
         std::vector<std::string> ids = enumerators(header, type);
@@ -251,6 +253,28 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         }
     }
     EXPECT_EQ(enumerators("editor_text.h", "EditorText").size(), kEditorTextCount);
+}
+
+}  // namespace
+}  // namespace l10n
+
+namespace l10n {
+namespace {
+
+TEST(PluralForm, FollowsEachLanguagesRule) {
+    // Forms for 0, 1, 2, 5, 21 and 101: 0 one, 1 few, 2 other.
+    const std::pair<Language, std::array<size_t, 6>> cases[] = {
+        {Language::English, {2, 0, 2, 2, 2, 2}},    {Language::Deutsch, {2, 0, 2, 2, 2, 2}},
+        {Language::Francais, {0, 0, 2, 2, 2, 2}},   {Language::Espanol, {2, 0, 2, 2, 2, 2}},
+        {Language::Magyar, {2, 0, 2, 2, 2, 2}},     {Language::Slovencina, {2, 0, 1, 2, 2, 2}},
+        {Language::Romana, {1, 0, 1, 1, 2, 1}},
+    };
+    for (const auto& [language, forms] : cases) {
+        set_language(language);
+        const uint64_t counts[] = {0, 1, 2, 5, 21, 101};
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(plural_form(counts[i]), forms[i]) << static_cast<int>(language) << " " << counts[i];
+    }
+    set_language(Language::English);
 }
 
 }  // namespace

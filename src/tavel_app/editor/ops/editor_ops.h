@@ -41,6 +41,14 @@ struct ViewState {
     bool safe_areas = false;
     // Where the clip menu is open, in window pixels; none while it is closed.
     std::optional<std::pair<float, float>> clip_menu_at;
+    // The left panel's tab: 0 Media, 1 Titles, 2 Effects, 3 Transitions, 4 History.
+    uint8_t left_tab = 0;
+    // The right-hand inspector's tab in the Edit workspace: 0 Clip, 1 Text, 2 Effects, 3 Markers.
+    uint8_t inspector_tab = 0;
+    // The media kind the bin shows (document::MediaKind), 255 for every kind.
+    uint8_t media_kind_filter = 255;
+    // The search text that the media bin and the effect browser share.
+    std::string search_text;
 };
 
 // One queued export as the views show it.
@@ -273,6 +281,45 @@ class GuideOps {
     // A step the user carried out ("import", "place", "split", "play"…).
     virtual void tour_step(std::string_view step) = 0;
     virtual void end_guide() = 0;
+// The side panels' choices and one-click additions.
+class PanelOps {
+  public:
+    virtual ~PanelOps() = default;
+    // A tab outside 0..4 is ignored; none of these choices is an undo step.
+    virtual void set_left_tab(uint8_t tab) = 0;
+    virtual void set_search_text(std::string text) = 0;
+    // The kind control's segment: All, Videos, Sound, Pictures; any other shows every kind.
+    virtual void set_media_kind_filter(size_t segment) = 0;
+    virtual void clear_bin_filter() = 0;
+    virtual void select_bin(uint64_t bin) = 0;
+    // Appends "Folder {n}" as one undo step.
+    virtual void add_bin() = 0;
+    // Undoes or redoes one step at a time until the step at that position is current.
+    virtual void go_to_history_step(size_t index) = 0;
+    // A tab outside 0..3 is ignored.
+    virtual void set_inspector_tab(uint8_t tab) = 0;
+    // Moves the playhead to the marker and selects it.
+    virtual void select_marker(uint64_t marker) = 0;
+    virtual void delete_marker(uint64_t marker) = 0;
+    // Appends the catalogue's effect to every selected clip on a video track, as one undo step.
+    virtual void apply_effect_to_selection(const std::string& effect) = 0;
+};
+
+// The settings of a clip that the inspector's keyframed rows edit.
+enum class ClipSetting : uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
+
+// The inspectors' edits of the selected clip; times are the playhead's offset into the clip.
+class InspectorOps {
+  public:
+    virtual ~InspectorOps() = default;
+    // Axis 0 left and right, 1 up and down; a keyframe when the position is animated.
+    virtual void set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) = 0;
+    virtual void toggle_position_keyframe(uint64_t clip, Rational time) = 0;
+    virtual void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) = 0;
+    virtual void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) = 0;
+    // Look 0 takes the clip's look away.
+    virtual void apply_look(uint64_t clip, uint8_t look) = 0;
+    virtual void set_look_amount(uint64_t clip, double amount) = 0;
 };
 
 class EditorOps : public TabOps,
@@ -285,7 +332,9 @@ class EditorOps : public TabOps,
                   public TimelineOps,
                   public CommandOps,
                   public MenuOps,
-                  public GuideOps {
+                  public GuideOps,
+                  public PanelOps,
+                  public InspectorOps {
   public:
     virtual EditorRead read() const = 0;
 };

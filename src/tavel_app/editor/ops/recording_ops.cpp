@@ -111,6 +111,39 @@ void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
     calls.push_back(fmt::format("toggle_track_flag {} {}", track, flag));
 }
 void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
+void RecordingOps::set_left_tab(uint8_t tab) { calls.push_back(fmt::format("set_left_tab {}", tab)); }
+void RecordingOps::set_search_text(std::string text) { calls.push_back("set_search_text " + text); }
+void RecordingOps::set_media_kind_filter(size_t segment) {
+    calls.push_back(fmt::format("set_media_kind_filter {}", segment));
+}
+void RecordingOps::clear_bin_filter() { calls.push_back("clear_bin_filter"); }
+void RecordingOps::select_bin(uint64_t bin) { calls.push_back(fmt::format("select_bin {}", bin)); }
+void RecordingOps::add_bin() { calls.push_back("add_bin"); }
+void RecordingOps::go_to_history_step(size_t index) { calls.push_back(fmt::format("go_to_history_step {}", index)); }
+void RecordingOps::set_inspector_tab(uint8_t tab) { calls.push_back(fmt::format("set_inspector_tab {}", tab)); }
+void RecordingOps::select_marker(uint64_t marker) { calls.push_back(fmt::format("select_marker {}", marker)); }
+void RecordingOps::delete_marker(uint64_t marker) { calls.push_back(fmt::format("delete_marker {}", marker)); }
+void RecordingOps::apply_effect_to_selection(const std::string& effect) {
+    calls.push_back("apply_effect_to_selection " + effect);
+}
+void RecordingOps::set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) {
+    calls.push_back(fmt::format("set_clip_position {} {} {} {}/{}", clip, axis, value, time.numerator, time.denominator));
+}
+void RecordingOps::toggle_position_keyframe(uint64_t clip, Rational time) {
+    calls.push_back(fmt::format("toggle_position_keyframe {} {}/{}", clip, time.numerator, time.denominator));
+}
+void RecordingOps::set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) {
+    calls.push_back(fmt::format("set_clip_setting_at {} {} {} {}/{}", clip, static_cast<int>(setting), value,
+                                time.numerator, time.denominator));
+}
+void RecordingOps::toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) {
+    calls.push_back(fmt::format("toggle_setting_keyframe {} {} {}/{}", clip, static_cast<int>(setting),
+                                time.numerator, time.denominator));
+}
+void RecordingOps::apply_look(uint64_t clip, uint8_t look) { calls.push_back(fmt::format("apply_look {} {}", clip, look)); }
+void RecordingOps::set_look_amount(uint64_t clip, double amount) {
+    calls.push_back(fmt::format("set_look_amount {} {}", clip, amount));
+}
 
 void RecordingOps::insert_or_overwrite(bool overwrite) { calls.push_back(fmt::format("insert_or_overwrite {}", overwrite)); }
 void RecordingOps::lift_or_extract(bool close_gap) { calls.push_back(fmt::format("lift_or_extract {}", close_gap)); }

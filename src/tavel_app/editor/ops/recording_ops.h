@@ -111,6 +111,23 @@ class RecordingOps final : public EditorOps {
     void pick_monitor_view(size_t index) override;
     void scrub_source(double seconds) override;
     void end_monitor_drag() override;
+    void set_left_tab(uint8_t tab) override;
+    void set_search_text(std::string text) override;
+    void set_media_kind_filter(size_t segment) override;
+    void clear_bin_filter() override;
+    void select_bin(uint64_t bin) override;
+    void add_bin() override;
+    void go_to_history_step(size_t index) override;
+    void set_inspector_tab(uint8_t tab) override;
+    void select_marker(uint64_t marker) override;
+    void delete_marker(uint64_t marker) override;
+    void apply_effect_to_selection(const std::string& effect) override;
+    void set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) override;
+    void toggle_position_keyframe(uint64_t clip, Rational time) override;
+    void set_clip_setting_at(uint64_t clip, ClipSetting setting, double value, Rational time) override;
+    void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) override;
+    void apply_look(uint64_t clip, uint8_t look) override;
+    void set_look_amount(uint64_t clip, double amount) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

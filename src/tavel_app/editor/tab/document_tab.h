@@ -107,6 +107,8 @@ struct DocumentTab {
     std::optional<SourceMonitor> source;
     bool source_mode = false;
     TimelineView view;
+    // The media bin's folder; none shows every item. Kept when the folder goes (an undo).
+    std::optional<uint64_t> bin_filter;
     AutosaveState autosave;
     // The decoded media of this project; made when first needed.
     std::shared_ptr<media::cache::MediaCache> media_cache;

@@ -23,6 +23,10 @@
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/window/context_menus.h"
 #include "tavel_app/editor/core/readouts.h"
+#include "tavel_app/editor/panels/inspector.h"
+#include "tavel_app/editor/panels/left_panel.h"
+#include "tavel_app/editor/panels/look_panel.h"
+#include "tavel_app/editor/panels/shared_pieces.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -231,12 +235,49 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->setSpacing(0);
     tabs_ = new ui::components::tabs::TabStrip(editor_page_);
     page->addWidget(tabs_);
+    // The side panels stand beside the monitor and its transport row.
+    auto* main_row = new QHBoxLayout;
+    main_row->setContentsMargins(0, 0, 0, 0);
+    main_row->setSpacing(0);
+    page->addLayout(main_row, 1);
+    panels::LeftPanelHooks left_hooks;
+    left_hooks.browser.executor = &entity_->executor();
+    left_panel_ = new panels::LeftPanel(entity_->ops(), std::move(left_hooks), editor_page_);
+    left_panel_->setFixedWidth(300);
+    main_row->addWidget(left_panel_);
+    auto* monitor_column = new QVBoxLayout;
+    monitor_column->setContentsMargins(0, 0, 0, 0);
+    monitor_column->setSpacing(0);
+    main_row->addLayout(monitor_column, 1);
     canvas_ = new MonitorCanvas(editor_page_);
     canvas_->on_painted = [this](float width) { ops().set_view_size(width); };
-    page->addWidget(canvas_, 1);
+    monitor_column->addWidget(canvas_, 1);
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
-    page->addWidget(transport_);
+    monitor_column->addWidget(transport_);
+    look_previews_ = std::make_unique<panels::LookPreviewCache>();
+    panels::InspectorPages pages;
+    // The Colour workspace shows the selected clip's look; stills come with the media cache.
+    pages.colour = [this]() -> QWidget* {
+        const auto clip = panels::selected_clip(entity_->editor());
+        if (!clip || clip->on_audio_track)
+            return panels::no_clip_placeholder(kit::Icon::Palette, panels::panel_text(l10n::PanelText::SelectVideoClip),
+                                               panels::panel_text(l10n::PanelText::SelectVideoClipHelp));
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->addWidget(new panels::LookPanel(ops(), panels::LookSources{{}, look_previews_.get()}, clip->clip,
+                                                clip->offset));
+        column->addStretch(1);
+        return page;
+    };
+    pages.key = [this] {
+        const auto clip = panels::selected_clip(entity_->editor());
+        return clip ? fmt::format("{}:{}", clip->clip.id, panels::current_look(clip->clip, clip->offset)) : std::string();
+    };
+    inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
+    inspector_->setFixedWidth(320);
+    main_row->addWidget(inspector_);
     tool_row_ = new QWidget(editor_page_);
     tool_row_->setObjectName("tool-row");
     paint_background(tool_row_);
@@ -348,6 +389,8 @@ void EditorWindow::listen_to_actions() {
     });
     on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
     on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
+    on("tavel::NewBin", [this] { ops().add_bin(); });
+    on("tavel::ShowEffects", [this] { ops().set_left_tab(2); });
     on("shell::CloseDocument", [this] { ops().close_active_tab(); });
     const std::pair<const char*, ops::EditTool> tools[] = {
         {"tavel::ToolSelect", ops::EditTool::Select}, {"tavel::ToolForward", ops::EditTool::Forward},
@@ -953,6 +996,10 @@ void EditorWindow::refresh() {
             build_title_bar();
         }
         pages_->setCurrentWidget(tab ? editor_page_ : empty_page_);
+        if (tab) {
+            left_panel_->refresh();
+            inspector_->refresh();
+        }
         std::string tabs_key;
         for (const auto& t : read.editor->tabs()) tabs_key += fmt::format("{}:{}:{};", t.session_id, t.name, t.has_unsaved_changes());
         tabs_key += fmt::format("{}", read.editor->active_index().value_or(SIZE_MAX));

@@ -40,6 +40,12 @@ namespace ui::fit {
 class FitLabel;
 }
 
+namespace tavel_app::editor::panels {
+class Inspector;
+class LeftPanel;
+class LookPreviewCache;
+}
+
 namespace tavel_app::editor::window {
 
 class MonitorCanvas;
@@ -66,6 +72,8 @@ class EditorWindow : public QWidget {
     ui::components::tabs::TabStrip* tab_strip() const { return tabs_; }
     MonitorCanvas* canvas() const { return canvas_; }
     TimelineArea* timeline() const { return timeline_; }
+    panels::LeftPanel* left_panel() const { return left_panel_; }
+    panels::Inspector* inspector() const { return inspector_; }
     ui::components::segmented::SegmentedControl* tools() const { return tools_; }
     QLabel* timecode() const { return timecode_; }
     QLabel* of_total() const { return of_total_; }
@@ -108,6 +116,9 @@ class EditorWindow : public QWidget {
     ui::components::tabs::TabStrip* tabs_ = nullptr;
     MonitorCanvas* canvas_ = nullptr;
     TimelineArea* timeline_ = nullptr;
+    panels::LeftPanel* left_panel_ = nullptr;
+    panels::Inspector* inspector_ = nullptr;
+    std::unique_ptr<panels::LookPreviewCache> look_previews_;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

@@ -72,23 +72,6 @@ void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& 
 
 }  // namespace
 
-QByteArray media_drag_payload(uint64_t media, const std::string& name) {
-    return QByteArray::number(static_cast<qulonglong>(media)) + '\n' + QByteArray::fromStdString(name);
-}
-
-std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes) {
-    const qsizetype newline = bytes.indexOf('\n');
-    if (newline <= 0 || newline > 20)
-        return std::nullopt;
-    MediaDragPayload out;
-    const char* begin = bytes.constData();
-    const auto [end, error] = std::from_chars(begin, begin + newline, out.media);
-    if (error != std::errc() || end != begin + newline)
-        return std::nullopt;
-    out.name = bytes.mid(newline + 1).toStdString();
-    return out;
-}
-
 TimelineArea::TimelineArea(ops::EditorOps& ops, QWidget* parent) : QWidget(parent), ops_(ops) {
     setObjectName("timeline-area");
     kit::set_key_context(this, "TavelArea");

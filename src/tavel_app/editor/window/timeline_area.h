@@ -2,6 +2,7 @@
 
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/timeline/clip_pictures.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include <QByteArray>
@@ -16,14 +17,10 @@ namespace tavel_app::editor::window {
 class TrackHeaders;
 
 // The in-process type of a media item dragged from the panels: its id and name.
-inline constexpr const char* kMediaDragType = "application/x-tavel-media";
-QByteArray media_drag_payload(uint64_t media, const std::string& name);
-struct MediaDragPayload {
-    uint64_t media = 0;
-    std::string name;
-};
-// "id\nname" with the id in decimal; none for anything else.
-std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
+using panels::kMediaDragType;
+using panels::media_drag_payload;
+using panels::MediaDragPayload;
+using panels::parse_media_drag;
 
 // The timeline under the monitor: paints the active sequence's paint list and hands pointer
 // events to the editor's timeline listeners in window coordinates. The track headers stand over

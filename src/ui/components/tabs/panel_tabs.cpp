@@ -78,6 +78,14 @@ std::vector<bool> fold_tabs(const std::vector<float>& estimates, std::optional<f
     return visible;
 }
 
+// Where every tab's label is drawn: the 18 px line centred on the tab, so labels with and
+// without a tooltip and "More" share one baseline.
+namespace {
+QRect label_line(const QWidget* tab, int left, int right) {
+    return QRect(left, (tab->height() - 18) / 2, std::max(0, tab->width() - left - right), 18);
+}
+}  // namespace
+
 class PanelTab : public QWidget {
 public:
     PanelTab(PanelTabs* row, std::size_t index) : QWidget(row), row_(row), index_(index) {
@@ -103,7 +111,7 @@ public:
     bool has_tip() const { return tip_.has_value(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { fit_->setGeometry(4, (height() - 18) / 2, std::max(0, width() - 8), 18); }
+    void resizeEvent(QResizeEvent*) override { fit_->setGeometry(label_line(this, 4, 4)); }
     void enterEvent(QEnterEvent*) override { refresh(); }
     void leaveEvent(QEvent*) override { refresh(); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -121,8 +129,7 @@ protected:
             const QFont font = kit::TypeScale::body_medium().font();
             p.setFont(font);
             p.setPen(ink());
-            // Centred on the whole height like the labels without a tip; the underline is drawn over.
-            const QRect box = rect().adjusted(4, 0, -4, 0);
+            const QRect box = label_line(this, 4, 4);
             p.drawText(box, Qt::AlignCenter,
                        QFontMetrics(font).elidedText(kit::qt(row_->record_.tabs[index_]), Qt::ElideRight, box.width()));
         }
@@ -165,8 +172,7 @@ protected:
         const QFont font = kit::TypeScale::body_medium().font();
         p.setFont(font);
         p.setPen(ink);
-        const QRect text(4, 0, width() - 4 - 4 - 14 - 4, height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, kit::qt(more_text()));
+        p.drawText(label_line(this, 4, 4 + 14 + 4), Qt::AlignVCenter | Qt::AlignLeft, kit::qt(more_text()));
         kit::paint_icon(p, QRectF(width() - 4 - 14, 0, 14, height()), kit::Icon::ChevronDown, 14, ink);
     }
 };

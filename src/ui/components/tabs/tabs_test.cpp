@@ -120,7 +120,7 @@ TEST(PanelTabs, EveryLabelSitsOnTheSameMiddle) {
     const double media = ink_middle(row->findChild<QWidget*>("0"));
     ASSERT_GE(media, 0);
     EXPECT_NEAR(ink_middle(row->findChild<QWidget*>("1")), media, 0.5) << "a tab with a tip";
-    EXPECT_NEAR(ink_middle(more), media, 1.0) << "More, chevron beside it";
+    EXPECT_NEAR(ink_middle(more), media, 0.5) << "More, chevron beside it";
 }
 
 struct Strip {

@@ -1,0 +1,661 @@
+#include "l10n/catalogue.h"
+#include "l10n/catalogue_check.h"
+
+namespace l10n {
+namespace {
+
+// One text per line, the id in its comment.
+// clang-format off
+using Table = std::array<std::string_view, kPanelTextCount>;
+
+constexpr Table kEnglish = {
+    "Media",  // TabMedia
+    "Your videos, photos and music.",  // TabMediaHelp
+    "Titles",  // TabTitles
+    "Ready-made text: big titles, name captions, credits.",  // TabTitlesHelp
+    "Effects",  // TabEffects
+    "Click an effect to add it to the selected clips.",  // TabEffectsHelp
+    "Transitions",  // TabTransitions
+    "Click one to put it on the cut nearest the playhead.",  // TabTransitionsHelp
+    "History",  // TabHistory
+    "Every change; click one to go back to it.",  // TabHistoryHelp
+    "Big title",  // BigTitle
+    "Large text in the middle that rises in.",  // BigTitleHelp
+    "Name and role",  // NameAndRole
+    "Who is speaking, on a box at the bottom left. Also called a lower third.",  // NameAndRoleHelp
+    "Credits",  // Credits
+    "Names rolling up at the end.",  // CreditsHelp
+    "Subscribe",  // Subscribe
+    "A red button that pops in, for videos online.",  // SubscribeHelp
+    "Name",  // TitleName
+    "Role",  // TitleRole
+    "Made by",  // CreditsMadeBy
+    "Your name",  // CreditsYourName
+    "Music",  // CreditsMusic
+    "Artist",  // CreditsArtist
+    "Colour clip",  // ColourClip
+    "A plain colour, for a background or a fade.",  // ColourClipHelp
+    "Effect clip",  // EffectClip
+    "Its effects and colour apply to every track below it.",  // EffectClipHelp
+    "Crossfade",  // Crossfade
+    "One picture fades into the next.",  // CrossfadeHelp
+    "Fade through black",  // FadeBlack
+    "Fades out to black, then in again.",  // FadeBlackHelp
+    "Fade through white",  // FadeWhite
+    "Fades out to white, then in again.",  // FadeWhiteHelp
+    "Wipe",  // Wipe
+    "An edge sweeps across and shows the next clip.",  // WipeHelp
+    "Slide in",  // SlideIn
+    "The next clip slides in over this one.",  // SlideInHelp
+    "Push",  // Push
+    "The next clip pushes this one out of the frame.",  // PushHelp
+    "Circle",  // Circle
+    "A growing circle shows the next clip.",  // CircleHelp
+    "Zoom",  // Zoom
+    "The picture grows towards you as the next one fades in.",  // ZoomHelp
+    "Sound crossfade",  // SoundCrossfade
+    "One sound fades into the next without a dip.",  // SoundCrossfadeHelp
+    "default",  // DefaultMark
+    "Import",  // Import
+    "Add videos, photos and music. You can also drag them in from your folders.",  // ImportHelp
+    "All",  // KindAll
+    "Videos",  // KindVideos
+    "Sound",  // KindSound
+    "Pictures",  // KindPictures
+    "Show only one kind of media.",  // KindHelp
+    "New folder",  // NewFolder
+    "A folder to sort your media in. Also called a bin.",  // NewFolderHelp
+    "Folder {n}",  // FolderN
+    "{n} file is missing",  // FilesMissingOne
+    "{n} files are missing",  // FilesMissingFew
+    "{n} files are missing",  // FilesMissingOther
+    "Find missing files",  // FindMissing
+    "Pick a folder; moved files are found by name and size, then by content.",  // FindMissingHelp
+    "Used in the timeline. Double-click to look at it.",  // UsedTip
+    "Double-click to look at it; drag it into the timeline.",  // UnusedTip
+    "Nothing found",  // NothingFound
+    "Try another name, or import more files.",  // NothingFoundHelp
+    "No media yet",  // NoMediaYet
+    "Import videos, photos and music to start, or drag them here.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Effects",  // InspectorEffects
+    "Markers",  // InspectorMarkers
+    "No markers yet",  // NoMarkersYet
+    "Press M at the playhead to mark a moment.",  // NoMarkersYetHelp
+    "Delete marker",  // DeleteMarker
+    "Animate",  // Animate
+    "Adds a keyframe at the playhead. Move the playhead and change the value to animate it.",  // AnimateHelp
+    "None",  // LookNone
+    "Warm",  // LookWarm
+    "Cool",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Faded",  // LookFaded
+    "Noir",  // LookNoir
+    "Vivid",  // LookVivid
+    "Vintage",  // LookVintage
+    "Select a video clip",  // SelectVideoClip
+    "Click a clip in the timeline to fix and style its colours.",  // SelectVideoClipHelp
+};
+
+constexpr Table kDeutsch = {
+    "Medien",  // TabMedia
+    "Deine Videos, Fotos und Musik.",  // TabMediaHelp
+    "Titel",  // TabTitles
+    "Fertige Texte: große Titel, Namenseinblendungen, Abspann.",  // TabTitlesHelp
+    "Effekte",  // TabEffects
+    "Klicke auf einen Effekt, um ihn den gewählten Clips hinzuzufügen.",  // TabEffectsHelp
+    "Übergänge",  // TabTransitions
+    "Klicke auf einen, um ihn auf den Schnitt am Abspielkopf zu legen.",  // TabTransitionsHelp
+    "Verlauf",  // TabHistory
+    "Jede Änderung; klicke auf eine, um dorthin zurückzugehen.",  // TabHistoryHelp
+    "Großer Titel",  // BigTitle
+    "Großer Text in der Mitte, der von unten erscheint.",  // BigTitleHelp
+    "Name und Funktion",  // NameAndRole
+    "Wer spricht, auf einem Kasten unten links. Auch Bauchbinde genannt.",  // NameAndRoleHelp
+    "Abspann",  // Credits
+    "Namen, die am Ende nach oben laufen.",  // CreditsHelp
+    "Abonnieren",  // Subscribe
+    "Ein roter Knopf, der aufploppt, für Videos im Netz.",  // SubscribeHelp
+    "Name",  // TitleName
+    "Funktion",  // TitleRole
+    "Gemacht von",  // CreditsMadeBy
+    "Dein Name",  // CreditsYourName
+    "Musik",  // CreditsMusic
+    "Künstler",  // CreditsArtist
+    "Farbclip",  // ColourClip
+    "Eine einfarbige Fläche, als Hintergrund oder für eine Blende.",  // ColourClipHelp
+    "Effektclip",  // EffectClip
+    "Seine Effekte und Farben wirken auf jede Spur darunter.",  // EffectClipHelp
+    "Überblendung",  // Crossfade
+    "Ein Bild geht sanft ins nächste über.",  // CrossfadeHelp
+    "Über Schwarz blenden",  // FadeBlack
+    "Blendet zu Schwarz aus und wieder ein.",  // FadeBlackHelp
+    "Über Weiß blenden",  // FadeWhite
+    "Blendet zu Weiß aus und wieder ein.",  // FadeWhiteHelp
+    "Wischen",  // Wipe
+    "Eine Kante fährt durchs Bild und zeigt den nächsten Clip.",  // WipeHelp
+    "Hineinschieben",  // SlideIn
+    "Der nächste Clip schiebt sich über diesen.",  // SlideInHelp
+    "Schieben",  // Push
+    "Der nächste Clip schiebt diesen aus dem Bild.",  // PushHelp
+    "Kreis",  // Circle
+    "Ein wachsender Kreis zeigt den nächsten Clip.",  // CircleHelp
+    "Zoom",  // Zoom
+    "Das Bild wächst auf dich zu, während das nächste einblendet.",  // ZoomHelp
+    "Tonüberblendung",  // SoundCrossfade
+    "Ein Ton geht ohne Einbruch in den nächsten über.",  // SoundCrossfadeHelp
+    "Standard",  // DefaultMark
+    "Importieren",  // Import
+    "Füge Videos, Fotos und Musik hinzu. Du kannst sie auch aus deinen Ordnern hineinziehen.",  // ImportHelp
+    "Alle",  // KindAll
+    "Videos",  // KindVideos
+    "Ton",  // KindSound
+    "Bilder",  // KindPictures
+    "Nur eine Art von Medien zeigen.",  // KindHelp
+    "Neuer Ordner",  // NewFolder
+    "Ein Ordner, um deine Medien zu sortieren. Auch Ablage genannt.",  // NewFolderHelp
+    "Ordner {n}",  // FolderN
+    "{n} Datei fehlt",  // FilesMissingOne
+    "{n} Dateien fehlen",  // FilesMissingFew
+    "{n} Dateien fehlen",  // FilesMissingOther
+    "Fehlende Dateien suchen",  // FindMissing
+    "Wähle einen Ordner; verschobene Dateien werden nach Name und Größe, dann nach Inhalt gefunden.",  // FindMissingHelp
+    "In der Zeitleiste verwendet. Doppelklicke, um es anzusehen.",  // UsedTip
+    "Doppelklicke, um es anzusehen; ziehe es in die Zeitleiste.",  // UnusedTip
+    "Nichts gefunden",  // NothingFound
+    "Versuche einen anderen Namen oder importiere weitere Dateien.",  // NothingFoundHelp
+    "Noch keine Medien",  // NoMediaYet
+    "Importiere Videos, Fotos und Musik, um anzufangen, oder ziehe sie hierher.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Effekte",  // InspectorEffects
+    "Marker",  // InspectorMarkers
+    "Noch keine Marker",  // NoMarkersYet
+    "Drücke M am Abspielkopf, um einen Moment zu markieren.",  // NoMarkersYetHelp
+    "Marker löschen",  // DeleteMarker
+    "Animieren",  // Animate
+    "Setzt einen Keyframe am Abspielkopf. Bewege den Abspielkopf und ändere den Wert, um ihn zu animieren.",  // AnimateHelp
+    "Keiner",  // LookNone
+    "Warm",  // LookWarm
+    "Kühl",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Verblasst",  // LookFaded
+    "Noir",  // LookNoir
+    "Lebhaft",  // LookVivid
+    "Vintage",  // LookVintage
+    "Wähle einen Videoclip",  // SelectVideoClip
+    "Klicke auf einen Clip in der Zeitleiste, um seine Farben zu korrigieren und zu gestalten.",  // SelectVideoClipHelp
+};
+
+constexpr Table kFrancais = {
+    "Médias",  // TabMedia
+    "Vos vidéos, photos et musiques.",  // TabMediaHelp
+    "Titres",  // TabTitles
+    "Textes prêts à l'emploi : grands titres, noms, générique.",  // TabTitlesHelp
+    "Effets",  // TabEffects
+    "Cliquez sur un effet pour l'ajouter aux clips choisis.",  // TabEffectsHelp
+    "Transitions",  // TabTransitions
+    "Cliquez-en un pour le poser sur la coupe la plus proche de la tête de lecture.",  // TabTransitionsHelp
+    "Historique",  // TabHistory
+    "Chaque modification ; cliquez-en une pour y revenir.",  // TabHistoryHelp
+    "Grand titre",  // BigTitle
+    "Un grand texte au centre qui monte.",  // BigTitleHelp
+    "Nom et rôle",  // NameAndRole
+    "Qui parle, sur un cadre en bas à gauche. Aussi appelé synthé.",  // NameAndRoleHelp
+    "Générique",  // Credits
+    "Des noms qui défilent à la fin.",  // CreditsHelp
+    "S'abonner",  // Subscribe
+    "Un bouton rouge qui surgit, pour les vidéos en ligne.",  // SubscribeHelp
+    "Nom",  // TitleName
+    "Rôle",  // TitleRole
+    "Réalisé par",  // CreditsMadeBy
+    "Votre nom",  // CreditsYourName
+    "Musique",  // CreditsMusic
+    "Artiste",  // CreditsArtist
+    "Clip de couleur",  // ColourClip
+    "Une couleur unie, pour un fond ou un fondu.",  // ColourClipHelp
+    "Clip d'effet",  // EffectClip
+    "Ses effets et sa couleur s'appliquent à chaque piste en dessous.",  // EffectClipHelp
+    "Fondu enchaîné",  // Crossfade
+    "Une image se fond dans la suivante.",  // CrossfadeHelp
+    "Fondu au noir",  // FadeBlack
+    "S'efface au noir, puis réapparaît.",  // FadeBlackHelp
+    "Fondu au blanc",  // FadeWhite
+    "S'efface au blanc, puis réapparaît.",  // FadeWhiteHelp
+    "Volet",  // Wipe
+    "Un bord balaie l'image et montre le clip suivant.",  // WipeHelp
+    "Glisser",  // SlideIn
+    "Le clip suivant glisse par-dessus celui-ci.",  // SlideInHelp
+    "Pousser",  // Push
+    "Le clip suivant pousse celui-ci hors du cadre.",  // PushHelp
+    "Cercle",  // Circle
+    "Un cercle qui grandit montre le clip suivant.",  // CircleHelp
+    "Zoom",  // Zoom
+    "L'image grandit vers vous pendant que la suivante apparaît.",  // ZoomHelp
+    "Fondu sonore",  // SoundCrossfade
+    "Un son se fond dans le suivant sans creux.",  // SoundCrossfadeHelp
+    "par défaut",  // DefaultMark
+    "Importer",  // Import
+    "Ajoutez des vidéos, photos et musiques. Vous pouvez aussi les glisser depuis vos dossiers.",  // ImportHelp
+    "Tout",  // KindAll
+    "Vidéos",  // KindVideos
+    "Son",  // KindSound
+    "Images",  // KindPictures
+    "N'afficher qu'un type de média.",  // KindHelp
+    "Nouveau dossier",  // NewFolder
+    "Un dossier pour trier vos médias. Aussi appelé chutier.",  // NewFolderHelp
+    "Dossier {n}",  // FolderN
+    "{n} fichier est introuvable",  // FilesMissingOne
+    "{n} fichiers sont introuvables",  // FilesMissingFew
+    "{n} fichiers sont introuvables",  // FilesMissingOther
+    "Retrouver les fichiers",  // FindMissing
+    "Choisissez un dossier ; les fichiers déplacés sont retrouvés par nom et taille, puis par contenu.",  // FindMissingHelp
+    "Utilisé dans la timeline. Double-cliquez pour le regarder.",  // UsedTip
+    "Double-cliquez pour le regarder ; glissez-le dans la timeline.",  // UnusedTip
+    "Rien trouvé",  // NothingFound
+    "Essayez un autre nom, ou importez d'autres fichiers.",  // NothingFoundHelp
+    "Pas encore de médias",  // NoMediaYet
+    "Importez des vidéos, photos et musiques pour commencer, ou glissez-les ici.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Texte",  // InspectorText
+    "Effets",  // InspectorEffects
+    "Marqueurs",  // InspectorMarkers
+    "Pas encore de marqueurs",  // NoMarkersYet
+    "Appuyez sur M à la tête de lecture pour marquer un moment.",  // NoMarkersYetHelp
+    "Supprimer le marqueur",  // DeleteMarker
+    "Animer",  // Animate
+    "Ajoute une image clé à la tête de lecture. Déplacez la tête de lecture et changez la valeur pour l'animer.",  // AnimateHelp
+    "Aucun",  // LookNone
+    "Chaud",  // LookWarm
+    "Froid",  // LookCool
+    "Film",  // LookFilm
+    "Blockbuster",  // LookBlockbuster
+    "Délavé",  // LookFaded
+    "Noir",  // LookNoir
+    "Éclatant",  // LookVivid
+    "Rétro",  // LookVintage
+    "Choisissez un clip vidéo",  // SelectVideoClip
+    "Cliquez sur un clip de la timeline pour corriger et styliser ses couleurs.",  // SelectVideoClipHelp
+};
+
+constexpr Table kEspanol = {
+    "Medios",  // TabMedia
+    "Tus vídeos, fotos y música.",  // TabMediaHelp
+    "Títulos",  // TabTitles
+    "Textos listos: títulos grandes, rótulos de nombre, créditos.",  // TabTitlesHelp
+    "Efectos",  // TabEffects
+    "Haz clic en un efecto para añadirlo a los clips elegidos.",  // TabEffectsHelp
+    "Transiciones",  // TabTransitions
+    "Haz clic en una para ponerla en el corte más cercano al cursor.",  // TabTransitionsHelp
+    "Historial",  // TabHistory
+    "Cada cambio; haz clic en uno para volver a él.",  // TabHistoryHelp
+    "Título grande",  // BigTitle
+    "Texto grande en el centro que sube.",  // BigTitleHelp
+    "Nombre y cargo",  // NameAndRole
+    "Quién habla, en un recuadro abajo a la izquierda. También llamado rótulo.",  // NameAndRoleHelp
+    "Créditos",  // Credits
+    "Nombres que suben al final.",  // CreditsHelp
+    "Suscribirse",  // Subscribe
+    "Un botón rojo que aparece, para vídeos en línea.",  // SubscribeHelp
+    "Nombre",  // TitleName
+    "Cargo",  // TitleRole
+    "Hecho por",  // CreditsMadeBy
+    "Tu nombre",  // CreditsYourName
+    "Música",  // CreditsMusic
+    "Artista",  // CreditsArtist
+    "Clip de color",  // ColourClip
+    "Un color liso, para un fondo o un fundido.",  // ColourClipHelp
+    "Clip de efecto",  // EffectClip
+    "Sus efectos y su color se aplican a cada pista de debajo.",  // EffectClipHelp
+    "Fundido cruzado",  // Crossfade
+    "Una imagen se funde con la siguiente.",  // CrossfadeHelp
+    "Fundido a negro",  // FadeBlack
+    "Se funde a negro y vuelve a aparecer.",  // FadeBlackHelp
+    "Fundido a blanco",  // FadeWhite
+    "Se funde a blanco y vuelve a aparecer.",  // FadeWhiteHelp
+    "Barrido",  // Wipe
+    "Un borde barre la imagen y muestra el clip siguiente.",  // WipeHelp
+    "Deslizar",  // SlideIn
+    "El clip siguiente se desliza sobre este.",  // SlideInHelp
+    "Empujar",  // Push
+    "El clip siguiente empuja este fuera del encuadre.",  // PushHelp
+    "Círculo",  // Circle
+    "Un círculo que crece muestra el clip siguiente.",  // CircleHelp
+    "Zoom",  // Zoom
+    "La imagen crece hacia ti mientras aparece la siguiente.",  // ZoomHelp
+    "Fundido de sonido",  // SoundCrossfade
+    "Un sonido se funde con el siguiente sin bajón.",  // SoundCrossfadeHelp
+    "predeterminada",  // DefaultMark
+    "Importar",  // Import
+    "Añade vídeos, fotos y música. También puedes arrastrarlos desde tus carpetas.",  // ImportHelp
+    "Todo",  // KindAll
+    "Vídeos",  // KindVideos
+    "Sonido",  // KindSound
+    "Imágenes",  // KindPictures
+    "Mostrar solo un tipo de medio.",  // KindHelp
+    "Nueva carpeta",  // NewFolder
+    "Una carpeta para ordenar tus medios. También llamada bandeja.",  // NewFolderHelp
+    "Carpeta {n}",  // FolderN
+    "Falta {n} archivo",  // FilesMissingOne
+    "Faltan {n} archivos",  // FilesMissingFew
+    "Faltan {n} archivos",  // FilesMissingOther
+    "Buscar archivos que faltan",  // FindMissing
+    "Elige una carpeta; los archivos movidos se encuentran por nombre y tamaño, y luego por contenido.",  // FindMissingHelp
+    "Usado en la línea de tiempo. Haz doble clic para verlo.",  // UsedTip
+    "Haz doble clic para verlo; arrástralo a la línea de tiempo.",  // UnusedTip
+    "No se encontró nada",  // NothingFound
+    "Prueba otro nombre o importa más archivos.",  // NothingFoundHelp
+    "Todavía no hay medios",  // NoMediaYet
+    "Importa vídeos, fotos y música para empezar, o arrástralos aquí.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Texto",  // InspectorText
+    "Efectos",  // InspectorEffects
+    "Marcadores",  // InspectorMarkers
+    "Todavía no hay marcadores",  // NoMarkersYet
+    "Pulsa M en el cursor para marcar un momento.",  // NoMarkersYetHelp
+    "Eliminar marcador",  // DeleteMarker
+    "Animar",  // Animate
+    "Añade un fotograma clave en el cursor. Mueve el cursor y cambia el valor para animarlo.",  // AnimateHelp
+    "Ninguno",  // LookNone
+    "Cálido",  // LookWarm
+    "Frío",  // LookCool
+    "Película",  // LookFilm
+    "Taquillero",  // LookBlockbuster
+    "Desvaído",  // LookFaded
+    "Negro",  // LookNoir
+    "Intenso",  // LookVivid
+    "Antiguo",  // LookVintage
+    "Elige un clip de vídeo",  // SelectVideoClip
+    "Haz clic en un clip de la línea de tiempo para corregir y dar estilo a sus colores.",  // SelectVideoClipHelp
+};
+
+constexpr Table kMagyar = {
+    "Média",  // TabMedia
+    "A videóid, fotóid és zenéid.",  // TabMediaHelp
+    "Feliratok",  // TabTitles
+    "Kész szövegek: nagy címek, névfeliratok, stáblista.",  // TabTitlesHelp
+    "Effektek",  // TabEffects
+    "Kattints egy effektre, hogy a kijelölt klipekhez add.",  // TabEffectsHelp
+    "Áttűnések",  // TabTransitions
+    "Kattints egyre, hogy a lejátszófejhez legközelebbi vágásra kerüljön.",  // TabTransitionsHelp
+    "Előzmények",  // TabHistory
+    "Minden változtatás; kattints egyre, hogy visszatérj hozzá.",  // TabHistoryHelp
+    "Nagy cím",  // BigTitle
+    "Nagy szöveg középen, amely felfelé úszik be.",  // BigTitleHelp
+    "Név és szerep",  // NameAndRole
+    "Ki beszél, egy dobozon bal lent. Más néven alsó harmad.",  // NameAndRoleHelp
+    "Stáblista",  // Credits
+    "A végén felfelé gördülő nevek.",  // CreditsHelp
+    "Feliratkozás",  // Subscribe
+    "Felbukkanó piros gomb online videókhoz.",  // SubscribeHelp
+    "Név",  // TitleName
+    "Szerep",  // TitleRole
+    "Készítette",  // CreditsMadeBy
+    "A neved",  // CreditsYourName
+    "Zene",  // CreditsMusic
+    "Előadó",  // CreditsArtist
+    "Színklip",  // ColourClip
+    "Egyszínű kép háttérnek vagy áttűnéshez.",  // ColourClipHelp
+    "Effektklip",  // EffectClip
+    "Effektjei és színei minden alatta lévő sávra hatnak.",  // EffectClipHelp
+    "Áttűnés",  // Crossfade
+    "Az egyik kép átúszik a következőbe.",  // CrossfadeHelp
+    "Áttűnés feketén át",  // FadeBlack
+    "Feketébe úszik, majd vissza.",  // FadeBlackHelp
+    "Áttűnés fehéren át",  // FadeWhite
+    "Fehérbe úszik, majd vissza.",  // FadeWhiteHelp
+    "Törlés",  // Wipe
+    "Egy él végigsöpör a képen, és megmutatja a következő klipet.",  // WipeHelp
+    "Becsúszás",  // SlideIn
+    "A következő klip becsúszik erre.",  // SlideInHelp
+    "Kitolás",  // Push
+    "A következő klip kitolja ezt a képből.",  // PushHelp
+    "Kör",  // Circle
+    "Egy növekvő kör mutatja a következő klipet.",  // CircleHelp
+    "Zoom",  // Zoom
+    "A kép feléd nő, miközben a következő beúszik.",  // ZoomHelp
+    "Hangáttűnés",  // SoundCrossfade
+    "Az egyik hang letörés nélkül úszik át a következőbe.",  // SoundCrossfadeHelp
+    "alapértelmezett",  // DefaultMark
+    "Importálás",  // Import
+    "Adj hozzá videókat, fotókat és zenét. A mappáidból be is húzhatod őket.",  // ImportHelp
+    "Mind",  // KindAll
+    "Videók",  // KindVideos
+    "Hang",  // KindSound
+    "Képek",  // KindPictures
+    "Csak egyféle média mutatása.",  // KindHelp
+    "Új mappa",  // NewFolder
+    "Egy mappa a médiáid rendezéséhez. Más néven gyűjtő.",  // NewFolderHelp
+    "{n}. mappa",  // FolderN
+    "{n} fájl hiányzik",  // FilesMissingOne
+    "{n} fájl hiányzik",  // FilesMissingFew
+    "{n} fájl hiányzik",  // FilesMissingOther
+    "Hiányzó fájlok keresése",  // FindMissing
+    "Válassz mappát; az áthelyezett fájlokat név és méret, majd tartalom alapján találjuk meg.",  // FindMissingHelp
+    "Az idővonalon használva. Dupla kattintással megnézheted.",  // UsedTip
+    "Dupla kattintással megnézheted; húzd az idővonalra.",  // UnusedTip
+    "Nincs találat",  // NothingFound
+    "Próbálj más nevet, vagy importálj több fájlt.",  // NothingFoundHelp
+    "Még nincs média",  // NoMediaYet
+    "Kezdésként importálj videókat, fotókat és zenét, vagy húzd ide őket.",  // NoMediaYetHelp
+    "Klip",  // InspectorClip
+    "Szöveg",  // InspectorText
+    "Effektek",  // InspectorEffects
+    "Jelölők",  // InspectorMarkers
+    "Még nincsenek jelölők",  // NoMarkersYet
+    "Nyomd meg az M-et a lejátszófejnél, hogy megjelölj egy pillanatot.",  // NoMarkersYetHelp
+    "Jelölő törlése",  // DeleteMarker
+    "Animálás",  // Animate
+    "Kulcskockát tesz a lejátszófejhez. Mozgasd a lejátszófejet és változtasd az értéket az animáláshoz.",  // AnimateHelp
+    "Nincs",  // LookNone
+    "Meleg",  // LookWarm
+    "Hideg",  // LookCool
+    "Film",  // LookFilm
+    "Kasszasiker",  // LookBlockbuster
+    "Fakó",  // LookFaded
+    "Noir",  // LookNoir
+    "Élénk",  // LookVivid
+    "Régies",  // LookVintage
+    "Válassz ki egy videoklipet",  // SelectVideoClip
+    "Kattints egy klipre az idővonalon, hogy javítsd és alakítsd a színeit.",  // SelectVideoClipHelp
+};
+
+constexpr Table kSlovencina = {
+    "Médiá",  // TabMedia
+    "Vaše videá, fotky a hudba.",  // TabMediaHelp
+    "Titulky",  // TabTitles
+    "Hotové texty: veľké nadpisy, mená, titulky na záver.",  // TabTitlesHelp
+    "Efekty",  // TabEffects
+    "Kliknutím pridáte efekt k vybraným klipom.",  // TabEffectsHelp
+    "Prechody",  // TabTransitions
+    "Kliknutím ho vložíte na strih najbližšie k prehrávacej hlave.",  // TabTransitionsHelp
+    "História",  // TabHistory
+    "Každá zmena; kliknutím sa k nej vrátite.",  // TabHistoryHelp
+    "Veľký nadpis",  // BigTitle
+    "Veľký text v strede, ktorý vyjde zdola.",  // BigTitleHelp
+    "Meno a funkcia",  // NameAndRole
+    "Kto hovorí, na rámčeku vľavo dole. Nazýva sa aj spodná tretina.",  // NameAndRoleHelp
+    "Titulky na záver",  // Credits
+    "Mená, ktoré na konci plynú nahor.",  // CreditsHelp
+    "Odoberať",  // Subscribe
+    "Červené tlačidlo, ktoré vyskočí, pre videá online.",  // SubscribeHelp
+    "Meno",  // TitleName
+    "Funkcia",  // TitleRole
+    "Vytvoril",  // CreditsMadeBy
+    "Vaše meno",  // CreditsYourName
+    "Hudba",  // CreditsMusic
+    "Interpret",  // CreditsArtist
+    "Farebný klip",  // ColourClip
+    "Jednoliata farba na pozadie alebo prelínanie.",  // ColourClipHelp
+    "Klip efektov",  // EffectClip
+    "Jeho efekty a farby platia pre každú stopu pod ním.",  // EffectClipHelp
+    "Prelínanie",  // Crossfade
+    "Jeden obraz prejde do ďalšieho.",  // CrossfadeHelp
+    "Prelínanie cez čiernu",  // FadeBlack
+    "Stmavne do čiernej a znova sa objaví.",  // FadeBlackHelp
+    "Prelínanie cez bielu",  // FadeWhite
+    "Zosvetlí do bielej a znova sa objaví.",  // FadeWhiteHelp
+    "Stieranie",  // Wipe
+    "Hrana prejde cez obraz a ukáže ďalší klip.",  // WipeHelp
+    "Vsunutie",  // SlideIn
+    "Ďalší klip sa vsunie cez tento.",  // SlideInHelp
+    "Vytlačenie",  // Push
+    "Ďalší klip vytlačí tento z obrazu.",  // PushHelp
+    "Kruh",  // Circle
+    "Rastúci kruh ukáže ďalší klip.",  // CircleHelp
+    "Priblíženie",  // Zoom
+    "Obraz rastie k vám, kým sa objaví ďalší.",  // ZoomHelp
+    "Prelínanie zvuku",  // SoundCrossfade
+    "Jeden zvuk prejde do ďalšieho bez poklesu.",  // SoundCrossfadeHelp
+    "predvolený",  // DefaultMark
+    "Importovať",  // Import
+    "Pridajte videá, fotky a hudbu. Môžete ich aj pretiahnuť zo svojich priečinkov.",  // ImportHelp
+    "Všetko",  // KindAll
+    "Videá",  // KindVideos
+    "Zvuk",  // KindSound
+    "Obrázky",  // KindPictures
+    "Zobraziť len jeden druh médií.",  // KindHelp
+    "Nový priečinok",  // NewFolder
+    "Priečinok na triedenie médií. Nazýva sa aj zásobník.",  // NewFolderHelp
+    "Priečinok {n}",  // FolderN
+    "Chýba {n} súbor",  // FilesMissingOne
+    "Chýbajú {n} súbory",  // FilesMissingFew
+    "Chýba {n} súborov",  // FilesMissingOther
+    "Nájsť chýbajúce súbory",  // FindMissing
+    "Vyberte priečinok; presunuté súbory sa nájdu podľa mena a veľkosti, potom podľa obsahu.",  // FindMissingHelp
+    "Použité na časovej osi. Dvojitým kliknutím si ho pozriete.",  // UsedTip
+    "Dvojitým kliknutím si ho pozriete; pretiahnite ho na časovú os.",  // UnusedTip
+    "Nič sa nenašlo",  // NothingFound
+    "Skúste iné meno alebo importujte ďalšie súbory.",  // NothingFoundHelp
+    "Zatiaľ žiadne médiá",  // NoMediaYet
+    "Začnite importom videí, fotiek a hudby alebo ich sem pretiahnite.",  // NoMediaYetHelp
+    "Klip",  // InspectorClip
+    "Text",  // InspectorText
+    "Efekty",  // InspectorEffects
+    "Značky",  // InspectorMarkers
+    "Zatiaľ žiadne značky",  // NoMarkersYet
+    "Stlačením M pri prehrávacej hlave označíte okamih.",  // NoMarkersYetHelp
+    "Odstrániť značku",  // DeleteMarker
+    "Animovať",  // Animate
+    "Pridá kľúčový snímok pri prehrávacej hlave. Posuňte hlavu a zmeňte hodnotu, aby ste ho animovali.",  // AnimateHelp
+    "Žiadny",  // LookNone
+    "Teplý",  // LookWarm
+    "Studený",  // LookCool
+    "Film",  // LookFilm
+    "Trhák",  // LookBlockbuster
+    "Vyblednutý",  // LookFaded
+    "Noir",  // LookNoir
+    "Živý",  // LookVivid
+    "Retro",  // LookVintage
+    "Vyberte videoklip",  // SelectVideoClip
+    "Kliknite na klip na časovej osi a upravte jeho farby.",  // SelectVideoClipHelp
+};
+
+constexpr Table kRomana = {
+    "Media",  // TabMedia
+    "Videoclipurile, fotografiile și muzica ta.",  // TabMediaHelp
+    "Titluri",  // TabTitles
+    "Texte gata făcute: titluri mari, nume, generic.",  // TabTitlesHelp
+    "Efecte",  // TabEffects
+    "Fă clic pe un efect ca să-l adaugi clipurilor alese.",  // TabEffectsHelp
+    "Tranziții",  // TabTransitions
+    "Fă clic pe una ca s-o pui pe tăietura cea mai apropiată de cursor.",  // TabTransitionsHelp
+    "Istoric",  // TabHistory
+    "Fiecare schimbare; fă clic pe una ca să revii la ea.",  // TabHistoryHelp
+    "Titlu mare",  // BigTitle
+    "Text mare în mijloc, care urcă.",  // BigTitleHelp
+    "Nume și rol",  // NameAndRole
+    "Cine vorbește, pe o casetă jos în stânga. Numit și banda de jos.",  // NameAndRoleHelp
+    "Generic",  // Credits
+    "Nume care urcă la final.",  // CreditsHelp
+    "Abonează-te",  // Subscribe
+    "Un buton roșu care apare, pentru videoclipuri online.",  // SubscribeHelp
+    "Nume",  // TitleName
+    "Rol",  // TitleRole
+    "Realizat de",  // CreditsMadeBy
+    "Numele tău",  // CreditsYourName
+    "Muzică",  // CreditsMusic
+    "Artist",  // CreditsArtist
+    "Clip de culoare",  // ColourClip
+    "O culoare simplă, pentru fundal sau o tranziție.",  // ColourClipHelp
+    "Clip de efect",  // EffectClip
+    "Efectele și culoarea lui se aplică fiecărei piste de dedesubt.",  // EffectClipHelp
+    "Tranziție",  // Crossfade
+    "O imagine se topește în următoarea.",  // CrossfadeHelp
+    "Tranziție prin negru",  // FadeBlack
+    "Se stinge în negru, apoi revine.",  // FadeBlackHelp
+    "Tranziție prin alb",  // FadeWhite
+    "Se stinge în alb, apoi revine.",  // FadeWhiteHelp
+    "Ștergere",  // Wipe
+    "O margine trece peste imagine și arată clipul următor.",  // WipeHelp
+    "Glisare",  // SlideIn
+    "Clipul următor alunecă peste acesta.",  // SlideInHelp
+    "Împingere",  // Push
+    "Clipul următor îl împinge pe acesta afară din cadru.",  // PushHelp
+    "Cerc",  // Circle
+    "Un cerc care crește arată clipul următor.",  // CircleHelp
+    "Zoom",  // Zoom
+    "Imaginea crește spre tine în timp ce apare următoarea.",  // ZoomHelp
+    "Tranziție de sunet",  // SoundCrossfade
+    "Un sunet trece în următorul fără scădere.",  // SoundCrossfadeHelp
+    "implicit",  // DefaultMark
+    "Importă",  // Import
+    "Adaugă videoclipuri, fotografii și muzică. Le poți și trage din dosarele tale.",  // ImportHelp
+    "Toate",  // KindAll
+    "Videoclipuri",  // KindVideos
+    "Sunet",  // KindSound
+    "Imagini",  // KindPictures
+    "Arată un singur tip de media.",  // KindHelp
+    "Dosar nou",  // NewFolder
+    "Un dosar în care să-ți sortezi media. Numit și coș.",  // NewFolderHelp
+    "Dosarul {n}",  // FolderN
+    "Lipsește {n} fișier",  // FilesMissingOne
+    "Lipsesc {n} fișiere",  // FilesMissingFew
+    "Lipsesc {n} de fișiere",  // FilesMissingOther
+    "Găsește fișierele lipsă",  // FindMissing
+    "Alege un dosar; fișierele mutate sunt găsite după nume și mărime, apoi după conținut.",  // FindMissingHelp
+    "Folosit în cronologie. Fă dublu clic ca să-l vezi.",  // UsedTip
+    "Fă dublu clic ca să-l vezi; trage-l în cronologie.",  // UnusedTip
+    "Nu s-a găsit nimic",  // NothingFound
+    "Încearcă alt nume sau importă mai multe fișiere.",  // NothingFoundHelp
+    "Încă nu există media",  // NoMediaYet
+    "Importă videoclipuri, fotografii și muzică pentru a începe sau trage-le aici.",  // NoMediaYetHelp
+    "Clip",  // InspectorClip
+    "Text",  // InspectorText
+    "Efecte",  // InspectorEffects
+    "Markere",  // InspectorMarkers
+    "Încă nu există markere",  // NoMarkersYet
+    "Apasă M la cursor ca să marchezi un moment.",  // NoMarkersYetHelp
+    "Șterge markerul",  // DeleteMarker
+    "Animează",  // Animate
+    "Adaugă un cadru cheie la cursor. Mută cursorul și schimbă valoarea ca să-l animezi.",  // AnimateHelp
+    "Niciunul",  // LookNone
+    "Cald",  // LookWarm
+    "Rece",  // LookCool
+    "Film",  // LookFilm
+    "Superproducție",  // LookBlockbuster
+    "Decolorat",  // LookFaded
+    "Noir",  // LookNoir
+    "Viu",  // LookVivid
+    "Retro",  // LookVintage
+    "Alege un clip video",  // SelectVideoClip
+    "Fă clic pe un clip din cronologie ca să-i corectezi și să-i stilizezi culorile.",  // SelectVideoClipHelp
+};
+
+// clang-format on
+
+constexpr std::array<const Table*, kLanguageCount> kTables = {&kEnglish, &kDeutsch,    &kFrancais, &kEspanol,
+                                                              &kMagyar,  &kSlovencina, &kRomana};
+
+static_assert(check::NoBadEntry<check::first_bad_entry(kTables)>::value);
+
+}  // namespace
+
+constexpr std::array<PanelsMessages, kLanguageCount> kPanelsRecords = {{
+    {kEnglish}, {kDeutsch}, {kFrancais}, {kEspanol}, {kMagyar}, {kSlovencina}, {kRomana},
+}};
+
+}  // namespace l10n

@@ -1,0 +1,116 @@
+#include "tavel_app/editor/core/editor_core.h"
+
+#include <fmt/format.h>
+
+#include "l10n/catalogue.h"
+#include "l10n/placeholders.h"
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/id_counter.h"
+#include "tavel_app/editor/tab/recording.h"
+
+// The side panels' choices and additions.
+namespace tavel_app::editor::core {
+
+void EditorCore::set_left_tab(uint8_t tab) {
+    if (tab > 4) return;
+    view.left_tab = tab;
+    notify();
+}
+
+void EditorCore::set_search_text(std::string text) {
+    if (text == view.search_text) return;
+    view.search_text = std::move(text);
+    notify();
+}
+
+void EditorCore::set_media_kind_filter(size_t segment) {
+    static constexpr uint8_t kFilters[] = {255, 0, 1, 2};
+    view.media_kind_filter = segment < std::size(kFilters) ? kFilters[segment] : 255;
+    notify();
+}
+
+void EditorCore::clear_bin_filter() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    tab->bin_filter.reset();
+    notify();
+}
+
+void EditorCore::select_bin(uint64_t bin) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    tab->bin_filter = bin;
+    notify();
+}
+
+void EditorCore::add_bin() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    document::Document doc = tab->current_project();
+    commands::IdCounter ids{doc.timeline.next_id};
+    auto id = ids.fresh();
+    if (!id) {
+        toast(std::string(commands::edit_error_text(id.error())));
+        return;
+    }
+    doc.timeline.next_id = ids.last;
+    const std::string name = l10n::fill_placeholders(l10n::text(l10n::PanelText::FolderN),
+                                                     {{"n", fmt::format("{}", doc.bins.size() + 1)}});
+    doc.bins.push_back(document::Bin{*id, name, {}});
+    auto recorded = tab::history_record_step(*tab, l10n::text(l10n::PanelText::NewFolder), std::move(doc),
+                                             tab->selection, services_.clock());
+    if (!recorded) toast(recorded.error());
+    after_edit();
+}
+
+
+void EditorCore::go_to_history_step(size_t index) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || index >= tab->history.steps().size()) return;
+    bool moved = false;
+    while (tab->history.current_index() != index) {
+        const size_t before = tab->history.current_index();
+        editor_.undo_redo(index < before);
+        if (tab->history.current_index() == before) break;
+        moved = true;
+    }
+    if (moved) after_edit();
+}
+
+void EditorCore::set_inspector_tab(uint8_t tab) {
+    if (tab > 3) return;
+    view.inspector_tab = tab;
+    notify();
+}
+
+void EditorCore::select_marker(uint64_t marker) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    if (sequence == nullptr) return;
+    for (const auto& m : *sequence->markers) {
+        if (m->id != marker) continue;
+        set_playhead(m->time);
+        const history::Selection only{std::nullopt, marker, {}};
+        if (tab->selection != only) editor_.set_selection(only);
+        notify();
+        return;
+    }
+}
+
+void EditorCore::delete_marker(uint64_t) { ops::not_in_this_build("delete_marker"); }
+void EditorCore::apply_effect_to_selection(const std::string&) { ops::not_in_this_build("apply_effect_to_selection"); }
+
+void EditorCore::set_clip_position(uint64_t, uint8_t, double, Rational) { ops::not_in_this_build("set_clip_position"); }
+void EditorCore::toggle_position_keyframe(uint64_t, Rational) { ops::not_in_this_build("toggle_position_keyframe"); }
+void EditorCore::set_clip_setting_at(uint64_t, ops::ClipSetting, double, Rational) {
+    ops::not_in_this_build("set_clip_param");
+}
+void EditorCore::toggle_setting_keyframe(uint64_t, ops::ClipSetting, Rational) {
+    ops::not_in_this_build("toggle_param_keyframe");
+}
+
+void EditorCore::apply_look(uint64_t, uint8_t) { ops::not_in_this_build("apply_look"); }
+void EditorCore::set_look_amount(uint64_t, double) { ops::not_in_this_build("set_look_amount"); }
+
+}  // namespace tavel_app::editor::core

@@ -1,0 +1,161 @@
+#include "tavel_app/editor/panels/left_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+#include <fmt/format.h>
+
+#include "l10n/language.h"
+#include "tavel_app/editor/panels/panel_look.h"
+#include "tavel_app/editor/panels/test_fixture.h"
+#include "ui/components/tabs/panel_tabs.h"
+#include "ui/kit/flags.h"
+
+namespace tavel_app::editor::panels {
+namespace {
+
+using namespace testing;
+
+class LeftPanelTest : public ::testing::Test {
+  protected:
+    LeftPanelTest() { l10n::set_language(l10n::Language::English); }
+    ~LeftPanelTest() override { ui::kit::AppFlags::instance().set_advanced(false); }
+
+    LeftPanel& make(bool advanced, uint8_t preference = 0) {
+        ui::kit::AppFlags::instance().set_advanced(advanced);
+        panel = std::make_unique<LeftPanel>(f.ops, LeftPanelHooks{.default_transition = [preference] { return preference; }});
+        panel->resize(320, 700);
+        panel->refresh();
+        panel->show();
+        return *panel;
+    }
+    template <class T>
+    T* find(const char* id) {
+        return panel->findChild<T*>(id);
+    }
+    void click(const char* id) {
+        QWidget* w = find<QWidget>(id);
+        ASSERT_NE(w, nullptr) << id;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    Fixture f{project({}, {sequence(1, {track(2, {})})})};
+    std::unique_ptr<LeftPanel> panel;
+};
+
+TEST_F(LeftPanelTest, SimpleModeHidesTransitionsAndHistoryAndResetsTheTab) {
+    f.view.left_tab = 4;
+    make(false);
+    const auto& record = panel->tabs()->record();
+    EXPECT_EQ(record.tabs, (std::vector<std::string>{"Media", "Titles", "Effects"}));
+    EXPECT_EQ(record.selected, 0u);
+    EXPECT_EQ(panel->scroll()->widget(), panel->bin());
+    EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"set_left_tab 0"}));
+    EXPECT_EQ(shown_left_tab(3, false), 0);
+    EXPECT_EQ(shown_left_tab(4, true), 4);
+    EXPECT_EQ(shown_left_tab(9, true), 0);
+}
+
+TEST_F(LeftPanelTest, AdvancedModeShowsFiveTabsAndAChoiceStoresItsValue) {
+    make(true);
+    const auto& record = panel->tabs()->record();
+    EXPECT_EQ(record.tabs, (std::vector<std::string>{"Media", "Titles", "Effects", "Transitions", "History"}));
+    EXPECT_EQ(record.tips[4], "Every change; click one to go back to it.");
+    record.on_select(4);
+    record.on_select(5);
+    EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"set_left_tab 4"}));
+}
+
+TEST_F(LeftPanelTest, TheDefaultTransitionIsMarkedOnlyForAPreferenceValue) {
+    f.view.left_tab = 3;
+    for (const auto& [preference, marked] : std::vector<std::pair<uint8_t, int>>{{4, 5}, {0, 0}, {7, -1}}) {
+        make(true, preference);
+        std::vector<int> rows;
+        for (int i = 0; i < 9; ++i) {
+            QWidget* row = find<QWidget>(fmt::format("transition-item-{}", i).c_str());
+            ASSERT_NE(row, nullptr);
+            if (row->findChild<QLabel*>("default-mark")) rows.push_back(i);
+        }
+        EXPECT_EQ(rows, marked < 0 ? std::vector<int>{} : std::vector<int>{marked}) << int(preference);
+    }
+    click("transition-item-5");
+    EXPECT_EQ(f.ops.take().back(), "add_transition 5");
+}
+
+TEST_F(LeftPanelTest, HistoryRowsShowTheCurrentStepAndFaintUndoneSteps) {
+    f.view.left_tab = 4;
+    make(true);
+    ListRow* only = find<ListRow>("history-0");
+    ASSERT_NE(only, nullptr);
+    EXPECT_TRUE(only->current());
+    const QColor text = only->findChild<QLabel*>()->palette().color(QPalette::WindowText);
+
+    for (int i = 1; i < 5; ++i) f.tab().history.push(fmt::format("Step {}", i), f.tab().current_project(), {}, {});
+    f.tab().history.undo();
+    f.tab().history.undo();
+    panel->refresh();
+    std::vector<bool> current, faint;
+    for (int i = 0; i < 5; ++i) {
+        ListRow* row = find<ListRow>(fmt::format("history-{}", i).c_str());
+        ASSERT_NE(row, nullptr);
+        current.push_back(row->current());
+        faint.push_back(row->findChild<QLabel*>()->palette().color(QPalette::WindowText) != text);
+    }
+    EXPECT_EQ(current, (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_EQ(faint, (std::vector<bool>{false, false, false, true, true}));
+    f.ops.take();
+    click("history-4");
+    EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"go_to_history_step 4"}));
+}
+
+TEST_F(LeftPanelTest, TitlesPageAddsTemplatesAndGeneratedClips) {
+    f.view.left_tab = 1;
+    make(false);
+    for (const char* id : {"template-0", "template-3", "generated-0", "generated-1"}) click(id);
+    EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"add_title " + title_preset("headline").text,
+                                                      "add_title " + title_preset("subscribe").text,
+                                                      "add_generated_clip matte", "add_generated_clip adjustment"}));
+}
+
+// The box around the white text of a template's preview, and whether its title box is red.
+struct PreviewInk {
+    QRect white;
+    bool red = false;
+    QSize size;
+};
+PreviewInk preview_ink(QWidget* card) {
+    QWidget* preview = card->findChild<QWidget*>("template-preview");
+    const QImage image = preview->grab().toImage();
+    PreviewInk ink{{}, false, image.size()};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 240) ink.white |= QRect(x, y, 1, 1);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ink.red = true;
+        }
+    return ink;
+}
+
+TEST_F(LeftPanelTest, TemplatePreviewsSitAndBoxAsTheirTitlesSay) {
+    f.view.left_tab = 1;
+    make(false);
+    const PreviewInk headline = preview_ink(find<QWidget>("template-0"));
+    const PreviewInk lower = preview_ink(find<QWidget>("template-1"));
+    const PreviewInk credits = preview_ink(find<QWidget>("template-2"));
+    const PreviewInk subscribe = preview_ink(find<QWidget>("template-3"));
+    ASSERT_FALSE(headline.white.isEmpty());
+    ASSERT_FALSE(lower.white.isEmpty());
+    EXPECT_NEAR(headline.white.center().x(), headline.size.width() / 2, 3);
+    EXPECT_NEAR(headline.white.center().y(), headline.size.height() / 2, 3);
+    EXPECT_LT(lower.white.left(), lower.size.width() / 4) << "name and role sits at the left";
+    EXPECT_GT(lower.white.top(), lower.size.height() / 2) << "and at the bottom";
+    EXPECT_FALSE(credits.red);
+    EXPECT_TRUE(subscribe.red);
+    EXPECT_FALSE(headline.red);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::panels

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The payload of a media item dragged from the bin to the timeline.
+namespace tavel_app::editor::panels {
+
+inline constexpr const char* kMediaDragType = "application/x-tavel-media";
+
+struct MediaDragPayload {
+    uint64_t media = 0;
+    std::string name;
+};
+
+QByteArray media_drag_payload(uint64_t media, const std::string& name);
+// "id\nname" with the id in decimal; none for anything else.
+std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
+
+}  // namespace tavel_app::editor::panels

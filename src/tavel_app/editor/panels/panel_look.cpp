@@ -1,0 +1,81 @@
+#include "tavel_app/editor/panels/panel_look.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/kit/theme.h"
+#include "ui/palette/palette.h"
+
+namespace tavel_app::editor::panels {
+
+QColor role(Colour c) {
+    const auto& palette = ui::palette::theme_variant_style(ui::kit::current_theme().dark);
+    return ui::kit::qcolor(timeline::colour(palette, c));
+}
+
+void clear_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear_layout(inner);
+        }
+        delete item;
+    }
+}
+
+void set_text_colour(QWidget* widget, Colour c) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, role(c));
+    p.setColor(QPalette::Text, role(c));
+    widget->setPalette(p);
+}
+
+ListRow::ListRow(std::string id, int height, std::function<void()> click, QWidget* parent)
+    : QWidget(parent), click_(std::move(click)) {
+    setObjectName(QString::fromStdString(id));
+    setFixedHeight(height);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(8, 0, 8, 0);
+    row_->setSpacing(10);
+    row_->setAlignment(Qt::AlignVCenter);
+}
+
+void ListRow::set_current(bool current) {
+    if (current == current_) return;
+    current_ = current;
+    update();
+}
+
+void ListRow::set_tip(ui::components::tooltip::TipContent tip) {
+    ui::components::tooltip::install_tip(this, std::move(tip));
+}
+
+void ListRow::paintEvent(QPaintEvent*) {
+    QColor fill;
+    if (current_) fill = role(Colour::accent_tint);
+    else if (underMouse()) fill = role(Colour::highlight);
+    else return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+void ListRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click_) click_();
+}
+
+bool ListRow::event(QEvent* e) {
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
+    return QWidget::event(e);
+}
+
+}  // namespace tavel_app::editor::panels

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tavel_app/editor/timeline/paint_list.h"
+#include "ui/components/tooltip/tip.h"
+
+class QHBoxLayout;
+class QLayout;
+
+// The small views the side panels share: palette colours, list rows and the panel's text sizes.
+namespace tavel_app::editor::panels {
+
+using Colour = timeline::Colour;
+
+// A palette role in the theme now showing.
+QColor role(Colour c);
+// Removes and deletes every child of the layout (a row may be clearing itself from its click).
+void clear_layout(QLayout* layout);
+// The text colour of a widget's labels.
+void set_text_colour(QWidget* widget, Colour c);
+
+// A clickable row of a panel list: rounded, the highlight colour while hovered, the accent tint
+// while current. Its children go in `row()`.
+class ListRow : public QWidget {
+  public:
+    ListRow(std::string id, int height, std::function<void()> click, QWidget* parent = nullptr);
+    QHBoxLayout* row() const { return row_; }
+    void set_current(bool current);
+    bool current() const { return current_; }
+    void set_tip(ui::components::tooltip::TipContent tip);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    std::function<void()> click_;
+    QHBoxLayout* row_ = nullptr;
+    bool current_ = false;
+};
+
+}  // namespace tavel_app::editor::panels

@@ -1,0 +1,136 @@
+#include "tavel_app/editor/panels/rows.h"
+
+#include <fmt/format.h>
+
+#include "l10n/catalogue.h"
+#include "tavel_app/editor/panels/panel_look.h"
+#include "tavel_app/editor/panels/shared_pieces.h"
+#include "ui/components/slider/slider.h"
+#include "ui/kit/flags.h"
+#include "ui/widgets/icon_button.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tavel_app::editor::panels {
+namespace {
+
+using l10n::PanelText;
+using ui::components::slider::Slider;
+
+ui::components::tooltip::TipContent animate_tip() {
+    return {panel_text(PanelText::Animate), panel_text(PanelText::AnimateHelp), std::nullopt, "Keyframe"};
+}
+
+QWidget* with_toggle(QWidget* row, const std::string& id, bool selected, std::function<void()> click) {
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    line->addWidget(row, 1);
+    auto* toggle = new ui::widgets::IconButton(holder);
+    toggle->setObjectName(QString::fromStdString(id));
+    toggle->set({.icon = ui::kit::Icon::Diamond, .id = id, .tip = animate_tip(), .on_click = std::move(click),
+                 .selected = selected});
+    line->addWidget(toggle, 0, Qt::AlignBottom);
+    return holder;
+}
+
+class Swatch : public QWidget {
+  public:
+    Swatch(const TitleColour& colour, bool selected, std::function<void()> click)
+        : colour_(colour), selected_(selected), click_(std::move(click)) {
+        setFixedSize(22, 22);
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool selected() const { return selected_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(role(selected_ ? Colour::accent : Colour::strong_border), selected_ ? 2 : 1));
+        p.setBrush(QColor::fromRgbF(colour_[0], colour_[1], colour_[2], colour_[3]));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
+    }
+
+  private:
+    TitleColour colour_;
+    bool selected_;
+    std::function<void()> click_;
+};
+
+}  // namespace
+
+const std::array<TitleColour, 7> kSwatchColours = {{{1, 1, 1, 1},
+                                                    {0, 0, 0, 1},
+                                                    {1, 0.82f, 0.25f, 1},
+                                                    {0.88f, 0.2f, 0.17f, 1},
+                                                    {0.23f, 0.51f, 0.96f, 1},
+                                                    {0.13f, 0.65f, 0.35f, 1},
+                                                    {0.55f, 0.36f, 0.96f, 1}}};
+
+size_t selected_swatch(const TitleColour& colour) {
+    for (size_t i = 0; i < kSwatchColours.size(); ++i)
+        if (kSwatchColours[i][0] == colour[0] && kSwatchColours[i][1] == colour[1] && kSwatchColours[i][2] == colour[2])
+            return i;
+    return kSwatchColours.size();
+}
+
+QWidget* inspector_row(ops::EditorOps& ops, const std::string& name, uint64_t clip, document::time::Rational time,
+                       const std::string& label, double value, uint8_t axis) {
+    auto* slider = new Slider;
+    slider->setObjectName(QString::fromStdString(fmt::format("{}-{}", name, clip)));
+    slider->set({.label = label, .unit = " px", .value = value, .min = -2000, .max = 2000, .default_value = 0,
+                 .step = 1, .decimals = 0,
+                 .on_change = [&ops, clip, axis, time](double v) { ops.set_clip_position(clip, axis, v, time); }});
+    return slider;
+}
+
+QWidget* keyframe_button(ops::EditorOps& ops, QWidget* row, const std::string& name, uint64_t clip, bool animated,
+                         document::time::Rational time) {
+    return with_toggle(row, fmt::format("{}-{}", name, clip), animated,
+                       [&ops, clip, time] { ops.toggle_position_keyframe(clip, time); });
+}
+
+QWidget* param_keyframe_row(ops::EditorOps& ops, ops::ClipSetting setting, const std::string& label,
+                            const document::Clip& clip, document::time::Rational time, SliderRange range) {
+    const document::Param& param = clip_setting(clip, setting);
+    const std::string name(clip_setting_name(setting));
+    const std::string unit(clip_setting_unit(setting));
+    auto* slider = new Slider;
+    slider->setObjectName(QString::fromStdString(fmt::format("{}-{}", name, clip.id)));
+    const uint64_t id = clip.id;
+    slider->set({.label = label, .unit = unit.empty() ? std::nullopt : std::optional<std::string>(unit),
+                 .value = param.number_at(time), .min = range.min, .max = range.max,
+                 .default_value = range.default_value, .step = step_for_decimals(range.decimals),
+                 .decimals = range.decimals,
+                 .on_change = [&ops, id, setting, time](double v) { ops.set_clip_setting_at(id, setting, v, time); }});
+    if (!ui::kit::AppFlags::instance().advanced()) return slider;
+    return with_toggle(slider, fmt::format("{}-kf-{}", name, clip.id), !param.keys.empty(),
+                       [&ops, id, setting, time] { ops.toggle_setting_keyframe(id, setting, time); });
+}
+
+QWidget* colour_swatch_row(const std::string& name, const TitleColour& current,
+                           std::function<void(const TitleColour&)> pick) {
+    auto* row = new QWidget;
+    row->setObjectName(QString::fromStdString(name + "-swatches"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    const size_t selected = selected_swatch(current);
+    for (size_t i = 0; i < kSwatchColours.size(); ++i) {
+        const TitleColour colour = kSwatchColours[i];
+        auto* swatch = new Swatch(colour, i == selected, [pick, colour] { pick(colour); });
+        swatch->setObjectName(QString::fromStdString(fmt::format("{}-{}", name, i)));
+        line->addWidget(swatch);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+}  // namespace tavel_app::editor::panels

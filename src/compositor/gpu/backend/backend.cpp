@@ -1,9 +1,12 @@
 #include "compositor/gpu/backend/backend.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "compositor/gpu/shaders/shader_table.h"
 #include "compositor/gpu/transfer/transfer.h"
 #include "logging/log.h"
 
@@ -15,6 +18,7 @@ using ::gpu::device::vk_struct;
 
 constexpr std::string_view kTarget = "compositor::gpu";
 constexpr VkFormat kFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+constexpr uint32_t kParamBytes = 256;
 
 }  // namespace
 
@@ -36,6 +40,247 @@ GpuCompositor::GpuCompositor(std::shared_ptr<const GpuDevice> device) : device_(
     } else {
         command_pool_ = VK_NULL_HANDLE;
     }
+    build_kernels();
+}
+
+void GpuCompositor::build_kernels() {
+    VkDevice d = device_->handle();
+    VkDescriptorSetLayoutBinding bindings[5] = {};
+    const VkDescriptorType types[5] = {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                       VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                       VK_DESCRIPTOR_TYPE_STORAGE_BUFFER};
+    for (uint32_t i = 0; i < 5; ++i) {
+        bindings[i].binding = i;
+        bindings[i].descriptorType = types[i];
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = i == 4 ? VK_SHADER_STAGE_FRAGMENT_BIT
+                                        : VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    }
+    auto layout = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    layout.bindingCount = 5;
+    layout.pBindings = bindings;
+    if (!check(vkCreateDescriptorSetLayout(d, &layout, nullptr, &set_layout_), "vkCreateDescriptorSetLayout")) {
+        set_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(set_layout_), "compositor kernels");
+    auto pipeline_layout = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    pipeline_layout.setLayoutCount = 1;
+    pipeline_layout.pSetLayouts = &set_layout_;
+    if (!check(vkCreatePipelineLayout(d, &pipeline_layout, nullptr, &pipeline_layout_), "vkCreatePipelineLayout")) {
+        pipeline_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(pipeline_layout_), "compositor kernels");
+    // Vulkan leaves new memory undefined: the fallback image and the empty table are cleared.
+    fallback_ = make_image(1, 1);
+    if (VkCommandBuffer commands = encoder(); commands != VK_NULL_HANDLE && fallback_->image != VK_NULL_HANDLE) {
+        prepare(*fallback_, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        VkClearColorValue clear{};
+        VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdClearColorImage(commands, fallback_->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &range);
+    }
+    if (auto table = make_host_buffer(64, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, "compositor empty table")) {
+        empty_table_ = *table;
+        void* mapped = nullptr;
+        if (check(vkMapMemory(d, empty_table_.memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+            std::memset(mapped, 0, 64);
+            vkUnmapMemory(d, empty_table_.memory);
+        }
+    }
+}
+
+VkShaderModule GpuCompositor::module(std::string_view entry) {
+    if (auto it = modules_.find(entry); it != modules_.end()) {
+        return it->second;
+    }
+    const shaders::ShaderEntry* shader = shaders::find_shader(entry);
+    if (shader == nullptr) {
+        return VK_NULL_HANDLE;
+    }
+    auto info = vk_struct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = shader->code.size_bytes();
+    info.pCode = shader->code.data();
+    VkShaderModule made = VK_NULL_HANDLE;
+    if (!check(vkCreateShaderModule(device_->handle(), &info, nullptr, &made), "vkCreateShaderModule")) {
+        return VK_NULL_HANDLE;
+    }
+    device_->set_name(VK_OBJECT_TYPE_SHADER_MODULE, reinterpret_cast<uint64_t>(made), shader->name.data());
+    modules_.emplace(std::string(entry), made);
+    return made;
+}
+
+VkPipeline GpuCompositor::pipeline(std::string_view entry) {
+    if (auto it = pipelines_.find(entry); it != pipelines_.end()) {
+        return it->second;
+    }
+    VkShaderModule vertex = module("vs");
+    VkShaderModule fragment = module(entry);
+    if (vertex == VK_NULL_HANDLE || fragment == VK_NULL_HANDLE || pipeline_layout_ == VK_NULL_HANDLE) {
+        return VK_NULL_HANDLE;
+    }
+    VkPipelineShaderStageCreateInfo stages[2];
+    for (int i = 0; i < 2; ++i) {
+        stages[i] = vk_struct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+        stages[i].pName = "main";
+    }
+    stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
+    stages[0].module = vertex;
+    stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
+    stages[1].module = fragment;
+    auto vertex_input = vk_struct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    auto assembly = vk_struct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    auto viewport = vk_struct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    viewport.viewportCount = 1;
+    viewport.scissorCount = 1;
+    auto raster = vk_struct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    raster.polygonMode = VK_POLYGON_MODE_FILL;
+    raster.cullMode = VK_CULL_MODE_NONE;
+    raster.lineWidth = 1.0f;
+    auto multisample = vk_struct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+    VkPipelineColorBlendAttachmentState attachment{};
+    attachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
+                                VK_COLOR_COMPONENT_A_BIT;
+    auto blend = vk_struct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    blend.attachmentCount = 1;
+    blend.pAttachments = &attachment;
+    const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    auto dynamic = vk_struct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = 2;
+    dynamic.pDynamicStates = dynamic_states;
+    auto rendering = vk_struct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachmentFormats = &kFormat;
+    auto info = vk_struct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = 2;
+    info.pStages = stages;
+    info.pVertexInputState = &vertex_input;
+    info.pInputAssemblyState = &assembly;
+    info.pViewportState = &viewport;
+    info.pRasterizationState = &raster;
+    info.pMultisampleState = &multisample;
+    info.pColorBlendState = &blend;
+    info.pDynamicState = &dynamic;
+    info.layout = pipeline_layout_;
+    VkPipeline made = VK_NULL_HANDLE;
+    if (!check(vkCreateGraphicsPipelines(device_->handle(), VK_NULL_HANDLE, 1, &info, nullptr, &made),
+               "vkCreateGraphicsPipelines")) {
+        return VK_NULL_HANDLE;
+    }
+    const std::string label(entry);
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(made), label.c_str());
+    pipelines_.emplace(label, made);
+    return made;
+}
+
+GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_t height,
+                                 std::span<const GpuFrame> inputs, std::span<const std::array<float, 4>> params,
+                                 VkBuffer table) {
+    GpuFrame out{acquire_image(width, height), width, height, inputs.empty() ? 4 : inputs[0].channels};
+    VkPipeline drawn = pipeline(entry);
+    if (drawn == VK_NULL_HANDLE) {
+        if (!shaders::find_shader(entry)) fail(fmt::format("the kernel {} is not in this build", entry));
+        return out;
+    }
+    if (inputs.empty() || inputs.size() > 3 || out.image->view == VK_NULL_HANDLE) {
+        fail(fmt::format("the {} pass was given no picture to draw from", entry));
+        return out;
+    }
+    VkDevice d = device_->handle();
+    if (batch_.pool == VK_NULL_HANDLE) {
+        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, uint32_t(kPassesPerSubmission)},
+                                               {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, uint32_t(3 * kPassesPerSubmission)},
+                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, uint32_t(kPassesPerSubmission)}};
+        auto pool = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        pool.maxSets = uint32_t(kPassesPerSubmission);
+        pool.poolSizeCount = 3;
+        pool.pPoolSizes = sizes;
+        if (!check(vkCreateDescriptorPool(d, &pool, nullptr, &batch_.pool), "vkCreateDescriptorPool")) {
+            batch_.pool = VK_NULL_HANDLE;
+            return out;
+        }
+        auto ring = make_host_buffer(kParamBytes * kPassesPerSubmission, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "compositor params");
+        void* mapped = nullptr;
+        if (!ring || !check(vkMapMemory(d, ring->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+            if (ring) destroy(*ring);
+            vkDestroyDescriptorPool(d, batch_.pool, nullptr);
+            batch_ = Batch{};
+            return out;
+        }
+        batch_.params = *ring;
+        batch_.mapped = static_cast<float*>(mapped);
+        batch_.used = 0;
+    }
+    const uint32_t slot = batch_.used++;
+    float* values = batch_.mapped + slot * (kParamBytes / sizeof(float));
+    std::fill(values, values + 64, 0.0f);
+    for (size_t i = 0; i < params.size() && i < 16; ++i) std::copy(params[i].begin(), params[i].end(), values + i * 4);
+
+    auto allocate = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    allocate.descriptorPool = batch_.pool;
+    allocate.descriptorSetCount = 1;
+    allocate.pSetLayouts = &set_layout_;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    if (!check(vkAllocateDescriptorSets(d, &allocate, &set), "vkAllocateDescriptorSets")) {
+        return out;
+    }
+    VkCommandBuffer commands = encoder();
+    if (commands == VK_NULL_HANDLE) {
+        return out;
+    }
+    VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot) * kParamBytes, kParamBytes};
+    VkDescriptorBufferInfo storage{table != VK_NULL_HANDLE ? table : empty_table_.buffer, 0, VK_WHOLE_SIZE};
+    VkDescriptorImageInfo images[3];
+    for (size_t i = 0; i < 3; ++i) {
+        GpuTexture& texture = i < inputs.size() && inputs[i].image ? *inputs[i].image : *fallback_;
+        if (texture.layout != VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+            prepare(texture, commands, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        }
+        images[i] = VkDescriptorImageInfo{VK_NULL_HANDLE, texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    }
+    VkWriteDescriptorSet writes[5];
+    for (uint32_t i = 0; i < 5; ++i) {
+        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        writes[i].dstSet = set;
+        writes[i].dstBinding = i;
+        writes[i].descriptorCount = 1;
+    }
+    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    writes[0].pBufferInfo = &uniform;
+    for (uint32_t i = 1; i < 4; ++i) {
+        writes[i].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+        writes[i].pImageInfo = &images[i - 1];
+    }
+    writes[4].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    writes[4].pBufferInfo = &storage;
+    vkUpdateDescriptorSets(d, 5, writes, 0, nullptr);
+
+    GpuTexture& target = *out.image;
+    prepare(target, commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    auto colour = vk_struct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    colour.imageView = target.view;
+    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    auto rendering = vk_struct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rendering.renderArea = {{0, 0}, {target.width, target.height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &colour;
+    vkCmdBeginRendering(commands, &rendering);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, drawn);
+    VkViewport view{0, 0, float(target.width), float(target.height), 0, 1};
+    VkRect2D scissor{{0, 0}, {target.width, target.height}};
+    vkCmdSetViewport(commands, 0, 1, &view);
+    vkCmdSetScissor(commands, 0, 1, &scissor);
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_layout_, 0, 1, &set, 0, nullptr);
+    vkCmdDraw(commands, 3, 1, 0, 0);
+    vkCmdEndRendering(commands);
+    count_pass();
+    return out;
 }
 
 GpuCompositor::~GpuCompositor() {
@@ -46,7 +291,18 @@ GpuCompositor::~GpuCompositor() {
     for (Retired& r : retired_) {
         destroy(r.buffer);
     }
+    for (Retired& r : retired_) {
+        if (r.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, r.pool, nullptr);
+    }
     retired_.clear();
+    if (batch_.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, batch_.pool, nullptr);
+    destroy(batch_.params);
+    destroy(empty_table_);
+    for (auto& [name, made] : pipelines_) vkDestroyPipeline(d, made, nullptr);
+    for (auto& [name, made] : modules_) vkDestroyShaderModule(d, made, nullptr);
+    if (pipeline_layout_ != VK_NULL_HANDLE) vkDestroyPipelineLayout(d, pipeline_layout_, nullptr);
+    if (set_layout_ != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(d, set_layout_, nullptr);
+    fallback_.reset();
     pool_.clear();
     if (command_pool_ != VK_NULL_HANDLE) {
         vkDestroyCommandPool(d, command_pool_, nullptr);
@@ -212,10 +468,15 @@ std::optional<uint64_t> GpuCompositor::flush(std::function<void(bool)> on_done) 
         on_done(false);
     }
     ++submissions_;
+    Batch batch = std::exchange(batch_, Batch{});
+    if (batch.mapped != nullptr) vkUnmapMemory(device_->handle(), batch.params.memory);
     if (value) {
-        retired_.push_back(Retired{*value, commands, {}});
+        retired_.push_back(Retired{*value, commands, batch.params, batch.pool});
     } else {
+        ::gpu::device::wait_device(*device_);
         vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &commands);
+        destroy(batch.params);
+        if (batch.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), batch.pool, nullptr);
     }
     return value;
 }
@@ -229,6 +490,7 @@ void GpuCompositor::collect() {
             vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &it->commands);
         }
         destroy(it->buffer);
+        if (it->pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), it->pool, nullptr);
     }
     retired_.erase(keep, retired_.end());
 }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <array>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +54,11 @@ class GpuCompositor {
     // pending error "a {w} x {h} image is larger than this graphics card holds".
     std::shared_ptr<GpuTexture> acquire_image(uint64_t width, uint64_t height);
     GpuFrame blank(uint64_t width, uint64_t height, const float colour[4]);
+    // Draws the named kernel into a new image of width × height from one to three inputs (the
+    // missing ones read as transparent), at most 16 parameter vectors (the rest zero) and an
+    // optional table of floats (else an empty one).
+    GpuFrame run_pass(std::string_view entry, uint64_t width, uint64_t height, std::span<const GpuFrame> inputs,
+                      std::span<const std::array<float, 4>> params, VkBuffer table = VK_NULL_HANDLE);
     GpuFrame upload(const raster_core::frame::LinearFrame& frame);
 
     // The pending command buffer, begun when there is none.
@@ -89,6 +97,24 @@ class GpuCompositor {
   private:
     std::shared_ptr<GpuTexture> make_image(uint32_t width, uint32_t height);
     void collect();
+    VkPipeline pipeline(std::string_view entry);
+    VkShaderModule module(std::string_view entry);
+    void build_kernels();
+
+    VkDescriptorSetLayout set_layout_ = VK_NULL_HANDLE;
+    VkPipelineLayout pipeline_layout_ = VK_NULL_HANDLE;
+    std::map<std::string, VkShaderModule, std::less<>> modules_;
+    std::map<std::string, VkPipeline, std::less<>> pipelines_;
+    std::shared_ptr<GpuTexture> fallback_;
+    HostBuffer empty_table_;
+    // The parameter slots and descriptor sets of the passes recorded since the last flush.
+    struct Batch {
+        VkDescriptorPool pool = VK_NULL_HANDLE;
+        HostBuffer params;
+        float* mapped = nullptr;
+        uint32_t used = 0;
+    };
+    Batch batch_;
 
     std::shared_ptr<const ::gpu::device::GpuDevice> device_;
     std::vector<std::shared_ptr<GpuTexture>> pool_;
@@ -101,6 +127,7 @@ class GpuCompositor {
         uint64_t value;
         VkCommandBuffer commands;
         HostBuffer buffer;
+        VkDescriptorPool pool = VK_NULL_HANDLE;
     };
     std::vector<Retired> retired_;
 };

@@ -163,3 +163,110 @@ TEST(GpuBackend, FailedCallsBecomeThePendingError) {
 
 }  // namespace
 }  // namespace compositor::gpu::backend
+
+namespace compositor::gpu::backend {
+namespace {
+
+using V4 = std::array<float, 4>;
+
+LinearFrame solid(uint64_t w, uint64_t h, V4 c) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = c[i % 4];
+    return f;
+}
+
+V4 at(const LinearFrame& f, uint64_t x, uint64_t y) {
+    const float* p = f.pixels.data() + f.index(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(GpuPasses, MissingInputsAndParamsReadAsZero) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device);
+    GpuFrame a = gpu.upload(pattern(6, 4, 4));
+    // One input: tb is the cleared fallback, so a + tb × 3 is a.
+    const V4 weight[] = {{3, 0, 0, 0}};
+    GpuFrame alone = gpu.run_pass("fs_accumulate", 6, 4, std::span(&a, 1), weight);
+    EXPECT_EQ(download_frame(gpu, alone), pattern(6, 4, 4));
+    const GpuFrame both[] = {a, gpu.upload(solid(6, 4, {1, 1, 1, 1}))};
+    const V4 half_weight[] = {{0.5f, 0, 0, 0}};
+    LinearFrame sum = download_frame(gpu, gpu.run_pass("fs_accumulate", 6, 4, both, half_weight));
+    LinearFrame expected = pattern(6, 4, 4);
+    for (float& v : expected.pixels) v += 0.5f;
+    EXPECT_EQ(sum, expected);
+    // No second parameter vector: the transform's opacity is 0.
+    const V4 identity[] = {{1, 0, 0, 1}};
+    LinearFrame none = download_frame(gpu, gpu.run_pass("fs_transform", 6, 4, std::span(&a, 1), identity));
+    EXPECT_EQ(none, LinearFrame::zeroed(6, 4, 4));
+    // Seventeen vectors: the 17th is dropped, the rest still reach the kernel.
+    std::vector<V4> many(17, V4{0, 0, 0, 0});
+    many[0] = {1, 0, 0, 1};
+    many[1] = {0, 0, 1, 1};
+    many[16] = {9, 9, 9, 9};
+    EXPECT_EQ(download_frame(gpu, gpu.run_pass("fs_transform", 6, 4, std::span(&a, 1), many)), pattern(6, 4, 4));
+    EXPECT_EQ(gpu.pending_error(), std::nullopt);
+}
+
+TEST(GpuPasses, WalkKernelsGiveTheirResults) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device);
+    LinearFrame three = LinearFrame::zeroed(3, 3, 4);
+    for (uint64_t y = 0; y < 3; ++y)
+        for (uint64_t x = 0; x < 3; ++x)
+            for (int k = 0; k < 4; ++k) three.pixels[three.index(x, y) + k] = float(y * 3 + x);
+    GpuFrame src = gpu.upload(three);
+
+    // Halving averages the pixels of each block that exist.
+    LinearFrame half = download_frame(gpu, gpu.run_pass("fs_half", 2, 2, std::span(&src, 1), {}));
+    EXPECT_EQ(at(half, 0, 0)[0], (0 + 1 + 3 + 4) / 4.0f);
+    EXPECT_EQ(at(half, 1, 0)[0], (2 + 5) / 2.0f);
+    EXPECT_EQ(at(half, 1, 1)[0], 8.0f);
+
+    // A border of one pixel.
+    const V4 border[] = {{1, 0, 0, 0}};
+    LinearFrame padded = download_frame(gpu, gpu.run_pass("fs_offset", 5, 5, std::span(&src, 1), border));
+    EXPECT_EQ(at(padded, 0, 0)[0], 0.0f);
+    EXPECT_EQ(at(padded, 1, 1)[0], 0.0f);
+    EXPECT_EQ(at(padded, 3, 2)[0], 5.0f);
+    EXPECT_EQ(at(padded, 4, 4)[3], 0.0f);
+
+    // A whole-pixel shift by nearest pixel copies exactly.
+    const V4 shift[] = {{1, 0, 0, 1}, {-1, -2, 1, 1}};
+    LinearFrame moved = download_frame(gpu, gpu.run_pass("fs_transform", 3, 3, std::span(&src, 1), shift));
+    EXPECT_EQ(at(moved, 1, 2), at(three, 0, 0));
+    EXPECT_EQ(at(moved, 2, 2), at(three, 1, 0));
+    EXPECT_EQ(at(moved, 0, 0), (V4{0, 0, 0, 0}));
+
+    // Mask modes on a = 0.5 and c = 0.25 (inverted: 0.75), opacity 1.
+    const GpuFrame ac[] = {gpu.upload(solid(2, 2, {0, 0, 0, 0.5f})), gpu.upload(solid(2, 2, {0, 0, 0, 0.25f}))};
+    struct Case {
+        float mode, inverted, expected;
+    } cases[] = {{0, 0, 0.5f},     {1, 0, 0.625f}, {2, 0, 0.375f}, {3, 0, 0.125f},
+                 {4, 0, 0.5f},     {3, 1, 0.375f}};
+    for (const Case& c : cases) {
+        const V4 mask[] = {{c.mode, c.inverted, 1, 0}};
+        LinearFrame m = download_frame(gpu, gpu.run_pass("fs_mask", 2, 2, ac, mask));
+        EXPECT_EQ(at(m, 1, 1), (V4{c.expected, c.expected, c.expected, c.expected})) << c.mode;
+    }
+    // Luma matte of an opaque white matte keeps the picture; inverted clears it.
+    const GpuFrame matted[] = {src, gpu.upload(solid(3, 3, {1, 1, 1, 1}))};
+    const V4 luma[] = {{2, 0, 0, 0}};
+    EXPECT_EQ(download_frame(gpu, gpu.run_pass("fs_matte", 3, 3, matted, luma)), three);
+    const V4 inverted_luma[] = {{3, 0, 0, 0}};
+    EXPECT_EQ(download_frame(gpu, gpu.run_pass("fs_matte", 3, 3, matted, inverted_luma)), LinearFrame::zeroed(3, 3, 4));
+    EXPECT_EQ(gpu.pending_error(), std::nullopt);
+}
+
+TEST(GpuPasses, UnknownKernelIsThePendingError) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device);
+    GpuFrame a = gpu.upload(solid(2, 2, {1, 1, 1, 1}));
+    gpu.run_pass("fs_nothing", 2, 2, std::span(&a, 1), {});
+    EXPECT_EQ(gpu.take_error(), "the kernel fs_nothing is not in this build");
+}
+
+}  // namespace
+}  // namespace compositor::gpu::backend

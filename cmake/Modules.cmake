@@ -54,3 +54,29 @@ function(zvp_qt_tests name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-qt.supp")
 endfunction()
+
+# zvp_gpu_test(<test name>): a test that draws on the graphics card runs on Mesa's software Vulkan
+# device whatever card the machine has, with a runtime folder of its own (mode 0700, as the
+# loader and the driver expect) and, through the build's validation setting, the validation layer.
+# LeakSanitizer ignores only what the driver library keeps: the loader unloads the driver with
+# its last instance, which would leave those allocations without a module name to match, so the
+# test preloads it (and lets the sanitizer runtime come second in the library list).
+set(ZVP_GPU_ICD /usr/share/vulkan/icd.d/lvp_icd.x86_64.json CACHE FILEPATH "Vulkan driver file the GPU tests use")
+function(zvp_gpu_test name)
+  if(NOT ZVP_TESTS)
+    return()
+  endif()
+  set(runtime ${CMAKE_BINARY_DIR}/gpu-test-runtime)
+  file(MAKE_DIRECTORY ${runtime})
+  file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(environment "VK_DRIVER_FILES=${ZVP_GPU_ICD}" "XDG_RUNTIME_DIR=${runtime}")
+  if(EXISTS ${ZVP_GPU_ICD})
+    file(READ ${ZVP_GPU_ICD} icd)
+    string(JSON driver_library ERROR_VARIABLE no_path GET "${icd}" ICD library_path)
+    if(ZVP_SANITIZE AND NOT no_path)
+      list(APPEND environment "LD_PRELOAD=${driver_library}" "ASAN_OPTIONS=verify_asan_link_order=0"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-gpu.supp")
+    endif()
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${environment})
+endfunction()

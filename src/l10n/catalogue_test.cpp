@@ -1,4 +1,5 @@
 #include "l10n/catalogue.h"
+#include "l10n/plural.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST(PluralForm, FollowsEachLanguagesRule) {
     for (const auto& [language, forms] : cases) {
         set_language(language);
         const uint64_t counts[] = {0, 1, 2, 5, 21, 101};
-        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(plural_form(counts[i]), forms[i]) << static_cast<int>(language) << " " << counts[i];
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(plural_form(language, counts[i]), forms[i]) << static_cast<int>(language) << " " << counts[i];
     }
     set_language(Language::English);
 }

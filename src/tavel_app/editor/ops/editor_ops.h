@@ -281,6 +281,8 @@ class GuideOps {
     // A step the user carried out ("import", "place", "split", "play"…).
     virtual void tour_step(std::string_view step) = 0;
     virtual void end_guide() = 0;
+};
+
 // The side panels' choices and one-click additions.
 class PanelOps {
   public:

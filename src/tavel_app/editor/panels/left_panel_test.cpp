@@ -1,4 +1,5 @@
 #include "tavel_app/editor/panels/left_panel.h"
+#include "tavel_app/editor/panels/shared_pieces.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "l10n/plural.h"
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
@@ -334,7 +335,7 @@ void MediaBin::rebuild() {
         static constexpr PanelText kForms[] = {PanelText::FilesMissingOne, PanelText::FilesMissingFew,
                                                PanelText::FilesMissingOther};
         auto* count = new QLabel(QString::fromStdString(l10n::fill_placeholders(
-            l10n::text(kForms[l10n::plural_form(missing->size())]), {{"n", fmt::format("{}", missing->size())}})));
+            l10n::text(kForms[l10n::plural_form(l10n::current_language(), missing->size())]), {{"n", fmt::format("{}", missing->size())}})));
         count->setObjectName("missing-count");
         count->setFont(kit::interface_font(12, 400));
         count->setWordWrap(true);

@@ -1,0 +1,1 @@
+#include "canvas/frame_ring/frame_ring.h"

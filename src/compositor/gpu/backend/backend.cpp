@@ -1,0 +1,628 @@
+#include "compositor/gpu/backend/backend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "compositor/gpu/shaders/shader_table.h"
+#include "compositor/gpu/transfer/transfer.h"
+#include "logging/log.h"
+
+namespace compositor::gpu::backend {
+namespace {
+
+using ::gpu::device::GpuDevice;
+using ::gpu::device::vk_struct;
+
+constexpr std::string_view kTarget = "compositor::gpu";
+constexpr VkFormat kFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+constexpr uint32_t kParamBytes = 256;
+
+}  // namespace
+
+GpuTexture::~GpuTexture() {
+    if (device == nullptr) {
+        return;
+    }
+    VkDevice d = device->handle();
+    if (view != VK_NULL_HANDLE) vkDestroyImageView(d, view, nullptr);
+    if (image != VK_NULL_HANDLE) vkDestroyImage(d, image, nullptr);
+    if (memory != VK_NULL_HANDLE) vkFreeMemory(d, memory, nullptr);
+}
+
+GpuCompositor::GpuCompositor(std::shared_ptr<const GpuDevice> device) : device_(std::move(device)) {
+    auto info = vk_struct<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    info.queueFamilyIndex = device_->queue_family();
+    if (check(vkCreateCommandPool(device_->handle(), &info, nullptr, &command_pool_), "vkCreateCommandPool")) {
+        device_->set_name(VK_OBJECT_TYPE_COMMAND_POOL, reinterpret_cast<uint64_t>(command_pool_), "compositor");
+    } else {
+        command_pool_ = VK_NULL_HANDLE;
+    }
+    build_kernels();
+}
+
+void GpuCompositor::build_kernels() {
+    VkDevice d = device_->handle();
+    VkDescriptorSetLayoutBinding bindings[5] = {};
+    const VkDescriptorType types[5] = {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                       VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                       VK_DESCRIPTOR_TYPE_STORAGE_BUFFER};
+    for (uint32_t i = 0; i < 5; ++i) {
+        bindings[i].binding = i;
+        bindings[i].descriptorType = types[i];
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = i == 4 ? VK_SHADER_STAGE_FRAGMENT_BIT
+                                        : VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    }
+    auto layout = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    layout.bindingCount = 5;
+    layout.pBindings = bindings;
+    if (!check(vkCreateDescriptorSetLayout(d, &layout, nullptr, &set_layout_), "vkCreateDescriptorSetLayout")) {
+        set_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(set_layout_), "compositor kernels");
+    auto pipeline_layout = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    pipeline_layout.setLayoutCount = 1;
+    pipeline_layout.pSetLayouts = &set_layout_;
+    if (!check(vkCreatePipelineLayout(d, &pipeline_layout, nullptr, &pipeline_layout_), "vkCreatePipelineLayout")) {
+        pipeline_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(pipeline_layout_), "compositor kernels");
+    // Vulkan leaves new memory undefined: the fallback image and the empty table are cleared.
+    fallback_ = make_image(1, 1);
+    if (VkCommandBuffer commands = encoder(); commands != VK_NULL_HANDLE && fallback_->image != VK_NULL_HANDLE) {
+        prepare(*fallback_, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        VkClearColorValue clear{};
+        VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdClearColorImage(commands, fallback_->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &range);
+    }
+    if (auto table = make_host_buffer(64, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, "compositor empty table")) {
+        empty_table_ = *table;
+        void* mapped = nullptr;
+        if (check(vkMapMemory(d, empty_table_.memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+            std::memset(mapped, 0, 64);
+            vkUnmapMemory(d, empty_table_.memory);
+        }
+    }
+}
+
+VkShaderModule GpuCompositor::module(std::string_view entry) {
+    if (auto it = modules_.find(entry); it != modules_.end()) {
+        return it->second;
+    }
+    const shaders::ShaderEntry* shader = shaders::find_shader(entry);
+    if (shader == nullptr) {
+        return VK_NULL_HANDLE;
+    }
+    auto info = vk_struct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = shader->code.size_bytes();
+    info.pCode = shader->code.data();
+    VkShaderModule made = VK_NULL_HANDLE;
+    if (!check(vkCreateShaderModule(device_->handle(), &info, nullptr, &made), "vkCreateShaderModule")) {
+        return VK_NULL_HANDLE;
+    }
+    device_->set_name(VK_OBJECT_TYPE_SHADER_MODULE, reinterpret_cast<uint64_t>(made), shader->name.data());
+    modules_.emplace(std::string(entry), made);
+    return made;
+}
+
+VkPipeline GpuCompositor::pipeline(std::string_view entry) {
+    if (auto it = pipelines_.find(entry); it != pipelines_.end()) {
+        return it->second;
+    }
+    VkShaderModule vertex = module("vs");
+    VkShaderModule fragment = module(entry);
+    if (vertex == VK_NULL_HANDLE || fragment == VK_NULL_HANDLE || pipeline_layout_ == VK_NULL_HANDLE) {
+        return VK_NULL_HANDLE;
+    }
+    VkPipelineShaderStageCreateInfo stages[2];
+    for (int i = 0; i < 2; ++i) {
+        stages[i] = vk_struct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+        stages[i].pName = "main";
+    }
+    stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
+    stages[0].module = vertex;
+    stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
+    stages[1].module = fragment;
+    auto vertex_input = vk_struct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    auto assembly = vk_struct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    auto viewport = vk_struct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    viewport.viewportCount = 1;
+    viewport.scissorCount = 1;
+    auto raster = vk_struct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    raster.polygonMode = VK_POLYGON_MODE_FILL;
+    raster.cullMode = VK_CULL_MODE_NONE;
+    raster.lineWidth = 1.0f;
+    auto multisample = vk_struct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+    VkPipelineColorBlendAttachmentState attachment{};
+    attachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
+                                VK_COLOR_COMPONENT_A_BIT;
+    auto blend = vk_struct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    blend.attachmentCount = 1;
+    blend.pAttachments = &attachment;
+    const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    auto dynamic = vk_struct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = 2;
+    dynamic.pDynamicStates = dynamic_states;
+    auto rendering = vk_struct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachmentFormats = &kFormat;
+    auto info = vk_struct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = 2;
+    info.pStages = stages;
+    info.pVertexInputState = &vertex_input;
+    info.pInputAssemblyState = &assembly;
+    info.pViewportState = &viewport;
+    info.pRasterizationState = &raster;
+    info.pMultisampleState = &multisample;
+    info.pColorBlendState = &blend;
+    info.pDynamicState = &dynamic;
+    info.layout = pipeline_layout_;
+    VkPipeline made = VK_NULL_HANDLE;
+    if (!check(vkCreateGraphicsPipelines(device_->handle(), VK_NULL_HANDLE, 1, &info, nullptr, &made),
+               "vkCreateGraphicsPipelines")) {
+        return VK_NULL_HANDLE;
+    }
+    const std::string label(entry);
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(made), label.c_str());
+    pipelines_.emplace(label, made);
+    return made;
+}
+
+GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_t height,
+                                 std::span<const GpuFrame> inputs, std::span<const std::array<float, 4>> params,
+                                 VkBuffer table) {
+    GpuFrame out{acquire_image(width, height), width, height, inputs.empty() ? 4 : inputs[0].channels};
+    VkPipeline drawn = pipeline(entry);
+    if (drawn == VK_NULL_HANDLE) {
+        if (!shaders::find_shader(entry)) fail(fmt::format("the kernel {} is not in this build", entry));
+        return out;
+    }
+    if (inputs.empty() || inputs.size() > 3 || out.image->view == VK_NULL_HANDLE) {
+        fail(fmt::format("the {} pass was given no picture to draw from", entry));
+        return out;
+    }
+    VkDevice d = device_->handle();
+    if (batch_.pool == VK_NULL_HANDLE) {
+        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, uint32_t(kPassesPerSubmission)},
+                                               {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, uint32_t(3 * kPassesPerSubmission)},
+                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, uint32_t(kPassesPerSubmission)}};
+        auto pool = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        pool.maxSets = uint32_t(kPassesPerSubmission);
+        pool.poolSizeCount = 3;
+        pool.pPoolSizes = sizes;
+        if (!check(vkCreateDescriptorPool(d, &pool, nullptr, &batch_.pool), "vkCreateDescriptorPool")) {
+            batch_.pool = VK_NULL_HANDLE;
+            return out;
+        }
+        auto ring = make_host_buffer(kParamBytes * kPassesPerSubmission, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "compositor params");
+        void* mapped = nullptr;
+        if (!ring || !check(vkMapMemory(d, ring->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+            if (ring) destroy(*ring);
+            vkDestroyDescriptorPool(d, batch_.pool, nullptr);
+            batch_ = Batch{};
+            return out;
+        }
+        batch_.params = *ring;
+        batch_.mapped = static_cast<float*>(mapped);
+        batch_.used = 0;
+    }
+    const uint32_t slot = batch_.used++;
+    float* values = batch_.mapped + slot * (kParamBytes / sizeof(float));
+    std::fill(values, values + 64, 0.0f);
+    for (size_t i = 0; i < params.size() && i < 16; ++i) std::copy(params[i].begin(), params[i].end(), values + i * 4);
+
+    auto allocate = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    allocate.descriptorPool = batch_.pool;
+    allocate.descriptorSetCount = 1;
+    allocate.pSetLayouts = &set_layout_;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    if (!check(vkAllocateDescriptorSets(d, &allocate, &set), "vkAllocateDescriptorSets")) {
+        return out;
+    }
+    VkCommandBuffer commands = encoder();
+    if (commands == VK_NULL_HANDLE) {
+        return out;
+    }
+    VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot) * kParamBytes, kParamBytes};
+    VkDescriptorBufferInfo storage{table != VK_NULL_HANDLE ? table : empty_table_.buffer, 0, VK_WHOLE_SIZE};
+    VkDescriptorImageInfo images[3];
+    for (size_t i = 0; i < 3; ++i) {
+        GpuTexture& texture = i < inputs.size() && inputs[i].image ? *inputs[i].image : *fallback_;
+        if (texture.layout != VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+            prepare(texture, commands, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        }
+        images[i] = VkDescriptorImageInfo{VK_NULL_HANDLE, texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    }
+    VkWriteDescriptorSet writes[5];
+    for (uint32_t i = 0; i < 5; ++i) {
+        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        writes[i].dstSet = set;
+        writes[i].dstBinding = i;
+        writes[i].descriptorCount = 1;
+    }
+    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    writes[0].pBufferInfo = &uniform;
+    for (uint32_t i = 1; i < 4; ++i) {
+        writes[i].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+        writes[i].pImageInfo = &images[i - 1];
+    }
+    writes[4].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    writes[4].pBufferInfo = &storage;
+    vkUpdateDescriptorSets(d, 5, writes, 0, nullptr);
+
+    GpuTexture& target = *out.image;
+    prepare(target, commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    auto colour = vk_struct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    colour.imageView = target.view;
+    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    auto rendering = vk_struct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rendering.renderArea = {{0, 0}, {target.width, target.height}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &colour;
+    vkCmdBeginRendering(commands, &rendering);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, drawn);
+    VkViewport view{0, 0, float(target.width), float(target.height), 0, 1};
+    VkRect2D scissor{{0, 0}, {target.width, target.height}};
+    vkCmdSetViewport(commands, 0, 1, &view);
+    vkCmdSetScissor(commands, 0, 1, &scissor);
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_layout_, 0, 1, &set, 0, nullptr);
+    vkCmdDraw(commands, 3, 1, 0, 0);
+    vkCmdEndRendering(commands);
+    count_pass();
+    return out;
+}
+
+GpuCompositor::~GpuCompositor() {
+    // Recorded work that was never submitted is dropped; submitted work must finish before the
+    // images and buffers it uses go.
+    ::gpu::device::wait_device(*device_);
+    VkDevice d = device_->handle();
+    for (Retired& r : retired_) {
+        destroy(r.buffer);
+    }
+    for (Retired& r : retired_) {
+        if (r.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, r.pool, nullptr);
+    }
+    retired_.clear();
+    if (batch_.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, batch_.pool, nullptr);
+    destroy(batch_.params);
+    destroy(empty_table_);
+    for (auto& [name, made] : pipelines_) vkDestroyPipeline(d, made, nullptr);
+    for (auto& [name, made] : modules_) vkDestroyShaderModule(d, made, nullptr);
+    if (pipeline_layout_ != VK_NULL_HANDLE) vkDestroyPipelineLayout(d, pipeline_layout_, nullptr);
+    if (set_layout_ != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(d, set_layout_, nullptr);
+    fallback_.reset();
+    pool_.clear();
+    if (command_pool_ != VK_NULL_HANDLE) {
+        vkDestroyCommandPool(d, command_pool_, nullptr);
+    }
+}
+
+void GpuCompositor::fail(std::string_view text) {
+    logging::log(logging::Level::Error, kTarget, "compositor: {}", text);
+    if (!pending_error_) {
+        pending_error_ = std::string(text);
+    }
+}
+
+bool GpuCompositor::check(VkResult result, std::string_view what) {
+    if (device_->check(result, what)) {
+        return true;
+    }
+    fail(fmt::format("{} failed on the graphics card ({})", what, ::gpu::device::vk_result_name(result)));
+    return false;
+}
+
+std::optional<std::string> GpuCompositor::take_error() {
+    std::optional<std::string> error = std::move(pending_error_);
+    pending_error_.reset();
+    return error;
+}
+
+uint64_t GpuCompositor::idle_bytes() const {
+    uint64_t bytes = 0;
+    for (const auto& t : pool_) {
+        if (t.use_count() == 1) bytes += uint64_t(t->width) * t->height * 8;
+    }
+    return bytes;
+}
+
+std::shared_ptr<GpuTexture> GpuCompositor::make_image(uint32_t width, uint32_t height) {
+    auto texture = std::make_shared<GpuTexture>();
+    texture->device = device_.get();
+    texture->width = width;
+    texture->height = height;
+    VkDevice d = device_->handle();
+    auto info = vk_struct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = kFormat;
+    info.extent = {width, height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                 VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (!check(vkCreateImage(d, &info, nullptr, &texture->image), "vkCreateImage")) {
+        texture->image = VK_NULL_HANDLE;
+        return texture;
+    }
+    device_->set_name(VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(texture->image), "compositor image");
+    VkMemoryRequirements needs;
+    vkGetImageMemoryRequirements(d, texture->image, &needs);
+    auto dedicated = vk_struct<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
+    dedicated.image = texture->image;
+    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    alloc.pNext = &dedicated;
+    alloc.allocationSize = needs.size;
+    std::optional<uint32_t> type = device_->memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!type) type = device_->memory_type(needs.memoryTypeBits, 0);
+    alloc.memoryTypeIndex = type.value_or(0);
+    if (!type || !check(vkAllocateMemory(d, &alloc, nullptr, &texture->memory), "vkAllocateMemory")) {
+        if (!type) fail("the graphics card has no memory for images");
+        texture->memory = VK_NULL_HANDLE;
+        return texture;
+    }
+    if (!check(vkBindImageMemory(d, texture->image, texture->memory, 0), "vkBindImageMemory")) {
+        return texture;
+    }
+    auto view = vk_struct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    view.image = texture->image;
+    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    view.format = kFormat;
+    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if (!check(vkCreateImageView(d, &view, nullptr, &texture->view), "vkCreateImageView")) {
+        texture->view = VK_NULL_HANDLE;
+    }
+    return texture;
+}
+
+std::shared_ptr<GpuTexture> GpuCompositor::acquire_image(uint64_t width, uint64_t height) {
+    const uint64_t side = device_->max_texture_side();
+    if (width > side || height > side) {
+        fail(fmt::format("a {} x {} image is larger than this graphics card holds", width, height));
+    }
+    const uint32_t w = uint32_t(std::clamp<uint64_t>(width, 1, side));
+    const uint32_t h = uint32_t(std::clamp<uint64_t>(height, 1, side));
+    for (const auto& t : pool_) {
+        if (t.use_count() == 1 && t->width == w && t->height == h) {
+            return t;
+        }
+    }
+    uint64_t idle = idle_bytes();
+    if (idle > kIdleImageBudget) {
+        // Idle images may still be read by recorded or running work: let it finish first.
+        flush();
+        ::gpu::device::wait_device(*device_);
+        collect();
+        for (auto it = pool_.begin(); it != pool_.end() && idle > kIdleImageBudget;) {
+            if (it->use_count() == 1) {
+                idle -= uint64_t((*it)->width) * (*it)->height * 8;
+                it = pool_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    pool_.push_back(make_image(w, h));
+    return pool_.back();
+}
+
+VkCommandBuffer GpuCompositor::encoder() {
+    if (pending_ != VK_NULL_HANDLE || command_pool_ == VK_NULL_HANDLE) {
+        return pending_;
+    }
+    auto info = vk_struct<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    info.commandPool = command_pool_;
+    info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    info.commandBufferCount = 1;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    if (!check(vkAllocateCommandBuffers(device_->handle(), &info, &commands), "vkAllocateCommandBuffers")) {
+        return VK_NULL_HANDLE;
+    }
+    auto begin = vk_struct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    if (!check(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer")) {
+        vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &commands);
+        return VK_NULL_HANDLE;
+    }
+    device_->set_name(VK_OBJECT_TYPE_COMMAND_BUFFER, reinterpret_cast<uint64_t>(commands), "compositor");
+    pending_ = commands;
+    return pending_;
+}
+
+void GpuCompositor::count_pass() {
+    if (++pass_count_ >= kPassesPerSubmission) {
+        flush();
+    }
+}
+
+std::optional<uint64_t> GpuCompositor::flush(std::function<void(bool)> on_done) {
+    pass_count_ = 0;
+    collect();
+    if (pending_ == VK_NULL_HANDLE) {
+        if (on_done) on_done(false);
+        return std::nullopt;
+    }
+    VkCommandBuffer commands = pending_;
+    pending_ = VK_NULL_HANDLE;
+    std::optional<uint64_t> value;
+    if (check(vkEndCommandBuffer(commands), "vkEndCommandBuffer")) {
+        value = device_->submit(std::span(&commands, 1), {}, std::move(on_done));
+        if (!value) {
+            fail("submitting work to the graphics card failed");
+        }
+    } else if (on_done) {
+        on_done(false);
+    }
+    ++submissions_;
+    Batch batch = std::exchange(batch_, Batch{});
+    if (batch.mapped != nullptr) vkUnmapMemory(device_->handle(), batch.params.memory);
+    if (value) {
+        retired_.push_back(Retired{*value, commands, batch.params, batch.pool});
+    } else {
+        ::gpu::device::wait_device(*device_);
+        vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &commands);
+        destroy(batch.params);
+        if (batch.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), batch.pool, nullptr);
+    }
+    return value;
+}
+
+void GpuCompositor::collect() {
+    if (retired_.empty()) return;
+    const uint64_t done = device_->completed_value();
+    auto keep = std::stable_partition(retired_.begin(), retired_.end(), [&](const Retired& r) { return r.value > done; });
+    for (auto it = keep; it != retired_.end(); ++it) {
+        if (it->commands != VK_NULL_HANDLE) {
+            vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &it->commands);
+        }
+        destroy(it->buffer);
+        if (it->pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), it->pool, nullptr);
+    }
+    retired_.erase(keep, retired_.end());
+}
+
+void GpuCompositor::prepare(GpuTexture& texture, VkCommandBuffer commands, VkImageLayout layout) {
+    auto barrier = vk_struct<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
+    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+    barrier.oldLayout = texture.layout;
+    barrier.newLayout = layout;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = texture.image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    auto dependency = vk_struct<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
+    dependency.imageMemoryBarrierCount = 1;
+    dependency.pImageMemoryBarriers = &barrier;
+    vkCmdPipelineBarrier2(commands, &dependency);
+    texture.layout = layout;
+}
+
+GpuFrame GpuCompositor::blank(uint64_t width, uint64_t height, const float colour[4]) {
+    GpuFrame frame{acquire_image(width, height), width, height, 4};
+    VkCommandBuffer commands = encoder();
+    if (commands != VK_NULL_HANDLE && frame.image->image != VK_NULL_HANDLE) {
+        prepare(*frame.image, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        VkClearColorValue clear{};
+        std::copy(colour, colour + 4, clear.float32);
+        VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdClearColorImage(commands, frame.image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &clear, 1, &range);
+        count_pass();
+    }
+    return frame;
+}
+
+std::optional<GpuCompositor::HostBuffer> GpuCompositor::make_host_buffer(uint64_t size, VkBufferUsageFlags usage,
+                                                                          const char* label) {
+    HostBuffer out;
+    VkDevice d = device_->handle();
+    auto info = vk_struct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = size;
+    info.usage = usage;
+    if (!check(vkCreateBuffer(d, &info, nullptr, &out.buffer), "vkCreateBuffer")) {
+        return std::nullopt;
+    }
+    device_->set_name(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(out.buffer), label);
+    VkMemoryRequirements needs;
+    vkGetBufferMemoryRequirements(d, out.buffer, &needs);
+    constexpr VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    std::optional<uint32_t> type = device_->memory_type(needs.memoryTypeBits, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
+    if (!type) type = device_->memory_type(needs.memoryTypeBits, host);
+    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    alloc.allocationSize = needs.size;
+    alloc.memoryTypeIndex = type.value_or(0);
+    if (!type) {
+        fail("the graphics card has no memory the processor can read");
+        destroy(out);
+        return std::nullopt;
+    }
+    if (!check(vkAllocateMemory(d, &alloc, nullptr, &out.memory), "vkAllocateMemory")) {
+        out.memory = VK_NULL_HANDLE;
+        destroy(out);
+        return std::nullopt;
+    }
+    if (!check(vkBindBufferMemory(d, out.buffer, out.memory, 0), "vkBindBufferMemory")) {
+        destroy(out);
+        return std::nullopt;
+    }
+    return out;
+}
+
+void GpuCompositor::retire(HostBuffer buffer, uint64_t value) { retired_.push_back(Retired{value, VK_NULL_HANDLE, buffer}); }
+
+void GpuCompositor::destroy(HostBuffer buffer) {
+    if (buffer.buffer != VK_NULL_HANDLE) vkDestroyBuffer(device_->handle(), buffer.buffer, nullptr);
+    if (buffer.memory != VK_NULL_HANDLE) vkFreeMemory(device_->handle(), buffer.memory, nullptr);
+}
+
+GpuFrame GpuCompositor::upload(const raster_core::frame::LinearFrame& frame) {
+    flush();
+    const uint64_t c = frame.channels == 0 ? 1 : frame.channels;
+    GpuFrame out{acquire_image(frame.width, frame.height), frame.width, frame.height, c};
+    GpuTexture& texture = *out.image;
+    if (frame.width == 0 || frame.height == 0 || texture.image == VK_NULL_HANDLE) {
+        return out;
+    }
+    const uint64_t tw = texture.width, th = texture.height;
+    std::vector<float> rgba(tw * th * 4);
+    for (uint64_t y = 0; y < th; ++y) {
+        for (uint64_t x = 0; x < tw; ++x) {
+            const float* s = frame.pixels.data() + (y * frame.width + x) * c;
+            float* d = rgba.data() + (y * tw + x) * 4;
+            switch (c) {
+                case 1: d[0] = d[1] = d[2] = d[3] = s[0]; break;
+                case 2: d[0] = d[1] = d[2] = s[0]; d[3] = s[1]; break;
+                case 3: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = 1.0f; break;
+                default: std::copy(s, s + 4, d); break;
+            }
+        }
+    }
+    const uint64_t bytes = tw * th * 8;
+    std::optional<HostBuffer> staging = make_host_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "compositor upload");
+    if (!staging) {
+        return out;
+    }
+    void* mapped = nullptr;
+    if (!check(vkMapMemory(device_->handle(), staging->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+        destroy(*staging);
+        return out;
+    }
+    transfer::narrow(rgba, std::span(static_cast<uint16_t*>(mapped), rgba.size()));
+    vkUnmapMemory(device_->handle(), staging->memory);
+    VkCommandBuffer commands = encoder();
+    if (commands == VK_NULL_HANDLE) {
+        destroy(*staging);
+        return out;
+    }
+    prepare(texture, commands, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {texture.width, texture.height, 1};
+    vkCmdCopyBufferToImage(commands, staging->buffer, texture.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    std::optional<uint64_t> value = flush();
+    if (value) {
+        retire(*staging, *value);
+    } else {
+        ::gpu::device::wait_device(*device_);
+        destroy(*staging);
+    }
+    return out;
+}
+
+}  // namespace compositor::gpu::backend

@@ -512,6 +512,19 @@ enum class EditorText : uint16_t {
     TransitionWipe,  // "Wipe"
     TransitionPush,  // "Push"
     NothingCopiedYet,  // "Nothing has been copied yet."
+    TimelineSavedNotesOne,  // "Timeline saved; {n} thing the format cannot hold was left out."
+    TimelineSavedNotesFew,  // "Timeline saved; {n} things the format cannot hold were left out."
+    TimelineSavedNotesOther,  // "Timeline saved; {n} things the format cannot hold were left out."
+    TimelineNotSaved,  // "The timeline could not be saved: {reason}"
+    FrameFileStem,  // "Frame"
+    FrameSaved,  // "Frame saved."
+    FrameNotSaved,  // "The frame could not be saved: {reason}"
+    LookingForSceneChanges,  // "Looking for scene changes…"
+    NoSceneChanges,  // "No scene changes were found."
+    CutAtSceneChangesStep,  // "Cut at scene changes"
+    CutAtSceneChangesOne,  // "Cut at {n} scene change"
+    CutAtSceneChangesFew,  // "Cut at {n} scene changes"
+    CutAtSceneChangesOther,  // "Cut at {n} scene changes"
     kCount
 };
 

@@ -261,6 +261,18 @@ class GuideOps {
     virtual void end_guide() = 0;
 };
 
+// The commands that wait for a dialog or for work in the background before they end.
+class TaskOps {
+  public:
+    virtual ~TaskOps() = default;
+    // Asks for a timeline file of another editor and imports it.
+    virtual void start_timeline_import() = 0;
+    // Asks where to save the picture at the playhead as a PNG file.
+    virtual void export_frame() = 0;
+    // Cuts the selected video clip at its scene changes, found in the background.
+    virtual void detect_scenes() = 0;
+};
+
 class EditorOps : public TabOps,
                   public FileOps,
                   public PlaybackOps,
@@ -270,7 +282,8 @@ class EditorOps : public TabOps,
                   public TimelineOps,
                   public CommandOps,
                   public MenuOps,
-                  public GuideOps {
+                  public GuideOps,
+                  public TaskOps {
   public:
     virtual EditorRead read() const = 0;
 };

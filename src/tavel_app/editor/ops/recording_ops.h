@@ -107,6 +107,9 @@ class RecordingOps final : public EditorOps {
     void pick_monitor_view(size_t index) override;
     void scrub_source(double seconds) override;
     void end_monitor_drag() override;
+    void start_timeline_import() override { calls.push_back("start_timeline_import"); }
+    void export_frame() override { calls.push_back("export_frame"); }
+    void detect_scenes() override { calls.push_back("detect_scenes"); }
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

@@ -502,6 +502,15 @@ constexpr Table kEnglish = {
     "Cut at {n} scene change",  // CutAtSceneChangesOne
     "Cut at {n} scene changes",  // CutAtSceneChangesFew
     "Cut at {n} scene changes",  // CutAtSceneChangesOther
+    "New caption",  // NewCaption
+    "Caption",  // CaptionStep
+    "Delete all captions",  // DeleteAllCaptionsStep
+    "Import captions",  // ImportCaptionsStep
+    "{n} caption added",  // CaptionsAddedOne
+    "{n} captions added",  // CaptionsAddedFew
+    "{n} captions added",  // CaptionsAddedOther
+    "There are no captions yet.",  // NoCaptionsYet
+    "The captions could not be saved: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kDeutsch = {
@@ -998,6 +1007,15 @@ constexpr Table kDeutsch = {
     "An {n} Szenenwechsel geschnitten",  // CutAtSceneChangesOne
     "An {n} Szenenwechseln geschnitten",  // CutAtSceneChangesFew
     "An {n} Szenenwechseln geschnitten",  // CutAtSceneChangesOther
+    "Neuer Untertitel",  // NewCaption
+    "Untertitel",  // CaptionStep
+    "Alle Untertitel löschen",  // DeleteAllCaptionsStep
+    "Untertitel importieren",  // ImportCaptionsStep
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedOne
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedFew
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedOther
+    "Es gibt noch keine Untertitel.",  // NoCaptionsYet
+    "Die Untertitel konnten nicht gespeichert werden: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kFrancais = {
@@ -1494,6 +1512,15 @@ constexpr Table kFrancais = {
     "Coupé à {n} changement de scène",  // CutAtSceneChangesOne
     "Coupé à {n} changements de scène",  // CutAtSceneChangesFew
     "Coupé à {n} changements de scène",  // CutAtSceneChangesOther
+    "Nouveau sous-titre",  // NewCaption
+    "Sous-titre",  // CaptionStep
+    "Supprimer tous les sous-titres",  // DeleteAllCaptionsStep
+    "Importer des sous-titres",  // ImportCaptionsStep
+    "{n} sous-titre ajouté",  // CaptionsAddedOne
+    "{n} sous-titres ajoutés",  // CaptionsAddedFew
+    "{n} sous-titres ajoutés",  // CaptionsAddedOther
+    "Il n’y a pas encore de sous-titres.",  // NoCaptionsYet
+    "Les sous-titres n’ont pas pu être enregistrés : {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kEspanol = {
@@ -1990,6 +2017,15 @@ constexpr Table kEspanol = {
     "Cortado en {n} cambio de escena",  // CutAtSceneChangesOne
     "Cortado en {n} cambios de escena",  // CutAtSceneChangesFew
     "Cortado en {n} cambios de escena",  // CutAtSceneChangesOther
+    "Subtítulo nuevo",  // NewCaption
+    "Subtítulo",  // CaptionStep
+    "Eliminar todos los subtítulos",  // DeleteAllCaptionsStep
+    "Importar subtítulos",  // ImportCaptionsStep
+    "{n} subtítulo añadido",  // CaptionsAddedOne
+    "{n} subtítulos añadidos",  // CaptionsAddedFew
+    "{n} subtítulos añadidos",  // CaptionsAddedOther
+    "Todavía no hay subtítulos.",  // NoCaptionsYet
+    "No se pudieron guardar los subtítulos: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kMagyar = {
@@ -2486,6 +2522,15 @@ constexpr Table kMagyar = {
     "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesOne
     "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesFew
     "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesOther
+    "Új felirat",  // NewCaption
+    "Felirat",  // CaptionStep
+    "Az összes felirat törlése",  // DeleteAllCaptionsStep
+    "Feliratok importálása",  // ImportCaptionsStep
+    "{n} felirat hozzáadva",  // CaptionsAddedOne
+    "{n} felirat hozzáadva",  // CaptionsAddedFew
+    "{n} felirat hozzáadva",  // CaptionsAddedOther
+    "Még nincsenek feliratok.",  // NoCaptionsYet
+    "A feliratokat nem sikerült menteni: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kSlovencina = {
@@ -2982,6 +3027,15 @@ constexpr Table kSlovencina = {
     "Strih pri {n} zmene scény",  // CutAtSceneChangesOne
     "Strih pri {n} zmenách scény",  // CutAtSceneChangesFew
     "Strih pri {n} zmenách scény",  // CutAtSceneChangesOther
+    "Nový titulok",  // NewCaption
+    "Titulok",  // CaptionStep
+    "Odstrániť všetky titulky",  // DeleteAllCaptionsStep
+    "Import titulkov",  // ImportCaptionsStep
+    "Pridaný {n} titulok",  // CaptionsAddedOne
+    "Pridané {n} titulky",  // CaptionsAddedFew
+    "Pridaných {n} titulkov",  // CaptionsAddedOther
+    "Zatiaľ tu nie sú žiadne titulky.",  // NoCaptionsYet
+    "Titulky sa nepodarilo uložiť: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kRomana = {
@@ -3478,6 +3532,15 @@ constexpr Table kRomana = {
     "Tăiat la {n} schimbare de scenă",  // CutAtSceneChangesOne
     "Tăiat la {n} schimbări de scenă",  // CutAtSceneChangesFew
     "Tăiat la {n} de schimbări de scenă",  // CutAtSceneChangesOther
+    "Subtitrare nouă",  // NewCaption
+    "Subtitrare",  // CaptionStep
+    "Șterge toate subtitrările",  // DeleteAllCaptionsStep
+    "Importă subtitrări",  // ImportCaptionsStep
+    "{n} subtitrare adăugată",  // CaptionsAddedOne
+    "{n} subtitrări adăugate",  // CaptionsAddedFew
+    "{n} de subtitrări adăugate",  // CaptionsAddedOther
+    "Nu există încă subtitrări.",  // NoCaptionsYet
+    "Subtitrările nu au putut fi salvate: {reason}",  // CaptionsNotSaved
 };
 // clang-format on
 

@@ -525,6 +525,15 @@ enum class EditorText : uint16_t {
     CutAtSceneChangesOne,  // "Cut at {n} scene change"
     CutAtSceneChangesFew,  // "Cut at {n} scene changes"
     CutAtSceneChangesOther,  // "Cut at {n} scene changes"
+    NewCaption,  // "New caption"
+    CaptionStep,  // "Caption"
+    DeleteAllCaptionsStep,  // "Delete all captions"
+    ImportCaptionsStep,  // "Import captions"
+    CaptionsAddedOne,  // "{n} caption added"
+    CaptionsAddedFew,  // "{n} captions added"
+    CaptionsAddedOther,  // "{n} captions added"
+    NoCaptionsYet,  // "There are no captions yet."
+    CaptionsNotSaved,  // "The captions could not be saved: {reason}"
     kCount
 };
 

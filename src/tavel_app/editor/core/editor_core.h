@@ -219,6 +219,10 @@ class EditorCore final : public ops::EditorOps {
     void start_timeline_import() override;
     void export_frame() override;
     void detect_scenes() override;
+    void add_caption() override;
+    void clear_captions() override;
+    void start_caption_import() override;
+    void start_caption_export() override;
 
     // The measured clips' gains, applied to the tab that was measured (made active first); nothing
     // when that tab has closed.
@@ -227,6 +231,9 @@ class EditorCore final : public ops::EditorOps {
     // The timeline writer's answer for the chosen path: its notes, or why nothing was written.
     void finish_timeline_export(const std::filesystem::path& path,
                                 const std::expected<std::vector<std::string>, std::string>& written);
+    // A caption file's captions, or the reader's error shown as it is, into the tab active now.
+    void merge_imported_captions(std::expected<std::vector<document::Caption>, std::string> read);
+    void finish_caption_export(const std::filesystem::path& path, const std::expected<void, std::string>& written);
     // The analysis's cut times for the clip of the tab with the session id, which becomes the
     // active one; dropped once that tab is closed.
     void cut_at_scene_changes(uint32_t session_id, std::vector<Rational> cuts, uint64_t clip_id);

@@ -8,6 +8,8 @@
 #include "l10n/plural.h"
 #include "logging/log.h"
 #include "document/package/paths.h"
+#include "tavel_app/editor/commands/caption_copies.h"
+#include "tavel_app/editor/commands/captions_from_words.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/split.h"
@@ -15,6 +17,7 @@
 #include "tavel_app/editor/core/scene_changes.h"
 #include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/export/still/still_export.h"
+#include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/timeline_files.h"
 
 namespace tavel_app::editor::core {
@@ -182,6 +185,107 @@ void EditorCore::cut_at_scene_changes(uint32_t session_id, std::vector<Rational>
     }
     if (commit_command(l10n::text(EditorText::CutAtSceneChangesStep), std::move(split->document), tab->selection))
         toast(l10n::plural_text(EditorText::CutAtSceneChangesOne, cuts.size()));
+}
+
+// --- captions
+
+void EditorCore::add_caption() {
+    if (tab::DocumentTab* tab = editor_.active_tab()) {
+        const Rational start = tab->playhead;
+        const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+        std::vector<document::Caption> captions =
+            sequence ? commands::captions_to_vec(sequence->captions) : std::vector<document::Caption>{};
+        captions.push_back({start, start + Rational::integer(2), std::string(l10n::text(EditorText::NewCaption)), {}});
+        auto edited = commands::set_captions(tab->current_project(), std::move(captions));
+        if (edited)
+            commit_command(l10n::text(EditorText::CaptionStep), std::move(*edited), tab->selection);
+        else
+            report_refusal(commands::edit_error_text(edited.error()));
+    }
+    set_workspace(ops::Workspace::Captions);
+}
+
+void EditorCore::clear_captions() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    auto edited = commands::set_captions(tab->current_project(), {});
+    if (!edited) {
+        report_refusal(commands::edit_error_text(edited.error()));
+        return;
+    }
+    commit_command(l10n::text(EditorText::DeleteAllCaptionsStep), std::move(*edited), tab->selection);
+}
+
+void EditorCore::start_caption_import() {
+    if (services_.dialogs == nullptr) return;
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_open_paths(
+        std::string(l10n::text(EditorText::ImportCaptionsEllipsis)), [this, alive](std::vector<fs::path> paths) {
+            if (!alive.lock() || paths.empty()) return;
+            monitor::Executor* executor = services_.executor;
+            executor->run_in_background([this, alive, executor, path = paths.front()] {
+                auto read = interchange::captions::import_captions(path);
+                executor->post_to_ui([this, alive, read = std::move(read)]() mutable {
+                    if (alive.lock()) merge_imported_captions(std::move(read));
+                });
+            });
+        });
+}
+
+void EditorCore::merge_imported_captions(std::expected<std::vector<document::Caption>, std::string> read) {
+    if (!read) {
+        toast(read.error());
+        notify();
+        return;
+    }
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    const size_t count = read->size();
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    std::vector<document::Caption> captions =
+        sequence ? commands::captions_to_vec(sequence->captions) : std::vector<document::Caption>{};
+    std::ranges::move(*read, std::back_inserter(captions));
+    auto edited = commands::set_captions(tab->current_project(), std::move(captions));
+    if (!edited) {
+        report_refusal(commands::edit_error_text(edited.error()));
+        return;
+    }
+    if (!commit_command(l10n::text(EditorText::ImportCaptionsStep), std::move(*edited), tab->selection)) return;
+    set_workspace(ops::Workspace::Captions);
+    toast(l10n::plural_text(EditorText::CaptionsAddedOne, count));
+}
+
+void EditorCore::start_caption_export() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (sequence == nullptr || services_.dialogs == nullptr) return;
+    if (sequence->captions->empty()) {
+        toast(std::string(l10n::text(EditorText::NoCaptionsYet)));
+        return;
+    }
+    const fs::path folder = start_folder(*tab, {&services_.documents_folder});
+    const fs::path name(tab->name);
+    const std::string stem =
+        commands::caption_file_stem(name.stem().empty() ? std::nullopt : std::optional<fs::path>(name.stem()));
+    std::weak_ptr<bool> alive = alive_;
+    services_.dialogs->ask_save_path(
+        folder, stem + ".srt",
+        [this, alive, captions = commands::captions_to_vec(sequence->captions)](std::optional<fs::path> chosen) mutable {
+            if (!alive.lock() || !chosen) return;
+            monitor::Executor* executor = services_.executor;
+            executor->run_in_background([this, alive, executor, captions = std::move(captions), path = *chosen] {
+                auto written = interchange::captions::export_captions(captions, path);
+                executor->post_to_ui([this, alive, path, written = std::move(written)] {
+                    if (alive.lock()) finish_caption_export(path, written);
+                });
+            });
+        });
+}
+
+void EditorCore::finish_caption_export(const fs::path& path, const std::expected<void, std::string>& written) {
+    toast(written ? filled_text(EditorText::SavedAs, "name", path.filename().string())
+                  : filled_text(EditorText::CaptionsNotSaved, "reason", written.error()));
+    notify();
 }
 
 }  // namespace tavel_app::editor::core

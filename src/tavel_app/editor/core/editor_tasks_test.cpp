@@ -10,6 +10,7 @@
 #include "tavel_app/editor/tab/recording.h"
 #include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/export/still/still_export.h"
+#include "tavel_app/interchange/captions/captions.h"
 
 namespace tavel_app::editor::core::testing {
 namespace {
@@ -334,6 +335,132 @@ TEST_F(Scenes, ALockedTrackAClosedTabAndASwitchedTab) {
     EXPECT_EQ(active().session_id, analysed);
     EXPECT_EQ(v1().size(), 2u);
     EXPECT_EQ(spans(video_of(editor.tabs()[1].current_project(), 0)).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::core::testing
+
+namespace tavel_app::editor::core::testing {
+namespace {
+
+// --- captions
+
+using Captions = CommandTest;
+
+std::vector<std::tuple<Rational, Rational, std::string>> captions_of(const Document& d) {
+    std::vector<std::tuple<Rational, Rational, std::string>> out;
+    for (const auto& c : *active_of(d).captions) out.emplace_back(c->start, c->end, c->text);
+    return out;
+}
+
+void import_file(ScriptedDialogs& dialogs, ManualExecutor& executor, const fs::path& path) {
+    std::exchange(dialogs.open_answer, nullptr)({path});
+    executor.run_all();
+}
+
+TEST_F(Captions, AddingTwiceAtOnePlaceKeepsBothAsTwoSteps) {
+    core().add_caption();
+    EXPECT_TRUE(editor.tabs().empty());
+    EXPECT_EQ(core().view.workspace, ops::Workspace::Captions);
+    core().set_workspace(ops::Workspace::Edit);
+
+    open(two_clips_for_export());
+    core().add_caption();
+    later(100);
+    core().add_caption();
+    EXPECT_EQ(steps(), 3u);
+    EXPECT_EQ(label(), "Caption");
+    using C = std::tuple<Rational, Rational, std::string>;
+    EXPECT_EQ(captions_of(doc()), (std::vector<C>{{r(0), r(2), "New caption"}, {r(0), r(2), "New caption"}}));
+    EXPECT_EQ(core().view.workspace, ops::Workspace::Captions);
+
+    core().clear_captions();
+    EXPECT_EQ(label(), "Delete all captions");
+    EXPECT_TRUE(captions_of(doc()).empty());
+    core().clear_captions();
+    EXPECT_EQ(steps(), 4u);
+    EXPECT_TRUE(dialogs.toasts.empty());
+}
+
+TEST_F(Captions, AnImportIsAddedInOrderToTheTabActiveWhenTheFileIsRead) {
+    const fs::path folder = scratch("captions-in");
+    std::ofstream(folder / "one.srt") << "1\n00:00:01,000 --> 00:00:01,500\nHello\n";
+    std::ofstream(folder / "bad.vtt") << "not a caption file\n";
+    open(two_clips_for_export(), "First");
+    core().add_caption();
+    open(two_clips_for_export(), "Second");
+    core().switch_tab(0);
+    core().start_caption_import();
+    EXPECT_EQ(dialogs.asked.back(), "open: Import Captions…");
+    core().switch_tab(1);
+    dialogs.toasts.clear();
+    import_file(dialogs, executor, folder / "one.srt");
+    EXPECT_EQ(active().name, "Second");
+    EXPECT_EQ(captions_of(doc()).size(), 1u);
+    EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"1 caption added"});
+    EXPECT_EQ(label(), "Import captions");
+
+    core().switch_tab(0);
+    core().start_caption_import();
+    import_file(dialogs, executor, folder / "one.srt");
+    using C = std::tuple<Rational, Rational, std::string>;
+    EXPECT_EQ(captions_of(doc()), (std::vector<C>{{r(0), r(2), "New caption"}, {r(1), r(3, 2), "Hello"}}));
+
+    // The reader's error is the whole toast.
+    dialogs.toasts.clear();
+    core().start_caption_import();
+    import_file(dialogs, executor, folder / "bad.vtt");
+    ASSERT_EQ(dialogs.toasts.size(), 1u);
+    auto expected = interchange::captions::import_captions(folder / "bad.vtt");
+    ASSERT_FALSE(expected);
+    EXPECT_EQ(dialogs.toasts[0], expected.error());
+
+    // With no document the captions are read and dropped.
+    editor.close_tab(1);
+    editor.close_tab(0);
+    dialogs.toasts.clear();
+    core().start_caption_import();
+    import_file(dialogs, executor, folder / "one.srt");
+    EXPECT_TRUE(editor.tabs().empty());
+    EXPECT_TRUE(dialogs.toasts.empty());
+}
+
+TEST_F(Captions, AnExportWritesTheFormatTheNameGivesAndSaysWhenItCouldNot) {
+    const fs::path folder = scratch("captions-out");
+    services.documents_folder = folder;
+    open(two_clips_for_export(), "Holiday.ztav");
+    core().start_caption_export();
+    EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"There are no captions yet."});
+    EXPECT_TRUE(dialogs.asked.empty());
+
+    core().add_caption();
+    core().start_caption_export();
+    EXPECT_EQ(dialogs.asked.back(), "save as: Holiday.srt");
+    EXPECT_EQ(dialogs.save_folder, folder);
+    struct Case {
+        const char* name;
+        const char* starts;
+    };
+    for (const Case& c : {Case{"talk.VTT", "WEBVTT"}, Case{"talk.txt", "1\n"}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.toasts.clear();
+        if (!dialogs.save_answer) core().start_caption_export();
+        dialogs.answer_save(folder / c.name);
+        executor.run_all();
+        EXPECT_TRUE(contents(folder / c.name).starts_with(c.starts)) << contents(folder / c.name);
+        EXPECT_EQ(dialogs.toasts, std::vector<std::string>{std::string("Saved as ") + c.name});
+    }
+    dialogs.toasts.clear();
+    core().start_caption_export();
+    dialogs.answer_save(folder / "missing" / "talk.srt");
+    executor.run_all();
+    ASSERT_EQ(dialogs.toasts.size(), 1u);
+    EXPECT_TRUE(dialogs.toasts[0].starts_with("The captions could not be saved: ")) << dialogs.toasts[0];
+
+    open(two_clips_for_export(), "");
+    core().add_caption();
+    core().start_caption_export();
+    EXPECT_EQ(dialogs.asked.back(), "save as: captions.srt");
 }
 
 }  // namespace

@@ -271,6 +271,13 @@ class TaskOps {
     virtual void export_frame() = 0;
     // Cuts the selected video clip at its scene changes, found in the background.
     virtual void detect_scenes() = 0;
+    // One caption of two seconds at the playhead, shown in the Captions workspace.
+    virtual void add_caption() = 0;
+    virtual void clear_captions() = 0;
+    // Asks for an SRT or WebVTT file and adds its captions to the sequence in view.
+    virtual void start_caption_import() = 0;
+    // Asks where to write the sequence's captions; the extension picks the format.
+    virtual void start_caption_export() = 0;
 };
 
 class EditorOps : public TabOps,

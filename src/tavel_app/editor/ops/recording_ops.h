@@ -110,6 +110,10 @@ class RecordingOps final : public EditorOps {
     void start_timeline_import() override { calls.push_back("start_timeline_import"); }
     void export_frame() override { calls.push_back("export_frame"); }
     void detect_scenes() override { calls.push_back("detect_scenes"); }
+    void add_caption() override { calls.push_back("add_caption"); }
+    void clear_captions() override { calls.push_back("clear_captions"); }
+    void start_caption_import() override { calls.push_back("start_caption_import"); }
+    void start_caption_export() override { calls.push_back("start_caption_export"); }
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "l10n/catalogue.h"
@@ -423,6 +424,37 @@ TEST_F(Captions, AnImportIsAddedInOrderToTheTabActiveWhenTheFileIsRead) {
     import_file(dialogs, executor, folder / "one.srt");
     EXPECT_TRUE(editor.tabs().empty());
     EXPECT_TRUE(dialogs.toasts.empty());
+}
+
+TEST_F(Captions, RealFilesImportOrGiveTheirReadersErrorAndSpecialFilesFailAtOnce) {
+    const fs::path folder = scratch("captions-special");
+    const fs::path fifo = folder / "pipe.srt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder / "huge.srt";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, (uint64_t{64} << 20) + 1);
+    std::vector<fs::path> files = {fifo, huge};
+    for (const auto& entry : fs::recursive_directory_iterator("/work/shared/testdata/interchange")) {
+        const std::string extension = lower_extension_of(entry.path());
+        if (entry.is_regular_file() && (extension == "srt" || extension == "vtt")) files.push_back(entry.path());
+    }
+    ASSERT_GT(files.size(), 2u);
+    open(two_clips_for_export());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const size_t before = captions_of(doc()).size();
+        dialogs.toasts.clear();
+        core().start_caption_import();
+        import_file(dialogs, executor, file);
+        auto read = interchange::captions::import_captions(file);
+        if (file == fifo || file == huge) EXPECT_FALSE(read);
+        if (!read) {
+            EXPECT_EQ(dialogs.toasts, std::vector<std::string>{read.error()});
+            EXPECT_EQ(captions_of(doc()).size(), before);
+        } else {
+            EXPECT_EQ(captions_of(doc()).size(), before + read->size());
+        }
+    }
 }
 
 TEST_F(Captions, AnExportWritesTheFormatTheNameGivesAndSaysWhenItCouldNot) {

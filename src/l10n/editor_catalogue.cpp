@@ -489,6 +489,28 @@ constexpr Table kEnglish = {
     "Wipe",  // TransitionWipe
     "Push",  // TransitionPush
     "Nothing has been copied yet.",  // NothingCopiedYet
+    "Timeline saved; {n} thing the format cannot hold was left out.",  // TimelineSavedNotesOne
+    "Timeline saved; {n} things the format cannot hold were left out.",  // TimelineSavedNotesFew
+    "Timeline saved; {n} things the format cannot hold were left out.",  // TimelineSavedNotesOther
+    "The timeline could not be saved: {reason}",  // TimelineNotSaved
+    "Frame",  // FrameFileStem
+    "Frame saved.",  // FrameSaved
+    "The frame could not be saved: {reason}",  // FrameNotSaved
+    "Looking for scene changes…",  // LookingForSceneChanges
+    "No scene changes were found.",  // NoSceneChanges
+    "Cut at scene changes",  // CutAtSceneChangesStep
+    "Cut at {n} scene change",  // CutAtSceneChangesOne
+    "Cut at {n} scene changes",  // CutAtSceneChangesFew
+    "Cut at {n} scene changes",  // CutAtSceneChangesOther
+    "New caption",  // NewCaption
+    "Caption",  // CaptionStep
+    "Delete all captions",  // DeleteAllCaptionsStep
+    "Import captions",  // ImportCaptionsStep
+    "{n} caption added",  // CaptionsAddedOne
+    "{n} captions added",  // CaptionsAddedFew
+    "{n} captions added",  // CaptionsAddedOther
+    "There are no captions yet.",  // NoCaptionsYet
+    "The captions could not be saved: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kDeutsch = {
@@ -972,6 +994,28 @@ constexpr Table kDeutsch = {
     "Wischen",  // TransitionWipe
     "Schieben",  // TransitionPush
     "Es wurde noch nichts kopiert.",  // NothingCopiedYet
+    "Zeitleiste gespeichert; {n} Element, das das Format nicht fassen kann, wurde weggelassen.",  // TimelineSavedNotesOne
+    "Zeitleiste gespeichert; {n} Elemente, die das Format nicht fassen kann, wurden weggelassen.",  // TimelineSavedNotesFew
+    "Zeitleiste gespeichert; {n} Elemente, die das Format nicht fassen kann, wurden weggelassen.",  // TimelineSavedNotesOther
+    "Die Zeitleiste konnte nicht gespeichert werden: {reason}",  // TimelineNotSaved
+    "Bild",  // FrameFileStem
+    "Bild gespeichert.",  // FrameSaved
+    "Das Bild konnte nicht gespeichert werden: {reason}",  // FrameNotSaved
+    "Szenenwechsel werden gesucht…",  // LookingForSceneChanges
+    "Es wurden keine Szenenwechsel gefunden.",  // NoSceneChanges
+    "An Szenenwechseln schneiden",  // CutAtSceneChangesStep
+    "An {n} Szenenwechsel geschnitten",  // CutAtSceneChangesOne
+    "An {n} Szenenwechseln geschnitten",  // CutAtSceneChangesFew
+    "An {n} Szenenwechseln geschnitten",  // CutAtSceneChangesOther
+    "Neuer Untertitel",  // NewCaption
+    "Untertitel",  // CaptionStep
+    "Alle Untertitel löschen",  // DeleteAllCaptionsStep
+    "Untertitel importieren",  // ImportCaptionsStep
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedOne
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedFew
+    "{n} Untertitel hinzugefügt",  // CaptionsAddedOther
+    "Es gibt noch keine Untertitel.",  // NoCaptionsYet
+    "Die Untertitel konnten nicht gespeichert werden: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kFrancais = {
@@ -1455,6 +1499,28 @@ constexpr Table kFrancais = {
     "Volet",  // TransitionWipe
     "Poussée",  // TransitionPush
     "Rien n’a encore été copié.",  // NothingCopiedYet
+    "Timeline enregistrée ; {n} élément que le format ne peut pas contenir a été omis.",  // TimelineSavedNotesOne
+    "Timeline enregistrée ; {n} éléments que le format ne peut pas contenir ont été omis.",  // TimelineSavedNotesFew
+    "Timeline enregistrée ; {n} éléments que le format ne peut pas contenir ont été omis.",  // TimelineSavedNotesOther
+    "La timeline n’a pas pu être enregistrée : {reason}",  // TimelineNotSaved
+    "Image",  // FrameFileStem
+    "Image enregistrée.",  // FrameSaved
+    "L’image n’a pas pu être enregistrée : {reason}",  // FrameNotSaved
+    "Recherche des changements de scène…",  // LookingForSceneChanges
+    "Aucun changement de scène n’a été trouvé.",  // NoSceneChanges
+    "Couper aux changements de scène",  // CutAtSceneChangesStep
+    "Coupé à {n} changement de scène",  // CutAtSceneChangesOne
+    "Coupé à {n} changements de scène",  // CutAtSceneChangesFew
+    "Coupé à {n} changements de scène",  // CutAtSceneChangesOther
+    "Nouveau sous-titre",  // NewCaption
+    "Sous-titre",  // CaptionStep
+    "Supprimer tous les sous-titres",  // DeleteAllCaptionsStep
+    "Importer des sous-titres",  // ImportCaptionsStep
+    "{n} sous-titre ajouté",  // CaptionsAddedOne
+    "{n} sous-titres ajoutés",  // CaptionsAddedFew
+    "{n} sous-titres ajoutés",  // CaptionsAddedOther
+    "Il n’y a pas encore de sous-titres.",  // NoCaptionsYet
+    "Les sous-titres n’ont pas pu être enregistrés : {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kEspanol = {
@@ -1938,6 +2004,28 @@ constexpr Table kEspanol = {
     "Barrido",  // TransitionWipe
     "Empuje",  // TransitionPush
     "Todavía no se ha copiado nada.",  // NothingCopiedYet
+    "Línea de tiempo guardada; se omitió {n} elemento que el formato no admite.",  // TimelineSavedNotesOne
+    "Línea de tiempo guardada; se omitieron {n} elementos que el formato no admite.",  // TimelineSavedNotesFew
+    "Línea de tiempo guardada; se omitieron {n} elementos que el formato no admite.",  // TimelineSavedNotesOther
+    "No se pudo guardar la línea de tiempo: {reason}",  // TimelineNotSaved
+    "Fotograma",  // FrameFileStem
+    "Fotograma guardado.",  // FrameSaved
+    "No se pudo guardar el fotograma: {reason}",  // FrameNotSaved
+    "Buscando cambios de escena…",  // LookingForSceneChanges
+    "No se encontraron cambios de escena.",  // NoSceneChanges
+    "Cortar en cambios de escena",  // CutAtSceneChangesStep
+    "Cortado en {n} cambio de escena",  // CutAtSceneChangesOne
+    "Cortado en {n} cambios de escena",  // CutAtSceneChangesFew
+    "Cortado en {n} cambios de escena",  // CutAtSceneChangesOther
+    "Subtítulo nuevo",  // NewCaption
+    "Subtítulo",  // CaptionStep
+    "Eliminar todos los subtítulos",  // DeleteAllCaptionsStep
+    "Importar subtítulos",  // ImportCaptionsStep
+    "{n} subtítulo añadido",  // CaptionsAddedOne
+    "{n} subtítulos añadidos",  // CaptionsAddedFew
+    "{n} subtítulos añadidos",  // CaptionsAddedOther
+    "Todavía no hay subtítulos.",  // NoCaptionsYet
+    "No se pudieron guardar los subtítulos: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kMagyar = {
@@ -2421,6 +2509,28 @@ constexpr Table kMagyar = {
     "Törlés",  // TransitionWipe
     "Tolás",  // TransitionPush
     "Még semmi nincs kimásolva.",  // NothingCopiedYet
+    "Az idővonal mentve; {n} elem, amelyet a formátum nem tud tárolni, kimaradt.",  // TimelineSavedNotesOne
+    "Az idővonal mentve; {n} elem, amelyet a formátum nem tud tárolni, kimaradt.",  // TimelineSavedNotesFew
+    "Az idővonal mentve; {n} elem, amelyet a formátum nem tud tárolni, kimaradt.",  // TimelineSavedNotesOther
+    "Az idővonalat nem sikerült menteni: {reason}",  // TimelineNotSaved
+    "Képkocka",  // FrameFileStem
+    "A képkocka mentve.",  // FrameSaved
+    "A képkockát nem sikerült menteni: {reason}",  // FrameNotSaved
+    "Jelenetváltások keresése…",  // LookingForSceneChanges
+    "Nem található jelenetváltás.",  // NoSceneChanges
+    "Vágás jelenetváltásoknál",  // CutAtSceneChangesStep
+    "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesOne
+    "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesFew
+    "Vágás {n} jelenetváltásnál",  // CutAtSceneChangesOther
+    "Új felirat",  // NewCaption
+    "Felirat",  // CaptionStep
+    "Az összes felirat törlése",  // DeleteAllCaptionsStep
+    "Feliratok importálása",  // ImportCaptionsStep
+    "{n} felirat hozzáadva",  // CaptionsAddedOne
+    "{n} felirat hozzáadva",  // CaptionsAddedFew
+    "{n} felirat hozzáadva",  // CaptionsAddedOther
+    "Még nincsenek feliratok.",  // NoCaptionsYet
+    "A feliratokat nem sikerült menteni: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kSlovencina = {
@@ -2904,6 +3014,28 @@ constexpr Table kSlovencina = {
     "Stieranie",  // TransitionWipe
     "Posun",  // TransitionPush
     "Zatiaľ nebolo nič skopírované.",  // NothingCopiedYet
+    "Časová os bola uložená; {n} prvok, ktorý formát nedokáže uchovať, bol vynechaný.",  // TimelineSavedNotesOne
+    "Časová os bola uložená; {n} prvky, ktoré formát nedokáže uchovať, boli vynechané.",  // TimelineSavedNotesFew
+    "Časová os bola uložená; {n} prvkov, ktoré formát nedokáže uchovať, bolo vynechaných.",  // TimelineSavedNotesOther
+    "Časovú os sa nepodarilo uložiť: {reason}",  // TimelineNotSaved
+    "Snímka",  // FrameFileStem
+    "Snímka bola uložená.",  // FrameSaved
+    "Snímku sa nepodarilo uložiť: {reason}",  // FrameNotSaved
+    "Hľadajú sa zmeny scény…",  // LookingForSceneChanges
+    "Nenašli sa žiadne zmeny scény.",  // NoSceneChanges
+    "Strih pri zmenách scény",  // CutAtSceneChangesStep
+    "Strih pri {n} zmene scény",  // CutAtSceneChangesOne
+    "Strih pri {n} zmenách scény",  // CutAtSceneChangesFew
+    "Strih pri {n} zmenách scény",  // CutAtSceneChangesOther
+    "Nový titulok",  // NewCaption
+    "Titulok",  // CaptionStep
+    "Odstrániť všetky titulky",  // DeleteAllCaptionsStep
+    "Import titulkov",  // ImportCaptionsStep
+    "Pridaný {n} titulok",  // CaptionsAddedOne
+    "Pridané {n} titulky",  // CaptionsAddedFew
+    "Pridaných {n} titulkov",  // CaptionsAddedOther
+    "Zatiaľ tu nie sú žiadne titulky.",  // NoCaptionsYet
+    "Titulky sa nepodarilo uložiť: {reason}",  // CaptionsNotSaved
 };
 
 constexpr Table kRomana = {
@@ -3387,6 +3519,28 @@ constexpr Table kRomana = {
     "Ștergere",  // TransitionWipe
     "Împingere",  // TransitionPush
     "Nu s-a copiat încă nimic.",  // NothingCopiedYet
+    "Cronologie salvată; {n} element pe care formatul nu îl poate reține a fost omis.",  // TimelineSavedNotesOne
+    "Cronologie salvată; {n} elemente pe care formatul nu le poate reține au fost omise.",  // TimelineSavedNotesFew
+    "Cronologie salvată; {n} de elemente pe care formatul nu le poate reține au fost omise.",  // TimelineSavedNotesOther
+    "Cronologia nu a putut fi salvată: {reason}",  // TimelineNotSaved
+    "Cadru",  // FrameFileStem
+    "Cadru salvat.",  // FrameSaved
+    "Cadrul nu a putut fi salvat: {reason}",  // FrameNotSaved
+    "Se caută schimbările de scenă…",  // LookingForSceneChanges
+    "Nu s-au găsit schimbări de scenă.",  // NoSceneChanges
+    "Tăiere la schimbările de scenă",  // CutAtSceneChangesStep
+    "Tăiat la {n} schimbare de scenă",  // CutAtSceneChangesOne
+    "Tăiat la {n} schimbări de scenă",  // CutAtSceneChangesFew
+    "Tăiat la {n} de schimbări de scenă",  // CutAtSceneChangesOther
+    "Subtitrare nouă",  // NewCaption
+    "Subtitrare",  // CaptionStep
+    "Șterge toate subtitrările",  // DeleteAllCaptionsStep
+    "Importă subtitrări",  // ImportCaptionsStep
+    "{n} subtitrare adăugată",  // CaptionsAddedOne
+    "{n} subtitrări adăugate",  // CaptionsAddedFew
+    "{n} de subtitrări adăugate",  // CaptionsAddedOther
+    "Nu există încă subtitrări.",  // NoCaptionsYet
+    "Subtitrările nu au putut fi salvate: {reason}",  // CaptionsNotSaved
 };
 // clang-format on
 

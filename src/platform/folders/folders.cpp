@@ -49,6 +49,15 @@ std::optional<std::filesystem::path> documents() {
     return *base / "Documents";
 }
 
+std::optional<std::filesystem::path> pictures() {
+    if (auto from_env = absolute_variable("XDG_PICTURES_DIR"))
+        return from_env;
+    auto base = home();
+    if (!base)
+        return std::nullopt;
+    return *base / "Pictures";
+}
+
 std::filesystem::path temporary() {
     if (auto from_env = absolute_variable("TMPDIR"))
         return *from_env;

@@ -13,6 +13,10 @@ std::optional<std::filesystem::path> data_home();
 // home folder.
 std::optional<std::filesystem::path> documents();
 
+// The user's pictures folder: $XDG_PICTURES_DIR when absolute, else ~/Pictures; none without a
+// home folder.
+std::optional<std::filesystem::path> pictures();
+
 // $TMPDIR when it is an absolute path, else /tmp.
 std::filesystem::path temporary();
 

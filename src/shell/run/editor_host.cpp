@@ -109,6 +109,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         s.recent.emplace_back(p);
     s.save_folders = save_folders();
     s.documents_folder = documents_folder();
+    s.pictures_folder = platform::folders::pictures();
     s.set_advanced = [preferences, replace = services.replace_preferences](bool on) {
         if (!preferences || !replace)
             return;

@@ -325,7 +325,7 @@ void EditorCore::import_timeline(const std::filesystem::path& path) {
     if (tab == nullptr) return;
     const std::string unreadable(text_of(EditorText::TimelineUnreadable));
     document::Document copy = tab->current_project();
-    auto notes = interchange::import_timeline(copy, path);
+    auto notes = interchange::import_timeline(copy, path, text_of(EditorText::CannotOpenKind));
     if (!notes) {
         logging::log(logging::Level::Info, "tavel_app::editor::commands", "a timeline file could not be read: {}",
                      notes.error());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tavel_app/editor/commands/titles.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/editor/core/command_fixture.h"
@@ -334,21 +336,19 @@ TEST_F(Commands, CopyAndLoudnessNeedTheRightSelection) {
 
 TEST_F(Commands, TheTimelineExportStartsFromTheSnapshotAtTheCommand) {
     services.documents_folder = std::filesystem::path("/home/me/Documents");
-    std::optional<std::filesystem::path> written;
-    size_t clips = 0;
-    services.export_timeline_task = [&](Document snapshot, std::filesystem::path path) {
-        written = path;
-        clips = video_of(snapshot, 0).clips->size();
-    };
+    const auto folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-snapshot";
+    std::filesystem::create_directories(folder);
     open(two_clips(), "Holiday");
     core().export_timeline("fcpxml");
     EXPECT_EQ(dialogs.asked.back(), "save as: Holiday.fcpxml");
     EXPECT_EQ(dialogs.save_folder, "/home/me/Documents");
-    active().selection.clips = {10};
+    active().selection.clips = {11};
     core().delete_selection(true);
-    dialogs.answer_save(std::filesystem::path("/tmp/Holiday.fcpxml"));
-    EXPECT_EQ(written, std::filesystem::path("/tmp/Holiday.fcpxml"));
-    EXPECT_EQ(clips, 2u);
+    dialogs.answer_save(folder / "Holiday.fcpxml");
+    executor.run_all();
+    std::ifstream in(folder / "Holiday.fcpxml");
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("clip 11"), std::string::npos);
 
     open(two_clips(), "");
     core().export_timeline("xml");

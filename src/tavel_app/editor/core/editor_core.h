@@ -88,8 +88,9 @@ struct CoreServices {
     // Where a timeline export's dialog starts for a tab without a file; the temporary folder when
     // none is known.
     std::optional<std::filesystem::path> documents_folder;
-    // Writes the snapshot's active sequence once the dialog answers with a path.
-    std::function<void(document::Document snapshot, std::filesystem::path path)> export_timeline_task;
+    // Where a frame export's dialog starts for a tab without a file; the temporary folder when
+    // none is known.
+    std::optional<std::filesystem::path> pictures_folder;
     // The folder the demo project's "Demo" folder goes in: the data folder, else a private one.
     std::function<std::expected<std::filesystem::path, std::string>()> demo_base;
     DemoFixture demo_fixture;
@@ -219,11 +220,27 @@ class EditorCore final : public ops::EditorOps {
     void pick_monitor_view(size_t index) override;
     void scrub_source(double seconds) override;
     void end_monitor_drag() override;
+    void start_timeline_import() override;
+    void export_frame() override;
+    void detect_scenes() override;
+    void add_caption() override;
+    void clear_captions() override;
+    void start_caption_import() override;
+    void start_caption_export() override;
 
     // The measured clips' gains, applied to the tab that was measured (made active first); nothing
     // when that tab has closed.
     void apply_loudness(uint32_t session_id, const std::vector<audio::loudness::ClipSoundLevel>& levels,
                         bool normalize);
+    // The timeline writer's answer for the chosen path: its notes, or why nothing was written.
+    void finish_timeline_export(const std::filesystem::path& path,
+                                const std::expected<std::vector<std::string>, std::string>& written);
+    // A caption file's captions, or the reader's error shown as it is, into the tab active now.
+    void merge_imported_captions(std::expected<std::vector<document::Caption>, std::string> read);
+    void finish_caption_export(const std::filesystem::path& path, const std::expected<void, std::string>& written);
+    // The analysis's cut times for the clip of the tab with the session id, which becomes the
+    // active one; dropped once that tab is closed.
+    void cut_at_scene_changes(uint32_t session_id, std::vector<Rational> cuts, uint64_t clip_id);
     // Drops the undo offer, and its message, once the tab it belongs to changed or went.
     void expire_undo_offer();
 
@@ -325,6 +342,10 @@ class EditorCore final : public ops::EditorOps {
     };
     void notify();
     void toast(std::string message);
+    // The snapshot's sequence in view written in the background in the format the path names.
+    void write_timeline(document::Document snapshot, std::filesystem::path path);
+    void write_frame(document::Document project, std::shared_ptr<media::cache::MediaCache> cache, Rational time,
+                     std::filesystem::path target);
     void run_save(uint32_t session_id, std::filesystem::path path, Continuation continuation);
     void save_ended(uint32_t session_id);
     void close_tab_now(size_t index);

@@ -161,10 +161,7 @@ void EditorCore::export_timeline(std::string_view format) {
         folder, stem + "." + std::string(format),
         [this, alive, snapshot = std::move(snapshot)](std::optional<fs::path> chosen) mutable {
             if (!alive.lock() || !chosen) return;
-            if (services_.export_timeline_task)
-                services_.export_timeline_task(std::move(snapshot), std::move(*chosen));
-            else
-                ops::not_in_this_build("export_timeline_task");
+            write_timeline(std::move(snapshot), std::move(*chosen));
         });
 }
 

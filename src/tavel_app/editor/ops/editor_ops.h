@@ -324,6 +324,25 @@ class InspectorOps {
     virtual void set_look_amount(uint64_t clip, double amount) = 0;
 };
 
+// The commands that wait for a dialog or for work in the background before they end.
+class TaskOps {
+  public:
+    virtual ~TaskOps() = default;
+    // Asks for a timeline file of another editor and imports it.
+    virtual void start_timeline_import() = 0;
+    // Asks where to save the picture at the playhead as a PNG file.
+    virtual void export_frame() = 0;
+    // Cuts the selected video clip at its scene changes, found in the background.
+    virtual void detect_scenes() = 0;
+    // One caption of two seconds at the playhead, shown in the Captions workspace.
+    virtual void add_caption() = 0;
+    virtual void clear_captions() = 0;
+    // Asks for an SRT or WebVTT file and adds its captions to the sequence in view.
+    virtual void start_caption_import() = 0;
+    // Asks where to write the sequence's captions; the extension picks the format.
+    virtual void start_caption_export() = 0;
+};
+
 class EditorOps : public TabOps,
                   public StartOps,
                   public FileOps,
@@ -336,7 +355,8 @@ class EditorOps : public TabOps,
                   public MenuOps,
                   public GuideOps,
                   public PanelOps,
-                  public InspectorOps {
+                  public InspectorOps,
+                  public TaskOps {
   public:
     virtual EditorRead read() const = 0;
 };

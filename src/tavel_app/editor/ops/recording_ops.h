@@ -128,6 +128,13 @@ class RecordingOps final : public EditorOps {
     void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) override;
     void apply_look(uint64_t clip, uint8_t look) override;
     void set_look_amount(uint64_t clip, double amount) override;
+    void start_timeline_import() override { calls.push_back("start_timeline_import"); }
+    void export_frame() override { calls.push_back("export_frame"); }
+    void detect_scenes() override { calls.push_back("detect_scenes"); }
+    void add_caption() override { calls.push_back("add_caption"); }
+    void clear_captions() override { calls.push_back("clear_captions"); }
+    void start_caption_import() override { calls.push_back("start_caption_import"); }
+    void start_caption_export() override { calls.push_back("start_caption_export"); }
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

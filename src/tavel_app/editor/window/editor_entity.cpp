@@ -54,6 +54,7 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.store_export_preset = services_.store_export_preset;
     c.save_folders = services_.save_folders;
     c.documents_folder = services_.documents_folder;
+    c.pictures_folder = services_.pictures_folder;
     c.clock = clock;
     c.notify = [this] { notify(); };
     c.end_run = services_.end_run;

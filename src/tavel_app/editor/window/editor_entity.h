@@ -33,6 +33,8 @@ struct WindowServices {
     std::vector<std::filesystem::path> save_folders;
     // Where a timeline export starts for a tab without a file.
     std::optional<std::filesystem::path> documents_folder;
+    // Where a frame export starts for a tab without a file.
+    std::optional<std::filesystem::path> pictures_folder;
     // The mode switch: the preference change that also sets the app-wide advanced flag.
     std::function<void(bool)> set_advanced;
     std::function<void()> end_run;

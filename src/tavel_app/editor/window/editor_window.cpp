@@ -368,7 +368,14 @@ void EditorWindow::listen_to_actions() {
     on("tavel::GoOut", [this] { ops().go_to_mark(true); });
     on("tavel::Normalize", [this] { ops().adjust_loudness(true); });
     on("tavel::MatchLoudness", [this] { ops().adjust_loudness(false); });
+    on("tavel::ImportTimeline", [this] { ops().start_timeline_import(); });
     on("tavel::ExportTimeline", [this] { ops().export_timeline("fcpxml"); });
+    on("tavel::ExportFrame", [this] { ops().export_frame(); });
+    on("tavel::DetectScenes", [this] { ops().detect_scenes(); });
+    on("tavel::AddCaption", [this] { ops().add_caption(); });
+    on("tavel::ClearCaptions", [this] { ops().clear_captions(); });
+    on("tavel::ImportCaptions", [this] { ops().start_caption_import(); });
+    on("tavel::ExportCaptions", [this] { ops().start_caption_export(); });
     on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
     on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });

@@ -489,6 +489,37 @@ constexpr Table kEnglish = {
     "Wipe",  // TransitionWipe
     "Push",  // TransitionPush
     "Nothing has been copied yet.",  // NothingCopiedYet
+    "Export the video",  // ExportSheetTitle
+    "The video is {duration} long.",  // VideoLength
+    "Made for",  // MadeFor
+    "Not available on this computer",  // NotAvailableHere
+    "Which part",  // WhichPart
+    "All of it",  // AllOfIt
+    "In to Out",  // InToOutRange
+    "Burn the captions into the picture",  // BurnCaptions
+    "Add to queue",  // AddToQueue
+    "Exports one after another while you keep editing.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Export…",  // ExportEllipsis
+    "1080p, H.264, the safest choice for uploads",  // DescYouTube
+    "3840 × 2160, HEVC, sharp on big screens",  // DescYouTube4k
+    "Portrait 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, up to 60 frames a second",  // DescTikTok
+    "H.264 at the sequence size",  // DescSame
+    "HEVC at the sequence size, about half the bytes",  // DescSmall
+    "720p H.264 for e-mail and websites",  // DescWebSmall
+    "3840 × 2160 at the highest quality, to keep or edit further",  // DescMaster4k
+    "ProRes 422 in MOV at the sequence size",  // DescProRes
+    "ProRes 4444, keeps see-through parts for other apps",  // DescTransparent
+    "AAC in M4A, for a podcast or a voice-over",  // DescSoundOnly
+    "Pick where the video is going; the size and frame rate follow.",  // SequenceSheetHelp
+    "Name",  // SheetName
+    "Frames per second",  // FramesPerSecond
+    "Create",  // SheetCreate
+    "Apply",  // SheetApply
+    "Sequence settings",  // UndoSequenceSettings
+    "New sequence",  // UndoNewSequence
 };
 
 constexpr Table kDeutsch = {
@@ -972,6 +1003,37 @@ constexpr Table kDeutsch = {
     "Wischen",  // TransitionWipe
     "Schieben",  // TransitionPush
     "Es wurde noch nichts kopiert.",  // NothingCopiedYet
+    "Das Video exportieren",  // ExportSheetTitle
+    "Das Video ist {duration} lang.",  // VideoLength
+    "Gemacht für",  // MadeFor
+    "Auf diesem Computer nicht verfügbar",  // NotAvailableHere
+    "Welcher Teil",  // WhichPart
+    "Alles",  // AllOfIt
+    "In bis Out",  // InToOutRange
+    "Untertitel ins Bild einbrennen",  // BurnCaptions
+    "Zur Warteschlange",  // AddToQueue
+    "Exportiert nacheinander, während Sie weiter schneiden.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportieren…",  // ExportEllipsis
+    "1080p, H.264, die sicherste Wahl zum Hochladen",  // DescYouTube
+    "3840 × 2160, HEVC, scharf auf großen Bildschirmen",  // DescYouTube4k
+    "Hochformat 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Hochkant 9:16, 1080 × 1920",  // DescVertical
+    "Hochkant 9:16, bis zu 60 Bilder pro Sekunde",  // DescTikTok
+    "H.264 in der Größe der Sequenz",  // DescSame
+    "HEVC in der Größe der Sequenz, etwa halb so viele Bytes",  // DescSmall
+    "720p H.264 für E-Mail und Websites",  // DescWebSmall
+    "3840 × 2160 in höchster Qualität, zum Aufbewahren oder Weiterbearbeiten",  // DescMaster4k
+    "ProRes 422 in MOV in der Größe der Sequenz",  // DescProRes
+    "ProRes 4444, behält durchsichtige Stellen für andere Programme",  // DescTransparent
+    "AAC in M4A, für einen Podcast oder einen Sprechertext",  // DescSoundOnly
+    "Wählen Sie, wohin das Video geht; Größe und Bildrate folgen daraus.",  // SequenceSheetHelp
+    "Name",  // SheetName
+    "Bilder pro Sekunde",  // FramesPerSecond
+    "Erstellen",  // SheetCreate
+    "Anwenden",  // SheetApply
+    "Sequenzeinstellungen",  // UndoSequenceSettings
+    "Neue Sequenz",  // UndoNewSequence
 };
 
 constexpr Table kFrancais = {
@@ -1455,6 +1517,37 @@ constexpr Table kFrancais = {
     "Volet",  // TransitionWipe
     "Poussée",  // TransitionPush
     "Rien n’a encore été copié.",  // NothingCopiedYet
+    "Exporter la vidéo",  // ExportSheetTitle
+    "La vidéo dure {duration}.",  // VideoLength
+    "Conçu pour",  // MadeFor
+    "Non disponible sur cet ordinateur",  // NotAvailableHere
+    "Quelle partie",  // WhichPart
+    "Tout",  // AllOfIt
+    "De In à Out",  // InToOutRange
+    "Incruster les sous-titres dans l’image",  // BurnCaptions
+    "Ajouter à la file",  // AddToQueue
+    "Exporte l’un après l’autre pendant que vous continuez le montage.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exporter…",  // ExportEllipsis
+    "1080p, H.264, le choix le plus sûr pour la mise en ligne",  // DescYouTube
+    "3840 × 2160, HEVC, net sur les grands écrans",  // DescYouTube4k
+    "Portrait 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, jusqu’à 60 images par seconde",  // DescTikTok
+    "H.264 à la taille de la séquence",  // DescSame
+    "HEVC à la taille de la séquence, environ moitié moins d’octets",  // DescSmall
+    "720p H.264 pour l’e-mail et les sites web",  // DescWebSmall
+    "3840 × 2160 en qualité maximale, à garder ou à retravailler",  // DescMaster4k
+    "ProRes 422 en MOV à la taille de la séquence",  // DescProRes
+    "ProRes 4444, garde les parties transparentes pour d’autres apps",  // DescTransparent
+    "AAC en M4A, pour un podcast ou une voix off",  // DescSoundOnly
+    "Choisissez où ira la vidéo ; la taille et la fréquence d’images suivent.",  // SequenceSheetHelp
+    "Nom",  // SheetName
+    "Images par seconde",  // FramesPerSecond
+    "Créer",  // SheetCreate
+    "Appliquer",  // SheetApply
+    "Réglages de la séquence",  // UndoSequenceSettings
+    "Nouvelle séquence",  // UndoNewSequence
 };
 
 constexpr Table kEspanol = {
@@ -1938,6 +2031,37 @@ constexpr Table kEspanol = {
     "Barrido",  // TransitionWipe
     "Empuje",  // TransitionPush
     "Todavía no se ha copiado nada.",  // NothingCopiedYet
+    "Exportar el vídeo",  // ExportSheetTitle
+    "El vídeo dura {duration}.",  // VideoLength
+    "Pensado para",  // MadeFor
+    "No disponible en este ordenador",  // NotAvailableHere
+    "Qué parte",  // WhichPart
+    "Todo",  // AllOfIt
+    "De In a Out",  // InToOutRange
+    "Grabar los subtítulos en la imagen",  // BurnCaptions
+    "Añadir a la cola",  // AddToQueue
+    "Exporta uno tras otro mientras sigues editando.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportar…",  // ExportEllipsis
+    "1080p, H.264, la opción más segura para subir",  // DescYouTube
+    "3840 × 2160, HEVC, nítido en pantallas grandes",  // DescYouTube4k
+    "Vertical 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, hasta 60 fotogramas por segundo",  // DescTikTok
+    "H.264 al tamaño de la secuencia",  // DescSame
+    "HEVC al tamaño de la secuencia, más o menos la mitad de bytes",  // DescSmall
+    "720p H.264 para correo electrónico y sitios web",  // DescWebSmall
+    "3840 × 2160 con la máxima calidad, para guardar o seguir editando",  // DescMaster4k
+    "ProRes 422 en MOV al tamaño de la secuencia",  // DescProRes
+    "ProRes 4444, conserva las partes transparentes para otras apps",  // DescTransparent
+    "AAC en M4A, para un pódcast o una voz en off",  // DescSoundOnly
+    "Elige adónde va el vídeo; el tamaño y la velocidad de fotogramas se ajustan.",  // SequenceSheetHelp
+    "Nombre",  // SheetName
+    "Fotogramas por segundo",  // FramesPerSecond
+    "Crear",  // SheetCreate
+    "Aplicar",  // SheetApply
+    "Ajustes de la secuencia",  // UndoSequenceSettings
+    "Nueva secuencia",  // UndoNewSequence
 };
 
 constexpr Table kMagyar = {
@@ -2421,6 +2545,37 @@ constexpr Table kMagyar = {
     "Törlés",  // TransitionWipe
     "Tolás",  // TransitionPush
     "Még semmi nincs kimásolva.",  // NothingCopiedYet
+    "A videó exportálása",  // ExportSheetTitle
+    "A videó hossza {duration}.",  // VideoLength
+    "Erre készül",  // MadeFor
+    "Ezen a számítógépen nem érhető el",  // NotAvailableHere
+    "Melyik rész",  // WhichPart
+    "Az egész",  // AllOfIt
+    "In-től Out-ig",  // InToOutRange
+    "Feliratok beégetése a képbe",  // BurnCaptions
+    "Hozzáadás a sorhoz",  // AddToQueue
+    "Egymás után exportál, miközben tovább szerkeszt.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportálás…",  // ExportEllipsis
+    "1080p, H.264, a legbiztosabb választás feltöltéshez",  // DescYouTube
+    "3840 × 2160, HEVC, éles a nagy képernyőkön",  // DescYouTube4k
+    "Álló 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Függőleges 9:16, 1080 × 1920",  // DescVertical
+    "Függőleges 9:16, legfeljebb 60 képkocka másodpercenként",  // DescTikTok
+    "H.264 a szekvencia méretében",  // DescSame
+    "HEVC a szekvencia méretében, nagyjából fele annyi bájt",  // DescSmall
+    "720p H.264 e-mailhez és weboldalakhoz",  // DescWebSmall
+    "3840 × 2160 a legjobb minőségben, megőrzéshez vagy további szerkesztéshez",  // DescMaster4k
+    "ProRes 422 MOV-ban a szekvencia méretében",  // DescProRes
+    "ProRes 4444, megőrzi az átlátszó részeket más alkalmazásoknak",  // DescTransparent
+    "AAC M4A-ban, podcasthoz vagy narrációhoz",  // DescSoundOnly
+    "Válassza ki, hová készül a videó; a méret és a képkockasebesség ehhez igazodik.",  // SequenceSheetHelp
+    "Név",  // SheetName
+    "Képkocka másodpercenként",  // FramesPerSecond
+    "Létrehozás",  // SheetCreate
+    "Alkalmaz",  // SheetApply
+    "Szekvencia beállításai",  // UndoSequenceSettings
+    "Új szekvencia",  // UndoNewSequence
 };
 
 constexpr Table kSlovencina = {
@@ -2904,6 +3059,37 @@ constexpr Table kSlovencina = {
     "Stieranie",  // TransitionWipe
     "Posun",  // TransitionPush
     "Zatiaľ nebolo nič skopírované.",  // NothingCopiedYet
+    "Exportovať video",  // ExportSheetTitle
+    "Video je dlhé {duration}.",  // VideoLength
+    "Určené pre",  // MadeFor
+    "Na tomto počítači nie je k dispozícii",  // NotAvailableHere
+    "Ktorá časť",  // WhichPart
+    "Celé",  // AllOfIt
+    "Od In po Out",  // InToOutRange
+    "Vpáliť titulky do obrazu",  // BurnCaptions
+    "Pridať do frontu",  // AddToQueue
+    "Exportuje jedno po druhom, kým ďalej strihate.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportovať…",  // ExportEllipsis
+    "1080p, H.264, najbezpečnejšia voľba na nahrávanie",  // DescYouTube
+    "3840 × 2160, HEVC, ostré na veľkých obrazovkách",  // DescYouTube4k
+    "Na výšku 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertikálne 9:16, 1080 × 1920",  // DescVertical
+    "Vertikálne 9:16, až 60 snímok za sekundu",  // DescTikTok
+    "H.264 vo veľkosti sekvencie",  // DescSame
+    "HEVC vo veľkosti sekvencie, asi polovica bajtov",  // DescSmall
+    "720p H.264 pre e-mail a webové stránky",  // DescWebSmall
+    "3840 × 2160 v najvyššej kvalite, na uchovanie alebo ďalšie úpravy",  // DescMaster4k
+    "ProRes 422 v MOV vo veľkosti sekvencie",  // DescProRes
+    "ProRes 4444, zachová priehľadné časti pre iné aplikácie",  // DescTransparent
+    "AAC v M4A, pre podcast alebo komentár",  // DescSoundOnly
+    "Vyberte, kam video pôjde; veľkosť a snímková frekvencia sa prispôsobia.",  // SequenceSheetHelp
+    "Názov",  // SheetName
+    "Snímky za sekundu",  // FramesPerSecond
+    "Vytvoriť",  // SheetCreate
+    "Použiť",  // SheetApply
+    "Nastavenia sekvencie",  // UndoSequenceSettings
+    "Nová sekvencia",  // UndoNewSequence
 };
 
 constexpr Table kRomana = {
@@ -3387,6 +3573,37 @@ constexpr Table kRomana = {
     "Ștergere",  // TransitionWipe
     "Împingere",  // TransitionPush
     "Nu s-a copiat încă nimic.",  // NothingCopiedYet
+    "Exportă videoclipul",  // ExportSheetTitle
+    "Videoclipul durează {duration}.",  // VideoLength
+    "Făcut pentru",  // MadeFor
+    "Nu este disponibil pe acest computer",  // NotAvailableHere
+    "Ce parte",  // WhichPart
+    "Tot",  // AllOfIt
+    "De la In la Out",  // InToOutRange
+    "Arde subtitrările în imagine",  // BurnCaptions
+    "Adaugă în coadă",  // AddToQueue
+    "Exportă unul după altul în timp ce continuați editarea.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportă…",  // ExportEllipsis
+    "1080p, H.264, cea mai sigură alegere pentru încărcare",  // DescYouTube
+    "3840 × 2160, HEVC, clar pe ecrane mari",  // DescYouTube4k
+    "Portret 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, până la 60 de cadre pe secundă",  // DescTikTok
+    "H.264 la dimensiunea secvenței",  // DescSame
+    "HEVC la dimensiunea secvenței, cam jumătate din octeți",  // DescSmall
+    "720p H.264 pentru e-mail și site-uri web",  // DescWebSmall
+    "3840 × 2160 la cea mai înaltă calitate, de păstrat sau de editat mai departe",  // DescMaster4k
+    "ProRes 422 în MOV la dimensiunea secvenței",  // DescProRes
+    "ProRes 4444, păstrează părțile transparente pentru alte aplicații",  // DescTransparent
+    "AAC în M4A, pentru un podcast sau o voce din off",  // DescSoundOnly
+    "Alegeți unde va ajunge videoclipul; dimensiunea și cadența urmează.",  // SequenceSheetHelp
+    "Nume",  // SheetName
+    "Cadre pe secundă",  // FramesPerSecond
+    "Creează",  // SheetCreate
+    "Aplică",  // SheetApply
+    "Setările secvenței",  // UndoSequenceSettings
+    "Secvență nouă",  // UndoNewSequence
 };
 // clang-format on
 

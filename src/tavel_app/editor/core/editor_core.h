@@ -99,6 +99,8 @@ struct CoreServices {
     std::function<void(uint8_t)> store_speech_language;
     // Opens the sequence sheet with its starting values.
     std::function<void(const SequenceSheetStart&)> open_sequence_sheet;
+    // Opens the export sheet with its starting values.
+    std::function<void(const ExportSheetStart&)> open_export_sheet;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -181,6 +183,9 @@ class EditorCore final : public ops::EditorOps {
     void set_title_font(uint64_t clip, std::string_view family) override;
     void show_sequence(uint64_t sequence) override;
     void open_sequence_sheet(uint8_t mode) override;
+    // The sheet's confirm: settings of the active sequence, a new sequence in the active project, or
+    // a new project (also a new sequence without a tab). A blank name is "Sequence 1".
+    void confirm_sequence_sheet(std::string name, const document::VideoFormat& format, SequenceSheetMode mode);
     void close_clip_menu() override;
     void tour_step(std::string_view step) override;
     void end_guide() override;

@@ -520,6 +520,11 @@ constexpr Table kEnglish = {
     "Apply",  // SheetApply
     "Sequence settings",  // UndoSequenceSettings
     "New sequence",  // UndoNewSequence
+    "Select a clip first.",  // SelectClipFirst
+    "Faster or slower, backwards, with the voice kept natural or not.",  // SpeedSheetHelp
+    "Play backwards",  // SpeedPlayBackwards
+    "Keep voices natural",  // KeepVoicesNatural
+    "Move later clips along",  // MoveLaterClipsAlong
 };
 
 constexpr Table kDeutsch = {
@@ -1034,6 +1039,11 @@ constexpr Table kDeutsch = {
     "Anwenden",  // SheetApply
     "Sequenzeinstellungen",  // UndoSequenceSettings
     "Neue Sequenz",  // UndoNewSequence
+    "Wählen Sie zuerst einen Clip aus.",  // SelectClipFirst
+    "Schneller oder langsamer, rückwärts, mit natürlicher Stimme oder nicht.",  // SpeedSheetHelp
+    "Rückwärts abspielen",  // SpeedPlayBackwards
+    "Stimmen natürlich halten",  // KeepVoicesNatural
+    "Spätere Clips mitziehen",  // MoveLaterClipsAlong
 };
 
 constexpr Table kFrancais = {
@@ -1548,6 +1558,11 @@ constexpr Table kFrancais = {
     "Appliquer",  // SheetApply
     "Réglages de la séquence",  // UndoSequenceSettings
     "Nouvelle séquence",  // UndoNewSequence
+    "Sélectionnez d’abord un clip.",  // SelectClipFirst
+    "Plus vite ou plus lent, à l’envers, avec la voix gardée naturelle ou non.",  // SpeedSheetHelp
+    "Lire à l’envers",  // SpeedPlayBackwards
+    "Garder les voix naturelles",  // KeepVoicesNatural
+    "Déplacer les clips suivants",  // MoveLaterClipsAlong
 };
 
 constexpr Table kEspanol = {
@@ -2062,6 +2077,11 @@ constexpr Table kEspanol = {
     "Aplicar",  // SheetApply
     "Ajustes de la secuencia",  // UndoSequenceSettings
     "Nueva secuencia",  // UndoNewSequence
+    "Selecciona primero un clip.",  // SelectClipFirst
+    "Más rápido o más lento, al revés, con la voz natural o no.",  // SpeedSheetHelp
+    "Reproducir al revés",  // SpeedPlayBackwards
+    "Mantener las voces naturales",  // KeepVoicesNatural
+    "Mover los clips posteriores",  // MoveLaterClipsAlong
 };
 
 constexpr Table kMagyar = {
@@ -2576,6 +2596,11 @@ constexpr Table kMagyar = {
     "Alkalmaz",  // SheetApply
     "Szekvencia beállításai",  // UndoSequenceSettings
     "Új szekvencia",  // UndoNewSequence
+    "Először jelöljön ki egy klipet.",  // SelectClipFirst
+    "Gyorsabban vagy lassabban, visszafelé, természetes hanggal vagy anélkül.",  // SpeedSheetHelp
+    "Lejátszás visszafelé",  // SpeedPlayBackwards
+    "A hangok maradjanak természetesek",  // KeepVoicesNatural
+    "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
 };
 
 constexpr Table kSlovencina = {
@@ -3090,6 +3115,11 @@ constexpr Table kSlovencina = {
     "Použiť",  // SheetApply
     "Nastavenia sekvencie",  // UndoSequenceSettings
     "Nová sekvencia",  // UndoNewSequence
+    "Najprv vyberte klip.",  // SelectClipFirst
+    "Rýchlejšie alebo pomalšie, dozadu, s prirodzeným hlasom alebo bez neho.",  // SpeedSheetHelp
+    "Prehrať dozadu",  // SpeedPlayBackwards
+    "Zachovať prirodzené hlasy",  // KeepVoicesNatural
+    "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
 };
 
 constexpr Table kRomana = {
@@ -3604,6 +3634,11 @@ constexpr Table kRomana = {
     "Aplică",  // SheetApply
     "Setările secvenței",  // UndoSequenceSettings
     "Secvență nouă",  // UndoNewSequence
+    "Selectați mai întâi un clip.",  // SelectClipFirst
+    "Mai repede sau mai încet, invers, cu vocea păstrată naturală sau nu.",  // SpeedSheetHelp
+    "Redă invers",  // SpeedPlayBackwards
+    "Păstrează vocile naturale",  // KeepVoicesNatural
+    "Mută și clipurile de după",  // MoveLaterClipsAlong
 };
 // clang-format on
 

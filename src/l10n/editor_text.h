@@ -543,6 +543,11 @@ enum class EditorText : uint16_t {
     SheetApply,  // "Apply"
     UndoSequenceSettings,  // "Sequence settings"
     UndoNewSequence,  // "New sequence"
+    SelectClipFirst,  // "Select a clip first."
+    SpeedSheetHelp,  // "Faster or slower, backwards, with the voice kept natural or not."
+    SpeedPlayBackwards,  // "Play backwards"
+    KeepVoicesNatural,  // "Keep voices natural"
+    MoveLaterClipsAlong,  // "Move later clips along"
     kCount
 };
 

@@ -11,6 +11,7 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/speed_change.h"
 #include "tavel_app/editor/commands/placing.h"
 #include "tavel_app/editor/commands/title_edit.h"
 #include "tavel_app/editor/core/guide_progress.h"
@@ -205,6 +206,41 @@ void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoF
     const std::string tab_name = name + ".ztav";
     add_tab(tab::DocumentTab::opened(commands::new_project_document(std::move(name), format), tab_name),
             tab::kNoGuideTemplate);
+}
+
+void EditorCore::open_speed_sheet() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    const document::Clip* clip = nullptr;
+    if (sequence)
+        for (uint64_t id : tab->selection.clips)
+            if ((clip = commands::find_clip(*sequence, id))) break;
+    if (clip == nullptr) {
+        toast(std::string(l10n::text(EditorText::SelectClipFirst)));
+        return;
+    }
+    const SpeedSheetValues values{.clip = clip->id,
+                                  .percent = clip->speed.ratio * 100,
+                                  .reverse = clip->speed.reverse,
+                                  .keep_pitch = clip->speed.keep_pitch,
+                                  .ripple = services_.settings ? services_.settings().ripple_speed : true};
+    if (services_.open_speed_sheet)
+        services_.open_speed_sheet(values);
+    else
+        ops::not_in_this_build("open_speed_sheet");
+}
+
+void EditorCore::apply_speed_sheet(const SpeedSheetValues& values) {
+    if (services_.store_ripple_speed) services_.store_ripple_speed(values.ripple);
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    auto changed = commands::change_speed(tab->current_project(), values.clip, values.percent / 100, values.reverse,
+                                          values.keep_pitch, values.ripple);
+    if (!changed) {
+        report_refusal(commands::edit_error_text(changed.error()));
+        return;
+    }
+    if (commit_command(l10n::text(EditorText::EffectLabelSpeed), std::move(*changed), tab->selection)) tour_step("speed");
 }
 
 void EditorCore::close_clip_menu() {

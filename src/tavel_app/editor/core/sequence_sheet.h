@@ -50,4 +50,13 @@ struct ExportSheetStart {
     bool has_captions = false;
 };
 
+// What the speed sheet edits: one clip, fixed when it opens.
+struct SpeedSheetValues {
+    uint64_t clip = 0;
+    double percent = 100;
+    bool reverse = false;
+    bool keep_pitch = true;
+    bool ripple = true;
+};
+
 }  // namespace tavel_app::editor::core

@@ -16,6 +16,7 @@
 #include "tavel_app/export/presets/presets.h"
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
+#include "ui/components/slider/slider.h"
 #include "ui/kit/controls.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
@@ -297,6 +298,74 @@ void SequenceSheet::refresh() {
                                       }};
     for (const auto& rate : core::kSheetRates) record.segments.push_back({.label = rate_label(rate)});
     rates_->set(std::move(record));
+}
+
+constexpr double kSpeedPresets[] = {25, 50, 100, 200, 400};
+
+size_t speed_preset_index(double percent) {
+    for (size_t i = 0; i < std::size(kSpeedPresets); ++i)
+        if (std::abs(kSpeedPresets[i] - percent) < 0.01) return i;
+    return std::size(kSpeedPresets);
+}
+
+SpeedSheet::SpeedSheet(QWidget* window, const core::SpeedSheetValues& start,
+                       std::function<void(const core::SpeedSheetValues&)> on_apply)
+    : Sheet(window, 460), values_(start) {
+    setObjectName("speed-sheet");
+    setWindowTitle(ui::kit::qt(words(EditorText::SpeedEllipsis)));
+    body_->addWidget(label(words(EditorText::SpeedEllipsis), ui::kit::TypeScale::title(), false));
+    body_->addWidget(label(words(EditorText::SpeedSheetHelp), ui::kit::TypeScale::body(), true));
+    presets_ = new segmented::SegmentedControl;
+    body_->addWidget(presets_);
+    slider_ = new ui::components::slider::Slider;
+    body_->addWidget(slider_);
+    reverse_ = new ui::kit::Checkbox("speed-reverse");
+    pitch_ = new ui::kit::Checkbox("speed-pitch");
+    ripple_ = new ui::kit::Checkbox("speed-ripple");
+    for (QWidget* box : {static_cast<QWidget*>(reverse_), static_cast<QWidget*>(pitch_), static_cast<QWidget*>(ripple_)})
+        body_->addWidget(box);
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    footer_button(footer, "sheet-cancel", std::string(l10n::text(l10n::ComponentsText::Cancel)),
+                  button::ButtonKind::Secondary, [this] { close(); });
+    footer_button(footer, "sheet-ok", words(EditorText::SheetApply), button::ButtonKind::Primary, [this, on_apply] {
+        confirm([on_apply, values = values_] { on_apply(values); });
+    });
+    body_->addSpacing(6);
+    body_->addLayout(footer);
+    refresh();
+}
+
+void SpeedSheet::refresh() {
+    segmented::SegmentedRecord record{.id = "speed-presets",
+                                      .selected = speed_preset_index(values_.percent),
+                                      .on_change = [this](size_t index) {
+                                          values_.percent = kSpeedPresets[index];
+                                          refresh();
+                                      }};
+    for (double preset : kSpeedPresets) record.segments.push_back({.label = fmt::format("{}%", preset)});
+    presets_->set(std::move(record));
+    slider_->setObjectName("speed-percent");
+    slider_->set({.label = words(EditorText::EffectLabelSpeed),
+                  .unit = "%",
+                  .value = values_.percent,
+                  .min = 5,
+                  .max = 2000,
+                  .default_value = 100,
+                  .step = 1,
+                  .on_change = [this](double value) {
+                      values_.percent = std::clamp(5 + std::round(value - 5), 5.0, 2000.0);
+                      refresh();
+                  }});
+    auto flag = [this](ui::kit::Checkbox* box, EditorText text_id, bool checked, bool core::SpeedSheetValues::*field) {
+        box->set({.label = words(text_id), .checked = checked, .on_change = [this, field](bool on) {
+                      values_.*field = on;
+                      refresh();
+                  }});
+    };
+    flag(reverse_, EditorText::SpeedPlayBackwards, values_.reverse, &core::SpeedSheetValues::reverse);
+    flag(pitch_, EditorText::KeepVoicesNatural, values_.keep_pitch, &core::SpeedSheetValues::keep_pitch);
+    flag(ripple_, EditorText::MoveLaterClipsAlong, values_.ripple, &core::SpeedSheetValues::ripple);
 }
 
 }  // namespace tavel_app::editor::sheets

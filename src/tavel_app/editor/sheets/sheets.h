@@ -15,6 +15,9 @@ class QLabel;
 namespace ui::components::segmented {
 class SegmentedControl;
 }
+namespace ui::components::slider {
+class Slider;
+}
 namespace ui::kit {
 class Checkbox;
 class LineInput;
@@ -75,6 +78,24 @@ class SequenceSheet : public Sheet {
     std::vector<class PresetCard*> cards_;
     ui::components::segmented::SegmentedControl* rates_ = nullptr;
     ui::kit::LineInput* name_ = nullptr;
+};
+
+// The highlighted preset of 25, 50, 100, 200 and 400 percent: the first within 0.01, else none (5).
+size_t speed_preset_index(double percent);
+
+class SpeedSheet : public Sheet {
+  public:
+    SpeedSheet(QWidget* window, const core::SpeedSheetValues& start, std::function<void(const core::SpeedSheetValues&)> on_apply);
+    const core::SpeedSheetValues& values() const { return values_; }
+
+  private:
+    void refresh();
+    core::SpeedSheetValues values_;
+    ui::components::segmented::SegmentedControl* presets_ = nullptr;
+    ui::components::slider::Slider* slider_ = nullptr;
+    ui::kit::Checkbox* reverse_ = nullptr;
+    ui::kit::Checkbox* pitch_ = nullptr;
+    ui::kit::Checkbox* ripple_ = nullptr;
 };
 
 }  // namespace tavel_app::editor::sheets

@@ -13,7 +13,9 @@
 #include "l10n/language.h"
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
+#include "ui/components/slider/slider.h"
 #include "ui/kit/controls.h"
+#include "ui/kit/theme.h"
 
 namespace tavel_app::editor::sheets {
 namespace {
@@ -200,6 +202,73 @@ TEST_F(Sheets, SequenceCardsSetTheRateAndConfirmTrimsTheName) {
     EXPECT_EQ(std::get<0>(*confirmed), "Trip");
     EXPECT_EQ(std::get<1>(*confirmed), (document::VideoFormat{3840, 2160, {60000, 1001}, true, {1, 1}}));
     EXPECT_EQ(std::get<2>(*confirmed), core::SequenceSheetMode::NewProject);
+}
+
+TEST(SpeedPresets, HighlightOnlyWithinAHundredthOfAPercent) {
+    const std::pair<double, size_t> cases[] = {{50, 1}, {33.3, 5}, {100.005, 2}, {100.02, 5}, {400, 4}, {25, 0}};
+    for (const auto& [percent, index] : cases) EXPECT_EQ(speed_preset_index(percent), index) << percent;
+}
+
+TEST_F(Sheets, SpeedSheetClampsAndSnapsAndAppliesItsOwnCopy) {
+    std::optional<core::SpeedSheetValues> applied;
+    auto* sheet = new SpeedSheet(&window, {7, 50, false, true, true},
+                                 [&](const core::SpeedSheetValues& values) { applied = values; });
+    sheet->open();
+    settle();
+    EXPECT_EQ(sheet->width(), 460);
+    auto* presets = find<ui::components::segmented::SegmentedControl>(sheet, "speed-presets");
+    auto* slider = find<ui::components::slider::Slider>(sheet, "speed-percent");
+    ASSERT_NE(presets, nullptr);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(presets->record().selected, 1u);
+    EXPECT_EQ(presets->record().segments[3].label, "200%");
+    const std::pair<double, double> typed[] = {{4, 5}, {2001, 2000}, {37.4, 37}, {10, 10}};
+    for (const auto& [value, kept] : typed) {
+        slider->record().on_change(value);
+        EXPECT_EQ(sheet->values().percent, kept) << value;
+    }
+    EXPECT_EQ(presets->record().selected, 5u);
+    click(find<QWidget>(sheet, "speed-reverse"));
+    click(find<QWidget>(sheet, "speed-ripple"));
+    click(find<ui::components::button::Button>(sheet, "sheet-ok"));
+    settle();
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->clip, 7u);
+    EXPECT_EQ(applied->percent, 10);
+    EXPECT_TRUE(applied->reverse);
+    EXPECT_TRUE(applied->keep_pitch);
+    EXPECT_FALSE(applied->ripple);
+}
+
+// Drawn to the test output for a person to look at: each sheet light, dark and in German.
+TEST_F(Sheets, SheetsAreDrawnToTheTestOutput) {
+    struct Look {
+        const char* name;
+        bool dark;
+        l10n::Language language;
+    };
+    for (const Look& look : {Look{"light", false, l10n::Language::English}, Look{"dark", true, l10n::Language::English},
+                             Look{"german", false, l10n::Language::Deutsch}}) {
+        ui::kit::show_dark_theme(look.dark);
+        l10n::set_language(look.language);
+        auto save = [&](QWidget* sheet, const char* what) {
+            settle();
+            sheet->grab().save(QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/sheet-" + what + "-" +
+                                                      look.name + ".png"));
+            sheet->close();
+        };
+        save(export_sheet(minute, false), "export-simple");
+        save(export_sheet({Rational{3725, 1}, "youtube_1080p", true, true}, true), "export-advanced");
+        for (auto mode : {core::SequenceSheetMode::NewProject, core::SequenceSheetMode::SequenceSettings}) {
+            auto* sheet = new SequenceSheet(&window, {mode, "Sequence 1", 2, 4}, [](auto&&...) {});
+            sheet->open();
+            save(sheet, mode == core::SequenceSheetMode::NewProject ? "sequence-new" : "sequence-settings");
+        }
+        auto* speed = new SpeedSheet(&window, {1, 50, true, true, false}, [](auto&&) {});
+        speed->open();
+        save(speed, "speed");
+    }
+    ui::kit::show_dark_theme(false);
 }
 
 }  // namespace

@@ -216,6 +216,12 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                                                    ops().export_with_preset(choice, range, captions, announce);
                                                }));
         };
+    if (!services.open_speed_sheet)
+        services.open_speed_sheet = [this](const core::SpeedSheetValues& values) {
+            show_sheet(new sheets::SpeedSheet(this, values, [this](const core::SpeedSheetValues& chosen) {
+                ops().apply_speed_sheet(chosen);
+            }));
+        };
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -352,6 +358,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
     on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });
+    on("tavel::SpeedDialog", [this] { ops().open_speed_sheet(); });
     on("tavel::ShowQueue", [this] { ops().show_queue(); });
     on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });
     on("tavel::WorkspaceColour", [this] { ops().set_workspace(ops::Workspace::Colour); });

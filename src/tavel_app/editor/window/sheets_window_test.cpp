@@ -8,6 +8,7 @@
 
 #include "l10n/language.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/sheets/sheets.h"
 #include "tavel_app/editor/tab/test_fixture.h"
@@ -28,7 +29,7 @@ class SheetsWindow : public ::testing::Test {
         ::setenv("TAVEL_NO_AUDIO", "", 1);
         l10n::set_language(l10n::Language::English);
         ui::kit::AppFlags::instance().set_advanced(false);
-        for (const char* name : {"tavel::Export", "tavel::NewProject", "tavel::NewSequence", "tavel::SequenceSettings"})
+        for (const char* name : {"tavel::Export", "tavel::NewProject", "tavel::NewSequence", "tavel::SequenceSettings", "tavel::SpeedDialog"})
             if (!ui::kit::is_registered(name)) ui::kit::register_action_name(name);
         WindowServices s;
         auto owned = std::make_unique<ScriptedDialogs>();
@@ -42,6 +43,7 @@ class SheetsWindow : public ::testing::Test {
                 jobs::BodyEnd::Cancelled, {}, std::unexpected(export_::movie::ExportFailure{true, {}})};
         };
         s.store_export_preset = [this](uint8_t value) { stored.push_back(value); };
+        s.store_ripple_speed = [this](bool on) { ripple_stored.push_back(on); };
         window = std::make_unique<EditorWindow>(std::move(s));
         window->resize(1280, 800);
         window->show();
@@ -80,6 +82,7 @@ class SheetsWindow : public ::testing::Test {
     core::EditorSettings settings;
     ScriptedDialogs* dialogs = nullptr;
     std::vector<uint8_t> stored;
+    std::vector<bool> ripple_stored;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -174,6 +177,39 @@ TEST_F(SheetsWindow, NewSequenceWithoutADocumentAndNewProjectAlwaysOpenATab) {
     act("tavel::NewProject");
     click(in_sheet<ui::components::button::Button>("sheet-cancel"));
     EXPECT_EQ(window->entity().editor().tabs().size(), 2u);
+}
+
+TEST_F(SheetsWindow, SpeedSheetNeedsAClipAndRemembersRippleOnlyOnApply) {
+    tab::DocumentTab& tab = add(tab::testing::sample_document());
+    act("tavel::SpeedDialog");
+    EXPECT_EQ(window->sheet(), nullptr);
+    EXPECT_EQ(dialogs->toasts.back(), "Select a clip first.");
+
+    const document::Clip& clip = *(*(*active().video_tracks)[0]->clips)[0];
+    const uint64_t id = clip.id;
+    history::Selection selection;
+    selection.clips = {id};
+    window->entity().editor().set_selection(selection);
+    act("tavel::SpeedDialog");
+    ASSERT_NE(window->sheet(), nullptr);
+    click(in_sheet<QWidget>("speed-ripple"));
+    click(in_sheet<ui::components::button::Button>("sheet-cancel"));
+    EXPECT_TRUE(ripple_stored.empty());
+    const size_t steps = tab.history.steps().size();
+
+    act("tavel::SpeedDialog");
+    ASSERT_NE(window->sheet(), nullptr);
+    click(in_sheet<ui::components::button::Button>("sheet-ok"));  // unchanged: no step
+    EXPECT_EQ(ripple_stored, std::vector<bool>{true});
+    EXPECT_EQ(tab.history.steps().size(), steps);
+
+    act("tavel::SpeedDialog");
+    click(in_sheet<QWidget>("speed-presets")->findChild<QWidget*>("3"));
+    click(in_sheet<ui::components::button::Button>("sheet-ok"));
+    EXPECT_EQ(tab.history.steps().size(), steps + 1);
+    const document::Clip* changed = commands::find_clip(active(), id);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_DOUBLE_EQ(changed->speed.ratio, 2.0);
 }
 
 }  // namespace

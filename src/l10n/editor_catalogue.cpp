@@ -511,6 +511,42 @@ constexpr Table kEnglish = {
     "{n} captions added",  // CaptionsAddedOther
     "There are no captions yet.",  // NoCaptionsYet
     "The captions could not be saved: {reason}",  // CaptionsNotSaved
+    "Export the video",  // ExportSheetTitle
+    "The video is {duration} long.",  // VideoLength
+    "Made for",  // MadeFor
+    "Not available on this computer",  // NotAvailableHere
+    "Which part",  // WhichPart
+    "All of it",  // AllOfIt
+    "In to Out",  // InToOutRange
+    "Burn the captions into the picture",  // BurnCaptions
+    "Add to queue",  // AddToQueue
+    "Exports one after another while you keep editing.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Export…",  // ExportEllipsis
+    "1080p, H.264, the safest choice for uploads",  // DescYouTube
+    "3840 × 2160, HEVC, sharp on big screens",  // DescYouTube4k
+    "Portrait 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, up to 60 frames a second",  // DescTikTok
+    "H.264 at the sequence size",  // DescSame
+    "HEVC at the sequence size, about half the bytes",  // DescSmall
+    "720p H.264 for e-mail and websites",  // DescWebSmall
+    "3840 × 2160 at the highest quality, to keep or edit further",  // DescMaster4k
+    "ProRes 422 in MOV at the sequence size",  // DescProRes
+    "ProRes 4444, keeps see-through parts for other apps",  // DescTransparent
+    "AAC in M4A, for a podcast or a voice-over",  // DescSoundOnly
+    "Pick where the video is going; the size and frame rate follow.",  // SequenceSheetHelp
+    "Name",  // SheetName
+    "Frames per second",  // FramesPerSecond
+    "Create",  // SheetCreate
+    "Apply",  // SheetApply
+    "Sequence settings",  // UndoSequenceSettings
+    "New sequence",  // UndoNewSequence
+    "Select a clip first.",  // SelectClipFirst
+    "Faster or slower, backwards, with the voice kept natural or not.",  // SpeedSheetHelp
+    "Play backwards",  // SpeedPlayBackwards
+    "Keep voices natural",  // KeepVoicesNatural
+    "Move later clips along",  // MoveLaterClipsAlong
 };
 
 constexpr Table kDeutsch = {
@@ -1016,6 +1052,42 @@ constexpr Table kDeutsch = {
     "{n} Untertitel hinzugefügt",  // CaptionsAddedOther
     "Es gibt noch keine Untertitel.",  // NoCaptionsYet
     "Die Untertitel konnten nicht gespeichert werden: {reason}",  // CaptionsNotSaved
+    "Das Video exportieren",  // ExportSheetTitle
+    "Das Video ist {duration} lang.",  // VideoLength
+    "Gemacht für",  // MadeFor
+    "Auf diesem Computer nicht verfügbar",  // NotAvailableHere
+    "Welcher Teil",  // WhichPart
+    "Alles",  // AllOfIt
+    "In bis Out",  // InToOutRange
+    "Untertitel ins Bild einbrennen",  // BurnCaptions
+    "Zur Warteschlange",  // AddToQueue
+    "Exportiert nacheinander, während Sie weiter schneiden.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportieren…",  // ExportEllipsis
+    "1080p, H.264, die sicherste Wahl zum Hochladen",  // DescYouTube
+    "3840 × 2160, HEVC, scharf auf großen Bildschirmen",  // DescYouTube4k
+    "Hochformat 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Hochkant 9:16, 1080 × 1920",  // DescVertical
+    "Hochkant 9:16, bis zu 60 Bilder pro Sekunde",  // DescTikTok
+    "H.264 in der Größe der Sequenz",  // DescSame
+    "HEVC in der Größe der Sequenz, etwa halb so viele Bytes",  // DescSmall
+    "720p H.264 für E-Mail und Websites",  // DescWebSmall
+    "3840 × 2160 in höchster Qualität, zum Aufbewahren oder Weiterbearbeiten",  // DescMaster4k
+    "ProRes 422 in MOV in der Größe der Sequenz",  // DescProRes
+    "ProRes 4444, behält durchsichtige Stellen für andere Programme",  // DescTransparent
+    "AAC in M4A, für einen Podcast oder einen Sprechertext",  // DescSoundOnly
+    "Wählen Sie, wohin das Video geht; Größe und Bildrate folgen daraus.",  // SequenceSheetHelp
+    "Name",  // SheetName
+    "Bilder pro Sekunde",  // FramesPerSecond
+    "Erstellen",  // SheetCreate
+    "Anwenden",  // SheetApply
+    "Sequenzeinstellungen",  // UndoSequenceSettings
+    "Neue Sequenz",  // UndoNewSequence
+    "Wählen Sie zuerst einen Clip aus.",  // SelectClipFirst
+    "Schneller oder langsamer, rückwärts, mit natürlicher Stimme oder nicht.",  // SpeedSheetHelp
+    "Rückwärts abspielen",  // SpeedPlayBackwards
+    "Stimmen natürlich halten",  // KeepVoicesNatural
+    "Spätere Clips mitziehen",  // MoveLaterClipsAlong
 };
 
 constexpr Table kFrancais = {
@@ -1521,6 +1593,42 @@ constexpr Table kFrancais = {
     "{n} sous-titres ajoutés",  // CaptionsAddedOther
     "Il n’y a pas encore de sous-titres.",  // NoCaptionsYet
     "Les sous-titres n’ont pas pu être enregistrés : {reason}",  // CaptionsNotSaved
+    "Exporter la vidéo",  // ExportSheetTitle
+    "La vidéo dure {duration}.",  // VideoLength
+    "Conçu pour",  // MadeFor
+    "Non disponible sur cet ordinateur",  // NotAvailableHere
+    "Quelle partie",  // WhichPart
+    "Tout",  // AllOfIt
+    "De In à Out",  // InToOutRange
+    "Incruster les sous-titres dans l’image",  // BurnCaptions
+    "Ajouter à la file",  // AddToQueue
+    "Exporte l’un après l’autre pendant que vous continuez le montage.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exporter…",  // ExportEllipsis
+    "1080p, H.264, le choix le plus sûr pour la mise en ligne",  // DescYouTube
+    "3840 × 2160, HEVC, net sur les grands écrans",  // DescYouTube4k
+    "Portrait 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, jusqu’à 60 images par seconde",  // DescTikTok
+    "H.264 à la taille de la séquence",  // DescSame
+    "HEVC à la taille de la séquence, environ moitié moins d’octets",  // DescSmall
+    "720p H.264 pour l’e-mail et les sites web",  // DescWebSmall
+    "3840 × 2160 en qualité maximale, à garder ou à retravailler",  // DescMaster4k
+    "ProRes 422 en MOV à la taille de la séquence",  // DescProRes
+    "ProRes 4444, garde les parties transparentes pour d’autres apps",  // DescTransparent
+    "AAC en M4A, pour un podcast ou une voix off",  // DescSoundOnly
+    "Choisissez où ira la vidéo ; la taille et la fréquence d’images suivent.",  // SequenceSheetHelp
+    "Nom",  // SheetName
+    "Images par seconde",  // FramesPerSecond
+    "Créer",  // SheetCreate
+    "Appliquer",  // SheetApply
+    "Réglages de la séquence",  // UndoSequenceSettings
+    "Nouvelle séquence",  // UndoNewSequence
+    "Sélectionnez d’abord un clip.",  // SelectClipFirst
+    "Plus vite ou plus lent, à l’envers, avec la voix gardée naturelle ou non.",  // SpeedSheetHelp
+    "Lire à l’envers",  // SpeedPlayBackwards
+    "Garder les voix naturelles",  // KeepVoicesNatural
+    "Déplacer les clips suivants",  // MoveLaterClipsAlong
 };
 
 constexpr Table kEspanol = {
@@ -2026,6 +2134,42 @@ constexpr Table kEspanol = {
     "{n} subtítulos añadidos",  // CaptionsAddedOther
     "Todavía no hay subtítulos.",  // NoCaptionsYet
     "No se pudieron guardar los subtítulos: {reason}",  // CaptionsNotSaved
+    "Exportar el vídeo",  // ExportSheetTitle
+    "El vídeo dura {duration}.",  // VideoLength
+    "Pensado para",  // MadeFor
+    "No disponible en este ordenador",  // NotAvailableHere
+    "Qué parte",  // WhichPart
+    "Todo",  // AllOfIt
+    "De In a Out",  // InToOutRange
+    "Grabar los subtítulos en la imagen",  // BurnCaptions
+    "Añadir a la cola",  // AddToQueue
+    "Exporta uno tras otro mientras sigues editando.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportar…",  // ExportEllipsis
+    "1080p, H.264, la opción más segura para subir",  // DescYouTube
+    "3840 × 2160, HEVC, nítido en pantallas grandes",  // DescYouTube4k
+    "Vertical 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, hasta 60 fotogramas por segundo",  // DescTikTok
+    "H.264 al tamaño de la secuencia",  // DescSame
+    "HEVC al tamaño de la secuencia, más o menos la mitad de bytes",  // DescSmall
+    "720p H.264 para correo electrónico y sitios web",  // DescWebSmall
+    "3840 × 2160 con la máxima calidad, para guardar o seguir editando",  // DescMaster4k
+    "ProRes 422 en MOV al tamaño de la secuencia",  // DescProRes
+    "ProRes 4444, conserva las partes transparentes para otras apps",  // DescTransparent
+    "AAC en M4A, para un pódcast o una voz en off",  // DescSoundOnly
+    "Elige adónde va el vídeo; el tamaño y la velocidad de fotogramas se ajustan.",  // SequenceSheetHelp
+    "Nombre",  // SheetName
+    "Fotogramas por segundo",  // FramesPerSecond
+    "Crear",  // SheetCreate
+    "Aplicar",  // SheetApply
+    "Ajustes de la secuencia",  // UndoSequenceSettings
+    "Nueva secuencia",  // UndoNewSequence
+    "Selecciona primero un clip.",  // SelectClipFirst
+    "Más rápido o más lento, al revés, con la voz natural o no.",  // SpeedSheetHelp
+    "Reproducir al revés",  // SpeedPlayBackwards
+    "Mantener las voces naturales",  // KeepVoicesNatural
+    "Mover los clips posteriores",  // MoveLaterClipsAlong
 };
 
 constexpr Table kMagyar = {
@@ -2531,6 +2675,42 @@ constexpr Table kMagyar = {
     "{n} felirat hozzáadva",  // CaptionsAddedOther
     "Még nincsenek feliratok.",  // NoCaptionsYet
     "A feliratokat nem sikerült menteni: {reason}",  // CaptionsNotSaved
+    "A videó exportálása",  // ExportSheetTitle
+    "A videó hossza {duration}.",  // VideoLength
+    "Erre készül",  // MadeFor
+    "Ezen a számítógépen nem érhető el",  // NotAvailableHere
+    "Melyik rész",  // WhichPart
+    "Az egész",  // AllOfIt
+    "In-től Out-ig",  // InToOutRange
+    "Feliratok beégetése a képbe",  // BurnCaptions
+    "Hozzáadás a sorhoz",  // AddToQueue
+    "Egymás után exportál, miközben tovább szerkeszt.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportálás…",  // ExportEllipsis
+    "1080p, H.264, a legbiztosabb választás feltöltéshez",  // DescYouTube
+    "3840 × 2160, HEVC, éles a nagy képernyőkön",  // DescYouTube4k
+    "Álló 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Függőleges 9:16, 1080 × 1920",  // DescVertical
+    "Függőleges 9:16, legfeljebb 60 képkocka másodpercenként",  // DescTikTok
+    "H.264 a szekvencia méretében",  // DescSame
+    "HEVC a szekvencia méretében, nagyjából fele annyi bájt",  // DescSmall
+    "720p H.264 e-mailhez és weboldalakhoz",  // DescWebSmall
+    "3840 × 2160 a legjobb minőségben, megőrzéshez vagy további szerkesztéshez",  // DescMaster4k
+    "ProRes 422 MOV-ban a szekvencia méretében",  // DescProRes
+    "ProRes 4444, megőrzi az átlátszó részeket más alkalmazásoknak",  // DescTransparent
+    "AAC M4A-ban, podcasthoz vagy narrációhoz",  // DescSoundOnly
+    "Válassza ki, hová készül a videó; a méret és a képkockasebesség ehhez igazodik.",  // SequenceSheetHelp
+    "Név",  // SheetName
+    "Képkocka másodpercenként",  // FramesPerSecond
+    "Létrehozás",  // SheetCreate
+    "Alkalmaz",  // SheetApply
+    "Szekvencia beállításai",  // UndoSequenceSettings
+    "Új szekvencia",  // UndoNewSequence
+    "Először jelöljön ki egy klipet.",  // SelectClipFirst
+    "Gyorsabban vagy lassabban, visszafelé, természetes hanggal vagy anélkül.",  // SpeedSheetHelp
+    "Lejátszás visszafelé",  // SpeedPlayBackwards
+    "A hangok maradjanak természetesek",  // KeepVoicesNatural
+    "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
 };
 
 constexpr Table kSlovencina = {
@@ -3036,6 +3216,42 @@ constexpr Table kSlovencina = {
     "Pridaných {n} titulkov",  // CaptionsAddedOther
     "Zatiaľ tu nie sú žiadne titulky.",  // NoCaptionsYet
     "Titulky sa nepodarilo uložiť: {reason}",  // CaptionsNotSaved
+    "Exportovať video",  // ExportSheetTitle
+    "Video je dlhé {duration}.",  // VideoLength
+    "Určené pre",  // MadeFor
+    "Na tomto počítači nie je k dispozícii",  // NotAvailableHere
+    "Ktorá časť",  // WhichPart
+    "Celé",  // AllOfIt
+    "Od In po Out",  // InToOutRange
+    "Vpáliť titulky do obrazu",  // BurnCaptions
+    "Pridať do frontu",  // AddToQueue
+    "Exportuje jedno po druhom, kým ďalej strihate.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportovať…",  // ExportEllipsis
+    "1080p, H.264, najbezpečnejšia voľba na nahrávanie",  // DescYouTube
+    "3840 × 2160, HEVC, ostré na veľkých obrazovkách",  // DescYouTube4k
+    "Na výšku 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertikálne 9:16, 1080 × 1920",  // DescVertical
+    "Vertikálne 9:16, až 60 snímok za sekundu",  // DescTikTok
+    "H.264 vo veľkosti sekvencie",  // DescSame
+    "HEVC vo veľkosti sekvencie, asi polovica bajtov",  // DescSmall
+    "720p H.264 pre e-mail a webové stránky",  // DescWebSmall
+    "3840 × 2160 v najvyššej kvalite, na uchovanie alebo ďalšie úpravy",  // DescMaster4k
+    "ProRes 422 v MOV vo veľkosti sekvencie",  // DescProRes
+    "ProRes 4444, zachová priehľadné časti pre iné aplikácie",  // DescTransparent
+    "AAC v M4A, pre podcast alebo komentár",  // DescSoundOnly
+    "Vyberte, kam video pôjde; veľkosť a snímková frekvencia sa prispôsobia.",  // SequenceSheetHelp
+    "Názov",  // SheetName
+    "Snímky za sekundu",  // FramesPerSecond
+    "Vytvoriť",  // SheetCreate
+    "Použiť",  // SheetApply
+    "Nastavenia sekvencie",  // UndoSequenceSettings
+    "Nová sekvencia",  // UndoNewSequence
+    "Najprv vyberte klip.",  // SelectClipFirst
+    "Rýchlejšie alebo pomalšie, dozadu, s prirodzeným hlasom alebo bez neho.",  // SpeedSheetHelp
+    "Prehrať dozadu",  // SpeedPlayBackwards
+    "Zachovať prirodzené hlasy",  // KeepVoicesNatural
+    "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
 };
 
 constexpr Table kRomana = {
@@ -3541,6 +3757,42 @@ constexpr Table kRomana = {
     "{n} de subtitrări adăugate",  // CaptionsAddedOther
     "Nu există încă subtitrări.",  // NoCaptionsYet
     "Subtitrările nu au putut fi salvate: {reason}",  // CaptionsNotSaved
+    "Exportă videoclipul",  // ExportSheetTitle
+    "Videoclipul durează {duration}.",  // VideoLength
+    "Făcut pentru",  // MadeFor
+    "Nu este disponibil pe acest computer",  // NotAvailableHere
+    "Ce parte",  // WhichPart
+    "Tot",  // AllOfIt
+    "De la In la Out",  // InToOutRange
+    "Arde subtitrările în imagine",  // BurnCaptions
+    "Adaugă în coadă",  // AddToQueue
+    "Exportă unul după altul în timp ce continuați editarea.",  // AddToQueueHelp
+    "Render Queue",  // RenderQueueName
+    "Exportă…",  // ExportEllipsis
+    "1080p, H.264, cea mai sigură alegere pentru încărcare",  // DescYouTube
+    "3840 × 2160, HEVC, clar pe ecrane mari",  // DescYouTube4k
+    "Portret 4:5, 1080 × 1350",  // DescInstagramFeed
+    "Vertical 9:16, 1080 × 1920",  // DescVertical
+    "Vertical 9:16, până la 60 de cadre pe secundă",  // DescTikTok
+    "H.264 la dimensiunea secvenței",  // DescSame
+    "HEVC la dimensiunea secvenței, cam jumătate din octeți",  // DescSmall
+    "720p H.264 pentru e-mail și site-uri web",  // DescWebSmall
+    "3840 × 2160 la cea mai înaltă calitate, de păstrat sau de editat mai departe",  // DescMaster4k
+    "ProRes 422 în MOV la dimensiunea secvenței",  // DescProRes
+    "ProRes 4444, păstrează părțile transparente pentru alte aplicații",  // DescTransparent
+    "AAC în M4A, pentru un podcast sau o voce din off",  // DescSoundOnly
+    "Alegeți unde va ajunge videoclipul; dimensiunea și cadența urmează.",  // SequenceSheetHelp
+    "Nume",  // SheetName
+    "Cadre pe secundă",  // FramesPerSecond
+    "Creează",  // SheetCreate
+    "Aplică",  // SheetApply
+    "Setările secvenței",  // UndoSequenceSettings
+    "Secvență nouă",  // UndoNewSequence
+    "Selectați mai întâi un clip.",  // SelectClipFirst
+    "Mai repede sau mai încet, invers, cu vocea păstrată naturală sau nu.",  // SpeedSheetHelp
+    "Redă invers",  // SpeedPlayBackwards
+    "Păstrează vocile naturale",  // KeepVoicesNatural
+    "Mută și clipurile de după",  // MoveLaterClipsAlong
 };
 // clang-format on
 

@@ -89,6 +89,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.linked = p.linked;
             settings.transition_seconds = p.transition_seconds;
             settings.export_preset = p.export_preset;
+            settings.ripple_speed = p.ripple_speed;
         }
         return settings;
     };
@@ -129,6 +130,13 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             return;
         prefs::Preferences next = preferences();
         next.export_preset = value;
+        replace(next);
+    };
+    s.store_ripple_speed = [preferences, replace = services.replace_preferences](bool on) {
+        if (!preferences || !replace)
+            return;
+        prefs::Preferences next = preferences();
+        next.ripple_speed = on;
         replace(next);
     };
     s.end_run = services.end_run;

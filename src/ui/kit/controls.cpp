@@ -145,4 +145,74 @@ void Switch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(2 + at * 14, 2, 14, 14));
 }
 
+Checkbox::Checkbox(std::string_view id, QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromUtf8(id.data(), static_cast<int>(id.size())));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(22);
+}
+
+void Checkbox::set(CheckboxRecord record) {
+    record_ = std::move(record);
+    set_accessible_checked(this, record_.checked);
+    updateGeometry();
+    update();
+}
+
+QSize Checkbox::sizeHint() const {
+    const int text = fontMetrics().horizontalAdvance(QString::fromStdString(record_.label));
+    return {16 + 8 + text + 2, std::max(20, fontMetrics().height() + 4)};
+}
+
+void Checkbox::toggle() {
+    if (record_.on_change) record_.on_change(!record_.checked);
+}
+
+bool Checkbox::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && record_.on_change && is_activation_key(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Checkbox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) toggle();
+}
+
+void Checkbox::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        toggle();
+        return;
+    }
+    e->ignore();
+}
+
+void Checkbox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1, (height() - 16) / 2.0, 16, 16);
+    p.setPen(record_.checked ? Qt::NoPen : QPen(color(palette::Role::border), 1));
+    p.setBrush(record_.checked ? color(palette::Role::accent) : qcolor(colors()[palette::kInputBackground]));
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (record_.checked) {
+        QPainterPath check;
+        check.moveTo(box.left() + 4, box.center().y());
+        check.lineTo(box.left() + 7, box.bottom() - 4.5);
+        check.lineTo(box.right() - 3.5, box.top() + 4.5);
+        p.setPen(QPen(color(palette::Role::on_accent), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(check);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(color(palette::Role::focus_ring), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(-2, -2, 2, 2), 5, 5);
+    }
+    p.setPen(color(palette::Role::text));
+    p.drawText(QRectF(box.right() + 8, 0, width() - box.right() - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               QString::fromStdString(record_.label));
+}
+
 }  // namespace ui::kit

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace ui::kit {
@@ -42,6 +43,31 @@ protected:
 private:
     void flip();
     SwitchRecord record_;
+};
+
+// A box with a check and its label; Space or a click toggles it, the change goes to on_change.
+struct CheckboxRecord {
+    std::string label;
+    bool checked = false;
+    std::function<void(bool)> on_change;
+};
+
+class Checkbox : public QWidget {
+public:
+    Checkbox(std::string_view id, QWidget* parent = nullptr);
+    void set(CheckboxRecord record);
+    const CheckboxRecord& record() const { return record_; }
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void toggle();
+    CheckboxRecord record_;
 };
 
 // Plain Enter or Space, no modifier held: the keys a control activates on.

@@ -874,9 +874,25 @@ void EditorCore::view_media(uint64_t media) {
     notify();
 }
 
+// Opens the export sheet over the active sequence; an empty timeline gets a toast instead.
 void EditorCore::export_active() {
+    const document::Document* project = editor_.current_project();
+    const document::Sequence* sequence = project ? commands::find_active_sequence(*project) : nullptr;
+    if (sequence == nullptr) return;
+    const Rational duration = sequence->duration();
+    if (duration.numerator <= 0) {
+        toast(editor_text(EditorText::NothingToExport));
+        return;
+    }
     const uint64_t position = services_.settings ? services_.settings().export_preset : 0;
-    export_with_preset(export_::presets::export_choice_at(position).id, false, false, false);
+    const ExportSheetStart start{.duration = duration,
+                                 .choice = std::string(export_::presets::export_choice_at(position).id),
+                                 .has_in_out = sequence->in_out.has_value(),
+                                 .has_captions = !sequence->captions->empty()};
+    if (services_.open_export_sheet)
+        services_.open_export_sheet(start);
+    else
+        ops::not_in_this_build("open_export_sheet");
 }
 
 void EditorCore::export_with_preset(std::string_view id, bool in_to_out, bool burn_captions, bool notice) {

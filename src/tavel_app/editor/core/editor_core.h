@@ -42,6 +42,7 @@ struct EditorSettings {
     bool advanced = false;
     bool snap = true;
     bool linked = true;
+    bool ripple_speed = true;
     double transition_seconds = 1.0;
 };
 
@@ -100,6 +101,11 @@ struct CoreServices {
     std::function<void(uint8_t)> store_speech_language;
     // Opens the sequence sheet with its starting values.
     std::function<void(const SequenceSheetStart&)> open_sequence_sheet;
+    // Opens the export sheet with its starting values.
+    std::function<void(const ExportSheetStart&)> open_export_sheet;
+    std::function<void(const SpeedSheetValues&)> open_speed_sheet;
+    // Remembers the speed sheet's ripple choice in the preferences.
+    std::function<void(bool)> store_ripple_speed;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -186,6 +192,13 @@ class EditorCore final : public ops::EditorOps {
     void set_title_font(uint64_t clip, std::string_view family) override;
     void show_sequence(uint64_t sequence) override;
     void open_sequence_sheet(uint8_t mode) override;
+    // The sheet's confirm: settings of the active sequence, a new sequence in the active project, or
+    // a new project (also a new sequence without a tab). A blank name is "Sequence 1".
+    // The speed sheet over the first selected clip; a toast without one.
+    void open_speed_sheet();
+    // The sheet's Apply: remembers the ripple choice, then changes the clip's speed as one step.
+    void apply_speed_sheet(const SpeedSheetValues& values);
+    void confirm_sequence_sheet(std::string name, const document::VideoFormat& format, SequenceSheetMode mode);
     void close_clip_menu() override;
     void tour_step(std::string_view step) override;
     void end_guide() override;

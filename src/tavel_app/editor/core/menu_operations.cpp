@@ -10,6 +10,8 @@
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/speed_change.h"
 #include "tavel_app/editor/commands/placing.h"
 #include "tavel_app/editor/commands/title_edit.h"
 #include "tavel_app/editor/core/guide_progress.h"
@@ -170,6 +172,75 @@ void EditorCore::open_sequence_sheet(uint8_t mode) {
         services_.open_sequence_sheet(start);
     else
         ops::not_in_this_build("open_sequence_sheet");
+}
+
+void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoFormat& format, SequenceSheetMode mode) {
+    if (name.empty()) name = std::string(l10n::text(l10n::EditorText::FirstSequence));
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (mode == SequenceSheetMode::SequenceSettings) {
+        if (tab == nullptr) return;
+        document::Document copy = tab->current_project();
+        document::Sequence* sequence = commands::active_sequence_for_edit(copy);
+        if (sequence == nullptr) return;
+        sequence->name = std::move(name);
+        sequence->video = format;
+        commit_command(l10n::text(l10n::EditorText::UndoSequenceSettings), std::move(copy), tab->selection);
+        return;
+    }
+    if (mode == SequenceSheetMode::NewSequence && tab != nullptr) {
+        document::Document copy = tab->current_project();
+        commands::IdCounter ids{copy.timeline.next_id};
+        auto id = ids.fresh();
+        auto sequence = id ? commands::with_default_tracks(*id, ids, std::move(name), format)
+                           : std::expected<document::Sequence, commands::EditError>(std::unexpected(id.error()));
+        if (!sequence) {
+            report_refusal(commands::edit_error_text(sequence.error()));
+            return;
+        }
+        copy.timeline.next_id = ids.last;
+        copy.active = sequence->id;
+        copy.timeline.sequences.make_writable().push_back(std::move(*sequence));
+        commit_command(l10n::text(l10n::EditorText::UndoNewSequence), std::move(copy), {});
+        return;
+    }
+    const std::string tab_name = name + ".ztav";
+    add_tab(tab::DocumentTab::opened(commands::new_project_document(std::move(name), format), tab_name),
+            tab::kNoGuideTemplate);
+}
+
+void EditorCore::open_speed_sheet() {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    const document::Clip* clip = nullptr;
+    if (sequence)
+        for (uint64_t id : tab->selection.clips)
+            if ((clip = commands::find_clip(*sequence, id))) break;
+    if (clip == nullptr) {
+        toast(std::string(l10n::text(EditorText::SelectClipFirst)));
+        return;
+    }
+    const SpeedSheetValues values{.clip = clip->id,
+                                  .percent = clip->speed.ratio * 100,
+                                  .reverse = clip->speed.reverse,
+                                  .keep_pitch = clip->speed.keep_pitch,
+                                  .ripple = services_.settings ? services_.settings().ripple_speed : true};
+    if (services_.open_speed_sheet)
+        services_.open_speed_sheet(values);
+    else
+        ops::not_in_this_build("open_speed_sheet");
+}
+
+void EditorCore::apply_speed_sheet(const SpeedSheetValues& values) {
+    if (services_.store_ripple_speed) services_.store_ripple_speed(values.ripple);
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    auto changed = commands::change_speed(tab->current_project(), values.clip, values.percent / 100, values.reverse,
+                                          values.keep_pitch, values.ripple);
+    if (!changed) {
+        report_refusal(commands::edit_error_text(changed.error()));
+        return;
+    }
+    if (commit_command(l10n::text(EditorText::EffectLabelSpeed), std::move(*changed), tab->selection)) tour_step("speed");
 }
 
 void EditorCore::close_clip_menu() {

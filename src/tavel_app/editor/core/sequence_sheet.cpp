@@ -35,4 +35,11 @@ SequenceSheetStart sequence_sheet_start(SequenceSheetMode mode, const document::
     return start;
 }
 
+document::VideoFormat sheet_video_format(uint8_t size, uint8_t rate) {
+    const SheetSize chosen = kSheetSizes[std::min<size_t>(size, kSheetSizes.size() - 1)];
+    const document::time::FrameRate fps = kSheetRates[std::min<size_t>(rate, kSheetRates.size() - 1)];
+    const bool drop = fps.denominator == 1001 && fps.numerator % 30000 == 0;
+    return {chosen.width, chosen.height, fps, drop, {1, 1}};
+}
+
 }  // namespace tavel_app::editor::core

@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "document/time/frame_rate.h"
+#include "document/time/rational.h"
 
 // What the sequence sheet starts with: one sheet asks for a new project, a new sequence or the
 // settings of the active sequence.
@@ -37,5 +38,25 @@ struct SequenceSheetStart {
 // square sizes and 25 otherwise.
 SequenceSheetStart sequence_sheet_start(SequenceSheetMode mode, const document::Document* document,
                                         uint64_t sequence_preset);
+
+// The format of a size and a rate of the lists: square pixels, drop-frame for 29.97 and 59.94.
+document::VideoFormat sheet_video_format(uint8_t size, uint8_t rate);
+
+// What the export sheet starts with, taken once when it opens.
+struct ExportSheetStart {
+    document::time::Rational duration;
+    std::string choice;
+    bool has_in_out = false;
+    bool has_captions = false;
+};
+
+// What the speed sheet edits: one clip, fixed when it opens.
+struct SpeedSheetValues {
+    uint64_t clip = 0;
+    double percent = 100;
+    bool reverse = false;
+    bool keep_pitch = true;
+    bool ripple = true;
+};
 
 }  // namespace tavel_app::editor::core

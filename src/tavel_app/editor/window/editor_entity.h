@@ -46,6 +46,10 @@ struct WindowServices {
     std::function<void(uint8_t)> store_speech_language;
     // The sequence sheet; the log says it is missing while none is given.
     std::function<void(const core::SequenceSheetStart&)> open_sequence_sheet;
+    // The export sheet; the main window opens its own when none is given.
+    std::function<void(const core::ExportSheetStart&)> open_export_sheet;
+    std::function<void(const core::SpeedSheetValues&)> open_speed_sheet;
+    std::function<void(bool)> store_ripple_speed;
     // Tests see what would be shown in the file manager; otherwise the desktop's file manager.
     std::function<void(const std::filesystem::path&)> reveal_file;
     // The view shown while no document is: the shell's start screen. None: a plain empty state.

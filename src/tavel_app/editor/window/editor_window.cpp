@@ -1,5 +1,7 @@
 #include "tavel_app/editor/window/editor_window.h"
 
+#include "tavel_app/editor/sheets/sheets.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -190,12 +192,41 @@ void MeterView::paintEvent(QPaintEvent*) {
 
 // --- the window
 
+void EditorWindow::show_sheet(QDialog* sheet) {
+    if (sheet_) {
+        delete sheet;
+        return;
+    }
+    sheet_ = sheet;
+    sheet->open();
+}
+
 EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(parent) {
     setObjectName("tavel");
     setFocusPolicy(Qt::StrongFocus);
     kit::set_key_context(this, "TavelEditor");
     paint_background(this);
     std::function<QWidget*()> start_view = std::move(services.start_view);
+    if (!services.open_sequence_sheet)
+        services.open_sequence_sheet = [this](const core::SequenceSheetStart& start) {
+            show_sheet(new sheets::SequenceSheet(this, start, [this](std::string name, const document::VideoFormat& format,
+                                                                     core::SequenceSheetMode mode) {
+                ops().confirm_sequence_sheet(std::move(name), format, mode);
+            }));
+        };
+    if (!services.open_export_sheet)
+        services.open_export_sheet = [this](const core::ExportSheetStart& start) {
+            show_sheet(new sheets::ExportSheet(this, start, kit::AppFlags::instance().advanced(),
+                                               [this](std::string choice, bool range, bool captions, bool announce) {
+                                                   ops().export_with_preset(choice, range, captions, announce);
+                                               }));
+        };
+    if (!services.open_speed_sheet)
+        services.open_speed_sheet = [this](const core::SpeedSheetValues& values) {
+            show_sheet(new sheets::SpeedSheet(this, values, [this](const core::SpeedSheetValues& chosen) {
+                ops().apply_speed_sheet(chosen);
+            }));
+        };
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -214,7 +245,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         auto* empty_column = new QVBoxLayout(empty_page_);
         auto* empty = new ui::components::empty::EmptyState(empty_page_);
         empty->set({"no-project", label(EditorText::NoProjectOpen), {},
-                    ui::components::empty::EmptyAction{label(EditorText::NewProjectEllipsis), [this] { ops().new_project(); }},
+                    ui::components::empty::EmptyAction{label(EditorText::NewProjectEllipsis), [this] { ops().open_sequence_sheet(0); }},
                     kit::Icon::Film});
         auto* open = new ui::components::button::Button(empty_page_);
         open->setObjectName("open");
@@ -327,7 +358,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::GoEnd", [this] { ops().go_to_end(); });
     on("tavel::ToggleLoop", [this] { ops().toggle_loop(); });
     on("tavel::ToggleSafeAreas", [this] { ops().toggle_safe_areas(); });
-    on("tavel::NewProject", [this] { ops().new_project(); });
+    on("tavel::NewProject", [this] { ops().open_sequence_sheet(0); });
     on("tavel::Open", [this] { ops().prompt_open(); });
     on("tavel::Import", [this] { ops().prompt_import_media(); });
     on("tavel::OpenDemo", [this] { ops().open_demo(); });
@@ -379,6 +410,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
     on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });
+    on("tavel::SpeedDialog", [this] { ops().open_speed_sheet(); });
     on("tavel::ShowQueue", [this] { ops().show_queue(); });
     on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });
     on("tavel::WorkspaceColour", [this] { ops().set_workspace(ops::Workspace::Colour); });

@@ -2,6 +2,8 @@
 
 #include "tavel_app/editor/window/editor_entity.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -62,6 +64,8 @@ class EditorWindow : public QWidget {
     ~EditorWindow() override;
 
     EditorEntity& entity() { return *entity_; }
+    // The sheet now open over the window, else null; one at a time.
+    QDialog* sheet() const { return sheet_; }
     core::EditorCore& ops() { return entity_->ops(); }
     // Brings every part up to date with the editor (the entity's `changed` calls it).
     void refresh();
@@ -94,6 +98,8 @@ class EditorWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    void show_sheet(QDialog* sheet);
+    QPointer<QDialog> sheet_;
     void build_title_bar();
     void build_monitor_tools();
     void refresh_timecode();

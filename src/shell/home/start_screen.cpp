@@ -328,7 +328,13 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     refresh();
 }
 
-StartScreen::~StartScreen() { *alive_ = false; }
+StartScreen::~StartScreen() {
+    *alive_ = false;
+    if (learn_shown_) {
+        learn_shown_->hide();
+        learn_shown_->setParent(nullptr);
+    }
+}
 
 bool StartScreen::welcome_due() const {
     if (!services_.content || !services_.content->welcome_enabled()) return false;
@@ -677,6 +683,13 @@ void StartScreen::build_body() {
     if (key == body_key_) return;
     body_key_ = key;
     ++redraws_;
+    if (learn_shown_) {
+        // The panel is the editor's: handed back, never deleted with the page.
+        body->removeWidget(learn_shown_);
+        learn_shown_->hide();
+        learn_shown_->setParent(nullptr);
+        learn_shown_.clear();
+    }
     clear_layout(body);
     if (is_searching(search_->text().toStdString())) {
         build_results(body);
@@ -693,7 +706,13 @@ void StartScreen::build_body() {
             break;
         }
         case StartPage::Samples: build_samples(body); break;
-        case StartPage::Learn: break;
+        case StartPage::Learn:
+            if (QWidget* panel = services_.learn_panel ? services_.learn_panel() : nullptr) {
+                learn_shown_ = panel;
+                body->addWidget(panel, 1);
+                panel->show();
+            }
+            break;
     }
 }
 

@@ -58,6 +58,8 @@ struct StartServices {
     std::function<std::optional<std::filesystem::path>()> samples_folder;
     // The system's file manager showing the file.
     std::function<void(const std::string&)> show_in_folder;
+    // The learn panel, owned by the editor and lent to the Learn page while it is shown.
+    std::function<QWidget*()> learn_panel;
 };
 
 // The home view of the main window when no document is shown: navigation, Home with search,
@@ -140,6 +142,7 @@ class StartScreen : public QWidget {
     ui::components::kbd::KbdChip* search_keys_ = nullptr;
     QWidget* body_ = nullptr;
     QPointer<QWidget> welcome_;
+    QPointer<QWidget> learn_shown_;
     ui::components::tour::Tour* tour_ = nullptr;
     std::string nav_key_;
     std::string body_key_;

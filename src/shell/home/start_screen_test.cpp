@@ -68,6 +68,7 @@ struct Harness {
     std::string open_title;
     std::chrono::steady_clock::time_point now{};
     std::optional<std::filesystem::path> samples_folder;
+    std::function<QWidget*()> learn_panel;
     std::unique_ptr<StartScreen> screen;
 
     explicit Harness(bool welcomed = true) { prefs.welcomed = welcomed; }
@@ -88,6 +89,7 @@ struct Harness {
         s.toast = [this](std::string text) { toasts.push_back(std::move(text)); };
         s.clock = [this] { return now; };
         s.samples_folder = [this] { return samples_folder; };
+        s.learn_panel = learn_panel;
         screen = std::make_unique<StartScreen>(std::move(s));
         screen->resize(width, 900);
         screen->show();
@@ -403,6 +405,27 @@ TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {
     EXPECT_EQ(h.content->calls.size(), 2u);
     ASSERT_EQ(h.toasts.size(), 1u);
     EXPECT_TRUE(h.toasts[0].starts_with("The sample could not be copied: ")) << h.toasts[0];
+}
+
+TEST_P(StartScreenTest, TheLearnPageShowsTheLentPanelAndGivesItBack) {
+    Harness h;
+    auto panel = std::make_unique<QWidget>();
+    panel->setObjectName("lent-learn");
+    h.learn_panel = [&] { return panel.get(); };
+    StartScreen& s = h.make();
+    s.set_page(StartPage::Learn);
+    h.settle();
+    EXPECT_EQ(h.find("lent-learn"), panel.get());
+    EXPECT_TRUE(panel->isVisibleTo(&s));
+    s.set_page(StartPage::Home);
+    h.settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->parent(), nullptr);  // still alive: the page never deletes it
+    s.set_page(StartPage::Learn);
+    h.settle();
+    h.screen.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->parent(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearance, StartScreenTest, ::testing::Values(false, true),

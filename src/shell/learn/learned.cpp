@@ -1,0 +1,71 @@
+#include "shell/learn/learned.h"
+
+#include "json/parse.h"
+#include "json/value.h"
+#include "json/write.h"
+#include "logging/log.h"
+#include "platform/files/regular_file.h"
+#include "shell/prefs/settings_writer.h"
+
+namespace shell::learn {
+namespace {
+constexpr std::uint64_t kMaxFile = 1 << 20;
+}
+
+std::optional<std::set<std::string>> parse_learned(std::string_view text) {
+    auto parsed = json::parse(text);
+    if (!parsed || !parsed->is_array())
+        return std::nullopt;
+    std::set<std::string> keys;
+    for (const auto& element : parsed->as_array()) {
+        if (!element.is_string())
+            return std::nullopt;
+        keys.emplace(element.as_string());
+    }
+    return keys;
+}
+
+std::string learned_to_json(const std::set<std::string>& keys) {
+    std::string out;
+    json::Writer w(out, json::Style::Pretty);
+    w.begin_array();
+    for (const auto& key : keys)
+        w.string(key);
+    w.end_array();
+    return out;
+}
+
+LearnedGuides::LearnedGuides(Folder folder) : folder_(std::move(folder)) {}
+
+const std::set<std::string>& LearnedGuides::keys() {
+    if (!keys_) {
+        keys_.emplace();
+        if (const auto folder = folder_ ? folder_() : std::nullopt) {
+            if (auto bytes = platform::files::read_regular_file(*folder / "learned.json", kMaxFile)) {
+                const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+                if (auto parsed = parse_learned(text))
+                    keys_ = std::move(*parsed);
+            }
+        }
+    }
+    return *keys_;
+}
+
+bool LearnedGuides::add(const std::string& key) {
+    keys();
+    if (!keys_->insert(key).second)
+        return false;
+    save();
+    return true;
+}
+
+void LearnedGuides::save() {
+    const auto folder = folder_ ? folder_() : std::nullopt;
+    if (!folder)
+        return;
+    const auto written = prefs::write_settings_file(*folder / "learned.json", learned_to_json(*keys_));
+    if (!written)
+        logging::log(logging::Level::Warn, "shell::learn", "learned guides: {}", common::to_string(written.error()));
+}
+
+}  // namespace shell::learn

@@ -426,7 +426,18 @@ TEST_F(Captions, AnImportIsAddedInOrderToTheTabActiveWhenTheFileIsRead) {
     EXPECT_TRUE(dialogs.toasts.empty());
 }
 
+// The shared folder of other programs' files, beside the repository.
+fs::path shared_interchange() {
+    for (fs::path p = fs::weakly_canonical(fs::path(ZVP_TESTDATA)); !p.empty(); p = p.parent_path()) {
+        if (fs::is_directory(p / "shared" / "testdata" / "interchange")) return p / "shared" / "testdata" / "interchange";
+        if (p == p.parent_path()) break;
+    }
+    return {};
+}
+
 TEST_F(Captions, RealFilesImportOrGiveTheirReadersErrorAndSpecialFilesFailAtOnce) {
+    const fs::path shared = shared_interchange();
+    ASSERT_FALSE(shared.empty()) << "the shared test files are missing beside the repository";
     const fs::path folder = scratch("captions-special");
     const fs::path fifo = folder / "pipe.srt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -434,7 +445,7 @@ TEST_F(Captions, RealFilesImportOrGiveTheirReadersErrorAndSpecialFilesFailAtOnce
     std::ofstream(huge).close();
     fs::resize_file(huge, (uint64_t{64} << 20) + 1);
     std::vector<fs::path> files = {fifo, huge};
-    for (const auto& entry : fs::recursive_directory_iterator("/work/shared/testdata/interchange")) {
+    for (const auto& entry : fs::recursive_directory_iterator(shared)) {
         const std::string extension = lower_extension_of(entry.path());
         if (entry.is_regular_file() && (extension == "srt" || extension == "vtt")) files.push_back(entry.path());
     }

@@ -206,20 +206,14 @@ void BiquadChain::run_sections(std::span<std::vector<float>> channels, size_t st
 }
 
 void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
-    while (glide_left_ > 0 && start < end) {
-        const size_t n = std::min({kGlideStep, end - start, glide_left_});
-        const float share = static_cast<float>(n) / static_cast<float>(glide_left_);
-        glide_left_ -= n;
-        std::visit(
-            [&](auto& s) {
-                glide_settings(s, std::get<std::decay_t<decltype(s)>>(design_), glide_left_ == 0 ? 1.0f : share);
-            },
-            shown_);
-        apply_shown();
-        run_sections(channels, start, start + n);
-        start += n;
-    }
-    if (start < end) run_sections(channels, start, end);
+    render_gliding(
+        glide_left_, kGlideStep, start, end,
+        [&](float share) {
+            std::visit([&](auto& s) { glide_settings(s, std::get<std::decay_t<decltype(s)>>(design_), share); },
+                       shown_);
+            apply_shown();
+        },
+        [&](size_t from, size_t to) { run_sections(channels, from, to); });
 }
 
 void BiquadChain::reset() {

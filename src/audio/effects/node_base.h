@@ -38,16 +38,13 @@ class SettingsNode : public EffectNode {
     void process(std::span<std::vector<float>> channels, size_t start, size_t end) final {
         // A jump in a setting is a click: while one glides the frames are rendered in short runs,
         // each with the settings a little nearer the new ones.
-        while (glide_left_ > 0 && start < end) {
-            const size_t n = std::min({kGlideStep, end - start, glide_left_});
-            const float share = static_cast<float>(n) / static_cast<float>(glide_left_);
-            glide_left_ -= n;
-            glide_settings(s_, target_, glide_left_ == 0 ? 1.0f : share);
-            settings_changed();
-            render(channels, start, start + n);
-            start += n;
-        }
-        if (start < end) render(channels, start, end);
+        render_gliding(
+            glide_left_, kGlideStep, start, end,
+            [&](float share) {
+                glide_settings(s_, target_, share);
+                settings_changed();
+            },
+            [&](size_t from, size_t to) { render(channels, from, to); });
     }
     // As a filter's reset ends its glide, so does any node's.
     void reset() final {

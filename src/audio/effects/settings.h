@@ -64,6 +64,22 @@ void glide_settings(K& shown, const K& target, float share) {
     }(std::make_index_sequence<std::tuple_size_v<decltype(from)>>{});
 }
 
+// Renders frames start .. end - 1 in runs of at most `step` frames while a glide has `left` frames
+// to go, calling `move(share)` before each run to bring the settings that share of the rest of the
+// way (1 on the last run); the frames after the glide are rendered in one run.
+template <class Move, class Render>
+void render_gliding(size_t& left, size_t step, size_t start, size_t end, Move&& move, Render&& render) {
+    while (left > 0 && start < end) {
+        const size_t n = std::min({step, end - start, left});
+        const float share = static_cast<float>(n) / static_cast<float>(left);
+        left -= n;
+        move(left == 0 ? 1.0f : share);
+        render(start, start + n);
+        start += n;
+    }
+    if (start < end) render(start, end);
+}
+
 // min(max(x, lo), hi): unlike std::clamp, defined for an empty range.
 template <class T>
 T limit(T x, T lo, T hi) {

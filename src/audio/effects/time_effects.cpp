@@ -32,39 +32,55 @@ struct DelayLine {
     void silence() { std::fill(samples.begin(), samples.end(), 0.0f); }
 };
 
+// Where lines are read (a delay, or a set of taps), faded over from the old place to a new one
+// over `frames` frames, the new one weighing more each frame: moving a tap at once is a click.
+template <class T>
+struct TapFade {
+    T now;
+    T before;
+    size_t frames;
+    size_t left = 0;
+
+    TapFade(T at, size_t frames) : now(at), before(at), frames(std::max<size_t>(frames, 1)) {}
+
+    // A move during a fade starts again from where the older taps were.
+    void move_to(const T& at) {
+        if (at == now) return;
+        if (left == 0) before = now;
+        now = at;
+        left = frames;
+    }
+    // What `read` gives at the new taps and the old, weighed for the frame k frames on.
+    template <class Read>
+    float read(size_t k, Read&& read_at) const {
+        const float fresh = read_at(now);
+        if (k >= left) return fresh;
+        const float w = 1.0f - static_cast<float>(left - k) / static_cast<float>(frames);
+        return w * fresh + (1.0f - w) * read_at(before);
+    }
+    void advance(size_t n) { left -= std::min(left, n); }
+    void settle() {
+        before = now;
+        left = 0;
+    }
+};
+
 class EchoNode final : public SettingsNode<doc::Echo> {
   public:
     EchoNode(doc::Echo s, float fs, size_t channels)
         : SettingsNode(s, fs),
           lines_(channels, DelayLine(static_cast<size_t>(std::floor(2.1 * fs)))),
           fs_(fs),
-          fade_frames_(std::max<size_t>(static_cast<size_t>(0.005 * fs), 1)) {
-        delay_ = previous_ = target_delay();
-    }
+          // A new delay time fades over from the old one in 5 ms.
+          delay_(target_delay(), static_cast<size_t>(0.005 * fs)) {}
 
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
-        // A new delay time fades over from the old one in 5 ms: a jump in where the line is read
-        // is a click.
-        if (const double d = target_delay(); d != delay_) {
-            previous_ = fade_left_ > 0 ? previous_ : delay_;
-            delay_ = d;
-            fade_left_ = fade_frames_;
-        }
         const float fb = limit(s_.feedback, 0.0f, 0.95f);
         const float m = limit(s_.mix, 0.0f, 1.0f);
         const size_t handled = std::min(ch.size(), lines_.size());
-        const size_t fading = fade_left_;
-        // The weight of the new delay at frame i of the call.
-        const auto fresh = [&](size_t i) {
-            const size_t k = i - start;
-            return k >= fading ? 1.0f
-                               : 1.0f - static_cast<float>(fading - k) / static_cast<float>(fade_frames_);
-        };
         const auto read = [&](const DelayLine& line, size_t i) {
             const double limit_frames = static_cast<double>(line.size() - 1);
-            const float now = line.read(std::min(delay_, limit_frames));
-            const float w = fresh(i);
-            return w >= 1.0f ? now : w * now + (1.0f - w) * line.read(std::min(previous_, limit_frames));
+            return delay_.read(i - start, [&](double d) { return line.read(std::min(d, limit_frames)); });
         };
         if (s_.ping_pong && handled == 2) {
             DelayLine& left = lines_[0];
@@ -90,14 +106,16 @@ class EchoNode final : public SettingsNode<doc::Echo> {
                 }
             }
         }
-        fade_left_ -= std::min(fade_left_, end - start);
+        delay_.advance(end - start);
     }
     void clear() override {
         for (auto& line : lines_) line.silence();
-        fade_left_ = 0;
+        delay_.settle();
     }
 
   private:
+    void settings_changed() override { delay_.move_to(target_delay()); }
+
     // The delay set last: a new time fades over instead of gliding, which would bend the pitch.
     double target_delay() const {
         return std::max(static_cast<double>(limit(target_.delay_ms, 1.0f, 2000.0f)) * fs_ / 1000.0, 1.0);
@@ -105,10 +123,7 @@ class EchoNode final : public SettingsNode<doc::Echo> {
 
     std::vector<DelayLine> lines_;
     float fs_;
-    size_t fade_frames_;
-    double delay_ = 1.0;
-    double previous_ = 1.0;
-    size_t fade_left_ = 0;
+    TapFade<double> delay_;
 };
 
 // Chorus and flanger: modulated delay lines, a quarter cycle apart per channel.
@@ -233,13 +248,11 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
   public:
     ReverbNode(doc::Reverb s, float fs)
         : SettingsNode(s, fs),
+          lines_(make_lines(fs)),
           predelay_(static_cast<size_t>(std::floor(0.25 * fs)) + 4),
           fs_(fs),
-          fade_frames_(std::max<size_t>(static_cast<size_t>(0.010 * fs), 1)) {
-        lines_.reserve(8);
-        for (double ms : kLineMs) lines_.emplace_back(static_cast<size_t>(std::floor(ms * fs / 1000.0)) + 4);
-        taps_ = previous_ = taps_for(target_);
-    }
+          // While the room or the pre-delay changes, the old and new taps are read together for 10 ms.
+          taps_(taps_for(target_), static_cast<size_t>(0.010 * fs)) {}
 
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (ch.empty()) return;
@@ -249,25 +262,18 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
         const float dry = limit(s_.dry, 0.0f, 1.0f);
         const bool stereo = ch.size() >= 2;
         for (size_t i = start; i < end; ++i) {
-            // While the room or the pre-delay changes, the old and new taps are read together,
-            // the new ones weighing more each frame: moving a tap at once would be a click.
-            const float w = fade_left_ == 0 ? 1.0f
-                                             : 1.0f - static_cast<float>(fade_left_) / static_cast<float>(fade_frames_);
             const float x0 = ch[0][i];
             const float x1 = stereo ? ch[1][i] : 0.0f;
             const float x = stereo ? (x0 + x1) / 2.0f : x0;
             predelay_.write_and_advance(x);
-            float p = predelay_.read(taps_.predelay);
-            if (w < 1.0f) p = w * p + (1.0f - w) * predelay_.read(previous_.predelay);
+            const float p = taps_.read(0, [&](const Taps& t) { return predelay_.read(t.predelay); });
             std::array<float, 8> o{};
             for (size_t l = 0; l < 8; ++l) {
-                float r = lines_[l].read(taps_.delays[l]) * taps_.gains[l];
-                if (w < 1.0f)
-                    r = w * r + (1.0f - w) * lines_[l].read(previous_.delays[l]) * previous_.gains[l];
+                const float r = taps_.read(0, [&](const Taps& t) { return lines_[l].read(t.delays[l]) * t.gains[l]; });
                 damp_[l] = damp_[l] * c + r * (1.0f - c);
                 o[l] = damp_[l];
             }
-            if (fade_left_ > 0) --fade_left_;
+            taps_.advance(1);
             // The 8-point Hadamard transform by butterflies, scaled by 1/sqrt(8).
             std::array<float, 8> y = o;
             for (size_t h = 1; h < 8; h *= 2) {
@@ -297,18 +303,17 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
         for (auto& line : lines_) line.silence();
         predelay_.silence();
         damp_ = {};
-        previous_ = taps_;
-        fade_left_ = 0;
+        taps_.settle();
     }
 
   private:
-    void settings_changed() override {
-        const Taps wanted = taps_for(target_);
-        if (wanted == taps_) return;
-        // A change during a fade starts again from where the old taps were.
-        if (fade_left_ == 0) previous_ = taps_;
-        taps_ = wanted;
-        fade_left_ = fade_frames_;
+    void settings_changed() override { taps_.move_to(taps_for(target_)); }
+
+    static std::vector<DelayLine> make_lines(float fs) {
+        std::vector<DelayLine> lines;
+        lines.reserve(8);
+        for (double ms : kLineMs) lines.emplace_back(static_cast<size_t>(std::floor(ms * fs / 1000.0)) + 4);
+        return lines;
     }
 
     Taps taps_for(const doc::Reverb& s) const {
@@ -331,10 +336,7 @@ class ReverbNode final : public SettingsNode<doc::Reverb> {
     DelayLine predelay_;
     std::array<float, 8> damp_{};
     float fs_;
-    size_t fade_frames_;
-    Taps taps_;
-    Taps previous_;
-    size_t fade_left_ = 0;
+    TapFade<Taps> taps_;
 };
 
 }  // namespace

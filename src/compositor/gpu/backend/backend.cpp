@@ -182,7 +182,7 @@ GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_
     GpuFrame out{acquire_image(width, height), width, height, inputs.empty() ? 4 : inputs[0].channels};
     VkPipeline drawn = pipeline(entry);
     if (drawn == VK_NULL_HANDLE) {
-        if (!shaders::find_shader(entry)) fail(fmt::format("the kernel {} is not in this build", entry));
+        if (!shaders::find_shader(entry)) fail(fmt::format("there is no kernel named {}", entry));
         return out;
     }
     if (inputs.empty() || inputs.size() > 3 || out.image->view == VK_NULL_HANDLE) {

@@ -265,7 +265,7 @@ TEST(GpuPasses, UnknownKernelIsThePendingError) {
     GpuCompositor gpu(device);
     GpuFrame a = gpu.upload(solid(2, 2, {1, 1, 1, 1}));
     gpu.run_pass("fs_nothing", 2, 2, std::span(&a, 1), {});
-    EXPECT_EQ(gpu.take_error(), "the kernel fs_nothing is not in this build");
+    EXPECT_EQ(gpu.take_error(), "there is no kernel named fs_nothing");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "compositor/gpu/transfer/transfer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
-#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -11,18 +11,6 @@
 
 namespace compositor::gpu::transfer {
 namespace {
-
-uint32_t bits_of(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float float_of(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 #ifdef ZVP_HAVE_X86
 __attribute__((target("f16c"))) void widen_f16c(const uint16_t* in, float* out, size_t n) {
@@ -58,13 +46,13 @@ float half_to_float(uint16_t half) {
     uint32_t mantissa = half & 0x3ffu;
     if (exponent == 0x1f) {
         // Infinity, or a NaN made quiet with its payload kept.
-        return float_of(sign | 0x7f800000u | (mantissa ? 0x400000u | (mantissa << 13) : 0u));
+        return std::bit_cast<float>(sign | 0x7f800000u | (mantissa ? 0x400000u | (mantissa << 13) : 0u));
     }
     if (exponent != 0) {
-        return float_of(sign | ((exponent + 112) << 23) | (mantissa << 13));
+        return std::bit_cast<float>(sign | ((exponent + 112) << 23) | (mantissa << 13));
     }
     if (mantissa == 0) {
-        return float_of(sign);
+        return std::bit_cast<float>(sign);
     }
     // A subnormal half is a normal single: shift the leading one into the hidden bit.
     int e = 113;
@@ -72,11 +60,11 @@ float half_to_float(uint16_t half) {
         mantissa <<= 1;
         --e;
     }
-    return float_of(sign | (uint32_t(e) << 23) | ((mantissa & 0x3ffu) << 13));
+    return std::bit_cast<float>(sign | (uint32_t(e) << 23) | ((mantissa & 0x3ffu) << 13));
 }
 
 uint16_t float_to_half(float value) {
-    const uint32_t bits = bits_of(value);
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
     const uint16_t sign = uint16_t((bits >> 16) & 0x8000u);
     const uint32_t magnitude = bits & 0x7fffffffu;
     if (magnitude >= 0x7f800000u) {

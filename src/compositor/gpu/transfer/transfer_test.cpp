@@ -1,7 +1,7 @@
 #include "compositor/gpu/transfer/transfer.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -9,18 +9,6 @@
 
 namespace compositor::gpu::transfer {
 namespace {
-
-uint32_t bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-float from_bits(uint32_t b) {
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
 
 const Route kRoutes[] = {Route::Software, Route::Instructions};
 
@@ -38,7 +26,7 @@ TEST(HalfFloat, AllHalvesRoundTripOnBothRoutes) {
         narrow(wide[r], back[r], kRoutes[r]);
     }
     for (uint32_t i = 0; i < 65536; ++i) {
-        ASSERT_EQ(bits(wide[0][i]), bits(wide[1][i])) << std::hex << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(wide[0][i]), std::bit_cast<uint32_t>(wide[1][i])) << std::hex << i;
         const bool nan = (i & 0x7c00u) == 0x7c00u && (i & 0x3ffu) != 0;
         ASSERT_EQ(back[0][i], nan ? uint16_t(i | 0x200u) : uint16_t(i)) << std::hex << i;
         ASSERT_EQ(back[1][i], back[0][i]) << std::hex << i;
@@ -46,9 +34,9 @@ TEST(HalfFloat, AllHalvesRoundTripOnBothRoutes) {
     // Subnormals are widened to their exact value.
     EXPECT_EQ(wide[0][0x0001], std::ldexp(1.0f, -24));
     EXPECT_EQ(wide[0][0x03ff], std::ldexp(1023.0f, -24));
-    EXPECT_EQ(bits(wide[0][0x8000]), 0x80000000u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(wide[0][0x8000]), 0x80000000u);
     EXPECT_EQ(wide[0][0x7c00], std::numeric_limits<float>::infinity());
-    EXPECT_EQ(bits(wide[0][0x7d01]), 0x7fc00000u | (0x101u << 13));  // quiet, payload kept
+    EXPECT_EQ(std::bit_cast<uint32_t>(wide[0][0x7d01]), 0x7fc00000u | (0x101u << 13));  // quiet, payload kept
 }
 
 TEST(HalfFloat, NarrowingRoundsToNearestEven) {
@@ -76,14 +64,14 @@ TEST(HalfFloat, NarrowingRoundsToNearestEven) {
         {std::ldexp(1.0f, -30), 0x0000},
         {-std::ldexp(1.0f, -24), 0x8001},
         {std::ldexp(2047.0f, -25), 0x0400},             // rounds up out of the subnormals
-        {from_bits(0x7f800001u), 0x7e00},               // signalling NaN with a low payload: quiet
-        {from_bits(0xffc02000u), 0xfe01},
+        {std::bit_cast<float>(0x7f800001u), 0x7e00},               // signalling NaN with a low payload: quiet
+        {std::bit_cast<float>(0xffc02000u), 0xfe01},
     };
     for (Route route : kRoutes) {
         for (const Case& c : cases) {
             uint16_t out = 0;
             narrow(std::span(&c.value, 1), std::span(&out, 1), route);
-            EXPECT_EQ(out, c.half) << std::hex << bits(c.value) << " route " << int(route);
+            EXPECT_EQ(out, c.half) << std::hex << std::bit_cast<uint32_t>(c.value) << " route " << int(route);
         }
     }
 }
@@ -92,12 +80,12 @@ TEST(HalfFloat, NarrowingRoundsToNearestEven) {
 TEST(HalfFloat, SoftwareNarrowingMatchesTheInstructions) {
     if (!has_f16c()) GTEST_SKIP() << "this processor has no half conversion instructions";
     std::vector<float> values;
-    for (uint64_t b = 0; b <= 0xffffffffull; b += 4093) values.push_back(from_bits(uint32_t(b)));
+    for (uint64_t b = 0; b <= 0xffffffffull; b += 4093) values.push_back(std::bit_cast<float>(uint32_t(b)));
     std::vector<uint16_t> soft(values.size()), hard(values.size());
     narrow(values, soft, Route::Software);
     narrow(values, hard, Route::Instructions);
     for (size_t i = 0; i < values.size(); ++i) {
-        ASSERT_EQ(soft[i], hard[i]) << std::hex << bits(values[i]);
+        ASSERT_EQ(soft[i], hard[i]) << std::hex << std::bit_cast<uint32_t>(values[i]);
     }
 }
 

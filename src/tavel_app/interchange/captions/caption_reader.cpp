@@ -7,6 +7,7 @@
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/text/text_file.h"
 #include "tavel_app/interchange/text/white_space.h"
+#include "text/unicode/unicode.h"
 
 namespace tavel_app::interchange::captions {
 namespace {
@@ -251,7 +252,7 @@ std::optional<std::pair<std::string, size_t>> character_reference(std::string_vi
         else if (c >= 0x80 && c <= 0x9F)
             c = kWindows1252[c - 0x80];
         std::string out;
-        text::append_utf8(out, c);
+        ::text::unicode::append_utf8(out, c);
         return std::pair{out, p - at};
     }
     // The longest name that the text begins with.

@@ -9,6 +9,7 @@
 
 #include "json/json.h"
 #include "document/project_files.h"
+#include "text/unicode/unicode.h"
 
 namespace tavel_app::interchange::text {
 namespace {
@@ -38,12 +39,12 @@ std::expected<std::string, MediaError> decode_utf16(std::string_view bytes, bool
             char16_t low = unit(i + 1);
             if (low < 0xDC00 || low > 0xDFFF)
                 return std::unexpected(MediaError::parse("the text is not valid UTF-16"));
-            append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+            ::text::unicode::append_utf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
             ++i;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             return std::unexpected(MediaError::parse("the text is not valid UTF-16"));
         } else {
-            append_utf8(out, u);
+            ::text::unicode::append_utf8(out, u);
         }
     }
     return out;
@@ -72,7 +73,7 @@ std::expected<std::string, MediaError> decode_text(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (char ch : bytes) {
         auto b = static_cast<uint8_t>(ch);
-        append_utf8(out, b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : b);
+        ::text::unicode::append_utf8(out, b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : b);
     }
     return out;
 }
@@ -99,24 +100,6 @@ std::expected<std::string, MediaError> read_text_file(const Limits& limits, cons
     }
     std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return decode_text(view);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 }  // namespace tavel_app::interchange::text

@@ -22,9 +22,6 @@ std::expected<void, MediaError> check_text_size(const Limits& limits, uint64_t s
 // mark valid UTF-8 stays as it is and anything else is read as Windows-1252.
 std::expected<std::string, MediaError> decode_text(std::string_view bytes);
 
-// Appends the UTF-8 bytes of one character (a scalar value up to U+10FFFF).
-void append_utf8(std::string& out, char32_t c);
-
 // A whole text file of at most max_file_bytes, decoded by decode_text. Only regular files are read
 // (a FIFO or a device is refused, never waited on); Io with the system's error, or Limit.
 std::expected<std::string, MediaError> read_text_file(const Limits& limits, const std::filesystem::path& path);

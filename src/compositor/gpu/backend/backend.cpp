@@ -288,12 +288,7 @@ GpuCompositor::~GpuCompositor() {
     // images and buffers it uses go.
     ::gpu::device::wait_device(*device_);
     VkDevice d = device_->handle();
-    for (Retired& r : retired_) {
-        destroy(r.buffer);
-    }
-    for (Retired& r : retired_) {
-        if (r.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, r.pool, nullptr);
-    }
+    for (Retired& r : retired_) release(r);
     retired_.clear();
     if (batch_.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, batch_.pool, nullptr);
     destroy(batch_.params);
@@ -470,13 +465,12 @@ std::optional<uint64_t> GpuCompositor::flush(std::function<void(bool)> on_done) 
     ++submissions_;
     Batch batch = std::exchange(batch_, Batch{});
     if (batch.mapped != nullptr) vkUnmapMemory(device_->handle(), batch.params.memory);
+    Retired done{value.value_or(0), commands, batch.params, batch.pool};
     if (value) {
-        retired_.push_back(Retired{*value, commands, batch.params, batch.pool});
+        retired_.push_back(done);
     } else {
         ::gpu::device::wait_device(*device_);
-        vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &commands);
-        destroy(batch.params);
-        if (batch.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), batch.pool, nullptr);
+        release(done);
     }
     return value;
 }
@@ -485,14 +479,14 @@ void GpuCompositor::collect() {
     if (retired_.empty()) return;
     const uint64_t done = device_->completed_value();
     auto keep = std::stable_partition(retired_.begin(), retired_.end(), [&](const Retired& r) { return r.value > done; });
-    for (auto it = keep; it != retired_.end(); ++it) {
-        if (it->commands != VK_NULL_HANDLE) {
-            vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &it->commands);
-        }
-        destroy(it->buffer);
-        if (it->pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), it->pool, nullptr);
-    }
+    for (auto it = keep; it != retired_.end(); ++it) release(*it);
     retired_.erase(keep, retired_.end());
+}
+
+void GpuCompositor::release(Retired& retired) {
+    if (retired.commands != VK_NULL_HANDLE) vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &retired.commands);
+    destroy(retired.buffer);
+    if (retired.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), retired.pool, nullptr);
 }
 
 void GpuCompositor::prepare(GpuTexture& texture, VkCommandBuffer commands, VkImageLayout layout) {

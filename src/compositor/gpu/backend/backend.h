@@ -130,6 +130,8 @@ class GpuCompositor {
         VkDescriptorPool pool = VK_NULL_HANDLE;
     };
     std::vector<Retired> retired_;
+    // Frees what finished work held.
+    void release(Retired& retired);
 };
 
 // Reads a picture back into processor memory (zeros where nothing could be read; a failure is the

@@ -42,13 +42,20 @@ bool has_layer(const char* name) {
                        [&](const VkLayerProperties& l) { return std::strcmp(l.layerName, name) == 0; });
 }
 
-bool has_instance_extension(const char* name) {
+// The instance extensions on offer, asked once: each query has the loader read the driver and
+// layer manifests again.
+std::vector<VkExtensionProperties> instance_extensions() {
     uint32_t count = 0;
     if (vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr) != VK_SUCCESS) {
-        return false;
+        return {};
     }
     std::vector<VkExtensionProperties> extensions(count);
     vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+    extensions.resize(count);
+    return extensions;
+}
+
+bool offers(const std::vector<VkExtensionProperties>& extensions, const char* name) {
     return std::any_of(extensions.begin(), extensions.end(),
                        [&](const VkExtensionProperties& e) { return std::strcmp(e.extensionName, name) == 0; });
 }
@@ -207,7 +214,8 @@ GpuDevice::Result GpuDevice::create(const CreateOptions& options) {
     app.apiVersion = VK_API_VERSION_1_3;
     std::vector<const char*> layers;
     std::vector<const char*> extensions;
-    const bool debug_utils = has_instance_extension(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+    const std::vector<VkExtensionProperties> offered = instance_extensions();
+    const bool debug_utils = offers(offered, VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
     if (options.validation) {
         if (!has_layer(kValidationLayer)) {
             return GpuError{GpuError::Kind::NoAdapter, "the validation layer is not installed"};
@@ -218,10 +226,10 @@ GpuDevice::Result GpuDevice::create(const CreateOptions& options) {
         extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
     }
     // The window surfaces the monitor may present to; without them the device still reads back.
-    const bool surfaces = has_instance_extension("VK_KHR_surface");
+    const bool surfaces = offers(offered, "VK_KHR_surface");
     if (surfaces) {
         for (const char* name : {"VK_KHR_surface", "VK_KHR_xcb_surface", "VK_KHR_xlib_surface", "VK_KHR_wayland_surface"}) {
-            if (has_instance_extension(name)) {
+            if (offers(offered, name)) {
                 extensions.push_back(name);
             }
         }
@@ -329,10 +337,9 @@ GpuDevice::Result GpuDevice::create(const CreateOptions& options) {
         vkEnumerateDeviceExtensionProperties(gpu->physical_, nullptr, &n, nullptr);
         std::vector<VkExtensionProperties> available(n);
         vkEnumerateDeviceExtensionProperties(gpu->physical_, nullptr, &n, available.data());
-        for (const VkExtensionProperties& e : available) {
-            if (surfaces && std::strcmp(e.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0) {
-                device_extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
-            }
+        available.resize(n);
+        if (surfaces && offers(available, VK_KHR_SWAPCHAIN_EXTENSION_NAME)) {
+            device_extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
         }
     }
     auto device_info = vk_struct<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);

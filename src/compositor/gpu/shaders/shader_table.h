@@ -9,11 +9,9 @@ namespace compositor::gpu::shaders {
 // One compiled entry of the compositor's kernels: SPIR-V words made by the build.
 struct ShaderEntry {
     std::string_view name;
-    bool vertex;
     std::span<const uint32_t> code;
 };
 
-std::span<const ShaderEntry> shader_table();
 // The entry of this name, or null.
 const ShaderEntry* find_shader(std::string_view name);
 

@@ -374,8 +374,6 @@ class EditorCore final : public ops::EditorOps {
     bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
     // The project the drag in progress started from.
     const document::Document* press_project();
-    // Records an edit of the active tab as one undo step, or tells why it was refused.
-    bool record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document);
     std::optional<size_t> index_of(uint32_t session_id) const;
 
     tab::Editor& editor_;

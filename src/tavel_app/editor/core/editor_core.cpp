@@ -820,10 +820,7 @@ void EditorCore::paste() {
     }
     tab::Selection selection;
     selection.clips = std::move(pasted->value);
-    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Paste), std::move(pasted->document),
-                                             selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    commit_command(l10n::text(EditorText::Paste), std::move(pasted->document), std::move(selection));
 }
 
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
@@ -1030,12 +1027,7 @@ void EditorCore::delete_track(uint64_t track) {
     }
     auto& tracks = list->make_writable();
     tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(index));
-    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::DeleteTrack), std::move(doc),
-                                             tab->selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    editor_.set_selection(tab->selection);
-    editor_.refresh_after_edit();
-    after_edit();
+    commit_command(l10n::text(EditorText::DeleteTrack), std::move(doc), tab->selection);
 }
 
 }  // namespace tavel_app::editor::core

@@ -9,7 +9,6 @@
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
-#include "tavel_app/editor/tab/recording.h"
 
 // The side panels' choices and additions.
 namespace tavel_app::editor::core {
@@ -60,10 +59,7 @@ void EditorCore::add_bin() {
     const std::string name = l10n::fill_placeholders(l10n::text(l10n::PanelText::FolderN),
                                                      {{"n", fmt::format("{}", doc.bins.size() + 1)}});
     doc.bins.push_back(document::Bin{*id, name, {}});
-    auto recorded = tab::history_record_step(*tab, l10n::text(l10n::PanelText::NewFolder), std::move(doc),
-                                             tab->selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    commit_command(l10n::text(l10n::PanelText::NewFolder), std::move(doc), tab->selection);
 }
 
 

@@ -58,6 +58,12 @@ const Clip* find_clip(const Sequence& sequence, uint64_t clip_id) {
     return clip_by_id(sequence.video_tracks, sequence.audio_tracks, clip_id);
 }
 
+const Clip* first_clip_of(const Sequence& sequence, const std::vector<uint64_t>& clip_ids) {
+    for (uint64_t id : clip_ids)
+        if (const Clip* clip = find_clip(sequence, id)) return clip;
+    return nullptr;
+}
+
 const MediaItem* find_media(const SharedList<MediaItem>& media, uint64_t media_id) {
     for (const Shared<MediaItem>& item : *media) {
         if (item->id == media_id)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "document/clip.h"
 #include "document/media_item.h"
@@ -48,6 +49,8 @@ std::optional<ClipPosition> track_of_clip(const document::SharedList<document::T
 const document::Track* find_track(const document::Sequence& sequence, uint64_t track_id);
 // clip_by_id over the sequence's tracks.
 const document::Clip* find_clip(const document::Sequence& sequence, uint64_t clip_id);
+// The first of the ids, in their order, that names a clip of the sequence, or none.
+const document::Clip* first_clip_of(const document::Sequence& sequence, const std::vector<uint64_t>& clip_ids);
 
 // The media item with the id, or none.
 const document::MediaItem* find_media(const document::SharedList<document::MediaItem>& media,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
 
 #include "l10n/catalogue.h"
 #include "tavel_app/editor/commands/edited.h"
@@ -42,6 +43,22 @@ Placed place_for_edit(document::Sequence& sequence, uint64_t clip_id) {
     auto place = commands::track_of_clip(sequence.video_tracks, sequence.audio_tracks, clip_id);
     if (!place) return {};
     return {commands::track_for_edit(sequence, place->track_id), place->index};
+}
+
+// The unlocked track of the active sequence that holds the clip, in a copy being edited.
+struct Located {
+    document::Sequence* sequence;
+    const document::Track* track;
+    size_t index;
+};
+
+std::expected<Located, EditError> locate_unlocked(document::Document& copy, uint64_t clip_id) {
+    document::Sequence* sequence = commands::active_sequence_for_edit(copy);
+    if (sequence == nullptr) return std::unexpected(EditError::nothing_to_change);
+    auto place = commands::find_clip_place(sequence->video_tracks, sequence->audio_tracks, clip_id);
+    if (!place) return std::unexpected(EditError::nothing_to_change);
+    if (place->track->locked) return std::unexpected(EditError::track_locked);
+    return Located{sequence, place->track, place->clip_index};
 }
 
 Rational clamp_time(Rational t, Rational low, Rational high) { return t < low ? low : (high < t ? high : t); }
@@ -134,16 +151,13 @@ void EditorCore::apply_slide_drag(uint64_t clip_id, Rational amount) {
     if (base == nullptr) return;
     document::Document copy = *base;
     auto refuse = [this](EditError e) { toast(std::string(commands::edit_error_text(e))); };
-    document::Sequence* sequence = commands::active_sequence_for_edit(copy);
-    if (sequence == nullptr) return refuse(EditError::nothing_to_change);
-    auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, clip_id);
-    const document::Track* track = place ? commands::find_track(*sequence, place->track_id) : nullptr;
-    if (track == nullptr) return refuse(EditError::nothing_to_change);
-    if (track->locked) return refuse(EditError::track_locked);
+    auto located = locate_unlocked(copy, clip_id);
+    if (!located) return refuse(located.error());
+    const auto [sequence, track, index] = *located;
     const auto& clips = *track->clips;
-    const document::Clip c = *clips[place->index];
-    const document::Clip* b = place->index > 0 ? &*clips[place->index - 1] : nullptr;
-    const document::Clip* a = place->index + 1 < clips.size() ? &*clips[place->index + 1] : nullptr;
+    const document::Clip c = *clips[index];
+    const document::Clip* b = index > 0 ? &*clips[index - 1] : nullptr;
+    const document::Clip* a = index + 1 < clips.size() ? &*clips[index + 1] : nullptr;
     const bool b_adjacent = b && b->end() == c.start;
     const bool a_adjacent = a && c.end() == a->start;
     const Rational f = one_frame(*sequence);
@@ -161,9 +175,9 @@ void EditorCore::apply_slide_drag(uint64_t clip_id, Rational amount) {
         std::vector<document::Clip> changed;
         for (size_t i = 0; i < clips.size(); ++i) {
             document::Clip clip = *clips[i];
-            if (b_adjacent && i + 1 == place->index) clip.duration = clip.duration + delta;
-            if (i == place->index) clip.start = clip.start + delta;
-            if (a_adjacent && i == place->index + 1) {
+            if (b_adjacent && i + 1 == index) clip.duration = clip.duration + delta;
+            if (i == index) clip.start = clip.start + delta;
+            if (a_adjacent && i == index + 1) {
                 clip.start = clip.start + delta;
                 clip.duration = clip.duration - delta;
                 advance_source(clip, delta);
@@ -183,17 +197,14 @@ void EditorCore::apply_roll_drag(uint64_t clip_id, Rational time) {
     if (base == nullptr) return;
     document::Document copy = *base;
     auto refuse = [this](EditError e) { toast(std::string(commands::edit_error_text(e))); };
-    document::Sequence* sequence = commands::active_sequence_for_edit(copy);
-    if (sequence == nullptr) return refuse(EditError::nothing_to_change);
-    auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, clip_id);
-    const document::Track* track = place ? commands::find_track(*sequence, place->track_id) : nullptr;
-    if (track == nullptr) return refuse(EditError::nothing_to_change);
-    if (track->locked) return refuse(EditError::track_locked);
+    auto located = locate_unlocked(copy, clip_id);
+    if (!located) return refuse(located.error());
+    const auto [sequence, track, index] = *located;
     const auto& clips = *track->clips;
-    if (place->index + 1 >= clips.size() || clips[place->index + 1]->start != clips[place->index]->end())
+    if (index + 1 >= clips.size() || clips[index + 1]->start != clips[index]->end())
         return refuse(EditError::no_cut_near_playhead);
-    document::Clip left = *clips[place->index];
-    document::Clip right = *clips[place->index + 1];
+    document::Clip left = *clips[index];
+    document::Clip right = *clips[index + 1];
     const Rational f = one_frame(*sequence);
     Rational latest = right.end() - f;
     if (auto m = commands::max_duration(left, copy.timeline.media, copy.timeline.sequences))
@@ -213,8 +224,8 @@ void EditorCore::apply_roll_drag(uint64_t clip_id, Rational time) {
     commands::shift_all_keys(right, delta);
     document::Track* editable = commands::track_for_edit(*sequence, track->id);
     auto& list = editable->clips.make_writable();
-    list[place->index] = document::Shared<document::Clip>(std::move(left));
-    list[place->index + 1] = document::Shared<document::Clip>(std::move(right));
+    list[index] = document::Shared<document::Clip>(std::move(left));
+    list[index + 1] = document::Shared<document::Clip>(std::move(right));
     bool carried = false;
     for (const auto& transition : *editable->transitions) carried = carried || transition->at == old_cut;
     if (carried)

@@ -175,7 +175,10 @@ void EditorCore::apply_effect(std::string_view effect, const std::vector<uint64_
         }
         copy = std::move(added->document);
     }
-    if (commit_command(spec->name(), std::move(copy), tab->selection)) tour_step("effect");
+    if (!commit_command(spec->name(), std::move(copy), tab->selection)) return;
+    view.inspector_tab = 2;
+    tour_step("effect");
+    notify();
 }
 
 void EditorCore::add_transition(document::TransitionKind kind) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/editor/commands/titles.h"
 #include "tavel_app/render/catalogue/effect_catalogue.h"
 #include "tavel_app/editor/core/command_fixture.h"
@@ -267,6 +268,49 @@ TEST_F(Commands, AnEffectGoesOnEveryListedClipInOneStep) {
     core().apply_effect(spec.id, {10, 99});
     EXPECT_EQ(steps(), 2u);
     EXPECT_EQ(refusals().size(), 1u);
+}
+
+TEST_F(Commands, AnEffectFromTheBrowserGoesOnTheSelectedVideoClipsOnly) {
+    const auto& spec = render::catalogue::effect_catalogue()[0];
+    open(two_clips());
+    // An audio clip and a gone clip in the selection are passed over; the video clips keep their order.
+    active().selection.clips = {20, 11, 99, 10};
+    core().apply_effect_to_selection(std::string(spec.id));
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(label(), spec.name());
+    EXPECT_EQ(core().view.inspector_tab, 2);
+    EXPECT_EQ(tour, std::vector<std::string>{"effect"});
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ((*video_of(doc(), 0).clips)[i]->effects->size(), 1u);
+    EXPECT_TRUE((*audio_of(doc(), 0).clips)[0]->effects->empty());
+
+    core().apply_effect_to_selection("no.such.effect");
+    active().selection.clips = {20};
+    core().apply_effect_to_selection(std::string(spec.id));
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"Select a video clip first."});
+}
+
+TEST_F(Commands, DeletingAMarkerIsOneStepThatForgetsItsSelection) {
+    Document d = two_clips();
+    d = commands::insert_marker(d, r(1), "One").value().document;
+    auto second = commands::insert_marker(d, r(2), "Two").value();
+    const uint64_t two = second.value;
+    open(second.document);
+    const uint64_t one = (*active_of(doc()).markers)[0]->id;
+    active().selection = Selection{std::nullopt, two, {10}};
+    core().delete_marker(two);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(label(), "Delete marker");
+    ASSERT_EQ(active_of(doc()).markers->size(), 1u);
+    EXPECT_EQ((*active_of(doc()).markers)[0]->id, one);
+    EXPECT_EQ(active().selection, (Selection{std::nullopt, std::nullopt, {10}}));
+
+    core().delete_marker(two);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(refusals().size(), 1u);
+    EXPECT_EQ(dialogs.toasts.size(), 1u);
+    core().undo();
+    EXPECT_EQ(active_of(doc()).markers->size(), 2u);
 }
 
 TEST_F(Commands, NewTracksAreNumberedAfterTheirKind) {

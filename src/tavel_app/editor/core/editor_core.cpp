@@ -290,11 +290,6 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
         const std::string name = outcome.path.has_filename() ? document::package::document_display_name(outcome.path) : "";
         unreadable += (unreadable.empty() ? "" : ", ") + name;
     }
-    auto refused = [this](const std::string& message) {
-        logging::log(logging::Level::Info, kLog, "an edit was refused: {}", message);
-        toast(message);
-        after_edit();
-    };
     if (!items.empty()) {
         document::Document doc = tab.current_project();
         std::vector<document::MediaItem> media;
@@ -314,7 +309,7 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
             for (uint64_t id : ids) {
                 auto placed = commands::append_media(doc, id);
                 if (!placed) {
-                    refused(std::string(commands::edit_error_text(placed.error())));
+                    report_refusal(commands::edit_error_text(placed.error()));
                     return;
                 }
                 doc = std::move(placed->document);
@@ -325,7 +320,7 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
         auto recorded = tab::history_record_step(tab, l10n::text(EditorText::ImportStep), std::move(doc),
                                                  std::move(selection), services_.clock());
         if (!recorded) {
-            refused(recorded.error());
+            report_refusal(recorded.error());
         } else {
             after_edit();
             if (*recorded == tab::Recorded::changed) {
@@ -443,9 +438,7 @@ void EditorCore::apply_found_files(uint32_t session_id, std::vector<document::Me
     auto recorded = tab::history_record_step(tab, l10n::text(EditorText::FindFilesStep), std::move(doc), tab.selection,
                                              services_.clock());
     if (!recorded) {
-        logging::log(logging::Level::Info, kLog, "an edit was refused: {}", recorded.error());
-        toast(recorded.error());
-        after_edit();
+        report_refusal(recorded.error());
         return;
     }
     tab.media_sync_key.reset();
@@ -827,10 +820,7 @@ void EditorCore::paste() {
     }
     tab::Selection selection;
     selection.clips = std::move(pasted->value);
-    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::Paste), std::move(pasted->document),
-                                             selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    commit_command(l10n::text(EditorText::Paste), std::move(pasted->document), std::move(selection));
 }
 
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
@@ -1022,7 +1012,7 @@ void EditorCore::toggle_track_flag(uint64_t track, uint8_t flag) {
                                              EditorText::LockOrUnlockTrack};
     bool& value = flag == 0 ? t.muted : flag == 1 ? t.solo : t.locked;
     value = !value;
-    record_edit(*tab, l10n::text(kLabels[flag]), std::move(doc));
+    commit_command(l10n::text(kLabels[flag]), std::move(doc), tab->selection);
 }
 
 void EditorCore::delete_track(uint64_t track) {
@@ -1037,12 +1027,7 @@ void EditorCore::delete_track(uint64_t track) {
     }
     auto& tracks = list->make_writable();
     tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(index));
-    auto recorded = tab::history_record_step(*tab, l10n::text(EditorText::DeleteTrack), std::move(doc),
-                                             tab->selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    editor_.set_selection(tab->selection);
-    editor_.refresh_after_edit();
-    after_edit();
+    commit_command(l10n::text(EditorText::DeleteTrack), std::move(doc), tab->selection);
 }
 
 }  // namespace tavel_app::editor::core

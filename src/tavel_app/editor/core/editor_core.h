@@ -370,12 +370,13 @@ class EditorCore final : public ops::EditorOps {
     bool commit_command(std::string_view label, document::Document copy, Selection selection);
     // Records a drag's or a slider's copy into the step it merges with; the refresh only on a change.
     bool commit_merging(std::string_view label, document::Document copy);
+    // A slider's change of one track of the active sequence, merged as commit_merging does; a gone
+    // track is told.
+    bool merge_track_change(uint64_t track, std::string_view label, const std::function<void(document::Track&)>& change);
     // A title clip on the free track above the first (a new "V" when none is free), selected.
     bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
     // The project the drag in progress started from.
     const document::Document* press_project();
-    // Records an edit of the active tab as one undo step, or tells why it was refused.
-    bool record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document);
     std::optional<size_t> index_of(uint32_t session_id) const;
 
     tab::Editor& editor_;

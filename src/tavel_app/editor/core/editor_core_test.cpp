@@ -11,6 +11,7 @@
 
 #include "document/package/open.h"
 #include "l10n/language.h"
+#include "tavel_app/editor/core/session_fixture.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
@@ -23,32 +24,10 @@ using testing::FolderRecovery;
 using testing::ManualExecutor;
 using testing::ScriptedDialogs;
 
-class Core : public ::testing::Test {
+class Core : public testing::SessionTest {
   protected:
-    Core() {
-        ::setenv("TAVEL_NO_AUDIO", "", 1);
-        l10n::set_language(l10n::Language::English);
-        std::error_code error;
-        fs::remove_all(folder, error);
-        fs::create_directories(folder / "session");
-        services.dialogs = &dialogs;
-        services.executor = &executor;
-        services.journal = &journal;
-        services.settings = [this] { return settings; };
-        services.store_recent = [this](const std::vector<fs::path>& list) { stored_recent = list; };
-        services.save_folders = {folder};
-        services.clock = [this] { return now; };
-        services.end_run = [this] { ++ended; };
-    }
+    Core() : SessionTest("core") { services.end_run = [this] { ++ended; }; }
 
-    EditorCore& core() {
-        if (!core_) core_ = std::make_unique<EditorCore>(editor, monitor, services, std::vector<fs::path>{});
-        return *core_;
-    }
-    tab::DocumentTab& add_sample(std::string name = "Demo") {
-        return core().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), std::move(name)),
-                              tab::kNoGuideTemplate);
-    }
     void edit(tab::DocumentTab& tab) {
         tab.history.push("Move", tab::testing::moved_clip(tab.current_project()), {}, {});
         tab.revision += 1;
@@ -65,19 +44,7 @@ class Core : public ::testing::Test {
         return path;
     }
 
-    const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "core";
-    history::Instant now = tab::testing::at_ms(100000);
-    tab::Editor editor{[this] { return now; }};
-    monitor::Monitor monitor{editor, {}};
-    ManualExecutor executor;
-    ScriptedDialogs dialogs;
-    FolderRecovery recovery{folder / "session"};
-    JournalWriter journal{recovery, executor, [] { return int64_t{1700000000}; }};
-    EditorSettings settings;
-    std::vector<fs::path> stored_recent;
-    CoreServices services;
     int ended = 0;
-    std::unique_ptr<EditorCore> core_;
 };
 
 TEST_F(Core, TheClipboardBelongsToTheEditorAndPastesAtThePlayheadOfAnyTab) {

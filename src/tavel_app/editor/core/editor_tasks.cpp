@@ -125,10 +125,7 @@ void EditorCore::detect_scenes() {
     const std::string refused(l10n::text(EditorText::SelectVideoClip));
     const tab::DocumentTab* tab = editor_.active_tab();
     const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
-    const document::Clip* clip = nullptr;
-    if (sequence)
-        for (uint64_t id : tab->selection.clips)
-            if ((clip = commands::find_clip(*sequence, id))) break;
+    const document::Clip* clip = sequence ? commands::first_clip_of(*sequence, tab->selection.clips) : nullptr;
     if (clip == nullptr || clip->source.as_media() == nullptr) {
         toast(refused);
         return;

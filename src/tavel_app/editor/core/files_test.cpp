@@ -29,6 +29,7 @@
 #include "tavel_app/editor/core/editor_core.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
+#include "tavel_app/editor/core/session_fixture.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/export/presets/presets.h"
@@ -66,21 +67,9 @@ class Lines final : public logging::RecordSink {
     std::vector<std::string> lines;
 };
 
-class Files : public ::testing::Test {
+class Files : public testing::SessionTest {
   protected:
-    Files() {
-        ::setenv("TAVEL_NO_AUDIO", "", 1);
-        l10n::set_language(l10n::Language::English);
-        std::error_code error;
-        fs::remove_all(folder, error);
-        fs::create_directories(folder / "session");
-        services.dialogs = &dialogs;
-        services.executor = &executor;
-        services.journal = &journal;
-        services.settings = [] { return EditorSettings{}; };
-        services.store_recent = [this](const std::vector<fs::path>& list) { stored_recent = list; };
-        services.save_folders = {folder};
-        services.clock = [this] { return now; };
+    Files() : SessionTest("files") {
         services.tour_step = [this](std::string_view step) { tour.emplace_back(step); };
         services.demo_base = [this] { return std::expected<fs::path, std::string>(folder / "data"); };
         services.demo_fixture = [this](const fs::path& where) -> std::expected<document::Document, std::string> {
@@ -93,31 +82,12 @@ class Files : public ::testing::Test {
     }
     ~Files() override { logging::set_record_sink(previous_sink); }
 
-    EditorCore& core(std::vector<fs::path> recent = {}) {
-        if (!core_) core_ = std::make_unique<EditorCore>(editor, monitor, services, std::move(recent));
-        return *core_;
-    }
-    tab::DocumentTab& add_sample(std::string name = "Demo") {
-        return core().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), std::move(name)),
-                              tab::kNoGuideTemplate);
-    }
     const document::Document& project(size_t tab = 0) { return editor.tabs()[tab].current_project(); }
 
-    const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "files";
-    history::Instant now = tab::testing::at_ms(100000);
-    tab::Editor editor{[this] { return now; }};
-    monitor::Monitor monitor{editor, {}};
-    ManualExecutor executor;
-    ScriptedDialogs dialogs;
-    FolderRecovery recovery{folder / "session"};
-    JournalWriter journal{recovery, executor, [] { return int64_t{1700000000}; }};
-    std::vector<fs::path> stored_recent;
     std::vector<std::string> tour;
     int fixtures = 0;
-    CoreServices services;
     std::shared_ptr<Lines> log = std::make_shared<Lines>();
     std::shared_ptr<logging::RecordSink> previous_sink;
-    std::unique_ptr<EditorCore> core_;
 };
 
 document::MediaItem recorded(const fs::path& path, uint64_t id) {

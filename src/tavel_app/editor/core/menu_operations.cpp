@@ -41,17 +41,6 @@ bool media_in_use(const document::Document& doc, uint64_t media) {
 
 }  // namespace
 
-bool EditorCore::record_edit(tab::DocumentTab& tab, std::string_view label, document::Document document) {
-    auto recorded = tab::history_record_step(tab, label, std::move(document), tab.selection, services_.clock());
-    if (!recorded) {
-        report_refusal(recorded.error());
-        return false;
-    }
-    editor_.refresh_after_edit();
-    after_edit();
-    return true;
-}
-
 void EditorCore::place_media_item(uint64_t media, bool append) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
@@ -69,7 +58,7 @@ void EditorCore::place_media_item(uint64_t media, bool append) {
         report_refusal(refusal(placed.error()));
         return;
     }
-    if (record_edit(*tab, l10n::text(EditorText::AddClip), std::move(placed->document))) tour_step("place");
+    if (commit_command(l10n::text(EditorText::AddClip), std::move(placed->document), tab->selection)) tour_step("place");
 }
 
 void EditorCore::reveal_media_file(uint64_t media) {
@@ -102,7 +91,7 @@ void EditorCore::remove_media_item(uint64_t media) {
     }
     doc.timeline.media = document::make_shared_list(std::move(kept));
     for (auto& bin : doc.bins) std::erase(bin.media, media);
-    record_edit(*tab, l10n::text(EditorText::RemoveFromProject), std::move(doc));
+    commit_command(l10n::text(EditorText::RemoveFromProject), std::move(doc), tab->selection);
 }
 
 void EditorCore::set_blend_mode(uint64_t clip, uint8_t mode) {
@@ -121,7 +110,7 @@ void EditorCore::set_blend_mode(uint64_t clip, uint8_t mode) {
         return;
     }
     commands::clip_for_edit(*sequence, clip)->blend = static_cast<document::ClipBlend>(mode);
-    record_edit(*tab, l10n::text(EditorText::BlendStep), std::move(doc));
+    commit_command(l10n::text(EditorText::BlendStep), std::move(doc), tab->selection);
 }
 
 void EditorCore::set_speech_language(uint8_t position) {
@@ -211,10 +200,7 @@ void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoF
 void EditorCore::open_speed_sheet() {
     const tab::DocumentTab* tab = editor_.active_tab();
     const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
-    const document::Clip* clip = nullptr;
-    if (sequence)
-        for (uint64_t id : tab->selection.clips)
-            if ((clip = commands::find_clip(*sequence, id))) break;
+    const document::Clip* clip = sequence ? commands::first_clip_of(*sequence, tab->selection.clips) : nullptr;
     if (clip == nullptr) {
         toast(std::string(l10n::text(EditorText::SelectClipFirst)));
         return;

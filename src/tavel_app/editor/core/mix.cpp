@@ -53,40 +53,30 @@ bool edit_track(document::Document& copy, uint64_t track_id, const std::function
 
 }  // namespace
 
-void EditorCore::set_track_volume(uint64_t track, double db) {
+bool EditorCore::merge_track_change(uint64_t track, std::string_view label,
+                                    const std::function<void(document::Track&)>& change) {
     const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
+    if (tab == nullptr) return false;
     document::Document copy = tab->current_project();
-    if (!edit_track(copy, track, [&](document::Track& t) { t.volume_db = db; })) {
+    if (!edit_track(copy, track, change)) {
         toast(std::string(l10n::text(EditorText::NothingToChange)));
-        return;
+        return false;
     }
-    commit_merging(l10n::text(EditorText::TrackVolumeStep), std::move(copy));
+    return commit_merging(label, std::move(copy));
+}
+
+void EditorCore::set_track_volume(uint64_t track, double db) {
+    merge_track_change(track, l10n::text(EditorText::TrackVolumeStep), [&](document::Track& t) { t.volume_db = db; });
 }
 
 void EditorCore::set_track_pan(uint64_t track, double pan) {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    document::Document copy = tab->current_project();
-    if (!edit_track(copy, track, [&](document::Track& t) { t.pan = pan; })) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
-        return;
-    }
-    commit_merging(l10n::text(EditorText::TrackVolumeStep), std::move(copy));
+    merge_track_change(track, l10n::text(EditorText::TrackVolumeStep), [&](document::Track& t) { t.pan = pan; });
 }
 
 void EditorCore::set_track_ducking(uint64_t track, double db) {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    document::Document copy = tab->current_project();
-    const bool found = edit_track(copy, track, [&](document::Track& t) {
+    merge_track_change(track, l10n::text(EditorText::MusicUnderSpeech), [&](document::Track& t) {
         t.extra["duck_db"] = std::isfinite(db) ? json::Value(db) : json::Value();
     });
-    if (!found) {
-        toast(std::string(l10n::text(EditorText::NothingToChange)));
-        return;
-    }
-    commit_merging(l10n::text(EditorText::MusicUnderSpeech), std::move(copy));
 }
 
 void EditorCore::set_track_role(uint64_t track, uint8_t role) {

@@ -6,7 +6,9 @@
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/id_counter.h"
-#include "tavel_app/editor/tab/recording.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/markers.h"
+#include "tavel_app/render/catalogue/effect_catalogue.h"
 
 // The side panels' choices and additions.
 namespace tavel_app::editor::core {
@@ -57,10 +59,7 @@ void EditorCore::add_bin() {
     const std::string name = l10n::fill_placeholders(l10n::text(l10n::PanelText::FolderN),
                                                      {{"n", fmt::format("{}", doc.bins.size() + 1)}});
     doc.bins.push_back(document::Bin{*id, name, {}});
-    auto recorded = tab::history_record_step(*tab, l10n::text(l10n::PanelText::NewFolder), std::move(doc),
-                                             tab->selection, services_.clock());
-    if (!recorded) toast(recorded.error());
-    after_edit();
+    commit_command(l10n::text(l10n::PanelText::NewFolder), std::move(doc), tab->selection);
 }
 
 
@@ -98,8 +97,35 @@ void EditorCore::select_marker(uint64_t marker) {
     }
 }
 
-void EditorCore::delete_marker(uint64_t) { ops::not_in_this_build("delete_marker"); }
-void EditorCore::apply_effect_to_selection(const std::string&) { ops::not_in_this_build("apply_effect_to_selection"); }
+void EditorCore::delete_marker(uint64_t marker) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    auto removed = commands::remove_marker(tab->current_project(), marker);
+    if (!removed) {
+        report_refusal(commands::edit_error_text(removed.error()));
+        return;
+    }
+    Selection selection = tab->selection;
+    if (selection.marker == marker) selection.marker.reset();
+    commit_command(l10n::text(l10n::EditorText::DeleteMarker), std::move(*removed), std::move(selection));
+}
+
+void EditorCore::apply_effect_to_selection(const std::string& effect) {
+    const tab::DocumentTab* tab = editor_.active_tab();
+    if (render::catalogue::effect_spec(effect) == nullptr || tab == nullptr) return;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    std::vector<uint64_t> clips;
+    for (uint64_t clip : tab->selection.clips) {
+        if (sequence == nullptr) break;
+        auto place = commands::find_clip_place(sequence->video_tracks, sequence->audio_tracks, clip);
+        if (place && !place->audio) clips.push_back(clip);
+    }
+    if (clips.empty()) {
+        toast(std::string(l10n::text(l10n::EditorText::SelectVideoClip)));
+        return;
+    }
+    apply_effect(effect, clips);
+}
 
 void EditorCore::set_clip_position(uint64_t, uint8_t, double, Rational) { ops::not_in_this_build("set_clip_position"); }
 void EditorCore::toggle_position_keyframe(uint64_t, Rational) { ops::not_in_this_build("toggle_position_keyframe"); }

@@ -415,10 +415,10 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::str
                                 "Too many requests in a short time. Wait a moment and try again."};
         }
         if (!outcome && (call->tool.size() > 64 || !(spec = tavel_app::ai::find_tool(settings_.tools, call->tool))))
-            outcome = ToolError{ToolErrorCode::UnknownTool, "There is no tool of that name."};
+            outcome = tavel_app::ai::unknown_tool_error();
         if (!outcome && !call->args.is_object() && !call->args.is_null())
             outcome = ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."};
-        if (!outcome && tavel_app::ai::compact_size(call->args) > spec->args_limit)
+        if (!outcome && !tavel_app::ai::compact_size_within(call->args, spec->args_limit))
             outcome = ToolError{ToolErrorCode::TooLarge, "The arguments are too large."};
         if (!outcome) {
             auto channel = std::make_shared<OutcomeChannel>();

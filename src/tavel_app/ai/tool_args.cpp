@@ -350,13 +350,56 @@ std::expected<R, std::string> read_record(const json::Value& args) {
 
 std::size_t compact_size(const json::Value& value) { return json::to_text(value).size(); }
 
+namespace {
+
+// Takes from `budget` the most bytes the compact text of `value` can take: a text at six bytes a
+// byte once escaped, a number at its longest form. False when the budget runs out or the value
+// nests deeper than `depth`, which the caller then settles by writing the text out.
+bool fits_at_most(const json::Value& value, std::size_t& budget, int depth) {
+    auto take = [&budget](std::size_t n) {
+        if (n > budget)
+            return false;
+        budget -= n;
+        return true;
+    };
+    constexpr std::size_t kLongestNumber = 24;  // -2.2250738585072014e-308
+    if (const json::Array* items = value.if_array()) {
+        if (depth == 0 || !take(2 + items->size()))
+            return false;
+        for (const json::Value& item : *items)
+            if (!fits_at_most(item, budget, depth - 1))
+                return false;
+        return true;
+    }
+    if (const json::Object* members = value.if_object()) {
+        if (depth == 0 || !take(2 + 2 * members->size()))
+            return false;
+        for (const auto& m : *members)
+            if (!take(2 + 6 * m.key.size()) || !fits_at_most(m.value, budget, depth - 1))
+                return false;
+        return true;
+    }
+    if (auto text = value.if_string())
+        return take(2 + 6 * text->size());
+    return take(value.is_number() ? kLongestNumber : 5);
+}
+
+}  // namespace
+
+bool compact_size_within(const json::Value& value, std::size_t limit) {
+    std::size_t budget = limit;
+    return fits_at_most(value, budget, 32) || compact_size(value) <= limit;
+}
+
 template <class R>
 std::expected<R, ToolError> read_tool_args(const json::Value& args) {
     const std::size_t limit = std::is_same_v<R, CaptionsArgs> ? kCaptionsArgsLimit : kArgsLimit;
-    if (compact_size(args) > limit)
+    if (!compact_size_within(args, limit))
         return std::unexpected(
             ToolError{ToolErrorCode::TooLarge, fmt::format("The arguments are larger than {} bytes.", limit)});
-    auto read = read_record<R>(args.is_null() ? json::Value(json::Object{}) : args);
+    // Both arms are lvalues, so the arguments are read in place rather than copied.
+    static const json::Value kNoArguments{json::Object{}};
+    auto read = read_record<R>(args.is_null() ? kNoArguments : args);
     if (!read)
         return std::unexpected(ToolError{ToolErrorCode::InvalidArguments, "Invalid arguments: " + read.error()});
     return std::move(*read);

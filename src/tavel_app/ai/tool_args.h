@@ -107,5 +107,7 @@ std::expected<R, ToolError> read_tool_args(const json::Value& args);
 
 // The compact JSON length of a value in bytes, as the size guards measure it.
 std::size_t compact_size(const json::Value& value);
+// compact_size(value) <= limit, without writing the text out for the many values far below it.
+bool compact_size_within(const json::Value& value, std::size_t limit);
 
 }  // namespace tavel_app::ai

@@ -127,5 +127,23 @@ TEST(ReadToolArgs, SizeGuards) {
     EXPECT_EQ(read_tool_args<NoArgs>(args_of_size("x", kArgsLimit + 1)).error().code, ToolErrorCode::TooLarge);
 }
 
+TEST(ReadToolArgs, SizeWithinAgreesWithTheWrittenText) {
+    const char* const cases[] = {
+        "null", "false", "-9223372036854775808", "18446744073709551615", "-2.2250738585072014e-308", "1e-7",
+        R"("\u0001\"\\\n")", R"({"name":"Here","at":12.5})", R"([[],{},[1,[2,[3]]],{"a":{"b":true}}])",
+        R"({"clips":[1,2,3],"close_gap":null,"\u00e9":"\t"})",
+    };
+    for (const char* text : cases) {
+        const json::Value value = js(text);
+        const std::size_t size = compact_size(value);
+        EXPECT_TRUE(compact_size_within(value, size)) << text;
+        EXPECT_FALSE(compact_size_within(value, size - 1)) << text;
+    }
+    // Deeper than the quick count goes.
+    std::string deep = std::string(40, '[') + std::string(40, ']');
+    EXPECT_TRUE(compact_size_within(js(deep), 80));
+    EXPECT_FALSE(compact_size_within(js(deep), 79));
+}
+
 }  // namespace
 }  // namespace tavel_app::ai

@@ -67,4 +67,8 @@ const ToolSpec* find_tool(std::span<const ToolSpec> table, std::string_view name
     return nullptr;
 }
 
+ToolError unknown_tool_error() {
+    return ToolError{ToolErrorCode::UnknownTool, "There is no tool of that name."};
+}
+
 }  // namespace tavel_app::ai

@@ -35,6 +35,8 @@ std::span<const ToolSpec> tool_table();
 
 // The row whose name equals the given one byte for byte, or none.
 const ToolSpec* find_tool(std::span<const ToolSpec> table, std::string_view name);
+// The answer to a call whose tool find_tool does not find.
+ToolError unknown_tool_error();
 
 // What the approval view shows of a proposed change.
 struct ChangePreview {

@@ -489,8 +489,7 @@ class Server {
         }
         const tavel_app::ai::ToolSpec* spec = tavel_app::ai::find_tool(state_->tools, name->as_string());
         if (!spec) {
-            answer(result_response(id, make_tool_result(ToolError{ToolErrorCode::UnknownTool,
-                                                                  "There is no tool of that name."})));
+            answer(result_response(id, make_tool_result(tavel_app::ai::unknown_tool_error())));
             return;
         }
         auto call = std::make_shared<PendingCall>();

@@ -162,7 +162,7 @@ std::optional<std::string> Session::indicator_text() const {
     if (connected_.empty())
         return std::string(l10n::text(l10n::AssistantText::IndicatorOn));
     const std::string& first = connected_.front().name;
-    const auto id = activity_ ? l10n::AssistantText::IndicatorWorking : l10n::AssistantText::IndicatorConnected;
+    const auto id = activity() ? l10n::AssistantText::IndicatorWorking : l10n::AssistantText::IndicatorConnected;
     return l10n::fill_placeholders(l10n::text(id), {{"client", first}});
 }
 
@@ -187,18 +187,26 @@ void Session::apply_event(EndpointEvent event, std::uint64_t generation) {
     redraw();
 }
 
+std::optional<std::string> Session::activity() const {
+    // A call refused before it ran finishes at once, so a current call with its tool is at work.
+    if (!current_ || current_->spec == nullptr)
+        return std::nullopt;
+    return std::string(current_->spec->title);
+}
+
 void Session::start_next() {
-    if (busy_ || queue_.empty())
+    if (current_ || queue_.empty())
         return;
-    auto call = std::move(queue_.front());
+    auto running = std::make_shared<Running>();
+    running->call = std::move(queue_.front());
     queue_.pop_front();
-    busy_ = true;
+    current_ = running;
     std::weak_ptr<Session> weak = weak_from_this();
-    services_.post([weak, call = std::move(call)]() mutable {
+    services_.post([weak, running = std::move(running)]() mutable {
         if (auto self = weak.lock())
-            self->run_call(std::move(call));
+            self->run_call(std::move(running));
         else
-            call->finish(off_error());
+            running->call->finish(off_error());
     });
 }
 
@@ -210,18 +218,14 @@ std::optional<ToolError> Session::refusal_text() const {
                  "The app is waiting for the user in another window. Ask them to finish or close it, then try again.");
 }
 
-void Session::run_call(std::shared_ptr<ToolCall> call) {
-    auto running = std::make_shared<Running>();
-    running->call = std::move(call);
-    current_ = running;
+void Session::run_call(std::shared_ptr<Running> running) {
     running->spec = tavel_app::ai::find_tool(host_->tools(), running->call->tool());
     if (running->spec == nullptr)
-        return finish(running, error(ToolErrorCode::UnknownTool, "There is no tool of that name."));
+        return finish(running, tavel_app::ai::unknown_tool_error());
     const ToolKind kind = running->spec->kind;
     if (kind != ToolKind::ReadOnly)
         if (auto refusal = refusal_text())
             return finish(running, *refusal);
-    activity_ = std::string(running->spec->title);
     redraw();
     tavel_app::ai::ToolOutcome outcome =
         host_->call(tavel_app::ai::ToolRequest{running->call->args(), running->call->client(), running->spec});
@@ -341,8 +345,6 @@ void Session::finish(std::shared_ptr<Running> running, ToolResult result) {
     running->receiver.reset();
     if (current_ == running)
         current_.reset();
-    busy_ = false;
-    activity_.reset();
     redraw();
     start_next();
 }

@@ -73,9 +73,10 @@ class Session : public std::enable_shared_from_this<Session> {
     void toggle() { set_on(!is_on()); }
 
     const std::vector<ConnectedAssistant>& connected() const { return connected_; }
-    const std::optional<std::string>& activity() const { return activity_; }
+    // The title of the tool at work, from its checks to its answer.
+    std::optional<std::string> activity() const;
     bool start_failed() const { return start_failed_; }
-    bool busy() const { return busy_; }
+    bool busy() const { return current_ != nullptr; }
     bool asking() const { return pending_.has_value(); }
     size_t queued() const { return queue_.size(); }
     // True when some connected assistant may change the project without asking.
@@ -90,7 +91,7 @@ class Session : public std::enable_shared_from_this<Session> {
   private:
     struct Running;
     void start_next();
-    void run_call(std::shared_ptr<tavel_app::ai::ToolCall> call);
+    void run_call(std::shared_ptr<Running> running);
     void ask(std::shared_ptr<Running> running, tavel_app::ai::ToolProposal proposal);
     void decided(std::shared_ptr<Running> running, ApprovalDecision decision);
     void make_change(std::shared_ptr<Running> running);
@@ -106,14 +107,12 @@ class Session : public std::enable_shared_from_this<Session> {
     std::uint64_t generation_ = 0;
     std::vector<ConnectedAssistant> connected_;
     std::deque<std::shared_ptr<tavel_app::ai::ToolCall>> queue_;
-    std::optional<std::string> activity_;
     std::optional<AskedQuestion> pending_;
-    // The call being handled, from the queue to its answer.
+    // The call being handled, from the queue to its answer; the next waits until it is answered.
     std::shared_ptr<Running> current_;
     // The connections whose changes run without asking: one user's answer covers only the
     // assistant it was given to.
     std::set<std::uint64_t> allowed_;
-    bool busy_ = false;
     bool start_failed_ = false;
 };
 

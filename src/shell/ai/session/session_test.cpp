@@ -179,6 +179,13 @@ TEST(Session, TurnOnOnceAndIndicator) {
     EXPECT_EQ(rig.session->indicator_text(), "Claude connected");
     rig.event(Left{7});
     EXPECT_EQ(rig.session->indicator_text(), "Other connected");
+    // From a call's checks to its answer the indicator says so.
+    auto asked = rig.call("add_marker", "Other", 8);
+    EXPECT_TRUE(rig.session->busy());
+    EXPECT_EQ(rig.session->indicator_text(), "Other is working");
+    rig.click(ApprovalDecision::Deny);
+    EXPECT_FALSE(rig.session->busy());
+    EXPECT_EQ(rig.session->indicator_text(), "Other connected");
     rig.session->toggle();
     EXPECT_FALSE(rig.session->is_on());
     EXPECT_EQ(rig.endpoints_stopped, 1);

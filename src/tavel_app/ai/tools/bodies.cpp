@@ -215,7 +215,7 @@ Frame frame_of(const Resolved& args) {
             else if constexpr (std::is_same_v<E, TitleEdit>)
                 return {editor_text(EditorText::Title), "Title added.", nothing};
             else if constexpr (std::is_same_v<E, CaptionsEdit>)
-                return {assistant_text(AssistantText::StepImportCaptions), fmt::format("{} captions added.", e.count),
+                return {assistant_text(AssistantText::StepImportCaptions), fmt::format("{} captions added.", e.captions.size()),
                         nothing};
             else
                 return {};
@@ -253,9 +253,7 @@ ExportAsk suggest_export(const editor::tab::DocumentTab& tab, const export_::pre
     ask.session = tab.session_id;
     if (tab.path && tab.path->has_parent_path())
         ask.folder = tab.path->parent_path();
-    else if (tab.path)
-        ask.folder = fs::path();
-    if (!tab.path || !tab.path->has_parent_path())
+    else
         ask.folder = videos.empty() ? fs::temp_directory_path() : videos;
     const fs::path name = fs::path(tab.name).filename();
     std::string stem = name.empty() ? std::string("export") : name.string();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "common/utf8.h"
@@ -23,8 +24,8 @@ std::string format_tool_time(Rational time) {
         seconds = 0;
     const auto s = static_cast<uint64_t>(std::floor(std::min(seconds, 1e15)));
     if (s < 3600)
-        return fmt::format("{}:{:02}", s / 60, s % 60);
-    return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+        return fmt::format(FMT_COMPILE("{}:{:02}"), s / 60, s % 60);
+    return fmt::format(FMT_COMPILE("{}:{:02}:{:02}"), s / 3600, (s / 60) % 60, s % 60);
 }
 
 std::expected<document::TransitionKind, ToolError> parse_transition_kind(std::string_view text) {

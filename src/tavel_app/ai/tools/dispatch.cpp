@@ -114,10 +114,17 @@ std::expected<const document::Clip*, ToolError> find_clip(const document::Sequen
     return clip;
 }
 
+std::expected<std::optional<Rational>, ToolError> optional_seconds(std::optional<double> seconds) {
+    if (!seconds)
+        return std::nullopt;
+    return check_seconds(*seconds);
+}
+
 std::expected<Rational, ToolError> time_or(std::optional<double> at, Rational fallback) {
-    if (!at)
-        return fallback;
-    return check_seconds(*at);
+    auto t = optional_seconds(at);
+    if (!t)
+        return std::unexpected(t.error());
+    return t->value_or(fallback);
 }
 
 struct Checked {
@@ -156,19 +163,13 @@ CheckResult check(const TrimArgs& a, const Snapshot&, const document::Sequence& 
     auto clip = find_clip(s, a.clip);
     if (!clip)
         return std::unexpected(clip.error());
-    std::optional<Rational> start, end;
-    if (a.start) {
-        auto t = check_seconds(*a.start);
-        if (!t)
-            return std::unexpected(t.error());
-        start = *t;
-    }
-    if (a.end) {
-        auto t = check_seconds(*a.end);
-        if (!t)
-            return std::unexpected(t.error());
-        end = *t;
-    }
+    auto checked_start = optional_seconds(a.start);
+    if (!checked_start)
+        return std::unexpected(checked_start.error());
+    auto checked_end = optional_seconds(a.end);
+    if (!checked_end)
+        return std::unexpected(checked_end.error());
+    const std::optional<Rational> start = *checked_start, end = *checked_end;
     if (!start && !end)
         return std::unexpected(invalid("Give a new start, a new end, or both."));
     if (start && end && !(*start < *end))
@@ -273,8 +274,8 @@ CheckResult check(const CaptionsArgs& a, const Snapshot&, const document::Sequen
         return std::unexpected(invalid("The SRT text could not be read: " + common::media_error::to_string(captions.error())));
     if (captions->empty())
         return std::unexpected(invalid("The SRT text holds no captions."));
-    const size_t count = captions->size();
-    return Checked{plural(AssistantText::HeadlineCaptionsOne, count), CaptionsEdit{std::move(*captions), count}};
+    std::string headline = plural(AssistantText::HeadlineCaptionsOne, captions->size());
+    return Checked{std::move(headline), CaptionsEdit{std::move(*captions)}};
 }
 
 CheckResult check(const ExportArgs& a, const Snapshot&, const document::Sequence&) {

@@ -58,7 +58,6 @@ struct TitleEdit {
 };
 struct CaptionsEdit {
     std::vector<document::Caption> captions;
-    size_t count = 0;
 };
 struct ExportEdit {
     const export_::presets::ExportChoice* choice = nullptr;

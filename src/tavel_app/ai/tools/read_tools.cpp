@@ -1,6 +1,5 @@
 #include "tavel_app/ai/tools/read_tools.h"
 
-#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -12,15 +11,8 @@ namespace {
 
 using document::Track;
 
-json::Value finite_or_null(double v) {
-    if (!std::isfinite(v))
-        return nullptr;
-    return v;
-}
-
-json::Value seconds(document::time::Rational t) {
-    return finite_or_null(std::round(t.to_seconds() * 1000.0) / 1000.0);
-}
+using editor::commands::finite_or_null;
+using editor::commands::json_seconds;
 
 std::string_view role_name(document::TrackRole role) {
     switch (role) {
@@ -68,13 +60,13 @@ json::Value project_summary(std::string_view project, document::time::Rational p
     o.insert("height", static_cast<uint64_t>(s.video.height));
     o.insert("fps", finite_or_null(static_cast<double>(s.video.rate.numerator) /
                                    static_cast<double>(s.video.rate.denominator)));
-    o.insert("seconds", seconds(s.duration()));
+    o.insert("seconds", json_seconds(s.duration()));
     o.insert("video_tracks", static_cast<uint64_t>(s.video_tracks->size()));
     o.insert("audio_tracks", static_cast<uint64_t>(s.audio_tracks->size()));
     o.insert("clips", clips);
     o.insert("markers", static_cast<uint64_t>(s.markers->size()));
     o.insert("captions", static_cast<uint64_t>(s.captions->size()));
-    o.insert("playhead", seconds(playhead));
+    o.insert("playhead", json_seconds(playhead));
     o.insert("missing_media", missing_media);
     return o;
 }
@@ -122,7 +114,7 @@ ToolOutput list_markers(const document::Sequence& s) {
     for (const auto& marker : *s.markers) {
         json::Object o;
         o.insert("name", marker->name);
-        o.insert("at", seconds(marker->time));
+        o.insert("at", json_seconds(marker->time));
         rows.push_back(std::move(o));
     }
     const size_t count = rows.size();

@@ -133,6 +133,7 @@ TEST(ToolDispatch, RefusalsInOrder) {
         {"split_clip", R"({"at":15,"clip":99})", "invalid_arguments: No clip has that id; call list_clips."},
         // The clip is looked up before the times are checked.
         {"trim_clip", R"({"clip":99,"start":-1})", "invalid_arguments: No clip has that id; call list_clips."},
+        {"trim_clip", R"({"clip":3,"end":-1})", "invalid_arguments: Times are seconds from 0."},
         {"trim_clip", R"({"clip":3,"ripple":true})", "invalid_arguments: Give a new start, a new end, or both."},
         {"trim_clip", R"({"clip":3,"start":5,"end":5})", "invalid_arguments: end must come after start."},
         {"move_clip", R"({"clip":3,"start":1,"tracks":65})",

@@ -14,13 +14,6 @@
 #include "tavel_app/editor/commands/move_copy_paste.h"
 
 namespace tavel_app::editor::commands {
-namespace {
-
-using document::Clip;
-using document::ClipSource;
-using document::SharedList;
-using document::Track;
-using document::time::Rational;
 
 json::Value finite_or_null(double v) {
     if (!std::isfinite(v))
@@ -28,9 +21,17 @@ json::Value finite_or_null(double v) {
     return v;
 }
 
-json::Value milliseconds(Rational t) {
+json::Value json_seconds(document::time::Rational t) {
     return finite_or_null(std::round(t.to_seconds() * 1000.0) / 1000.0);
 }
+
+namespace {
+
+using document::Clip;
+using document::ClipSource;
+using document::SharedList;
+using document::Track;
+using document::time::Rational;
 
 std::string_view kind_name(ClipSource::Kind kind) {
     switch (kind) {
@@ -88,9 +89,9 @@ std::optional<json::Object> ClipSummary::next() {
     object.insert("track", fmt::format("{}{}", step->audio ? 'A' : 'V', step->track_index + 1));
     object.insert("kind", kind_name(clip.source.kind()));
     object.insert("name", clip.name);
-    object.insert("start", milliseconds(clip.start));
-    object.insert("end", milliseconds(Rational::add_approx(clip.start, clip.duration)));
-    object.insert("source_in", milliseconds(clip.source_in));
+    object.insert("start", json_seconds(clip.start));
+    object.insert("end", json_seconds(Rational::add_approx(clip.start, clip.duration)));
+    object.insert("source_in", json_seconds(clip.source_in));
     object.insert("speed", finite_or_null(clip.speed.ratio));
     object.insert("reversed", clip.speed.reverse);
     object.insert("volume_db", finite_or_null(clip.audio.volume_db.number_at(Rational{})));

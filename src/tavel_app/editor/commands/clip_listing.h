@@ -9,10 +9,16 @@
 #include "json/json.h"
 #include "document/document.h"
 #include "document/shared.h"
+#include "document/time/rational.h"
 #include "document/track.h"
 #include "tavel_app/editor/commands/clip_walks.h"
 
 namespace tavel_app::editor::commands {
+
+// A number in the assistant's answers: null when it is not finite.
+json::Value finite_or_null(double v);
+// A time in the assistant's answers: seconds to the millisecond, null when not finite.
+json::Value json_seconds(document::time::Rational t);
 
 // The clips of the active sequence as the assistant sees them, one JSON object each, in walk order
 // (video tracks, then audio tracks, each track's clips by start), at most `remaining` of them:

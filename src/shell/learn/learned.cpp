@@ -4,13 +4,10 @@
 #include "json/value.h"
 #include "json/write.h"
 #include "logging/log.h"
-#include "platform/files/regular_file.h"
+#include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
 
 namespace shell::learn {
-namespace {
-constexpr std::uint64_t kMaxFile = 1 << 20;
-}
 
 std::optional<std::set<std::string>> parse_learned(std::string_view text) {
     auto parsed = json::parse(text);
@@ -41,11 +38,9 @@ const std::set<std::string>& LearnedGuides::keys() {
     if (!keys_) {
         keys_.emplace();
         if (const auto folder = folder_ ? folder_() : std::nullopt) {
-            if (auto bytes = platform::files::read_regular_file(*folder / "learned.json", kMaxFile)) {
-                const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-                if (auto parsed = parse_learned(text))
+            if (auto text = prefs::read_settings_file(*folder / "learned.json"))
+                if (auto parsed = parse_learned(*text))
                     keys_ = std::move(*parsed);
-            }
         }
     }
     return *keys_;

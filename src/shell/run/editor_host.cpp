@@ -3,6 +3,7 @@
 #include "tavel_app/editor/core/recovery_files.h"
 #include "tavel_app/editor/window/editor_window.h"
 #include "tavel_app/editor/window/assistant_tools.h"
+#include "tavel_app/editor/window/context_menus.h"
 
 #include "shell/run/editor_host.h"
 
@@ -165,7 +166,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         start.run_in_background = [this](std::function<void()> work) {
             if (editor_) editor_->entity().executor().run_in_background(std::move(work));
         };
-        start.show_in_folder = [](const std::string& path) { show_in_file_manager(path); };
+        start.show_in_folder = [](const std::string& path) { tavel_app::editor::window::reveal_in_file_manager(path); };
         start.samples_folder = []() -> std::optional<std::filesystem::path> {
             if (auto data = app_data_dir()) return *data / "samples";
             return std::nullopt;

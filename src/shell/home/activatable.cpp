@@ -6,10 +6,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/kit/controls.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 
 namespace shell::home {
+
+void paint_tile(QPainter& p, const QRectF& box, const QColor& fill, ui::kit::Icon icon, int icon_size) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    const double radius = box.width() >= 40 ? 12 : 8;
+    p.drawRoundedRect(box, radius, radius);
+    ui::kit::paint_icon(p, box, icon, icon_size, QColor(Qt::white));
+}
 
 QLabel* text_label(const std::string& text, float size, int weight, const QColor& colour, bool wrap) {
     auto* label = new QLabel(QString::fromStdString(text));
@@ -52,9 +61,7 @@ void Activatable::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void Activatable::keyPressEvent(QKeyEvent* e) {
-    const bool modified =
-        (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) != 0;
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !modified) {
+    if (ui::kit::is_activation_key(e)) {
         activate();
         e->accept();
         return;

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include "ui/kit/icons.h"
+
 class QKeyEvent;
 class QLabel;
 class QPainter;
@@ -15,6 +17,9 @@ namespace shell::home {
 
 // A label in the interface font and the colour given, wrapping unless told.
 QLabel* text_label(const std::string& text, float size, int weight, const QColor& colour, bool wrap = true);
+
+// A rounded tile in the fill colour with the icon in white at its centre.
+void paint_tile(QPainter& p, const QRectF& box, const QColor& fill, ui::kit::Icon icon, int icon_size);
 
 // A piece that a click, or Enter or Space without modifiers, activates: a tab stop with the
 // focus rings, the hover look and the pointing hand.

@@ -39,6 +39,7 @@
 #include "ui/components/tour/tour.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keymap.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/type_scale.h"
@@ -48,6 +49,7 @@ namespace {
 
 using l10n::HomeText;
 namespace kit = ui::kit;
+using kit::clear_layout;
 
 std::string say(HomeText id) { return std::string(l10n::text(id)); }
 
@@ -57,25 +59,6 @@ QColor muted_color() { return role("muted.foreground"); }
 
 QColor accent_of(const std::array<float, 4>& hsla) {
     return QColor::fromHslF(hsla[0], hsla[1], hsla[2], hsla[3]);
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clear_layout(inner);
-        delete item;
-    }
-}
-
-void paint_tile(QPainter& p, const QRectF& box, const QColor& fill, kit::Icon icon, int icon_size) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, box.width() >= 40 ? 12 : 8, box.width() >= 40 ? 12 : 8);
-    kit::paint_icon(p, box, icon, icon_size, QColor(Qt::white));
 }
 
 // A block the tour can point at: records where it was painted under its name. A framed one draws

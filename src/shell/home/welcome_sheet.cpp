@@ -16,6 +16,7 @@
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tooltip/tip.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
@@ -58,14 +59,7 @@ void WelcomeSheet::set(WelcomeSheetProps props) {
 
 void WelcomeSheet::rebuild() {
     QLayout* column = panel_->layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    kit::clear_layout(column);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(0);
 
@@ -85,10 +79,7 @@ void WelcomeSheet::rebuild() {
     {
         QPainter p(&tile);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawRoundedRect(QRectF(0, 0, 40, 40), 12, 12);
-        kit::paint_icon(p, QRectF(0, 0, 40, 40), icon, 20, Qt::white);
+        paint_tile(p, QRectF(0, 0, 40, 40), accent, icon, 20);
     }
     badge_label->setPixmap(tile);
     row->addWidget(badge);

@@ -38,9 +38,19 @@ const std::set<std::string>& LearnedGuides::keys() {
     if (!keys_) {
         keys_.emplace();
         if (const auto folder = folder_ ? folder_() : std::nullopt) {
-            if (auto text = prefs::read_settings_file(*folder / "learned.json"))
-                if (auto parsed = parse_learned(*text))
+            const auto path = *folder / "learned.json";
+            const auto file = prefs::read_settings_file_checked(path);
+            std::error_code error;
+            if (file.standing == prefs::FileStanding::Read) {
+                if (auto parsed = parse_learned(file.text))
                     keys_ = std::move(*parsed);
+            } else if (file.standing == prefs::FileStanding::Unread &&
+                       std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+                // What it holds is unknown: saving over it would lose the guides already learned.
+                writable_ = false;
+                logging::log(logging::Level::Warn, "shell::learn", "learned guides: {} not read ({}); not saved this run",
+                             path.string(), file.reason);
+            }
         }
     }
     return *keys_;
@@ -56,7 +66,7 @@ bool LearnedGuides::add(const std::string& key) {
 
 void LearnedGuides::save() {
     const auto folder = folder_ ? folder_() : std::nullopt;
-    if (!folder)
+    if (!folder || !writable_)
         return;
     const auto written = prefs::write_settings_file(*folder / "learned.json", learned_to_json(*keys_));
     if (!written)

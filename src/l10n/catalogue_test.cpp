@@ -1,5 +1,4 @@
 #include "l10n/catalogue.h"
-#include "l10n/plural.h"
 
 #include <gtest/gtest.h>
 
@@ -254,28 +253,6 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         }
     }
     EXPECT_EQ(enumerators("editor_text.h", "EditorText").size(), kEditorTextCount);
-}
-
-}  // namespace
-}  // namespace l10n
-
-namespace l10n {
-namespace {
-
-TEST(PluralForm, FollowsEachLanguagesRule) {
-    // Forms for 0, 1, 2, 5, 21 and 101: 0 one, 1 few, 2 other.
-    const std::pair<Language, std::array<size_t, 6>> cases[] = {
-        {Language::English, {2, 0, 2, 2, 2, 2}},    {Language::Deutsch, {2, 0, 2, 2, 2, 2}},
-        {Language::Francais, {0, 0, 2, 2, 2, 2}},   {Language::Espanol, {2, 0, 2, 2, 2, 2}},
-        {Language::Magyar, {2, 0, 2, 2, 2, 2}},     {Language::Slovencina, {2, 0, 1, 2, 2, 2}},
-        {Language::Romana, {1, 0, 1, 1, 2, 1}},
-    };
-    for (const auto& [language, forms] : cases) {
-        set_language(language);
-        const uint64_t counts[] = {0, 1, 2, 5, 21, 101};
-        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(plural_form(language, counts[i]), forms[i]) << static_cast<int>(language) << " " << counts[i];
-    }
-    set_language(Language::English);
 }
 
 }  // namespace

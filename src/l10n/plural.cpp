@@ -1,8 +1,5 @@
 #include "l10n/plural.h"
 
-#include "l10n/catalogue.h"
-#include "l10n/placeholders.h"
-
 namespace l10n {
 
 uint8_t plural_form(Language language, uint64_t n) {
@@ -16,11 +13,6 @@ uint8_t plural_form(Language language, uint64_t n) {
         }
         default: return n == 1 ? 0 : 2;
     }
-}
-
-std::string plural_text(EditorText one, uint64_t n) {
-    const auto id = static_cast<EditorText>(static_cast<uint16_t>(one) + plural_form(current_language(), n));
-    return fill_placeholders(text(id), {{"n", std::to_string(n)}});
 }
 
 }  // namespace l10n

@@ -17,6 +17,16 @@ std::optional<std::filesystem::path> absolute_variable(const char* name) {
     return std::filesystem::path(value);
 }
 
+// The variable's folder when it is an absolute path, else the folder below the home folder.
+std::optional<std::filesystem::path> variable_or_home(const char* name, const std::filesystem::path& below_home) {
+    if (auto from_env = absolute_variable(name))
+        return from_env;
+    auto base = home();
+    if (!base)
+        return std::nullopt;
+    return *base / below_home;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> home() {
@@ -32,30 +42,15 @@ std::optional<std::filesystem::path> home() {
 }
 
 std::optional<std::filesystem::path> data_home() {
-    if (auto from_env = absolute_variable("XDG_DATA_HOME"))
-        return from_env;
-    auto base = home();
-    if (!base)
-        return std::nullopt;
-    return *base / ".local" / "share";
+    return variable_or_home("XDG_DATA_HOME", ".local/share");
 }
 
 std::optional<std::filesystem::path> documents() {
-    if (auto from_env = absolute_variable("XDG_DOCUMENTS_DIR"))
-        return from_env;
-    auto base = home();
-    if (!base)
-        return std::nullopt;
-    return *base / "Documents";
+    return variable_or_home("XDG_DOCUMENTS_DIR", "Documents");
 }
 
 std::optional<std::filesystem::path> pictures() {
-    if (auto from_env = absolute_variable("XDG_PICTURES_DIR"))
-        return from_env;
-    auto base = home();
-    if (!base)
-        return std::nullopt;
-    return *base / "Pictures";
+    return variable_or_home("XDG_PICTURES_DIR", "Pictures");
 }
 
 std::filesystem::path temporary() {

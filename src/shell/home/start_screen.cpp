@@ -25,6 +25,7 @@
 #include "logging/log.h"
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
+#include "shell/home/activatable.h"
 #include "shell/home/layout.h"
 #include "shell/home/recent_text.h"
 #include "shell/home/search.h"
@@ -38,6 +39,7 @@
 #include "ui/components/tour/tour.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keymap.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/type_scale.h"
@@ -47,6 +49,7 @@ namespace {
 
 using l10n::HomeText;
 namespace kit = ui::kit;
+using kit::clear_layout;
 
 std::string say(HomeText id) { return std::string(l10n::text(id)); }
 
@@ -57,93 +60,6 @@ QColor muted_color() { return role("muted.foreground"); }
 QColor accent_of(const std::array<float, 4>& hsla) {
     return QColor::fromHslF(hsla[0], hsla[1], hsla[2], hsla[3]);
 }
-
-bool plain(const QKeyEvent* e) {
-    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) == 0;
-}
-
-QLabel* text_label(const std::string& text, float size, int weight, const QColor& colour, bool wrap = true) {
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setFont(kit::interface_font(size, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clear_layout(inner);
-        delete item;
-    }
-}
-
-void paint_tile(QPainter& p, const QRectF& box, const QColor& fill, kit::Icon icon, int icon_size) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, box.width() >= 40 ? 12 : 8, box.width() >= 40 ? 12 : 8);
-    kit::paint_icon(p, box, icon, icon_size, QColor(Qt::white));
-}
-
-// A piece that a click, or Enter or Space without modifiers, activates: a tab stop with the
-// focus rings, the hover look and the pointing hand.
-class Activatable : public QWidget {
-  public:
-    using Painter = std::function<void(QPainter&, const QRectF&, bool hover, bool focus)>;
-    Activatable(std::string id, std::function<void()> action, Painter painter, QSize hint)
-        : action_(std::move(action)), painter_(std::move(painter)), hint_(hint) {
-        setObjectName(QString::fromStdString(id));
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(hint.height());
-    }
-    std::function<void(const QPoint&)> on_context;
-    QSize sizeHint() const override { return hint_; }
-    QSize minimumSizeHint() const override { return {0, hint_.height()}; }
-    void activate() {
-        if (action_) action_();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        const bool focus = hasFocus();
-        if (focus) {
-            p.setPen(QPen(role("ring"), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-        }
-        painter_(p, box, underMouse(), focus);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) activate();
-    }
-    void contextMenuEvent(QContextMenuEvent* e) override {
-        if (on_context) on_context(e->globalPos());
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && plain(e)) {
-            activate();
-            e->accept();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-
-  private:
-    std::function<void()> action_;
-    Painter painter_;
-    QSize hint_;
-};
 
 // A block the tour can point at: records where it was painted under its name. A framed one draws
 // the search box's rounded border and fill.

@@ -12,9 +12,11 @@
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
+#include "shell/home/activatable.h"
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tooltip/tip.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
@@ -28,58 +30,7 @@ namespace kit = ui::kit;
 std::string say(HomeText id) { return std::string(l10n::text(id)); }
 QColor role(std::string_view key) { return kit::current_theme().color(key); }
 
-bool plain(const QKeyEvent* e) {
-    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)) == 0;
-}
-
-QLabel* label(const std::string& text, float size, int weight, const QColor& colour) {
-    auto* l = new QLabel(QString::fromStdString(text));
-    l->setFont(kit::interface_font(size, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    l->setWordWrap(true);
-    return l;
-}
-
 constexpr const char* kNativeNames[] = {"English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română"};
-
-// A card or control of the sheet: a tab stop that a click, Enter or Space runs.
-class Choice : public QWidget {
-  public:
-    Choice(std::string id, std::function<void()> run, std::function<void(QPainter&, const QRectF&, bool)> paint, int height)
-        : run_(std::move(run)), paint_(std::move(paint)) {
-        setObjectName(QString::fromStdString(id));
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(height);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (hasFocus()) {
-            p.setPen(QPen(role("ring"), 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-        }
-        paint_(p, QRectF(rect()).adjusted(2, 2, -2, -2), underMouse());
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { run_(); }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && plain(e)) {
-            run_();
-            e->accept();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-
-  private:
-    std::function<void()> run_;
-    std::function<void(QPainter&, const QRectF&, bool)> paint_;
-};
 
 }  // namespace
 
@@ -108,14 +59,7 @@ void WelcomeSheet::set(WelcomeSheetProps props) {
 
 void WelcomeSheet::rebuild() {
     QLayout* column = panel_->layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    kit::clear_layout(column);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(0);
 
@@ -135,22 +79,19 @@ void WelcomeSheet::rebuild() {
     {
         QPainter p(&tile);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawRoundedRect(QRectF(0, 0, 40, 40), 12, 12);
-        kit::paint_icon(p, QRectF(0, 0, 40, 40), icon, 20, Qt::white);
+        paint_tile(p, QRectF(0, 0, 40, 40), accent, icon, 20);
     }
     badge_label->setPixmap(tile);
     row->addWidget(badge);
     auto* titles = new QVBoxLayout;
-    titles->addWidget(label(l10n::fill_placeholders(l10n::text(HomeText::WelcomeTitle), {{"app", props_.app_name}}), 18, 600,
+    titles->addWidget(text_label(l10n::fill_placeholders(l10n::text(HomeText::WelcomeTitle), {{"app", props_.app_name}}), 18, 600,
                             role("foreground")));
-    titles->addWidget(label(say(HomeText::WelcomeLine), 13, 400, role("muted.foreground")));
+    titles->addWidget(text_label(say(HomeText::WelcomeLine), 13, 400, role("muted.foreground")));
     row->addLayout(titles, 1);
     const std::string skip = say(HomeText::Skip);
-    auto* skip_control = new Choice(
+    auto* skip_control = new Activatable(
         "welcome-skip", [this] { props_.on_finish(false); },
-        [skip](QPainter& p, const QRectF& box, bool hover) {
+        [skip](QPainter& p, const QRectF& box, bool hover, bool) {
             if (hover) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(role("muted.background"));
@@ -160,14 +101,14 @@ void WelcomeSheet::rebuild() {
             p.setFont(kit::interface_font(13, 400));
             p.drawText(box, Qt::AlignCenter, QString::fromStdString(skip));
         },
-        28);
+        QSize(0, 28));
     skip_control->setFixedWidth(static_cast<int>(kit::ui_text_width(skip, skip_control)) + 28);
     skip_control->setAccessibleName(QString::fromStdString(skip));
     kit::set_tip(skip_control, [skip] { return ui::components::tooltip::Tip::build({skip, std::nullopt, "escape", std::nullopt}); });
     row->addWidget(skip_control, 0, Qt::AlignTop);
     column->addWidget(header);
 
-    auto* heading = label(say(HomeText::HowToStart), 12, 600, role("foreground"));
+    auto* heading = text_label(say(HomeText::HowToStart), 12, 600, role("foreground"));
     heading->setContentsMargins(0, 0, 0, 8);
     column->addWidget(heading);
     struct Card {
@@ -184,9 +125,9 @@ void WelcomeSheet::rebuild() {
         {"pro", kit::Icon::SlidersHorizontal, say(HomeText::ProModeTitle), say(HomeText::ProModeBody), props_.advanced, true},
     };
     for (const Card& c : cards) {
-        auto* card = new Choice(
+        auto* card = new Activatable(
             c.id, [this, value = c.value] { props_.on_choose_mode(value); },
-            [c](QPainter& p, const QRectF& box, bool hover) {
+            [c](QPainter& p, const QRectF& box, bool hover, bool) {
                 const QColor ring = c.selected ? role("primary.background") : role("border");
                 p.setPen(QPen(ring, c.selected ? 1.5 : 1));
                 p.setBrush(c.selected ? role("selection.background") : hover ? role("muted.background") : Qt::transparent);
@@ -205,7 +146,7 @@ void WelcomeSheet::rebuild() {
                 p.drawText(QRectF(box.left() + 68, box.top() + 34, box.width() - 82, box.height() - 36),
                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(c.body));
             },
-            84);
+            QSize(0, 84));
         card->setAccessibleName(QString::fromStdString(c.title));
         column->addWidget(card);
         column->addItem(new QSpacerItem(0, 10));
@@ -217,7 +158,7 @@ void WelcomeSheet::rebuild() {
     settings_row->setSpacing(16);
     auto* language_column = new QVBoxLayout;
     language_column->setSpacing(6);
-    language_column->addWidget(label(say(HomeText::Language), 12, 600, role("foreground")));
+    language_column->addWidget(text_label(say(HomeText::Language), 12, 600, role("foreground")));
     const std::uint8_t current = props_.preferences.language ? *props_.preferences.language : kSameAsSystem;
     const std::string system_name = kNativeNames[static_cast<size_t>(l10n::system_language())];
     auto choice_label = [&](std::uint8_t value) -> std::string {
@@ -248,7 +189,7 @@ void WelcomeSheet::rebuild() {
     settings_row->addLayout(language_column, 1);
     auto* appearance_column = new QVBoxLayout;
     appearance_column->setSpacing(6);
-    appearance_column->addWidget(label(std::string(l10n::text(l10n::ShellText::Appearance)), 12, 600, role("foreground")));
+    appearance_column->addWidget(text_label(std::string(l10n::text(l10n::ShellText::Appearance)), 12, 600, role("foreground")));
     auto* appearance = new ui::components::segmented::SegmentedControl;
     appearance->setObjectName("welcome-appearance");
     ui::components::segmented::SegmentedRecord record{.id = "welcome-appearance",

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "logging/log.h"
 #include "shell/learn/learned.h"
 #include "shell/learn/markup.h"
@@ -216,6 +218,20 @@ TEST_F(LearnedStore, MissingOrDamagedFileIsEmpty) {
     LearnedGuides nowhere([] { return std::optional<std::filesystem::path>{}; });
     EXPECT_TRUE(nowhere.add("start"));
     EXPECT_TRUE(nowhere.contains("start"));
+}
+
+TEST_F(LearnedStore, AFileThatCouldNotBeReadIsNeverSavedOver) {
+    ASSERT_EQ(::mkfifo((dir / "learned.json").c_str(), 0600), 0);
+    auto records = std::make_shared<Records>();
+    auto old = logging::set_record_sink(records);
+    auto learned = store();
+    EXPECT_TRUE(learned.add("start"));
+    EXPECT_TRUE(learned.add("cut"));
+    logging::set_record_sink(old);
+    EXPECT_TRUE(learned.contains("start"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "learned.json"));
+    ASSERT_EQ(records->lines.size(), 1u);
+    EXPECT_NE(records->lines[0].find("learned.json"), std::string::npos) << records->lines[0];
 }
 
 TEST_F(LearnedStore, AFailedSaveIsLoggedAndTheKeyKept) {

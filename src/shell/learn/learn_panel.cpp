@@ -9,19 +9,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "l10n/placeholders.h"
 #include "shell/learn/markup.h"
 #include "shell/learn/search.h"
 #include "ui/components/empty/empty_state.h"
 
 namespace shell::learn {
 namespace {
-
-std::string fill(std::string text, std::string_view name, const std::string& value) {
-    const std::string mark = "{" + std::string(name) + "}";
-    if (const auto at = text.find(mark); at != std::string::npos)
-        text.replace(at, mark.size(), value);
-    return text;
-}
 
 QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -186,7 +180,7 @@ QWidget* LearnPanel::build_list(const std::vector<Guide>& guides, const LearnTex
                 column->addWidget(title);
                 if (!guide.group) {
                     auto* progress = wrapped(
-                        q(fill(fill(texts.progress, "done", std::to_string(done)), "all", std::to_string(groupless))),
+                        q(l10n::fill_placeholders(texts.progress, {{"done", std::to_string(done)}, {"all", std::to_string(groupless)}})),
                         page, 12);
                     progress->setObjectName("learn-progress");
                     progress->setForegroundRole(QPalette::PlaceholderText);
@@ -213,7 +207,7 @@ QWidget* LearnPanel::build_article(const std::vector<Guide>& guides, std::size_t
     connect(back, &QPushButton::clicked, this, [this] { close_guide(); });
     column->addWidget(back, 0, Qt::AlignLeft);
     auto* position = wrapped(
-        q(fill(fill(texts.guide_of, "n", std::to_string(at + 1)), "all", std::to_string(guides.size()))), page, 12);
+        q(l10n::fill_placeholders(texts.guide_of, {{"n", std::to_string(at + 1)}, {"all", std::to_string(guides.size())}})), page, 12);
     position->setObjectName("learn-position");
     column->addWidget(position);
     column->addWidget(wrapped(q(guide.title), page, 22, 700));

@@ -4,13 +4,10 @@
 #include "json/value.h"
 #include "json/write.h"
 #include "logging/log.h"
-#include "platform/files/regular_file.h"
+#include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
 
 namespace shell::learn {
-namespace {
-constexpr std::uint64_t kMaxFile = 1 << 20;
-}
 
 std::optional<std::set<std::string>> parse_learned(std::string_view text) {
     auto parsed = json::parse(text);
@@ -41,10 +38,18 @@ const std::set<std::string>& LearnedGuides::keys() {
     if (!keys_) {
         keys_.emplace();
         if (const auto folder = folder_ ? folder_() : std::nullopt) {
-            if (auto bytes = platform::files::read_regular_file(*folder / "learned.json", kMaxFile)) {
-                const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-                if (auto parsed = parse_learned(text))
+            const auto path = *folder / "learned.json";
+            const auto file = prefs::read_settings_file_checked(path);
+            std::error_code error;
+            if (file.standing == prefs::FileStanding::Read) {
+                if (auto parsed = parse_learned(file.text))
                     keys_ = std::move(*parsed);
+            } else if (file.standing == prefs::FileStanding::Unread &&
+                       std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+                // What it holds is unknown: saving over it would lose the guides already learned.
+                writable_ = false;
+                logging::log(logging::Level::Warn, "shell::learn", "learned guides: {} not read ({}); not saved this run",
+                             path.string(), file.reason);
             }
         }
     }
@@ -61,7 +66,7 @@ bool LearnedGuides::add(const std::string& key) {
 
 void LearnedGuides::save() {
     const auto folder = folder_ ? folder_() : std::nullopt;
-    if (!folder)
+    if (!folder || !writable_)
         return;
     const auto written = prefs::write_settings_file(*folder / "learned.json", learned_to_json(*keys_));
     if (!written)

@@ -15,7 +15,8 @@ std::optional<std::set<std::string>> parse_learned(std::string_view text);
 std::string learned_to_json(const std::set<std::string>& keys);
 
 // The guides the user has read: read from learned.json on first use, written back whenever a key
-// is new. Problems reading give an empty set; problems writing are logged and the key is kept.
+// is new. Problems reading give an empty set; a file that is there but could not be read is never
+// saved over; problems writing are logged and the key is kept.
 class LearnedGuides {
   public:
     using Folder = std::function<std::optional<std::filesystem::path>()>;
@@ -31,6 +32,7 @@ class LearnedGuides {
 
     Folder folder_;
     std::optional<std::set<std::string>> keys_;
+    bool writable_ = true;
 };
 
 }  // namespace shell::learn

@@ -23,10 +23,6 @@ struct RecentFiles {
     std::string to_json() const;
     // The same text, or "path contains invalid UTF-8 characters" when a path is not UTF-8 text.
     std::expected<std::string, common::IoError> checked_json() const;
-    // Writes recent.json into the per-user data folder and returns once it is in place: the folder
-    // made when missing, the text through a temporary file of its own and a rename. On any failure
-    // the file keeps its earlier content.
-    std::expected<void, common::IoError> save(const std::filesystem::path& folder) const;
 
     bool operator==(const RecentFiles&) const = default;
 };

@@ -47,14 +47,22 @@ TEST(RecentFiles, AddMovesToTheFrontAndKeepsTheLimit) {
     EXPECT_EQ(RecentFiles{}.to_json(), "{\n  \"paths\": []\n}");
 }
 
+// What the program does with the recent list: its checked text through the settings writer's routine.
+std::expected<void, common::IoError> save_recent(const RecentFiles& recent, const std::filesystem::path& folder) {
+    auto text = recent.checked_json();
+    if (!text)
+        return std::unexpected(text.error());
+    return write_settings_file(folder / "recent.json", *text);
+}
+
 TEST(RecentFiles, SaveWritesWhatTheLoaderReadsBackAndRefusesWhatIsNotText) {
     const auto dir = fresh_folder("recent-save") / "data" / "zorvik";  // not there yet
     const RecentFiles recent{{"/home/me/Fête \\ \"quoted\".ztav", "/home/me/b.ztav"}};
-    ASSERT_TRUE(recent.save(dir));
+    ASSERT_TRUE(save_recent(recent, dir));
     const std::string text = slurp(dir / "recent.json");
     EXPECT_EQ(text, "{\n  \"paths\": [\n    \"/home/me/Fête \\\\ \\\"quoted\\\".ztav\",\n    \"/home/me/b.ztav\"\n  ]\n}");
     EXPECT_EQ(read_recent_paths(text), recent.paths);
-    ASSERT_TRUE(RecentFiles{}.save(dir));
+    ASSERT_TRUE(save_recent(RecentFiles{}, dir));
     EXPECT_EQ(slurp(dir / "recent.json"), "{\n  \"paths\": []\n}");
     // Nothing but recent.json is left in the folder.
     size_t files = 0;
@@ -62,13 +70,13 @@ TEST(RecentFiles, SaveWritesWhatTheLoaderReadsBackAndRefusesWhatIsNotText) {
     EXPECT_EQ(files, 1u);
 
     const RecentFiles bad{{"/home/me/\xff.ztav"}};
-    auto refused = bad.save(dir);
+    auto refused = save_recent(bad, dir);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "path contains invalid UTF-8 characters");
     EXPECT_EQ(slurp(dir / "recent.json"), "{\n  \"paths\": []\n}");
     const auto blocked = fresh_folder("recent-blocked");
     put(blocked / "file", "x");
-    EXPECT_FALSE(recent.save(blocked / "file"));  // the folder cannot be made
+    EXPECT_FALSE(save_recent(recent, blocked / "file"));  // the folder cannot be made
 }
 
 TEST(SettingsLoader, EachFileIsJudgedByItself) {

@@ -35,16 +35,6 @@ std::expected<std::string, common::IoError> RecentFiles::checked_json() const {
     return to_json();
 }
 
-std::expected<void, common::IoError> RecentFiles::save(const std::filesystem::path& folder) const {
-    const std::filesystem::path target = folder / "recent.json";
-    if (!target.has_parent_path() || target.parent_path().empty())
-        return std::unexpected(common::IoError::other("no parent directory"));
-    auto text = checked_json();
-    if (!text)
-        return std::unexpected(text.error());
-    return write_settings_file(target, *text);
-}
-
 SettingsWriter::SettingsWriter(WriteFn write) : write_(std::move(write)), thread_([this] { run(); }) {}
 
 SettingsWriter::~SettingsWriter() {
@@ -115,7 +105,6 @@ SettingsWriter& settings_writer() {
 }
 
 void GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
-    const std::string name = target_.filename().string();
     switch (standing_) {
         case FileStanding::Unread:
             if (!warned_)

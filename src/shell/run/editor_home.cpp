@@ -6,11 +6,7 @@
 
 #include "shell/run/editor_home.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QTimer>
-#include <QUrl>
 
 #include <fmt/format.h>
 
@@ -152,17 +148,6 @@ class EditorHome final : public home::HomeContent {
 
 std::shared_ptr<home::HomeContent> editor_home_content(std::function<EditorWindow*()> editor) {
     return std::make_shared<EditorHome>(std::move(editor));
-}
-
-void show_in_file_manager(const std::string& path) {
-    const QString uri = QUrl::fromLocalFile(QString::fromStdString(path)).toString();
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                       "org.freedesktop.FileManager1", "ShowItems");
-    call << QStringList{uri} << QString();
-    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (answer.type() == QDBusMessage::ReplyMessage) return;
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(std::filesystem::path(path).parent_path().string())));
 }
 
 }  // namespace shell::run

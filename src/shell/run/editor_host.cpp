@@ -3,6 +3,7 @@
 #include "tavel_app/editor/core/recovery_files.h"
 #include "tavel_app/editor/window/editor_window.h"
 #include "tavel_app/editor/window/assistant_tools.h"
+#include "tavel_app/editor/window/context_menus.h"
 
 #include "shell/run/editor_host.h"
 
@@ -70,6 +71,20 @@ std::expected<std::filesystem::path, std::string> demo_base() {
     return folder;
 }
 
+// A setter of one preference: the current preferences with that field changed, handed to replace.
+// Without a source of the current ones there is nothing to change.
+template <typename T>
+std::function<void(T)> preference_setter(std::function<prefs::Preferences()> preferences,
+                                         std::function<void(prefs::Preferences)> replace, T prefs::Preferences::*field) {
+    return [preferences = std::move(preferences), replace = std::move(replace), field](T value) {
+        if (!preferences || !replace)
+            return;
+        prefs::Preferences next = preferences();
+        next.*field = value;
+        replace(next);
+    };
+}
+
 }  // namespace
 
 EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
@@ -111,34 +126,11 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.save_folders = save_folders();
     s.documents_folder = documents_folder();
     s.pictures_folder = platform::folders::pictures();
-    s.set_advanced = [preferences, replace = services.replace_preferences](bool on) {
-        if (!preferences || !replace)
-            return;
-        prefs::Preferences next = preferences();
-        next.advanced = on;
-        replace(next);
-    };
-    s.store_speech_language = [preferences, replace = services.replace_preferences](uint8_t position) {
-        if (!replace)
-            return;
-        prefs::Preferences next = preferences ? preferences() : prefs::Preferences{};
-        next.speech_language = position;
-        replace(next);
-    };
-    s.store_export_preset = [preferences, replace = services.replace_preferences](std::uint8_t value) {
-        if (!preferences || !replace)
-            return;
-        prefs::Preferences next = preferences();
-        next.export_preset = value;
-        replace(next);
-    };
-    s.store_ripple_speed = [preferences, replace = services.replace_preferences](bool on) {
-        if (!preferences || !replace)
-            return;
-        prefs::Preferences next = preferences();
-        next.ripple_speed = on;
-        replace(next);
-    };
+    s.set_advanced = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::advanced);
+    s.store_speech_language =
+        preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_language);
+    s.store_export_preset = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::export_preset);
+    s.store_ripple_speed = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::ripple_speed);
     s.end_run = services.end_run;
     s.close_window = [] {};
     s.demo_base = demo_base;
@@ -165,7 +157,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         start.run_in_background = [this](std::function<void()> work) {
             if (editor_) editor_->entity().executor().run_in_background(std::move(work));
         };
-        start.show_in_folder = [](const std::string& path) { show_in_file_manager(path); };
+        start.show_in_folder = [](const std::string& path) { tavel_app::editor::window::reveal_in_file_manager(path); };
         start.samples_folder = []() -> std::optional<std::filesystem::path> {
             if (auto data = app_data_dir()) return *data / "samples";
             return std::nullopt;

@@ -227,13 +227,6 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
-// The assistant's settings page is the settings window's; until it is there the action says so.
-void install_assistant() {
-    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
-        logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
-    });
-}
-
 // The model ids the program knows, and a tidying pass over the models folder in the background.
 void install_models() {
     ml::add_builtin_model_ids(ml::model_states());
@@ -245,7 +238,6 @@ void install_models() {
 
 void open_first_window(prefs::LoadedSettings& loaded) {
     ui::kit::install_key_map(actions::default_key_map());
-    install_assistant();
     install_models();
     std::vector<recovery::RecoveryJournal> recoverable;
     if (auto data = app_data_dir()) {
@@ -278,6 +270,10 @@ void open_first_window(prefs::LoadedSettings& loaded) {
 #endif
     AiConnect::install(std::move(assistant));
     ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
+    // The assistant's settings page is the settings window's; until it is there the action says so.
+    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
+        logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
+    });
 #ifdef ZVP_TEST_EDITOR_END
     if (test_editor::dir()) {
         AiConnect::set_on(true);

@@ -1,4 +1,10 @@
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
@@ -13,6 +19,7 @@
 #include "ui/kit/controls.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/popover.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/type_scale.h"
@@ -39,6 +46,27 @@ TEST(Icons, EveryNameResolvesAndDrawsInTheGivenColour) {
     EXPECT_FALSE(icon_at("icons/none.svg"));
     EXPECT_FALSE(icon_at("x.svg"));
     EXPECT_FALSE(icon_at("icons/x.png"));
+}
+
+TEST(ClearLayout, EmptiesInnerRowsAndLetsAButtonClearItsOwnRow) {
+    QWidget holder;
+    auto* column = new QVBoxLayout(&holder);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    QPointer<QPushButton> inner = new QPushButton("inner");
+    row->addWidget(inner);
+    QPointer<QPushButton> top = new QPushButton("top");
+    column->addWidget(top);
+    QObject::connect(top.data(), &QPushButton::clicked, [column] { clear_layout(column); });
+    holder.show();
+    top->click();  // the button is still alive while its own handler runs
+    EXPECT_EQ(column->count(), 0);
+    ASSERT_TRUE(inner && top);
+    EXPECT_TRUE(inner->isHidden());
+    EXPECT_EQ(inner->parent(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(top);
 }
 
 TEST(TextWidth, IsTheCeilingPlusOnePlusBothPaddings) {

@@ -39,13 +39,6 @@ std::string filled(AssistantText id, std::initializer_list<l10n::Placeholder> pa
     return l10n::fill_placeholders(l10n::text(id), pairs);
 }
 
-// A plural message: the form of the current language for the count.
-std::string plural(AssistantText one, uint64_t n) {
-    const auto id = static_cast<AssistantText>(static_cast<uint16_t>(one) + l10n::plural_form(l10n::current_language(), n));
-    const std::string count = std::to_string(n);
-    return filled(id, {{"n", count}});
-}
-
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -209,7 +202,7 @@ CheckResult check(const DeleteArgs& a, const Snapshot&, const document::Sequence
             group.push_back(id);
     const bool close_gap = a.close_gap.value_or(true);
     std::string headline =
-        plural(close_gap ? AssistantText::HeadlineDeleteCloseOne : AssistantText::HeadlineDeleteOne, group.size());
+        l10n::plural_text(close_gap ? AssistantText::HeadlineDeleteCloseOne : AssistantText::HeadlineDeleteOne, group.size());
     return Checked{std::move(headline), DeleteEdit{std::move(group), close_gap}};
 }
 
@@ -274,8 +267,7 @@ CheckResult check(const CaptionsArgs& a, const Snapshot&, const document::Sequen
         return std::unexpected(invalid("The SRT text could not be read: " + common::media_error::to_string(captions.error())));
     if (captions->empty())
         return std::unexpected(invalid("The SRT text holds no captions."));
-    std::string headline = plural(AssistantText::HeadlineCaptionsOne, captions->size());
-    return Checked{std::move(headline), CaptionsEdit{std::move(*captions)}};
+    return Checked{l10n::plural_text(AssistantText::HeadlineCaptionsOne, captions->size()), CaptionsEdit{std::move(*captions)}};
 }
 
 CheckResult check(const ExportArgs& a, const Snapshot&, const document::Sequence&) {

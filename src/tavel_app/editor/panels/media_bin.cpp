@@ -332,10 +332,7 @@ void MediaBin::rebuild() {
         auto* icon = new QLabel;
         icon->setPixmap(kit::icon_pixmap(kit::Icon::AlertTriangle, 16, role(Colour::warning), devicePixelRatioF()));
         row->addWidget(icon);
-        static constexpr PanelText kForms[] = {PanelText::FilesMissingOne, PanelText::FilesMissingFew,
-                                               PanelText::FilesMissingOther};
-        auto* count = new QLabel(QString::fromStdString(l10n::fill_placeholders(
-            l10n::text(kForms[l10n::plural_form(l10n::current_language(), missing->size())]), {{"n", fmt::format("{}", missing->size())}})));
+        auto* count = new QLabel(QString::fromStdString(l10n::plural_text(PanelText::FilesMissingOne, missing->size())));
         count->setObjectName("missing-count");
         count->setFont(kit::interface_font(12, 400));
         count->setWordWrap(true);

@@ -15,19 +15,6 @@ QColor role(Colour c) {
     return ui::kit::qcolor(timeline::colour(palette, c));
 }
 
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clear_layout(inner);
-        }
-        delete item;
-    }
-}
-
 void set_text_colour(QWidget* widget, Colour c) {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, role(c));

@@ -8,6 +8,7 @@
 
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "ui/components/tooltip/tip.h"
+#include "ui/kit/layouts.h"
 
 class QHBoxLayout;
 class QLayout;
@@ -19,8 +20,7 @@ using Colour = timeline::Colour;
 
 // A palette role in the theme now showing.
 QColor role(Colour c);
-// Removes and deletes every child of the layout (a row may be clearing itself from its click).
-void clear_layout(QLayout* layout);
+using ui::kit::clear_layout;
 // The text colour of a widget's labels.
 void set_text_colour(QWidget* widget, Colour c);
 

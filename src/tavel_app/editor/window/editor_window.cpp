@@ -40,6 +40,7 @@
 #include "ui/components/slider/slider.h"
 #include "ui/components/tooltip/tip.h"
 #include "ui/fit/fit_label.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/popover.h"
 #include "ui/components/empty/empty_state.h"
 #include "ui/components/segmented/segmented_control.h"
@@ -96,17 +97,7 @@ QWidget* divider(int height, int margin) {
     return holder;
 }
 
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A control may be clearing its own row from its handler: it goes once that returns.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+using ui::kit::clear_layout;
 
 // The application palette is the theme's (window = "background", text = "foreground"); a widget
 // that takes its colours from it, rather than a palette of its own, follows a switch of theme.

@@ -3,7 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+class QLayout;
+
 namespace ui::kit {
+
+// Empties the layout and the layouts inside it, deleting their widgets once control returns to the
+// event loop: a control may be clearing its own row from its handler.
+void clear_layout(QLayout* layout);
 
 // Keeps one child view per item of a record: drops the surplus from the end, makes the missing
 // ones with make(index) and shows them. Views that stay keep their state (hover, focus).

@@ -49,6 +49,7 @@
 #include "ui/kit/flags.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/views.h"
 #include "ui/palette/palette.h"
 #include "ui/widgets/icon_button.h"
 
@@ -59,6 +60,7 @@ using l10n::EditorText;
 using ui::components::tooltip::TipContent;
 namespace seg = ui::components::segmented;
 namespace kit = ui::kit;
+using ui::kit::clear_layout;
 
 std::string label(EditorText id) { return std::string(l10n::text(id)); }
 
@@ -94,18 +96,6 @@ QWidget* divider(int height, int margin) {
     line->setFixedSize(1, height);
     row->addWidget(line);
     return holder;
-}
-
-void clear_layout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A control may be clearing its own row from its handler: it goes once that returns.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // The application palette is the theme's (window = "background", text = "foreground"); a widget

@@ -86,11 +86,34 @@ void LineInput::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
 }
 
-Switch::Switch(std::string_view id, QWidget* parent) : QWidget(parent) {
+Toggle::Toggle(std::string_view id, QWidget* parent) : QWidget(parent) {
     setObjectName(qt(id));
+    setCursor(Qt::PointingHandCursor);
+}
+
+bool Toggle::event(QEvent* e) {
+    // The type first: a widget gets events while its derived part is already gone.
+    if (e->type() == QEvent::ShortcutOverride && takes_changes() && claim_activation_key(e))
+        return true;
+    return QWidget::event(e);
+}
+
+void Toggle::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        flip();
+}
+
+void Toggle::keyPressEvent(QKeyEvent* e) {
+    if (!takes_changes()) {
+        e->ignore();
+        return;
+    }
+    activate_on_key(e, [this] { flip(); });
+}
+
+Switch::Switch(std::string_view id, QWidget* parent) : Toggle(id, parent) {
     setFixedSize(32, 18);
     setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
     show_focus_ring(this);
     set_accessible(this, QAccessible::CheckBox, objectName());
     set_accessible_checked(this, false);
@@ -103,32 +126,11 @@ void Switch::set(SwitchRecord record) {
     update();
 }
 
+bool Switch::takes_changes() const { return !record_.disabled && record_.on_change != nullptr; }
+
 void Switch::flip() {
-    if (!record_.disabled && record_.on_change)
+    if (takes_changes())
         record_.on_change(!record_.on);
-}
-
-bool Switch::event(QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride && !record_.disabled && record_.on_change &&
-        is_activation_key(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void Switch::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        flip();
-}
-
-void Switch::keyPressEvent(QKeyEvent* e) {
-    if (is_activation_key(e) && !record_.disabled && record_.on_change) {
-        e->accept();
-        flip();
-        return;
-    }
-    e->ignore();
 }
 
 void Switch::paintEvent(QPaintEvent*) {
@@ -145,10 +147,8 @@ void Switch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(2 + at * 14, 2, 14, 14));
 }
 
-Checkbox::Checkbox(std::string_view id, QWidget* parent) : QWidget(parent) {
-    setObjectName(QString::fromUtf8(id.data(), static_cast<int>(id.size())));
+Checkbox::Checkbox(std::string_view id, QWidget* parent) : Toggle(id, parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setMinimumHeight(22);
 }
 
@@ -164,29 +164,11 @@ QSize Checkbox::sizeHint() const {
     return {16 + 8 + text + 2, std::max(20, fontMetrics().height() + 4)};
 }
 
-void Checkbox::toggle() {
-    if (record_.on_change) record_.on_change(!record_.checked);
-}
+bool Checkbox::takes_changes() const { return record_.on_change != nullptr; }
 
-bool Checkbox::event(QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride && record_.on_change && is_activation_key(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void Checkbox::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) toggle();
-}
-
-void Checkbox::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        toggle();
-        return;
-    }
-    e->ignore();
+void Checkbox::flip() {
+    if (takes_changes())
+        record_.on_change(!record_.checked);
 }
 
 void Checkbox::paintEvent(QPaintEvent*) {

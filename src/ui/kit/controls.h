@@ -20,6 +20,18 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
+// What the switch and the checkbox share: a click, or Enter or Space while it has the focus, hands
+// its owner the other state, while the owner takes changes.
+class Toggle : public QWidget {
+protected:
+    Toggle(std::string_view id, QWidget* parent);
+    virtual bool takes_changes() const = 0;
+    virtual void flip() = 0;
+    bool event(QEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
 // An on/off switch that shows what its owner last handed it; a flip goes to on_change.
 struct SwitchRecord {
     bool on = false;
@@ -27,7 +39,7 @@ struct SwitchRecord {
     std::function<void(bool)> on_change;
 };
 
-class Switch : public QWidget {
+class Switch : public Toggle {
 public:
     Switch(std::string_view id, QWidget* parent = nullptr);
     void set(SwitchRecord record);
@@ -35,24 +47,22 @@ public:
     QSize sizeHint() const override { return {32, 18}; }
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool takes_changes() const override;
+    void flip() override;
 
 private:
-    void flip();
     SwitchRecord record_;
 };
 
-// A box with a check and its label; Space or a click toggles it, the change goes to on_change.
+// A box with a check and its label; a flip goes to on_change.
 struct CheckboxRecord {
     std::string label;
     bool checked = false;
     std::function<void(bool)> on_change;
 };
 
-class Checkbox : public QWidget {
+class Checkbox : public Toggle {
 public:
     Checkbox(std::string_view id, QWidget* parent = nullptr);
     void set(CheckboxRecord record);
@@ -60,13 +70,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    bool takes_changes() const override;
+    void flip() override;
 
 private:
-    void toggle();
     CheckboxRecord record_;
 };
 

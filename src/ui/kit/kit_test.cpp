@@ -143,6 +143,24 @@ TEST(Switch, FlipsThroughItsHandlerOnlyWhenEnabled) {
     EXPECT_TRUE(a->state().checked);
 }
 
+TEST(Checkbox, TogglesOnAClickAndTheActivationKeysThroughItsHandler) {
+    QWidget window;
+    Checkbox box("burn", &window);
+    std::vector<bool> got;
+    box.set({"Burn in", false, [&](bool checked) { got.push_back(checked); }});
+    window.show();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    box.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&box, Qt::Key_Space);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(got, (std::vector<bool>{true, true, true}));  // it shows what the owner hands back
+    box.set({"Burn in", true, nullptr});
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_EQ(got.size(), 3u);
+}
+
 TEST(Popover, ReportsItsOpenStateAndBuildsItsContentOnOpening) {
     QWidget window;
     window.resize(200, 100);

@@ -16,6 +16,7 @@
 #include "tavel_app/editor/commands/markers.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/ready_made.h"
 #include "tavel_app/editor/commands/remove.h"
 #include "tavel_app/editor/commands/split.h"
 #include "tavel_app/editor/commands/titles.h"
@@ -149,7 +150,7 @@ EditResult edit(const TitleEdit& e, const Document& base, const Selection&) {
     const document::Sequence* sequence = commands::find_active_sequence(base);
     if (sequence == nullptr)
         return std::unexpected(EditError::nothing_to_change);
-    document::TitleSpec spec = title_preset(e.style);
+    document::TitleSpec spec = commands::title_preset(e.style);
     spec.text = e.text;
     const Rational duration = Rational::from_seconds(e.duration, 1000);
     const document::time::TimeRange range{e.at, duration};

@@ -19,6 +19,7 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/ready_made.h"
 #include "tavel_app/editor/commands/transitions.h"
 #include "tavel_app/interchange/captions/captions.h"
 
@@ -222,7 +223,7 @@ CheckResult check(const TransitionArgs& a, const Snapshot&, const document::Sequ
     if (!cut)
         return std::unexpected(invalid("There is no cut within 2 seconds of that time on an unlocked track."));
     std::string headline = filled(AssistantText::HeadlineTransition,
-                                  {{"name", transition_display_name(*kind)}, {"at", format_tool_time(cut->second)}});
+                                  {{"name", commands::assistant_transition_name(*kind)}, {"at", format_tool_time(cut->second)}});
     return Checked{std::move(headline), TransitionEdit{*kind, cut->first, cut->second, duration}};
 }
 

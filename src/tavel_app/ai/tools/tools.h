@@ -32,10 +32,6 @@ std::expected<Rational, ToolError> check_seconds(double seconds);
 // "0:05", "12:30", "1:00:00": whole seconds, negative times taken as 0.
 std::string format_tool_time(Rational time);
 std::expected<document::TransitionKind, ToolError> parse_transition_kind(std::string_view text);
-// The transition's name in the current language.
-std::string transition_display_name(const document::TransitionKind& kind);
-// The ready-made title look of a style name; the text is the caller's.
-document::TitleSpec title_preset(std::string_view style);
 
 // What an assistant's export asks of the window once the user allowed it.
 struct ExportAsk {

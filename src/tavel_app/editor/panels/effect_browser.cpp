@@ -86,17 +86,9 @@ EffectBrowser::EffectBrowser(ops::EditorOps& ops, BrowserSources sources, QWidge
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(12);
-    search_ = new kit::LineInput(this);
-    search_->setObjectName("effect-search");
-    search_->addAction(QIcon(kit::icon_pixmap(kit::Icon::Search, 14, role(Colour::muted_text), devicePixelRatioF())),
-                       QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { ops_.set_search_text(t.toStdString()); });
+    search_ = search_field("effect-search", [this](std::string t) { ops_.set_search_text(std::move(t)); }, this);
     column->addWidget(search_);
-    content_ = new QWidget(this);
-    content_layout_ = new QVBoxLayout(content_);
-    content_layout_->setContentsMargins(0, 0, 0, 0);
-    content_layout_->setSpacing(12);
-    column->addWidget(content_);
+    content_layout_ = add_content_box(column, this);
     column->addStretch(1);
 }
 
@@ -108,8 +100,7 @@ std::string EffectBrowser::key() const {
 }
 
 void EffectBrowser::refresh() {
-    const QString search = QString::fromStdString(ops_.read().view->search_text);
-    if (search_->text() != search) search_->setText(search);
+    show_search_text(search_, ops_.read().view->search_text);
     if (std::string k = key(); k != key_) {
         key_ = std::move(k);
         rebuild();

@@ -57,7 +57,6 @@ class EffectBrowser : public QWidget {
     BrowserSources sources_;
     EffectPreviewCache previews_;
     ui::kit::LineInput* search_ = nullptr;
-    QWidget* content_ = nullptr;
     QVBoxLayout* content_layout_ = nullptr;
     std::string key_;
 };

@@ -218,11 +218,7 @@ MediaBin::MediaBin(ops::EditorOps& ops, BinSources sources, QWidget* parent)
     column->setSpacing(12);
     auto* search_row = new QHBoxLayout;
     search_row->setSpacing(8);
-    search_ = new kit::LineInput(this);
-    search_->setObjectName("media-search");
-    search_->addAction(QIcon(kit::icon_pixmap(kit::Icon::Search, 14, role(Colour::muted_text), devicePixelRatioF())),
-                       QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { ops_.set_search_text(t.toStdString()); });
+    search_ = search_field("media-search", [this](std::string t) { ops_.set_search_text(std::move(t)); }, this);
     search_row->addWidget(search_, 1);
     auto* import = new ui::components::button::Button(this);
     import->setObjectName("import");
@@ -232,11 +228,7 @@ MediaBin::MediaBin(ops::EditorOps& ops, BinSources sources, QWidget* parent)
                  .on_click = [] { kit::dispatch({"tavel::Import", ""}); }, .icon = kit::Icon::Upload});
     search_row->addWidget(import);
     column->addLayout(search_row);
-    content_ = new QWidget(this);
-    content_layout_ = new QVBoxLayout(content_);
-    content_layout_->setContentsMargins(0, 0, 0, 0);
-    content_layout_->setSpacing(12);
-    column->addWidget(content_);
+    content_layout_ = add_content_box(column, this);
     column->addStretch(1);
 }
 
@@ -258,8 +250,7 @@ std::string MediaBin::key() const {
 
 void MediaBin::refresh() {
     const auto read = ops_.read();
-    const QString search = QString::fromStdString(read.view->search_text);
-    if (search_->text() != search) search_->setText(search);
+    show_search_text(search_, read.view->search_text);
     search_->setPlaceholderText({});
     if (std::string k = key(); k != key_) {
         key_ = std::move(k);

@@ -80,7 +80,6 @@ class MediaBin : public QWidget {
     ops::EditorOps& ops_;
     BinSources sources_;
     ui::kit::LineInput* search_ = nullptr;
-    QWidget* content_ = nullptr;
     QVBoxLayout* content_layout_ = nullptr;
     std::string key_;
 };

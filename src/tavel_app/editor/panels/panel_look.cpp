@@ -4,7 +4,10 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
+#include "ui/kit/controls.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/theme.h"
 #include "ui/palette/palette.h"
 
@@ -13,6 +16,31 @@ namespace tavel_app::editor::panels {
 QColor role(Colour c) {
     const auto& palette = ui::palette::theme_variant_style(ui::kit::current_theme().dark);
     return ui::kit::qcolor(timeline::colour(palette, c));
+}
+
+ui::kit::LineInput* search_field(const char* name, std::function<void(std::string)> on_edit, QWidget* parent) {
+    auto* field = new ui::kit::LineInput(parent);
+    field->setObjectName(name);
+    field->addAction(QIcon(ui::kit::icon_pixmap(ui::kit::Icon::Search, 14, role(Colour::muted_text),
+                                                parent->devicePixelRatioF())),
+                     QLineEdit::LeadingPosition);
+    QObject::connect(field, &QLineEdit::textEdited, parent,
+                     [on_edit = std::move(on_edit)](const QString& t) { on_edit(t.toStdString()); });
+    return field;
+}
+
+void show_search_text(ui::kit::LineInput* field, const std::string& text) {
+    const QString search = QString::fromStdString(text);
+    if (field->text() != search) field->setText(search);
+}
+
+QVBoxLayout* add_content_box(QVBoxLayout* column, QWidget* page) {
+    auto* content = new QWidget(page);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    column->addWidget(content);
+    return layout;
 }
 
 void set_text_colour(QWidget* widget, Colour c) {

@@ -12,6 +12,11 @@
 
 class QHBoxLayout;
 class QLayout;
+class QVBoxLayout;
+
+namespace ui::kit {
+class LineInput;
+}
 
 // The small views the side panels share: palette colours, list rows and the panel's text sizes.
 namespace tavel_app::editor::panels {
@@ -23,6 +28,14 @@ QColor role(Colour c);
 using ui::kit::clear_layout;
 // The text colour of a widget's labels.
 void set_text_colour(QWidget* widget, Colour c);
+
+// The search field of a panel page, with the magnifier in front; what the user types goes to
+// on_edit (the view's search text, which every page shares).
+ui::kit::LineInput* search_field(const char* name, std::function<void(std::string)> on_edit, QWidget* parent);
+// Shows the view's search text in the field unless it shows it already (keeping the cursor).
+void show_search_text(ui::kit::LineInput* field, const std::string& text);
+// Adds to a page's column the box whose children the page rebuilds, and answers its layout.
+QVBoxLayout* add_content_box(QVBoxLayout* column, QWidget* page);
 
 // A clickable row of a panel list: rounded, the highlight colour while hovered, the accent tint
 // while current. Its children go in `row()`.

@@ -5,47 +5,11 @@
 #include "tavel_app/editor/commands/lookup.h"
 
 namespace tavel_app::editor::panels {
-namespace {
 
 using Code = document::TransitionKind::Code;
 using l10n::PanelText;
 
-struct TransitionRow {
-    Code code;
-    PanelText name;
-    PanelText description;
-    const char* also_called;
-};
-
-constexpr TransitionRow kTransitions[] = {
-    {Code::cross_dissolve, PanelText::Crossfade, PanelText::CrossfadeHelp, "Cross Dissolve"},
-    {Code::dip_to_black, PanelText::FadeBlack, PanelText::FadeBlackHelp, "Dip to Black"},
-    {Code::dip_to_white, PanelText::FadeWhite, PanelText::FadeWhiteHelp, "Dip to White"},
-    {Code::wipe, PanelText::Wipe, PanelText::WipeHelp, "Wipe"},
-    {Code::slide, PanelText::SlideIn, PanelText::SlideInHelp, "Slide"},
-    {Code::push, PanelText::Push, PanelText::PushHelp, "Push"},
-    {Code::iris, PanelText::Circle, PanelText::CircleHelp, "Iris"},
-    {Code::zoom, PanelText::Zoom, PanelText::ZoomHelp, "Cross Zoom"},
-    {Code::cross_fade, PanelText::SoundCrossfade, PanelText::SoundCrossfadeHelp, "Constant Power"},
-};
-
-
-}  // namespace
-
 std::string panel_text(PanelText id) { return std::string(l10n::text(id)); }
-
-std::vector<TransitionChoice> transition_choices() {
-    std::vector<TransitionChoice> out;
-    for (const TransitionRow& row : kTransitions)
-        out.push_back({document::TransitionKind::of(row.code), panel_text(row.name), panel_text(row.description), row.also_called});
-    return out;
-}
-
-std::string transition_display_name(const document::TransitionKind& kind) {
-    for (const TransitionRow& row : kTransitions)
-        if (row.code == kind.code) return panel_text(row.name);
-    return panel_text(kTransitions[0].name);
-}
 
 std::optional<uint8_t> transition_preference_value(const document::TransitionKind& kind) {
     switch (kind.code) {
@@ -56,41 +20,6 @@ std::optional<uint8_t> transition_preference_value(const document::TransitionKin
         case Code::push: return 4;
         default: return std::nullopt;
     }
-}
-
-document::TitleSpec title_preset(std::string_view key) {
-    using document::TitleMotion;
-    document::TitleSpec spec = document::default_title_spec();
-    spec.text = std::string(l10n::text(l10n::EditorText::YourTitle));
-    spec.template_ = std::string(key);
-    if (key == "lower_third") {
-        spec.text = panel_text(PanelText::TitleName) + "\n" + panel_text(PanelText::TitleRole);
-        spec.size = 52;
-        spec.x = 0.28;
-        spec.y = 0.82;
-        spec.align = document::TitleAlign::left;
-        spec.boxed = true;
-        spec.enter = TitleMotion::from_left;
-    } else if (key == "credits") {
-        spec.text = panel_text(PanelText::CreditsMadeBy) + "\n" + panel_text(PanelText::CreditsYourName) + "\n\n" +
-                    panel_text(PanelText::CreditsMusic) + "\n" + panel_text(PanelText::CreditsArtist);
-        spec.size = 48;
-        spec.bold = false;
-        spec.roll = true;
-        spec.enter = TitleMotion::none;
-        spec.exit = TitleMotion::none;
-    } else if (key == "subscribe") {
-        spec.text = panel_text(PanelText::Subscribe);
-        spec.size = 64;
-        spec.boxed = true;
-        spec.box_color = {0.88f, 0.2f, 0.17f, 1.0f};
-        spec.y = 0.8;
-        spec.enter = TitleMotion::zoom;
-    } else {
-        spec.size = 110;
-        spec.enter = TitleMotion::rise;
-    }
-    return spec;
 }
 
 std::string first_line(std::string_view text) {

@@ -12,33 +12,24 @@
 #include "document/title_spec.h"
 #include "document/track.h"
 #include "l10n/panels_text.h"
+#include "tavel_app/editor/commands/ready_made.h"
 #include "tavel_app/editor/tab/editor.h"
 
-// What several side panels share: the transitions offered, the graphics templates' titles and
-// the clip the inspectors show.
+// What several side panels share: the transitions offered and the graphics templates' titles (made
+// by the editor's commands), the preference a transition names and the clip the inspectors show.
 namespace tavel_app::editor::panels {
 
 // A side-panel text in the current language.
 std::string panel_text(l10n::PanelText id);
 
-struct TransitionChoice {
-    document::TransitionKind kind;
-    std::string name;
-    std::string description;
-    // The industry's own name, the same in every language.
-    std::string also_called;
-};
-
-// The nine transitions in display order, texts in the current language.
-std::vector<TransitionChoice> transition_choices();
-// The display name of the kind; a kind outside the table is named as the first entry.
-std::string transition_display_name(const document::TransitionKind& kind);
+using commands::TransitionChoice;
+using commands::transition_choices;
+using commands::transition_display_name;
 // The value of the `transition` preference that names the kind: only the first five kinds and
 // push have one (cross_dissolve 0, dip_to_black 1, dip_to_white 2, wipe 3, push 4).
 std::optional<uint8_t> transition_preference_value(const document::TransitionKind& kind);
 
-// The ready-made title of a graphics template key; an unknown key gets the headline look.
-document::TitleSpec title_preset(std::string_view template_key);
+using commands::title_preset;
 // The text up to the first line feed, without a trailing carriage return.
 std::string first_line(std::string_view text);
 

@@ -60,9 +60,9 @@ using l10n::EditorText;
 using ui::components::tooltip::TipContent;
 namespace seg = ui::components::segmented;
 namespace kit = ui::kit;
+using ui::kit::clear_layout;
 
 std::string label(EditorText id) { return std::string(l10n::text(id)); }
-
 
 TipContent tip(std::string title, std::optional<std::string> help = std::nullopt,
                std::optional<std::string> keys = std::nullopt, std::optional<std::string> alias = std::nullopt) {
@@ -96,8 +96,6 @@ QWidget* divider(int height, int margin) {
     row->addWidget(line);
     return holder;
 }
-
-using ui::kit::clear_layout;
 
 // The application palette is the theme's (window = "background", text = "foreground"); a widget
 // that takes its colours from it, rather than a palette of its own, follows a switch of theme.

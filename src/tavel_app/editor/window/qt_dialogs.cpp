@@ -27,6 +27,18 @@ QFileDialog* file_dialog(QWidget* parent, const std::string& title) {
     return dialog;
 }
 
+// Opens the dialog; `done` gets the first file chosen, none when it is cancelled, and runs once.
+void open_for_one_path(QFileDialog* dialog, std::function<void(std::optional<std::filesystem::path>)> done) {
+    auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+        std::optional<std::filesystem::path> path;
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            path = path_of(dialog->selectedFiles().front());
+        if (*answer) std::exchange(*answer, nullptr)(std::move(path));
+    });
+    dialog->open();
+}
+
 struct Answer {
     std::string_view label;
     QMessageBox::ButtonRole role;
@@ -77,14 +89,7 @@ void QtDialogs::ask_folder(std::string title, std::function<void(std::optional<s
     QFileDialog* dialog = file_dialog(window_, title);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
-    auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
-        std::optional<std::filesystem::path> path;
-        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            path = path_of(dialog->selectedFiles().front());
-        if (*answer) std::exchange(*answer, nullptr)(std::move(path));
-    });
-    dialog->open();
+    open_for_one_path(dialog, std::move(done));
 }
 
 void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggested,
@@ -94,14 +99,7 @@ void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggeste
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(q(folder.string()));
     dialog->selectFile(q(suggested));
-    auto answer = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(done));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
-        std::optional<std::filesystem::path> path;
-        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            path = path_of(dialog->selectedFiles().front());
-        if (*answer) std::exchange(*answer, nullptr)(std::move(path));
-    });
-    dialog->open();
+    open_for_one_path(dialog, std::move(done));
 }
 
 void QtDialogs::ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) {

@@ -298,6 +298,17 @@ void TrackHeaders::refresh() {
     const std::vector<LaneRow> lanes = timeline::lane_layout(*sequence, captions_workspace);
     std::map<uint64_t, Row> next;
     const bool dark = kit::current_theme().dark;
+    // The row kept from the last refresh while it shows the same, else a new one.
+    auto reuse = [this](uint64_t slot, const std::string& key, const auto& make) -> QWidget* {
+        if (auto found = kept_.find(slot); found != kept_.end()) {
+            QWidget* kept = found->second.widget;
+            const bool same = found->second.key == key;
+            kept_.erase(found);
+            if (same) return kept;
+            kept->deleteLater();
+        }
+        return make();
+    };
     for (const LaneRow& lane : lanes) {
         QWidget* widget = nullptr;
         std::string key;
@@ -322,30 +333,10 @@ void TrackHeaders::refresh() {
             key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", lane.audio, lane.index, track->name,
                               static_cast<int>(track->role), track->muted, track->solo, track->locked, target, advanced,
                               dark, static_cast<int>(l10n::current_language()), level);
-            auto found = kept_.find(slot);
-            if (found != kept_.end() && found->second.key == key) {
-                widget = found->second.widget;
-                kept_.erase(found);
-            } else {
-                if (found != kept_.end()) {
-                    found->second.widget->deleteLater();
-                    kept_.erase(found);
-                }
-                widget = build_row(*track, lane, target, advanced);
-            }
+            widget = reuse(slot, key, [&] { return build_row(*track, lane, target, advanced); });
         }
         if (lane.kind == LaneKind::Captions) {
-            auto found = kept_.find(0);
-            if (found != kept_.end() && found->second.key == key) {
-                widget = found->second.widget;
-                kept_.erase(found);
-            } else {
-                if (found != kept_.end()) {
-                    found->second.widget->deleteLater();
-                    kept_.erase(found);
-                }
-                widget = build_captions_row(read.monitor->captions);
-            }
+            widget = reuse(0, key, [&] { return build_captions_row(read.monitor->captions); });
         }
         widget->setParent(rows_);
         widget->setGeometry(0, static_cast<int>(lane.top), static_cast<int>(timeline::kHeaderWidth) - 1,

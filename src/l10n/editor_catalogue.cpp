@@ -547,6 +547,11 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "Nothing is waiting to export.",  // QueueEmpty
+    "Waiting",  // QueueWaiting
+    "Done",  // QueueDone
+    "Cancelled",  // QueueCancelled
+    "Cancel this export",  // CancelThisExport
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1093,11 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Nichts wartet auf den Export.",  // QueueEmpty
+    "Wartet",  // QueueWaiting
+    "Fertig",  // QueueDone
+    "Abgebrochen",  // QueueCancelled
+    "Diesen Export abbrechen",  // CancelThisExport
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1639,11 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Rien n’attend d’être exporté.",  // QueueEmpty
+    "En attente",  // QueueWaiting
+    "Terminé",  // QueueDone
+    "Annulé",  // QueueCancelled
+    "Annuler cette exportation",  // CancelThisExport
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2185,11 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "No hay nada esperando para exportar.",  // QueueEmpty
+    "En espera",  // QueueWaiting
+    "Listo",  // QueueDone
+    "Cancelado",  // QueueCancelled
+    "Cancelar esta exportación",  // CancelThisExport
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2731,11 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Nincs exportálásra váró elem.",  // QueueEmpty
+    "Várakozik",  // QueueWaiting
+    "Kész",  // QueueDone
+    "Megszakítva",  // QueueCancelled
+    "Exportálás megszakítása",  // CancelThisExport
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3277,11 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Na export nič nečaká.",  // QueueEmpty
+    "Čaká",  // QueueWaiting
+    "Hotovo",  // QueueDone
+    "Zrušené",  // QueueCancelled
+    "Zrušiť tento export",  // CancelThisExport
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3823,11 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Nu așteaptă nimic să fie exportat.",  // QueueEmpty
+    "În așteptare",  // QueueWaiting
+    "Gata",  // QueueDone
+    "Anulat",  // QueueCancelled
+    "Anulează acest export",  // CancelThisExport
 };
 // clang-format on
 

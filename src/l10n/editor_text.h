@@ -570,6 +570,11 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    QueueEmpty,  // "Nothing is waiting to export."
+    QueueWaiting,  // "Waiting"
+    QueueDone,  // "Done"
+    QueueCancelled,  // "Cancelled"
+    CancelThisExport,  // "Cancel this export"
     kCount
 };
 

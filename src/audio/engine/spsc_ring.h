@@ -18,12 +18,13 @@ namespace audio::engine {
 template <class T>
 class SpscRing {
     struct Shared {
-        explicit Shared(size_t cap) : capacity(cap), slots(std::make_unique<T[]>(cap)) {}
+        explicit Shared(size_t cap) : capacity(cap), cells(std::make_unique<T[]>(cap)) {}
         alignas(64) std::atomic<uint64_t> consumer{0};
         alignas(64) std::atomic<uint64_t> producer{0};
         alignas(64) std::atomic<uint8_t> released{0};
         const uint64_t capacity;
-        const std::unique_ptr<T[]> slots;
+        // Not "slots": that word is a macro wherever Qt is included first.
+        const std::unique_ptr<T[]> cells;
 
         uint64_t advance(uint64_t p, uint64_t n) const {
             p += n;
@@ -33,7 +34,7 @@ class SpscRing {
             return producer_pos >= consumer_pos ? producer_pos - consumer_pos
                                                 : producer_pos + 2 * capacity - consumer_pos;
         }
-        T& slot(uint64_t p) { return slots[p >= capacity ? p - capacity : p]; }
+        T& slot(uint64_t p) { return cells[p >= capacity ? p - capacity : p]; }
     };
 
     static void release(Shared*& shared) {

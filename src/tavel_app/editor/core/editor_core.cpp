@@ -923,7 +923,13 @@ void EditorCore::queue_export(std::string_view id, fs::path output, bool in_to_o
 void EditorCore::cancel_export(uint64_t number) {
     if (services_.exports) services_.exports->cancel(number);
 }
-void EditorCore::show_queue() { ops::not_in_this_build("show_queue"); }
+// No guard: the queue opens also with no document, to follow exports of a closed tab.
+void EditorCore::show_queue() {
+    if (services_.open_queue_sheet)
+        services_.open_queue_sheet();
+    else
+        ops::not_in_this_build("show_queue");
+}
 
 // --- the timeline's listeners
 

@@ -104,6 +104,7 @@ struct CoreServices {
     // Opens the export sheet with its starting values.
     std::function<void(const ExportSheetStart&)> open_export_sheet;
     std::function<void(const SpeedSheetValues&)> open_speed_sheet;
+    std::function<void()> open_queue_sheet;
     // Remembers the speed sheet's ripple choice in the preferences.
     std::function<void(bool)> store_ripple_speed;
 };

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -18,9 +19,11 @@
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/slider/slider.h"
 #include "ui/kit/controls.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/widgets/icon_button.h"
 
 namespace tavel_app::editor::sheets {
 namespace {
@@ -366,6 +369,101 @@ void SpeedSheet::refresh() {
     flag(reverse_, EditorText::SpeedPlayBackwards, values_.reverse, &core::SpeedSheetValues::reverse);
     flag(pitch_, EditorText::KeepVoicesNatural, values_.keep_pitch, &core::SpeedSheetValues::keep_pitch);
     flag(ripple_, EditorText::MoveLaterClipsAlong, values_.ripple, &core::SpeedSheetValues::ripple);
+}
+
+}  // namespace tavel_app::editor::sheets
+
+namespace tavel_app::editor::sheets {
+
+std::string queue_status_text(const ops::ExportEntry& job) {
+    switch (job.state) {
+        case ops::ExportState::Waiting: return words(EditorText::QueueWaiting);
+        case ops::ExportState::Running: {
+            const float progress = std::isfinite(job.progress) ? std::clamp(job.progress, 0.0f, 1.0f) : 0.0f;
+            // lrint rounds to the nearest, halves to the even number, in the default rounding mode.
+            return fmt::format("{}%", std::lrint(static_cast<double>(progress) * 100.0));
+        }
+        case ops::ExportState::Finished: return words(EditorText::QueueDone);
+        case ops::ExportState::Failed: return job.detail;
+        case ops::ExportState::Cancelled: return words(EditorText::QueueCancelled);
+    }
+    return {};
+}
+
+QueueSheet::QueueSheet(QWidget* window, QueueSource source) : Sheet(window, 520), source_(std::move(source)) {
+    setObjectName("queue-sheet");
+    const std::string title = words(EditorText::ExportQueue);
+    setWindowTitle(ui::kit::qt(title));
+    body_->addWidget(label(title, ui::kit::TypeScale::title(), false));
+    rows_ = new QVBoxLayout;
+    rows_->setSpacing(6);
+    body_->addLayout(rows_);
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    footer_button(footer, "sheet-close", std::string(l10n::text(l10n::ComponentsText::Close)),
+                  button::ButtonKind::Secondary, [this] { close(); });
+    body_->addSpacing(6);
+    body_->addLayout(footer);
+    refresh();
+}
+
+void QueueSheet::refresh() {
+    static const std::vector<ops::ExportEntry> kNone;
+    const std::vector<ops::ExportEntry>& jobs = source_.jobs ? source_.jobs() : kNone;
+    const auto same = [](const ops::ExportEntry& a, const ops::ExportEntry& b) {
+        return a.number == b.number && a.name == b.name && a.state == b.state && a.detail == b.detail &&
+               queue_status_text(a) == queue_status_text(b);
+    };
+    if (built_ && std::equal(jobs.begin(), jobs.end(), shown_.begin(), shown_.end(), same)) return;
+    built_ = true;
+    shown_ = jobs;
+    ui::kit::clear_layout(rows_);
+    if (jobs.empty()) {
+        auto* empty = label(words(EditorText::QueueEmpty), ui::kit::TypeScale::body(), true);
+        empty->setObjectName("queue-empty");
+        rows_->addWidget(empty);
+        empty->show();
+    }
+    for (const ops::ExportEntry& job : jobs) {
+        auto* row = new QWidget;
+        row->setObjectName(ui::kit::qt(fmt::format("queue-row-{}", job.number)));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(label(job.name, ui::kit::TypeScale::body_medium(), false), 1);
+        auto* status = label(queue_status_text(job), ui::kit::TypeScale::small(), true);
+        status->setObjectName(ui::kit::qt(fmt::format("queue-status-{}", job.number)));
+        status->setWordWrap(false);
+        if (job.state == ops::ExportState::Failed) {
+            // A failure reads in the danger colour, so it stands apart from the plain states.
+            QPalette pal = status->palette();
+            pal.setColor(QPalette::WindowText, color(ui::palette::Role::danger));
+            status->setPalette(pal);
+            status->setWordWrap(true);
+            status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        line->addWidget(status, job.state == ops::ExportState::Failed ? 1 : 0);
+        if (job.state == ops::ExportState::Waiting || job.state == ops::ExportState::Running) {
+            auto* cancel = new ui::widgets::IconButton;
+            const std::string id = fmt::format("queue-cancel-{}", job.number);
+            cancel->setObjectName(ui::kit::qt(id));
+            cancel->set({.icon = ui::kit::Icon::X,
+                         .id = id,
+                         .tooltip = words(EditorText::CancelThisExport),
+                         .on_click = [this, number = job.number] {
+                             if (source_.cancel) source_.cancel(number);
+                         }});
+            line->addWidget(cancel);
+        }
+        rows_->addWidget(row);
+        // Shown now rather than in a later turn, so the size below counts it.
+        row->show();
+    }
+    // Rows arrive while the sheet is open: grow it to hold them (the list only ever grows).
+    body_->activate();
+    const int wanted = body_->hasHeightForWidth() ? body_->totalHeightForWidth(width()) : body_->sizeHint().height();
+    setMinimumHeight(wanted);
+    if (height() < wanted) resize(width(), wanted);
 }
 
 }  // namespace tavel_app::editor::sheets

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tavel_app/editor/core/sequence_sheet.h"
+#include "tavel_app/editor/ops/editor_ops.h"
 
 class QVBoxLayout;
 class QLabel;
@@ -96,6 +97,32 @@ class SpeedSheet : public Sheet {
     ui::kit::Checkbox* reverse_ = nullptr;
     ui::kit::Checkbox* pitch_ = nullptr;
     ui::kit::Checkbox* ripple_ = nullptr;
+};
+
+// A job's status in the queue: "Waiting", the percentage (halves to the even number), "Done", the
+// failure's reason, or "Cancelled".
+std::string queue_status_text(const ops::ExportEntry& job);
+
+// What the queue sheet shows and asks: the editor's export jobs, read again at every refresh, and
+// the cancel of one job by its number.
+struct QueueSource {
+    std::function<const std::vector<ops::ExportEntry>&()> jobs;
+    std::function<void(uint64_t number)> cancel;
+};
+
+// The export queue: one row a job, in the order queued, with a cancel button while it waits or
+// runs. The window refreshes it on every change of the editor, so states and percentages follow.
+class QueueSheet : public Sheet {
+  public:
+    QueueSheet(QWidget* window, QueueSource source);
+    void refresh();
+
+  private:
+    QueueSource source_;
+    QVBoxLayout* rows_ = nullptr;
+    // What the rows were built from, so a refresh that changes nothing rebuilds nothing.
+    std::vector<ops::ExportEntry> shown_;
+    bool built_ = false;
 };
 
 }  // namespace tavel_app::editor::sheets

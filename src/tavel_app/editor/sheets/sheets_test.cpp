@@ -1,6 +1,7 @@
 #include "tavel_app/editor/sheets/sheets.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -269,6 +270,67 @@ TEST_F(Sheets, SheetsAreDrawnToTheTestOutput) {
         save(speed, "speed");
     }
     ui::kit::show_dark_theme(false);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::sheets
+
+namespace tavel_app::editor::sheets {
+namespace {
+
+TEST(QueueStatus, ReadsEachStateAndRoundsHalvesToEven) {
+    using S = ops::ExportState;
+    const std::pair<ops::ExportEntry, const char*> cases[] = {
+        {{.state = S::Waiting}, "Waiting"},
+        {{.state = S::Running, .progress = 0.42f}, "42%"},
+        {{.state = S::Running, .progress = 0.125f}, "12%"},
+        {{.state = S::Running, .progress = 0.375f}, "38%"},
+        {{.state = S::Running, .progress = std::nanf("")}, "0%"},
+        {{.state = S::Running, .progress = 7.0f}, "100%"},
+        {{.state = S::Finished, .progress = 1.0f}, "Done"},
+        {{.state = S::Failed, .detail = "the disk is full"}, "the disk is full"},
+        {{.state = S::Cancelled}, "Cancelled"},
+    };
+    for (const auto& [job, shown] : cases) EXPECT_EQ(queue_status_text(job), shown) << shown;
+}
+
+TEST_F(Sheets, QueueListsJobsWithCancelOnlyWhileWaitingOrRunningAndFollowsRefresh) {
+    std::vector<ops::ExportEntry> jobs;
+    std::vector<uint64_t> cancelled;
+    auto* sheet = new QueueSheet(&window, {.jobs = [&]() -> const std::vector<ops::ExportEntry>& { return jobs; },
+                                           .cancel = [&](uint64_t n) { cancelled.push_back(n); }});
+    sheet->open();
+    settle();
+    EXPECT_EQ(sheet->width(), 520);
+    auto* empty = find<QLabel>(sheet, "queue-empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), "Nothing is waiting to export.");
+
+    using S = ops::ExportState;
+    jobs = {{1, "a.mp4", S::Running, 0.5f, ""}, {2, "b.mp4", S::Waiting, 0, ""}, {3, "c.mp4", S::Finished, 1, ""},
+            {4, "d.mp4", S::Failed, 1, "the disk is full"}, {5, "e.mp4", S::Cancelled, 1, ""}};
+    sheet->refresh();
+    settle();
+    EXPECT_EQ(find<QLabel>(sheet, "queue-empty"), nullptr);
+    for (uint64_t n : {1, 2}) EXPECT_NE(find<QWidget>(sheet, ("queue-cancel-" + std::to_string(n)).c_str()), nullptr) << n;
+    for (uint64_t n : {3, 4, 5}) EXPECT_EQ(find<QWidget>(sheet, ("queue-cancel-" + std::to_string(n)).c_str()), nullptr) << n;
+    EXPECT_EQ(find<QLabel>(sheet, "queue-status-1")->text(), "50%");
+    EXPECT_EQ(find<QLabel>(sheet, "queue-status-4")->text(), "the disk is full");
+
+    click(find<QWidget>(sheet, "queue-cancel-2"));
+    EXPECT_EQ(cancelled, std::vector<uint64_t>{2});
+    jobs[1].state = S::Cancelled;
+    jobs[0].progress = 0.75f;
+    sheet->refresh();
+    settle();
+    EXPECT_EQ(find<QWidget>(sheet, "queue-cancel-2"), nullptr);
+    EXPECT_EQ(find<QLabel>(sheet, "queue-status-2")->text(), "Cancelled");
+    EXPECT_EQ(find<QLabel>(sheet, "queue-status-1")->text(), "75%");
+
+    QPointer<QueueSheet> open(sheet);
+    click(find<ui::components::button::Button>(sheet, "sheet-close"));
+    settle();
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct WindowServices {
     // The export sheet; the main window opens its own when none is given.
     std::function<void(const core::ExportSheetStart&)> open_export_sheet;
     std::function<void(const core::SpeedSheetValues&)> open_speed_sheet;
+    std::function<void()> open_queue_sheet;
     std::function<void(bool)> store_ripple_speed;
     // Tests see what would be shown in the file manager; otherwise the desktop's file manager.
     std::function<void(const std::filesystem::path&)> reveal_file;

@@ -216,6 +216,14 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                 ops().apply_speed_sheet(chosen);
             }));
         };
+    if (!services.open_queue_sheet)
+        services.open_queue_sheet = [this] {
+            auto* sheet = new sheets::QueueSheet(
+                this, {.jobs = [this]() -> const std::vector<ops::ExportEntry>& { return *ops().read().exports; },
+                       .cancel = [this](uint64_t number) { ops().cancel_export(number); }});
+            connect(entity_.get(), &EditorEntity::changed, sheet, &sheets::QueueSheet::refresh);
+            show_sheet(sheet);
+        };
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);

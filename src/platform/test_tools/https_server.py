@@ -1,4 +1,4 @@
-"""A small HTTPS file server on 127.0.0.1 for the download tests.
+"""A small HTTPS file server on 127.0.0.1 for the download and update tests.
 
 Usage: https_server.py ROOT CERT KEY PORT_FILE LOG_FILE
 

@@ -118,9 +118,8 @@ class Reader {
     // Only white space may follow.
     std::expected<void, ParseError> finish();
 
-    // Bytes consumed so far, and the whole text.
+    // Bytes consumed so far.
     std::size_t offset() const noexcept { return pos_; }
-    std::string_view text() const noexcept { return text_; }
     // A record reader's error (Kind::Record) at the last byte consumed (the closing brace after
     // next_key answered nullopt, the last byte of a value just read), or at an offset of its own
     // (for example the offset() noted before reading a value).

@@ -27,7 +27,7 @@ template <class R>
 struct FieldRule {
     std::string_view key;
     bool required;
-    std::function<std::expected<void, ParseError>(Reader&, R&)> read;
+    std::function<std::expected<void, ParseError>(Reader&, std::string_view, R&)> read;
 };
 
 std::expected<json::Value, ParseError> value_of_kind(Reader& r, std::string_view key, json::Kind kind,
@@ -44,7 +44,7 @@ std::expected<json::Value, ParseError> value_of_kind(Reader& r, std::string_view
 
 template <class R>
 FieldRule<R> text_field(std::string_view key, std::string R::*member) {
-    return {key, true, [key, member](Reader& r, R& record) -> std::expected<void, ParseError> {
+    return {key, true, [key, member](Reader& r, std::string_view, R& record) -> std::expected<void, ParseError> {
                 auto value = value_of_kind(r, key, json::Kind::String, "a string");
                 if (!value)
                     return std::unexpected(value.error());
@@ -55,7 +55,7 @@ FieldRule<R> text_field(std::string_view key, std::string R::*member) {
 
 template <class R, class T>
 FieldRule<R> unsigned_field(std::string_view key, T R::*member) {
-    return {key, true, [key, member](Reader& r, R& record) -> std::expected<void, ParseError> {
+    return {key, true, [key, member](Reader& r, std::string_view, R& record) -> std::expected<void, ParseError> {
                 const std::size_t at = r.offset();
                 auto value = value_of_kind(r, key, json::Kind::Unsigned, "an unsigned integer");
                 if (!value)
@@ -78,7 +78,8 @@ std::size_t key_start(std::string_view text, std::size_t offset) {
 // Reads the record at the reader: an object of its keys, or an array of its values in rule order
 // (optional values may be left off at the end).
 template <class R>
-std::expected<void, ParseError> read_record_at(Reader& r, std::span<const FieldRule<R>> rules, R& record) {
+std::expected<void, ParseError> read_record_at(Reader& r, std::string_view text, std::span<const FieldRule<R>> rules,
+                                               R& record) {
     auto kind = r.peek();
     if (!kind)
         return std::unexpected(kind.error());
@@ -94,7 +95,7 @@ std::expected<void, ParseError> read_record_at(Reader& r, std::span<const FieldR
                 break;
             if (i == rules.size())
                 return std::unexpected(r.error(fmt::format("invalid length: more than {} elements", rules.size())));
-            if (auto ok = rules[i].read(r, record); !ok)
+            if (auto ok = rules[i].read(r, text, record); !ok)
                 return ok;
             seen[i] = true;
         }
@@ -102,7 +103,7 @@ std::expected<void, ParseError> read_record_at(Reader& r, std::span<const FieldR
         if (auto ok = r.begin_object(); !ok)
             return ok;
         while (true) {
-            const std::size_t at = key_start(r.text(), r.offset());
+            const std::size_t at = key_start(text, r.offset());
             auto key = r.next_key();
             if (!key)
                 return std::unexpected(key.error());
@@ -114,7 +115,7 @@ std::expected<void, ParseError> read_record_at(Reader& r, std::span<const FieldR
             const std::size_t index = static_cast<std::size_t>(rule - rules.begin());
             if (seen[index])
                 return std::unexpected(r.error_at(at, fmt::format("duplicate field \"{}\"", **key)));
-            if (auto ok = rule->read(r, record); !ok)
+            if (auto ok = rule->read(r, text, record); !ok)
                 return ok;
             seen[index] = true;
         }
@@ -131,7 +132,7 @@ template <class R>
 std::expected<R, std::string> read_record(std::string_view bytes, std::span<const FieldRule<R>> rules) {
     Reader r(bytes);
     R record{};
-    auto ok = read_record_at(r, rules, record);
+    auto ok = read_record_at(r, bytes, rules, record);
     if (ok)
         ok = r.finish();
     if (!ok)
@@ -157,7 +158,7 @@ const std::vector<FieldRule<Asset>>& asset_rules() {
     return rules;
 }
 
-std::expected<void, ParseError> read_files(Reader& r, Manifest& manifest) {
+std::expected<void, ParseError> read_files(Reader& r, std::string_view text, Manifest& manifest) {
     const std::size_t at = r.offset();
     auto kind = r.peek();
     if (!kind)
@@ -174,7 +175,7 @@ std::expected<void, ParseError> read_files(Reader& r, Manifest& manifest) {
         if (!*key)
             return {};
         Asset asset;
-        if (auto ok = read_record_at<Asset>(r, asset_rules(), asset); !ok)
+        if (auto ok = read_record_at<Asset>(r, text, asset_rules(), asset); !ok)
             return ok;
         auto& files = manifest.files;
         auto place = std::lower_bound(files.begin(), files.end(), **key,
@@ -192,7 +193,7 @@ const std::vector<FieldRule<Manifest>>& manifest_rules() {
         text_field("product", &Manifest::product),
         text_field("version", &Manifest::version),
         {"notes", false,
-         [](Reader& r, Manifest& m) -> std::expected<void, ParseError> {
+         [](Reader& r, std::string_view, Manifest& m) -> std::expected<void, ParseError> {
              const std::size_t at = r.offset();
              auto value = r.read_value();
              if (!value)

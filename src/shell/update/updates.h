@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/subscription.h"
 #include "shell/update/check.h"
 
 namespace shell::update {
@@ -54,14 +55,7 @@ public:
     using FeedFn = std::function<std::optional<UpdateFeed>()>;
     using CheckFn = std::function<CheckOutcome(const UpdateFeed&)>;
 
-    // Dropping it stops the calls.
-    class Subscription {
-    public:
-        Subscription() = default;
-        explicit Subscription(std::shared_ptr<void> token) : token_(std::move(token)) {}
-    private:
-        std::shared_ptr<void> token_;
-    };
+    using Subscription = common::Subscription;
 
     static std::shared_ptr<Updates> create(UpdateHost& host, FeedFn feed = update_feed, CheckFn check = check_now);
 

@@ -111,13 +111,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.save_folders = save_folders();
     s.documents_folder = documents_folder();
     s.pictures_folder = platform::folders::pictures();
-    s.set_advanced = [preferences, replace = services.replace_preferences](bool on) {
-        if (!preferences || !replace)
-            return;
-        prefs::Preferences next = preferences();
-        next.advanced = on;
-        replace(next);
-    };
+    s.set_advanced = services.set_advanced_mode;
     s.store_speech_language = [preferences, replace = services.replace_preferences](uint8_t position) {
         if (!replace)
             return;

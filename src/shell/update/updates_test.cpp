@@ -441,6 +441,14 @@ TEST_F(Loopback, AnswersStatusesSizesAndRedirects) {
     EXPECT_EQ(newer.offer->version, (VersionTriple{1, 2, 2}));
     EXPECT_EQ(newer.offer->asset.size, 9u);
 
+    // One GET that asks for JSON and no cached copy, under the update user agent.
+    server().clear_requests();
+    use_feed(server().base("headers/feed.json"));
+    EXPECT_EQ(check().kind, CheckOutcome::Kind::Newer);
+    EXPECT_EQ(server().requests(), (std::vector<std::string>{"/headers/feed.json", "Accept: application/json",
+                                                             "Cache-Control: no-cache",
+                                                             "User-Agent: zorvik-tavel/1.2.1 (linux-x64)"}));
+
     use_feed(server().base("status/404/feed.json"));
     CheckOutcome missing = check();
     ASSERT_EQ(missing.kind, CheckOutcome::Kind::Failed);

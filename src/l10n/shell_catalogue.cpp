@@ -26,6 +26,11 @@ constexpr Table kEnglish = {
     "Check for Updates…",  // CheckForUpdates
     "Contact Support…",  // ContactSupport
     "Version {version}",  // VersionNumber
+    "{app} is up to date",  // UpToDateTitle
+    "Version {version} is the newest one.",  // UpToDateDetail
+    "Couldn’t check for updates",  // CheckFailedTitle
+    "Check your internet connection and try again.",  // CheckFailedDetail
+    "This version doesn’t check for updates.",  // NoUpdateChecks
 };
 
 constexpr Table kDeutsch = {
@@ -46,6 +51,11 @@ constexpr Table kDeutsch = {
     "Nach Updates suchen…",  // CheckForUpdates
     "Support kontaktieren…",  // ContactSupport
     "Version {version}",  // VersionNumber
+    "{app} ist auf dem neuesten Stand",  // UpToDateTitle
+    "Version {version} ist die neueste.",  // UpToDateDetail
+    "Die Suche nach Updates ist fehlgeschlagen",  // CheckFailedTitle
+    "Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // CheckFailedDetail
+    "Diese Version sucht nicht nach Updates.",  // NoUpdateChecks
 };
 
 constexpr Table kFrancais = {
@@ -66,6 +76,11 @@ constexpr Table kFrancais = {
     "Rechercher des mises à jour…",  // CheckForUpdates
     "Contacter l’assistance…",  // ContactSupport
     "Version {version}",  // VersionNumber
+    "{app} est à jour",  // UpToDateTitle
+    "La version {version} est la plus récente.",  // UpToDateDetail
+    "Impossible de rechercher des mises à jour",  // CheckFailedTitle
+    "Vérifiez votre connexion Internet et réessayez.",  // CheckFailedDetail
+    "Cette version ne recherche pas de mises à jour.",  // NoUpdateChecks
 };
 
 constexpr Table kEspanol = {
@@ -86,6 +101,11 @@ constexpr Table kEspanol = {
     "Buscar actualizaciones…",  // CheckForUpdates
     "Contactar con soporte…",  // ContactSupport
     "Versión {version}",  // VersionNumber
+    "{app} está actualizado",  // UpToDateTitle
+    "La versión {version} es la más reciente.",  // UpToDateDetail
+    "No se pudieron buscar actualizaciones",  // CheckFailedTitle
+    "Compruebe su conexión a Internet e inténtelo de nuevo.",  // CheckFailedDetail
+    "Esta versión no busca actualizaciones.",  // NoUpdateChecks
 };
 
 constexpr Table kMagyar = {
@@ -106,6 +126,11 @@ constexpr Table kMagyar = {
     "Frissítések keresése…",  // CheckForUpdates
     "Kapcsolat az ügyfélszolgálattal…",  // ContactSupport
     "{version} verzió",  // VersionNumber
+    "A(z) {app} naprakész",  // UpToDateTitle
+    "A(z) {version} a legújabb verzió.",  // UpToDateDetail
+    "Nem sikerült frissítéseket keresni",  // CheckFailedTitle
+    "Ellenőrizze az internetkapcsolatot, és próbálja újra.",  // CheckFailedDetail
+    "Ez a verzió nem keres frissítéseket.",  // NoUpdateChecks
 };
 
 constexpr Table kSlovencina = {
@@ -126,6 +151,11 @@ constexpr Table kSlovencina = {
     "Vyhľadať aktualizácie…",  // CheckForUpdates
     "Kontaktovať podporu…",  // ContactSupport
     "Verzia {version}",  // VersionNumber
+    "{app} je aktuálna",  // UpToDateTitle
+    "Verzia {version} je najnovšia.",  // UpToDateDetail
+    "Aktualizácie sa nepodarilo vyhľadať",  // CheckFailedTitle
+    "Skontrolujte pripojenie na internet a skúste to znova.",  // CheckFailedDetail
+    "Táto verzia nevyhľadáva aktualizácie.",  // NoUpdateChecks
 };
 
 constexpr Table kRomana = {
@@ -146,6 +176,11 @@ constexpr Table kRomana = {
     "Caută actualizări…",  // CheckForUpdates
     "Contactează asistența…",  // ContactSupport
     "Versiunea {version}",  // VersionNumber
+    "{app} este actualizat",  // UpToDateTitle
+    "Versiunea {version} este cea mai nouă.",  // UpToDateDetail
+    "Nu s-a putut căuta o actualizare",  // CheckFailedTitle
+    "Verificați conexiunea la internet și încercați din nou.",  // CheckFailedDetail
+    "Această versiune nu caută actualizări.",  // NoUpdateChecks
 };
 // clang-format on
 

@@ -27,6 +27,12 @@ enum class ShellText : uint16_t {
     CheckForUpdates,  // "Check for Updates…"
     ContactSupport,  // "Contact Support…"
     VersionNumber,  // "Version {version}"
+    // The message after a manual update check.
+    UpToDateTitle,      // "{app} is up to date"
+    UpToDateDetail,     // "Version {version} is the newest one."
+    CheckFailedTitle,   // "Couldn’t check for updates"
+    CheckFailedDetail,  // "Check your internet connection and try again."
+    NoUpdateChecks,     // "This version doesn’t check for updates."
     kCount
 };
 

@@ -70,8 +70,8 @@ size_t write_body(char* data, size_t, size_t count, void* user) {
 
 Agent::Agent(AgentSettings settings) : settings_(std::move(settings)) { init_once(); }
 
-std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url,
-                                                    ResponseSink& sink) const {
+std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, ResponseSink& sink,
+                                                    std::span<const std::string> headers) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle) {
         return std::unexpected(NetworkError{"the HTTPS client could not start"});
@@ -97,6 +97,18 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url,
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(kBlockBytes));
     if (!settings_.user_agent.empty()) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, settings_.user_agent.c_str());
+    }
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(nullptr, curl_slist_free_all);
+    for (const std::string& header : headers) {
+        curl_slist* grown = curl_slist_append(header_list.get(), header.c_str());
+        if (grown == nullptr) {
+            return std::unexpected(NetworkError{"the HTTPS client could not start"});
+        }
+        header_list.release();
+        header_list.reset(grown);
+    }
+    if (header_list) {
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
     }
     std::string ca_text;
     if (auto ca = current_test_ca()) {

@@ -48,7 +48,9 @@ class Agent {
 
     const AgentSettings& settings() const { return settings_; }
 
-    std::expected<TransferEnd, NetworkError> get(const std::string& url, ResponseSink& sink) const;
+    // Extra request headers are "Name: value" lines.
+    std::expected<TransferEnd, NetworkError> get(const std::string& url, ResponseSink& sink,
+                                                 std::span<const std::string> headers = {}) const;
 
   private:
     AgentSettings settings_;

@@ -4,11 +4,17 @@
 
 namespace shell::prefs {
 
-PreferencesHolder::PreferencesHolder(SaveFn save) : save_(std::move(save)) {}
+PreferencesHolder::PreferencesHolder(SaveFn save, DeferFn defer) : save_(std::move(save)), defer_(std::move(defer)) {}
 
 void PreferencesHolder::install(Preferences prefs) { current_ = std::make_shared<const Preferences>(std::move(prefs)); }
 
 Preferences PreferencesHolder::current() const { return current_ ? *current_ : Preferences{}; }
+
+PreferencesHolder::Subscription PreferencesHolder::observe(Observer observer) {
+    auto held = std::make_shared<Observer>(std::move(observer));
+    observers_.push_back(held);
+    return Subscription(std::move(held));
+}
 
 void PreferencesHolder::replace(Preferences next, PreferenceEffects& effects) {
     const Preferences old = current();
@@ -22,9 +28,19 @@ void PreferencesHolder::replace(Preferences next, PreferenceEffects& effects) {
         effects.set_language(std::min<std::uint8_t>(*after.language, 6));
     save_(next);
     auto installed = std::make_shared<const Preferences>(std::move(next));
-    for (const auto& observer : observers_)
-        observer(*installed);
     current_ = installed;
+    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : observers_) {
+        // A handle dropped before the round ends stops this call too.
+        auto call = [weak, installed] {
+            if (auto observer = weak.lock())
+                (*observer)(*installed);
+        };
+        if (defer_)
+            defer_(std::move(call));
+        else
+            call();
+    }
     if (after.appearance != before.appearance)
         effects.apply_appearance(after.appearance);
     if (after.advanced != before.advanced)
@@ -32,12 +48,6 @@ void PreferencesHolder::replace(Preferences next, PreferenceEffects& effects) {
     if (after.reduce_motion != before.reduce_motion)
         effects.recompute_reduced_motion(after.reduce_motion);
     effects.redraw_all();
-}
-
-void PreferencesHolder::set_advanced(bool advanced, PreferenceEffects& effects) {
-    ShellPreferences view = shell_view(current());
-    view.advanced = advanced;
-    replace(with_shell_view(current(), view), effects);
 }
 
 }  // namespace shell::prefs

@@ -107,7 +107,7 @@ TEST(PreferencesHolder, OneChangePathAppliesWhatChangedAndSavesOnce) {
     int saves = 0;
     int notified = 0;
     PreferencesHolder holder([&](const Preferences&) { ++saves; });
-    holder.observe([&](const Preferences&) { ++notified; });
+    auto subscription = holder.observe([&](const Preferences&) { ++notified; });
     Preferences installed;
     installed.language = 1;
     holder.install(installed);
@@ -144,11 +144,69 @@ TEST(PreferencesHolder, OneChangePathAppliesWhatChangedAndSavesOnce) {
         EXPECT_EQ(effects.done, step.done);
     }
     effects.done.clear();
-    holder.set_advanced(true, effects);
+    set_advanced_mode(true, holder, effects);
     EXPECT_EQ(effects.done, (std::vector<std::string>{"advanced on", "redraw"}));
     EXPECT_TRUE(holder.current().advanced);
     EXPECT_FALSE(holder.current().snap) << "the shell's view keeps the editor's settings";
     EXPECT_EQ(saves, 7);
+    // The mode switch's two ways in: following the switch, and a fixed mode (the menu entry);
+    // setting the mode already in force stores nothing.
+    set_advanced_mode(true, holder, effects);
+    EXPECT_EQ(saves, 7);
+    effects.done.clear();
+    set_advanced_mode(false, holder, effects);
+    EXPECT_EQ(effects.done, (std::vector<std::string>{"advanced off", "redraw"}));
+    EXPECT_EQ(saves, 8);
+}
+
+TEST(PreferencesHolder, ObserversRunAfterTheRoundWithTheStoredRecordWhileTheirHandleLives) {
+    std::vector<std::function<void()>> round;
+    std::vector<Preferences> saved;
+    PreferencesHolder holder([&](const Preferences& p) { saved.push_back(p); },
+                             [&](std::function<void()> call) { round.push_back(std::move(call)); });
+    holder.install(Preferences{});
+    FakeEffects effects;
+    std::vector<std::uint64_t> seen_by_a, seen_by_b;
+    auto a = observe_preferences(holder, [&](const Preferences& p) { seen_by_a.push_back(p.recent_limit); });
+    auto b = observe_preferences(holder, [&](const Preferences& p) { seen_by_b.push_back(p.recent_limit); });
+
+    set_recent_limit(0, holder, effects);  // "Don't keep"
+    EXPECT_TRUE(seen_by_a.empty()) << "not before the round ends";
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].recent_limit, 0u);
+    EXPECT_NE(write_preferences(saved[0]).find("\"recent_limit\": 0,"), std::string::npos);
+    EXPECT_EQ(read_preferences(write_preferences(saved[0])).recent_limit, 0u);
+    b = {};  // dropped before the round ends: not called
+    for (auto& call : std::exchange(round, {}))
+        call();
+    EXPECT_EQ(seen_by_a, std::vector<std::uint64_t>{0});
+    EXPECT_TRUE(seen_by_b.empty());
+
+    // Each setter changes its own field only; an equal value stores nothing.
+    set_appearance(Appearance::Light, holder, effects);
+    set_language(std::uint8_t{3}, holder, effects);
+    set_on_launch(OnLaunch::LastDocument, holder, effects);
+    set_check_updates(false, holder, effects);
+    set_show_guides(false, holder, effects);
+    set_reduce_motion(true, holder, effects);
+    set_welcomed(true, holder, effects);
+    set_welcomed(true, holder, effects);
+    EXPECT_EQ(saved.size(), 8u);
+    ShellPreferences expected;
+    expected.appearance = Appearance::Light;
+    expected.language = 3;
+    expected.on_launch = OnLaunch::LastDocument;
+    expected.recent_limit = 0;
+    expected.check_updates = false;
+    expected.show_guides = false;
+    expected.reduce_motion = true;
+    expected.welcomed = true;
+    EXPECT_EQ(holder.get(), expected);
+    EXPECT_EQ(round.size(), 7u);
+    a = {};
+    for (auto& call : round)
+        call();
+    EXPECT_EQ(seen_by_a.size(), 1u);
 }
 
 }  // namespace

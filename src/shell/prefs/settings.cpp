@@ -8,6 +8,7 @@
 
 #include "json/parse.h"
 #include "json/write.h"
+#include "logging/log.h"
 #include "platform/files/regular_file.h"
 
 namespace shell::prefs {
@@ -191,6 +192,8 @@ bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\r") == 
 template <typename Take>
 FileStanding load_one(const std::filesystem::path& path, Take take) {
     SettingsFile file = read_settings_file_checked(path);
+    if (file.standing == FileStanding::Unread)
+        logging::log(logging::Level::Warn, "shell::prefs", "{} could not be read: {}", path.string(), file.reason);
     if (file.standing != FileStanding::Read)
         return file.standing;
     return take(file.text) || blank(file.text) ? FileStanding::Read : FileStanding::Damaged;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "logging/log.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,7 +172,19 @@ TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
 
     put(prefs, "");
     std::filesystem::resize_file(prefs, kSettingsFileCap + 1);
-    EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+    {
+        // A file too large to read is named at once, not only at the first save.
+        struct Lines final : logging::RecordSink {
+            void write(logging::Level, std::string_view, std::string_view line) override { lines.emplace_back(line); }
+            std::vector<std::string> lines;
+        };
+        auto lines = std::make_shared<Lines>();
+        auto earlier = logging::set_record_sink(lines);
+        EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
+        logging::set_record_sink(earlier);
+        EXPECT_EQ(lines->lines, std::vector<std::string>{"[WARN shell::prefs] " + prefs.string() +
+                                                         " could not be read: too large"});
+    }
     save(FileStanding::Unread, "{}");
     EXPECT_EQ(std::filesystem::file_size(prefs), kSettingsFileCap + 1);
 

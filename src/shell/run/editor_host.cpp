@@ -126,7 +126,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.save_folders = save_folders();
     s.documents_folder = documents_folder();
     s.pictures_folder = platform::folders::pictures();
-    s.set_advanced = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::advanced);
+    s.set_advanced = services.set_advanced_mode;
     s.store_speech_language =
         preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_language);
     s.store_export_preset = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::export_preset);

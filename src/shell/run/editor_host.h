@@ -29,6 +29,8 @@ struct EditorHostServices {
     std::vector<std::string> recent;
     std::function<prefs::Preferences()> preferences;
     std::function<void(prefs::Preferences)> replace_preferences;
+    // The main window's mode switch, both its handlers.
+    std::function<void(bool)> set_advanced_mode;
     std::function<void(std::string)> store_recent_json;
     // Ends the run loop: the placement and the settings are written, nothing else.
     std::function<void()> end_run;

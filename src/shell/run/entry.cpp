@@ -49,6 +49,7 @@
 #include "shell/run/test_editor.h"
 #endif
 #include "shell/run/shell_hooks.h"
+#include "shell/run/update_host.h"
 #include "shell/run/system_look.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
@@ -105,6 +106,8 @@ struct Run {
     std::shared_ptr<instance::InboxChannel> inbox;
     std::unique_ptr<SystemLook> look = desktop_look();
     std::unique_ptr<prefs::PreferencesHolder> preferences;
+    prefs::PreferencesHolder::Subscription menus_follow_preferences;
+    std::shared_ptr<update::Updates> updates;
     MainWindow* window = nullptr;
     EditorHost* editor = nullptr;
     // What the assistant's tools reach of the main window's editor.
@@ -246,10 +249,18 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     }
     g_run->window = new MainWindow(loaded.window, [] { quit_run(); });
     g_run->window->setAttribute(Qt::WA_DeleteOnClose, false);
+    g_run->updates = install_updates(
+        {.main_window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
+         .check_updates_allowed = []() -> std::optional<bool> {
+             if (!g_run || !g_run->preferences)
+                 return std::nullopt;
+             return g_run->preferences->current().check_updates;
+         }});
     EditorHostServices services;
     services.recent = loaded.recent.paths;
     services.preferences = [] { return g_run->preferences->current(); };
     services.replace_preferences = [](prefs::Preferences next) { g_run->preferences->replace(next, effects()); };
+    services.set_advanced_mode = [](bool on) { prefs::set_advanced_mode(on, *g_run->preferences, effects()); };
     services.store_recent_json = [](std::string text) { save_settings_file(g_run->recent_file, std::move(text)); };
     services.end_run = [] { end_run(); };
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
@@ -361,9 +372,11 @@ void run_shell() {
         g_run->recent_file.emplace(*data / "recent.json", loaded.recent_file);
     }
     g_run->preferences = std::make_unique<prefs::PreferencesHolder>(
-        [](const prefs::Preferences& next) { save_settings_file(g_run->preferences_file, prefs::write_preferences(next)); });
+        [](const prefs::Preferences& next) { save_settings_file(g_run->preferences_file, prefs::write_preferences(next)); },
+        [](std::function<void()> call) { QTimer::singleShot(0, qApp, std::move(call)); });
     g_run->preferences->install(p);
-    g_run->preferences->observe([](const prefs::Preferences&) { QTimer::singleShot(0, qApp, [] { rebuild_menus(); }); });
+    g_run->menus_follow_preferences =
+        prefs::observe_preferences(*g_run->preferences, [](const prefs::Preferences&) { rebuild_menus(); });
     effects().apply_appearance(p.appearance);
     effects().recompute_reduced_motion(p.reduce_motion);
     ui::kit::install_key_map(actions::global_key_bindings());

@@ -37,11 +37,21 @@ TEST(CheckUrl, Table) {
 
 TEST(UpdateError, Texts) {
     using K = UpdateError::Kind;
-    EXPECT_EQ(to_string(UpdateError::of(K::NotSecure)), "an update file is not offered over HTTPS");
-    EXPECT_EQ(to_string(UpdateError::server_status(404)), "the server answered 404");
-    EXPECT_EQ(to_string(UpdateError::with_text(K::Network, "timed out")), "network: timed out");
-    EXPECT_EQ(to_string(UpdateError::with_text(K::FileError, "disk full")), "file: disk full");
-    EXPECT_EQ(to_string(UpdateError::of(K::Cancelled)), "cancelled");
+    const std::pair<UpdateError, std::string_view> cases[] = {
+        {UpdateError::with_text(K::NotReadable, "size"), "the update information is not readable: size"},
+        {UpdateError::of(K::UnknownKey), "the update information is signed with a key this app does not know"},
+        {UpdateError::of(K::BadSignature), "the update information's signature does not match"},
+        {UpdateError::of(K::OtherProduct), "the update information is for another product"},
+        {UpdateError::of(K::NotSecure), "an update file is not offered over HTTPS"},
+        {UpdateError::of(K::SizeMismatch), "the download's size does not match the signed size"},
+        {UpdateError::of(K::ChecksumMismatch), "the download's checksum does not match the signed checksum"},
+        {UpdateError::server_status(404), "the server answered 404"},
+        {UpdateError::with_text(K::Network, "timed out"), "network: timed out"},
+        {UpdateError::with_text(K::FileError, "disk full"), "file: disk full"},
+        {UpdateError::of(K::Cancelled), "cancelled"},
+    };
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(to_string(error), text);
 }
 
 TEST(HexLower32, DigitsInByteOrder) {

@@ -1,11 +1,11 @@
-"""A small HTTPS file server on 127.0.0.1 for the download tests.
+"""A small HTTPS file server on 127.0.0.1 for the download and update tests.
 
 Usage: https_server.py ROOT CERT KEY PORT_FILE LOG_FILE
 
 Paths: /ok/<file> serves ROOT/<file>; /slow/<file> serves it in 64 KiB pieces with pauses;
 /status/<code>/<file> answers that status; /redirect/<file> sends the client to plain HTTP;
-/cut/<file> announces the whole length and closes after half. Every request path is appended to
-LOG_FILE. It ends by itself after ten minutes.
+/cut/<file> announces the whole length and closes after half; /headers/<file> serves the file and
+logs its Accept, Cache-Control and User-Agent headers. Every request path is appended to LOG_FILE. It ends by itself after ten minutes.
 """
 import http.server
 import os
@@ -45,11 +45,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.02)
 
     def do_GET(self):
-        with log_lock, open(log_file, "a") as log:
-            log.write(self.path + "\n")
         parts = self.path.lstrip("/").split("/", 1)
         mode, rest = parts[0], parts[1] if len(parts) > 1 else ""
-        if mode == "ok":
+        with log_lock, open(log_file, "a") as log:
+            log.write(self.path + "\n")
+            if mode == "headers":
+                for name in ("Accept", "Cache-Control", "User-Agent"):
+                    log.write("%s: %s\n" % (name, self.headers.get(name, "")))
+        if mode == "ok" or mode == "headers":
             self.send_file(rest)
         elif mode == "slow":
             self.send_file(rest, slow=True)

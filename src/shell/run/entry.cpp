@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "l10n/language.h"
 #include "logging/log.h"
 #include "shell/actions/actions.h"
+#include "shell/ai/assistant_config.h"
 #include "shell/ai/identity.h"
 #include "shell/ai/mcp/server.h"
 #ifdef ZVP_TEST_EDITOR_END
@@ -50,6 +54,7 @@
 #endif
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
+#include "shell/settings/settings.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
 #include "ui/logo/logo.h"
@@ -227,11 +232,34 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
-// The assistant's settings page is the settings window's; until it is there the action says so.
-void install_assistant() {
-    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
-        logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
-    });
+// The settings window reads the editor through the installed hooks and the assistant through its
+// session, whenever it builds a page; the update check of a build without a feed only says so.
+void install_settings_window() {
+    settings::SettingsServices s;
+    s.preferences = []() -> prefs::PreferencesHolder* { return g_run ? g_run->preferences.get() : nullptr; };
+    s.effects = &effects();
+    s.offers_document_rows = [] { return shell_hooks().is_installed(); };
+    s.has_recent_documents = [] { return shell_hooks().has_recent_documents(); };
+    s.clear_recent_documents = [] { shell_hooks().forget_recent_documents(); };
+    s.editor_pages = [] { return shell_hooks().settings_pages(); };
+    s.editor_rows = [](const controls::SettingsPage& page) { return shell_hooks().settings_rows(page); };
+    s.system_language = [] { return static_cast<std::uint8_t>(l10n::system_language()); };
+    s.assistant.session = [] { return AiConnect::session(); };
+    s.assistant.runs_from_temporary_place = [] { return runs_from_temporary_place(); };
+    s.assistant.folders = [] { return ai::assistant_folders(); };
+    s.assistant.entry = [] { return ai::server_entry(); };
+    s.assistant.now = [] { return std::chrono::steady_clock::now(); };
+    s.assistant.put_on_clipboard = [](const std::string& text) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    };
+    s.updates = settings::no_update_feed([]() -> QWidget* { return g_run ? g_run->window : nullptr; });
+    s.support_address = [] { return app().support_address ? app().support_address() : std::string(); };
+    s.logs_dir = [] { return logs_dir(); };
+    s.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+    s.open_folder = [](const std::filesystem::path& folder) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    };
+    settings::install_settings(std::move(s));
 }
 
 // The model ids the program knows, and a tidying pass over the models folder in the background.
@@ -245,7 +273,6 @@ void install_models() {
 
 void open_first_window(prefs::LoadedSettings& loaded) {
     ui::kit::install_key_map(actions::default_key_map());
-    install_assistant();
     install_models();
     std::vector<recovery::RecoveryJournal> recoverable;
     if (auto data = app_data_dir()) {
@@ -268,6 +295,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
                               .tools = [] { return g_run ? g_run->tools : nullptr; },
                               .redraw = [] {
                                   QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                                  settings::redraw_settings_window();
                                   if (g_run && g_run->editor && AiConnect::session())
                                       g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
                               },
@@ -372,6 +400,7 @@ void run_shell() {
     effects().recompute_reduced_motion(p.reduce_motion);
     ui::kit::install_key_map(actions::global_key_bindings());
     ui::kit::listen_app("shell::Quit", [](const ui::kit::Action&) { QTimer::singleShot(0, qApp, [] { quit_run(); }); });
+    install_settings_window();
     ui::kit::listen_app("shell::Hide", [](const ui::kit::Action&) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
@@ -464,6 +493,7 @@ int shell_main(int argc, char** argv) {
     QTimer::singleShot(0, &application, [] { run_shell(); });
     const int status = application.exec();
     run.inbox->close();
+    delete settings::settings_window();
     install_shell_hooks(nullptr);
     run.editor = nullptr;
     delete run.window;

@@ -54,6 +54,7 @@
 #endif
 #include "shell/run/shell_hooks.h"
 #include "shell/run/system_look.h"
+#include "shell/run/window_placement.h"
 #include "shell/settings/settings.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
@@ -232,6 +233,12 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
+// The update check at start: this build has no update feed, so nothing is cleaned up or scheduled
+// and a manual check only says so in the main window.
+settings::UpdateCheck start_updates() {
+    return settings::no_update_feed([]() -> QWidget* { return g_run ? g_run->window : nullptr; });
+}
+
 // The settings window reads the editor through the installed hooks and the assistant through its
 // session, whenever it builds a page; the update check of a build without a feed only says so.
 void install_settings_window() {
@@ -252,13 +259,14 @@ void install_settings_window() {
     s.assistant.put_on_clipboard = [](const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     };
-    s.updates = settings::no_update_feed([]() -> QWidget* { return g_run ? g_run->window : nullptr; });
+    s.updates = start_updates();
     s.support_address = [] { return app().support_address ? app().support_address() : std::string(); };
     s.logs_dir = [] { return logs_dir(); };
     s.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
     s.open_folder = [](const std::filesystem::path& folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
     };
+    s.window_identity = [](QWidget* window) { set_window_identity(window); };
     settings::install_settings(std::move(s));
 }
 

@@ -221,6 +221,8 @@ void open_settings_window() {
     }
     auto* window = new SettingsWindow;
     open_window() = window;
+    if (const auto& identity = installed().services.window_identity)
+        identity(window);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1280, 800);
     window->setGeometry(QRect(QPoint(screen.center().x() - 380, screen.center().y() - 270), QSize(760, 540)));
@@ -342,8 +344,12 @@ void SettingsWindow::redraw() {
 
 void SettingsWindow::build_sidebar() {
     delete sidebar_->layout();
-    for (QWidget* child : sidebar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    // Hidden now, deleted once the event that led here has finished with them.
+    for (QWidget* child : sidebar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
         child->deleteLater();
+    }
     const bool small = compact();
     sidebar_->setFixedWidth(small ? 52 : 184);
     auto* column = new QVBoxLayout(sidebar_);
@@ -357,9 +363,11 @@ void SettingsWindow::build_sidebar() {
 
 void SettingsWindow::build_body() {
     const int scrolled = body_->verticalScrollBar()->value();
-    QWidget* old = body_->takeWidget();
-    if (old)
+    if (QWidget* old = body_->takeWidget()) {
+        old->hide();
+        old->setParent(nullptr);
         old->deleteLater();
+    }
     QWidget* content = page_body(page_, pages_, compact());
     QPalette palette = content->palette();
     palette.setColor(QPalette::Window, ui::kit::current_theme().color("background"));

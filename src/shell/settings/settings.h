@@ -62,6 +62,8 @@ struct SettingsServices {
     std::function<std::optional<std::filesystem::path>()> logs_dir;
     std::function<void(const std::string& url)> open_url;
     std::function<void(const std::filesystem::path& folder)> open_folder;
+    // Gives a new window the program's icon and identity, as the main window has.
+    std::function<void(QWidget* window)> window_identity;
 };
 
 // Takes the services for the rest of the run and registers the application's "shell::OpenSettings",

@@ -266,6 +266,10 @@ void install_settings_window() {
     s.open_folder = [](const std::filesystem::path& folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
     };
+    s.follow_system_appearance = [] {
+        if (g_run && ui::kit::AppFlags::instance().appearance() == static_cast<std::uint8_t>(prefs::Appearance::System))
+            ui::kit::show_dark_theme(g_run->look->prefers_dark().value_or(false));
+    };
     s.window_identity = [](QWidget* window) { set_window_identity(window); };
     settings::install_settings(std::move(s));
 }

@@ -393,6 +393,9 @@ void SettingsWindow::resizeEvent(QResizeEvent* e) {
 
 void SettingsWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::ThemeChange)
+        if (const auto& follow = installed().services.follow_system_appearance)
+            follow();
     if (e->type() == QEvent::ApplicationPaletteChange && look_key() != built_look_)
         request_redraw();
 }

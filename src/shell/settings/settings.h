@@ -62,6 +62,9 @@ struct SettingsServices {
     std::function<std::optional<std::filesystem::path>()> logs_dir;
     std::function<void(const std::string& url)> open_url;
     std::function<void(const std::filesystem::path& folder)> open_folder;
+    // After the desktop's look changed under the window: the colour scheme follows it when the
+    // preference is "System".
+    std::function<void()> follow_system_appearance;
     // Gives a new window the program's icon and identity, as the main window has.
     std::function<void(QWidget* window)> window_identity;
 };

@@ -56,6 +56,7 @@ struct Rig {
     bool recent = false;
     int cleared = 0;
     int checks = 0;
+    int looks = 0;
     bool feed = false;
     bool checking = false;
     std::vector<std::string> opened;
@@ -89,6 +90,7 @@ struct Rig {
         s.logs_dir = [] { return fs::path(ZVP_TEST_OUTPUT) / "logs" / "deep"; };
         s.open_url = [this](const std::string& url) { opened.push_back(url); };
         s.open_folder = [this](const fs::path& p) { opened.push_back(p.string()); };
+        s.follow_system_appearance = [this] { ++looks; };
         install_settings(std::move(s));
     }
     ~Rig() { close_window(); }
@@ -234,6 +236,15 @@ TEST(SettingsWindow, LanguageChangeRetitlesAtOnce) {
     auto* label = Rig::find("settings-General")->findChild<ui::fit::FitLabel*>("label");
     EXPECT_EQ(label->record().text, "Allgemein");
     EXPECT_EQ(Rig::find<QLabel>("settings-heading")->text(), "Einstellungen");
+}
+
+TEST(SettingsWindow, DesktopLookChangeReachesTheScheme) {
+    Rig rig;
+    open_settings_window();
+    Rig::settle();
+    QEvent change(QEvent::ThemeChange);
+    QApplication::sendEvent(&Rig::window(), &change);
+    EXPECT_EQ(rig.looks, 1);
 }
 
 TEST(SettingsRows, ControlWrapsUnderTheTextOnlyInTheWideRow) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,7 @@ protected:
 private:
     void flip();
     SwitchRecord record_;
+    std::optional<bool> settled_;  // the state last drawn at rest
 };
 
 // A box with a check and its label; Space or a click toggles it, the change goes to on_change.

@@ -115,6 +115,17 @@ TEST(Switch, FlipsThroughItsHandlerOnlyWhenEnabled) {
     EXPECT_TRUE(a->state().checked);
 }
 
+TEST(Switch, AppearsAtRestWithoutSlidingIn) {
+    QWidget window;
+    window.show();
+    Switch on("on", &window);
+    on.set({true, false, {}});
+    on.show();
+    // The first paint has the light knob at the right end (its centre 23 px in) over the track.
+    const QImage image = on.grab().toImage();
+    EXPECT_GT(image.pixelColor(23, 9).lightness(), image.pixelColor(9, 9).lightness());
+}
+
 TEST(Popover, ReportsItsOpenStateAndBuildsItsContentOnOpening) {
     QWidget window;
     window.resize(200, 100);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include <filesystem>
@@ -372,6 +374,21 @@ TEST(SettingsPages, AboutRowsFollowTheUpdateCheck) {
     ASSERT_EQ(rig.opened.size(), 2u);
     EXPECT_EQ(rig.opened[0], "mailto:help@example.com");
     EXPECT_EQ(rig.opened[1], (fs::path(ZVP_TEST_OUTPUT) / "logs" / "deep").string());
+}
+
+TEST(SettingsPages, ABuildWithoutAFeedOnlySaysSo) {
+    Rig rig;
+    QWidget main;
+    main.show();
+    const UpdateCheck none = no_update_feed([&] { return &main; });
+    EXPECT_FALSE(none.feed_available());
+    none.check();
+    auto* prompt = main.findChild<QMessageBox*>("update-prompt");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->text(), "This version doesn’t check for updates.");
+    ASSERT_EQ(prompt->buttons().size(), 1);
+    EXPECT_EQ(prompt->buttons()[0]->text(), "OK");
+    delete prompt;
 }
 
 TEST(SettingsPages, AcknowledgementsOneRowPerProject) {

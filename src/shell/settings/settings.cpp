@@ -326,6 +326,10 @@ void SettingsWindow::redraw() {
     built_compact_ = compact();
     built_look_ = look_key();
     const bool had_focus = isActiveWindow() && (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget()));
+    // The control that had the focus gets it back in the new page, found by its element id.
+    QString focused;
+    if (QWidget* f = QApplication::focusWidget(); f && f != this && isAncestorOf(f))
+        focused = f->objectName();
     setWindowTitle(QString::fromStdString(say(ShellText::Settings)));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ui::kit::current_theme().color("background"));
@@ -338,6 +342,12 @@ void SettingsWindow::redraw() {
     title_bar_->set({.leading = {heading}});
     build_sidebar();
     build_body();
+    if (!focused.isEmpty())
+        for (QWidget* w : findChildren<QWidget*>(focused))
+            if (w->focusPolicy() != Qt::NoFocus) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     if (had_focus && (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())))
         setFocus();
 }

@@ -240,6 +240,22 @@ TEST(SettingsWindow, LanguageChangeRetitlesAtOnce) {
     EXPECT_EQ(Rig::find<QLabel>("settings-heading")->text(), "Einstellungen");
 }
 
+TEST(SettingsWindow, TheFocusedControlKeepsTheFocusWhenThePageIsBuiltAgain) {
+    Rig rig;
+    open_settings_window();
+    show_active(Rig::window());
+    Rig::settle();
+    auto* guides = Rig::find<ui::kit::Switch>("show-guides");
+    ASSERT_NE(guides, nullptr);
+    guides->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(guides, Qt::Key_Space);
+    Rig::settle();
+    EXPECT_FALSE(rig.holder.current().show_guides);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "show-guides");
+    EXPECT_NE(QApplication::focusWidget(), guides);  // a new page, a new switch
+}
+
 TEST(SettingsWindow, DesktopLookChangeReachesTheScheme) {
     Rig rig;
     open_settings_window();

@@ -53,6 +53,35 @@ constexpr Table kEnglish = {
     "VO Duzuduv on",  // IndicatorOn
     "{client} is working",  // IndicatorWorking
     "{client} connected",  // IndicatorConnected
+    "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can read the documents you have open and make the changes you approve. Every change can be undone.",  // PageIntro
+    "On for this session",  // OnForSession
+    "Stays on until you turn it off or quit {app}. Turning it off disconnects at once.",  // OnForSessionHelp
+    "Off",  // StatusOff
+    "Waiting for an assistant",  // StatusWaiting
+    "Connected: {clients}",  // StatusConnected
+    "VO Duzuduv could not start. Try again, or restart {app}.",  // StatusFailed
+    "Changes are allowed without asking until the end of this session.",  // AllowedForSession
+    "Ask Every Time",  // AskEveryTime
+    "Assistants on this computer",  // AssistantsHeading
+    "Set Up adds {app} to the assistant. Restart the assistant afterwards.",  // AssistantsHelp
+    "Not found on this computer",  // StateNotFound
+    "Not set up yet",  // StateNotSetUp
+    "Set up",  // StateSetUp
+    "Set up for {app} in another folder",  // StateElsewhere
+    "Its settings file could not be read",  // StateUnreadable
+    "{app} is running from a temporary place, such as its disk image or a download folder. Move it to Applications (on Windows, install it) and open it from there, then set up assistants.",  // TemporaryPlace
+    "Set Up",  // SetUpButton
+    "Update",  // UpdateButton
+    "Remove",  // RemoveButton
+    "Done. Restart {assistant} to finish.",  // SetupDone
+    "Removed. Restart {assistant} to finish.",  // SetupRemoved
+    "The settings of {assistant} could not be changed. They were left as they were.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Other assistants",  // OtherAssistants
+    "Copy the settings and paste them into any app that works with MCP servers.",  // OtherAssistantsHelp
+    "Copy Settings",  // CopySettings
+    "Copied",  // Copied
 };
 
 constexpr Table kDeutsch = {
@@ -100,6 +129,35 @@ constexpr Table kDeutsch = {
     "VO Duzuduv an",  // IndicatorOn
     "{client} arbeitet",  // IndicatorWorking
     "{client} verbunden",  // IndicatorConnected
+    "Lassen Sie einen KI-Assistenten auf diesem Computer, etwa Claude oder Codex, mit {app} arbeiten. Er kann Ihre geöffneten Dokumente lesen und die Änderungen vornehmen, die Sie erlauben. Jede Änderung lässt sich widerrufen.",  // PageIntro
+    "Für diese Sitzung an",  // OnForSession
+    "Bleibt an, bis Sie es ausschalten oder {app} beenden. Ausschalten trennt sofort.",  // OnForSessionHelp
+    "Aus",  // StatusOff
+    "Wartet auf einen Assistenten",  // StatusWaiting
+    "Verbunden: {clients}",  // StatusConnected
+    "VO Duzuduv konnte nicht starten. Versuchen Sie es erneut oder starten Sie {app} neu.",  // StatusFailed
+    "Änderungen sind bis zum Ende dieser Sitzung ohne Nachfrage erlaubt.",  // AllowedForSession
+    "Jedes Mal fragen",  // AskEveryTime
+    "Assistenten auf diesem Computer",  // AssistantsHeading
+    "„Einrichten“ fügt {app} dem Assistenten hinzu. Starten Sie den Assistenten danach neu.",  // AssistantsHelp
+    "Auf diesem Computer nicht gefunden",  // StateNotFound
+    "Noch nicht eingerichtet",  // StateNotSetUp
+    "Eingerichtet",  // StateSetUp
+    "Für {app} in einem anderen Ordner eingerichtet",  // StateElsewhere
+    "Seine Einstellungsdatei ließ sich nicht lesen",  // StateUnreadable
+    "{app} läuft von einem vorübergehenden Ort, etwa seinem Disk-Image oder einem Download-Ordner. Verschieben Sie es in „Programme“ (unter Windows: installieren Sie es), öffnen Sie es von dort und richten Sie dann Assistenten ein.",  // TemporaryPlace
+    "Einrichten",  // SetUpButton
+    "Aktualisieren",  // UpdateButton
+    "Entfernen",  // RemoveButton
+    "Fertig. Starten Sie {assistant} neu, um abzuschließen.",  // SetupDone
+    "Entfernt. Starten Sie {assistant} neu, um abzuschließen.",  // SetupRemoved
+    "Die Einstellungen von {assistant} ließen sich nicht ändern. Sie blieben, wie sie waren.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Andere Assistenten",  // OtherAssistants
+    "Kopieren Sie die Einstellungen und fügen Sie sie in jede App ein, die mit MCP-Servern arbeitet.",  // OtherAssistantsHelp
+    "Einstellungen kopieren",  // CopySettings
+    "Kopiert",  // Copied
 };
 
 constexpr Table kFrancais = {
@@ -147,6 +205,35 @@ constexpr Table kFrancais = {
     "VO Duzuduv activé",  // IndicatorOn
     "{client} travaille",  // IndicatorWorking
     "{client} connecté",  // IndicatorConnected
+    "Laissez un assistant IA de cet ordinateur, comme Claude ou Codex, travailler avec {app}. Il peut lire les documents ouverts et faire les modifications que vous approuvez. Chaque modification peut être annulée.",  // PageIntro
+    "Activé pour cette session",  // OnForSession
+    "Reste activé jusqu’à ce que vous le désactiviez ou quittiez {app}. Le désactiver déconnecte aussitôt.",  // OnForSessionHelp
+    "Désactivé",  // StatusOff
+    "En attente d’un assistant",  // StatusWaiting
+    "Connecté : {clients}",  // StatusConnected
+    "VO Duzuduv n’a pas pu démarrer. Réessayez ou redémarrez {app}.",  // StatusFailed
+    "Les modifications sont permises sans demander jusqu’à la fin de cette session.",  // AllowedForSession
+    "Toujours demander",  // AskEveryTime
+    "Assistants sur cet ordinateur",  // AssistantsHeading
+    "« Configurer » ajoute {app} à l’assistant. Redémarrez ensuite l’assistant.",  // AssistantsHelp
+    "Introuvable sur cet ordinateur",  // StateNotFound
+    "Pas encore configuré",  // StateNotSetUp
+    "Configuré",  // StateSetUp
+    "Configuré pour {app} dans un autre dossier",  // StateElsewhere
+    "Son fichier de réglages n’a pas pu être lu",  // StateUnreadable
+    "{app} s’exécute depuis un emplacement temporaire, comme son image disque ou un dossier de téléchargement. Placez-le dans Applications (sous Windows, installez-le), ouvrez-le de là, puis configurez les assistants.",  // TemporaryPlace
+    "Configurer",  // SetUpButton
+    "Mettre à jour",  // UpdateButton
+    "Retirer",  // RemoveButton
+    "Terminé. Redémarrez {assistant} pour finir.",  // SetupDone
+    "Retiré. Redémarrez {assistant} pour finir.",  // SetupRemoved
+    "Les réglages de {assistant} n’ont pas pu être modifiés. Ils sont restés tels quels.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Autres assistants",  // OtherAssistants
+    "Copiez les réglages et collez-les dans toute app qui fonctionne avec des serveurs MCP.",  // OtherAssistantsHelp
+    "Copier les réglages",  // CopySettings
+    "Copié",  // Copied
 };
 
 constexpr Table kEspanol = {
@@ -194,6 +281,35 @@ constexpr Table kEspanol = {
     "VO Duzuduv activado",  // IndicatorOn
     "{client} está trabajando",  // IndicatorWorking
     "{client} conectado",  // IndicatorConnected
+    "Deja que un asistente de IA de este equipo, como Claude o Codex, trabaje con {app}. Puede leer los documentos abiertos y hacer los cambios que apruebes. Cada cambio se puede deshacer.",  // PageIntro
+    "Activado en esta sesión",  // OnForSession
+    "Sigue activado hasta que lo desactives o salgas de {app}. Al desactivarlo se desconecta al momento.",  // OnForSessionHelp
+    "Desactivado",  // StatusOff
+    "Esperando a un asistente",  // StatusWaiting
+    "Conectado: {clients}",  // StatusConnected
+    "VO Duzuduv no pudo iniciarse. Vuelve a intentarlo o reinicia {app}.",  // StatusFailed
+    "Los cambios se permiten sin preguntar hasta el final de esta sesión.",  // AllowedForSession
+    "Preguntar siempre",  // AskEveryTime
+    "Asistentes en este equipo",  // AssistantsHeading
+    "«Configurar» añade {app} al asistente. Después reinicia el asistente.",  // AssistantsHelp
+    "No se encuentra en este equipo",  // StateNotFound
+    "Aún sin configurar",  // StateNotSetUp
+    "Configurado",  // StateSetUp
+    "Configurado para {app} en otra carpeta",  // StateElsewhere
+    "No se pudo leer su archivo de ajustes",  // StateUnreadable
+    "{app} se está ejecutando desde un lugar temporal, como su imagen de disco o una carpeta de descargas. Muévelo a Aplicaciones (en Windows, instálalo), ábrelo desde allí y luego configura los asistentes.",  // TemporaryPlace
+    "Configurar",  // SetUpButton
+    "Actualizar",  // UpdateButton
+    "Quitar",  // RemoveButton
+    "Listo. Reinicia {assistant} para terminar.",  // SetupDone
+    "Quitado. Reinicia {assistant} para terminar.",  // SetupRemoved
+    "No se pudieron cambiar los ajustes de {assistant}. Se dejaron como estaban.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Otros asistentes",  // OtherAssistants
+    "Copia los ajustes y pégalos en cualquier app que funcione con servidores MCP.",  // OtherAssistantsHelp
+    "Copiar ajustes",  // CopySettings
+    "Copiado",  // Copied
 };
 
 constexpr Table kMagyar = {
@@ -241,6 +357,35 @@ constexpr Table kMagyar = {
     "VO Duzuduv bekapcsolva",  // IndicatorOn
     "{client} dolgozik",  // IndicatorWorking
     "{client} csatlakozott",  // IndicatorConnected
+    "Engedje, hogy egy mesterségesintelligencia-asszisztens ezen a gépen, például a Claude vagy a Codex, dolgozzon a(z) {app} programmal. Elolvashatja a megnyitott dokumentumokat, és elvégezheti a jóváhagyott módosításokat. Minden módosítás visszavonható.",  // PageIntro
+    "Bekapcsolva erre a munkamenetre",  // OnForSession
+    "Bekapcsolva marad, amíg ki nem kapcsolja vagy ki nem lép a(z) {app} programból. Kikapcsoláskor azonnal bont.",  // OnForSessionHelp
+    "Kikapcsolva",  // StatusOff
+    "Asszisztensre vár",  // StatusWaiting
+    "Csatlakozva: {clients}",  // StatusConnected
+    "A VO Duzuduv nem indult el. Próbálja újra, vagy indítsa újra a(z) {app} programot.",  // StatusFailed
+    "A módosítások kérdés nélkül engedélyezettek a munkamenet végéig.",  // AllowedForSession
+    "Kérdezzen mindig",  // AskEveryTime
+    "Asszisztensek ezen a számítógépen",  // AssistantsHeading
+    "A Beállítás hozzáadja a(z) {app} programot az asszisztenshez. Utána indítsa újra az asszisztenst.",  // AssistantsHelp
+    "Nem található ezen a számítógépen",  // StateNotFound
+    "Még nincs beállítva",  // StateNotSetUp
+    "Beállítva",  // StateSetUp
+    "Egy másik mappában lévő {app} programhoz beállítva",  // StateElsewhere
+    "A beállításfájlja nem olvasható",  // StateUnreadable
+    "A(z) {app} ideiglenes helyről fut, például a lemezképéről vagy egy letöltési mappából. Helyezze át az Alkalmazások közé (Windowson telepítse), nyissa meg onnan, majd állítsa be az asszisztenseket.",  // TemporaryPlace
+    "Beállítás",  // SetUpButton
+    "Frissítés",  // UpdateButton
+    "Eltávolítás",  // RemoveButton
+    "Kész. A befejezéshez indítsa újra: {assistant}.",  // SetupDone
+    "Eltávolítva. A befejezéshez indítsa újra: {assistant}.",  // SetupRemoved
+    "{assistant} beállításai nem módosíthatók. Változatlanok maradtak.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Más asszisztensek",  // OtherAssistants
+    "Másolja ki a beállításokat, és illessze be bármely alkalmazásba, amely MCP-kiszolgálókkal működik.",  // OtherAssistantsHelp
+    "Beállítások másolása",  // CopySettings
+    "Másolva",  // Copied
 };
 
 constexpr Table kSlovencina = {
@@ -288,6 +433,35 @@ constexpr Table kSlovencina = {
     "VO Duzuduv zapnuté",  // IndicatorOn
     "{client} pracuje",  // IndicatorWorking
     "{client} pripojený",  // IndicatorConnected
+    "Nechajte asistenta AI na tomto počítači, napríklad Claude alebo Codex, pracovať s aplikáciou {app}. Môže čítať otvorené dokumenty a robiť zmeny, ktoré schválite. Každú zmenu možno vrátiť.",  // PageIntro
+    "Zapnuté pre túto reláciu",  // OnForSession
+    "Zostane zapnuté, kým ho nevypnete alebo neukončíte {app}. Vypnutie hneď odpojí.",  // OnForSessionHelp
+    "Vypnuté",  // StatusOff
+    "Čaká sa na asistenta",  // StatusWaiting
+    "Pripojené: {clients}",  // StatusConnected
+    "VO Duzuduv sa nepodarilo spustiť. Skúste to znova alebo reštartujte {app}.",  // StatusFailed
+    "Zmeny sú povolené bez pýtania až do konca tejto relácie.",  // AllowedForSession
+    "Pýtať sa zakaždým",  // AskEveryTime
+    "Asistenti na tomto počítači",  // AssistantsHeading
+    "Nastaviť pridá {app} do asistenta. Potom asistenta reštartujte.",  // AssistantsHelp
+    "Na tomto počítači sa nenašiel",  // StateNotFound
+    "Ešte nie je nastavený",  // StateNotSetUp
+    "Nastavený",  // StateSetUp
+    "Nastavený pre {app} v inom priečinku",  // StateElsewhere
+    "Jeho súbor nastavení sa nedal prečítať",  // StateUnreadable
+    "{app} beží z dočasného miesta, napríklad zo svojho obrazu disku alebo priečinka so stiahnutými súbormi. Presuňte ho do Aplikácií (vo Windows ho nainštalujte), otvorte ho odtiaľ a potom nastavte asistentov.",  // TemporaryPlace
+    "Nastaviť",  // SetUpButton
+    "Aktualizovať",  // UpdateButton
+    "Odstrániť",  // RemoveButton
+    "Hotovo. Na dokončenie reštartujte {assistant}.",  // SetupDone
+    "Odstránené. Na dokončenie reštartujte {assistant}.",  // SetupRemoved
+    "Nastavenia {assistant} sa nedali zmeniť. Zostali, ako boli.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Ďalší asistenti",  // OtherAssistants
+    "Skopírujte nastavenia a vložte ich do ľubovoľnej aplikácie, ktorá pracuje so servermi MCP.",  // OtherAssistantsHelp
+    "Kopírovať nastavenia",  // CopySettings
+    "Skopírované",  // Copied
 };
 
 constexpr Table kRomana = {
@@ -335,6 +509,35 @@ constexpr Table kRomana = {
     "VO Duzuduv pornit",  // IndicatorOn
     "{client} lucrează",  // IndicatorWorking
     "{client} conectat",  // IndicatorConnected
+    "Lăsați un asistent AI de pe acest computer, precum Claude sau Codex, să lucreze cu {app}. Poate citi documentele deschise și poate face modificările pe care le aprobați. Orice modificare poate fi anulată.",  // PageIntro
+    "Pornit pentru această sesiune",  // OnForSession
+    "Rămâne pornit până îl opriți sau închideți {app}. Oprirea deconectează imediat.",  // OnForSessionHelp
+    "Oprit",  // StatusOff
+    "Se așteaptă un asistent",  // StatusWaiting
+    "Conectat: {clients}",  // StatusConnected
+    "VO Duzuduv nu a putut porni. Încercați din nou sau reporniți {app}.",  // StatusFailed
+    "Modificările sunt permise fără întrebare până la sfârșitul sesiunii.",  // AllowedForSession
+    "Întreabă de fiecare dată",  // AskEveryTime
+    "Asistenți pe acest computer",  // AssistantsHeading
+    "Configurează adaugă {app} la asistent. Apoi reporniți asistentul.",  // AssistantsHelp
+    "Negăsit pe acest computer",  // StateNotFound
+    "Încă neconfigurat",  // StateNotSetUp
+    "Configurat",  // StateSetUp
+    "Configurat pentru {app} din alt dosar",  // StateElsewhere
+    "Fișierul său de setări nu a putut fi citit",  // StateUnreadable
+    "{app} rulează dintr-un loc temporar, cum ar fi imaginea de disc sau un dosar de descărcări. Mutați-l în Aplicații (pe Windows, instalați-l), deschideți-l de acolo, apoi configurați asistenții.",  // TemporaryPlace
+    "Configurează",  // SetUpButton
+    "Actualizează",  // UpdateButton
+    "Elimină",  // RemoveButton
+    "Gata. Reporniți {assistant} pentru a termina.",  // SetupDone
+    "Eliminat. Reporniți {assistant} pentru a termina.",  // SetupRemoved
+    "Setările {assistant} nu au putut fi schimbate. Au rămas cum erau.",  // SetupFailed
+    "Claude Desktop",  // ClaudeDesktop
+    "Codex",  // Codex
+    "Alți asistenți",  // OtherAssistants
+    "Copiați setările și lipiți-le în orice aplicație care lucrează cu servere MCP.",  // OtherAssistantsHelp
+    "Copiază setările",  // CopySettings
+    "Copiat",  // Copied
 };
 // clang-format on
 

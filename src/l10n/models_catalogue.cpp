@@ -41,6 +41,15 @@ constexpr Table kEnglish = {
     "English",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "On-device models",  // PageTitle
+    "Downloading {n}%",  // StatusDownloading
+    "Not available on this computer",  // StatusNotHere
+    "Not available in this build",  // StatusNotInBuild
+    "Not downloaded, {size}",  // StatusNotDownloaded
+    "Downloaded, {size}",  // StatusDownloaded
+    "Download",  // Download
+    "Cancel",  // CancelDownload
+    "Delete",  // Delete
 };
 
 constexpr Table kDeutsch = {
@@ -76,6 +85,15 @@ constexpr Table kDeutsch = {
     "Englisch",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "Lokale Modelle",  // PageTitle
+    "Wird heruntergeladen: {n} %",  // StatusDownloading
+    "Auf diesem Computer nicht verfügbar",  // StatusNotHere
+    "In dieser Ausgabe nicht verfügbar",  // StatusNotInBuild
+    "Nicht heruntergeladen, {size}",  // StatusNotDownloaded
+    "Heruntergeladen, {size}",  // StatusDownloaded
+    "Herunterladen",  // Download
+    "Abbrechen",  // CancelDownload
+    "Löschen",  // Delete
 };
 
 constexpr Table kFrancais = {
@@ -111,6 +129,15 @@ constexpr Table kFrancais = {
     "anglais",  // LanguageEnglish
     "{n} Mo",  // SizeMegabytes
     "{n} Go",  // SizeGigabytes
+    "Modèles sur l’appareil",  // PageTitle
+    "Téléchargement : {n} %",  // StatusDownloading
+    "Non disponible sur cet ordinateur",  // StatusNotHere
+    "Non disponible dans cette version",  // StatusNotInBuild
+    "Non téléchargé, {size}",  // StatusNotDownloaded
+    "Téléchargé, {size}",  // StatusDownloaded
+    "Télécharger",  // Download
+    "Annuler",  // CancelDownload
+    "Supprimer",  // Delete
 };
 
 constexpr Table kEspanol = {
@@ -146,6 +173,15 @@ constexpr Table kEspanol = {
     "inglés",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "Modelos en el equipo",  // PageTitle
+    "Descargando {n} %",  // StatusDownloading
+    "No disponible en este equipo",  // StatusNotHere
+    "No disponible en esta versión",  // StatusNotInBuild
+    "Sin descargar, {size}",  // StatusNotDownloaded
+    "Descargado, {size}",  // StatusDownloaded
+    "Descargar",  // Download
+    "Cancelar",  // CancelDownload
+    "Eliminar",  // Delete
 };
 
 constexpr Table kMagyar = {
@@ -181,6 +217,15 @@ constexpr Table kMagyar = {
     "angol",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "Helyi modellek",  // PageTitle
+    "Letöltés: {n}%",  // StatusDownloading
+    "Ezen a számítógépen nem érhető el",  // StatusNotHere
+    "Ebben a kiadásban nem érhető el",  // StatusNotInBuild
+    "Nincs letöltve, {size}",  // StatusNotDownloaded
+    "Letöltve, {size}",  // StatusDownloaded
+    "Letöltés",  // Download
+    "Mégse",  // CancelDownload
+    "Törlés",  // Delete
 };
 
 constexpr Table kSlovencina = {
@@ -216,6 +261,15 @@ constexpr Table kSlovencina = {
     "angličtina",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "Lokálne modely",  // PageTitle
+    "Sťahuje sa {n} %",  // StatusDownloading
+    "Na tomto počítači nie je k dispozícii",  // StatusNotHere
+    "V tejto verzii nie je k dispozícii",  // StatusNotInBuild
+    "Nestiahnuté, {size}",  // StatusNotDownloaded
+    "Stiahnuté, {size}",  // StatusDownloaded
+    "Stiahnuť",  // Download
+    "Zrušiť",  // CancelDownload
+    "Odstrániť",  // Delete
 };
 
 constexpr Table kRomana = {
@@ -251,6 +305,15 @@ constexpr Table kRomana = {
     "engleză",  // LanguageEnglish
     "{n} MB",  // SizeMegabytes
     "{n} GB",  // SizeGigabytes
+    "Modele locale",  // PageTitle
+    "Se descarcă {n}%",  // StatusDownloading
+    "Indisponibil pe acest computer",  // StatusNotHere
+    "Indisponibil în această versiune",  // StatusNotInBuild
+    "Nedescărcat, {size}",  // StatusNotDownloaded
+    "Descărcat, {size}",  // StatusDownloaded
+    "Descarcă",  // Download
+    "Anulează",  // CancelDownload
+    "Șterge",  // Delete
 };
 
 // clang-format on

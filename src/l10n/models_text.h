@@ -42,6 +42,15 @@ enum class ModelsText : uint16_t {
     SizeMegabytes,  // "{n} MB"
     SizeGigabytes,  // "{n} GB"
 
+    PageTitle,  // "On-device models"
+    StatusDownloading,  // "Downloading {n}%"
+    StatusNotHere,  // "Not available on this computer"
+    StatusNotInBuild,  // "Not available in this build"
+    StatusNotDownloaded,  // "Not downloaded, {size}"
+    StatusDownloaded,  // "Downloaded, {size}"
+    Download,  // "Download"
+    CancelDownload,  // "Cancel"
+    Delete,  // "Delete"
     kCount
 };
 

@@ -31,6 +31,42 @@ constexpr Table kEnglish = {
     "Couldn’t check for updates",  // CheckFailedTitle
     "Check your internet connection and try again.",  // CheckFailedDetail
     "This version doesn’t check for updates.",  // NoUpdateChecks
+    "Settings",  // Settings
+    "General",  // SettingsGeneral
+    "About",  // SettingsAbout
+    "Language",  // SettingsLanguage
+    "Changes apply at once.",  // ChangesApplyAtOnce
+    "Same as system ({language})",  // SameAsSystem
+    "When the app starts",  // WhenAppStarts
+    "Show the start screen",  // ShowStartScreen
+    "Open the last document",  // OpenLastDocument
+    "Recent documents",  // RecentDocuments
+    "How many to list on the start screen and in the File menu.",  // RecentDocumentsHelp
+    "Don’t keep",  // DontKeep
+    "Clear",  // ClearList
+    "Start in",  // StartIn
+    "You can switch in the title bar at any time.",  // StartInHelp
+    "Simple",  // ModeSimple
+    "Advanced",  // ModeAdvanced
+    "Show the guide when a task starts",  // ShowGuides
+    "Replay the welcome and tour",  // ReplayTour
+    "The short introduction to this app.",  // ReplayTourHelp
+    "Show tour",  // ShowTour
+    "Colour scheme",  // ColourScheme
+    "Reduce motion",  // ReduceMotion
+    "Follows your system setting unless you turn it on here.",  // ReduceMotionHelp
+    "Support",  // Support
+    "Write to us",  // WriteToUs
+    "Check for updates automatically",  // CheckUpdatesAutomatically
+    "Once a day. A note appears when a new version is out; nothing installs without you.",  // CheckUpdatesHelp
+    "Check Now",  // CheckNow
+    "Checking…",  // Checking
+    "Log files",  // LogFiles
+    "Support may ask for these. They hold no document content.",  // LogFilesHelp
+    "Open folder",  // OpenFolder
+    "Acknowledgements",  // Acknowledgements
+    "{project}, {licence} licence",  // AcknowledgementTitle
+    "Translation models",  // TranslationModels
 };
 
 constexpr Table kDeutsch = {
@@ -56,6 +92,42 @@ constexpr Table kDeutsch = {
     "Die Suche nach Updates ist fehlgeschlagen",  // CheckFailedTitle
     "Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // CheckFailedDetail
     "Diese Version sucht nicht nach Updates.",  // NoUpdateChecks
+    "Einstellungen",  // Settings
+    "Allgemein",  // SettingsGeneral
+    "Über",  // SettingsAbout
+    "Sprache",  // SettingsLanguage
+    "Änderungen gelten sofort.",  // ChangesApplyAtOnce
+    "Wie im System ({language})",  // SameAsSystem
+    "Beim Start der App",  // WhenAppStarts
+    "Startbildschirm zeigen",  // ShowStartScreen
+    "Letztes Dokument öffnen",  // OpenLastDocument
+    "Zuletzt verwendete Dokumente",  // RecentDocuments
+    "Wie viele der Startbildschirm und das Menü „Datei“ zeigen.",  // RecentDocumentsHelp
+    "Nicht merken",  // DontKeep
+    "Leeren",  // ClearList
+    "Starten in",  // StartIn
+    "Sie können jederzeit in der Titelleiste wechseln.",  // StartInHelp
+    "Einfach",  // ModeSimple
+    "Erweitert",  // ModeAdvanced
+    "Anleitung zeigen, wenn eine Aufgabe beginnt",  // ShowGuides
+    "Begrüßung und Rundgang erneut zeigen",  // ReplayTour
+    "Die kurze Einführung in diese App.",  // ReplayTourHelp
+    "Rundgang zeigen",  // ShowTour
+    "Farbschema",  // ColourScheme
+    "Bewegung reduzieren",  // ReduceMotion
+    "Folgt der Systemeinstellung, außer Sie schalten es hier ein.",  // ReduceMotionHelp
+    "Support",  // Support
+    "Schreiben Sie uns",  // WriteToUs
+    "Automatisch nach Updates suchen",  // CheckUpdatesAutomatically
+    "Einmal am Tag. Ein Hinweis erscheint, wenn eine neue Version da ist; nichts wird ohne Sie installiert.",  // CheckUpdatesHelp
+    "Jetzt prüfen",  // CheckNow
+    "Wird geprüft…",  // Checking
+    "Protokolldateien",  // LogFiles
+    "Der Support fragt vielleicht danach. Sie enthalten keine Dokumentinhalte.",  // LogFilesHelp
+    "Ordner öffnen",  // OpenFolder
+    "Danksagungen",  // Acknowledgements
+    "{project}, Lizenz {licence}",  // AcknowledgementTitle
+    "Übersetzungsmodelle",  // TranslationModels
 };
 
 constexpr Table kFrancais = {
@@ -81,6 +153,42 @@ constexpr Table kFrancais = {
     "Impossible de rechercher des mises à jour",  // CheckFailedTitle
     "Vérifiez votre connexion Internet et réessayez.",  // CheckFailedDetail
     "Cette version ne recherche pas de mises à jour.",  // NoUpdateChecks
+    "Réglages",  // Settings
+    "Général",  // SettingsGeneral
+    "À propos",  // SettingsAbout
+    "Langue",  // SettingsLanguage
+    "Les modifications s’appliquent immédiatement.",  // ChangesApplyAtOnce
+    "Comme le système ({language})",  // SameAsSystem
+    "Au démarrage de l’app",  // WhenAppStarts
+    "Afficher l’écran d’accueil",  // ShowStartScreen
+    "Ouvrir le dernier document",  // OpenLastDocument
+    "Documents récents",  // RecentDocuments
+    "Combien en lister sur l’écran d’accueil et dans le menu Fichier.",  // RecentDocumentsHelp
+    "Ne pas garder",  // DontKeep
+    "Effacer",  // ClearList
+    "Démarrer en",  // StartIn
+    "Vous pouvez changer à tout moment dans la barre de titre.",  // StartInHelp
+    "Simple",  // ModeSimple
+    "Avancé",  // ModeAdvanced
+    "Afficher le guide au début d’une tâche",  // ShowGuides
+    "Revoir l’accueil et la visite",  // ReplayTour
+    "La courte présentation de cette app.",  // ReplayTourHelp
+    "Voir la visite",  // ShowTour
+    "Jeu de couleurs",  // ColourScheme
+    "Réduire les animations",  // ReduceMotion
+    "Suit le réglage du système, sauf si vous l’activez ici.",  // ReduceMotionHelp
+    "Assistance",  // Support
+    "Nous écrire",  // WriteToUs
+    "Rechercher les mises à jour automatiquement",  // CheckUpdatesAutomatically
+    "Une fois par jour. Une note apparaît quand une nouvelle version sort ; rien ne s’installe sans vous.",  // CheckUpdatesHelp
+    "Vérifier",  // CheckNow
+    "Vérification…",  // Checking
+    "Fichiers journaux",  // LogFiles
+    "L’assistance peut vous les demander. Ils ne contiennent rien de vos documents.",  // LogFilesHelp
+    "Ouvrir le dossier",  // OpenFolder
+    "Remerciements",  // Acknowledgements
+    "{project}, licence {licence}",  // AcknowledgementTitle
+    "Modèles de traduction",  // TranslationModels
 };
 
 constexpr Table kEspanol = {
@@ -106,6 +214,42 @@ constexpr Table kEspanol = {
     "No se pudieron buscar actualizaciones",  // CheckFailedTitle
     "Compruebe su conexión a Internet e inténtelo de nuevo.",  // CheckFailedDetail
     "Esta versión no busca actualizaciones.",  // NoUpdateChecks
+    "Ajustes",  // Settings
+    "General",  // SettingsGeneral
+    "Acerca de",  // SettingsAbout
+    "Idioma",  // SettingsLanguage
+    "Los cambios se aplican al momento.",  // ChangesApplyAtOnce
+    "Igual que el sistema ({language})",  // SameAsSystem
+    "Al iniciar la app",  // WhenAppStarts
+    "Mostrar la pantalla de inicio",  // ShowStartScreen
+    "Abrir el último documento",  // OpenLastDocument
+    "Documentos recientes",  // RecentDocuments
+    "Cuántos mostrar en la pantalla de inicio y en el menú Archivo.",  // RecentDocumentsHelp
+    "No guardar",  // DontKeep
+    "Borrar",  // ClearList
+    "Empezar en",  // StartIn
+    "Puedes cambiarlo en cualquier momento en la barra de título.",  // StartInHelp
+    "Sencillo",  // ModeSimple
+    "Avanzado",  // ModeAdvanced
+    "Mostrar la guía al empezar una tarea",  // ShowGuides
+    "Volver a ver la bienvenida y el recorrido",  // ReplayTour
+    "La breve introducción a esta app.",  // ReplayTourHelp
+    "Ver el recorrido",  // ShowTour
+    "Esquema de colores",  // ColourScheme
+    "Reducir el movimiento",  // ReduceMotion
+    "Sigue el ajuste del sistema, salvo que lo actives aquí.",  // ReduceMotionHelp
+    "Soporte",  // Support
+    "Escríbenos",  // WriteToUs
+    "Buscar actualizaciones automáticamente",  // CheckUpdatesAutomatically
+    "Una vez al día. Aparece un aviso cuando sale una versión nueva; nada se instala sin ti.",  // CheckUpdatesHelp
+    "Comprobar ahora",  // CheckNow
+    "Comprobando…",  // Checking
+    "Archivos de registro",  // LogFiles
+    "El soporte puede pedírtelos. No contienen nada de tus documentos.",  // LogFilesHelp
+    "Abrir carpeta",  // OpenFolder
+    "Agradecimientos",  // Acknowledgements
+    "{project}, licencia {licence}",  // AcknowledgementTitle
+    "Modelos de traducción",  // TranslationModels
 };
 
 constexpr Table kMagyar = {
@@ -131,6 +275,42 @@ constexpr Table kMagyar = {
     "Nem sikerült frissítéseket keresni",  // CheckFailedTitle
     "Ellenőrizze az internetkapcsolatot, és próbálja újra.",  // CheckFailedDetail
     "Ez a verzió nem keres frissítéseket.",  // NoUpdateChecks
+    "Beállítások",  // Settings
+    "Általános",  // SettingsGeneral
+    "Névjegy",  // SettingsAbout
+    "Nyelv",  // SettingsLanguage
+    "A változások azonnal érvényesek.",  // ChangesApplyAtOnce
+    "A rendszer szerint ({language})",  // SameAsSystem
+    "Az alkalmazás indításakor",  // WhenAppStarts
+    "A kezdőképernyő megjelenítése",  // ShowStartScreen
+    "Az utolsó dokumentum megnyitása",  // OpenLastDocument
+    "Legutóbbi dokumentumok",  // RecentDocuments
+    "Hányat mutasson a kezdőképernyő és a Fájl menü.",  // RecentDocumentsHelp
+    "Ne őrizze meg",  // DontKeep
+    "Törlés",  // ClearList
+    "Indítás ebben",  // StartIn
+    "A címsorban bármikor válthat.",  // StartInHelp
+    "Egyszerű",  // ModeSimple
+    "Haladó",  // ModeAdvanced
+    "Útmutató megjelenítése egy feladat kezdetekor",  // ShowGuides
+    "Az üdvözlés és a bemutató újra",  // ReplayTour
+    "Rövid bevezetés az alkalmazásba.",  // ReplayTourHelp
+    "Bemutató",  // ShowTour
+    "Színséma",  // ColourScheme
+    "Kevesebb mozgás",  // ReduceMotion
+    "A rendszerbeállítást követi, hacsak itt be nem kapcsolja.",  // ReduceMotionHelp
+    "Támogatás",  // Support
+    "Írjon nekünk",  // WriteToUs
+    "Frissítések automatikus keresése",  // CheckUpdatesAutomatically
+    "Naponta egyszer. Új verziónál értesítés jelenik meg; ön nélkül semmi sem települ.",  // CheckUpdatesHelp
+    "Keresés most",  // CheckNow
+    "Keresés…",  // Checking
+    "Naplófájlok",  // LogFiles
+    "A támogatás kérheti őket. Dokumentumtartalmat nem tartalmaznak.",  // LogFilesHelp
+    "Mappa megnyitása",  // OpenFolder
+    "Köszönetnyilvánítás",  // Acknowledgements
+    "{project}, {licence} licenc",  // AcknowledgementTitle
+    "Fordítási modellek",  // TranslationModels
 };
 
 constexpr Table kSlovencina = {
@@ -156,6 +336,42 @@ constexpr Table kSlovencina = {
     "Aktualizácie sa nepodarilo vyhľadať",  // CheckFailedTitle
     "Skontrolujte pripojenie na internet a skúste to znova.",  // CheckFailedDetail
     "Táto verzia nevyhľadáva aktualizácie.",  // NoUpdateChecks
+    "Nastavenia",  // Settings
+    "Všeobecné",  // SettingsGeneral
+    "O aplikácii",  // SettingsAbout
+    "Jazyk",  // SettingsLanguage
+    "Zmeny sa prejavia hneď.",  // ChangesApplyAtOnce
+    "Podľa systému ({language})",  // SameAsSystem
+    "Pri spustení aplikácie",  // WhenAppStarts
+    "Zobraziť úvodnú obrazovku",  // ShowStartScreen
+    "Otvoriť posledný dokument",  // OpenLastDocument
+    "Nedávne dokumenty",  // RecentDocuments
+    "Koľko ich zobraziť na úvodnej obrazovke a v ponuke Súbor.",  // RecentDocumentsHelp
+    "Neuchovávať",  // DontKeep
+    "Vymazať",  // ClearList
+    "Spustiť v režime",  // StartIn
+    "Prepnúť môžete kedykoľvek v záhlaví okna.",  // StartInHelp
+    "Jednoduchý",  // ModeSimple
+    "Pokročilý",  // ModeAdvanced
+    "Zobraziť návod pri začatí úlohy",  // ShowGuides
+    "Znova prehrať privítanie a prehliadku",  // ReplayTour
+    "Krátky úvod do tejto aplikácie.",  // ReplayTourHelp
+    "Zobraziť prehliadku",  // ShowTour
+    "Farebná schéma",  // ColourScheme
+    "Obmedziť pohyb",  // ReduceMotion
+    "Riadi sa nastavením systému, ak ho tu nezapnete.",  // ReduceMotionHelp
+    "Podpora",  // Support
+    "Napíšte nám",  // WriteToUs
+    "Automaticky hľadať aktualizácie",  // CheckUpdatesAutomatically
+    "Raz denne. Keď vyjde nová verzia, zobrazí sa oznámenie; nič sa bez vás nenainštaluje.",  // CheckUpdatesHelp
+    "Skontrolovať teraz",  // CheckNow
+    "Kontroluje sa…",  // Checking
+    "Súbory záznamu",  // LogFiles
+    "Podpora si ich môže vyžiadať. Neobsahujú nič z dokumentov.",  // LogFilesHelp
+    "Otvoriť priečinok",  // OpenFolder
+    "Poďakovanie",  // Acknowledgements
+    "{project}, licencia {licence}",  // AcknowledgementTitle
+    "Prekladové modely",  // TranslationModels
 };
 
 constexpr Table kRomana = {
@@ -181,6 +397,42 @@ constexpr Table kRomana = {
     "Nu s-a putut căuta o actualizare",  // CheckFailedTitle
     "Verificați conexiunea la internet și încercați din nou.",  // CheckFailedDetail
     "Această versiune nu caută actualizări.",  // NoUpdateChecks
+    "Setări",  // Settings
+    "General",  // SettingsGeneral
+    "Despre",  // SettingsAbout
+    "Limbă",  // SettingsLanguage
+    "Modificările se aplică imediat.",  // ChangesApplyAtOnce
+    "La fel ca sistemul ({language})",  // SameAsSystem
+    "La pornirea aplicației",  // WhenAppStarts
+    "Afișează ecranul de start",  // ShowStartScreen
+    "Deschide ultimul document",  // OpenLastDocument
+    "Documente recente",  // RecentDocuments
+    "Câte să apară pe ecranul de start și în meniul Fișier.",  // RecentDocumentsHelp
+    "Nu păstra",  // DontKeep
+    "Golește",  // ClearList
+    "Pornește în",  // StartIn
+    "Puteți comuta oricând din bara de titlu.",  // StartInHelp
+    "Simplu",  // ModeSimple
+    "Avansat",  // ModeAdvanced
+    "Arată ghidul când începe o sarcină",  // ShowGuides
+    "Reia bun venit și turul",  // ReplayTour
+    "Scurta prezentare a aplicației.",  // ReplayTourHelp
+    "Arată turul",  // ShowTour
+    "Schemă de culori",  // ColourScheme
+    "Reduce mișcarea",  // ReduceMotion
+    "Urmează setarea sistemului, dacă nu o activați aici.",  // ReduceMotionHelp
+    "Asistență",  // Support
+    "Scrieți-ne",  // WriteToUs
+    "Caută actualizări automat",  // CheckUpdatesAutomatically
+    "O dată pe zi. Apare o notă când iese o versiune nouă; nimic nu se instalează fără dvs.",  // CheckUpdatesHelp
+    "Verifică acum",  // CheckNow
+    "Se verifică…",  // Checking
+    "Fișiere jurnal",  // LogFiles
+    "Asistența le poate cere. Nu conțin nimic din documente.",  // LogFilesHelp
+    "Deschide dosarul",  // OpenFolder
+    "Mulțumiri",  // Acknowledgements
+    "{project}, licența {licence}",  // AcknowledgementTitle
+    "Modele de traducere",  // TranslationModels
 };
 // clang-format on
 

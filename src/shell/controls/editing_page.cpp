@@ -101,37 +101,6 @@ ExtraPage editing_page() {
     return {std::string(kEditingPage), [] { return tr(EditorText::SettingsEditing); }, "icons/scissors.svg"};
 }
 
-QWidget* settings_row(std::string_view title, std::optional<std::string_view> description, QWidget* control) {
-    auto* row = new QWidget;
-    row->setObjectName("settings-row");
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 8, 0, 8);
-    line->setSpacing(16);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(2);
-    auto* heading = new QLabel(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), row);
-    heading->setObjectName("settings-row-title");
-    QFont font = heading->font();
-    font.setWeight(QFont::Medium);
-    heading->setFont(font);
-    words->addWidget(heading);
-    if (description) {
-        auto* help = new QLabel(QString::fromUtf8(description->data(), static_cast<qsizetype>(description->size())), row);
-        help->setObjectName("settings-row-description");
-        help->setWordWrap(true);
-        QPalette palette = help->palette();
-        palette.setColor(QPalette::WindowText, ui::kit::current_theme().color("muted.foreground"));
-        help->setPalette(palette);
-        words->addWidget(help);
-    }
-    line->addLayout(words, 1);
-    if (control) {
-        control->setParent(row);
-        line->addWidget(control, 0, Qt::AlignVCenter);
-    }
-    return row;
-}
-
 QWidget* dropdown_control(std::string_view id, std::vector<Choice> choices, std::optional<std::int64_t> shown,
                           std::function<void(std::int64_t)> choose) {
     std::string label;
@@ -143,16 +112,20 @@ QWidget* dropdown_control(std::string_view id, std::vector<Choice> choices, std:
     const std::string menu_id = "dropdown-menu:" + std::string(id);
     auto* popover = new ui::kit::Popover(button, menu_id);
     popover->setObjectName(QString::fromStdString(menu_id));
-    popover->set_content([choices = std::move(choices), choose = std::move(choose), id = std::string(id)](
+    popover->set_content([choices = std::move(choices), choose = std::move(choose), id = std::string(id), shown](
                              ui::kit::Popover& p) -> QWidget* {
         std::vector<ui::components::menu::MenuEntry> entries;
         for (const Choice& c : choices)
             entries.push_back(ui::components::menu::MenuItem{
-                .id = id + "-" + std::to_string(c.value), .label = c.label, .on_select = [&p, choose, value = c.value] {
-                    p.close_popover();
-                    if (choose)
-                        choose(value);
-                }});
+                .id = id + "-" + std::to_string(c.value),
+                .label = c.label,
+                .on_select =
+                    [&p, choose, value = c.value] {
+                        p.close_popover();
+                        if (choose)
+                            choose(value);
+                    },
+                .icon = shown && c.value == *shown ? std::optional(ui::kit::Icon::Check) : std::nullopt});
         auto* menu = new ui::components::menu::Menu;
         menu->set(std::move(entries));
         return menu;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/controls/rows.h"
 #include "shell/prefs/holder.h"
 
 class QWidget;
@@ -31,9 +32,6 @@ struct ExtraPage {
 
 inline constexpr std::string_view kEditingPage = "Editing";
 ExtraPage editing_page();
-
-// A title with an optional description under it, the control at the right.
-QWidget* settings_row(std::string_view title, std::optional<std::string_view> description, QWidget* control);
 
 // One choice of a drop-down: its label and the value it stores.
 struct Choice {

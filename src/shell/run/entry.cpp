@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "l10n/language.h"
 #include "logging/log.h"
 #include "shell/actions/actions.h"
+#include "shell/ai/assistant_config.h"
 #include "shell/ai/identity.h"
 #include "shell/ai/mcp/server.h"
 #ifdef ZVP_TEST_EDITOR_END
@@ -51,6 +55,8 @@
 #include "shell/run/shell_hooks.h"
 #include "shell/run/update_host.h"
 #include "shell/run/system_look.h"
+#include "shell/run/window_placement.h"
+#include "shell/settings/settings.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
 #include "ui/logo/logo.h"
@@ -108,6 +114,7 @@ struct Run {
     std::unique_ptr<prefs::PreferencesHolder> preferences;
     prefs::PreferencesHolder::Subscription menus_follow_preferences;
     std::shared_ptr<update::Updates> updates;
+    update::Updates::Subscription settings_follow_updates;
     MainWindow* window = nullptr;
     EditorHost* editor = nullptr;
     // What the assistant's tools reach of the main window's editor.
@@ -230,6 +237,53 @@ void watch_quit_signals() {
         ::sigaction(s, &action, nullptr);
 }
 
+// What the settings window shows of the update check: the rows only with a feed, "Checking…"
+// while one runs; its button dispatches shell::CheckForUpdates like the menu entry.
+settings::UpdateCheck update_check() {
+    return {.feed_available = [] { return update::update_feed_available(); },
+            .checking =
+                [] {
+                    return g_run && g_run->updates &&
+                           g_run->updates->state().kind == update::UpdateStateKind::Checking;
+                },
+            .check = [] { ui::kit::dispatch({"shell::CheckForUpdates", ""}); }};
+}
+
+// The settings window reads the editor through the installed hooks and the assistant through its
+// session, whenever it builds a page; the update check of a build without a feed only says so.
+void install_settings_window() {
+    settings::SettingsServices s;
+    s.preferences = []() -> prefs::PreferencesHolder* { return g_run ? g_run->preferences.get() : nullptr; };
+    s.effects = &effects();
+    s.offers_document_rows = [] { return shell_hooks().is_installed(); };
+    s.has_recent_documents = [] { return shell_hooks().has_recent_documents(); };
+    s.clear_recent_documents = [] { shell_hooks().forget_recent_documents(); };
+    s.editor_pages = [] { return shell_hooks().settings_pages(); };
+    s.editor_rows = [](const controls::SettingsPage& page) { return shell_hooks().settings_rows(page); };
+    s.system_language = [] { return static_cast<std::uint8_t>(l10n::system_language()); };
+    s.assistant.session = [] { return AiConnect::session(); };
+    s.assistant.runs_from_temporary_place = [] { return runs_from_temporary_place(); };
+    s.assistant.folders = [] { return ai::assistant_folders(); };
+    s.assistant.entry = [] { return ai::server_entry(); };
+    s.assistant.now = [] { return std::chrono::steady_clock::now(); };
+    s.assistant.put_on_clipboard = [](const std::string& text) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    };
+    s.updates = update_check();
+    s.support_address = [] { return app().support_address ? app().support_address() : std::string(); };
+    s.logs_dir = [] { return logs_dir(); };
+    s.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+    s.open_folder = [](const std::filesystem::path& folder) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    };
+    s.follow_system_appearance = [] {
+        if (g_run && ui::kit::AppFlags::instance().appearance() == static_cast<std::uint8_t>(prefs::Appearance::System))
+            ui::kit::show_dark_theme(g_run->look->prefers_dark().value_or(false));
+    };
+    s.window_identity = [](QWidget* window) { set_window_identity(window); };
+    settings::install_settings(std::move(s));
+}
+
 // The model ids the program knows, and a tidying pass over the models folder in the background.
 void install_models() {
     ml::add_builtin_model_ids(ml::model_states());
@@ -256,6 +310,8 @@ void open_first_window(prefs::LoadedSettings& loaded) {
                  return std::nullopt;
              return g_run->preferences->current().check_updates;
          }});
+    if (g_run->updates)
+        g_run->settings_follow_updates = g_run->updates->observe([] { settings::redraw_settings_window(); });
     EditorHostServices services;
     services.recent = loaded.recent.paths;
     services.preferences = [] { return g_run->preferences->current(); };
@@ -271,6 +327,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
                               .tools = [] { return g_run ? g_run->tools : nullptr; },
                               .redraw = [] {
                                   QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                                  settings::redraw_settings_window();
                                   if (g_run && g_run->editor && AiConnect::session())
                                       g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
                               },
@@ -381,6 +438,7 @@ void run_shell() {
     effects().recompute_reduced_motion(p.reduce_motion);
     ui::kit::install_key_map(actions::global_key_bindings());
     ui::kit::listen_app("shell::Quit", [](const ui::kit::Action&) { QTimer::singleShot(0, qApp, [] { quit_run(); }); });
+    install_settings_window();
     ui::kit::listen_app("shell::Hide", [](const ui::kit::Action&) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
@@ -473,6 +531,7 @@ int shell_main(int argc, char** argv) {
     QTimer::singleShot(0, &application, [] { run_shell(); });
     const int status = application.exec();
     run.inbox->close();
+    delete settings::settings_window();
     install_shell_hooks(nullptr);
     run.editor = nullptr;
     delete run.window;

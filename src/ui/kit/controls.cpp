@@ -134,8 +134,17 @@ void Switch::flip() {
 }
 
 void Switch::paintEvent(QPaintEvent*) {
-    const float t = animate(this, record_.on ? "on" : "off", std::chrono::milliseconds(150));
-    const float at = record_.on ? t : 1 - t;
+    // A switch that appears shows its state at once (pages are often built anew); only a change
+    // after that slides.
+    if (!settled_)
+        settled_ = record_.on;
+    float at = record_.on ? 1.f : 0.f;
+    if (*settled_ != record_.on) {
+        const float t = animate(this, record_.on ? "on" : "off", std::chrono::milliseconds(150));
+        at = record_.on ? t : 1 - t;
+        if (t >= 1)
+            settled_ = record_.on;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (record_.disabled)

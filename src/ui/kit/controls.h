@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,7 @@ protected:
 
 private:
     SwitchRecord record_;
+    std::optional<bool> settled_;  // the state last drawn at rest
 };
 
 // A box with a check and its label; a flip goes to on_change.

@@ -110,6 +110,13 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "package",
     "sliders-horizontal",
     "smartphone",
+    "sun-moon",
+    "bot",
+    "hard-drive-download",
+    "sun",
+    "moon",
+    "monitor",
+    "mail",
 };
 
 }  // namespace

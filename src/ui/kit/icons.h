@@ -108,6 +108,13 @@ enum class Icon : std::uint16_t {
     Package,
     SlidersHorizontal,
     Smartphone,
+    SunMoon,
+    Bot,
+    HardDriveDownload,
+    Sun,
+    Moon,
+    Monitor,
+    Mail,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

@@ -159,6 +159,15 @@ TEST(Checkbox, TogglesOnAClickAndTheActivationKeysThroughItsHandler) {
     QTest::mouseClick(&box, Qt::LeftButton);
     QTest::keyClick(&box, Qt::Key_Space);
     EXPECT_EQ(got.size(), 3u);
+TEST(Switch, AppearsAtRestWithoutSlidingIn) {
+    QWidget window;
+    window.show();
+    Switch on("on", &window);
+    on.set({true, false, {}});
+    on.show();
+    // The first paint has the light knob at the right end (its centre 23 px in) over the track.
+    const QImage image = on.grab().toImage();
+    EXPECT_GT(image.pixelColor(23, 9).lightness(), image.pixelColor(9, 9).lightness());
 }
 
 TEST(Popover, ReportsItsOpenStateAndBuildsItsContentOnOpening) {

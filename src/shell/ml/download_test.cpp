@@ -251,6 +251,16 @@ TEST_F(Download, OnlyHttpsIsFetched) {
     EXPECT_FALSE(fs::exists(installed_place(dir, model, model.file[0])));
 }
 
+TEST_F(Download, APlaceholderFileIsNeverFetched) {
+    Model model = model_of("dl-stand-in", {"stand-in"});
+    model.file[0].placeholder = true;
+    publish(model, {"stand-in"});
+    Progress progress;
+    EXPECT_EQ(fetch(model, "ok", progress).error(),
+              ModelError::of(Kind::Unavailable, "the model is not available in this build"));
+    EXPECT_TRUE(server().requests().empty());
+}
+
 TEST_F(Download, AServerTheSystemDoesNotTrustIsANetworkError) {
     platform::http::set_test_ca_file(std::nullopt);
     Model model = model_of("dl-untrusted", {"abc"});

@@ -1,10 +1,6 @@
 #include "shell/ml/download.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -19,9 +15,8 @@
 #include "platform/http/http_client.h"
 #include "platform/test_tools/tool_run.h"
 #include "shell/ml/model_files.h"
+#include "shell/ml/https_test_server.h"
 #include "shell/ml/test_support.h"
-
-extern char** environ;
 
 namespace shell::ml {
 namespace {
@@ -57,86 +52,6 @@ class Progress final : public jobs::ProgressSink {
     int stop_after_;
 };
 
-// The test's own authority and a loopback HTTPS server that trusts nothing else.
-class Server {
-  public:
-    static Server& get() {
-        static Server server;
-        return server;
-    }
-
-    std::string base(std::string_view mode) const { return fmt::format("https://127.0.0.1:{}/{}", port, mode); }
-    fs::path root() const { return folder / "root"; }
-    std::vector<std::string> requests() const {
-        std::vector<std::string> lines;
-        std::istringstream in(read_text(folder / "requests.log"));
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    void clear_requests() const { fs::remove(folder / "requests.log"); }
-    fs::path ca() const { return folder / "ca.pem"; }
-
-    std::string problem;
-
-  private:
-    Server() {
-        folder = fs::path(ZVP_TEST_OUTPUT) / "https-server";
-        fs::remove_all(folder);
-        fs::create_directories(root());
-        auto at = [&](std::string_view name) { return (folder / name).string(); };
-        std::ofstream(at("ext.cnf")) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
-        const std::vector<std::vector<std::string>> steps = {
-            {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", at("ca.key"), "-out", at("ca.pem"),
-             "-days", "2", "-subj", "/CN=Zorvik test authority"},
-            {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", at("server.key"), "-out", at("server.csr"),
-             "-subj", "/CN=127.0.0.1"},
-            {"openssl", "x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
-             "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("ext.cnf")},
-        };
-        for (const auto& step : steps) {
-            auto run = run_tool(step);
-            if (!run.ok()) {
-                std::ostringstream text;
-                text << run;
-                problem = "could not make the test certificates: " + text.str();
-                return;
-            }
-        }
-        std::vector<std::string> args = {"/usr/bin/python3", ZVP_TESTDATA "/https_server.py", root().string(),
-                                         at("server.pem"), at("server.key"), at("port"), at("requests.log")};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            problem = "could not start python3 for the HTTPS test server";
-            return;
-        }
-        for (int i = 0; i < 200 && !fs::exists(folder / "port"); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        if (!fs::exists(folder / "port")) {
-            problem = "the HTTPS test server did not start";
-            return;
-        }
-        port = std::stoi(read_text(folder / "port"));
-    }
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-  public:
-    fs::path folder;
-    pid_t pid = -1;
-    int port = 0;
-};
-
 class Download : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -147,7 +62,7 @@ class Download : public ::testing::Test {
     }
     void TearDown() override { platform::http::set_test_ca_file(std::nullopt); }
 
-    static Server& server() { return Server::get(); }
+    static HttpsTestServer& server() { return HttpsTestServer::get(); }
 
     // Publishes the model's files on the server under name/version/file.
     void publish(const Model& model, std::initializer_list<std::string_view> contents) {

@@ -35,7 +35,7 @@
 #include "shell/logs/log_file.h"
 #include "shell/menus/menus.h"
 #include "shell/ml/catalogue.h"
-#include "shell/ml/model_states.h"
+#include "shell/ml/app/model_states.h"
 #include "shell/ml/models_folder.h"
 #include "shell/ml/people_files.h"
 #include "shell/prefs/holder.h"
@@ -236,7 +236,7 @@ void install_assistant() {
 
 // The model ids the program knows, and a tidying pass over the models folder in the background.
 void install_models() {
-    ml::add_builtin_model_ids(ml::model_states());
+    ml::app::model_states().add_builtin_model_ids();
     if (auto dir = ml::models_dir())
         QThreadPool::globalInstance()->start([dir = *dir] {
             ml::sweep_models_dir(ml::model_catalogue().model, dir, app().app_id);

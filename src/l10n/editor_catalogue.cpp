@@ -547,6 +547,15 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "There are no sound clips to listen to.",  // NoSoundClipsToListenTo
+    "The sound could not be read.",  // SoundCouldNotBeRead
+    "No speech was heard.",  // NoSpeechHeard
+    "Speech to text stopped.",  // SpeechToTextStopped
+    "Speech to text did not work: {reason}",  // SpeechToTextFailed
+    "The video changed while listening, so the captions were not added. Transcribe again to match the new cut.",  // VideoChangedWhileListening
+    "{n} caption written",  // CaptionsWrittenOne
+    "{n} captions written",  // CaptionsWrittenFew
+    "{n} captions written",  // CaptionsWrittenOther
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1097,15 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Es gibt keine Tonclips zum Anhören.",  // NoSoundClipsToListenTo
+    "Der Ton konnte nicht gelesen werden.",  // SoundCouldNotBeRead
+    "Es wurde keine Sprache gehört.",  // NoSpeechHeard
+    "Sprache zu Text wurde gestoppt.",  // SpeechToTextStopped
+    "Sprache zu Text hat nicht funktioniert: {reason}",  // SpeechToTextFailed
+    "Das Video hat sich beim Zuhören geändert, daher wurden die Untertitel nicht hinzugefügt. Transkribieren Sie erneut, passend zum neuen Schnitt.",  // VideoChangedWhileListening
+    "{n} Untertitel geschrieben",  // CaptionsWrittenOne
+    "{n} Untertitel geschrieben",  // CaptionsWrittenFew
+    "{n} Untertitel geschrieben",  // CaptionsWrittenOther
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1647,15 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Il n’y a aucun clip audio à écouter.",  // NoSoundClipsToListenTo
+    "Le son n’a pas pu être lu.",  // SoundCouldNotBeRead
+    "Aucune parole n’a été entendue.",  // NoSpeechHeard
+    "La transcription a été arrêtée.",  // SpeechToTextStopped
+    "La transcription n’a pas fonctionné : {reason}",  // SpeechToTextFailed
+    "La vidéo a changé pendant l’écoute, les sous-titres n’ont donc pas été ajoutés. Transcrivez à nouveau pour suivre le nouveau montage.",  // VideoChangedWhileListening
+    "{n} sous-titre écrit",  // CaptionsWrittenOne
+    "{n} sous-titres écrits",  // CaptionsWrittenFew
+    "{n} sous-titres écrits",  // CaptionsWrittenOther
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2197,15 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "No hay clips de sonido que escuchar.",  // NoSoundClipsToListenTo
+    "No se pudo leer el sonido.",  // SoundCouldNotBeRead
+    "No se oyó ninguna voz.",  // NoSpeechHeard
+    "La transcripción se detuvo.",  // SpeechToTextStopped
+    "La transcripción no funcionó: {reason}",  // SpeechToTextFailed
+    "El vídeo cambió mientras se escuchaba, así que no se añadieron los subtítulos. Vuelva a transcribir para ajustarse al nuevo montaje.",  // VideoChangedWhileListening
+    "{n} subtítulo escrito",  // CaptionsWrittenOne
+    "{n} subtítulos escritos",  // CaptionsWrittenFew
+    "{n} subtítulos escritos",  // CaptionsWrittenOther
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2747,15 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Nincs meghallgatható hangklip.",  // NoSoundClipsToListenTo
+    "A hangot nem sikerült beolvasni.",  // SoundCouldNotBeRead
+    "Nem hallatszott beszéd.",  // NoSpeechHeard
+    "A leirat készítése leállt.",  // SpeechToTextStopped
+    "A leirat készítése nem sikerült: {reason}",  // SpeechToTextFailed
+    "A videó megváltozott a hallgatás közben, ezért a feliratok nem kerültek be. Készítsen új leiratot az új vágáshoz.",  // VideoChangedWhileListening
+    "{n} felirat elkészült",  // CaptionsWrittenOne
+    "{n} felirat elkészült",  // CaptionsWrittenFew
+    "{n} felirat elkészült",  // CaptionsWrittenOther
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3297,15 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Nie sú tu žiadne zvukové klipy na počúvanie.",  // NoSoundClipsToListenTo
+    "Zvuk sa nepodarilo prečítať.",  // SoundCouldNotBeRead
+    "Nebola počuť žiadna reč.",  // NoSpeechHeard
+    "Prepis reči sa zastavil.",  // SpeechToTextStopped
+    "Prepis reči nefungoval: {reason}",  // SpeechToTextFailed
+    "Video sa počas počúvania zmenilo, preto sa titulky nepridali. Spustite prepis znova, aby zodpovedal novému strihu.",  // VideoChangedWhileListening
+    "Napísaný {n} titulok",  // CaptionsWrittenOne
+    "Napísané {n} titulky",  // CaptionsWrittenFew
+    "Napísaných {n} titulkov",  // CaptionsWrittenOther
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3847,15 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Nu există clipuri audio de ascultat.",  // NoSoundClipsToListenTo
+    "Sunetul nu a putut fi citit.",  // SoundCouldNotBeRead
+    "Nu s-a auzit nicio vorbire.",  // NoSpeechHeard
+    "Transcrierea s-a oprit.",  // SpeechToTextStopped
+    "Transcrierea nu a funcționat: {reason}",  // SpeechToTextFailed
+    "Videoclipul s-a schimbat în timpul ascultării, așa că subtitrările nu au fost adăugate. Transcrieți din nou pentru noul montaj.",  // VideoChangedWhileListening
+    "{n} subtitrare scrisă",  // CaptionsWrittenOne
+    "{n} subtitrări scrise",  // CaptionsWrittenFew
+    "{n} de subtitrări scrise",  // CaptionsWrittenOther
 };
 // clang-format on
 

@@ -570,6 +570,15 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    NoSoundClipsToListenTo,  // "There are no sound clips to listen to."
+    SoundCouldNotBeRead,  // "The sound could not be read."
+    NoSpeechHeard,  // "No speech was heard."
+    SpeechToTextStopped,  // "Speech to text stopped."
+    SpeechToTextFailed,  // "Speech to text did not work: {reason}"
+    VideoChangedWhileListening,  // "The video changed while listening, so the captions were not added. Transcribe again to match the new cut."
+    CaptionsWrittenOne,  // "{n} caption written"
+    CaptionsWrittenFew,  // "{n} captions written"
+    CaptionsWrittenOther,  // "{n} captions written"
     kCount
 };
 

@@ -54,6 +54,17 @@ std::optional<std::filesystem::path> ModelStates::folder() const {
 
 void ModelStates::redraw() const {
     if (services_.redraw) services_.redraw();
+    // A copy: an observer may drop its handle, or add another, while it is told.
+    auto observers = observers_;
+    for (const auto& observer : observers)
+        if (auto changed = observer.lock()) (*changed)();
+}
+
+std::shared_ptr<void> ModelStates::observe(std::function<void()> changed) {
+    std::erase_if(observers_, [](const auto& o) { return o.expired(); });
+    auto handle = std::make_shared<std::function<void()>>(std::move(changed));
+    observers_.push_back(handle);
+    return handle;
 }
 
 void ModelStates::notice(std::string text, bool sticky) const {
@@ -285,6 +296,19 @@ ModelServices& installed_services() {
     return services;
 }
 }  // namespace
+
+namespace {
+tavel_app::transcribe::ObtainRecognizer& installed_recognizers() {
+    static tavel_app::transcribe::ObtainRecognizer obtain;
+    return obtain;
+}
+}  // namespace
+
+void install_speech_recognizers(tavel_app::transcribe::ObtainRecognizer obtain) {
+    installed_recognizers() = std::move(obtain);
+}
+
+const tavel_app::transcribe::ObtainRecognizer& speech_recognizers() { return installed_recognizers(); }
 
 void install_model_services(ModelServices services) { installed_services() = std::move(services); }
 

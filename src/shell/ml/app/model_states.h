@@ -15,6 +15,7 @@
 #include "jobs/job_board.h"
 #include "shell/ml/catalogue.h"
 #include "shell/ml/download.h"
+#include "tavel_app/transcribe/transcribe.h"
 
 // The application's side of on-device models, on the UI thread: the one record of their
 // downloads, the download jobs followed to their end with a notice, stopping and deleting, and the
@@ -129,6 +130,9 @@ class ModelStates {
 
     // The Models page's rows, one per offered id in order.
     std::vector<ModelRow> rows() const;
+    // Called on the UI thread whenever the rows may have changed (with every redraw); the calls
+    // stop when the handle is dropped.
+    [[nodiscard]] std::shared_ptr<void> observe(std::function<void()> changed);
 
   private:
     struct Waiter {
@@ -159,6 +163,7 @@ class ModelStates {
     std::map<std::string, std::vector<Waiter>, std::less<>> waiters_;
     std::set<std::string, std::less<>> open_offers_;
     std::shared_ptr<jobs::JobBoard> board_;
+    std::vector<std::weak_ptr<std::function<void()>>> observers_;
     // Steps posted to the UI thread find out through this whether the record is still there.
     std::shared_ptr<ModelStates*> self_;
 };
@@ -167,6 +172,11 @@ class ModelStates {
 ModelStates& model_states();
 // Installs the program's services; before the first model_states() call.
 void install_model_services(ModelServices services);
+
+// The recogniser the transcription job uses: the program installs it when speech is built; none
+// makes every transcription fail with "speech recognition is not in this build".
+void install_speech_recognizers(tavel_app::transcribe::ObtainRecognizer obtain);
+const tavel_app::transcribe::ObtainRecognizer& speech_recognizers();
 
 // The failure counts as a damaged download: the checksum did not match.
 bool is_damaged_download(std::string_view text);

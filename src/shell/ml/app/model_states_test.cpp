@@ -367,12 +367,17 @@ TEST_F(Fixture, APlaceholderEntryIsNeverOfferedNorDownloaded) {
 TEST_F(Fixture, DeletingAModelWithoutAFolderSucceedsAndRedraws) {
     ModelStates states(services());
     int before = redraws;
+    int observed = 0;
+    auto handle = states.observe([&] { ++observed; });
     states.delete_model("people");
     states.delete_model("unknown");
     EXPECT_EQ(redraws, before + 2);
+    EXPECT_EQ(observed, 2);
+    handle.reset();
     write_bytes(installed_place(dir, catalogue.model[1], catalogue.model[1].file[0]), "people weights");
     states.delete_model("people");
     EXPECT_FALSE(fs::exists(dir / catalogue.model[1].name));
+    EXPECT_EQ(observed, 2);
 }
 
 // One real download from the loopback HTTPS server, through the record's own job and waits.

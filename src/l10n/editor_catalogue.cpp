@@ -556,6 +556,8 @@ constexpr Table kEnglish = {
     "{n} caption written",  // CaptionsWrittenOne
     "{n} captions written",  // CaptionsWrittenFew
     "{n} captions written",  // CaptionsWrittenOther
+    "Cut out words",  // CutOutWordsStep
+    "Caption look",  // CaptionLookStep
 };
 
 constexpr Table kDeutsch = {
@@ -1106,6 +1108,8 @@ constexpr Table kDeutsch = {
     "{n} Untertitel geschrieben",  // CaptionsWrittenOne
     "{n} Untertitel geschrieben",  // CaptionsWrittenFew
     "{n} Untertitel geschrieben",  // CaptionsWrittenOther
+    "Wörter herausschneiden",  // CutOutWordsStep
+    "Untertitel-Aussehen",  // CaptionLookStep
 };
 
 constexpr Table kFrancais = {
@@ -1656,6 +1660,8 @@ constexpr Table kFrancais = {
     "{n} sous-titre écrit",  // CaptionsWrittenOne
     "{n} sous-titres écrits",  // CaptionsWrittenFew
     "{n} sous-titres écrits",  // CaptionsWrittenOther
+    "Couper des mots",  // CutOutWordsStep
+    "Aspect des sous-titres",  // CaptionLookStep
 };
 
 constexpr Table kEspanol = {
@@ -2206,6 +2212,8 @@ constexpr Table kEspanol = {
     "{n} subtítulo escrito",  // CaptionsWrittenOne
     "{n} subtítulos escritos",  // CaptionsWrittenFew
     "{n} subtítulos escritos",  // CaptionsWrittenOther
+    "Cortar palabras",  // CutOutWordsStep
+    "Aspecto de los subtítulos",  // CaptionLookStep
 };
 
 constexpr Table kMagyar = {
@@ -2756,6 +2764,8 @@ constexpr Table kMagyar = {
     "{n} felirat elkészült",  // CaptionsWrittenOne
     "{n} felirat elkészült",  // CaptionsWrittenFew
     "{n} felirat elkészült",  // CaptionsWrittenOther
+    "Szavak kivágása",  // CutOutWordsStep
+    "Felirat megjelenése",  // CaptionLookStep
 };
 
 constexpr Table kSlovencina = {
@@ -3306,6 +3316,8 @@ constexpr Table kSlovencina = {
     "Napísaný {n} titulok",  // CaptionsWrittenOne
     "Napísané {n} titulky",  // CaptionsWrittenFew
     "Napísaných {n} titulkov",  // CaptionsWrittenOther
+    "Vystrihnutie slov",  // CutOutWordsStep
+    "Vzhľad titulkov",  // CaptionLookStep
 };
 
 constexpr Table kRomana = {
@@ -3856,6 +3868,8 @@ constexpr Table kRomana = {
     "{n} subtitrare scrisă",  // CaptionsWrittenOne
     "{n} subtitrări scrise",  // CaptionsWrittenFew
     "{n} de subtitrări scrise",  // CaptionsWrittenOther
+    "Tăiere cuvinte",  // CutOutWordsStep
+    "Aspectul subtitrărilor",  // CaptionLookStep
 };
 // clang-format on
 

@@ -579,6 +579,8 @@ enum class EditorText : uint16_t {
     CaptionsWrittenOne,  // "{n} caption written"
     CaptionsWrittenFew,  // "{n} captions written"
     CaptionsWrittenOther,  // "{n} captions written"
+    CutOutWordsStep,  // "Cut out words"
+    CaptionLookStep,  // "Caption look"
     kCount
 };
 

@@ -371,6 +371,16 @@ class EditorCore final : public ops::EditorOps {
     // The job's result (none when it ended without one) for the tab with the session id.
     void finish_transcription_job(std::optional<transcribe::TranscriptionJobResult> result, uint32_t session_id);
     const std::optional<TranscriptionRun>& transcription_job() const { return transcription_job_; }
+    // A click on a word of the transcript (with Shift: the range from the selection's first word);
+    // the playhead goes to its start.
+    void select_word(size_t index, bool shift);
+    // Removes the selected words' time, with up to one second of the pause after them, from every
+    // track, and the captions, markers and transcript follow.
+    void cut_out_words();
+    // Every caption replaced by ones grouped from the transcript.
+    void captions_from_transcript();
+    // The slider's size in the sequence's caption look; a drag is one step.
+    void set_caption_size(double size);
 
     // The transcription's end: waits off the UI thread for the job's result (none when the job
     // ended without one) and hands it, with the session id of the tab that started the job, to
@@ -389,6 +399,13 @@ class EditorCore final : public ops::EditorOps {
     void clear_recent();
     ops::ViewState view;
     std::optional<UndoOffer> undo_offer;
+    // The selected words of the transcript of the sequence in view, first never after last.
+    struct WordSelection {
+        size_t first = 0;
+        size_t last = 0;
+        bool operator==(const WordSelection&) const = default;
+    };
+    std::optional<WordSelection> word_selection;
     MediaSync& media_sync() { return *media_sync_; }
 
   private:

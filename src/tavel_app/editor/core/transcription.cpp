@@ -1,10 +1,17 @@
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "document/caption_style.h"
+#include "document/transcript.h"
 
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
 #include "l10n/plural.h"
+#include "tavel_app/editor/commands/caption_copies.h"
 #include "tavel_app/editor/commands/captions_from_words.h"
+#include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/remove.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/core/editor_core.h"
 
@@ -136,10 +143,122 @@ void EditorCore::finish_transcription_job(std::optional<TranscriptionJobResult> 
         return;
     }
     if (commit_command(l10n::text(EditorText::Transcribe), std::move(*merged), tab->selection)) {
+        word_selection.reset();
         monitor_.captions = true;
         set_workspace(ops::Workspace::Captions);
         toast(l10n::plural_text(EditorText::CaptionsWrittenOne, count));
     }
+    notify();
+}
+
+void EditorCore::select_word(size_t index, bool shift) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (sequence == nullptr) return;
+    const document::Transcript transcript = document::Transcript::from_json(*sequence);
+    if (index >= transcript.words.size() || !std::isfinite(transcript.words[index].s)) return;
+    if (shift && word_selection) {
+        word_selection = WordSelection{std::min(word_selection->first, index), std::max(word_selection->first, index)};
+    } else {
+        word_selection = WordSelection{index, index};
+    }
+    set_playhead(Rational::from_seconds(transcript.words[index].s, 1'000'000));
+}
+
+void EditorCore::cut_out_words() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (!word_selection || sequence == nullptr) return;
+    document::Transcript transcript = document::Transcript::from_json(*sequence);
+    const auto& words = transcript.words;
+    const WordSelection chosen = *word_selection;
+    if (chosen.first >= words.size() || chosen.last >= words.size()) return;
+    // Up to one second of the pause after the last word goes with it.
+    const double last_end = words[chosen.last].e;
+    double end = last_end;
+    if (chosen.last + 1 < words.size()) end = std::clamp(words[chosen.last + 1].s, last_end, last_end + 1.0);
+    const double begin = words[chosen.first].s;
+    const auto rate = sequence->video.rate;
+    const Rational s = document::time::snap_to_frame(rate, Rational::from_seconds(std::max(begin, 0.0), 1'000'000));
+    const Rational d = document::time::snap_to_frame(rate, Rational::from_seconds(end - begin, 1'000'000));
+    if (d.numerator <= 0) return;
+    const Rational e = s + d;
+    auto edited = commands::edit_active_sequence(
+        tab->current_project(), [&](document::Sequence& seq, commands::IdCounter& ids) -> commands::EditError {
+            if (auto refused = commands::ripple_remove_range(seq, ids, {s, d}); commands::is_refusal(refused))
+                return refused;
+            std::vector<document::Caption> captions;
+            for (const auto& shared : *seq.captions) {
+                document::Caption c = *shared;
+                if (c.start >= e) {
+                    c.start = c.start - d;
+                    c.end = c.end - d;
+                } else if (c.end > s) {
+                    c.start = std::min(c.start, s);
+                    c.end = c.end > e ? c.end - d : s;
+                    if (c.end <= c.start) continue;
+                }
+                captions.push_back(std::move(c));
+            }
+            seq.captions = document::make_shared_list(std::move(captions));
+            std::vector<document::Marker> markers;
+            for (const auto& shared : *seq.markers) {
+                document::Marker m = *shared;
+                if (m.time >= s && m.time < e) continue;
+                if (m.time >= e) m.time = m.time - d;
+                markers.push_back(std::move(m));
+            }
+            seq.markers = document::make_shared_list(std::move(markers));
+            transcript.remove_span(s.to_seconds(), e.to_seconds());
+            transcript.store(seq);
+            return commands::EditError::ok;
+        });
+    if (!edited) {
+        report_refusal(commands::edit_error_text(edited.error()));
+        return;
+    }
+    if (commit_command(l10n::text(EditorText::CutOutWordsStep), std::move(*edited), tab->selection)) {
+        word_selection.reset();
+        set_playhead(s);
+    }
+}
+
+void EditorCore::captions_from_transcript() {
+    tab::DocumentTab* tab = editor_.active_tab();
+    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
+    if (sequence == nullptr) return;
+    const document::Transcript transcript = document::Transcript::from_json(*sequence);
+    if (transcript.words.empty()) return;
+    transcribe::TranscribedSegment all;
+    for (const auto& word : transcript.words) all.words.push_back({word.t, word.s, word.e, 1.0f});
+    std::vector<document::Caption> captions = commands::captions_from_words({&all, 1}, sequence->video.rate);
+    const size_t count = captions.size();
+    auto edited = commands::set_captions(tab->current_project(), std::move(captions));
+    if (!edited) {
+        report_refusal(commands::edit_error_text(edited.error()));
+        return;
+    }
+    if (commit_command(l10n::text(EditorText::Transcribe), std::move(*edited), tab->selection))
+        toast(l10n::plural_text(EditorText::CaptionsWrittenOne, count));
+}
+
+void EditorCore::set_caption_size(double size) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return;
+    auto edited = commands::edit_active_sequence(tab->current_project(),
+                                                 [size](document::Sequence& seq, commands::IdCounter&) {
+                                                     auto style = document::CaptionStyle::from_json(seq);
+                                                     style.size = size;
+                                                     style.store(seq);
+                                                     return commands::EditError::ok;
+                                                 });
+    if (edited) {
+        commit_merging(l10n::text(EditorText::CaptionLookStep), std::move(*edited));
+    } else {
+        toast(std::string(commands::edit_error_text(edited.error())));
+    }
+    // The monitor composes its picture again with the new look.
+    monitor_.picture_key.reset();
     notify();
 }
 

@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "document/caption_style.h"
 #include "document/transcript.h"
 #include "tavel_app/editor/core/command_fixture.h"
 
@@ -276,6 +277,95 @@ TEST_F(Transcribing, AJobThatNeverStartedEndsWithoutAResult) {
     core().transcribe();
     finish();
     EXPECT_EQ(dialogs.toasts, (std::vector<std::string>{"Speech to text did not work: the job ended without a result"}));
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::core::testing
+
+namespace tavel_app::editor::core::testing {
+namespace {
+
+using Words = CommandTest;
+
+// V1 with one clip [0, 20) at 25 fps; "one" 1.0–1.5, "two" 2.0–2.5, then three seconds of pause,
+// "three" 5.5–6.0 and the last word "four" 6.2–6.6; captions before, over and after "two".
+Document with_transcript() {
+    Document d = document_with({track(1, {media_clip(10, r(0), r(20))})}, {});
+    auto& sequence = d.timeline.sequences.make_writable()[0].make_writable();
+    document::Transcript transcript;
+    transcript.language = "en";
+    transcript.words = {{1.0, 1.5, "one"}, {2.0, 2.5, "two"}, {5.5, 6.0, "three"}, {6.2, 6.6, "four"}};
+    transcript.store(sequence);
+    sequence.captions = document::make_shared_list(std::vector<document::Caption>{
+        {r(1), r(3, 2), "one", {}}, {r(2), r(3), "two", {}}, {r(11, 2), r(6), "three", {}}});
+    return d;
+}
+
+std::vector<std::string> word_texts(const Document& d) {
+    std::vector<std::string> texts;
+    for (const auto& w : document::Transcript::from_json(active_of(d)).words) texts.push_back(w.t);
+    return texts;
+}
+
+TEST_F(Words, AWordAndTheFirstSecondOfItsPauseAreCutFromEverything) {
+    open(with_transcript());
+    core().select_word(1, false);
+    EXPECT_EQ(active().playhead, r(2));
+    core().cut_out_words();
+    EXPECT_EQ(label(), "Cut out words");
+    EXPECT_FALSE(core().word_selection);
+    EXPECT_EQ(active().playhead, r(2));
+    // From 2.0 s the word and one second of the three-second pause go: 1.5 s, 38 frames at 25 fps.
+    EXPECT_EQ(video_of(doc(), 0).end(), r(20) - r(38, 25));
+    EXPECT_EQ(word_texts(doc()), (std::vector<std::string>{"one", "three", "four"}));
+    EXPECT_NEAR(document::Transcript::from_json(active_of(doc())).words[1].s, 5.5 - 1.52, 1e-9);
+    const auto& captions = *active_of(doc()).captions;
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0]->text, "one");
+    EXPECT_EQ(captions[1]->start, r(11, 2) - r(38, 25));
+
+    // The last word goes alone, its start and length on frames.
+    core().select_word(2, false);
+    core().cut_out_words();
+    EXPECT_EQ(word_texts(doc()), (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(video_of(doc(), 0).end(), r(20) - r(38, 25) - r(2, 5));
+}
+
+TEST_F(Words, ShiftSelectsFromTheClickedWordToTheFirstSelected) {
+    open(with_transcript());
+    core().select_word(2, false);
+    core().select_word(0, true);
+    EXPECT_EQ(core().word_selection, (EditorCore::WordSelection{0, 2}));
+    EXPECT_EQ(active().playhead, r(1));
+    core().select_word(9, false);  // no such word
+    EXPECT_EQ(core().word_selection, (EditorCore::WordSelection{0, 2}));
+}
+
+TEST_F(Words, CaptionsFromTheTranscriptReplaceEveryCaption) {
+    open(document_with({track(1, {media_clip(10, r(0), r(20))})}, {}));
+    const size_t before = steps();
+    core().captions_from_transcript();
+    EXPECT_EQ(steps(), before);
+
+    open(with_transcript());
+    core().captions_from_transcript();
+    EXPECT_EQ(label(), "Transcribe");
+    std::vector<std::string> texts;
+    for (const auto& c : *active_of(doc()).captions) texts.push_back(c->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"one two", "three four"}));
+    EXPECT_EQ(dialogs.toasts.back(), "2 captions written");
+}
+
+TEST_F(Words, ACaptionSizeDragIsOneStep) {
+    open(with_transcript());
+    const size_t before = steps();
+    for (double size : {5.0, 6.0, 7.5}) {
+        core().set_caption_size(size);
+        later(100);
+    }
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(label(), "Caption look");
+    EXPECT_DOUBLE_EQ(document::CaptionStyle::from_json(active_of(doc())).size, 7.5);
 }
 
 }  // namespace

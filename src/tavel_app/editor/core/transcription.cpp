@@ -46,7 +46,8 @@ void EditorCore::transcribe() {
     if (transcription_job_) return;
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr || commands::find_active_sequence(tab->current_project()) == nullptr) return;
-    const std::string model(transcribe::speech_model_id(services_.settings().speech_quality));
+    const EditorSettings settings = services_.settings ? services_.settings() : EditorSettings{};
+    const std::string model(transcribe::speech_model_id(settings.speech_quality));
     const SpeechServices& speech = services_.speech;
     if (speech.model_installed && speech.model_installed(model)) {
         start_transcription_job();
@@ -71,7 +72,7 @@ void EditorCore::start_transcription_job() {
     const document::Sequence* sequence = commands::find_active_sequence(project);
     if (sequence == nullptr) return;
     if (!tab->media_cache) tab->media_cache = media::cache::MediaCache::create(tab::kMediaCacheBudget);
-    const EditorSettings settings = services_.settings();
+    const EditorSettings settings = services_.settings ? services_.settings() : EditorSettings{};
     transcribe::TranscriptionRequest request;
     request.sequence = *sequence;
     request.document = std::make_shared<const document::Document>(project);

@@ -371,6 +371,8 @@ class EditorCore final : public ops::EditorOps {
     // The job's result (none when it ended without one) for the tab with the session id.
     void finish_transcription_job(std::optional<transcribe::TranscriptionJobResult> result, uint32_t session_id);
     const std::optional<TranscriptionRun>& transcription_job() const { return transcription_job_; }
+    // How far the running transcription got, 0 to 1, as its job last reported; none when none runs.
+    std::optional<float> transcription_progress() const;
     // A click on a word of the transcript (with Shift: the range from the selection's first word);
     // the playhead goes to its start.
     void select_word(size_t index, bool shift);

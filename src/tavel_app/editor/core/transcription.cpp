@@ -94,6 +94,13 @@ void EditorCore::start_transcription_job() {
         });
 }
 
+std::optional<float> EditorCore::transcription_progress() const {
+    if (!transcription_job_ || services_.speech.board == nullptr) return std::nullopt;
+    for (const jobs::JobSnapshot& job : services_.speech.board->snapshot())
+        if (job.id == transcription_job_->job_id) return job.progress;
+    return 0.0f;
+}
+
 void EditorCore::stop_transcription() {
     if (transcription_job_ && services_.speech.board) services_.speech.board->cancel(transcription_job_->job_id);
     notify();

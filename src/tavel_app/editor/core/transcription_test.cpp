@@ -133,8 +133,10 @@ TEST_F(Transcribing, WordsBecomeCaptionsAndTheTranscriptInOneStep) {
     EXPECT_EQ(board.snapshot()[0].name, "Transcribe");
     core().transcribe();  // one at a time
     EXPECT_EQ(board.snapshot().size(), 1u);
+    EXPECT_TRUE(core().transcription_progress());
     finish();
     EXPECT_FALSE(core().transcription_job());
+    EXPECT_FALSE(core().transcription_progress());
     EXPECT_EQ(recognizer->heard_language, "sk");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(label(), "Transcribe");

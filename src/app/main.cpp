@@ -1,3 +1,13 @@
 #include "shell/run/entry.h"
 
-int main(int argc, char** argv) { return shell::run::shell_main(argc, argv); }
+#ifdef ZVP_WITH_SPEECH
+#include "shell/ml/app/model_states.h"
+#include "shell/ml/speech/loading.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef ZVP_WITH_SPEECH
+    shell::ml::app::install_speech_recognizers(shell::ml::speech::transcription_recognizers());
+#endif
+    return shell::run::shell_main(argc, argv);
+}

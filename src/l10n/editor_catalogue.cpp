@@ -552,6 +552,17 @@ constexpr Table kEnglish = {
     "Done",  // QueueDone
     "Cancelled",  // QueueCancelled
     "Cancel this export",  // CancelThisExport
+    "There are no sound clips to listen to.",  // NoSoundClipsToListenTo
+    "The sound could not be read.",  // SoundCouldNotBeRead
+    "No speech was heard.",  // NoSpeechHeard
+    "Speech to text stopped.",  // SpeechToTextStopped
+    "Speech to text did not work: {reason}",  // SpeechToTextFailed
+    "The video changed while listening, so the captions were not added. Transcribe again to match the new cut.",  // VideoChangedWhileListening
+    "{n} caption written",  // CaptionsWrittenOne
+    "{n} captions written",  // CaptionsWrittenFew
+    "{n} captions written",  // CaptionsWrittenOther
+    "Cut out words",  // CutOutWordsStep
+    "Caption look",  // CaptionLookStep
 };
 
 constexpr Table kDeutsch = {
@@ -1098,6 +1109,17 @@ constexpr Table kDeutsch = {
     "Fertig",  // QueueDone
     "Abgebrochen",  // QueueCancelled
     "Diesen Export abbrechen",  // CancelThisExport
+    "Es gibt keine Tonclips zum Anhören.",  // NoSoundClipsToListenTo
+    "Der Ton konnte nicht gelesen werden.",  // SoundCouldNotBeRead
+    "Es wurde keine Sprache gehört.",  // NoSpeechHeard
+    "Sprache zu Text wurde gestoppt.",  // SpeechToTextStopped
+    "Sprache zu Text hat nicht funktioniert: {reason}",  // SpeechToTextFailed
+    "Das Video hat sich beim Zuhören geändert, daher wurden die Untertitel nicht hinzugefügt. Transkribieren Sie erneut, passend zum neuen Schnitt.",  // VideoChangedWhileListening
+    "{n} Untertitel geschrieben",  // CaptionsWrittenOne
+    "{n} Untertitel geschrieben",  // CaptionsWrittenFew
+    "{n} Untertitel geschrieben",  // CaptionsWrittenOther
+    "Wörter herausschneiden",  // CutOutWordsStep
+    "Untertitel-Aussehen",  // CaptionLookStep
 };
 
 constexpr Table kFrancais = {
@@ -1644,6 +1666,17 @@ constexpr Table kFrancais = {
     "Terminé",  // QueueDone
     "Annulé",  // QueueCancelled
     "Annuler cette exportation",  // CancelThisExport
+    "Il n’y a aucun clip audio à écouter.",  // NoSoundClipsToListenTo
+    "Le son n’a pas pu être lu.",  // SoundCouldNotBeRead
+    "Aucune parole n’a été entendue.",  // NoSpeechHeard
+    "La transcription a été arrêtée.",  // SpeechToTextStopped
+    "La transcription n’a pas fonctionné : {reason}",  // SpeechToTextFailed
+    "La vidéo a changé pendant l’écoute, les sous-titres n’ont donc pas été ajoutés. Transcrivez à nouveau pour suivre le nouveau montage.",  // VideoChangedWhileListening
+    "{n} sous-titre écrit",  // CaptionsWrittenOne
+    "{n} sous-titres écrits",  // CaptionsWrittenFew
+    "{n} sous-titres écrits",  // CaptionsWrittenOther
+    "Couper des mots",  // CutOutWordsStep
+    "Aspect des sous-titres",  // CaptionLookStep
 };
 
 constexpr Table kEspanol = {
@@ -2190,6 +2223,17 @@ constexpr Table kEspanol = {
     "Listo",  // QueueDone
     "Cancelado",  // QueueCancelled
     "Cancelar esta exportación",  // CancelThisExport
+    "No hay clips de sonido que escuchar.",  // NoSoundClipsToListenTo
+    "No se pudo leer el sonido.",  // SoundCouldNotBeRead
+    "No se oyó ninguna voz.",  // NoSpeechHeard
+    "La transcripción se detuvo.",  // SpeechToTextStopped
+    "La transcripción no funcionó: {reason}",  // SpeechToTextFailed
+    "El vídeo cambió mientras se escuchaba, así que no se añadieron los subtítulos. Vuelva a transcribir para ajustarse al nuevo montaje.",  // VideoChangedWhileListening
+    "{n} subtítulo escrito",  // CaptionsWrittenOne
+    "{n} subtítulos escritos",  // CaptionsWrittenFew
+    "{n} subtítulos escritos",  // CaptionsWrittenOther
+    "Cortar palabras",  // CutOutWordsStep
+    "Aspecto de los subtítulos",  // CaptionLookStep
 };
 
 constexpr Table kMagyar = {
@@ -2736,6 +2780,17 @@ constexpr Table kMagyar = {
     "Kész",  // QueueDone
     "Megszakítva",  // QueueCancelled
     "Exportálás megszakítása",  // CancelThisExport
+    "Nincs meghallgatható hangklip.",  // NoSoundClipsToListenTo
+    "A hangot nem sikerült beolvasni.",  // SoundCouldNotBeRead
+    "Nem hallatszott beszéd.",  // NoSpeechHeard
+    "A leirat készítése leállt.",  // SpeechToTextStopped
+    "A leirat készítése nem sikerült: {reason}",  // SpeechToTextFailed
+    "A videó megváltozott a hallgatás közben, ezért a feliratok nem kerültek be. Készítsen új leiratot az új vágáshoz.",  // VideoChangedWhileListening
+    "{n} felirat elkészült",  // CaptionsWrittenOne
+    "{n} felirat elkészült",  // CaptionsWrittenFew
+    "{n} felirat elkészült",  // CaptionsWrittenOther
+    "Szavak kivágása",  // CutOutWordsStep
+    "Felirat megjelenése",  // CaptionLookStep
 };
 
 constexpr Table kSlovencina = {
@@ -3282,6 +3337,17 @@ constexpr Table kSlovencina = {
     "Hotovo",  // QueueDone
     "Zrušené",  // QueueCancelled
     "Zrušiť tento export",  // CancelThisExport
+    "Nie sú tu žiadne zvukové klipy na počúvanie.",  // NoSoundClipsToListenTo
+    "Zvuk sa nepodarilo prečítať.",  // SoundCouldNotBeRead
+    "Nebola počuť žiadna reč.",  // NoSpeechHeard
+    "Prepis reči sa zastavil.",  // SpeechToTextStopped
+    "Prepis reči nefungoval: {reason}",  // SpeechToTextFailed
+    "Video sa počas počúvania zmenilo, preto sa titulky nepridali. Spustite prepis znova, aby zodpovedal novému strihu.",  // VideoChangedWhileListening
+    "Napísaný {n} titulok",  // CaptionsWrittenOne
+    "Napísané {n} titulky",  // CaptionsWrittenFew
+    "Napísaných {n} titulkov",  // CaptionsWrittenOther
+    "Vystrihnutie slov",  // CutOutWordsStep
+    "Vzhľad titulkov",  // CaptionLookStep
 };
 
 constexpr Table kRomana = {
@@ -3828,6 +3894,17 @@ constexpr Table kRomana = {
     "Gata",  // QueueDone
     "Anulat",  // QueueCancelled
     "Anulează acest export",  // CancelThisExport
+    "Nu există clipuri audio de ascultat.",  // NoSoundClipsToListenTo
+    "Sunetul nu a putut fi citit.",  // SoundCouldNotBeRead
+    "Nu s-a auzit nicio vorbire.",  // NoSpeechHeard
+    "Transcrierea s-a oprit.",  // SpeechToTextStopped
+    "Transcrierea nu a funcționat: {reason}",  // SpeechToTextFailed
+    "Videoclipul s-a schimbat în timpul ascultării, așa că subtitrările nu au fost adăugate. Transcrieți din nou pentru noul montaj.",  // VideoChangedWhileListening
+    "{n} subtitrare scrisă",  // CaptionsWrittenOne
+    "{n} subtitrări scrise",  // CaptionsWrittenFew
+    "{n} de subtitrări scrise",  // CaptionsWrittenOther
+    "Tăiere cuvinte",  // CutOutWordsStep
+    "Aspectul subtitrărilor",  // CaptionLookStep
 };
 // clang-format on
 

@@ -575,6 +575,17 @@ enum class EditorText : uint16_t {
     QueueDone,  // "Done"
     QueueCancelled,  // "Cancelled"
     CancelThisExport,  // "Cancel this export"
+    NoSoundClipsToListenTo,  // "There are no sound clips to listen to."
+    SoundCouldNotBeRead,  // "The sound could not be read."
+    NoSpeechHeard,  // "No speech was heard."
+    SpeechToTextStopped,  // "Speech to text stopped."
+    SpeechToTextFailed,  // "Speech to text did not work: {reason}"
+    VideoChangedWhileListening,  // "The video changed while listening, so the captions were not added. Transcribe again to match the new cut."
+    CaptionsWrittenOne,  // "{n} caption written"
+    CaptionsWrittenFew,  // "{n} captions written"
+    CaptionsWrittenOther,  // "{n} captions written"
+    CutOutWordsStep,  // "Cut out words"
+    CaptionLookStep,  // "Caption look"
     kCount
 };
 

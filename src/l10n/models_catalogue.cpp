@@ -50,6 +50,14 @@ constexpr Table kEnglish = {
     "Download",  // Download
     "Cancel",  // CancelDownload
     "Delete",  // Delete
+    "Download",  // OfferDownload
+    "Cancel",  // OfferCancel
+    "{size}, once. It then works offline on this computer, and nothing you open leaves it.",  // OfferDetail
+    "{name} is ready.",  // ModelReady
+    "The download did not finish: {reason}",  // DownloadDidNotFinish
+    "The file arrived damaged and was thrown away. Try again.",  // DownloadDamaged
+    "A downloaded model was damaged on this computer and was removed. Download it again to use it.",  // ModelRemovedAsDamaged
+    "Not available in this build",  // NotAvailableInBuild
 };
 
 constexpr Table kDeutsch = {
@@ -94,6 +102,14 @@ constexpr Table kDeutsch = {
     "Herunterladen",  // Download
     "Abbrechen",  // CancelDownload
     "Löschen",  // Delete
+    "Herunterladen",  // OfferDownload
+    "Abbrechen",  // OfferCancel
+    "{size}, einmalig. Danach arbeitet es offline auf diesem Computer, und nichts, was Sie öffnen, verlässt ihn.",  // OfferDetail
+    "{name} ist bereit.",  // ModelReady
+    "Der Download wurde nicht abgeschlossen: {reason}",  // DownloadDidNotFinish
+    "Die Datei kam beschädigt an und wurde verworfen. Versuchen Sie es erneut.",  // DownloadDamaged
+    "Ein heruntergeladenes Modell war auf diesem Computer beschädigt und wurde entfernt. Laden Sie es erneut herunter, um es zu verwenden.",  // ModelRemovedAsDamaged
+    "In dieser Version nicht verfügbar",  // NotAvailableInBuild
 };
 
 constexpr Table kFrancais = {
@@ -138,6 +154,14 @@ constexpr Table kFrancais = {
     "Télécharger",  // Download
     "Annuler",  // CancelDownload
     "Supprimer",  // Delete
+    "Télécharger",  // OfferDownload
+    "Annuler",  // OfferCancel
+    "{size}, une seule fois. Il fonctionne ensuite hors ligne sur cet ordinateur, et rien de ce que vous ouvrez ne le quitte.",  // OfferDetail
+    "{name} est prêt.",  // ModelReady
+    "Le téléchargement n’a pas abouti : {reason}",  // DownloadDidNotFinish
+    "Le fichier est arrivé endommagé et a été supprimé. Réessayez.",  // DownloadDamaged
+    "Un modèle téléchargé était endommagé sur cet ordinateur et a été supprimé. Téléchargez-le à nouveau pour l’utiliser.",  // ModelRemovedAsDamaged
+    "Non disponible dans cette version",  // NotAvailableInBuild
 };
 
 constexpr Table kEspanol = {
@@ -182,6 +206,14 @@ constexpr Table kEspanol = {
     "Descargar",  // Download
     "Cancelar",  // CancelDownload
     "Eliminar",  // Delete
+    "Descargar",  // OfferDownload
+    "Cancelar",  // OfferCancel
+    "{size}, una sola vez. Después funciona sin conexión en este ordenador y nada de lo que abra sale de él.",  // OfferDetail
+    "{name} está listo.",  // ModelReady
+    "La descarga no terminó: {reason}",  // DownloadDidNotFinish
+    "El archivo llegó dañado y se descartó. Inténtelo de nuevo.",  // DownloadDamaged
+    "Un modelo descargado estaba dañado en este ordenador y se eliminó. Descárguelo de nuevo para usarlo.",  // ModelRemovedAsDamaged
+    "No disponible en esta versión",  // NotAvailableInBuild
 };
 
 constexpr Table kMagyar = {
@@ -226,6 +258,14 @@ constexpr Table kMagyar = {
     "Letöltés",  // Download
     "Mégse",  // CancelDownload
     "Törlés",  // Delete
+    "Letöltés",  // OfferDownload
+    "Mégse",  // OfferCancel
+    "{size}, egyszer. Utána internet nélkül működik ezen a számítógépen, és semmi, amit megnyit, nem hagyja el.",  // OfferDetail
+    "{name} használatra kész.",  // ModelReady
+    "A letöltés nem fejeződött be: {reason}",  // DownloadDidNotFinish
+    "A fájl sérülten érkezett, ezért törölve lett. Próbálja újra.",  // DownloadDamaged
+    "Egy letöltött modell megsérült ezen a számítógépen, ezért el lett távolítva. Töltse le újra a használatához.",  // ModelRemovedAsDamaged
+    "Ebben a kiadásban nem érhető el",  // NotAvailableInBuild
 };
 
 constexpr Table kSlovencina = {
@@ -270,6 +310,14 @@ constexpr Table kSlovencina = {
     "Stiahnuť",  // Download
     "Zrušiť",  // CancelDownload
     "Odstrániť",  // Delete
+    "Stiahnuť",  // OfferDownload
+    "Zrušiť",  // OfferCancel
+    "{size}, raz. Potom funguje offline na tomto počítači a nič, čo otvoríte, ho neopustí.",  // OfferDetail
+    "{name} je pripravený.",  // ModelReady
+    "Sťahovanie sa nedokončilo: {reason}",  // DownloadDidNotFinish
+    "Súbor prišiel poškodený a bol zahodený. Skúste to znova.",  // DownloadDamaged
+    "Stiahnutý model bol na tomto počítači poškodený a bol odstránený. Ak ho chcete používať, stiahnite ho znova.",  // ModelRemovedAsDamaged
+    "V tejto verzii nie je k dispozícii",  // NotAvailableInBuild
 };
 
 constexpr Table kRomana = {
@@ -314,6 +362,14 @@ constexpr Table kRomana = {
     "Descarcă",  // Download
     "Anulează",  // CancelDownload
     "Șterge",  // Delete
+    "Descărcare",  // OfferDownload
+    "Anulare",  // OfferCancel
+    "{size}, o singură dată. Apoi funcționează offline pe acest computer și nimic din ce deschideți nu îl părăsește.",  // OfferDetail
+    "{name} este gata.",  // ModelReady
+    "Descărcarea nu s-a încheiat: {reason}",  // DownloadDidNotFinish
+    "Fișierul a sosit deteriorat și a fost aruncat. Încercați din nou.",  // DownloadDamaged
+    "Un model descărcat era deteriorat pe acest computer și a fost eliminat. Descărcați-l din nou pentru a-l folosi.",  // ModelRemovedAsDamaged
+    "Nu este disponibil în această versiune",  // NotAvailableInBuild
 };
 
 // clang-format on

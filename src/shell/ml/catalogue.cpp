@@ -44,6 +44,14 @@ Read read_optional_text(const toml::node& node, std::optional<std::string>& out)
     return read_text(node, *out);
 }
 
+Read read_flag(const toml::node& node, bool& out) {
+    if (const auto* value = node.as_boolean()) {
+        out = value->get();
+        return {};
+    }
+    return wrong_type(node, "a boolean");
+}
+
 template <typename T>
 Read read_unsigned(const toml::node& node, T& out, std::string_view type) {
     const auto* value = node.as_integer();
@@ -152,6 +160,7 @@ const Field<ModelFile> kFileFields[] = {
     {"archive", false, OPTIONAL_TEXT(archive)},
     {"archive_sha256", false, OPTIONAL_TEXT(archive_sha256)},
     {"member", false, OPTIONAL_TEXT(member)},
+    {"placeholder", false, [](const toml::node& n, ModelFile& r) { return read_flag(n, r.placeholder); }},
 };
 
 const Field<Model> kModelFields[] = {

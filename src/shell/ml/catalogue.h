@@ -22,6 +22,9 @@ struct ModelFile {
     std::optional<std::string> archive;
     std::optional<std::string> archive_sha256;
     std::optional<std::string> member;
+    // The published file has not been measured yet: its size and checksum only stand in, so the
+    // file is neither fetched nor checked, and a copy found installed is left alone.
+    bool placeholder = false;
 
     bool operator==(const ModelFile&) const = default;
 };

@@ -262,6 +262,9 @@ std::expected<void, ModelError> download_model_file(const fs::path& dir, const s
     if (!runs_here(model, models)) {
         return std::unexpected(ModelError::of(ModelError::Kind::NotForThisComputer, model.id));
     }
+    if (!available_in_build(model, models)) {
+        return std::unexpected(ModelError::of(ModelError::Kind::Unavailable, "the model is not available in this build"));
+    }
     std::vector<Pair> wanted;
     if (model.needs) {
         if (const Model* needed = find_model_entry(models, *model.needs)) {

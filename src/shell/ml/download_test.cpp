@@ -1,10 +1,6 @@
 #include "shell/ml/download.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -171,6 +167,16 @@ TEST_F(Download, OnlyHttpsIsFetched) {
     EXPECT_TRUE(to_string(redirected.error()).starts_with("download: network: ")) << to_string(redirected.error());
     EXPECT_EQ(server().requests().size(), 1u);
     EXPECT_FALSE(fs::exists(installed_place(dir, model, model.file[0])));
+}
+
+TEST_F(Download, APlaceholderFileIsNeverFetched) {
+    Model model = model_of("dl-stand-in", {"stand-in"});
+    model.file[0].placeholder = true;
+    publish(model, {"stand-in"});
+    Progress progress;
+    EXPECT_EQ(fetch(model, "ok", progress).error(),
+              ModelError::of(Kind::Unavailable, "the model is not available in this build"));
+    EXPECT_TRUE(server().requests().empty());
 }
 
 TEST_F(Download, AServerTheSystemDoesNotTrustIsANetworkError) {

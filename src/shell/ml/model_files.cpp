@@ -138,6 +138,17 @@ bool runs_here(const Model& model, const std::vector<Model>& models) {
     return needed && !platform_files(*needed).empty();
 }
 
+bool available_in_build(const Model& model, const std::vector<Model>& models) {
+    auto measured = [](const Model& m) {
+        return std::ranges::none_of(platform_files(m), [](const ModelFile* file) { return file->placeholder; });
+    };
+    if (!measured(model)) {
+        return false;
+    }
+    const Model* needed = model.needs ? find_model_entry(models, *model.needs) : nullptr;
+    return !needed || measured(*needed);
+}
+
 uint64_t download_size(const Model& model, const std::vector<Model>& models) {
     uint64_t total = 0;
     for (const ModelFile* file : platform_files(model)) {

@@ -30,6 +30,10 @@ bool is_installed(const std::filesystem::path& models_dir, const Model& model, c
 // The model, and the one it needs, have files for this computer.
 bool runs_here(const Model& model, const std::vector<Model>& models);
 
+// The model, and the one it needs, list no placeholder file for this computer: it can be
+// downloaded and checked in this build.
+bool available_in_build(const Model& model, const std::vector<Model>& models);
+
 // Bytes of a full download of the model with the one it needs.
 uint64_t download_size(const Model& model, const std::vector<Model>& models);
 

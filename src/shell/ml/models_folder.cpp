@@ -119,7 +119,8 @@ std::optional<fs::path> models_dir() {
 
 bool model_installed(const std::vector<Model>& models, const std::optional<fs::path>& dir, std::string_view id) {
     const Model* model = find_model_entry(models, id);
-    if (!model || !dir || !runs_here(*model, models) || !all_installed(*dir, *model)) {
+    if (!model || !dir || !runs_here(*model, models) || !available_in_build(*model, models) ||
+        !all_installed(*dir, *model)) {
         return false;
     }
     if (model->needs) {
@@ -140,6 +141,10 @@ std::expected<LocatedModel, ModelError> locate_model(const std::vector<Model>& m
     const Model* model = find_model_entry(models, id);
     if (!model) {
         return std::unexpected(ModelError::of(Kind::NotInstalled, std::string(id)));
+    }
+    // A stand-in checksum would fail every genuine file and have it removed as damaged.
+    if (!available_in_build(*model, models)) {
+        return std::unexpected(ModelError::of(Kind::Unavailable, "the model is not available in this build"));
     }
     auto own = note_damaged_model(verify_model(*dir, *model), *model, *dir, id);
     if (!own) {

@@ -57,6 +57,37 @@ TEST(ModelsFolder, FolderNameDropsTheIdentifiersLastPart) {
     EXPECT_EQ(catalogue_file_name(hundred), std::string(95, 'a') + "_");
 }
 
+// A file whose size and checksum only stand in is never fetched, and a genuine copy the user put
+// in place is neither taken as installed nor hashed and removed as damaged.
+TEST(ModelsFolder, APlaceholderEntryIsLeftAloneEverywhere) {
+    fs::path dir = fresh_folder("models");
+    Model model = model_of("speech-stand-in", {"genuine bytes"});
+    model.file[0].sha256 = std::string(63, '0') + "1";
+    model.file[0].placeholder = true;
+    Model user = model_of("user", {"u"});
+    user.needs = "speech-stand-in";
+    std::vector<Model> models{model, user};
+    install_all(dir, model, {"genuine bytes"});
+    fs::path place = installed_place(dir, model, model.file[0]);
+
+    EXPECT_FALSE(available_in_build(model, models));
+    EXPECT_FALSE(available_in_build(user, models));
+    EXPECT_FALSE(model_installed(models, dir, "speech-stand-in"));
+    for (std::string_view id : {"speech-stand-in", "user"}) {
+        auto located = locate_model(models, dir, id);
+        ASSERT_FALSE(located);
+        EXPECT_EQ(located.error(), ModelError::of(Kind::Unavailable, "the model is not available in this build"));
+        EXPECT_FALSE(removed_models::contains(id));
+    }
+    EXPECT_TRUE(fs::exists(place));
+
+    auto read = parse_model_manifest(catalogue_text({}, "placeholder = true\n"));
+    ASSERT_TRUE(read) << debug_string(read.error());
+    EXPECT_TRUE(read->model[0].file[0].placeholder);
+    EXPECT_FALSE(parse_model_manifest(catalogue_text())->model[0].file[0].placeholder);
+    EXPECT_FALSE(parse_model_manifest(catalogue_text({}, "placeholder = \"yes\"\n")));
+}
+
 TEST(ModelsFolder, InstalledFollowsOneLevelOfNeeds) {
     auto dir = fresh_folder("models");
     Model runtime = model_of("runtime", {"rt", "rt2"});

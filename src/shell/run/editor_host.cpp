@@ -16,6 +16,8 @@
 #include "platform/folders/folders.h"
 #include "shell/app/app_info.h"
 #include "shell/app/folders.h"
+#include "shell/ml/model_files.h"
+#include "shell/ml/models_folder.h"
 #include "shell/prefs/settings.h"
 #include "shell/recovery/recovery.h"
 #include "shell/selftest/fixture.h"
@@ -26,6 +28,21 @@
 namespace shell::run {
 
 namespace core = tavel_app::editor::core;
+
+// The model offer asked through the editor window's own prompts.
+class WindowOffer final : public ml::app::OfferWindow {
+public:
+    explicit WindowOffer(std::function<core::Dialogs*()> dialogs) : dialogs_(std::move(dialogs)) {}
+    void ask_download(std::string message, std::string detail, std::function<void(bool)> done) override {
+        if (core::Dialogs* dialogs = dialogs_())
+            dialogs->ask_download(std::move(message), std::move(detail), std::move(done));
+        else
+            done(false);
+    }
+
+private:
+    std::function<core::Dialogs*()> dialogs_;
+};
 
 // This run's recovery session as the editor sees it.
 class SessionRecovery final : public core::RecoveryFiles {
@@ -91,6 +108,17 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     : recovery_(std::make_unique<SessionRecovery>()) {
     tavel_app::editor::window::WindowServices s;
     s.recovery = recovery_.get();
+    offer_window_ = std::make_shared<WindowOffer>(
+        [this]() -> core::Dialogs* { return editor_ ? &editor_->entity().dialogs() : nullptr; });
+    s.speech.job.obtain = ml::app::speech_recognizers();
+    s.speech.model_installed = [](std::string_view id) { return ml::model_installed(id); };
+    s.speech.offer_model = [window = ml::app::WindowRef(offer_window_)](std::string_view id,
+                                                                        std::function<void(bool)> ready) {
+        ml::app::model_states().offer_model(id, window,
+                                            [ready = std::move(ready)](bool ok, ml::app::OfferWindow&) { ready(ok); });
+    };
+    s.speech.report_removed_model = [](std::string_view id) { return ml::app::model_states().report_removed_model(id); };
+    s.speech.gpu_allowed = [] { return ml::gpu_allowed(ml::models_dir()); };
     auto preferences = services.preferences;
     s.settings = [preferences] {
         core::EditorSettings settings;
@@ -105,6 +133,8 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.transition_seconds = p.transition_seconds;
             settings.export_preset = p.export_preset;
             settings.ripple_speed = p.ripple_speed;
+            settings.speech_language = p.speech_language;
+            settings.speech_quality = p.speech_quality;
         }
         return settings;
     };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ml/app/model_states.h"
 #include "shell/prefs/holder.h"
 #include "shell/prefs/preferences.h"
 #include "shell/run/main_window.h"
@@ -52,9 +53,12 @@ public:
     // What the assistant's tools reach of this window; made anew on each call.
     std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tool_environment();
     void set_assistant_indicator(std::optional<std::string> text);
+    // Where the on-device models' offers are asked in this window.
+    ml::app::WindowRef offer_window() const { return offer_window_; }
 
 private:
     std::unique_ptr<class SessionRecovery> recovery_;
+    std::shared_ptr<ml::app::OfferWindow> offer_window_;
     tavel_app::editor::window::EditorWindow* editor_ = nullptr;
     home::StartScreen* start_ = nullptr;
 };

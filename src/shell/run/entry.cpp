@@ -39,7 +39,8 @@
 #include "shell/logs/log_file.h"
 #include "shell/menus/menus.h"
 #include "shell/ml/catalogue.h"
-#include "shell/ml/model_states.h"
+#include "shell/ml/app/model_states.h"
+#include "shell/ml/app/program_services.h"
 #include "shell/ml/models_folder.h"
 #include "shell/ml/people_files.h"
 #include "shell/prefs/holder.h"
@@ -286,7 +287,11 @@ void install_settings_window() {
 
 // The model ids the program knows, and a tidying pass over the models folder in the background.
 void install_models() {
-    ml::add_builtin_model_ids(ml::model_states());
+    ml::app::install_model_services(ml::app::program_model_services([]() -> ml::app::WindowRef {
+        if (g_run && g_run->editor) return g_run->editor->offer_window();
+        return {};
+    }));
+    ml::app::model_states().add_builtin_model_ids();
     if (auto dir = ml::models_dir())
         QThreadPool::globalInstance()->start([dir = *dir] {
             ml::sweep_models_dir(ml::model_catalogue().model, dir, app().app_id);

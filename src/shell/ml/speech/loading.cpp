@@ -141,4 +141,33 @@ std::expected<std::shared_ptr<SpeechRecognizer>, std::string> obtain_recognizer(
     return obtain_recognizer(id, gpu, [](std::string_view model) { return shell::ml::locate_model(model); });
 }
 
+namespace {
+
+class TranscriptionRecognizer final : public tavel_app::transcribe::Recognizer {
+  public:
+    explicit TranscriptionRecognizer(std::shared_ptr<SpeechRecognizer> speech) : speech_(std::move(speech)) {}
+    std::expected<Transcription, tavel_app::transcribe::RecognitionError> transcribe_samples(
+        std::span<const float> samples, const std::optional<std::string>& language,
+        ProgressSink& progress) const override {
+        auto heard = speech_->transcribe_samples(samples, language, progress);
+        if (heard) return std::move(*heard);
+        if (heard.error().kind == ModelError::Kind::Cancelled) return std::unexpected(tavel_app::transcribe::RecognitionError{true, {}});
+        return std::unexpected(tavel_app::transcribe::RecognitionError{false, shell::ml::to_string(heard.error())});
+    }
+
+  private:
+    std::shared_ptr<SpeechRecognizer> speech_;
+};
+
+}  // namespace
+
+tavel_app::transcribe::ObtainRecognizer transcription_recognizers(ModelLocator locate) {
+    return [locate = std::move(locate)](std::string_view id, bool gpu)
+               -> std::expected<std::shared_ptr<const tavel_app::transcribe::Recognizer>, std::string> {
+        auto speech = locate ? obtain_recognizer(id, gpu, locate) : obtain_recognizer(id, gpu);
+        if (!speech) return std::unexpected(std::move(speech.error()));
+        return std::make_shared<const TranscriptionRecognizer>(std::move(*speech));
+    };
+}
+
 }  // namespace shell::ml::speech

@@ -11,6 +11,7 @@
 
 #include "shell/ml/speech/recognizer.h"
 #include "shell/ml/models_folder.h"
+#include "tavel_app/transcribe/transcribe.h"
 
 namespace shell::ml::speech {
 
@@ -28,6 +29,10 @@ using ModelLocator = std::function<std::expected<shell::ml::LocatedModel, ModelE
 std::expected<std::shared_ptr<SpeechRecognizer>, std::string> obtain_recognizer(std::string_view id, bool gpu);
 std::expected<std::shared_ptr<SpeechRecognizer>, std::string> obtain_recognizer(std::string_view id, bool gpu,
                                                                                 const ModelLocator& locate);
+
+// obtain_recognizer as the transcription job reaches it: the recogniser's errors become its
+// display texts, a stop stays a stop.
+tavel_app::transcribe::ObtainRecognizer transcription_recognizers(ModelLocator locate = {});
 
 // Routes whisper.cpp's and ggml's log lines into the program's log; once per process.
 void install_log_hooks();

@@ -13,6 +13,7 @@
 
 #include "jobs/progress_sink.h"
 #include "shell/ml/model_error.h"
+#include "tavel_app/transcribe/words.h"
 
 namespace shell::ml::speech {
 
@@ -22,26 +23,9 @@ using jobs::ProgressSink;
 inline constexpr int kSampleRate = 16'000;
 inline constexpr size_t kMaxSamples = 345'600'000;  // six hours
 
-struct TranscribedWord {
-    std::string text;
-    double start = 0.0;
-    double end = 0.0;
-    float probability = 0.0f;
-
-    bool operator==(const TranscribedWord&) const = default;
-};
-
-struct TranscribedSegment {
-    std::string text;
-    std::vector<TranscribedWord> words;
-    double start = 0.0;
-    double end = 0.0;
-};
-
-struct Transcription {
-    std::string language;
-    std::vector<TranscribedSegment> segments;
-};
+using tavel_app::transcribe::TranscribedSegment;
+using tavel_app::transcribe::TranscribedWord;
+using tavel_app::transcribe::Transcription;
 
 // An opened speech model; it keeps nothing between calls.
 class SpeechRecognizer {

@@ -10,6 +10,7 @@
 #include "shell/ml/speech/recognizer.h"
 #include "shell/ml/speech/test_model.h"
 #include "platform/test_tools/tool_run.h"
+#include "tavel_app/transcribe/transcribe.h"
 
 namespace shell::ml::speech {
 namespace {
@@ -191,6 +192,53 @@ TEST_F(Whisper, TranscribesSpokenSamplesIntoAWellFormedResult) {
             EXPECT_GE(word.end, word.start);
         }
     }
+}
+
+// The transcription job's body over the opened test model: a sequence whose mix is the spoken
+// sentence goes through to the recogniser and back.
+TEST_F(Whisper, TheTranscriptionJobRunsOnTheTestModel) {
+    std::vector<float> samples = spoken_sentence();
+    ASSERT_FALSE(samples.empty()) << "espeak-ng and sox made no samples";
+    namespace transcribe = tavel_app::transcribe;
+    transcribe::TranscribeServices services;
+    std::string asked;
+    services.obtain = transcription_recognizers([&](std::string_view id) -> std::expected<shell::ml::LocatedModel, ModelError> {
+        asked = std::string(id);
+        return shell::ml::LocatedModel{{test_model()}, std::nullopt};
+    });
+    services.mix = [&](const document::Project&, tavel_app::audio::mixdown::TrackList,
+                       tavel_app::audio::mixdown::TrackList, tavel_app::media::cache::MediaCache&, uint32_t rate,
+                       const tavel_app::audio::mixdown::Progress& progress) {
+        progress(1.0f);
+        return common::audio_core::AudioBuffer::make({samples, samples}, rate);
+    };
+    transcribe::TranscriptionRequest request;
+    request.sequence = document::Sequence::make(1, "S", document::VideoFormat{64, 36, {30, 1}});
+    document::Track track;
+    track.id = 2;
+    track.kind = document::TrackKind::audio;
+    track.clips = document::make_shared_list(std::vector{document::Clip::make(
+        3, document::ClipSource::media(4), {}, document::time::Rational::make(static_cast<int64_t>(samples.size()), 16000))});
+    request.sequence.audio_tracks = document::make_shared_list(std::vector{track});
+    request.document = std::make_shared<document::Document>();
+    request.media_cache = tavel_app::media::cache::MediaCache::create(1 << 20);
+    request.model_id = "speech-transcribe-test";
+    request.language = "en";
+    request.gpu = false;
+    jobs::JobBoard board;
+    auto started = transcribe::start_transcription(board, "Transcribe", std::move(request), services);
+    auto result = jobs::wait_for_result(started.result);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->kind, transcribe::TranscriptionJobResult::Kind::Outcome);
+    using Outcome = transcribe::TranscribeOutcome::Kind;
+    // The test model's words mean nothing, but they come back as words, or as none heard.
+    EXPECT_TRUE(result->outcome.kind == Outcome::Transcribed || result->outcome.kind == Outcome::NoSpeech)
+        << result->outcome.reason;
+    if (result->outcome.kind == Outcome::Transcribed) {
+        EXPECT_EQ(result->outcome.transcription.language, "en");
+    }
+    EXPECT_EQ(asked, "speech-transcribe-test");
+    EXPECT_EQ(board.snapshot()[0].progress, 1.0f);
 }
 
 TEST_F(Whisper, LongInputRunsInChunksAndStopsBetweenThem) {

@@ -54,11 +54,11 @@ Caption close(OpenCaption&& open, FrameRate rate) {
 
 }  // namespace
 
-std::vector<Caption> captions_from_words(std::span<const SpeechSegment> segments, FrameRate rate) {
+std::vector<Caption> captions_from_words(std::span<const transcribe::TranscribedSegment> segments, FrameRate rate) {
     std::vector<Caption> captions;
     std::optional<OpenCaption> open;
-    for (const SpeechSegment& segment : segments) {
-        for (const SpeechWord& word : segment.words) {
+    for (const transcribe::TranscribedSegment& segment : segments) {
+        for (const transcribe::TranscribedWord& word : segment.words) {
             const size_t word_chars = document::count_chars(word.text);
             if (open && (open->chars + word_chars + 1 > kCaptionMaxChars ||
                          word.end - open->start > kCaptionMaxSeconds ||

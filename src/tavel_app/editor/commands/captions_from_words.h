@@ -14,7 +14,7 @@
 #include "document/time/frame_rate.h"
 #include "document/transcript.h"
 #include "tavel_app/editor/commands/edit_error.h"
-#include "tavel_app/editor/commands/speech_segment.h"
+#include "tavel_app/transcribe/words.h"
 
 // Captions made from transcribed words and put on the active sequence.
 namespace tavel_app::editor::commands {
@@ -30,7 +30,7 @@ inline constexpr double kCaptionMaxPauseSeconds = 0.7;
 // than kCaptionMaxPauseSeconds; a word ending in ".", "!", "?" or "…" ends its caption. Times go to
 // the nearest frame of the rate (negative or not-a-number ones to 0), and every caption lasts at
 // least one frame. Needs a rate with both parts non-zero.
-std::vector<document::Caption> captions_from_words(std::span<const SpeechSegment> segments,
+std::vector<document::Caption> captions_from_words(std::span<const transcribe::TranscribedSegment> segments,
                                                    document::time::FrameRate rate);
 
 // The captions merged into the active sequence: the existing captions that overlap the span from

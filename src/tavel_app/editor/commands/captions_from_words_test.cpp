@@ -21,12 +21,12 @@ using document::time::FrameRate;
 constexpr FrameRate k30{30, 1};
 constexpr FrameRate k25{25, 1};
 
-SpeechWord word(std::string text, double start, double end) {
-    return SpeechWord{std::move(text), start, end, 0.9f};
+transcribe::TranscribedWord word(std::string text, double start, double end) {
+    return transcribe::TranscribedWord{std::move(text), start, end, 0.9f};
 }
 
-std::vector<Caption> from_words(std::vector<SpeechWord> words, FrameRate rate = k30) {
-    std::vector<SpeechSegment> segments(1);
+std::vector<Caption> from_words(std::vector<transcribe::TranscribedWord> words, FrameRate rate = k30) {
+    std::vector<transcribe::TranscribedSegment> segments(1);
     segments[0].words = std::move(words);
     return captions_from_words(segments, rate);
 }
@@ -50,7 +50,7 @@ TEST(CaptionsFromWords, ClosesOnLengthDurationPauseAndPunctuation) {
     const std::string long_word(50, 'w');
     const struct {
         const char* what;
-        std::vector<SpeechWord> words;
+        std::vector<transcribe::TranscribedWord> words;
         std::vector<std::string> texts;
     } cases[] = {
         {"a pause of exactly 0.7 s", {word("a", 0.0, 0.5), word("b", 1.2, 1.5)}, {"a b"}},
@@ -87,7 +87,7 @@ TEST(CaptionsFromWords, ClosesOnLengthDurationPauseAndPunctuation) {
 }
 
 TEST(CaptionsFromWords, WordsOfAllSegmentsFormOneStream) {
-    std::vector<SpeechSegment> segments(3);
+    std::vector<transcribe::TranscribedSegment> segments(3);
     segments[0].words = {word("one", 0.0, 0.2)};
     segments[2].words = {word("two", 0.3, 0.5)};
     auto captions = captions_from_words(segments, k30);

@@ -30,6 +30,9 @@ class Dialogs {
     // "Open", "Throw away" or "Decide later" about work kept by runs that ended unsaved; a prompt
     // closed is Decide later.
     virtual void ask_kept_work(std::string title, std::string detail, std::function<void(KeptWorkAnswer)> done) = 0;
+    // The offer of an on-device model's download, "Download" or "Cancel": true for Download; a
+    // prompt closed is Cancel.
+    virtual void ask_download(std::string message, std::string detail, std::function<void(bool)> done) = 0;
     // A message without action: passing, or staying until dismissed.
     virtual void toast(std::string message, bool sticky = false) = 0;
     // A passing message with one button that runs the action.

@@ -22,6 +22,7 @@
 #include "tavel_app/editor/monitor/monitor.h"
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/tab/editor.h"
+#include "tavel_app/transcribe/transcribe.h"
 
 // The editor's operations over its tabs and monitor: opening, saving, closing and quitting with
 // their prompts, playback, undo and the view bytes. No Qt: the window gives the dialogs, the
@@ -44,6 +45,37 @@ struct EditorSettings {
     bool linked = true;
     bool ripple_speed = true;
     double transition_seconds = 1.0;
+    // 0 detects the language; 1 to 12 name one.
+    uint64_t speech_language = 0;
+    // 0 quick, 1 better, 2 and above best.
+    uint64_t speech_quality = 0;
+};
+
+// What speech to text needs of the program: the editor's job board, the recogniser, and the
+// on-device models as the app keeps them.
+struct SpeechServices {
+    jobs::JobBoard* board = nullptr;
+    transcribe::TranscribeServices job;
+    // The model and any it needs are installed.
+    std::function<bool(std::string_view id)> model_installed;
+    // The app's model offer in this window: one prompt per model however many ask; `ready` is
+    // called once, when the download ended or the offer was declined, and never for a model that
+    // cannot be offered.
+    std::function<void(std::string_view id, std::function<void(bool ready)> ready)> offer_model;
+    // True when the model had been removed as damaged and the user has now been told so.
+    std::function<bool(std::string_view id)> report_removed_model;
+    // "gpu" of the models folder's settings.json.
+    std::function<bool()> gpu_allowed;
+};
+
+// The transcription running in this editor.
+struct TranscriptionRun {
+    uint64_t job_id = 0;
+    std::string model_id;
+    uint32_t session_id = 0;
+    // The tab's document revision and the sequence in view when the job started.
+    uint64_t revision = 0;
+    uint64_t sequence_id = 0;
 };
 
 // The "Undo" offered after a deletion, as long as the tab it belongs to has not changed since.
@@ -107,6 +139,7 @@ struct CoreServices {
     std::function<void()> open_queue_sheet;
     // Remembers the speed sheet's ripple choice in the preferences.
     std::function<void(bool)> store_ripple_speed;
+    SpeechServices speech;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -330,6 +363,28 @@ class EditorCore final : public ops::EditorOps {
     void keep_unsaved_for_recovery();
     bool quitting() const { return quitting_; }
 
+    // tavel::Transcribe: nothing while one runs; the chosen speech model's download offered first
+    // when it is missing.
+    void transcribe();
+    // The job on the editor's board with copies of the active tab's sequence and document.
+    void start_transcription_job();
+    void stop_transcription();
+    // The job's result (none when it ended without one) for the tab with the session id.
+    void finish_transcription_job(std::optional<transcribe::TranscriptionJobResult> result, uint32_t session_id);
+    const std::optional<TranscriptionRun>& transcription_job() const { return transcription_job_; }
+    // How far the running transcription got, 0 to 1, as its job last reported; none when none runs.
+    std::optional<float> transcription_progress() const;
+    // A click on a word of the transcript (with Shift: the range from the selection's first word);
+    // the playhead goes to its start.
+    void select_word(size_t index, bool shift);
+    // Removes the selected words' time, with up to one second of the pause after them, from every
+    // track, and the captions, markers and transcript follow.
+    void cut_out_words();
+    // Every caption replaced by ones grouped from the transcript.
+    void captions_from_transcript();
+    // The slider's size in the sequence's caption look; a drag is one step.
+    void set_caption_size(double size);
+
     // The transcription's end: waits off the UI thread for the job's result (none when the job
     // ended without one) and hands it, with the session id of the tab that started the job, to
     // `finish` on the UI thread while this editor lives; once it is gone the result is dropped.
@@ -347,6 +402,13 @@ class EditorCore final : public ops::EditorOps {
     void clear_recent();
     ops::ViewState view;
     std::optional<UndoOffer> undo_offer;
+    // The selected words of the transcript of the sequence in view, first never after last.
+    struct WordSelection {
+        size_t first = 0;
+        size_t last = 0;
+        bool operator==(const WordSelection&) const = default;
+    };
+    std::optional<WordSelection> word_selection;
     MediaSync& media_sync() { return *media_sync_; }
 
   private:
@@ -396,6 +458,7 @@ class EditorCore final : public ops::EditorOps {
     std::unique_ptr<MediaSync> media_sync_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     JobWaits waits_{services_.executor};
+    std::optional<TranscriptionRun> transcription_job_;
 };
 
 }  // namespace tavel_app::editor::core

@@ -101,6 +101,10 @@ class ScriptedDialogs final : public Dialogs {
         asked.push_back(title + ": " + detail);
         kept_answer = std::move(done);
     }
+    void ask_download(std::string message, std::string detail, std::function<void(bool)> done) override {
+        asked.push_back(message + " " + detail);
+        download_answer = std::move(done);
+    }
     void toast(std::string message, bool sticky = false) override {
         toasts.push_back(sticky ? "sticky: " + message : std::move(message));
     }
@@ -129,6 +133,7 @@ class ScriptedDialogs final : public Dialogs {
     std::function<void(SaveAnswer)> changes_answer;
     std::function<void(bool)> replace_answer;
     std::function<void(KeptWorkAnswer)> kept_answer;
+    std::function<void(bool)> download_answer;
 };
 
 // A session folder of the test's own; records are kept in memory too.

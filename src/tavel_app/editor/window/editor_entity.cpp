@@ -67,6 +67,8 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.open_speed_sheet = services_.open_speed_sheet;
     c.open_queue_sheet = services_.open_queue_sheet;
     c.store_ripple_speed = services_.store_ripple_speed;
+    c.speech = services_.speech;
+    c.speech.board = &board_;
     c.reveal_file = services_.reveal_file ? services_.reveal_file : reveal_in_file_manager;
     core_ = std::make_unique<core::EditorCore>(editor_, *monitor_, std::move(c), services_.recent);
     if (services_.tick_timer) {

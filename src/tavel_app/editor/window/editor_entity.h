@@ -55,6 +55,8 @@ struct WindowServices {
     std::function<void(const std::filesystem::path&)> reveal_file;
     // The view shown while no document is: the shell's start screen. None: a plain empty state.
     std::function<QWidget*()> start_view;
+    // Speech to text: the recogniser and the on-device models; the board is the window's own.
+    core::SpeechServices speech;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.
     std::unique_ptr<core::Dialogs> dialogs;
     // Tests give the export's body; otherwise the movie export.

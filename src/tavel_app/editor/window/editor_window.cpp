@@ -404,6 +404,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ClearCaptions", [this] { ops().clear_captions(); });
     on("tavel::ImportCaptions", [this] { ops().start_caption_import(); });
     on("tavel::ExportCaptions", [this] { ops().start_caption_export(); });
+    on("tavel::Transcribe", [this] { ops().transcribe(); });
     on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
     on("tavel::Paste", [this] { ops().paste(); });
     on("tavel::Export", [this] { ops().export_active(); });

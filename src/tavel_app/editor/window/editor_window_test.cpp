@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QTest>
 
@@ -62,7 +64,7 @@ void register_names() {
     done = true;
     for (const char* name : {"tavel::PlayPause", "tavel::Undo", "tavel::Redo", "tavel::ShowStart", "tavel::Export",
                              "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument", "tavel::Relink",
-                             "tavel::Cancel", "tavel::CloseMenu"})
+                             "tavel::Cancel", "tavel::CloseMenu", "tavel::Transcribe"})
         if (!ui::kit::is_registered(name)) ui::kit::register_action_name(name);
     ui::kit::install_key_map({*ui::kit::key_binding("space", {"tavel::PlayPause", ""}, "TavelArea"),
                               *ui::kit::key_binding("ctrl-w", {"shell::CloseDocument", ""}, "")});
@@ -93,6 +95,8 @@ class Window : public ::testing::Test {
         };
         s.set_advanced = [](bool on) { ui::kit::AppFlags::instance().set_advanced(on); };
         s.store_export_preset = [this](uint8_t value) { stored_presets.push_back(value); };
+        s.speech.model_installed = [](std::string_view) { return false; };
+        s.speech.offer_model = [this](std::string_view id, std::function<void(bool)>) { offered.emplace_back(id); };
         window = std::make_unique<EditorWindow>(std::move(s));
         window->resize(1280, 800);
         window->show();
@@ -120,6 +124,7 @@ class Window : public ::testing::Test {
     FolderRecovery recovery{folder};
     ScriptedDialogs* dialogs = nullptr;
     std::vector<uint8_t> stored_presets;
+    std::vector<std::string> offered;
     std::unique_ptr<EditorWindow> window;
 };
 
@@ -258,6 +263,36 @@ TEST_F(Window, FindMissingFilesAsksForOneFolder) {
     settle();
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer) << "cancelled";
+}
+
+TEST_F(Window, TranscribeOffersTheMissingModelInTheWindowsOwnPrompt) {
+    add_sample();
+    ui::kit::dispatch({"tavel::Transcribe", ""}, window.get());
+    settle();
+    EXPECT_EQ(offered, (std::vector<std::string>{"speech-base"}));
+
+    QtDialogs qt(window.get());
+    std::vector<bool> answers;
+    for (bool download : {true, false}) {
+        qt.ask_download("Download the quick speech model?",
+                        "148 MB, once. It then works offline on this computer, and nothing you open leaves it.",
+                        [&](bool yes) { answers.push_back(yes); });
+        settle();
+        auto* box = window->findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        ASSERT_EQ(box->buttons().size(), 2u);
+        EXPECT_EQ(box->buttons()[0]->text(), "Download");
+        EXPECT_EQ(box->buttons()[1]->text(), "Cancel");
+        box->grab().save(QString::fromStdString((folder / "download-offer.png").string()));
+        if (download) {
+            box->buttons()[0]->click();
+        } else {
+            box->reject();  // closed without an answer
+        }
+        settle();
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 TEST_F(Window, ChangesInOneTurnBecomeOneRefresh) {

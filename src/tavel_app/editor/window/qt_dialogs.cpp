@@ -47,13 +47,14 @@ struct Answer {
 // A window-modal question; `done` gets the position of the answer chosen, the escape answer's
 // when the box is closed any other way.
 void ask(QWidget* parent, const std::string& text, const std::string& detail, std::vector<Answer> answers,
-         size_t default_answer, size_t escape_answer, std::function<void(size_t)> done) {
+         size_t default_answer, size_t escape_answer, std::function<void(size_t)> done,
+         QMessageBox::Icon icon = QMessageBox::Warning) {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setText(q(text));
     if (!detail.empty()) {
-        box->setIcon(QMessageBox::Warning);
+        box->setIcon(icon);
         box->setInformativeText(q(detail));
     }
     std::vector<QPushButton*> buttons;
@@ -121,6 +122,12 @@ void QtDialogs::ask_kept_work(std::string title, std::string detail,
                                  {l10n::text(l10n::EditorText::ThrowAway), QMessageBox::DestructiveRole},
                                  {l10n::text(l10n::EditorText::DecideLater), QMessageBox::RejectRole}},
         0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::KeptWorkAnswer>(i)); });
+}
+
+void QtDialogs::ask_download(std::string message, std::string detail, std::function<void(bool)> done) {
+    ask(window_, message, detail, {{l10n::text(l10n::ModelsText::OfferDownload), QMessageBox::AcceptRole},
+                                   {l10n::text(l10n::ModelsText::OfferCancel), QMessageBox::RejectRole}},
+        0, 1, [done = std::move(done)](size_t i) { done(i == 0); }, QMessageBox::Information);
 }
 
 void QtDialogs::toast(std::string message, bool sticky) {

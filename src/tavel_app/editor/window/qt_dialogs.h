@@ -19,6 +19,7 @@ class QtDialogs final : public core::Dialogs {
     void ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) override;
     void ask_replace(std::string message, std::function<void(bool)> done) override;
     void ask_kept_work(std::string title, std::string detail, std::function<void(core::KeptWorkAnswer)> done) override;
+    void ask_download(std::string message, std::string detail, std::function<void(bool)> done) override;
     void toast(std::string message, bool sticky = false) override;
     void offer_toast(std::string message, std::string button, std::function<void()> action) override;
     void withdraw_toast(const std::string& message) override;

@@ -57,7 +57,6 @@ constexpr Table kEnglish = {
     "The download did not finish: {reason}",  // DownloadDidNotFinish
     "The file arrived damaged and was thrown away. Try again.",  // DownloadDamaged
     "A downloaded model was damaged on this computer and was removed. Download it again to use it.",  // ModelRemovedAsDamaged
-    "Not available in this build",  // NotAvailableInBuild
 };
 
 constexpr Table kDeutsch = {
@@ -109,7 +108,6 @@ constexpr Table kDeutsch = {
     "Der Download wurde nicht abgeschlossen: {reason}",  // DownloadDidNotFinish
     "Die Datei kam beschädigt an und wurde verworfen. Versuchen Sie es erneut.",  // DownloadDamaged
     "Ein heruntergeladenes Modell war auf diesem Computer beschädigt und wurde entfernt. Laden Sie es erneut herunter, um es zu verwenden.",  // ModelRemovedAsDamaged
-    "In dieser Version nicht verfügbar",  // NotAvailableInBuild
 };
 
 constexpr Table kFrancais = {
@@ -161,7 +159,6 @@ constexpr Table kFrancais = {
     "Le téléchargement n’a pas abouti : {reason}",  // DownloadDidNotFinish
     "Le fichier est arrivé endommagé et a été supprimé. Réessayez.",  // DownloadDamaged
     "Un modèle téléchargé était endommagé sur cet ordinateur et a été supprimé. Téléchargez-le à nouveau pour l’utiliser.",  // ModelRemovedAsDamaged
-    "Non disponible dans cette version",  // NotAvailableInBuild
 };
 
 constexpr Table kEspanol = {
@@ -213,7 +210,6 @@ constexpr Table kEspanol = {
     "La descarga no terminó: {reason}",  // DownloadDidNotFinish
     "El archivo llegó dañado y se descartó. Inténtelo de nuevo.",  // DownloadDamaged
     "Un modelo descargado estaba dañado en este ordenador y se eliminó. Descárguelo de nuevo para usarlo.",  // ModelRemovedAsDamaged
-    "No disponible en esta versión",  // NotAvailableInBuild
 };
 
 constexpr Table kMagyar = {
@@ -265,7 +261,6 @@ constexpr Table kMagyar = {
     "A letöltés nem fejeződött be: {reason}",  // DownloadDidNotFinish
     "A fájl sérülten érkezett, ezért törölve lett. Próbálja újra.",  // DownloadDamaged
     "Egy letöltött modell megsérült ezen a számítógépen, ezért el lett távolítva. Töltse le újra a használatához.",  // ModelRemovedAsDamaged
-    "Ebben a kiadásban nem érhető el",  // NotAvailableInBuild
 };
 
 constexpr Table kSlovencina = {
@@ -317,7 +312,6 @@ constexpr Table kSlovencina = {
     "Sťahovanie sa nedokončilo: {reason}",  // DownloadDidNotFinish
     "Súbor prišiel poškodený a bol zahodený. Skúste to znova.",  // DownloadDamaged
     "Stiahnutý model bol na tomto počítači poškodený a bol odstránený. Ak ho chcete používať, stiahnite ho znova.",  // ModelRemovedAsDamaged
-    "V tejto verzii nie je k dispozícii",  // NotAvailableInBuild
 };
 
 constexpr Table kRomana = {
@@ -369,7 +363,6 @@ constexpr Table kRomana = {
     "Descărcarea nu s-a încheiat: {reason}",  // DownloadDidNotFinish
     "Fișierul a sosit deteriorat și a fost aruncat. Încercați din nou.",  // DownloadDamaged
     "Un model descărcat era deteriorat pe acest computer și a fost eliminat. Descărcați-l din nou pentru a-l folosi.",  // ModelRemovedAsDamaged
-    "Nu este disponibil în această versiune",  // NotAvailableInBuild
 };
 
 // clang-format on

@@ -41,15 +41,6 @@ enum class ModelsText : uint16_t {
     LanguageEnglish,  // "English"
     SizeMegabytes,  // "{n} MB"
     SizeGigabytes,  // "{n} GB"
-    OfferDownload,  // "Download"
-    OfferCancel,  // "Cancel"
-    OfferDetail,  // "{size}, once. It then works offline on this computer, and nothing you open leaves it."
-    ModelReady,  // "{name} is ready."
-    DownloadDidNotFinish,  // "The download did not finish: {reason}"
-    DownloadDamaged,  // "The file arrived damaged and was thrown away. Try again."
-    ModelRemovedAsDamaged,  // "A downloaded model was damaged on this computer and was removed. Download it again to use it."
-    NotAvailableInBuild,  // "Not available in this build"
-
     PageTitle,  // "On-device models"
     StatusDownloading,  // "Downloading {n}%"
     StatusNotHere,  // "Not available on this computer"
@@ -59,6 +50,13 @@ enum class ModelsText : uint16_t {
     Download,  // "Download"
     CancelDownload,  // "Cancel"
     Delete,  // "Delete"
+    OfferDownload,  // "Download"
+    OfferCancel,  // "Cancel"
+    OfferDetail,  // "{size}, once. It then works offline on this computer, and nothing you open leaves it."
+    ModelReady,  // "{name} is ready."
+    DownloadDidNotFinish,  // "The download did not finish: {reason}"
+    DownloadDamaged,  // "The file arrived damaged and was thrown away. Try again."
+    ModelRemovedAsDamaged,  // "A downloaded model was damaged on this computer and was removed. Download it again to use it."
     kCount
 };
 

@@ -3,6 +3,8 @@
 
 #include "shell/settings/pages.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -296,7 +298,13 @@ QWidget* about_page() {
     if (updates.feed_available && updates.feed_available()) {
         const bool checking = updates.checking && updates.checking();
         QWidget* now = push_button("check-updates", tr(checking ? ShellText::Checking : ShellText::CheckNow), !checking,
-                                   [] { ui::kit::dispatch({"shell::CheckForUpdates", ""}); });
+                                   [] {
+                                       // After the current round of updates, as a menu's choice has
+                                       // finished by then.
+                                       QTimer::singleShot(0, qApp, [] {
+                                           if (const auto& check = settings_services().updates.check) check();
+                                       });
+                                   });
         rows.push_back(controls::settings_row(
             tr(ShellText::CheckUpdatesAutomatically), tr(ShellText::CheckUpdatesHelp),
             group({now, switch_for("check-updates-auto", shown_preferences().check_updates,

@@ -159,6 +159,8 @@ TEST(Checkbox, TogglesOnAClickAndTheActivationKeysThroughItsHandler) {
     QTest::mouseClick(&box, Qt::LeftButton);
     QTest::keyClick(&box, Qt::Key_Space);
     EXPECT_EQ(got.size(), 3u);
+}
+
 TEST(Switch, AppearsAtRestWithoutSlidingIn) {
     QWidget window;
     window.show();

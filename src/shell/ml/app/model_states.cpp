@@ -273,7 +273,7 @@ std::vector<ModelRow> ModelStates::rows() const {
         auto state = downloads_.find(id);
         if (!model || !available_in_build(*model, list.model)) {
             row.state = ModelRow::State::NotInBuild;
-            row.note = std::string(l10n::text(ModelsText::NotAvailableInBuild));
+            row.note = std::string(l10n::text(ModelsText::StatusNotInBuild));
         } else if (!runs_here(*model, list.model)) {
             row.state = ModelRow::State::NotForThisComputer;
         } else if (state != downloads_.end() && state->second.kind == Kind::Downloading) {

@@ -10,7 +10,37 @@ layout(set = 0, binding = 2) uniform texture2D tb;
 layout(set = 0, binding = 3) uniform texture2D tc;
 layout(set = 0, binding = 4, std430) readonly buffer Table { float values[]; } table;
 
-#ifdef ENTRY_vs
+#if defined(ENTRY_box_pass)
+// One invocation runs a sum along a segment of one line; edges are held.
+layout(local_size_x = 64) in;
+layout(set = 0, binding = 0, std140) uniform BoxParams { uvec4 v; } bp;
+layout(set = 0, binding = 1) uniform texture2D src;
+layout(set = 0, binding = 2, rgba16f) uniform writeonly image2D dst;
+void main() {
+    uint radius = bp.v.x, segment = bp.v.z;
+    bool horizontal = bp.v.y != 0u;
+    ivec2 size = imageSize(dst);
+    int n = horizontal ? size.x : size.y;
+    int lines = horizontal ? size.y : size.x;
+    uint segments = (uint(n) + segment - 1u) / segment;
+    uint k = gl_GlobalInvocationID.x + gl_GlobalInvocationID.y * gl_NumWorkGroups.x * 64u;
+    uint line = k / segments;
+    if (line >= uint(lines)) return;
+    int start = int((k % segments) * segment);
+    int end = min(start + int(segment), n);
+    int r = int(radius);
+    ivec2 along = horizontal ? ivec2(1, 0) : ivec2(0, 1);
+    ivec2 origin = horizontal ? ivec2(0, int(line)) : ivec2(int(line), 0);
+    vec4 sum = vec4(0.0);
+    for (int i = start - r; i <= start + r; ++i) sum += texelFetch(src, origin + along * clamp(i, 0, n - 1), 0);
+    float w = 1.0 / float(2 * r + 1);
+    for (int x = start; x < end; ++x) {
+        imageStore(dst, origin + along * x, sum * w);
+        sum += texelFetch(src, origin + along * clamp(x + r + 1, 0, n - 1), 0);
+        sum -= texelFetch(src, origin + along * clamp(x - r, 0, n - 1), 0);
+    }
+}
+#elif defined(ENTRY_vs)
 void main() {
     int i = gl_VertexIndex;
     gl_Position = vec4(float((i * 2) & 2) * 2.0 - 1.0, float(i & 2) * 2.0 - 1.0, 0.0, 1.0);
@@ -37,6 +67,22 @@ vec4 bilinear(texture2D t, vec2 q) {
 }
 
 ivec2 pixel() { return ivec2(gl_FragCoord.xy); }
+
+// The picture's pixel at whole coordinates clamped into it: edges held.
+vec4 held(texture2D t, ivec2 at) { return texelFetch(t, clamp(at, ivec2(0), textureSize(t, 0) - 1), 0); }
+
+float hash01(int x, int y, uint seed) {
+    uint h = (uint(x) * 0x9E3779B1u) ^ (uint(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return float(h >> 8) / 16777216.0;
+}
+
+float srgb_decode(float c) { return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4); }
+float srgb_encode(float c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * pow(c, 1.0 / 2.4) - 0.055; }
 #endif
 
 #ifdef ENTRY_fs_accumulate
@@ -120,5 +166,165 @@ void main() {
     vec2 q = vec2(p.v[0].x * xy.x + p.v[0].z * xy.y + p.v[1].x, p.v[0].y * xy.x + p.v[0].w * xy.y + p.v[1].y);
     vec4 s = p.v[1].w != 0.0 ? load(ta, ivec2(floor(q))) : bilinear(ta, q);
     out_colour = s * p.v[1].z;
+}
+#endif
+
+#ifdef ENTRY_fs_gauss
+// v[0] = (sigma, radius, dx, dy).
+void main() {
+    float sigma = p.v[0].x;
+    int r = int(p.v[0].y);
+    ivec2 step = ivec2(p.v[0].zw);
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int i = -r; i <= r; ++i) {
+        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+        sum += w * held(ta, pixel() + step * i);
+        total += w;
+    }
+    out_colour = sum / total;
+}
+#endif
+
+#ifdef ENTRY_fs_composite
+// v[0].x: the blend mode number. Straight colours are blended and mixed back as premultiplied.
+float min_num(float a, float b) { return isnan(b) ? a : (a < b ? a : b); }
+float max_num(float a, float b) { return isnan(b) ? a : (a > b ? a : b); }
+float screen(float b, float s) { return b + s - b * s; }
+float color_burn(float b, float s) { return b >= 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - min_num((1.0 - b) / s, 1.0)); }
+float color_dodge(float b, float s) { return b <= 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : min_num(b / (1.0 - s), 1.0)); }
+float channel(int m, float b, float s) {
+    if (m == 3) return min_num(b, s);
+    if (m == 4) return b * s;
+    if (m == 5) return color_burn(b, s);
+    if (m == 6) return max_num(b + s - 1.0, 0.0);
+    if (m == 8) return max_num(b, s);
+    if (m == 9) return screen(b, s);
+    if (m == 10) return color_dodge(b, s);
+    if (m == 11) return b + s;
+    if (m == 13) return b <= 0.5 ? 2.0 * b * s : screen(s, 2.0 * b - 1.0);
+    if (m == 14) return s <= 0.5 ? 2.0 * b * s + b * b * (1.0 - 2.0 * s) : 2.0 * b * (1.0 - s) + sqrt(b) * (2.0 * s - 1.0);
+    if (m == 15) return s <= 0.5 ? b * (2.0 * s) : screen(b, 2.0 * s - 1.0);
+    if (m == 16) return s <= 0.5 ? color_burn(b, 2.0 * s) : color_dodge(b, 2.0 * (s - 0.5));
+    if (m == 17) return clamp(b + 2.0 * s - 1.0, 0.0, 1.0);
+    if (m == 18) return s <= 0.5 ? min_num(b, 2.0 * s) : max_num(b, 2.0 * s - 1.0);
+    if (m == 19) return b + s >= 1.0 ? 1.0 : 0.0;
+    if (m == 20) return abs(b - s);
+    if (m == 21) return b + s - 2.0 * b * s;
+    if (m == 22) return max_num(b - s, 0.0);
+    if (m == 23) return s <= 0.0 ? (b <= 0.0 ? 0.0 : 1.0) : min_num(b / s, 1.0);
+    return s;
+}
+float lum(vec3 c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+float max3(vec3 c) { return max(max(c.r, c.g), c.b); }
+float min3(vec3 c) { return min(min(c.r, c.g), c.b); }
+vec3 clip_color(vec3 c) {
+    float l = lum(c), n = min3(c), x = max3(c);
+    if (n < 0.0 && l - n > 1e-9) c = l + (c - l) * l / (l - n);
+    if (x > 1.0 && x - l > 1e-9) c = l + (c - l) * (1.0 - l) / (x - l);
+    return c;
+}
+vec3 set_lum(vec3 c, float l) { return clip_color(c + (l - lum(c))); }
+vec3 set_sat(vec3 c, float s) {
+    float hi = max3(c), lo = min3(c);
+    if (!(hi > lo)) return vec3(0.0);
+    // The first largest and first smallest channel take s and 0; the other one scales between.
+    int imax = c.g > c.r ? 1 : 0;
+    if (c.b > c[imax]) imax = 2;
+    int imin = c.g < c.r ? 1 : 0;
+    if (c.b < c[imin]) imin = 2;
+    vec3 out_c = (c - lo) * s / (hi - lo);
+    out_c[imax] = s;
+    out_c[imin] = 0.0;
+    return out_c;
+}
+vec3 blend_colors(int m, vec3 b, vec3 s) {
+    // Modes that keep light above 1 leave their inputs unclamped.
+    bool hdr = ((0xFEFF6E0u >> uint(m)) & 1u) == 0u;
+    if (!hdr) {
+        b = clamp(b, 0.0, 1.0);
+        s = clamp(s, 0.0, 1.0);
+    }
+    if (m == 7) return lum(s) < lum(b) ? s : b;
+    if (m == 12) return lum(s) > lum(b) ? s : b;
+    if (m == 24) return set_lum(set_sat(s, max3(b) - min3(b)), lum(b));
+    if (m == 25) return set_lum(set_sat(b, max3(s) - min3(s)), lum(b));
+    if (m == 26) return set_lum(s, lum(b));
+    if (m == 27) return set_lum(b, lum(s));
+    return vec3(channel(m, b.r, s.r), channel(m, b.g, s.g), channel(m, b.b, s.b));
+}
+void main() {
+    vec4 d = load(ta, pixel());
+    vec4 s = load(tb, pixel());
+    int m = int(p.v[0].x);
+    if (m <= 2) {
+        float as = s.a;
+        bool keep = as <= 0.0;
+        float k = 1.0;
+        if (m == 2) {
+            keep = keep || hash01(pixel().x, pixel().y, 0x5EEDu) >= as;
+            k = 1.0 / as;
+            as = 1.0;
+        }
+        out_colour = keep ? d : vec4(s.rgb * k + d.rgb * (1.0 - as), as + d.a * (1.0 - as));
+        return;
+    }
+    if (s.a <= 0.0) {
+        out_colour = d;
+        return;
+    }
+    vec3 cs = s.rgb / max(s.a, 1e-12);
+    if (d.a <= 0.0) {
+        out_colour = vec4(s.rgb + d.rgb * (1.0 - s.a), s.a + d.a * (1.0 - s.a));
+        return;
+    }
+    vec3 blended = blend_colors(m, d.rgb / d.a, cs);
+    out_colour = vec4((1.0 - d.a) * cs * s.a + (1.0 - s.a) * d.rgb + s.a * d.a * blended, s.a + d.a - s.a * d.a);
+}
+#endif
+
+#ifdef ENTRY_fs_transition
+// v[0] = (kind, progress, width, height); v[1] per kind: dip colour; wipe (cos, sin, edge,
+// feather); push and slide (dx, dy, travel); iris (feather, radius).
+float falling(float d, float lo, float hi) {
+    if (lo >= hi) return d >= lo ? 0.0 : 1.0;
+    float g = clamp((d - lo) / (hi - lo), 0.0, 1.0);
+    return 1.0 - (3.0 - 2.0 * g) * g * g;
+}
+vec4 blend_to(vec4 u, vec4 v, float k) { return k == 1.0 ? v : u + (v - u) * k; }
+void main() {
+    int kind = int(p.v[0].x);
+    float t = p.v[0].y;
+    vec2 size = p.v[0].zw;
+    vec2 q = gl_FragCoord.xy;
+    vec4 a = load(ta, pixel()), b = load(tb, pixel());
+    vec4 k1 = p.v[1];
+    vec4 r = a;
+    if (kind == 0) {
+        r = blend_to(a, b, t);
+    } else if (kind == 1) {
+        r = t < 0.5 ? blend_to(a, k1, 2.0 * t) : blend_to(k1, b, (t - 0.5) * 2.0);
+    } else if (kind == 2) {
+        float d = q.y * k1.y + q.x * k1.x;
+        float f = k1.w;
+        float k = f > 0.0 ? falling(d, k1.z - f / 2.0, k1.z + f / 2.0) : (d < k1.z ? 1.0 : 0.0);
+        r = blend_to(a, b, k);
+    } else if (kind == 3 || kind == 4) {
+        vec2 dir = k1.xy;
+        float shift = t * k1.z;
+        vec4 outgoing = kind == 3 ? bilinear(ta, q - dir * shift) : a;
+        vec4 incoming = bilinear(tb, q - dir * (shift - k1.z));
+        r = incoming + outgoing * (1.0 - incoming.a);
+    } else if (kind == 5) {
+        float f = k1.x, radius = k1.y;
+        float d = length(q - size * 0.5);
+        float k = f > 0.0 ? falling(d, radius - f, radius) : (d < radius ? 1.0 : 0.0);
+        if (t >= 1.0) k = 1.0;
+        r = blend_to(a, b, k);
+    } else if (kind == 6) {
+        vec4 g = bilinear(ta, size / 2.0 + (q - size / 2.0) / (1.0 + t));
+        r = blend_to(g, b, t);
+    }
+    out_colour = r;
 }
 #endif

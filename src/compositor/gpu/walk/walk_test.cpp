@@ -1,0 +1,352 @@
+#include "compositor/gpu/walk/walk.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "compositor/processor/processor_parts.h"
+#include "compositor/shapes/rasterize_shapes.h"
+#include "raster-core/convert/srgb.h"
+
+namespace compositor::gpu::walk {
+namespace {
+
+using model::FramePlan;
+using model::PlanLayer;
+using model::PlanSample;
+using raster_core::frame::LinearFrame;
+namespace plan = model::plan;
+namespace fx = effects;
+
+constexpr uint32_t kW = 256, kH = 144;
+
+std::shared_ptr<const ::gpu::device::GpuDevice> test_device() {
+    const auto& result = ::gpu::device::GpuDevice::shared();
+    if (auto* error = std::get_if<::gpu::device::GpuError>(&result)) {
+        ADD_FAILURE() << error->message();
+        return nullptr;
+    }
+    return std::get<std::shared_ptr<::gpu::device::GpuDevice>>(result);
+}
+
+// Smooth colour ramps with a soft-edged hole and a few hard edges, alpha from 0 to 1.
+frame::SharedFrame fixture(uint64_t w, uint64_t h, uint32_t seed) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (uint64_t y = 0; y < h; ++y) {
+        for (uint64_t x = 0; x < w; ++x) {
+            const float u = float(x) / float(w), v = float(y) / float(h);
+            const float d = std::hypot(u - 0.5f, v - 0.5f);
+            float a = std::clamp(d * 4.0f - 0.3f, 0.0f, 1.0f);
+            if ((x / 32 + y / 32 + seed) % 5 == 0) a = 1.0f;
+            float* p = f.pixels.data() + f.index(x, y);
+            p[0] = a * (seed % 2 ? u : 1 - u);
+            p[1] = a * v;
+            p[2] = a * (0.5f + 0.5f * std::sin(float(x + seed * 17) * 0.05f));
+            p[3] = a;
+        }
+    }
+    return frame::share(std::move(f));
+}
+
+model::ContentId id_of(uint8_t n) {
+    model::ContentId id{};
+    id[0] = n;
+    return id;
+}
+
+PlanSample pixels_sample(uint32_t seed, frame::Affine m = frame::kIdentity, float opacity = 1) {
+    PlanSample s;
+    auto pic = fixture(kW, kH, seed);
+    s.source = plan::Pixels{id_of(uint8_t(seed)), double(kW), double(kH), std::move(pic)};
+    s.matrix = m;
+    s.opacity = opacity;
+    return s;
+}
+
+PlanLayer layer_of(PlanSample s, uint8_t blend = 1) {
+    PlanLayer l;
+    l.samples.push_back(std::move(s));
+    l.blend = blend;
+    return l;
+}
+
+FramePlan plan_of(uint32_t w = kW, uint32_t h = kH) {
+    FramePlan p;
+    p.width = w;
+    p.height = h;
+    return p;
+}
+
+animation::Mask square_mask(double x0, double y0, double x1, double y1, animation::MaskMode mode, float feather = 0,
+                            float expansion = 0, bool inverted = false) {
+    animation::Mask m;
+    m.closed = true;
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+        m.vertices.push_back({{x, y}, {0, 0}, {0, 0}});
+    }
+    m.opacity = 1;
+    m.feather = feather;
+    m.expansion = expansion;
+    m.inverted = inverted;
+    m.mode = mode;
+    return m;
+}
+
+struct Row {
+    std::string name;
+    std::function<FramePlan()> make;
+    bool threshold = false;  // hard decisions on a value: a few pixels may fall on the other side
+};
+
+struct Difference {
+    uint64_t beyond = 0;  // pixels with a channel more than 2 levels off
+    int largest = 0;
+};
+
+Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    Difference d;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int worst = 0;
+        // A pixel left fully transparent shows no colour, whatever its colour bytes say.
+        if (a[i + 3] == 0 && b[i + 3] == 0) continue;
+        for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(a[i + k]) - int(b[i + k])));
+        d.largest = std::max(d.largest, worst);
+        if (worst > 2) ++d.beyond;
+    }
+    return d;
+}
+
+void check_rows(const std::vector<Row>& rows) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Fresh compositors for every row: the caches never carry one row's picture into another.
+        cpu::CpuCompositor processor(processor::processor_parts());
+        GpuCompositor gpu(device, processor::processor_parts());
+        const FramePlan p = row.make();
+        const frame::SharedFrame expected = processor.render(p);
+        const LinearFrame drawn = backend::download_frame(gpu, gpu.render(p));
+        EXPECT_EQ(gpu.pending_error(), std::nullopt);
+        const auto a = raster_core::convert::to_bgra8(*expected);
+        const auto b = raster_core::convert::to_bgra8(drawn);
+        ASSERT_EQ(a.size(), b.size());
+        const Difference d = compare(a, b);
+        const uint64_t allowed = row.threshold ? uint64_t(p.width) * p.height / 1000 : 0;
+        EXPECT_LE(d.beyond, allowed) << "largest difference " << d.largest;
+    }
+}
+
+// Modes that choose by comparing two values (and saturation, which divides by a colour's spread):
+// half-precision inputs put a few near-ties on the other side.
+bool threshold_mode(raster_core::blend::BlendMode mode) {
+    using M = raster_core::blend::BlendMode;
+    return mode == M::Dissolve || mode == M::HardMix || mode == M::DarkerColor || mode == M::LighterColor ||
+           mode == M::Saturation;
+}
+
+TEST(GpuWalk, BlendModesMatchTheProcessor) {
+    std::vector<Row> rows;
+    for (const auto mode : raster_core::blend::BlendMode::ALL) {
+        rows.push_back({std::string(mode.name()),
+                        [mode] {
+                            FramePlan p = plan_of();
+                            p.background = model::Colour{0.05f, 0.1f, 0.2f, 0.5f};
+                            p.layers.push_back(layer_of(pixels_sample(1)));
+                            p.layers.push_back(layer_of(pixels_sample(2, {1.1, 0.1, -0.1, 1.1, 20, 5}, 0.8f), mode.number()));
+                            return p;
+                        },
+                        threshold_mode(mode)});
+    }
+    check_rows(rows);
+}
+
+TEST(GpuWalk, PlacementMasksMattesAndLayersMatchTheProcessor) {
+    using animation::MaskMode;
+    std::vector<Row> rows;
+    rows.push_back({"whole-pixel offset", [] {
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(pixels_sample(3, {1, 0, 0, 1, 17, -9})));
+                        return p;
+                    }});
+    rows.push_back({"rotated and enlarged", [] {
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(pixels_sample(3, {1.3, 0.4, -0.4, 1.3, 30, -20}, 0.7f)));
+                        return p;
+                    }});
+    rows.push_back({"half size", [] {
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(pixels_sample(4, {0.5, 0, 0, 0.5, 40, 30})));
+                        return p;
+                    }});
+    rows.push_back({"masks in every mode, feathered and expanded", [] {
+                        FramePlan p = plan_of();
+                        PlanSample s = pixels_sample(5);
+                        s.masks = {square_mask(20, 10, 200, 120, MaskMode::Add, 6),
+                                   square_mask(60, 40, 120, 90, MaskMode::Subtract, 0, 3),
+                                   square_mask(0, 0, 180, 144, MaskMode::Intersect, 20),
+                                   square_mask(100, 20, 240, 60, MaskMode::Difference, 0, -2, true)};
+                        p.layers.push_back(layer_of(std::move(s)));
+                        return p;
+                    }});
+    for (const auto mode : {frame::MatteMode::Alpha, frame::MatteMode::AlphaInverted, frame::MatteMode::Luma,
+                            frame::MatteMode::LumaInverted}) {
+        rows.push_back({"matte " + std::to_string(int(mode)), [mode] {
+                            FramePlan p = plan_of();
+                            PlanLayer l = layer_of(pixels_sample(6));
+                            l.matte = std::make_unique<model::Matte>();
+                            l.matte->layer = layer_of(pixels_sample(7, {1, 0, 0, 1, 10, 0}));
+                            l.matte->mode = mode;
+                            p.layers.push_back(std::move(l));
+                            return p;
+                        }});
+    }
+    rows.push_back({"adjustment layer with a mask", [] {
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(pixels_sample(8)));
+                        PlanSample s;
+                        s.masks = {square_mask(30, 20, 180, 110, MaskMode::Add, 10)};
+                        s.effects = {fx::InvertSettings{1.0f}};
+                        s.opacity = 0.8f;
+                        PlanLayer adj = layer_of(std::move(s));
+                        adj.adjustment = true;
+                        p.layers.push_back(std::move(adj));
+                        return p;
+                    }});
+    rows.push_back({"16 motion-blur samples", [] {
+                        FramePlan p = plan_of();
+                        PlanLayer l;
+                        for (int i = 0; i < 16; ++i) l.samples.push_back(pixels_sample(9, {1, 0, 0, 1, i * 1.5, i * 0.5}));
+                        p.layers.push_back(std::move(l));
+                        return p;
+                    }});
+    rows.push_back({"text and shapes", [] {
+                        FramePlan p = plan_of();
+                        PlanSample text;
+                        model::TextSpec spec;
+                        spec.text = "Zorvik 42";
+                        spec.family = "DejaVu Sans";
+                        spec.size = 40;
+                        spec.fill = {1, 0.5f, 0.25f, 1};
+                        spec.visible_chars = 1000;
+                        text.source = plan::Text{1, spec};
+                        text.matrix = {1, 0, 0, 1, 20, 30};
+                        p.layers.push_back(layer_of(std::move(text)));
+                        using geometry::PathElement;
+                        auto node = std::make_shared<vector::SceneNode>();
+                        vector::PaintOp::Fill fill;
+                        fill.paint.value = vector::ScenePaint::Solid{{0.2f, 0.8f, 0.4f, 0.7f}};
+                        node->payload = vector::PathNode{{PathElement::move_to({10, 10}), PathElement::line_to({90, 20}),
+                                                          PathElement::line_to({60, 70}), PathElement::close()},
+                                                         {vector::PaintOp{fill}}};
+                        auto scene = std::make_shared<vector::VectorScene>();
+                        scene->roots = {node};
+                        PlanSample shapes;
+                        shapes.source = plan::Shapes{id_of(40), {0, 0, 100, 80}, 1,
+                                                     std::make_shared<shapes::VectorShapeScene>(scene)};
+                        shapes.matrix = {1, 0, 0, 1, 140, 40};
+                        p.layers.push_back(layer_of(std::move(shapes)));
+                        return p;
+                    }});
+    for (const uint32_t depth : {16u, 17u}) {
+        rows.push_back({"nested " + std::to_string(depth), [depth] {
+                            FramePlan inner = plan_of();
+                            inner.layers.push_back(layer_of(pixels_sample(10)));
+                            for (uint32_t i = 0; i < depth; ++i) {
+                                FramePlan outer = plan_of();
+                                PlanSample s;
+                                s.source = plan::Comp{std::make_unique<FramePlan>(std::move(inner))};
+                                outer.layers.push_back(layer_of(std::move(s)));
+                                inner = std::move(outer);
+                            }
+                            return inner;
+                        }});
+    }
+    check_rows(rows);
+}
+
+TEST(GpuWalk, TransitionsMatchTheProcessor) {
+    using model::TransitionKind;
+    std::vector<Row> rows;
+    const std::pair<TransitionKind, std::array<double, 4>> kinds[] = {
+        {TransitionKind::CrossDissolve, {}},        {TransitionKind::DipToColor, {0.9, 0.3, 0.1, 1}},
+        {TransitionKind::Wipe, {30, 12, 0, 0}},     {TransitionKind::Push, {}},
+        {TransitionKind::Slide, {}},                {TransitionKind::Iris, {8, 0, 0, 0}},
+        {TransitionKind::Zoom, {}}};
+    for (const auto& [kind, values] : kinds) {
+        rows.push_back({"transition " + std::to_string(int(kind)),
+                        [kind, values] {
+                            FramePlan from = plan_of(), to = plan_of();
+                            from.layers.push_back(layer_of(pixels_sample(11)));
+                            to.layers.push_back(layer_of(pixels_sample(12)));
+                            plan::Transition t;
+                            t.progress = 0.3f;
+                            t.from = std::make_unique<FramePlan>(std::move(from));
+                            t.to = std::make_unique<FramePlan>(std::move(to));
+                            t.transition = {kind, model::TransitionDirection::Right, values};
+                            PlanSample s;
+                            s.source = std::move(t);
+                            FramePlan p = plan_of();
+                            p.layers.push_back(layer_of(std::move(s)));
+                            return p;
+                        },
+                        kind == TransitionKind::Wipe || kind == TransitionKind::Iris});
+    }
+    check_rows(rows);
+}
+
+template <size_t I>
+fx::EffectOp default_effect() {
+    return fx::EffectOp(fx::EffectOp::Settings(std::in_place_index<I>));
+}
+
+template <size_t... I>
+std::vector<fx::EffectOp> every_default(std::index_sequence<I...>) {
+    return {default_effect<I>()...};
+}
+
+// A layer drawn with one effect, placed a little off the canvas corner and scaled, so that the
+// effect sees a frame origin, a scale and the margins the walk adds.
+FramePlan effect_plan(const fx::EffectOp& op) {
+    FramePlan p = plan_of();
+    p.background = model::Colour{0.1f, 0.1f, 0.1f, 1};
+    PlanSample s = pixels_sample(13, {1.25, 0, 0, 1.25, -24, -12});
+    s.effects = {op};
+    p.layers.push_back(layer_of(std::move(s)));
+    return p;
+}
+
+bool threshold_kind(fx::EffectKind k) {
+    using K = fx::EffectKind;
+    switch (k) {
+        case K::Posterize: case K::Mosaic: case K::BlurArea: case K::ChromaKey: case K::LumaKey:
+        case K::Timecode: case K::Particles: case K::Wipe: case K::Noise: return true;
+        default: return false;
+    }
+}
+
+TEST(GpuWalk, EveryEffectKindWithItsDefaultsMatchesTheProcessor) {
+    std::vector<Row> rows;
+    for (const fx::EffectOp& op : every_default(std::make_index_sequence<fx::kEffectKindCount>())) {
+        rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind())});
+    }
+    check_rows(rows);
+}
+
+TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
+    std::vector<fx::EffectOp> ops = {
+        fx::BlurSettings{3.0f},
+        fx::BlurSettings{14.0f},
+        fx::BoxBlurSettings{4.0f},
+    };
+    std::vector<Row> rows;
+    for (const fx::EffectOp& op : ops) {
+        rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind())});
+    }
+    check_rows(rows);
+}
+
+}  // namespace
+}  // namespace compositor::gpu::walk

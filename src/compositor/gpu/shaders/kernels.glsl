@@ -328,3 +328,112 @@ void main() {
     out_colour = r;
 }
 #endif
+
+#if defined(ENTRY_fs_stylize) || defined(ENTRY_fs_tone_map) || defined(ENTRY_fs_photo_filter)
+// The colour looks work on straight sRGB-encoded colour of the visible pixels and write it back
+// premultiplied, alpha clamped.
+vec3 straight_srgb(vec4 p) {
+    vec3 c = clamp(p.rgb / p.a, 0.0, 1.0);
+    return vec3(srgb_encode(c.r), srgb_encode(c.g), srgb_encode(c.b));
+}
+vec4 rejoin(vec3 c, float a) {
+    float na = clamp(a, 0.0, 1.0);
+    c = clamp(c, 0.0, 1.0);
+    return vec4(vec3(srgb_decode(c.r), srgb_decode(c.g), srgb_decode(c.b)) * na, na);
+}
+vec3 toward(vec3 c, vec3 t, float k) { return c + (t - c) * k; }
+#endif
+
+#ifdef ENTRY_fs_stylize
+// v[0] = (look, amount or levels, softness); v[1], v[2] the look's own numbers.
+void main() {
+    vec4 px = load(ta, pixel());
+    int look = int(p.v[0].x);
+    if (!(px.a > 0.000001)) {
+        out_colour = px;
+        return;
+    }
+    vec3 c = straight_srgb(px);
+    float k = p.v[0].y;
+    if (look == 0) {
+        c = round(c * k) / k;
+    } else if (look == 1) {
+        c = c + (luma709(c) - c) * k;
+    } else if (look == 2) {
+        vec3 t = vec3(dot(c, vec3(0.393, 0.769, 0.189)), dot(c, vec3(0.349, 0.686, 0.168)), dot(c, vec3(0.272, 0.534, 0.131)));
+        c = toward(c, t, k);
+    } else if (look == 3) {
+        c = c + ((1.0 - c) - c) * k;
+    } else if (look == 4) {
+        c = toward(c, p.v[1].rgb * (luma709(c) * 1.4), k);
+    } else if (look == 5) {
+        float keep = clamp((luma709(c) - p.v[1].x) / p.v[1].y, 0.0, 1.0);
+        if (p.v[1].z != 0.0) keep = 1.0 - keep;
+        out_colour = rejoin(c, px.a * keep);
+        return;
+    } else if (look == 6) {
+        uint seed = floatBitsToUint(p.v[1].x);
+        ivec2 at = pixel();
+        float nr = (hash01(at.x, at.y, seed) - 0.5) * k;
+        float ng = p.v[1].y != 0.0 ? (hash01(at.x, at.y, seed + 1u) - 0.5) * k : nr;
+        float nb = p.v[1].y != 0.0 ? (hash01(at.x, at.y, seed + 2u) - 0.5) * k : nr;
+        c += vec3(nr, ng, nb);
+    } else if (look == 7) {
+        vec2 box = p.v[1].xy, size = max(p.v[1].zw, vec2(1.0));
+        vec2 d = ((gl_FragCoord.xy - box) / size - 0.5) * 2.0;
+        float r = sqrt(dot(d, d) * 0.5) / p.v[0].z;
+        c *= 1.0 - min(r * r * 1.4, 1.0) * k;
+    } else if (look == 8) {
+        float highlights = p.v[1].x, shadows = p.v[1].y, whites = p.v[1].z, blacks = p.v[1].w;
+        float vibrance = p.v[2].x, faded = p.v[2].y;
+        vec3 t = c + highlights * c * c * (1.0 - c) + shadows * (1.0 - c) * (1.0 - c) * c;
+        t = blacks * 0.1 + t * (1.0 + (whites - blacks) * 0.1);
+        vec3 y = t * (1.0 - faded * 0.25) + faded * 0.12;
+        if (vibrance != 0.0) {
+            float l = luma709(y);
+            float g = 1.0 + vibrance * (1.0 - (max(max(y.r, y.g), y.b) - min(min(y.r, y.g), y.b)));
+            y = l + (y - l) * g;
+        }
+        c = y;
+    }
+    out_colour = rejoin(c, px.a);
+}
+#endif
+
+#ifdef ENTRY_fs_tone_map
+// v[0] = (colours, amount), v[1..3] the colours laid onto the brightness range.
+void main() {
+    vec4 px = load(ta, pixel());
+    if (!(px.a > 0.000001)) {
+        out_colour = px;
+        return;
+    }
+    vec3 c = straight_srgb(px);
+    int n = int(p.v[0].x);
+    float l = clamp(luma709(c), 0.0, 1.0);
+    vec3 t = vec3(l);
+    if (n == 1) {
+        t = p.v[1].rgb;
+    } else if (n == 2) {
+        t = p.v[1].rgb + (p.v[2].rgb - p.v[1].rgb) * l;
+    } else if (n >= 3) {
+        t = l < 0.5 ? p.v[1].rgb + (p.v[2].rgb - p.v[1].rgb) * (2.0 * l) : p.v[2].rgb + (p.v[3].rgb - p.v[2].rgb) * (2.0 * l - 1.0);
+    }
+    out_colour = rejoin(toward(c, t, p.v[0].y), px.a);
+}
+#endif
+
+#ifdef ENTRY_fs_photo_filter
+// v[0] = (colour, density).
+void main() {
+    vec4 px = load(ta, pixel());
+    if (!(px.a > 0.000001)) {
+        out_colour = px;
+        return;
+    }
+    vec3 c = straight_srgb(px);
+    vec3 t = c * p.v[0].rgb;
+    t *= luma709(c) / max(luma709(t), 0.0001);
+    out_colour = rejoin(toward(c, t, p.v[0].w), px.a);
+}
+#endif

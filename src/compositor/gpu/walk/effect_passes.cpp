@@ -1,19 +1,35 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "compositor/gpu/walk/walk.h"
 #include "compositor/kernels/core/kernel_math.h"
+#include "compositor/kernels/stylize/looks.h"
 
 namespace compositor::gpu::walk {
 namespace {
 
 using Row = std::array<float, 4>;
+using kernels::core::clampf;
 using kernels::core::round_count;
 
 float pixels(double length, const cpu::EffectContext& ctx) { return static_cast<float>(length * ctx.scale); }
 
 
+// The content box in pixels, or the whole picture.
+Row content_box(const cpu::EffectContext& ctx, const GpuFrame& image) {
+    if (ctx.content_width <= 0 || ctx.content_height <= 0) return {0, 0, float(image.width), float(image.height)};
+    return {float((ctx.content_x - ctx.frame_x) * ctx.scale), float((ctx.content_y - ctx.frame_y) * ctx.scale),
+            float(ctx.content_width * ctx.scale), float(ctx.content_height * ctx.scale)};
+}
+
 }  // namespace
+
+GpuFrame GpuCompositor::stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows) {
+    const std::vector<Row> params(rows);
+    return run_pass("fs_stylize", image.width, image.height, std::span(&image, 1), params);
+}
 
 std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, const effects::EffectOp& effect,
                                                      const cpu::EffectContext& ctx) {
@@ -27,6 +43,61 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             if (r == 0) return image;
             const uint32_t radius = uint32_t(std::min<uint64_t>(r, UINT32_MAX));
             return box_blur_pass(box_blur_pass(image, radius, true), radius, false);
+        }
+        case K::Posterize:
+            return stylize(image, {{0, clampf(std::get<effects::PosterizeSettings>(settings).levels, 2, 255) - 1, 0, 0}});
+        case K::BlackWhite:
+            return stylize(image, {{1, clampf(std::get<effects::BlackWhiteSettings>(settings).amount, 0, 1), 0, 0}});
+        case K::Sepia:
+            return stylize(image, {{2, clampf(std::get<effects::SepiaSettings>(settings).amount, 0, 1), 0, 0}});
+        case K::Invert:
+            return stylize(image, {{3, clampf(std::get<effects::InvertSettings>(settings).amount, 0, 1), 0, 0}});
+        case K::Colorize: {
+            const auto& c = std::get<effects::ColorizeSettings>(settings);
+            const auto h = kernels::stylize::hue_rgb(c.hue);
+            return stylize(image, {{4, clampf(c.amount, 0, 1), 0, 0}, {h[0], h[1], h[2], 0}});
+        }
+        case K::LumaKey: {
+            const auto& c = std::get<effects::LumaKeySettings>(settings);
+            return stylize(image, {{5, 0, 0, 0},
+                                   {clampf(c.threshold, 0, 1), std::fmax(clampf(c.softness, 0, 1), 0.001f),
+                                    c.invert ? 1.0f : 0.0f, 0}});
+        }
+        case K::Noise: {
+            const auto& c = std::get<effects::NoiseSettings>(settings);
+            const float k = clampf(c.amount, 0, 1) * 0.5f;
+            if (!(k > 0)) return image;
+            return stylize(image, {{6, k, 0, 0}, {std::bit_cast<float>(c.seed), c.color ? 1.0f : 0.0f, 0, 0}});
+        }
+        case K::Vignette: {
+            const auto& c = std::get<effects::VignetteSettings>(settings);
+            const float k = clampf(c.amount, 0, 1);
+            if (!(k > 0)) return image;
+            const Row box = content_box(ctx, image);
+            return stylize(image, {{7, k, clampf(c.size, 0.05f, 4), 0}, box});
+        }
+        case K::Tone: {
+            const auto& c = std::get<effects::ToneSettings>(settings);
+            if (c.highlights == 0 && c.shadows == 0 && c.whites == 0 && c.blacks == 0 && c.vibrance == 0 && c.faded == 0) {
+                return image;
+            }
+            return stylize(image, {{8, 0, 0, 0}, {c.highlights, c.shadows, c.whites, c.blacks}, {c.vibrance, c.faded, 0, 0}});
+        }
+        case K::ToneMap: {
+            const auto& c = std::get<effects::ToneMapSettings>(settings);
+            const float k = clampf(c.amount, 0, 1);
+            if (!(k > 0)) return image;
+            const size_t n = std::min<size_t>(c.colors.size(), 3);
+            std::vector<Row> rows{{float(n), k, 0, 0}};
+            for (size_t i = 0; i < n; ++i) rows.push_back({c.colors[i][0], c.colors[i][1], c.colors[i][2], 0});
+            return run_pass("fs_tone_map", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::PhotoFilter: {
+            const auto& c = std::get<effects::PhotoFilterSettings>(settings);
+            const float k = clampf(c.density, 0, 1);
+            if (!(k > 0)) return image;
+            const Row row{c.color[0], c.color[1], c.color[2], k};
+            return run_pass("fs_photo_filter", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
         }
         default:
             return std::nullopt;

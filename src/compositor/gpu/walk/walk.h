@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,6 +96,7 @@ class GpuCompositor : public backend::GpuCompositor {
     std::optional<GpuFrame> effect_passes(const GpuFrame& image, const effects::EffectOp& effect,
                                           const cpu::EffectContext& context);
     cpu::FontCollection* fonts();
+    GpuFrame stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows);
 
     cpu::CompositorParts parts_;
     ImageCache cache_;

@@ -98,6 +98,7 @@ struct Row {
     std::string name;
     std::function<FramePlan()> make;
     bool threshold = false;  // hard decisions on a value: a few pixels may fall on the other side
+    bool on_card = false;    // every effect has passes of its own: none is drawn on the processor
 };
 
 struct Difference {
@@ -130,6 +131,7 @@ void check_rows(const std::vector<Row>& rows) {
         const frame::SharedFrame expected = processor.render(p);
         const LinearFrame drawn = backend::download_frame(gpu, gpu.render(p));
         EXPECT_EQ(gpu.pending_error(), std::nullopt);
+        if (row.on_card) EXPECT_EQ(gpu.effects_on_processor(), 0u);
         const auto a = raster_core::convert::to_bgra8(*expected);
         const auto b = raster_core::convert::to_bgra8(drawn);
         ASSERT_EQ(a.size(), b.size());
@@ -340,10 +342,21 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::BlurSettings{3.0f},
         fx::BlurSettings{14.0f},
         fx::BoxBlurSettings{4.0f},
+        fx::PosterizeSettings{5},
+        fx::BlackWhiteSettings{0.7f},
+        fx::SepiaSettings{0.8f},
+        fx::InvertSettings{0.6f},
+        fx::ColorizeSettings{200, 0.7f},
+        fx::LumaKeySettings{0.3f, 0.2f, true},
+        fx::NoiseSettings{0.6f, true, 77},
+        fx::VignetteSettings{0.8f, 0.7f},
+        fx::ToneSettings{0.3f, -0.2f, 0.4f, 0.1f, 0.5f, 0.2f},
+        fx::ToneMapSettings{{{0.1f, 0.0f, 0.3f}, {0.9f, 0.5f, 0.2f}, {1.0f, 1.0f, 0.8f}}, 0.9f},
+        fx::PhotoFilterSettings{{1.0f, 0.6f, 0.2f}, 0.5f},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {
-        rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind())});
+        rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind()), true});
     }
     check_rows(rows);
 }

@@ -437,3 +437,71 @@ void main() {
     out_colour = rejoin(toward(c, t, p.v[0].w), px.a);
 }
 #endif
+
+#ifdef ENTRY_fs_pixelate
+// v[0] = (grid origin x, y, cell), v[1] = the area (x0, y0, x1, y1). Each cell inside the area
+// takes the mean of up to 16 × 16 samples spread over its part of the picture.
+ivec3 block_of(int v, int origin, int cell, int len) {
+    int b = int(floor(float(v - origin) / float(cell)));
+    // The float quotient can land one off for large values: correct it exactly.
+    while (origin + b * cell > v) --b;
+    while (origin + (b + 1) * cell <= v) ++b;
+    int first = origin + b * cell;
+    int start = max(first, 0);
+    int end = max(min(first + cell, len), start + 1);
+    int count = end - start;
+    return ivec3(start, count, min(count, 16));
+}
+void main() {
+    ivec2 size = textureSize(ta, 0);
+    ivec2 at = pixel();
+    ivec4 area = ivec4(max(int(p.v[1].x), 0), max(int(p.v[1].y), 0), min(int(p.v[1].z), size.x), min(int(p.v[1].w), size.y));
+    vec4 result = texelFetch(ta, at, 0);
+    // One exit and no short-circuit chain for the box test: with an early return here, one
+    // vendor's drivers filled every row above the box's bottom edge, whatever its other edges said.
+    bvec4 inside = bvec4(at.x >= area.x, at.x < area.z, at.y >= area.y, at.y < area.w);
+    if (all(inside)) {
+        int cell = max(int(p.v[0].z), 1);
+        ivec3 bx = block_of(at.x, int(p.v[0].x), cell, size.x);
+        ivec3 by = block_of(at.y, int(p.v[0].y), cell, size.y);
+        vec4 sum = vec4(0.0);
+        for (int j = 0; j < by.z; ++j) {
+            int sy = by.x + ((2 * j + 1) * by.y) / (2 * by.z);
+            for (int i = 0; i < bx.z; ++i) {
+                int sx = bx.x + ((2 * i + 1) * bx.y) / (2 * bx.z);
+                sum += texelFetch(ta, ivec2(sx, sy), 0);
+            }
+        }
+        result = sum * (1.0 / float(bx.z * by.z));
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_find_edges
+// v[0].x: the gradient gain. Edges dark on white, alpha kept.
+void main() {
+    ivec2 at = pixel();
+    float gx = luma709(held(ta, at + ivec2(1, 0)).rgb) - luma709(held(ta, at - ivec2(1, 0)).rgb);
+    float gy = luma709(held(ta, at + ivec2(0, 1)).rgb) - luma709(held(ta, at - ivec2(0, 1)).rgb);
+    float e = clamp(1.0 - sqrt(gx * gx + gy * gy) * p.v[0].x, 0.0, 1.0);
+    float a = texelFetch(ta, at, 0).a;
+    out_colour = vec4(vec3(e * a), a);
+}
+#endif
+
+#ifdef ENTRY_fs_fill
+// v[0] = (straight colour, alpha × amount).
+void main() {
+    vec4 px = load(ta, pixel());
+    out_colour = vec4(px.rgb + (p.v[0].rgb * px.a - px.rgb) * p.v[0].w, px.a);
+}
+#endif
+
+#ifdef ENTRY_fs_letterbox
+// v[0] = (first picture row, first bar row below it).
+void main() {
+    float y = float(pixel().y);
+    out_colour = (y >= p.v[0].x && y < p.v[0].y) ? load(ta, pixel()) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+#endif

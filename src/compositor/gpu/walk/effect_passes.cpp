@@ -13,6 +13,7 @@ namespace {
 using Row = std::array<float, 4>;
 using kernels::core::clampf;
 using kernels::core::round_count;
+using kernels::core::round_i64;
 
 float pixels(double length, const cpu::EffectContext& ctx) { return static_cast<float>(length * ctx.scale); }
 
@@ -25,6 +26,21 @@ Row content_box(const cpu::EffectContext& ctx, const GpuFrame& image) {
 }
 
 }  // namespace
+
+GpuFrame GpuCompositor::pixelate(const GpuFrame& image, int64_t origin_x, int64_t origin_y, int64_t cell,
+                                  std::array<int64_t, 4> area) {
+    // Whole cells off the origin give the same blocks, and the area beyond the picture adds
+    // nothing: both then fit the pass's numbers exactly.
+    const auto near = [cell](int64_t origin) {
+        const int64_t r = origin % cell;
+        return r < 0 ? r + cell : r;
+    };
+    const int64_t w = int64_t(image.width), h = int64_t(image.height);
+    const Row rows[2] = {{float(near(origin_x)), float(near(origin_y)), float(std::min<int64_t>(cell, 1 << 24)), 0},
+                         {float(std::clamp<int64_t>(area[0], 0, w)), float(std::clamp<int64_t>(area[1], 0, h)),
+                          float(std::clamp<int64_t>(area[2], 0, w)), float(std::clamp<int64_t>(area[3], 0, h))}};
+    return run_pass("fs_pixelate", image.width, image.height, std::span(&image, 1), rows);
+}
 
 GpuFrame GpuCompositor::stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows) {
     const std::vector<Row> params(rows);
@@ -98,6 +114,45 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             if (!(k > 0)) return image;
             const Row row{c.color[0], c.color[1], c.color[2], k};
             return run_pass("fs_photo_filter", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Mosaic: {
+            const int64_t cell = std::max<int64_t>(round_i64(double(std::get<effects::MosaicSettings>(settings).size) * ctx.scale), 1);
+            if (cell < 2) return image;
+            const Row box = content_box(ctx, image);
+            const bool given = ctx.content_width > 0 && ctx.content_height > 0;
+            const int64_t ox = given ? kernels::core::round_i32(box[0]) : 0, oy = given ? kernels::core::round_i32(box[1]) : 0;
+            return pixelate(image, ox, oy, cell, {0, 0, int64_t(image.width), int64_t(image.height)});
+        }
+        case K::BlurArea: {
+            const auto& c = std::get<effects::BlurAreaSettings>(settings);
+            const float cx = kernels::core::to_pixel_x(ctx, c.center[0]), cy = kernels::core::to_pixel_y(ctx, c.center[1]);
+            const double hw = std::fmax(double(c.size[0]), 0.0) * ctx.scale * 0.5;
+            const double hh = std::fmax(double(c.size[1]), 0.0) * ctx.scale * 0.5;
+            const std::array<int64_t, 4> area{round_i64(cx - hw), round_i64(cy - hh), round_i64(cx + hw), round_i64(cy + hh)};
+            const int64_t cell = std::max<int64_t>(round_i64(double(c.block) * ctx.scale), 1);
+            if (cell == 1) return image;
+            return pixelate(image, area[0], area[1], cell, area);
+        }
+        case K::FindEdges: {
+            const Row row{clampf(std::get<effects::FindEdgesSettings>(settings).amount, 0, 20) / 5.0f * 4.0f, 0, 0, 0};
+            return run_pass("fs_find_edges", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Fill: {
+            const auto& c = std::get<effects::FillSettings>(settings);
+            const float a = c.color[3];
+            if (!(a > 0) || !(c.opacity > 0)) return image;
+            const Row row{c.color[0] / a, c.color[1] / a, c.color[2] / a, c.opacity * a};
+            return run_pass("fs_fill", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Letterbox: {
+            const auto& c = std::get<effects::LetterboxSettings>(settings);
+            if (!(c.height > 0)) return image;
+            const bool given = ctx.content_width > 0 && ctx.content_height > 0;
+            const Row box = content_box(ctx, image);
+            const float t0 = given ? box[1] : 0.0f, e = given ? box[3] : float(image.height);
+            const float bar = std::fmin(c.height, 0.5f) * e;
+            const Row row{std::round(t0 + bar), std::round(t0 + e - bar), 0, 0};
+            return run_pass("fs_letterbox", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
         }
         default:
             return std::nullopt;

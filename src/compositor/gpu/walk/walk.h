@@ -96,6 +96,7 @@ class GpuCompositor : public backend::GpuCompositor {
     std::optional<GpuFrame> effect_passes(const GpuFrame& image, const effects::EffectOp& effect,
                                           const cpu::EffectContext& context);
     cpu::FontCollection* fonts();
+    GpuFrame pixelate(const GpuFrame& image, int64_t origin_x, int64_t origin_y, int64_t cell, std::array<int64_t, 4> area);
     GpuFrame stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows);
 
     cpu::CompositorParts parts_;

@@ -353,6 +353,11 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::ToneSettings{0.3f, -0.2f, 0.4f, 0.1f, 0.5f, 0.2f},
         fx::ToneMapSettings{{{0.1f, 0.0f, 0.3f}, {0.9f, 0.5f, 0.2f}, {1.0f, 1.0f, 0.8f}}, 0.9f},
         fx::PhotoFilterSettings{{1.0f, 0.6f, 0.2f}, 0.5f},
+        fx::MosaicSettings{7},
+        fx::BlurAreaSettings{{100, 60}, {90, 50}, 6},
+        fx::FindEdgesSettings{6},
+        fx::FillSettings{{0.2f, 0.4f, 0.1f, 0.8f}, 0.6f},
+        fx::LetterboxSettings{0.2f},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -505,3 +505,139 @@ void main() {
     out_colour = (y >= p.v[0].x && y < p.v[0].y) ? load(ta, pixel()) : vec4(0.0, 0.0, 0.0, 1.0);
 }
 #endif
+
+#if defined(ENTRY_fs_tone) || defined(ENTRY_fs_color_correct) || defined(ENTRY_fs_chroma_key) || defined(ENTRY_fs_lut)
+float encode_nonnegative(float v) { return srgb_encode(max(v, 0.0)); }
+vec3 encode_nonnegative(vec3 v) { return vec3(encode_nonnegative(v.r), encode_nonnegative(v.g), encode_nonnegative(v.b)); }
+vec3 decode3(vec3 v) { return vec3(srgb_decode(v.r), srgb_decode(v.g), srgb_decode(v.b)); }
+#endif
+
+#ifdef ENTRY_fs_tone
+// The table: red, green, blue and master tables of 4097 entries at i / 4096, applied as
+// master(channel(v)) to the straight encoded colour.
+float lookup(int t, float v) {
+    if (isnan(v)) return v;
+    float x = clamp(v, 0.0, 1.0) * 4096.0;
+    int i = min(int(x), 4095);
+    float a = table.values[t * 4097 + i], b = table.values[t * 4097 + i + 1];
+    return a + (b - a) * (x - float(i));
+}
+void main() {
+    vec4 px = load(ta, pixel());
+    vec3 c = px.a > 0.0 ? encode_nonnegative(px.rgb / px.a) : vec3(0.0);
+    for (int k = 0; k < 3; ++k) c[k] = lookup(3, lookup(k, c[k]));
+    out_colour = vec4(decode3(c) * px.a, px.a);
+}
+#endif
+
+#ifdef ENTRY_fs_color_correct
+// v[0] = (gains, contrast), v[1] = (brightness offset, saturation, 1 / gamma, hue rotation on),
+// v[2..4] the hue rotation's rows.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.0) {
+        vec3 c = encode_nonnegative(px.rgb / px.a * p.v[0].rgb);
+        c = max((c - 0.5) * p.v[0].w + 0.5 + p.v[1].x, 0.0);
+        if (p.v[1].z != 1.0) c = pow(c, vec3(p.v[1].z));
+        float l = luma709(c);
+        c = l + (c - l) * p.v[1].y;
+        if (p.v[1].w != 0.0) c = vec3(dot(p.v[2].rgb, c), dot(p.v[3].rgb, c), dot(p.v[4].rgb, c));
+        result = vec4(decode3(max(c, 0.0)) * px.a, px.a);
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_chroma_key
+// v[0] = (key blue and red differences, inner and outer distance), v[1] = (spill, dominant
+// channel). The dominant channel is picked by a one-hot mask, never by indexing with a run-time
+// value: one shader compiler got such indexing wrong and keyed the whole picture out.
+float step_smooth(float lo, float hi, float v) {
+    if (hi <= lo) return v >= lo ? 1.0 : 0.0;
+    float t = clamp((v - lo) / (hi - lo), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.0) {
+        vec3 c = encode_nonnegative(px.rgb / px.a);
+        float y = luma709(c);
+        float b = (c.b - y) / 1.8556, r = (c.r - y) / 1.5748;
+        float d = sqrt((r - p.v[0].y) * (r - p.v[0].y) + (b - p.v[0].x) * (b - p.v[0].x));
+        float keep = step_smooth(p.v[0].z, p.v[0].w, d);
+        float spill = p.v[1].x;
+        if (spill > 0.0) {
+            int dominant = int(p.v[1].y);
+            vec3 mask = vec3(dominant == 0 ? 1.0 : 0.0, dominant == 1 ? 1.0 : 0.0, dominant == 2 ? 1.0 : 0.0);
+            float v = dot(c, mask);
+            float m = (c.r + c.g + c.b - v) * 0.5;
+            if (v > m) c += mask * ((m + (v - m) * (1.0 - spill)) - v);
+        }
+        float na = px.a * keep;
+        result = vec4(decode3(c) * na, na);
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_lut
+// v[0] = (intensity, 1 for sRGB-encoded lookup). The table: a 16-value header (shaper points,
+// cube size, cube input range, domain minimum, 0, domain maximum), then shaper and cube points.
+vec3 entry(int i) { return vec3(table.values[16 + i * 3], table.values[16 + i * 3 + 1], table.values[16 + i * 3 + 2]); }
+int lower_index(float q, int size) { return min(int(q), size - 2); }
+vec3 cube_apply(vec3 colour) {
+    int shaper_size = int(table.values[0]);
+    int n = int(table.values[1]);
+    vec3 lo = vec3(table.values[4], table.values[5], table.values[6]);
+    vec3 hi = vec3(table.values[8], table.values[9], table.values[10]);
+    vec3 x = vec3(isnan(colour.r) ? 0.0 : colour.r, isnan(colour.g) ? 0.0 : colour.g, isnan(colour.b) ? 0.0 : colour.b);
+    vec3 t = clamp((x - lo) / (hi - lo), 0.0, 1.0);
+    vec3 u = t;
+    if (shaper_size > 0) {
+        vec3 s;
+        float last = float(shaper_size - 1);
+        for (int c = 0; c < 3; ++c) {
+            float q = t[c] * last;
+            int i = lower_index(q, shaper_size);
+            s[c] = entry(i)[c] + (entry(i + 1)[c] - entry(i)[c]) * (q - float(i));
+        }
+        if (n == 0) return s;
+        u = clamp((s - table.values[2]) / (table.values[3] - table.values[2]), 0.0, 1.0);
+    }
+    int base = shaper_size;
+    float last = float(n - 1);
+    ivec3 i;
+    vec3 f;
+    for (int c = 0; c < 3; ++c) {
+        float q = u[c] * last;
+        i[c] = lower_index(q, n);
+        f[c] = q - float(i[c]);
+    }
+    #define AT(dr, dg, db) entry(base + ((i.z + db) * n + (i.y + dg)) * n + (i.x + dr))
+    vec3 c000 = AT(0, 0, 0), c111 = AT(1, 1, 1), c1, c2;
+    float w0, w1, w2, w3;
+    float fr = f.x, fg = f.y, fb = f.z;
+    if (fr > fg) {
+        if (fg > fb) { c1 = AT(1, 0, 0); c2 = AT(1, 1, 0); w0 = 1.0 - fr; w1 = fr - fg; w2 = fg - fb; w3 = fb; }
+        else if (fr > fb) { c1 = AT(1, 0, 0); c2 = AT(1, 0, 1); w0 = 1.0 - fr; w1 = fr - fb; w2 = fb - fg; w3 = fg; }
+        else { c1 = AT(0, 0, 1); c2 = AT(1, 0, 1); w0 = 1.0 - fb; w1 = fb - fr; w2 = fr - fg; w3 = fg; }
+    } else if (fb > fg) { c1 = AT(0, 0, 1); c2 = AT(0, 1, 1); w0 = 1.0 - fb; w1 = fb - fg; w2 = fg - fr; w3 = fr; }
+    else if (fb > fr) { c1 = AT(0, 1, 0); c2 = AT(0, 1, 1); w0 = 1.0 - fg; w1 = fg - fb; w2 = fb - fr; w3 = fr; }
+    else { c1 = AT(0, 1, 0); c2 = AT(1, 1, 0); w0 = 1.0 - fg; w1 = fg - fr; w2 = fr - fb; w3 = fb; }
+    #undef AT
+    return w0 * c000 + w1 * c1 + w2 * c2 + w3 * c111;
+}
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.0) {
+        bool perceptual = p.v[0].y != 0.0;
+        vec3 c = perceptual ? encode_nonnegative(px.rgb / px.a) : px.rgb / px.a;
+        vec3 v = c + (cube_apply(c) - c) * p.v[0].x;
+        result = vec4((perceptual ? decode3(max(v, 0.0)) : v) * px.a, px.a);
+    }
+    out_colour = result;
+}
+#endif

@@ -5,6 +5,7 @@
 
 #include "compositor/gpu/walk/walk.h"
 #include "compositor/kernels/core/kernel_math.h"
+#include "compositor/kernels/grade/grade.h"
 #include "compositor/kernels/stylize/looks.h"
 
 namespace compositor::gpu::walk {
@@ -40,6 +41,24 @@ GpuFrame GpuCompositor::pixelate(const GpuFrame& image, int64_t origin_x, int64_
                          {float(std::clamp<int64_t>(area[0], 0, w)), float(std::clamp<int64_t>(area[1], 0, h)),
                           float(std::clamp<int64_t>(area[2], 0, w)), float(std::clamp<int64_t>(area[3], 0, h))}};
     return run_pass("fs_pixelate", image.width, image.height, std::span(&image, 1), rows);
+}
+
+std::optional<GpuFrame> GpuCompositor::tone(const GpuFrame& image, const raster_core::adjust::Lut& lut) {
+    if (!lut.master || lut.master->size() != raster_core::adjust::kToneTableSize) return std::nullopt;
+    std::vector<float> values;
+    values.reserve(4 * raster_core::adjust::kToneTableSize);
+    for (size_t k = 0; k < 3; ++k) {
+        if (k < lut.channel_tables.size() && lut.channel_tables[k] &&
+            lut.channel_tables[k]->size() == raster_core::adjust::kToneTableSize) {
+            values.insert(values.end(), lut.channel_tables[k]->begin(), lut.channel_tables[k]->end());
+        } else {
+            for (size_t i = 0; i < raster_core::adjust::kToneTableSize; ++i) values.push_back(float(i) / 4096.0f);
+        }
+    }
+    values.insert(values.end(), lut.master->begin(), lut.master->end());
+    const VkBuffer table = pass_table(values);
+    if (table == VK_NULL_HANDLE) return std::nullopt;
+    return run_pass("fs_tone", image.width, image.height, std::span(&image, 1), {}, table);
 }
 
 GpuFrame GpuCompositor::stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows) {
@@ -153,6 +172,37 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             const float bar = std::fmin(c.height, 0.5f) * e;
             const Row row{std::round(t0 + bar), std::round(t0 + e - bar), 0, 0};
             return run_pass("fs_letterbox", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::ColorCorrect: {
+            const auto cc = kernels::grade::color_correction(std::get<effects::ColorCorrectSettings>(settings));
+            const Row rows[5] = {{cc.gain[0], cc.gain[1], cc.gain[2], cc.contrast},
+                                 {cc.offset, cc.saturation, cc.exponent, cc.rotate ? 1.0f : 0.0f},
+                                 {cc.hue[0][0], cc.hue[0][1], cc.hue[0][2], 0},
+                                 {cc.hue[1][0], cc.hue[1][1], cc.hue[1][2], 0},
+                                 {cc.hue[2][0], cc.hue[2][1], cc.hue[2][2], 0}};
+            return run_pass("fs_color_correct", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Levels:
+            return tone(image, kernels::grade::levels_lut(std::get<effects::LevelsSettings>(settings)));
+        case K::Curves:
+            return tone(image, kernels::grade::curves_lut(std::get<effects::CurvesSettings>(settings)));
+        case K::ChromaKey: {
+            const auto& c = std::get<effects::ChromaKeySettings>(settings);
+            const auto& k = c.key;
+            const float y = kernels::core::luma709(k[0], k[1], k[2]);
+            const float dominant = k[2] > k[0] && k[2] > k[1] ? 2.0f : k[0] < k[1] ? 1.0f : 0.0f;
+            const Row rows[2] = {{(k[2] - y) / 1.8556f, (k[0] - y) / 1.5748f, c.tolerance * 0.4f,
+                                  c.tolerance * 0.4f + c.softness * 0.4f + 0.0001f},
+                                 {c.spill, dominant, 0, 0}};
+            return run_pass("fs_chroma_key", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Lut: {
+            const auto& c = std::get<effects::LutSettings>(settings);
+            if (!(c.amount > 0) || !c.table) return image;
+            const VkBuffer table = lut_table(c);
+            if (table == VK_NULL_HANDLE) return std::nullopt;
+            const Row row{c.amount, c.perceptual ? 1.0f : 0.0f, 0, 0};
+            return run_pass("fs_lut", image.width, image.height, std::span(&image, 1), std::span(&row, 1), table);
         }
         default:
             return std::nullopt;

@@ -13,6 +13,7 @@
 #include "compositor/gpu/backend/backend.h"
 #include "compositor/mask/path.h"
 #include "compositor/model/plan.h"
+#include "raster-core/adjust/tone_table.h"
 
 namespace compositor::gpu::walk {
 
@@ -97,6 +98,7 @@ class GpuCompositor : public backend::GpuCompositor {
                                           const cpu::EffectContext& context);
     cpu::FontCollection* fonts();
     GpuFrame pixelate(const GpuFrame& image, int64_t origin_x, int64_t origin_y, int64_t cell, std::array<int64_t, 4> area);
+    std::optional<GpuFrame> tone(const GpuFrame& image, const raster_core::adjust::Lut& lut);
     GpuFrame stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows);
 
     cpu::CompositorParts parts_;

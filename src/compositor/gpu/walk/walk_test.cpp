@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "color-core/lut/cube_lut.h"
 #include "compositor/processor/processor_parts.h"
 #include "compositor/shapes/rasterize_shapes.h"
 #include "raster-core/convert/srgb.h"
@@ -337,6 +338,40 @@ TEST(GpuWalk, EveryEffectKindWithItsDefaultsMatchesTheProcessor) {
     check_rows(rows);
 }
 
+// A 3 × 3 × 3 cube that bends every channel, its id from the seed.
+fx::LutSettings cube_lut(uint8_t seed, float amount, bool perceptual) {
+    std::string text = "LUT_3D_SIZE 3\n";
+    for (int b = 0; b < 3; ++b) {
+        for (int g = 0; g < 3; ++g) {
+            for (int r = 0; r < 3; ++r) {
+                const auto bend = [&](int v, int k) { return std::pow(v / 2.0, 0.6 + 0.1 * k + 0.01 * seed); };
+                text += std::to_string(bend(r, 0)) + " " + std::to_string(bend(g, 1) * 0.9) + " " + std::to_string(bend(b, 2)) + "\n";
+            }
+        }
+    }
+    auto parsed = color_core::lut::parse_cube_lut(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_TRUE(parsed.has_value());
+    fx::LutSettings s;
+    s.id = id_of(seed);
+    s.amount = amount;
+    s.perceptual = perceptual;
+    if (parsed) s.table = std::make_shared<const color_core::lut::CubeLut>(std::move(*parsed));
+    return s;
+}
+
+TEST(GpuWalk, ASeventeenthLookUpTableEmptiesTheTableCache) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device, processor::processor_parts());
+    for (uint8_t i = 1; i <= 16; ++i) EXPECT_NE(gpu.lut_table(cube_lut(i, 1, false)), VK_NULL_HANDLE);
+    EXPECT_EQ(gpu.lut_tables(), 16u);
+    const VkBuffer again = gpu.lut_table(cube_lut(3, 1, false));
+    EXPECT_EQ(gpu.lut_tables(), 16u);
+    EXPECT_EQ(gpu.lut_table(cube_lut(3, 1, false)), again);
+    EXPECT_NE(gpu.lut_table(cube_lut(17, 1, false)), VK_NULL_HANDLE);
+    EXPECT_EQ(gpu.lut_tables(), 1u);
+}
+
 TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
     std::vector<fx::EffectOp> ops = {
         fx::BlurSettings{3.0f},
@@ -358,6 +393,14 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::FindEdgesSettings{6},
         fx::FillSettings{{0.2f, 0.4f, 0.1f, 0.8f}, 0.6f},
         fx::LetterboxSettings{0.2f},
+        fx::ColorCorrectSettings{0.3f, 20, -10, 15, 30, -20, 40, 1.3f},
+        fx::ColorCorrectSettings{-0.5f, 0, 0, -10, -40, 60, 0, 0.8f},
+        fx::LevelsSettings{0.1f, 0.85f, 1.4f, 0.05f, 0.95f},
+        fx::CurvesSettings{{{0, 0.1f}, {0.5f, 0.6f}, {1, 0.9f}}, fx::Curve{{0, 0}, {0.3f, 0.5f}, {1, 1}}, std::nullopt,
+                           fx::Curve{{0, 0.2f}, {1, 0.8f}}},
+        fx::ChromaKeySettings{{0.1f, 0.6f, 0.3f}, 0.3f, 0.2f, 0.5f},
+        cube_lut(1, 0.8f, false),
+        cube_lut(2, 1.0f, true),
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -641,3 +641,89 @@ void main() {
     out_colour = result;
 }
 #endif
+
+#ifdef ENTRY_fs_shadow_alpha
+// v[0].xy: the shadow's offset. The picture's alpha read bilinearly that far back, in all channels.
+void main() { out_colour = vec4(bilinear(ta, gl_FragCoord.xy - p.v[0].xy).a); }
+#endif
+
+#ifdef ENTRY_fs_shadow_combine
+// tb: the blurred shadow; v[0] its colour times opacity, laid where the picture is not.
+void main() {
+    vec4 px = load(ta, pixel());
+    out_colour = px + p.v[0] * (load(tb, pixel()).a * (1.0 - px.a));
+}
+#endif
+
+#ifdef ENTRY_fs_glow_bright
+// v[0] = (threshold band low, high, 1 with a colour), v[1] the colour: what glows, by the
+// brightness of the straight encoded luma.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.0) {
+        float l = srgb_encode(max(luma709(px.rgb) / px.a, 0.0));
+        float lo = p.v[0].x, hi = p.v[0].y;
+        float k;
+        if (hi <= lo) {
+            k = l >= lo ? 1.0 : 0.0;
+        } else {
+            float t = clamp((l - lo) / (hi - lo), 0.0, 1.0);
+            k = t * t * (3.0 - 2.0 * t);
+        }
+        result = p.v[0].z != 0.0 ? p.v[1] * px.a * k : px * k;
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_glow_combine
+// tb: the blurred glow; v[0].x the intensity.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 g = load(tb, pixel());
+    float k = p.v[0].x;
+    out_colour = vec4(px.rgb + g.rgb * k, min(px.a + g.a * k * (1.0 - px.a), 1.0));
+}
+#endif
+
+#ifdef ENTRY_fs_unsharp
+// tb: the blurred copy; v[0].x the gain. Each colour moves away from its blur, kept within
+// 0..max(alpha, itself).
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 b = load(tb, pixel());
+    float alpha = isnan(px.a) ? 0.0 : px.a;
+    vec3 c = px.rgb;
+    for (int i = 0; i < 3; ++i) {
+        float v = px[i];
+        float hi = max(alpha, v);
+        float r = v + (v - b[i]) * p.v[0].x;
+        c[i] = hi >= 0.0 ? clamp(r, 0.0, hi) : 0.0;
+    }
+    out_colour = vec4(c, px.a);
+}
+#endif
+
+#ifdef ENTRY_fs_motion
+// v[0] = (cos a, −sin a, length, samples): the mean of samples along the line through the
+// pixel, edges held.
+vec4 held_bilinear(vec2 at) {
+    vec2 i = floor(at);
+    vec2 f = at - i;
+    ivec2 k = ivec2(i);
+    vec4 a = held(ta, k), b = held(ta, k + ivec2(1, 0)), c = held(ta, k + ivec2(0, 1)), d = held(ta, k + ivec2(1, 1));
+    vec4 top = a + (b - a) * f.x, bottom = c + (d - c) * f.x;
+    return top + (bottom - top) * f.y;
+}
+void main() {
+    int n = int(p.v[0].w) - 1;
+    float len = p.v[0].z;
+    vec4 sum = vec4(0.0);
+    for (int u = 0; u <= n; ++u) {
+        float t = (float(u) / float(n) - 0.5) * len;
+        sum += held_bilinear(vec2(pixel()) + p.v[0].xy * t);
+    }
+    out_colour = sum / float(n + 1);
+}
+#endif

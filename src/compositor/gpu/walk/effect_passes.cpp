@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "compositor/gpu/walk/walk.h"
@@ -203,6 +204,47 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             if (table == VK_NULL_HANDLE) return std::nullopt;
             const Row row{c.amount, c.perceptual ? 1.0f : 0.0f, 0, 0};
             return run_pass("fs_lut", image.width, image.height, std::span(&image, 1), std::span(&row, 1), table);
+        }
+        case K::DropShadow: {
+            const auto& c = std::get<effects::DropShadowSettings>(settings);
+            const float theta = c.direction * 0.017453292f;
+            const float d = pixels(c.distance, ctx);
+            const Row offset{std::sin(theta) * d, -std::cos(theta) * d, 0, 0};
+            GpuFrame shadow = run_pass("fs_shadow_alpha", image.width, image.height, std::span(&image, 1), std::span(&offset, 1));
+            shadow = gaussian_blur(shadow, pixels(c.softness, ctx) * 0.5f);
+            const Row tint{c.color[0] * c.opacity, c.color[1] * c.opacity, c.color[2] * c.opacity, c.color[3] * c.opacity};
+            const GpuFrame inputs[2] = {image, shadow};
+            return run_pass("fs_shadow_combine", image.width, image.height, inputs, std::span(&tint, 1));
+        }
+        case K::Glow: {
+            const auto& c = std::get<effects::GlowSettings>(settings);
+            if (!(c.intensity > 0)) return image;
+            const Row rows[2] = {{c.threshold - 0.05f, c.threshold + 0.05f, c.color ? 1.0f : 0.0f, 0},
+                                 c.color ? Row{(*c.color)[0], (*c.color)[1], (*c.color)[2], (*c.color)[3]} : Row{}};
+            GpuFrame glow = run_pass("fs_glow_bright", image.width, image.height, std::span(&image, 1), rows);
+            glow = gaussian_blur(glow, pixels(c.radius, ctx));
+            const Row intensity{c.intensity, 0, 0, 0};
+            const GpuFrame inputs[2] = {image, glow};
+            return run_pass("fs_glow_combine", image.width, image.height, inputs, std::span(&intensity, 1));
+        }
+        case K::Sharpen: {
+            const auto& c = std::get<effects::SharpenSettings>(settings);
+            const double radius = double(c.radius) * ctx.scale;
+            if (!(c.amount > 0) || !(radius >= 0.3)) return image;
+            const GpuFrame blurred = gaussian_blur(image, float(std::min(radius, 1000.0)));
+            const Row gain{clampf(c.amount * 100.0f, 0, 1000) / 100.0f, 0, 0, 0};
+            const GpuFrame inputs[2] = {image, blurred};
+            return run_pass("fs_unsharp", image.width, image.height, inputs, std::span(&gain, 1));
+        }
+        case K::DirectionalBlur: {
+            const auto& c = std::get<effects::DirectionalBlurSettings>(settings);
+            const double length = double(c.length) * ctx.scale;
+            if (!(length >= 0.5)) return image;
+            const float d = clampf(float(length), 0, 1000);
+            const float n = std::fmax(std::ceil(d), 1.0f);
+            const float theta = c.angle * std::numbers::pi_v<float> / 180.0f;
+            const Row row{std::cos(theta), -std::sin(theta), d, n + 1};
+            return run_pass("fs_motion", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
         }
         default:
             return std::nullopt;

@@ -401,6 +401,11 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::ChromaKeySettings{{0.1f, 0.6f, 0.3f}, 0.3f, 0.2f, 0.5f},
         cube_lut(1, 0.8f, false),
         cube_lut(2, 1.0f, true),
+        fx::DropShadowSettings{{0.1f, 0.0f, 0.2f, 0.9f}, 0.8f, 135, 9, 6},
+        fx::GlowSettings{0.4f, 5, 0.8f, std::nullopt},
+        fx::GlowSettings{0.3f, 12, 1.2f, fx::Rgba{0.5f, 0.4f, 0.1f, 0.6f}},
+        fx::SharpenSettings{1.5f, 2},
+        fx::DirectionalBlurSettings{30, 14},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -727,3 +727,55 @@ void main() {
     out_colour = sum / float(n + 1);
 }
 #endif
+
+#ifdef ENTRY_fs_warp
+// v[0] = (centre, radius, kind 0 twirl, 1 bulge, 2 mirror), v[1]: the turn in radians, the
+// bulge's power, or the mirror line's (sin, cos). Each pixel reads its source between centres.
+void main() {
+    vec2 q = gl_FragCoord.xy;
+    vec2 c = p.v[0].xy;
+    float r = p.v[0].z;
+    int kind = int(p.v[0].w);
+    vec2 d = q - c;
+    float dist = sqrt(d.x * d.x + d.y * d.y);
+    vec2 s = q;
+    if (kind == 0) {
+        if (dist < r) {
+            float a = p.v[1].x * (1.0 - dist / r) * (1.0 - dist / r);
+            s = vec2(c.x + d.x * cos(a) - d.y * sin(a), c.y + d.x * sin(a) + d.y * cos(a));
+        }
+    } else if (kind == 1) {
+        if (dist < r && dist > 0.000001) {
+            float t = dist / r;
+            s = c + d * (pow(t, p.v[1].x) / t);
+        }
+    } else {
+        float along = d.x * p.v[1].x + d.y * p.v[1].y;
+        s = vec2(c.x + 2.0 * along * p.v[1].x - d.x, c.y + 2.0 * along * p.v[1].y - d.y);
+    }
+    out_colour = bilinear(ta, s);
+}
+#endif
+
+#ifdef ENTRY_fs_radial_blur
+// v[0] = (centre, reach, 1 for zoom, 0 for spin): the mean of 32 samples towards the centre or
+// around it.
+void main() {
+    vec2 c = p.v[0].xy;
+    vec2 d = gl_FragCoord.xy - c;
+    float reach = p.v[0].z;
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 32; ++i) {
+        float f = float(i) / 31.0;
+        vec2 s;
+        if (p.v[0].w != 0.0) {
+            s = c + d * (1.0 - reach * f);
+        } else {
+            float a = (f - 0.5) * reach;
+            s = vec2(c.x + d.x * cos(a) - d.y * sin(a), c.y + d.x * sin(a) + d.y * cos(a));
+        }
+        sum += bilinear(ta, s);
+    }
+    out_colour = sum / 32.0;
+}
+#endif

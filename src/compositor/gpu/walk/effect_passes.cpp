@@ -62,6 +62,14 @@ std::optional<GpuFrame> GpuCompositor::tone(const GpuFrame& image, const raster_
     return run_pass("fs_tone", image.width, image.height, std::span(&image, 1), {}, table);
 }
 
+GpuFrame GpuCompositor::warp(const GpuFrame& image, const cpu::EffectContext& ctx, const effects::Point& centre,
+                              float radius, int kind, const std::array<float, 4>& shape) {
+    const Row rows[2] = {{kernels::core::to_pixel_x(ctx, centre[0]), kernels::core::to_pixel_y(ctx, centre[1]), radius,
+                          float(kind)},
+                         shape};
+    return run_pass("fs_warp", image.width, image.height, std::span(&image, 1), rows);
+}
+
 GpuFrame GpuCompositor::stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows) {
     const std::vector<Row> params(rows);
     return run_pass("fs_stylize", image.width, image.height, std::span(&image, 1), params);
@@ -245,6 +253,32 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             const float theta = c.angle * std::numbers::pi_v<float> / 180.0f;
             const Row row{std::cos(theta), -std::sin(theta), d, n + 1};
             return run_pass("fs_motion", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Twirl: {
+            const auto& c = std::get<effects::TwirlSettings>(settings);
+            const auto r = float(double(c.radius) * ctx.scale);
+            if (!(r >= 0.5f) || c.angle == 0) return image;
+            return warp(image, ctx, c.center, r, 0, {c.angle * 0.017453292f, 0, 0, 0});
+        }
+        case K::Bulge: {
+            const auto& c = std::get<effects::BulgeSettings>(settings);
+            const auto r = float(double(c.radius) * ctx.scale);
+            const float k = clampf(c.amount, -1, 1);
+            if (!(r >= 0.5f) || k == 0) return image;
+            return warp(image, ctx, c.center, r, 1, {k * 0.8f + 1.0f, 0, 0, 0});
+        }
+        case K::Mirror: {
+            const auto& c = std::get<effects::MirrorSettings>(settings);
+            const float theta = c.angle * 0.017453292f;
+            return warp(image, ctx, c.center, 0, 2, {std::sin(theta), std::cos(theta), 0, 0});
+        }
+        case K::RadialBlur: {
+            const auto& c = std::get<effects::RadialBlurSettings>(settings);
+            const float reach = clampf(c.amount, 0, 1) * (c.zoom ? 0.5f : 0.7853982f);
+            if (!(reach > 0)) return image;
+            const Row row{kernels::core::to_pixel_x(ctx, c.center[0]), kernels::core::to_pixel_y(ctx, c.center[1]), reach,
+                          c.zoom ? 1.0f : 0.0f};
+            return run_pass("fs_radial_blur", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
         }
         default:
             return std::nullopt;

@@ -99,6 +99,8 @@ class GpuCompositor : public backend::GpuCompositor {
     cpu::FontCollection* fonts();
     GpuFrame pixelate(const GpuFrame& image, int64_t origin_x, int64_t origin_y, int64_t cell, std::array<int64_t, 4> area);
     std::optional<GpuFrame> tone(const GpuFrame& image, const raster_core::adjust::Lut& lut);
+    GpuFrame warp(const GpuFrame& image, const cpu::EffectContext& ctx, const effects::Point& centre, float radius,
+                  int kind, const std::array<float, 4>& shape);
     GpuFrame stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows);
 
     cpu::CompositorParts parts_;

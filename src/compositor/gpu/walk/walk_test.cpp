@@ -406,6 +406,12 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::GlowSettings{0.3f, 12, 1.2f, fx::Rgba{0.5f, 0.4f, 0.1f, 0.6f}},
         fx::SharpenSettings{1.5f, 2},
         fx::DirectionalBlurSettings{30, 14},
+        fx::TwirlSettings{120, 60, {120, 70}},
+        fx::BulgeSettings{0.6f, 50, {100, 60}},
+        fx::BulgeSettings{-0.5f, 40, {150, 80}},
+        fx::MirrorSettings{{128, 72}, 30},
+        fx::RadialBlurSettings{0.4f, {120, 60}, true},
+        fx::RadialBlurSettings{0.3f, {100, 80}, false},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

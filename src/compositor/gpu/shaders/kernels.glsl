@@ -779,3 +779,51 @@ void main() {
     out_colour = sum / 32.0;
 }
 #endif
+
+#ifdef ENTRY_fs_wave
+// v[0] = (sin a, −cos a, amplitude, wavelength), v[1] = (layer origin in pixels, phase angle).
+void main() {
+    vec2 q = gl_FragCoord.xy;
+    float dx = p.v[0].x, dy = p.v[0].y;
+    float along = (q.y - p.v[1].y) * dy + (q.x - p.v[1].x) * dx;
+    float sn = sin(along / p.v[0].w * 6.2831855 - p.v[1].z);
+    out_colour = bilinear(ta, vec2(q.x + dy * sn * p.v[0].z, q.y - sn * p.v[0].z * dx));
+}
+#endif
+
+#ifdef ENTRY_fs_tile
+// v[0] = the content box in whole pixels (x, y, w, h); v[2].x 1 for motion tile: v[1] = (half
+// reach across, down, 1 mirrored); 0 for offset: v[1].xy the whole-pixel shift within the box.
+int floor_div(int a, int b) {
+    int q = a / b;
+    if (q * b > a) q -= 1;
+    return q;
+}
+int wrap(int v, int n) { return v - floor_div(v, n) * n; }
+void main() {
+    ivec2 at = pixel();
+    ivec2 size = textureSize(ta, 0);
+    ivec2 b0 = ivec2(p.v[0].xy), bs = ivec2(p.v[0].zw);
+    vec4 result = texelFetch(ta, at, 0);
+    if (p.v[2].x != 0.0) {
+        vec2 centre = vec2(bs) * 0.5 + vec2(b0);
+        vec2 off = abs(vec2(at) + 0.5 - centre);
+        if (off.x > p.v[1].x || off.y > p.v[1].y) {
+            result = vec4(0.0);
+        } else {
+            ivec2 rel = at - b0;
+            ivec2 m = ivec2(wrap(rel.x, bs.x), wrap(rel.y, bs.y));
+            if (p.v[1].z != 0.0) {
+                if ((floor_div(rel.x, bs.x) & 1) != 0) m.x = bs.x - 1 - m.x;
+                if ((floor_div(rel.y, bs.y) & 1) != 0) m.y = bs.y - 1 - m.y;
+            }
+            result = load(ta, b0 + m);
+        }
+    } else if (at.x >= b0.x && at.x < b0.x + bs.x && at.y >= b0.y && at.y < b0.y + bs.y) {
+        ivec2 shift = ivec2(p.v[1].xy);
+        ivec2 src = b0 + ivec2(wrap(at.x + shift.x - b0.x, bs.x), wrap(at.y + shift.y - b0.y, bs.y));
+        result = load(ta, src);
+    }
+    out_colour = result;
+}
+#endif

@@ -27,6 +27,16 @@ Row content_box(const cpu::EffectContext& ctx, const GpuFrame& image) {
             float(ctx.content_width * ctx.scale), float(ctx.content_height * ctx.scale)};
 }
 
+// The content box in whole pixels, at least one pixel a side.
+Row whole_box(const cpu::EffectContext& ctx, const GpuFrame& image) {
+    std::array<int64_t, 4> b{0, 0, int64_t(image.width), int64_t(image.height)};
+    if (ctx.content_width > 0 && ctx.content_height > 0) {
+        b = {round_i64(float((ctx.content_x - ctx.frame_x) * ctx.scale)), round_i64(float((ctx.content_y - ctx.frame_y) * ctx.scale)),
+             round_i64(float(ctx.content_width * ctx.scale)), round_i64(float(ctx.content_height * ctx.scale))};
+    }
+    return {float(b[0]), float(b[1]), float(std::max<int64_t>(b[2], 1)), float(std::max<int64_t>(b[3], 1))};
+}
+
 }  // namespace
 
 GpuFrame GpuCompositor::pixelate(const GpuFrame& image, int64_t origin_x, int64_t origin_y, int64_t cell,
@@ -279,6 +289,37 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             const Row row{kernels::core::to_pixel_x(ctx, c.center[0]), kernels::core::to_pixel_y(ctx, c.center[1]), reach,
                           c.zoom ? 1.0f : 0.0f};
             return run_pass("fs_radial_blur", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::WaveWarp: {
+            const auto& c = std::get<effects::WaveWarpSettings>(settings);
+            if (c.height == 0) return image;
+            float ph = std::fmod(c.phase, 1.0f);
+            if (ph < 0) ph += 1.0f;
+            const float theta = c.direction * 0.017453292f;
+            const Row rows[2] = {{std::sin(theta), -std::cos(theta), float(double(c.height) * ctx.scale),
+                                  std::fmax(float(double(c.width) * ctx.scale), 1.0f)},
+                                 {float((0 - ctx.frame_x) * ctx.scale), float((0 - ctx.frame_y) * ctx.scale), ph * 6.2831855f, 0}};
+            return run_pass("fs_wave", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::MotionTile: {
+            const auto& c = std::get<effects::MotionTileSettings>(settings);
+            const Row box = whole_box(ctx, image);
+            const float w = clampf(c.width, 1, 5), h = clampf(c.height, 1, 5);
+            const Row rows[3] = {box, {w * box[2] * 0.5f, h * box[3] * 0.5f, c.mirror ? 1.0f : 0.0f, 0}, {1, 0, 0, 0}};
+            return run_pass("fs_tile", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Offset: {
+            const auto& c = std::get<effects::OffsetSettings>(settings);
+            const Row box = whole_box(ctx, image);
+            const float fx = kernels::core::to_pixel_x(ctx, c.shift[0]) - (box[2] * 0.5f + box[0]);
+            const float fy = kernels::core::to_pixel_y(ctx, c.shift[1]) - (box[3] * 0.5f + box[1]);
+            // The shift only matters modulo the box: reduced, it is exact in the pass's numbers.
+            const auto reduce = [](int64_t v, int64_t n) { return ((v % n) + n) % n; };
+            const Row rows[3] = {box,
+                                 {float(reduce(kernels::core::round_i32(fx), int64_t(box[2]))),
+                                  float(reduce(kernels::core::round_i32(fy), int64_t(box[3]))), 0, 0},
+                                 {0, 0, 0, 0}};
+            return run_pass("fs_tile", image.width, image.height, std::span(&image, 1), rows);
         }
         default:
             return std::nullopt;

@@ -412,6 +412,10 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::MirrorSettings{{128, 72}, 30},
         fx::RadialBlurSettings{0.4f, {120, 60}, true},
         fx::RadialBlurSettings{0.3f, {100, 80}, false},
+        fx::WaveWarpSettings{8, 40, 30, 0.25f},
+        fx::MotionTileSettings{2.5f, 1.5f, true},
+        fx::MotionTileSettings{1.7f, 3, false},
+        fx::OffsetSettings{{60, 100}},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -749,9 +749,36 @@ void main() {
             float t = dist / r;
             s = c + d * (pow(t, p.v[1].x) / t);
         }
-    } else {
+    } else if (kind == 2) {
         float along = d.x * p.v[1].x + d.y * p.v[1].y;
         s = vec2(c.x + 2.0 * along * p.v[1].x - d.x, c.y + 2.0 * along * p.v[1].y - d.y);
+    } else {
+        // Puppet, v[0].x pins in v[1..]: (where it is now, where it was). The weighted similarity
+        // that takes the pins back to where they were.
+        int n = int(p.v[0].x);
+        float wsum = 0.0;
+        vec2 pc = vec2(0.0), qc = vec2(0.0);
+        for (int k = 1; k <= n; ++k) {
+            vec2 now = p.v[k].xy, was = p.v[k].zw;
+            float w = 1.0 / ((now.y - q.y) * (now.y - q.y) + (now.x - q.x) * (now.x - q.x) + 0.001);
+            wsum += w;
+            pc += w * was;
+            qc += w * now;
+        }
+        pc /= wsum;
+        qc /= wsum;
+        float re = 0.0, im = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            vec2 now = p.v[k].xy, was = p.v[k].zw;
+            vec2 a = now - qc, b = was - pc;
+            float w = 1.0 / ((now.y - q.y) * (now.y - q.y) + (now.x - q.x) * (now.x - q.x) + 0.001);
+            re += w * (a.x * b.x + a.y * b.y);
+            im += w * (a.x * b.y - a.y * b.x);
+        }
+        float len = sqrt(re * re + im * im);
+        float cs = len > 1e-9 ? re / len : 1.0, sn = len > 1e-9 ? im / len : 0.0;
+        vec2 dq = q - qc;
+        s = n > 0 ? vec2(pc.x + cs * dq.x - sn * dq.y, pc.y + sn * dq.x + cs * dq.y) : q;
     }
     out_colour = bilinear(ta, s);
 }
@@ -823,6 +850,23 @@ void main() {
         ivec2 shift = ivec2(p.v[1].xy);
         ivec2 src = b0 + ivec2(wrap(at.x + shift.x - b0.x, bs.x), wrap(at.y + shift.y - b0.y, bs.y));
         result = load(ta, src);
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_project
+// v[0..2]: the rows (a, b, c, opacity), (d, e, f, 1), (g, h, i) of the map from the pixel centre
+// back into the picture; all zero when the map folds the picture flat.
+void main() {
+    vec2 q = gl_FragCoord.xy;
+    vec4 result = vec4(0.0);
+    if (p.v[1].w != 0.0) {
+        float w = p.v[2].y * q.y + p.v[2].x * q.x + p.v[2].z;
+        if (w > 0.000001) {
+            vec2 s = vec2((p.v[0].z + (p.v[0].y * q.y + p.v[0].x * q.x)) / w, (p.v[1].z + (p.v[1].y * q.y + p.v[1].x * q.x)) / w);
+            result = bilinear(ta, s) * p.v[0].w;
+        }
     }
     out_colour = result;
 }

@@ -6,6 +6,7 @@
 
 #include "compositor/gpu/walk/walk.h"
 #include "compositor/kernels/core/kernel_math.h"
+#include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/grade/grade.h"
 #include "compositor/kernels/stylize/looks.h"
 
@@ -78,6 +79,10 @@ GpuFrame GpuCompositor::warp(const GpuFrame& image, const cpu::EffectContext& ct
                           float(kind)},
                          shape};
     return run_pass("fs_warp", image.width, image.height, std::span(&image, 1), rows);
+}
+
+GpuFrame GpuCompositor::project(const GpuFrame& image, const std::array<std::array<float, 4>, 3>& map) {
+    return run_pass("fs_project", image.width, image.height, std::span(&image, 1), map);
 }
 
 GpuFrame GpuCompositor::stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows) {
@@ -321,6 +326,22 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
                                  {0, 0, 0, 0}};
             return run_pass("fs_tile", image.width, image.height, std::span(&image, 1), rows);
         }
+        case K::CornerPin:
+            return project(image, kernels::distort::corner_pin_map(std::get<effects::CornerPinSettings>(settings).corners,
+                                                                   ctx, image.width, image.height));
+        case K::Reposition:
+            return project(image, kernels::distort::transform_map(std::get<effects::RepositionSettings>(settings), ctx));
+        case K::Puppet: {
+            const auto pins = kernels::distort::puppet_pins_in_pixels(std::get<effects::PuppetSettings>(settings).pins, ctx);
+            if (!pins) return image;
+            // Sixteen rows reach the pass: the first fifteen pins.
+            const size_t n = std::min<size_t>(pins->size(), 15);
+            std::vector<Row> rows{{float(n), 0, 0, 3}};
+            for (size_t k = 0; k < n; ++k) rows.push_back({(*pins)[k][2], (*pins)[k][3], (*pins)[k][0], (*pins)[k][1]});
+            return run_pass("fs_warp", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Timing:
+            return image;
         default:
             return std::nullopt;
     }

@@ -101,6 +101,7 @@ class GpuCompositor : public backend::GpuCompositor {
     std::optional<GpuFrame> tone(const GpuFrame& image, const raster_core::adjust::Lut& lut);
     GpuFrame warp(const GpuFrame& image, const cpu::EffectContext& ctx, const effects::Point& centre, float radius,
                   int kind, const std::array<float, 4>& shape);
+    GpuFrame project(const GpuFrame& image, const std::array<std::array<float, 4>, 3>& map);
     GpuFrame stylize(const GpuFrame& image, std::initializer_list<std::array<float, 4>> rows);
 
     cpu::CompositorParts parts_;

@@ -416,6 +416,9 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::MotionTileSettings{2.5f, 1.5f, true},
         fx::MotionTileSettings{1.7f, 3, false},
         fx::OffsetSettings{{60, 100}},
+        fx::CornerPinSettings{{fx::Point{10, 5}, fx::Point{230, 20}, fx::Point{0, 140}, fx::Point{250, 120}}},
+        fx::RepositionSettings{{128, 72}, {110, 80}, 0.8f, 20, 0.9f},
+        fx::PuppetSettings{{{30, 30, 40, 35}, {200, 100, 190, 90}, {120, 60, 120, 60}}},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -871,3 +871,107 @@ void main() {
     out_colour = result;
 }
 #endif
+
+#ifdef ENTRY_fs_outline
+// tb: the blurred copy, whose alpha ramps into the outline; v[0].x the ramp, v[1] the colour,
+// laid behind the picture.
+void main() {
+    vec4 px = load(ta, pixel());
+    float k = clamp((load(tb, pixel()).a - 0.0228) / p.v[0].x + 0.5, 0.0, 1.0);
+    out_colour = px + p.v[1] * (k * (1.0 - px.a));
+}
+#endif
+
+#ifdef ENTRY_fs_min_max
+// v[0] = (radius, 1 to grow (largest) else shrink (smallest), 1 across else down); transparent
+// outside the picture, not-a-number values skipped.
+void main() {
+    int r = int(p.v[0].x);
+    bool grow = p.v[0].y != 0.0;
+    ivec2 step = p.v[0].z != 0.0 ? ivec2(1, 0) : ivec2(0, 1);
+    vec4 acc = vec4(grow ? 0.0 : 3.402823466e38);
+    for (int k = -r; k <= r; ++k) {
+        vec4 v = load(ta, pixel() + step * k);
+        for (int c = 0; c < 4; ++c) {
+            if (!isnan(v[c])) acc[c] = grow ? max(acc[c], v[c]) : min(acc[c], v[c]);
+        }
+    }
+    out_colour = acc;
+}
+#endif
+
+#ifdef ENTRY_fs_bevel
+// tb: the blurred copy; v[0] = (light direction, strength): the slope of the blurred alpha
+// lights or shades the straight encoded colour.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.000001) {
+        ivec2 at = pixel();
+        float gx = (held(tb, at + ivec2(1, 0)).a - held(tb, at - ivec2(1, 0)).a) * 0.5;
+        float gy = (held(tb, at + ivec2(0, 1)).a - held(tb, at - ivec2(0, 1)).a) * 0.5;
+        float shade = clamp(p.v[0].z * -(gy * p.v[0].y + gx * p.v[0].x), -1.0, 1.0);
+        vec3 c = clamp(px.rgb / px.a, 0.0, 1.0);
+        c = vec3(srgb_encode(c.r), srgb_encode(c.g), srgb_encode(c.b));
+        c = shade >= 0.0 ? c + (1.0 - c) * shade : c * (1.0 + shade);
+        float na = clamp(px.a, 0.0, 1.0);
+        c = clamp(c, 0.0, 1.0);
+        result = vec4(vec3(srgb_decode(c.r), srgb_decode(c.g), srgb_decode(c.b)) * na, na);
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_median
+// v[0].x: the window's radius, 1 or 2. The pixel of middle luma, ties in collection order.
+void main() {
+    int r = int(p.v[0].x);
+    int count = (2 * r + 1) * (2 * r + 1);
+    vec4 cand[25];
+    float l[25];
+    int m = 0;
+    for (int j = -r; j <= r; ++j) {
+        for (int i = -r; i <= r; ++i) {
+            cand[m] = held(ta, pixel() + ivec2(i, j));
+            l[m] = luma709(cand[m].rgb);
+            ++m;
+        }
+    }
+    vec4 result = texelFetch(ta, pixel(), 0);
+    bool found = false;
+    for (int a = 0; a < count; ++a) {
+        int below = 0;
+        for (int b = 0; b < count; ++b) {
+            if (l[b] < l[a] || (l[b] == l[a] && b < a)) ++below;
+        }
+        if (!found && below == count / 2) {
+            result = cand[a];
+            found = true;
+        }
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_denoise
+// v[0].x: the luma spread that still counts as alike. A 5 × 5 window weighted by distance and by
+// likeness of luma.
+void main() {
+    vec4 centre = texelFetch(ta, pixel(), 0);
+    float lc = luma709(centre.rgb);
+    float sr = p.v[0].x;
+    float two_sr2 = (sr * 2.0) * sr;
+    vec4 acc = vec4(0.0);
+    float wsum = 0.0;
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            vec4 c = held(ta, pixel() + ivec2(i, j));
+            float dl = luma709(c.rgb) - lc;
+            float wt = exp(-float(i * i + j * j) / 4.5 - dl * dl / two_sr2);
+            acc += c * wt;
+            wsum += wt;
+        }
+    }
+    out_colour = acc / wsum;
+}
+#endif

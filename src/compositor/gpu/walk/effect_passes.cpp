@@ -340,6 +340,48 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             for (size_t k = 0; k < n; ++k) rows.push_back({(*pins)[k][2], (*pins)[k][3], (*pins)[k][0], (*pins)[k][1]});
             return run_pass("fs_warp", image.width, image.height, std::span(&image, 1), rows);
         }
+        case K::Outline: {
+            const auto& c = std::get<effects::OutlineSettings>(settings);
+            const auto width = float(double(c.width) * ctx.scale);
+            if (!(width >= 0.25f) || !(c.color[3] > 0)) return image;
+            const float sigma = std::fmax(width * 0.5f, 0.3f);
+            const GpuFrame blurred = gaussian_blur(image, sigma);
+            const Row rows[2] = {{std::fmin(0.054f / sigma, 0.0456f), 0, 0, 0}, {c.color[0], c.color[1], c.color[2], c.color[3]}};
+            const GpuFrame inputs[2] = {image, blurred};
+            return run_pass("fs_outline", image.width, image.height, inputs, rows);
+        }
+        case K::Choker: {
+            const auto& c = std::get<effects::ChokerSettings>(settings);
+            const int32_t r = kernels::core::to_i32(std::round(std::fmin(std::fabs(double(c.amount)) * ctx.scale, 64.0)));
+            if (r <= 0) return image;
+            const float grow = c.amount < 0 ? 1.0f : 0.0f;
+            const Row across{float(r), grow, 1, 0}, down{float(r), grow, 0, 0};
+            const GpuFrame once = run_pass("fs_min_max", image.width, image.height, std::span(&image, 1), std::span(&across, 1));
+            return run_pass("fs_min_max", image.width, image.height, std::span(&once, 1), std::span(&down, 1));
+        }
+        case K::Bevel: {
+            const auto& c = std::get<effects::BevelSettings>(settings);
+            if (!(c.intensity > 0) || !(c.thickness > 0)) return image;
+            const float theta = c.angle * 0.017453292f;
+            const float sigma = std::fmax(float(double(c.thickness) * ctx.scale) * 0.5f, 0.3f);
+            const GpuFrame blurred = gaussian_blur(image, sigma);
+            const Row row{std::sin(theta), -std::cos(theta), std::fmin(c.intensity, 1.0f) * sigma * 2.5f, 0};
+            const GpuFrame inputs[2] = {image, blurred};
+            return run_pass("fs_bevel", image.width, image.height, inputs, std::span(&row, 1));
+        }
+        case K::Median: {
+            const auto& c = std::get<effects::MedianSettings>(settings);
+            if (!(c.radius > 0)) return image;
+            const int32_t n = kernels::core::to_i32(std::round(double(c.radius) * ctx.scale));
+            const Row row{n < 2 ? 1.0f : 2.0f, 0, 0, 0};
+            return run_pass("fs_median", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Denoise: {
+            const auto& c = std::get<effects::DenoiseSettings>(settings);
+            if (!(c.amount > 0)) return image;
+            const Row row{std::fmin(c.amount, 1.0f) * 0.15f + 0.01f, 0, 0, 0};
+            return run_pass("fs_denoise", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
         case K::Timing:
             return image;
         default:

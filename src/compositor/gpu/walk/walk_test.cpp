@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "color-core/lut/cube_lut.h"
+#include "compositor/gpu/transfer/transfer.h"
 #include "compositor/processor/processor_parts.h"
 #include "compositor/shapes/rasterize_shapes.h"
 #include "raster-core/convert/srgb.h"
@@ -48,6 +49,8 @@ frame::SharedFrame fixture(uint64_t w, uint64_t h, uint32_t seed) {
             p[3] = a;
         }
     }
+    // Values the card stores exactly: both walks start from the same picture.
+    for (float& v : f.pixels) v = transfer::half_to_float(transfer::float_to_half(v));
     return frame::share(std::move(f));
 }
 
@@ -419,6 +422,13 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::CornerPinSettings{{fx::Point{10, 5}, fx::Point{230, 20}, fx::Point{0, 140}, fx::Point{250, 120}}},
         fx::RepositionSettings{{128, 72}, {110, 80}, 0.8f, 20, 0.9f},
         fx::PuppetSettings{{{30, 30, 40, 35}, {200, 100, 190, 90}, {120, 60, 120, 60}}},
+        fx::OutlineSettings{{0.9f, 0.8f, 0.1f, 1.0f}, 4},
+        fx::ChokerSettings{3},
+        fx::ChokerSettings{-2},
+        fx::BevelSettings{6, 135, 0.7f},
+        fx::MedianSettings{1},
+        fx::MedianSettings{3},
+        fx::DenoiseSettings{0.6f},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

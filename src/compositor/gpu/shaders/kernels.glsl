@@ -975,3 +975,193 @@ void main() {
     out_colour = acc / wsum;
 }
 #endif
+
+#if defined(ENTRY_fs_paint) || defined(ENTRY_fs_turbulence)
+// Value noise as the processor kernels make it: hashed lattice corners, smoothstep between.
+float smooth01(float t) { return t * t * (3.0 - 2.0 * t); }
+int saturate_i32(float v) { return isnan(v) ? 0 : int(clamp(v, -2147483648.0, 2147483520.0)); }
+float vnoise(float x, float y, uint seed) {
+    float x0 = floor(x), y0 = floor(y);
+    float u = smooth01(x - x0), v = smooth01(y - y0);
+    int xi = saturate_i32(x0), yi = saturate_i32(y0);
+    int xn = int(uint(xi) + 1u), yn = int(uint(yi) + 1u);
+    float a = hash01(xi, yi, seed), b = hash01(xn, yi, seed), c = hash01(xi, yn, seed), d = hash01(xn, yn, seed);
+    float top = a + (b - a) * u;
+    float bottom = c + (d - c) * u;
+    return top + (bottom - top) * v;
+}
+float evolving(float x, float y, uint seed, float z) {
+    float z0 = floor(z);
+    float k = smooth01(z - z0);
+    uint s0 = seed + 7919u * uint(saturate_i32(z0));
+    float a = vnoise(x, y, s0), b = vnoise(x, y, s0 + 7919u);
+    return a + (b - a) * k;
+}
+float fractal(float x, float y, uint seed, float z, uint octaves) {
+    uint n = clamp(octaves, 1u, 10u);
+    float sum = 0.0, norm = 0.0, amplitude = 1.0, frequency = 1.0;
+    for (uint o = 0u; o < n; ++o) {
+        sum += evolving(x * frequency, y * frequency, seed + 131u * o, z) * amplitude;
+        norm += amplitude;
+        amplitude *= 0.5;
+        frequency *= 2.0;
+    }
+    return sum / norm;
+}
+#endif
+
+#ifdef ENTRY_fs_turbulence
+// v[0] = (layer origin in pixels, amount, cell), v[1] = (evolution, seed bits).
+void main() {
+    vec2 q = gl_FragCoord.xy;
+    float u = (q.x - p.v[0].x) / p.v[0].w, v = (q.y - p.v[0].y) / p.v[0].w;
+    uint seed = floatBitsToUint(p.v[1].y);
+    float nx = fractal(u, v, seed, p.v[1].x, 2u) - 0.5;
+    float ny = fractal(u, v, seed + 977u, p.v[1].x, 2u) - 0.5;
+    out_colour = bilinear(ta, vec2(q.x + (nx * 2.0) * p.v[0].z, q.y + (ny * 2.0) * p.v[0].z));
+}
+#endif
+
+#ifdef ENTRY_fs_paint
+// v[0] = (look, radial, cell, octaves), v[1] = (layer origin, contrast, brightness), v[2] the
+// content box, v[3] = (ramp start, end), v[4] = (evolution, seed bits), v[5..8] the colours.
+// The look replaces the straight colour of every visible pixel.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec4 result = px;
+    if (px.a > 0.000001) {
+        vec2 q = gl_FragCoord.xy;
+        int look = int(p.v[0].x);
+        vec3 c;
+        if (look == 0) {
+            vec2 s = p.v[3].xy, e = p.v[3].zw;
+            float vx = e.x - s.x, vy = e.y - s.y;
+            float len2 = max(vy * vy + vx * vx, 0.000001);
+            float dy = q.y - s.y, dx = q.x - s.x;
+            float t = p.v[0].y != 0.0 ? sqrt((dy * dy + dx * dx) / len2) : (dy * vy + dx * vx) / len2;
+            c = p.v[5].rgb + (p.v[6].rgb - p.v[5].rgb) * clamp(t, 0.0, 1.0);
+        } else if (look == 1) {
+            float u = clamp((q.x - p.v[2].x) / p.v[2].z, 0.0, 1.0), v = clamp((q.y - p.v[2].y) / p.v[2].w, 0.0, 1.0);
+            u = u * u * (3.0 - 2.0 * u);
+            v = v * v * (3.0 - 2.0 * v);
+            vec3 top = p.v[5].rgb + (p.v[6].rgb - p.v[5].rgb) * u;
+            vec3 bottom = p.v[7].rgb + (p.v[8].rgb - p.v[7].rgb) * u;
+            c = top + (bottom - top) * v;
+        } else if (look == 2) {
+            float n = fractal((q.x - p.v[1].x) / p.v[0].z, (q.y - p.v[1].y) / p.v[0].z, floatBitsToUint(p.v[4].y), p.v[4].x,
+                              uint(p.v[0].w));
+            c = vec3(clamp((n - 0.5) * p.v[1].z + 0.5 + p.v[1].w, 0.0, 1.0));
+        } else {
+            int i = saturate_i32(floor((q.x - p.v[1].x) / p.v[0].z));
+            int j = saturate_i32(floor((q.y - p.v[1].y) / p.v[0].z));
+            c = (i & 1) == (j & 1) ? p.v[5].rgb : p.v[6].rgb;
+        }
+        float na = clamp(px.a, 0.0, 1.0);
+        c = clamp(c, 0.0, 1.0);
+        result = vec4(vec3(srgb_decode(c.r), srgb_decode(c.g), srgb_decode(c.b)) * na, na);
+    }
+    out_colour = result;
+}
+#endif
+
+#ifdef ENTRY_fs_lens_flare
+// v[0] = (flare position, box middle), v[1] = (box diagonal, brightness), v[2] the colour.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec2 q = gl_FragCoord.xy;
+    vec2 f = p.v[0].xy, m = p.v[0].zw;
+    float diag = p.v[1].x;
+    float dx = q.x - f.x, dy = q.y - f.y;
+    float d2 = dx * dx + dy * dy;
+    float s1 = 0.06 * diag, s2 = 0.008 * diag, s3 = 0.004 * diag;
+    float core_light = exp(-d2 / (2.0 * (s1 * s1))) * 0.9;
+    float ring_d = sqrt(d2) - 0.18 * diag;
+    float ring = exp(-(ring_d * ring_d) / (2.0 * (s2 * s2))) * 0.12;
+    float streak = exp(-(dy * dy) / (2.0 * (s3 * s3))) * exp(-abs(dx) / (0.35 * diag)) * 0.5;
+    const vec3 ghost[4] = vec3[4](vec3(0.45, 0.025, 0.18), vec3(0.8, 0.05, 0.10), vec3(1.3, 0.018, 0.22), vec3(1.8, 0.07, 0.08));
+    float ghosts = 0.0;
+    for (int g = 0; g < 4; ++g) {
+        vec2 at = f + (m - f) * ghost[g].x;
+        float dist = sqrt((q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y));
+        ghosts += clamp(ghost[g].y * diag - dist + 0.5, 0.0, 1.0) * ghost[g].z;
+    }
+    float l = (((core_light + ring) + streak) + ghosts) * p.v[1].y;
+    vec3 add = p.v[2].rgb * l;
+    float top = min(max(max(add.r, add.g), add.b), 1.0);
+    float a = max(px.a, top);
+    out_colour = vec4(min(px.rgb + add, vec3(a)), a);
+}
+#endif
+
+#ifdef ENTRY_fs_particles
+// v[0].x particles in the table, 8 values each: centre, radius, unused, premultiplied colour;
+// each laid over the picture in list order.
+void main() {
+    vec4 px = load(ta, pixel());
+    vec2 q = gl_FragCoord.xy;
+    int n = int(p.v[0].x);
+    for (int i = 0; i < n; ++i) {
+        int b = i * 8;
+        vec2 c = vec2(table.values[b], table.values[b + 1]);
+        float r = table.values[b + 2];
+        if (abs(q.y - c.y) > r + 1.0 || abs(q.x - c.x) > r + 1.0) continue;
+        float k = clamp(r - sqrt((q.y - c.y) * (q.y - c.y) + (q.x - c.x) * (q.x - c.x)) + 0.5, 0.0, 1.0);
+        if (!(k > 0.0)) continue;
+        vec4 colour = vec4(table.values[b + 4], table.values[b + 5], table.values[b + 6], table.values[b + 7]);
+        px = colour * k + px * (1.0 - colour.a * k);
+    }
+    out_colour = px;
+}
+#endif
+
+#ifdef ENTRY_fs_timecode
+// v[0] = (box corner, digit height, character width), v[1] the colour, v[2], v[3] the eight
+// digits HH MM SS FF: seven-segment digits and colons on a darkened box.
+float bar(vec2 q, float xa, float ya, float xb, float yb) {
+    return clamp(min(q.x - xa + 0.5, xb - q.x + 0.5), 0.0, 1.0) * clamp(min(q.y - ya + 0.5, yb - q.y + 0.5), 0.0, 1.0);
+}
+float ink_at(vec2 q) {
+    float x0 = p.v[0].x, y0 = p.v[0].y, h = p.v[0].z, cw = p.v[0].w;
+    float th = max(0.12 * h, 1.0);
+    float u = q.x - x0, left_edge = x0;
+    int k = 0;
+    for (; k < 10; ++k) {
+        float width = k % 3 == 2 ? cw / 2.0 : cw;
+        if (u < width) break;
+        u -= width;
+        left_edge += width;
+    }
+    if (k % 3 == 2) {
+        float mx = left_edge + cw / 4.0;
+        float a = bar(q, mx - th / 2.0, y0 + 0.3 * h - th / 2.0, mx + th / 2.0, y0 + 0.3 * h + th / 2.0);
+        float b = bar(q, mx - th / 2.0, y0 + 0.7 * h - th / 2.0, mx + th / 2.0, y0 + 0.7 * h + th / 2.0);
+        return max(a, b);
+    }
+    int slot = min(k - k / 3, 7);
+    int digit = min(int(slot < 4 ? p.v[2][slot] : p.v[3][slot - 4]), 9);
+    const int segments[10] = int[10](63, 6, 91, 79, 102, 109, 125, 7, 127, 111);
+    float left = left_edge + 0.12 * cw, right = left + 0.76 * cw;
+    float mid = y0 + h / 2.0, bottom = y0 + h;
+    vec4 bars[7] = vec4[7](vec4(left, y0, right, y0 + th), vec4(right - th, y0, right, mid), vec4(right - th, mid, right, bottom),
+                           vec4(left, bottom - th, right, bottom), vec4(left, mid, left + th, bottom), vec4(left, y0, left + th, mid),
+                           vec4(left, mid - th / 2.0, right, mid + th / 2.0));
+    float ink = 0.0;
+    for (int b = 0; b < 7; ++b) {
+        if ((segments[digit] & (1 << b)) != 0) ink = max(ink, bar(q, bars[b].x, bars[b].y, bars[b].z, bars[b].w));
+    }
+    return ink;
+}
+void main() {
+    vec4 px = load(ta, pixel());
+    vec2 q = gl_FragCoord.xy;
+    float h = p.v[0].z, cw = p.v[0].w;
+    float pad = 0.15 * h, w = 8.0 * cw + 1.5 * cw;
+    bvec4 inside = bvec4(q.y >= p.v[0].y - pad, q.y < p.v[0].y + h + pad, q.x >= p.v[0].x - pad, q.x < p.v[0].x + w + pad);
+    if (all(inside)) {
+        px = vec4(px.rgb * (1.0 - 0.6), px.a * (1.0 - 0.6) + 0.6);
+        vec4 top = p.v[1] * ink_at(q);
+        px = top + px * (1.0 - top.a);
+    }
+    out_colour = px;
+}
+#endif

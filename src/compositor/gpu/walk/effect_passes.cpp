@@ -7,6 +7,7 @@
 #include "compositor/gpu/walk/walk.h"
 #include "compositor/kernels/core/kernel_math.h"
 #include "compositor/kernels/distort/distort.h"
+#include "compositor/kernels/generate/generate.h"
 #include "compositor/kernels/grade/grade.h"
 #include "compositor/kernels/stylize/looks.h"
 
@@ -381,6 +382,65 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
             if (!(c.amount > 0)) return image;
             const Row row{std::fmin(c.amount, 1.0f) * 0.15f + 0.01f, 0, 0, 0};
             return run_pass("fs_denoise", image.width, image.height, std::span(&image, 1), std::span(&row, 1));
+        }
+        case K::Turbulence: {
+            const auto& c = std::get<effects::TurbulenceSettings>(settings);
+            if (c.amount == 0) return image;
+            const Row rows[2] = {{float((0 - ctx.frame_x) * ctx.scale), float((0 - ctx.frame_y) * ctx.scale),
+                                  float(double(c.amount) * ctx.scale), std::fmax(float(double(c.size) * ctx.scale), 1.0f)},
+                                 {c.evolution, std::bit_cast<float>(c.seed), 0, 0}};
+            return run_pass("fs_turbulence", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Paint: {
+            // The look's numbers depend on the picture's size only, never on its pixels.
+            const raster_core::frame::LinearFrame sized{{}, image.width, image.height, 4};
+            const auto r = kernels::generate::paint_look_rows(std::get<effects::Paint>(settings), ctx, sized);
+            const Row rows[9] = {{float(r.look), r.radial ? 1.0f : 0.0f, r.cell, float(r.octaves)},
+                                 {r.origin[0], r.origin[1], r.contrast, r.brightness},
+                                 {r.box[0], r.box[1], r.box[2], r.box[3]},
+                                 {r.start[0], r.start[1], r.end[0], r.end[1]},
+                                 {r.evolution, std::bit_cast<float>(r.seed), 0, 0},
+                                 {r.colors[0][0], r.colors[0][1], r.colors[0][2], 0},
+                                 {r.colors[1][0], r.colors[1][1], r.colors[1][2], 0},
+                                 {r.colors[2][0], r.colors[2][1], r.colors[2][2], 0},
+                                 {r.colors[3][0], r.colors[3][1], r.colors[3][2], 0}};
+            return run_pass("fs_paint", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::LensFlare: {
+            const auto& c = std::get<effects::LensFlareSettings>(settings);
+            const float b = clampf(c.brightness, 0, 3);
+            if (!(b > 0)) return image;
+            float w = float(image.width), h = float(image.height);
+            std::array<float, 2> middle{w * 0.5f, h * 0.5f};
+            if (ctx.content_width > 0 && ctx.content_height > 0) {
+                w = float(ctx.content_width * ctx.scale);
+                h = float(ctx.content_height * ctx.scale);
+                middle = {w * 0.5f + kernels::core::to_pixel_x(ctx, ctx.content_x), h * 0.5f + kernels::core::to_pixel_y(ctx, ctx.content_y)};
+            }
+            const Row rows[3] = {{kernels::core::to_pixel_x(ctx, c.center[0]), kernels::core::to_pixel_y(ctx, c.center[1]), middle[0], middle[1]},
+                                 {std::fmax(std::sqrt(h * h + w * w), 1.0f), b, 0, 0},
+                                 {c.color[0], c.color[1], c.color[2], 0}};
+            return run_pass("fs_lens_flare", image.width, image.height, std::span(&image, 1), rows);
+        }
+        case K::Particles: {
+            const auto list = kernels::generate::particle_list(std::get<effects::ParticlesSettings>(settings), ctx);
+            if (list.empty()) return image;
+            std::vector<float> values;
+            values.reserve(list.size() * 8);
+            for (const auto& particle : list) values.insert(values.end(), particle.begin(), particle.end());
+            const VkBuffer table = pass_table(values);
+            if (table == VK_NULL_HANDLE) return std::nullopt;
+            const Row row{float(list.size()), 0, 0, 0};
+            return run_pass("fs_particles", image.width, image.height, std::span(&image, 1), std::span(&row, 1), table);
+        }
+        case K::Timecode: {
+            const auto l = kernels::generate::timecode_layout(std::get<effects::TimecodeSettings>(settings), ctx);
+            const auto& d = l.digits;
+            const Row rows[4] = {{l.x0, l.y0, l.height, l.char_width},
+                                 {l.color[0], l.color[1], l.color[2], l.color[3]},
+                                 {float(d[0]), float(d[1]), float(d[2]), float(d[3])},
+                                 {float(d[4]), float(d[5]), float(d[6]), float(d[7])}};
+            return run_pass("fs_timecode", image.width, image.height, std::span(&image, 1), rows);
         }
         case K::Timing:
             return image;

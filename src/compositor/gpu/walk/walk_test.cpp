@@ -429,6 +429,15 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         fx::MedianSettings{1},
         fx::MedianSettings{3},
         fx::DenoiseSettings{0.6f},
+        fx::TurbulenceSettings{6, 20, 0.4f, 9},
+        fx::Paint{fx::PaintRamp{{20, 10}, {200, 120}, {0.9f, 0.1f, 0.2f}, {0.1f, 0.3f, 0.9f}, false}},
+        fx::Paint{fx::PaintRamp{{120, 70}, {200, 120}, {0.9f, 0.8f, 0.2f}, {0.1f, 0.3f, 0.4f}, true}},
+        fx::Paint{fx::PaintFourCorners{{fx::Rgb{1, 0, 0}, fx::Rgb{0, 1, 0}, fx::Rgb{0, 0, 1}, fx::Rgb{1, 1, 0}}}},
+        fx::Paint{fx::PaintNoise{12, 1.5f, 0.1f, 3, 0.7f, 5}},
+        fx::Paint{fx::PaintCheckers{9, {0.9f, 0.9f, 0.9f}, {0.2f, 0.3f, 0.1f}}},
+        fx::LensFlareSettings{{80, 40}, 1.2f, {1.0f, 0.8f, 0.5f}},
+        fx::ParticlesSettings{40, 1.5f, {120, 70}, 60, 90, 30, 20, 3, {1, 0.5f, 0.2f, 1}, {0.1f, 0.1f, 0.5f, 0.2f}, 3, 1.25},
+        fx::TimecodeSettings{14, {120, 60}, {1, 1, 1, 1}, 25, 3725.6},
     };
     std::vector<Row> rows;
     for (const fx::EffectOp& op : ops) {

@@ -1165,3 +1165,34 @@ void main() {
     out_colour = px;
 }
 #endif
+
+#ifdef ENTRY_fs_wipe
+// v[0] = (shape, completion, a, b), v[1] = o: linear (edge, feather, box middle, direction),
+// radial (start angle, centre), blocks (block size, seed bits, box corner). The share of each
+// pixel that stays.
+float kept(vec2 q) {
+    float c = p.v[0].y;
+    if (c >= 1.0) return 0.0;
+    if (c <= 0.0) return 1.0;
+    int shape = int(p.v[0].x);
+    vec4 o = p.v[1];
+    if (shape == 0) {
+        float along = (q.x - o.x) * o.z + (q.y - o.y) * o.w;
+        return min(max((along - p.v[0].z) / p.v[0].w, 0.0), 1.0);
+    }
+    if (shape == 1) {
+        float dx = q.x - o.x, dy = q.y - o.y;
+        // atan2(0, −0) is a half turn; the shader's atan leaves it open.
+        float deg = (dx == 0.0 && dy == 0.0) ? 180.0 : atan(dx, -dy) * 57.29578;
+        float rel = deg - p.v[0].z;
+        rel = rel - 360.0 * trunc(rel / 360.0);
+        if (rel < 0.0) rel += 360.0;
+        float arc = max(sqrt(dx * dx + dy * dy), 1.0) * 3.1415927 / 180.0;
+        return min(max((rel - c * 360.0) * arc + 0.5, 0.0), 1.0);
+    }
+    int i = int(clamp(floor((q.x - o.x) / p.v[0].z), -2147483648.0, 2147483520.0));
+    int j = int(clamp(floor((q.y - o.y) / p.v[0].z), -2147483648.0, 2147483520.0));
+    return c > hash01(i, j, floatBitsToUint(p.v[0].w)) ? 0.0 : 1.0;
+}
+void main() { out_colour = load(ta, pixel()) * kept(gl_FragCoord.xy); }
+#endif

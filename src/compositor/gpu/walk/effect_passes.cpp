@@ -9,6 +9,7 @@
 #include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/generate/generate.h"
 #include "compositor/kernels/grade/grade.h"
+#include "compositor/kernels/reveal/wipe.h"
 #include "compositor/kernels/stylize/looks.h"
 
 namespace compositor::gpu::walk {
@@ -442,11 +443,17 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
                                  {float(d[4]), float(d[5]), float(d[6]), float(d[7])}};
             return run_pass("fs_timecode", image.width, image.height, std::span(&image, 1), rows);
         }
+        case K::Wipe: {
+            const auto& w = std::get<effects::Wipe>(settings);
+            const auto r = kernels::reveal::wipe_rows(w, ctx, image.width, image.height);
+            if (!(r[1] > 0)) return image;
+            const Row rows[2] = {{r[0], r[1], r[2], r[3]}, {r[4], r[5], r[6], r[7]}};
+            return run_pass("fs_wipe", image.width, image.height, std::span(&image, 1), rows);
+        }
         case K::Timing:
             return image;
-        default:
-            return std::nullopt;
     }
+    return std::nullopt;
 }
 
 }  // namespace compositor::gpu::walk

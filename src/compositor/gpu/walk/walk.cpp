@@ -452,14 +452,8 @@ void GpuCompositor::apply_effect(GpuFrame& image, const effects::EffectOp& effec
         image = std::move(*done);
         return;
     }
-    // A kind without passes of its own runs its processor kernel on the read-back picture.
-    ++effects_on_processor_;
-    raster_core::frame::LinearFrame picture = backend::download_frame(*this, image);
-    cpu::effect_kernel_of(parts_.kernels, effect).apply(effect, picture, context);
-    GpuFrame up = upload(picture);
-    up.width = image.width;
-    up.height = image.height;
-    image = std::move(up);
+    // Its table could not be made: the frame is not what the processor would draw.
+    fail(fmt::format("the {} effect could not be drawn on the graphics card", effects::kind_name(effect.kind())));
 }
 
 }  // namespace compositor::gpu::walk

@@ -80,9 +80,6 @@ class GpuCompositor : public backend::GpuCompositor {
     ImageCache& cache() { return cache_; }
     MaskCache& masks() { return masks_; }
     size_t lut_tables() const { return luts_.size(); }
-    // Passes of effects drawn on the card, and effects drawn on the processor between read-back
-    // and upload because their kind has no pass of its own yet.
-    uint64_t effects_on_processor() const { return effects_on_processor_; }
 
   private:
     GpuFrame draw_sample_with(const model::PlanSample& sample, uint64_t width, uint64_t height, uint32_t depth,
@@ -93,7 +90,7 @@ class GpuCompositor : public backend::GpuCompositor {
     GpuFrame transparent(uint64_t width, uint64_t height);
     GpuFrame transition(const model::CompositeTransition& t, float progress, const GpuFrame& from, const GpuFrame& to);
     GpuFrame transform(const GpuFrame& picture, uint64_t width, uint64_t height, frame::Affine map, float opacity);
-    // The effect's passes; nothing when its kind has none.
+    // The effect's passes; nothing when a table they need could not be made.
     std::optional<GpuFrame> effect_passes(const GpuFrame& image, const effects::EffectOp& effect,
                                           const cpu::EffectContext& context);
     cpu::FontCollection* fonts();
@@ -110,7 +107,6 @@ class GpuCompositor : public backend::GpuCompositor {
     std::map<effects::ContentId, HostBuffer> luts_;
     std::unique_ptr<cpu::FontCollection> fonts_;
     bool fonts_loaded_ = false;
-    uint64_t effects_on_processor_ = 0;
 };
 
 }  // namespace compositor::gpu::walk

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "color-core/lut/cube_lut.h"
+#include "compositor/blur/blur.h"
 #include "compositor/gpu/transfer/transfer.h"
 #include "compositor/processor/processor_parts.h"
 #include "compositor/shapes/rasterize_shapes.h"
@@ -445,6 +446,117 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind())});
     }
     check_rows(rows);
+}
+
+}  // namespace
+}  // namespace compositor::gpu::walk
+
+namespace compositor::gpu::walk {
+namespace {
+
+LinearFrame ramp_frame(uint64_t w, uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (uint64_t y = 0; y < h; ++y) {
+        for (uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            p[0] = float((x * 3 + y) % 64) / 64.0f;
+            p[1] = float(y % 32) / 32.0f;
+            p[2] = 0.25f;
+            p[3] = 1.0f;
+        }
+    }
+    return f;
+}
+
+TEST(GpuBlur, SigmaRulesAndHeldEdges) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device, processor::processor_parts());
+    const GpuFrame image = gpu.upload(ramp_frame(40, 24));
+    // Below 0.3 or not a number: the image itself.
+    for (const float sigma : {0.29f, std::nanf("")}) {
+        const uint64_t before = gpu.passes_pending();
+        EXPECT_EQ(gpu.gaussian_blur(image, sigma).image, image.image) << sigma;
+        EXPECT_EQ(gpu.passes_pending(), before);
+    }
+    // The exact kernel up to 8 (two passes), three box blurs of two passes each above.
+    for (const auto& [sigma, passes] : {std::pair{0.3f, 2u}, {8.0f, 2u}, {8.0001f, 6u}}) {
+        const uint64_t before = gpu.passes_pending();
+        const GpuFrame blurred = gpu.gaussian_blur(image, sigma);
+        EXPECT_EQ(gpu.passes_pending() - before, passes) << sigma;
+        LinearFrame expected = ramp_frame(40, 24);
+        compositor::blur::gaussian_blur(expected, sigma);
+        const LinearFrame got = backend::download_frame(gpu, blurred);
+        float largest = 0;
+        for (size_t i = 0; i < got.pixels.size(); ++i) largest = std::max(largest, std::fabs(got.pixels[i] - expected.pixels[i]));
+        EXPECT_LT(largest, 2e-3f) << sigma;
+    }
+    // One pixel wide, blurred along its rows: clamped reads see only itself.
+    LinearFrame column = ramp_frame(1, 20);
+    const GpuFrame tall = gpu.upload(column);
+    EXPECT_EQ(backend::download_frame(gpu, gpu.box_blur_pass(tall, 5, true)), column);
+    EXPECT_EQ(gpu.pending_error(), std::nullopt);
+}
+
+TEST(GpuBlur, BoxDispatchCoversEveryLineAndSegment) {
+    // 16,384 lines of 128 segments: 2,097,152 invocations in 32,768 groups, one grid row.
+    EXPECT_EQ(backend::box_dispatch(16'384, 16'384, true), (backend::BoxDispatch{32'768, 1}));
+    // 128 segments of 65,536 lines would need 131,072 groups: a second grid dimension.
+    EXPECT_EQ(backend::box_dispatch(16'384, 65'536, true), (backend::BoxDispatch{65'535, 3}));
+    EXPECT_EQ(backend::box_dispatch(1, 1, false), (backend::BoxDispatch{1, 1}));
+    EXPECT_EQ(backend::box_dispatch(129, 2, true), (backend::BoxDispatch{1, 1}));  // 2 lines × 2 segments
+}
+
+TEST(GpuWalkEdges, MinifiedPicturesAreHalvedAndWholePixelShiftsCopied) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    {
+        // 4000 wide at 10 %: the determinant goes 0.01, 0.04, 0.16, 0.64, so three halvings.
+        GpuCompositor gpu(device, processor::processor_parts());
+        FramePlan p = plan_of(400, 30);
+        PlanSample s;
+        s.source = plan::Solid{4000, 300, {0.5f, 0.25f, 0.125f, 1}};
+        s.matrix = {0.1, 0, 0, 0.1, 0, 0};
+        p.layers.push_back(layer_of(std::move(s)));
+        // Blank, solid, three halves, the placement, the composite.
+        gpu.render(p);
+        EXPECT_EQ(gpu.passes_pending(), 7u);
+        const LinearFrame out = backend::download_frame(gpu, gpu.render(p));
+        EXPECT_NEAR(out.pixels[out.index(200, 15) + 0], 0.5f, 1e-3f);
+    }
+    {
+        GpuCompositor gpu(device, processor::processor_parts());
+        FramePlan p = plan_of(64, 48);
+        p.layers.push_back(layer_of(pixels_sample(20, {1, 0, 0, 1, 5, -3})));
+        const LinearFrame out = backend::download_frame(gpu, gpu.render(p));
+        const auto& source = std::get<plan::Pixels>(p.layers[0].samples[0].source).picture;
+        for (uint64_t y = 0; y < 40; ++y) {
+            for (uint64_t x = 0; x < 50; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ(out.pixels[out.index(x + 5, y) + k], source->pixels[source->index(x, y + 3) + k]) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(GpuWalkEdges, MasksAreCachedUnlessLarge) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    GpuCompositor gpu(device, processor::processor_parts());
+    const std::vector<animation::Mask> masks{square_mask(5, 5, 50, 40, animation::MaskMode::Add, 4)};
+    gpu.draw_masks(masks, 64, 48, frame::kIdentity, 1);
+    EXPECT_EQ(gpu.masks().size(), 1u);
+    const uint64_t passes = gpu.passes_pending();
+    // The same outline in target pixels: taken from the cache, no upload and no feathering.
+    const uint64_t submissions = gpu.submissions();
+    gpu.draw_masks(masks, 64, 48, frame::kIdentity, 1);
+    EXPECT_EQ(gpu.submissions(), submissions);
+    EXPECT_EQ(gpu.passes_pending() - passes, 2u);  // the start and the one combination
+    // 4000 × 3000 × 8 bytes is above the 80 MiB a stored mask may have.
+    gpu.draw_masks(masks, 4000, 3000, frame::kIdentity, 1);
+    EXPECT_EQ(gpu.masks().size(), 1u);
+    EXPECT_EQ(gpu.pending_error(), std::nullopt);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "color-core/lut/cube_lut.h"
 #include "compositor/mask/rasterise.h"
 #include "hash/blake3.h"
+#include "raster-core/blend/blend_mode.h"
 #include "raster-core/blend/blur.h"
 
 namespace compositor::gpu::walk {
@@ -121,7 +122,9 @@ GpuFrame GpuCompositor::render(const FramePlan& p, uint32_t depth) {
         if (auto drawn = draw_layer_samples(layer.samples, layer.matte.get(), p.width, p.height, depth)) {
             if (same_size(*drawn, result)) {
                 const GpuFrame inputs[2] = {result, *drawn};
-                const Row mode{float(std::min<uint8_t>(layer.blend, 27)), 0, 0, 0};
+                // As the processor walk reads it: a number past the last mode is normal.
+                const auto known = raster_core::blend::BlendMode::from_number(layer.blend);
+                const Row mode{float(known ? known->number() : raster_core::blend::BlendMode::Normal), 0, 0, 0};
                 result = run_pass("fs_composite", p.width, p.height, inputs, std::span(&mode, 1));
             }
         }

@@ -154,6 +154,12 @@ bool threshold_mode(raster_core::blend::BlendMode mode) {
 
 TEST(GpuWalk, BlendModesMatchTheProcessor) {
     std::vector<Row> rows;
+    rows.push_back({"a number past the last mode", [] {
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(pixels_sample(1)));
+                        p.layers.push_back(layer_of(pixels_sample(2, {1, 0, 0, 1, 9, 4}), 40));
+                        return p;
+                    }});
     for (const auto mode : raster_core::blend::BlendMode::ALL) {
         rows.push_back({std::string(mode.name()),
                         [mode] {
@@ -299,6 +305,21 @@ TEST(GpuWalk, TransitionsMatchTheProcessor) {
                         },
                         kind == TransitionKind::Wipe || kind == TransitionKind::Iris});
     }
+    rows.push_back({"pictures of different sizes show the first", [] {
+                        FramePlan from = plan_of(), to = plan_of(128, 72);
+                        from.layers.push_back(layer_of(pixels_sample(11)));
+                        to.layers.push_back(layer_of(pixels_sample(12)));
+                        plan::Transition t;
+                        t.progress = 0.5f;
+                        t.from = std::make_unique<FramePlan>(std::move(from));
+                        t.to = std::make_unique<FramePlan>(std::move(to));
+                        t.transition = {TransitionKind::CrossDissolve, model::TransitionDirection::Left, {}};
+                        PlanSample s;
+                        s.source = std::move(t);
+                        FramePlan p = plan_of();
+                        p.layers.push_back(layer_of(std::move(s)));
+                        return p;
+                    }});
     check_rows(rows);
 }
 

@@ -1,7 +1,8 @@
 // The GPU compositor's back end on whatever Vulkan device the machine gives (in CI Mesa's
 // software device, which runs the shaders on the processor, so there is no speed goal here):
 // one 16 × 16 pass submitted and waited for; the first frame of a new compositor (pipelines made,
-// one pass, read back); and a 1080p picture uploaded and read back beside a copy of its floats.
+// one pass, read back); a 1080p picture uploaded and read back beside a copy of its floats; and
+// the compositor benchmark's 1080p walk drawn on the card and read back beside the processor walk.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "../side_by_side.h"
+#include "../compositor/walk_plan.h"
 #include "compositor/gpu/backend/backend.h"
+#include "compositor/gpu/walk/walk.h"
+#include "compositor/processor/processor_parts.h"
 
 namespace {
 
@@ -93,6 +97,32 @@ void BM_RoundTrip1080p(benchmark::State& state) {
     state.counters["memcpy_ms"] = timer.mean_ms(1, state);
 }
 BENCHMARK(BM_RoundTrip1080p)->Unit(benchmark::kMillisecond);
+
+// Both walks from empty caches every time, as the compositor benchmark draws it.
+void BM_Walk1080p(benchmark::State& state) {
+    auto device = device_or_skip(state);
+    if (!device) return;
+    std::vector<compositor::frame::SharedFrame> pictures;
+    for (std::uint32_t i = 0; i < 5; ++i) pictures.push_back(compositor::frame::share(bench::walk::make_frame(20 + i)));
+    const compositor::model::FramePlan plan = bench::walk::walk_plan(pictures);
+    compositor::gpu::walk::GpuCompositor gpu(device, compositor::processor::processor_parts());
+    bench::SideBySide timer;
+    for (auto _ : state) {
+        timer.time(0, [&] {
+            gpu.cache().clear();
+            gpu.masks().clear();
+            LinearFrame back = compositor::gpu::backend::download_frame(gpu, gpu.render(plan));
+            benchmark::DoNotOptimize(back.pixels.data());
+        });
+        timer.time(1, [&] {
+            compositor::cpu::CpuCompositor processor(compositor::processor::processor_parts());
+            benchmark::DoNotOptimize(processor.render(plan)->pixels.data());
+        });
+    }
+    state.counters["gpu_ms"] = timer.mean_ms(0, state);
+    state.counters["processor_ms"] = timer.mean_ms(1, state);
+}
+BENCHMARK(BM_Walk1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

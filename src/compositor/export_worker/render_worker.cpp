@@ -15,7 +15,7 @@ namespace compositor::export_worker {
 
 void render_worker(WorkerStart start) {
     FrameRenderer renderer(start.use_gpu, start.parts ? start.parts() : processor::processor_parts(),
-                           start.cache_budget);
+                           start.cache_budget, start.allow_software_device);
     for (;;) {
         std::optional<DrawRequest> request;
         {

@@ -50,6 +50,8 @@ struct WorkerStart {
     std::function<cpu::CompositorParts()> parts;
     // The thread's render cache: its share when the export's draw threads share one budget.
     std::uint64_t cache_budget = kRendererCacheBudget;
+    // Lets the export draw on a software device (tests on a machine without a graphics card).
+    bool allow_software_device = false;
 };
 
 // Draws requests until the request channel is closed and empty or the reply receiver is gone.

@@ -80,7 +80,7 @@ std::optional<Candidate> usable(VkPhysicalDevice physical) {
     auto features = vk_struct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
     features.pNext = &f12;
     vkGetPhysicalDeviceFeatures2(physical, &features);
-    if (!f12.timelineSemaphore || !f13.synchronization2 || !f13.dynamicRendering) {
+    if (!f12.timelineSemaphore || !f13.synchronization2 || !f13.dynamicRendering || !f13.maintenance4) {
         return std::nullopt;
     }
     uint32_t count = 0;
@@ -322,6 +322,8 @@ GpuDevice::Result GpuDevice::create(const CreateOptions& options) {
     auto f13 = vk_struct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
     f13.synchronization2 = VK_TRUE;
     f13.dynamicRendering = VK_TRUE;
+    // Compute kernels compiled for Vulkan 1.3 give their workgroup size by constant id.
+    f13.maintenance4 = VK_TRUE;
     auto f12 = vk_struct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
     f12.timelineSemaphore = VK_TRUE;
     f12.pNext = &f13;

@@ -41,6 +41,7 @@ GpuCompositor::GpuCompositor(std::shared_ptr<const GpuDevice> device) : device_(
         command_pool_ = VK_NULL_HANDLE;
     }
     build_kernels();
+    build_box();
 }
 
 void GpuCompositor::build_kernels() {
@@ -176,6 +177,172 @@ VkPipeline GpuCompositor::pipeline(std::string_view entry) {
     return made;
 }
 
+std::optional<GpuCompositor::Slot> GpuCompositor::batch_slot(VkDescriptorSetLayout layout) {
+    VkDevice d = device_->handle();
+    if (layout == VK_NULL_HANDLE) {
+        return std::nullopt;
+    }
+    if (batch_.pool == VK_NULL_HANDLE) {
+        const uint32_t n = uint32_t(kPassesPerSubmission);
+        const VkDescriptorPoolSize sizes[4] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, n},
+                                               {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 3 * n},
+                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, n},
+                                               {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, n}};
+        auto pool = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        pool.maxSets = n;
+        pool.poolSizeCount = 4;
+        pool.pPoolSizes = sizes;
+        if (!check(vkCreateDescriptorPool(d, &pool, nullptr, &batch_.pool), "vkCreateDescriptorPool")) {
+            batch_.pool = VK_NULL_HANDLE;
+            return std::nullopt;
+        }
+        auto ring = make_host_buffer(kParamBytes * kPassesPerSubmission, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "compositor params");
+        void* mapped = nullptr;
+        if (!ring || !check(vkMapMemory(d, ring->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+            if (ring) destroy(*ring);
+            vkDestroyDescriptorPool(d, batch_.pool, nullptr);
+            batch_ = Batch{};
+            return std::nullopt;
+        }
+        batch_.params = *ring;
+        batch_.mapped = static_cast<float*>(mapped);
+        batch_.used = 0;
+    }
+    if (batch_.used >= kPassesPerSubmission) {
+        fail("more passes were recorded than one submission holds");
+        return std::nullopt;
+    }
+    const uint32_t index = batch_.used++;
+    float* values = batch_.mapped + index * (kParamBytes / sizeof(float));
+    std::fill(values, values + 64, 0.0f);
+    auto allocate = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    allocate.descriptorPool = batch_.pool;
+    allocate.descriptorSetCount = 1;
+    allocate.pSetLayouts = &layout;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    if (!check(vkAllocateDescriptorSets(d, &allocate, &set), "vkAllocateDescriptorSets")) {
+        return std::nullopt;
+    }
+    return Slot{index, values, set};
+}
+
+void GpuCompositor::build_box() {
+    VkDevice d = device_->handle();
+    VkDescriptorSetLayoutBinding bindings[3] = {};
+    const VkDescriptorType types[3] = {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                       VK_DESCRIPTOR_TYPE_STORAGE_IMAGE};
+    for (uint32_t i = 0; i < 3; ++i) {
+        bindings[i].binding = i;
+        bindings[i].descriptorType = types[i];
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = i == 2 ? VK_SHADER_STAGE_COMPUTE_BIT
+                                        : VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    }
+    auto layout = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    layout.bindingCount = 3;
+    layout.pBindings = bindings;
+    if (!check(vkCreateDescriptorSetLayout(d, &layout, nullptr, &box_set_layout_), "vkCreateDescriptorSetLayout")) {
+        box_set_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(box_set_layout_), "compositor box blur");
+    auto pipeline_layout = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    pipeline_layout.setLayoutCount = 1;
+    pipeline_layout.pSetLayouts = &box_set_layout_;
+    if (!check(vkCreatePipelineLayout(d, &pipeline_layout, nullptr, &box_pipeline_layout_), "vkCreatePipelineLayout")) {
+        box_pipeline_layout_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(box_pipeline_layout_), "compositor box blur");
+    VkShaderModule code = module("box_pass");
+    if (code == VK_NULL_HANDLE) {
+        return;
+    }
+    auto info = vk_struct<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
+    info.stage = vk_struct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+    info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+    info.stage.module = code;
+    info.stage.pName = "main";
+    info.layout = box_pipeline_layout_;
+    if (!check(vkCreateComputePipelines(d, VK_NULL_HANDLE, 1, &info, nullptr, &box_pipeline_), "vkCreateComputePipelines")) {
+        box_pipeline_ = VK_NULL_HANDLE;
+        return;
+    }
+    device_->set_name(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(box_pipeline_), "compositor box blur");
+}
+
+BoxDispatch box_dispatch(uint64_t width, uint64_t height, bool horizontal) {
+    const uint64_t n = horizontal ? width : height;
+    const uint64_t lines = horizontal ? height : width;
+    const uint64_t invocations = lines * ((n + kBoxSegment - 1) / kBoxSegment);
+    const uint64_t groups = (invocations + 63) / 64;
+    if (groups < 65'536) {
+        return {uint32_t(groups), 1};
+    }
+    return {65'535, uint32_t((groups + 65'534) / 65'535)};
+}
+
+GpuFrame GpuCompositor::box_blur_pass(const GpuFrame& frame, uint32_t radius, bool horizontal) {
+    GpuFrame out{acquire_image(frame.width, frame.height), frame.width, frame.height, frame.channels};
+    if (!frame.image || frame.image->view == VK_NULL_HANDLE || out.image->view == VK_NULL_HANDLE ||
+        box_pipeline_ == VK_NULL_HANDLE) {
+        fail("the box blur could not be drawn on the graphics card");
+        return out;
+    }
+    const std::optional<Slot> slot = batch_slot(box_set_layout_);
+    VkCommandBuffer commands = slot ? encoder() : VK_NULL_HANDLE;
+    if (commands == VK_NULL_HANDLE) {
+        return out;
+    }
+    const uint32_t values[4] = {radius, horizontal ? 1u : 0u, uint32_t(kBoxSegment), 0};
+    std::memcpy(slot->values, values, sizeof values);
+    if (frame.image->layout != VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL) {
+        prepare(*frame.image, commands, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    }
+    prepare(*out.image, commands, VK_IMAGE_LAYOUT_GENERAL);
+    VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot->index) * kParamBytes, kParamBytes};
+    VkDescriptorImageInfo source{VK_NULL_HANDLE, frame.image->view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    VkDescriptorImageInfo target{VK_NULL_HANDLE, out.image->view, VK_IMAGE_LAYOUT_GENERAL};
+    VkWriteDescriptorSet writes[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        writes[i].dstSet = slot->set;
+        writes[i].dstBinding = i;
+        writes[i].descriptorCount = 1;
+    }
+    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    writes[0].pBufferInfo = &uniform;
+    writes[1].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+    writes[1].pImageInfo = &source;
+    writes[2].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+    writes[2].pImageInfo = &target;
+    vkUpdateDescriptorSets(device_->handle(), 3, writes, 0, nullptr);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, box_pipeline_);
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_COMPUTE, box_pipeline_layout_, 0, 1, &slot->set, 0, nullptr);
+    const BoxDispatch grid = box_dispatch(out.image->width, out.image->height, horizontal);
+    vkCmdDispatch(commands, grid.x, grid.y, 1);
+    count_pass();
+    return out;
+}
+
+VkBuffer GpuCompositor::pass_table(std::span<const float> values) {
+    const uint64_t bytes = std::max<uint64_t>(values.size_bytes(), 16);
+    std::optional<HostBuffer> made = make_host_buffer(bytes, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, "compositor table");
+    if (!made) {
+        return VK_NULL_HANDLE;
+    }
+    void* mapped = nullptr;
+    if (!check(vkMapMemory(device_->handle(), made->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
+        destroy(*made);
+        return VK_NULL_HANDLE;
+    }
+    std::memset(mapped, 0, bytes);
+    std::memcpy(mapped, values.data(), values.size_bytes());
+    vkUnmapMemory(device_->handle(), made->memory);
+    batch_.tables.push_back(*made);
+    return made->buffer;
+}
+
 GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_t height,
                                  std::span<const GpuFrame> inputs, std::span<const std::array<float, 4>> params,
                                  VkBuffer table) {
@@ -190,48 +357,17 @@ GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_
         return out;
     }
     VkDevice d = device_->handle();
-    if (batch_.pool == VK_NULL_HANDLE) {
-        const VkDescriptorPoolSize sizes[3] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, uint32_t(kPassesPerSubmission)},
-                                               {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, uint32_t(3 * kPassesPerSubmission)},
-                                               {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, uint32_t(kPassesPerSubmission)}};
-        auto pool = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        pool.maxSets = uint32_t(kPassesPerSubmission);
-        pool.poolSizeCount = 3;
-        pool.pPoolSizes = sizes;
-        if (!check(vkCreateDescriptorPool(d, &pool, nullptr, &batch_.pool), "vkCreateDescriptorPool")) {
-            batch_.pool = VK_NULL_HANDLE;
-            return out;
-        }
-        auto ring = make_host_buffer(kParamBytes * kPassesPerSubmission, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "compositor params");
-        void* mapped = nullptr;
-        if (!ring || !check(vkMapMemory(d, ring->memory, 0, VK_WHOLE_SIZE, 0, &mapped), "vkMapMemory")) {
-            if (ring) destroy(*ring);
-            vkDestroyDescriptorPool(d, batch_.pool, nullptr);
-            batch_ = Batch{};
-            return out;
-        }
-        batch_.params = *ring;
-        batch_.mapped = static_cast<float*>(mapped);
-        batch_.used = 0;
-    }
-    const uint32_t slot = batch_.used++;
-    float* values = batch_.mapped + slot * (kParamBytes / sizeof(float));
-    std::fill(values, values + 64, 0.0f);
-    for (size_t i = 0; i < params.size() && i < 16; ++i) std::copy(params[i].begin(), params[i].end(), values + i * 4);
-
-    auto allocate = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-    allocate.descriptorPool = batch_.pool;
-    allocate.descriptorSetCount = 1;
-    allocate.pSetLayouts = &set_layout_;
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    if (!check(vkAllocateDescriptorSets(d, &allocate, &set), "vkAllocateDescriptorSets")) {
+    const std::optional<Slot> slot = batch_slot(set_layout_);
+    if (!slot) {
         return out;
     }
+    for (size_t i = 0; i < params.size() && i < 16; ++i) std::copy(params[i].begin(), params[i].end(), slot->values + i * 4);
+    const VkDescriptorSet set = slot->set;
     VkCommandBuffer commands = encoder();
     if (commands == VK_NULL_HANDLE) {
         return out;
     }
-    VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot) * kParamBytes, kParamBytes};
+    VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot->index) * kParamBytes, kParamBytes};
     VkDescriptorBufferInfo storage{table != VK_NULL_HANDLE ? table : empty_table_.buffer, 0, VK_WHOLE_SIZE};
     VkDescriptorImageInfo images[3];
     for (size_t i = 0; i < 3; ++i) {
@@ -293,6 +429,10 @@ GpuCompositor::~GpuCompositor() {
     if (batch_.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(d, batch_.pool, nullptr);
     destroy(batch_.params);
     destroy(empty_table_);
+    for (const HostBuffer& t : batch_.tables) destroy(t);
+    if (box_pipeline_ != VK_NULL_HANDLE) vkDestroyPipeline(d, box_pipeline_, nullptr);
+    if (box_pipeline_layout_ != VK_NULL_HANDLE) vkDestroyPipelineLayout(d, box_pipeline_layout_, nullptr);
+    if (box_set_layout_ != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(d, box_set_layout_, nullptr);
     for (auto& [name, made] : pipelines_) vkDestroyPipeline(d, made, nullptr);
     for (auto& [name, made] : modules_) vkDestroyShaderModule(d, made, nullptr);
     if (pipeline_layout_ != VK_NULL_HANDLE) vkDestroyPipelineLayout(d, pipeline_layout_, nullptr);
@@ -465,9 +605,9 @@ std::optional<uint64_t> GpuCompositor::flush(std::function<void(bool)> on_done) 
     ++submissions_;
     Batch batch = std::exchange(batch_, Batch{});
     if (batch.mapped != nullptr) vkUnmapMemory(device_->handle(), batch.params.memory);
-    Retired done{value.value_or(0), commands, batch.params, batch.pool};
+    Retired done{value.value_or(0), commands, batch.params, batch.pool, std::move(batch.tables)};
     if (value) {
-        retired_.push_back(done);
+        retired_.push_back(std::move(done));
     } else {
         ::gpu::device::wait_device(*device_);
         release(done);
@@ -486,6 +626,7 @@ void GpuCompositor::collect() {
 void GpuCompositor::release(Retired& retired) {
     if (retired.commands != VK_NULL_HANDLE) vkFreeCommandBuffers(device_->handle(), command_pool_, 1, &retired.commands);
     destroy(retired.buffer);
+    for (const HostBuffer& t : retired.tables) destroy(t);
     if (retired.pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device_->handle(), retired.pool, nullptr);
 }
 

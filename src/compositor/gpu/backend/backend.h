@@ -38,6 +38,16 @@ struct GpuFrame {
 
 inline constexpr uint64_t kIdleImageBudget = 512ull << 20;
 inline constexpr uint64_t kPassesPerSubmission = 256;
+inline constexpr uint64_t kBoxSegment = 128;
+
+// The workgroup grid of a box pass over a w × h texture: lines × ceil(n / 128) invocations in
+// groups of 64, one grid row while that is below 65,536 groups.
+struct BoxDispatch {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    bool operator==(const BoxDispatch&) const = default;
+};
+BoxDispatch box_dispatch(uint64_t width, uint64_t height, bool horizontal);
 
 // The GPU compositor's back end on the shared device: the image pool, the one pending command
 // buffer and its pass count, blanks, uploads and the pending error. Used by one thread.
@@ -60,6 +70,11 @@ class GpuCompositor {
     GpuFrame run_pass(std::string_view entry, uint64_t width, uint64_t height, std::span<const GpuFrame> inputs,
                       std::span<const std::array<float, 4>> params, VkBuffer table = VK_NULL_HANDLE);
     GpuFrame upload(const raster_core::frame::LinearFrame& frame);
+    // One running-sum box pass of the radius along rows or columns, edges held.
+    GpuFrame box_blur_pass(const GpuFrame& frame, uint32_t radius, bool horizontal);
+    // A storage buffer "compositor table" of the values for the passes recorded next; freed once
+    // the submission that holds them has finished.
+    VkBuffer pass_table(std::span<const float> values);
 
     // The pending command buffer, begun when there is none.
     VkCommandBuffer encoder();
@@ -100,9 +115,20 @@ class GpuCompositor {
     VkPipeline pipeline(std::string_view entry);
     VkShaderModule module(std::string_view entry);
     void build_kernels();
+    void build_box();
+    struct Slot {
+        uint32_t index;
+        float* values;
+        VkDescriptorSet set;
+    };
+    // A zeroed parameter slot and a descriptor set of the layout for one pass of this batch.
+    std::optional<Slot> batch_slot(VkDescriptorSetLayout layout);
 
     VkDescriptorSetLayout set_layout_ = VK_NULL_HANDLE;
     VkPipelineLayout pipeline_layout_ = VK_NULL_HANDLE;
+    VkDescriptorSetLayout box_set_layout_ = VK_NULL_HANDLE;
+    VkPipelineLayout box_pipeline_layout_ = VK_NULL_HANDLE;
+    VkPipeline box_pipeline_ = VK_NULL_HANDLE;
     std::map<std::string, VkShaderModule, std::less<>> modules_;
     std::map<std::string, VkPipeline, std::less<>> pipelines_;
     std::shared_ptr<GpuTexture> fallback_;
@@ -113,6 +139,7 @@ class GpuCompositor {
         HostBuffer params;
         float* mapped = nullptr;
         uint32_t used = 0;
+        std::vector<HostBuffer> tables;
     };
     Batch batch_;
 
@@ -128,6 +155,7 @@ class GpuCompositor {
         VkCommandBuffer commands;
         HostBuffer buffer;
         VkDescriptorPool pool = VK_NULL_HANDLE;
+        std::vector<HostBuffer> tables;
     };
     std::vector<Retired> retired_;
     // Frees what finished work held.

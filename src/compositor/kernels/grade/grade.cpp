@@ -58,15 +58,25 @@ HueMatrix hue_matrix(float hue) {
               0.0722f + 0.9278f * cs + 0.0722f * sn}}};
 }
 
-void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
+ColorCorrection color_correction(const effects::ColorCorrectSettings& s) {
     const float g = std::exp2(s.exposure);
-    const Rgb gain{g * (1.0f + s.temperature / 400.0f), g * (1.0f - s.tint / 400.0f), g * (1.0f - s.temperature / 400.0f)};
-    const float k = s.contrast >= 0 ? 1.0f / (1.0f - 0.9f * s.contrast / 100.0f) : 1.0f + s.contrast / 100.0f;
-    const float o = s.brightness / 100.0f * 0.5f;
-    const float sat = 1.0f + s.saturation / 100.0f;
-    const float e = 1.0f / s.gamma;
-    const bool rotate = s.hue != 0;
-    const HueMatrix m = rotate ? hue_matrix(s.hue) : HueMatrix{};
+    ColorCorrection out;
+    out.gain = {g * (1.0f + s.temperature / 400.0f), g * (1.0f - s.tint / 400.0f), g * (1.0f - s.temperature / 400.0f)};
+    out.contrast = s.contrast >= 0 ? 1.0f / (1.0f - 0.9f * s.contrast / 100.0f) : 1.0f + s.contrast / 100.0f;
+    out.offset = s.brightness / 100.0f * 0.5f;
+    out.saturation = 1.0f + s.saturation / 100.0f;
+    out.exponent = 1.0f / s.gamma;
+    out.rotate = s.hue != 0;
+    out.hue = out.rotate ? hue_matrix(s.hue) : HueMatrix{};
+    return out;
+}
+
+void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
+    const ColorCorrection cc = color_correction(s);
+    const Rgb& gain = cc.gain;
+    const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
+    const bool rotate = cc.rotate;
+    const HueMatrix& m = cc.hue;
     each_covered_pixel(picture, [&](float* p) {
         const float a = p[3];
         Rgb c;
@@ -86,13 +96,15 @@ void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& pi
     });
 }
 
-void apply_levels(const effects::LevelsSettings& s, LinearFrame& picture) {
+raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s) {
     raster_core::adjust::Levels levels;
     levels.records.push_back({s.input_black, s.input_white, s.gamma, s.output_black, s.output_white});
-    through_tables(raster_core::adjust::Lut::build(levels), picture);
+    return raster_core::adjust::Lut::build(levels);
 }
 
-void apply_curves(const effects::CurvesSettings& s, LinearFrame& picture) {
+void apply_levels(const effects::LevelsSettings& s, LinearFrame& picture) { through_tables(levels_lut(s), picture); }
+
+raster_core::adjust::Lut curves_lut(const effects::CurvesSettings& s) {
     const auto points = [](const effects::Curve& curve) {
         std::vector<raster_core::adjust::CurvePoint> out;
         out.reserve(curve.size());
@@ -105,8 +117,10 @@ void apply_curves(const effects::CurvesSettings& s, LinearFrame& picture) {
     for (const auto* channel : {&s.red, &s.green, &s.blue}) {
         curves.curves.push_back(*channel ? points(**channel) : identity);
     }
-    through_tables(raster_core::adjust::Lut::build(curves), picture);
+    return raster_core::adjust::Lut::build(curves);
 }
+
+void apply_curves(const effects::CurvesSettings& s, LinearFrame& picture) { through_tables(curves_lut(s), picture); }
 
 void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || !s.table) return;

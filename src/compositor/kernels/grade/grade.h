@@ -4,14 +4,30 @@
 
 #include "compositor/effects/effect_op.h"
 #include "compositor/kernels/core/kernel_math.h"
+#include "raster-core/adjust/tone_table.h"
 
 namespace compositor::kernels::grade {
 
 using core::LinearFrame;
+using core::Rgb;
 
 // The hue rotation of colour correct: rows give the new red, green and blue from the old ones.
 using HueMatrix = std::array<std::array<float, 3>, 3>;
 HueMatrix hue_matrix(float hue_degrees);
+
+// The tone tables levels and curves map straight encoded colour through.
+raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s);
+raster_core::adjust::Lut curves_lut(const effects::CurvesSettings& s);
+
+// What colour correct derives from its settings: per-channel gains, contrast factor, brightness
+// offset, saturation factor, gamma exponent and the hue rotation when there is one.
+struct ColorCorrection {
+    Rgb gain;
+    float contrast, offset, saturation, exponent;
+    bool rotate;
+    HueMatrix hue;
+};
+ColorCorrection color_correction(const effects::ColorCorrectSettings& s);
 
 void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture);
 // On the calling thread: the tone tables are built once for the whole picture.

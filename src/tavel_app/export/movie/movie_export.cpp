@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "compositor/export_worker/frame_renderer.h"
 #include "platform/files/write_file_atomically.h"
 #include "platform/memory/memory.h"
 #include "document/time/frame_rate.h"
@@ -205,11 +206,13 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
             double seconds = s.duration.to_seconds();
             auto compose = static_cast<uint64_t>(std::max(1.0, std::ceil(s.rate.fps() * seconds))) + 16;
             compose = std::min(compose, frame_count(s));
+            // Asking for the device makes it on first need; a software renderer does not count.
+            const bool gpu = compositor::export_worker::export_device() != nullptr;
             const pipeline::DrawThreads draw = pipeline::plan_draw_threads(
-                std::thread::hardware_concurrency(), false, platform::memory::available_memory(), s.width, s.height);
+                std::thread::hardware_concurrency(), gpu, platform::memory::available_memory(), s.width, s.height);
             unsigned threads = sources.draw_threads.value_or(draw.count);
-            frames.emplace(pipeline::start_frame_pipeline(std::move(source),
-                                                          {compose, s.width, s.height, threads, draw.cache_budget}));
+            frames.emplace(pipeline::start_frame_pipeline(
+                std::move(source), {compose, s.width, s.height, threads, draw.cache_budget, gpu}));
         }
     }
 

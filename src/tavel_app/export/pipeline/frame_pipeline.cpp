@@ -122,7 +122,7 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
         // budget is what they share.
         const uint64_t part = options.cache_budget / k;
         for (uint32_t n = 0; n < k; ++n) {
-            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, false, {}, part}))
+            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, options.use_gpu, {}, part}))
                 ++receiver.draw_threads_;
         }
     }

@@ -75,6 +75,8 @@ struct PipelineOptions {
     // draws as it would with a cache of its own of that size. A frame larger than a part is not
     // kept, which only costs drawing it again.
     uint64_t cache_budget = kSharedCacheBudget;
+    // The draw threads draw on the graphics card (each falling back to the processor on its own).
+    bool use_gpu = false;
 };
 
 // The export's end of a running pipeline: frames in index order. Letting it go stops the pipeline.

@@ -547,6 +547,14 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "Colour",  // ColourStep
+    "Copy colour",  // CopyColourStep
+    "Effect",  // EffectStep
+    "Remove effect",  // RemoveEffectStep
+    "Keyframe",  // KeyframeStep
+    "Select more clips to copy the colour to.",  // SelectMoreClipsForColour
+    "The colour file could not be used: {reason}",  // ColourFileNotUsed
+    "The colour file is too large.",  // ColourFileTooLarge
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1096,14 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Farbe",  // ColourStep
+    "Farbe kopieren",  // CopyColourStep
+    "Effekt",  // EffectStep
+    "Effekt entfernen",  // RemoveEffectStep
+    "Keyframe",  // KeyframeStep
+    "Wähle weitere Clips aus, auf die die Farbe übertragen werden soll.",  // SelectMoreClipsForColour
+    "Die Farbdatei konnte nicht verwendet werden: {reason}",  // ColourFileNotUsed
+    "Die Farbdatei ist zu groß.",  // ColourFileTooLarge
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1645,14 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Couleur",  // ColourStep
+    "Copier la couleur",  // CopyColourStep
+    "Effet",  // EffectStep
+    "Supprimer l’effet",  // RemoveEffectStep
+    "Image clé",  // KeyframeStep
+    "Sélectionnez d’autres clips vers lesquels copier la couleur.",  // SelectMoreClipsForColour
+    "Le fichier de couleurs n’a pas pu être utilisé : {reason}",  // ColourFileNotUsed
+    "Le fichier de couleurs est trop volumineux.",  // ColourFileTooLarge
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2194,14 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "Color",  // ColourStep
+    "Copiar el color",  // CopyColourStep
+    "Efecto",  // EffectStep
+    "Quitar el efecto",  // RemoveEffectStep
+    "Fotograma clave",  // KeyframeStep
+    "Selecciona más clips a los que copiar el color.",  // SelectMoreClipsForColour
+    "No se pudo usar el archivo de color: {reason}",  // ColourFileNotUsed
+    "El archivo de color es demasiado grande.",  // ColourFileTooLarge
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2743,14 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Szín",  // ColourStep
+    "Szín másolása",  // CopyColourStep
+    "Effekt",  // EffectStep
+    "Effekt eltávolítása",  // RemoveEffectStep
+    "Kulcskocka",  // KeyframeStep
+    "Jelölj ki további klipeket, amelyekre a színt másolni szeretnéd.",  // SelectMoreClipsForColour
+    "A színfájl nem használható: {reason}",  // ColourFileNotUsed
+    "A színfájl túl nagy.",  // ColourFileTooLarge
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3292,14 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Farba",  // ColourStep
+    "Kopírovať farbu",  // CopyColourStep
+    "Efekt",  // EffectStep
+    "Odstrániť efekt",  // RemoveEffectStep
+    "Kľúčová snímka",  // KeyframeStep
+    "Vyberte ďalšie klipy, do ktorých sa má farba skopírovať.",  // SelectMoreClipsForColour
+    "Farebný súbor sa nedal použiť: {reason}",  // ColourFileNotUsed
+    "Farebný súbor je príliš veľký.",  // ColourFileTooLarge
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3841,14 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Culoare",  // ColourStep
+    "Copiază culoarea",  // CopyColourStep
+    "Efect",  // EffectStep
+    "Elimină efectul",  // RemoveEffectStep
+    "Cadru cheie",  // KeyframeStep
+    "Selectează mai multe clipuri pe care să copiezi culoarea.",  // SelectMoreClipsForColour
+    "Fișierul de culoare nu a putut fi folosit: {reason}",  // ColourFileNotUsed
+    "Fișierul de culoare este prea mare.",  // ColourFileTooLarge
 };
 // clang-format on
 

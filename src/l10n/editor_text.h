@@ -570,6 +570,14 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    ColourStep,  // "Colour"
+    CopyColourStep,  // "Copy colour"
+    EffectStep,  // "Effect"
+    RemoveEffectStep,  // "Remove effect"
+    KeyframeStep,  // "Keyframe"
+    SelectMoreClipsForColour,  // "Select more clips to copy the colour to."
+    ColourFileNotUsed,  // "The colour file could not be used: {reason}"
+    ColourFileTooLarge,  // "The colour file is too large."
     kCount
 };
 

@@ -110,6 +110,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "package",
     "sliders-horizontal",
     "smartphone",
+    "arrow-up",
+    "file-input",
 };
 
 }  // namespace

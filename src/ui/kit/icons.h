@@ -108,6 +108,8 @@ enum class Icon : std::uint16_t {
     Package,
     SlidersHorizontal,
     Smartphone,
+    ArrowUp,
+    FileInput,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

@@ -400,6 +400,8 @@ class EditorCore final : public ops::EditorOps {
     using ClipChange = std::function<std::expected<bool, commands::EditError>(document::Clip&, commands::IdCounter&,
                                                                                Rational)>;
     bool change_clip(uint64_t clip, std::string_view label, bool merging, const ClipChange& change);
+    // A merged step's refusal is only a toast; a recorded one's is told in full. Answers false.
+    bool refuse_edit(commands::EditError error, bool merging);
     bool change_transition(uint64_t transition, std::string_view label, bool merging,
                            const std::function<void(document::Transition&)>& change);
 

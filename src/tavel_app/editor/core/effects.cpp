@@ -33,13 +33,7 @@ void set_number_at(Param& param, double value, Rational time) {
         param.value = ParamValue::number(value);
         return;
     }
-    document::Keyframe key;
-    key.time = time;
-    key.value = ParamValue::number(value);
-    key.interpolation = document::Interpolation::linear;
-    key.ease_in = {1.0 / 3.0, 1.0};
-    key.ease_out = {1.0 / 3.0, 1.0};
-    param.set_key(std::move(key));
+    param.set_key(commands::control_key(time, ParamValue::number(value)));
 }
 
 namespace {
@@ -64,17 +58,19 @@ std::expected<bool, EditError> change_effect(Clip& clip, uint64_t effect, Change
 
 }  // namespace
 
+bool EditorCore::refuse_edit(EditError error, bool merging) {
+    const std::string_view text = commands::edit_error_text(error);
+    if (merging)
+        toast(std::string(text));
+    else
+        report_refusal(text);
+    return false;
+}
+
 bool EditorCore::change_clip(uint64_t clip, std::string_view label, bool merging, const ClipChange& change) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return false;
-    auto refuse = [&](EditError error) {
-        const std::string_view text = commands::edit_error_text(error);
-        if (merging)
-            toast(std::string(text));
-        else
-            report_refusal(text);
-        return false;
-    };
+    auto refuse = [&](EditError error) { return refuse_edit(error, merging); };
     document::Document copy = tab->current_project();
     document::Sequence* sequence = commands::active_sequence_for_edit(copy);
     if (sequence == nullptr) return refuse(EditError::nothing_to_change);
@@ -96,14 +92,7 @@ bool EditorCore::change_transition(uint64_t transition, std::string_view label, 
                                    const std::function<void(document::Transition&)>& change) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return false;
-    auto refuse = [&](EditError error) {
-        const std::string_view text = commands::edit_error_text(error);
-        if (merging)
-            toast(std::string(text));
-        else
-            report_refusal(text);
-        return false;
-    };
+    auto refuse = [&](EditError error) { return refuse_edit(error, merging); };
     document::Document copy = tab->current_project();
     document::Sequence* sequence = commands::active_sequence_for_edit(copy);
     if (sequence == nullptr) return refuse(EditError::nothing_to_change);

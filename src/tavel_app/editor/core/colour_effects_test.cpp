@@ -417,5 +417,15 @@ TEST_F(Effects, TransitionLengthDirectionKindAndRemoval) {
     EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"There is nothing to change."});
 }
 
+TEST_F(Effects, TheBrowsersLateEffectGoesToThePickedClipsAndShowsTheEffectsTab) {
+    open_clips({});
+    select({11});
+    core().apply_browser_effect("remove_bg", {10});
+    EXPECT_EQ(kinds(clip(10)), std::vector<std::string>{"remove_bg"});
+    EXPECT_TRUE(clip(11).effects->empty());
+    EXPECT_EQ(core().view.inspector_tab, 2);
+    EXPECT_EQ(tour, std::vector<std::string>{"effect"});
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::core::testing

@@ -308,6 +308,9 @@ class EditorCore final : public ops::EditorOps {
     void set_transition_length(uint64_t transition, double seconds) override;
     void set_transition_direction(uint64_t transition, size_t direction) override;
     void delete_transition(uint64_t transition) override;
+    // A click on the people cut-out once its model has arrived: the effect on the clips picked at the
+    // click, with the monitors' sound mix built again.
+    void apply_browser_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids);
     // The colour file's text, or why it cannot be used, for the clip picked when it was asked for.
     void apply_lut(const std::expected<std::string, std::string>& read, uint64_t clip);
 

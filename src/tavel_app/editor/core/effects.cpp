@@ -198,6 +198,11 @@ void EditorCore::set_transition_direction(uint64_t transition, size_t direction)
     });
 }
 
+void EditorCore::apply_browser_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids) {
+    if (monitor_.output) monitor_.output->graph_key.reset();
+    apply_effect(effect, clip_ids);
+}
+
 void EditorCore::delete_transition(uint64_t transition) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;

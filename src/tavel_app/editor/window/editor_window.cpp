@@ -284,11 +284,13 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         return new panels::ColourPanel(ops(), panels::LookSources{{}, look_previews_.get()});
     };
     pages.effects = [this]() -> QWidget* { return new panels::EffectsInspector(ops()); };
+    // Only what the page in view is built from: a colour slider that adds its effect keeps its page.
     pages.key = [this] {
+        if (ops().view.workspace != ops::Workspace::Colour) return panels::effects_page_key(entity_->editor());
         const auto clip = panels::selected_clip(entity_->editor());
-        std::string key =
-            clip ? fmt::format("{}:{}", clip->clip.id, panels::current_look(clip->clip, clip->offset)) : std::string();
-        return key + "|" + panels::effects_page_key(entity_->editor()) + "|" + panels::colour_page_key(entity_->editor());
+        const std::string look =
+            clip ? fmt::format("{}", panels::current_look(clip->clip, clip->offset)) : std::string();
+        return look + "|" + panels::colour_page_key(entity_->editor());
     };
     inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
     inspector_->setFixedWidth(320);

@@ -202,12 +202,14 @@ ColourPanel::ColourPanel(ops::EditorOps& ops, const LookSources& looks, QWidget*
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);
+    // Long labels (German) are cut short here; the tooltip holds the whole one.
     auto* copy = new button::Button(this);
     copy->setObjectName("copy-colour");
     const std::string copy_label(l10n::text(EditorText::CopyColourToOthers));
     copy->set({.id = "copy-colour", .label = copy_label,
                .tooltip = ui::components::tooltip::TipContent{copy_label, panel_text(PanelText::CopyColourHelp)},
-               .on_click = [this] { ops_.copy_colour(); }, .kind = button::ButtonKind::Secondary});
+               .on_click = [this] { ops_.copy_colour(); }, .full_width = true,
+               .kind = button::ButtonKind::Secondary});
     buttons->addWidget(copy);
     auto* reset = new button::Button(this);
     reset->setObjectName("reset-colour");

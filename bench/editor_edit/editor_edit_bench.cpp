@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../clip_tracks.h"
 #include "../side_by_side.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
@@ -20,34 +21,6 @@ namespace {
 
 using namespace tavel_app::editor;
 using document::time::Rational;
-
-// Tracks of one-second media clips end to end.
-document::Document clips_on_tracks(int tracks, int per_track) {
-    document::MediaItem media;
-    media.id = 1;
-    media.name = "a.mov";
-    media.duration = Rational::integer(100000);
-    uint64_t id = 10;
-    std::vector<document::Track> video;
-    for (int t = 0; t < tracks; ++t) {
-        document::Track track;
-        track.id = id++;
-        track.name = "V" + std::to_string(t + 1);
-        std::vector<document::Clip> clips;
-        for (int i = 0; i < per_track; ++i)
-            clips.push_back(document::Clip::make(id++, document::ClipSource::media(1), Rational::integer(i), Rational::integer(1)));
-        track.clips = document::make_shared_list(std::move(clips));
-        video.push_back(std::move(track));
-    }
-    document::Sequence sequence = document::Sequence::make(2, "Bench", {1920, 1080, {25, 1}, false, {1, 1}});
-    sequence.video_tracks = document::make_shared_list(std::move(video));
-    document::Document doc;
-    doc.timeline.media = document::make_shared_list(std::vector<document::MediaItem>{media});
-    doc.timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
-    doc.timeline.next_id = id;
-    doc.active = 2;
-    return doc;
-}
 
 struct Bench {
     explicit Bench(document::Document doc) {
@@ -70,8 +43,8 @@ struct Bench {
 
 void BM_DragMoveOn10000Clips(benchmark::State& state) {
     // 10 tracks of 1,000 clips; the first clip of the third track is dragged along it.
-    Bench editor_bench(clips_on_tracks(10, 1000));
-    Bench baseline(clips_on_tracks(10, 1000));
+    Bench editor_bench(bench::clips_on_tracks(10, 1000));
+    Bench baseline(bench::clips_on_tracks(10, 1000));
     const document::Sequence& sequence = **editor_bench.editor.active_tab()->current_project().timeline.sequences->begin();
     const uint64_t dragged = (*(*sequence.video_tracks)[2]->clips)[0]->id;
     float lanes_y = 0;
@@ -116,7 +89,7 @@ void BM_DragMoveOn10000Clips(benchmark::State& state) {
 BENCHMARK(BM_DragMoveOn10000Clips)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SplitAllTracksAt50Tracks(benchmark::State& state) {
-    const document::Document doc = clips_on_tracks(50, 200);
+    const document::Document doc = bench::clips_on_tracks(50, 200);
     Bench editor_bench(doc);
     bench::SideBySide timing;
     for (auto _ : state) {

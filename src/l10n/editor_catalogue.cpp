@@ -563,6 +563,14 @@ constexpr Table kEnglish = {
     "{n} captions written",  // CaptionsWrittenOther
     "Cut out words",  // CutOutWordsStep
     "Caption look",  // CaptionLookStep
+    "Colour",  // ColourStep
+    "Copy colour",  // CopyColourStep
+    "Effect",  // EffectStep
+    "Remove effect",  // RemoveEffectStep
+    "Keyframe",  // KeyframeStep
+    "Select more clips to copy the colour to.",  // SelectMoreClipsForColour
+    "The colour file could not be used: {reason}",  // ColourFileNotUsed
+    "The colour file is too large.",  // ColourFileTooLarge
 };
 
 constexpr Table kDeutsch = {
@@ -1120,6 +1128,14 @@ constexpr Table kDeutsch = {
     "{n} Untertitel geschrieben",  // CaptionsWrittenOther
     "Wörter herausschneiden",  // CutOutWordsStep
     "Untertitel-Aussehen",  // CaptionLookStep
+    "Farbe",  // ColourStep
+    "Farbe kopieren",  // CopyColourStep
+    "Effekt",  // EffectStep
+    "Effekt entfernen",  // RemoveEffectStep
+    "Keyframe",  // KeyframeStep
+    "Wähle weitere Clips aus, auf die die Farbe übertragen werden soll.",  // SelectMoreClipsForColour
+    "Die Farbdatei konnte nicht verwendet werden: {reason}",  // ColourFileNotUsed
+    "Die Farbdatei ist zu groß.",  // ColourFileTooLarge
 };
 
 constexpr Table kFrancais = {
@@ -1677,6 +1693,14 @@ constexpr Table kFrancais = {
     "{n} sous-titres écrits",  // CaptionsWrittenOther
     "Couper des mots",  // CutOutWordsStep
     "Aspect des sous-titres",  // CaptionLookStep
+    "Couleur",  // ColourStep
+    "Copier la couleur",  // CopyColourStep
+    "Effet",  // EffectStep
+    "Supprimer l’effet",  // RemoveEffectStep
+    "Image clé",  // KeyframeStep
+    "Sélectionnez d’autres clips vers lesquels copier la couleur.",  // SelectMoreClipsForColour
+    "Le fichier de couleurs n’a pas pu être utilisé : {reason}",  // ColourFileNotUsed
+    "Le fichier de couleurs est trop volumineux.",  // ColourFileTooLarge
 };
 
 constexpr Table kEspanol = {
@@ -2234,6 +2258,14 @@ constexpr Table kEspanol = {
     "{n} subtítulos escritos",  // CaptionsWrittenOther
     "Cortar palabras",  // CutOutWordsStep
     "Aspecto de los subtítulos",  // CaptionLookStep
+    "Color",  // ColourStep
+    "Copiar el color",  // CopyColourStep
+    "Efecto",  // EffectStep
+    "Quitar el efecto",  // RemoveEffectStep
+    "Fotograma clave",  // KeyframeStep
+    "Selecciona más clips a los que copiar el color.",  // SelectMoreClipsForColour
+    "No se pudo usar el archivo de color: {reason}",  // ColourFileNotUsed
+    "El archivo de color es demasiado grande.",  // ColourFileTooLarge
 };
 
 constexpr Table kMagyar = {
@@ -2791,6 +2823,14 @@ constexpr Table kMagyar = {
     "{n} felirat elkészült",  // CaptionsWrittenOther
     "Szavak kivágása",  // CutOutWordsStep
     "Felirat megjelenése",  // CaptionLookStep
+    "Szín",  // ColourStep
+    "Szín másolása",  // CopyColourStep
+    "Effekt",  // EffectStep
+    "Effekt eltávolítása",  // RemoveEffectStep
+    "Kulcskocka",  // KeyframeStep
+    "Jelölj ki további klipeket, amelyekre a színt másolni szeretnéd.",  // SelectMoreClipsForColour
+    "A színfájl nem használható: {reason}",  // ColourFileNotUsed
+    "A színfájl túl nagy.",  // ColourFileTooLarge
 };
 
 constexpr Table kSlovencina = {
@@ -3348,6 +3388,14 @@ constexpr Table kSlovencina = {
     "Napísaných {n} titulkov",  // CaptionsWrittenOther
     "Vystrihnutie slov",  // CutOutWordsStep
     "Vzhľad titulkov",  // CaptionLookStep
+    "Farba",  // ColourStep
+    "Kopírovať farbu",  // CopyColourStep
+    "Efekt",  // EffectStep
+    "Odstrániť efekt",  // RemoveEffectStep
+    "Kľúčová snímka",  // KeyframeStep
+    "Vyberte ďalšie klipy, do ktorých sa má farba skopírovať.",  // SelectMoreClipsForColour
+    "Farebný súbor sa nedal použiť: {reason}",  // ColourFileNotUsed
+    "Farebný súbor je príliš veľký.",  // ColourFileTooLarge
 };
 
 constexpr Table kRomana = {
@@ -3905,6 +3953,14 @@ constexpr Table kRomana = {
     "{n} de subtitrări scrise",  // CaptionsWrittenOther
     "Tăiere cuvinte",  // CutOutWordsStep
     "Aspectul subtitrărilor",  // CaptionLookStep
+    "Culoare",  // ColourStep
+    "Copiază culoarea",  // CopyColourStep
+    "Efect",  // EffectStep
+    "Elimină efectul",  // RemoveEffectStep
+    "Cadru cheie",  // KeyframeStep
+    "Selectează mai multe clipuri pe care să copiezi culoarea.",  // SelectMoreClipsForColour
+    "Fișierul de culoare nu a putut fi folosit: {reason}",  // ColourFileNotUsed
+    "Fișierul de culoare este prea mare.",  // ColourFileTooLarge
 };
 // clang-format on
 

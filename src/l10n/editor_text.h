@@ -586,6 +586,14 @@ enum class EditorText : uint16_t {
     CaptionsWrittenOther,  // "{n} captions written"
     CutOutWordsStep,  // "Cut out words"
     CaptionLookStep,  // "Caption look"
+    ColourStep,  // "Colour"
+    CopyColourStep,  // "Copy colour"
+    EffectStep,  // "Effect"
+    RemoveEffectStep,  // "Remove effect"
+    KeyframeStep,  // "Keyframe"
+    SelectMoreClipsForColour,  // "Select more clips to copy the colour to."
+    ColourFileNotUsed,  // "The colour file could not be used: {reason}"
+    ColourFileTooLarge,  // "The colour file is too large."
     kCount
 };
 

@@ -97,6 +97,27 @@ constexpr Table kEnglish = {
     "Vintage",  // LookVintage
     "Select a video clip",  // SelectVideoClip
     "Click a clip in the timeline to fix and style its colours.",  // SelectVideoClipHelp
+    "No clip selected",  // NoClipSelected
+    "Select a clip to see and change its effects, or a transition to change it.",  // NoClipSelectedHelp
+    "No effects on this clip",  // NoEffects
+    "Pick one from the Effects list on the left.",  // NoEffectsHelp
+    "Show effects",  // ShowEffects
+    "Move up",  // MoveUp
+    "Transition: {name}",  // TransitionHeading
+    "Length",  // TransitionLength
+    "Direction",  // TransitionDirection
+    "Left",  // DirectionLeft
+    "Right",  // DirectionRight
+    "Up",  // DirectionUp
+    "Down",  // DirectionDown
+    "Light",  // GroupLight
+    "Colour",  // GroupColour
+    "Finish",  // GroupFinish
+    "Dark tones",  // DarkTones
+    "Middle tones",  // MiddleTones
+    "Bright tones",  // BrightTones
+    "Remove the colour file",  // RemoveColourFile
+    "The first selected clip's colour goes to the others.",  // CopyColourHelp
 };
 
 constexpr Table kDeutsch = {
@@ -188,6 +209,27 @@ constexpr Table kDeutsch = {
     "Vintage",  // LookVintage
     "Wähle einen Videoclip",  // SelectVideoClip
     "Klicke auf einen Clip in der Zeitleiste, um seine Farben zu korrigieren und zu gestalten.",  // SelectVideoClipHelp
+    "Kein Clip ausgewählt",  // NoClipSelected
+    "Wähle einen Clip aus, um seine Effekte zu sehen und zu ändern, oder einen Übergang, um ihn zu ändern.",  // NoClipSelectedHelp
+    "Keine Effekte auf diesem Clip",  // NoEffects
+    "Wähle einen aus der Effektliste links.",  // NoEffectsHelp
+    "Effekte zeigen",  // ShowEffects
+    "Nach oben",  // MoveUp
+    "Übergang: {name}",  // TransitionHeading
+    "Länge",  // TransitionLength
+    "Richtung",  // TransitionDirection
+    "Links",  // DirectionLeft
+    "Rechts",  // DirectionRight
+    "Oben",  // DirectionUp
+    "Unten",  // DirectionDown
+    "Licht",  // GroupLight
+    "Farbe",  // GroupColour
+    "Feinschliff",  // GroupFinish
+    "Dunkle Töne",  // DarkTones
+    "Mitteltöne",  // MiddleTones
+    "Helle Töne",  // BrightTones
+    "Farbdatei entfernen",  // RemoveColourFile
+    "Die Farbe des zuerst ausgewählten Clips geht auf die anderen über.",  // CopyColourHelp
 };
 
 constexpr Table kFrancais = {
@@ -279,6 +321,27 @@ constexpr Table kFrancais = {
     "Rétro",  // LookVintage
     "Choisissez un clip vidéo",  // SelectVideoClip
     "Cliquez sur un clip de la timeline pour corriger et styliser ses couleurs.",  // SelectVideoClipHelp
+    "Aucun clip sélectionné",  // NoClipSelected
+    "Sélectionnez un clip pour voir et modifier ses effets, ou une transition pour la modifier.",  // NoClipSelectedHelp
+    "Aucun effet sur ce clip",  // NoEffects
+    "Choisissez-en un dans la liste Effets à gauche.",  // NoEffectsHelp
+    "Afficher les effets",  // ShowEffects
+    "Monter",  // MoveUp
+    "Transition : {name}",  // TransitionHeading
+    "Durée",  // TransitionLength
+    "Direction",  // TransitionDirection
+    "Gauche",  // DirectionLeft
+    "Droite",  // DirectionRight
+    "Haut",  // DirectionUp
+    "Bas",  // DirectionDown
+    "Lumière",  // GroupLight
+    "Couleur",  // GroupColour
+    "Finition",  // GroupFinish
+    "Tons sombres",  // DarkTones
+    "Tons moyens",  // MiddleTones
+    "Tons clairs",  // BrightTones
+    "Retirer le fichier de couleurs",  // RemoveColourFile
+    "La couleur du premier clip sélectionné passe aux autres.",  // CopyColourHelp
 };
 
 constexpr Table kEspanol = {
@@ -370,6 +433,27 @@ constexpr Table kEspanol = {
     "Antiguo",  // LookVintage
     "Elige un clip de vídeo",  // SelectVideoClip
     "Haz clic en un clip de la línea de tiempo para corregir y dar estilo a sus colores.",  // SelectVideoClipHelp
+    "Ningún clip seleccionado",  // NoClipSelected
+    "Selecciona un clip para ver y cambiar sus efectos, o una transición para cambiarla.",  // NoClipSelectedHelp
+    "Este clip no tiene efectos",  // NoEffects
+    "Elige uno de la lista Efectos de la izquierda.",  // NoEffectsHelp
+    "Mostrar efectos",  // ShowEffects
+    "Subir",  // MoveUp
+    "Transición: {name}",  // TransitionHeading
+    "Duración",  // TransitionLength
+    "Dirección",  // TransitionDirection
+    "Izquierda",  // DirectionLeft
+    "Derecha",  // DirectionRight
+    "Arriba",  // DirectionUp
+    "Abajo",  // DirectionDown
+    "Luz",  // GroupLight
+    "Color",  // GroupColour
+    "Acabado",  // GroupFinish
+    "Tonos oscuros",  // DarkTones
+    "Tonos medios",  // MiddleTones
+    "Tonos claros",  // BrightTones
+    "Quitar el archivo de color",  // RemoveColourFile
+    "El color del primer clip seleccionado pasa a los demás.",  // CopyColourHelp
 };
 
 constexpr Table kMagyar = {
@@ -461,6 +545,27 @@ constexpr Table kMagyar = {
     "Régies",  // LookVintage
     "Válassz ki egy videoklipet",  // SelectVideoClip
     "Kattints egy klipre az idővonalon, hogy javítsd és alakítsd a színeit.",  // SelectVideoClipHelp
+    "Nincs kijelölt klip",  // NoClipSelected
+    "Jelölj ki egy klipet az effektjei megtekintéséhez és módosításához, vagy egy áttűnést a módosításához.",  // NoClipSelectedHelp
+    "Ezen a klipen nincs effekt",  // NoEffects
+    "Válassz egyet a bal oldali Effektek listából.",  // NoEffectsHelp
+    "Effektek megjelenítése",  // ShowEffects
+    "Feljebb",  // MoveUp
+    "Áttűnés: {name}",  // TransitionHeading
+    "Hossz",  // TransitionLength
+    "Irány",  // TransitionDirection
+    "Balra",  // DirectionLeft
+    "Jobbra",  // DirectionRight
+    "Fel",  // DirectionUp
+    "Le",  // DirectionDown
+    "Fény",  // GroupLight
+    "Szín",  // GroupColour
+    "Simítás",  // GroupFinish
+    "Sötét tónusok",  // DarkTones
+    "Középtónusok",  // MiddleTones
+    "Világos tónusok",  // BrightTones
+    "A színfájl eltávolítása",  // RemoveColourFile
+    "Az elsőként kijelölt klip színe átkerül a többire.",  // CopyColourHelp
 };
 
 constexpr Table kSlovencina = {
@@ -552,6 +657,27 @@ constexpr Table kSlovencina = {
     "Retro",  // LookVintage
     "Vyberte videoklip",  // SelectVideoClip
     "Kliknite na klip na časovej osi a upravte jeho farby.",  // SelectVideoClipHelp
+    "Nie je vybraný žiadny klip",  // NoClipSelected
+    "Vyberte klip, ak chcete vidieť a zmeniť jeho efekty, alebo prechod, ak ho chcete zmeniť.",  // NoClipSelectedHelp
+    "Tento klip nemá žiadne efekty",  // NoEffects
+    "Vyberte si jeden zo zoznamu Efekty vľavo.",  // NoEffectsHelp
+    "Zobraziť efekty",  // ShowEffects
+    "Posunúť vyššie",  // MoveUp
+    "Prechod: {name}",  // TransitionHeading
+    "Dĺžka",  // TransitionLength
+    "Smer",  // TransitionDirection
+    "Doľava",  // DirectionLeft
+    "Doprava",  // DirectionRight
+    "Hore",  // DirectionUp
+    "Dole",  // DirectionDown
+    "Svetlo",  // GroupLight
+    "Farba",  // GroupColour
+    "Dokončenie",  // GroupFinish
+    "Tmavé tóny",  // DarkTones
+    "Stredné tóny",  // MiddleTones
+    "Svetlé tóny",  // BrightTones
+    "Odstrániť farebný súbor",  // RemoveColourFile
+    "Farba prvého vybraného klipu prejde na ostatné.",  // CopyColourHelp
 };
 
 constexpr Table kRomana = {
@@ -643,6 +769,27 @@ constexpr Table kRomana = {
     "Retro",  // LookVintage
     "Alege un clip video",  // SelectVideoClip
     "Fă clic pe un clip din cronologie ca să-i corectezi și să-i stilizezi culorile.",  // SelectVideoClipHelp
+    "Niciun clip selectat",  // NoClipSelected
+    "Selectează un clip ca să-i vezi și să-i schimbi efectele sau o tranziție ca s-o schimbi.",  // NoClipSelectedHelp
+    "Niciun efect pe acest clip",  // NoEffects
+    "Alege unul din lista Efecte din stânga.",  // NoEffectsHelp
+    "Arată efectele",  // ShowEffects
+    "Mută mai sus",  // MoveUp
+    "Tranziție: {name}",  // TransitionHeading
+    "Durată",  // TransitionLength
+    "Direcție",  // TransitionDirection
+    "Stânga",  // DirectionLeft
+    "Dreapta",  // DirectionRight
+    "Sus",  // DirectionUp
+    "Jos",  // DirectionDown
+    "Lumină",  // GroupLight
+    "Culoare",  // GroupColour
+    "Finisaj",  // GroupFinish
+    "Tonuri închise",  // DarkTones
+    "Tonuri medii",  // MiddleTones
+    "Tonuri deschise",  // BrightTones
+    "Elimină fișierul de culoare",  // RemoveColourFile
+    "Culoarea primului clip selectat trece la celelalte.",  // CopyColourHelp
 };
 
 // clang-format on

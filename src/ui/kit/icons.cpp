@@ -117,6 +117,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "moon",
     "monitor",
     "mail",
+    "arrow-up",
+    "file-input",
 };
 
 }  // namespace

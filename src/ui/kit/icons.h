@@ -115,6 +115,8 @@ enum class Icon : std::uint16_t {
     Moon,
     Monitor,
     Mail,
+    ArrowUp,
+    FileInput,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

@@ -42,13 +42,17 @@ void toggle_animation(Param& param, Rational t) {
         param.value = std::move(now);
         return;
     }
+    param.set_key(control_key(t, std::move(now)));
+}
+
+Keyframe control_key(Rational t, document::ParamValue value) {
     Keyframe key;
     key.time = t;
-    key.value = std::move(now);
+    key.value = std::move(value);
     key.interpolation = document::Interpolation::linear;
     key.ease_in = {1.0 / 3.0, 1.0};
     key.ease_out = {1.0 / 3.0, 1.0};
-    param.set_key(std::move(key));
+    return key;
 }
 
 }  // namespace tavel_app::editor::commands

@@ -18,6 +18,9 @@ namespace tavel_app::editor::commands {
 std::expected<Edited<uint64_t>, EditError> add_effect(const document::Document& document, uint64_t clip_id,
                                                       std::string kind, document::ParamMap params);
 
+// The keyframe the inspector's controls write: linear, eased in and out by a third at speed 1.
+document::Keyframe control_key(document::time::Rational t, document::ParamValue value);
+
 // Switches the setting's animation at t: with keyframes, they all go and the value they gave at t
 // becomes the fixed value; without, one linear keyframe at t holding the current value is added.
 void toggle_animation(document::Param& param, document::time::Rational t);

@@ -823,12 +823,6 @@ void EditorCore::paste() {
     commit_command(l10n::text(EditorText::Paste), std::move(pasted->document), std::move(selection));
 }
 
-void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
-
-void EditorCore::set_effect_setting(uint64_t, size_t, std::string_view, double) {
-    ops::not_in_this_build("set_effect_setting");
-}
-
 // --- view bytes
 
 void EditorCore::set_tool(ops::EditTool tool) {

@@ -11,6 +11,7 @@
 
 #include "tavel_app/audio/loudness/loudness.h"
 #include "tavel_app/editor/commands/edit_error.h"
+#include "tavel_app/editor/commands/id_counter.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/trim_mode.h"
 #include "tavel_app/editor/core/demo.h"
@@ -193,7 +194,7 @@ class EditorCore final : public ops::EditorOps {
     void copy_selection() override;
     void paste() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
-    void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
+    void set_effect_setting(uint64_t clip, uint64_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<ops::ImportOutcome> outcomes, bool place) override;
     void find_missing_files() override;
     void set_tool(ops::EditTool tool) override;
@@ -328,6 +329,24 @@ class EditorCore final : public ops::EditorOps {
     void toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting, Rational time) override;
     void apply_look(uint64_t clip, uint8_t look) override;
     void set_look_amount(uint64_t clip, double amount) override;
+    void copy_colour() override;
+    void reset_colour() override;
+    void load_lut() override;
+    void clear_lut(uint64_t clip) override;
+    void set_curve_point(uint64_t clip, size_t index, double x, double value) override;
+    void set_effect_enabled(uint64_t clip, uint64_t effect, bool enabled) override;
+    void move_effect_up(uint64_t clip, uint64_t effect) override;
+    void remove_effect(uint64_t clip, uint64_t effect) override;
+    void toggle_effect_keyframes(uint64_t clip, uint64_t effect, std::string_view setting) override;
+    void set_transition_kind(uint64_t transition, document::TransitionKind kind) override;
+    void set_transition_length(uint64_t transition, double seconds) override;
+    void set_transition_direction(uint64_t transition, size_t direction) override;
+    void delete_transition(uint64_t transition) override;
+    // A click on the people cut-out once its model has arrived: the effect on the clips picked at the
+    // click, with the monitors' sound mix built again.
+    void apply_browser_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids);
+    // The colour file's text, or why it cannot be used, for the clip picked when it was asked for.
+    void apply_lut(const std::expected<std::string, std::string>& read, uint64_t clip);
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);
@@ -441,6 +460,16 @@ class EditorCore final : public ops::EditorOps {
     // The project the drag in progress started from.
     const document::Document* press_project();
     std::optional<size_t> index_of(uint32_t session_id) const;
+    // One change of a clip of the active sequence, recorded as one step or merged (a slider's), with
+    // the playhead's offset into the clip; a gone clip or a locked track is refused first. The change
+    // answers false when there is nothing to do, which records nothing; its refusal is reported.
+    using ClipChange = std::function<std::expected<bool, commands::EditError>(document::Clip&, commands::IdCounter&,
+                                                                               Rational)>;
+    bool change_clip(uint64_t clip, std::string_view label, bool merging, const ClipChange& change);
+    // A merged step's refusal is only a toast; a recorded one's is told in full. Answers false.
+    bool refuse_edit(commands::EditError error, bool merging);
+    bool change_transition(uint64_t transition, std::string_view label, bool merging,
+                           const std::function<void(document::Transition&)>& change);
 
     tab::Editor& editor_;
     monitor::Monitor& monitor_;

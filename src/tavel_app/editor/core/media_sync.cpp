@@ -96,16 +96,19 @@ void MediaSync::sync() {
             services_.toast(std::string(l10n::text(l10n::EditorText::MediaFilesMissing)));
     }
 
-    std::unordered_set<uint64_t> used;
-    for (const auto& sequence : *doc.timeline.sequences) {
-        for_each_media_clip(sequence->video_tracks, [&](uint64_t id) { used.insert(id); });
-        for_each_media_clip(sequence->audio_tracks, [&](uint64_t id) { used.insert(id); });
+    // Every clip is walked only when there is decoded sound that might be no longer used.
+    if (const std::vector<uint64_t> sounds = tab->media_cache->sound_ids(); !sounds.empty()) {
+        std::unordered_set<uint64_t> used;
+        for (const auto& sequence : *doc.timeline.sequences) {
+            for_each_media_clip(sequence->video_tracks, [&](uint64_t id) { used.insert(id); });
+            for_each_media_clip(sequence->audio_tracks, [&](uint64_t id) { used.insert(id); });
+        }
+        if (tab->source)
+            used.insert(tab->source->media);
+        for (uint64_t id : sounds)
+            if (!used.contains(id))
+                tab->media_cache->forget_sound(id);
     }
-    if (tab->source)
-        used.insert(tab->source->media);
-    for (uint64_t id : tab->media_cache->sound_ids())
-        if (!used.contains(id))
-            tab->media_cache->forget_sound(id);
 
     if (services_.executor) {
         request_posters(*tab, doc);

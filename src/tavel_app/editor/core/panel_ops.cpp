@@ -136,7 +136,5 @@ void EditorCore::toggle_setting_keyframe(uint64_t, ops::ClipSetting, Rational) {
     ops::not_in_this_build("toggle_param_keyframe");
 }
 
-void EditorCore::apply_look(uint64_t, uint8_t) { ops::not_in_this_build("apply_look"); }
-void EditorCore::set_look_amount(uint64_t, double) { ops::not_in_this_build("set_look_amount"); }
 
 }  // namespace tavel_app::editor::core

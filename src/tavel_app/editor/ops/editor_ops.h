@@ -145,7 +145,8 @@ class EditOps {
     // The clipboard's clips at the playhead of the active tab, as one undo step.
     virtual void paste() = 0;
     virtual void set_basic_colour(uint64_t clip, std::string_view setting, double value) = 0;
-    virtual void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) = 0;
+    // The effect's setting as the slider gives it, a keyframe at the playhead when it is animated.
+    virtual void set_effect_setting(uint64_t clip, uint64_t effect, std::string_view setting, double value) = 0;
     // The import job's answer, one outcome per file handed to it; `place` also puts the media on
     // the timeline.
     virtual void add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) = 0;
@@ -322,6 +323,27 @@ class InspectorOps {
     // Look 0 takes the clip's look away.
     virtual void apply_look(uint64_t clip, uint8_t look) = 0;
     virtual void set_look_amount(uint64_t clip, double amount) = 0;
+
+    // Colour and effects. Keyframes go at the playhead's offset into the clip.
+    // The first selected clip's colour effects onto the other selected clips.
+    virtual void copy_colour() = 0;
+    // Every colour effect off the selected clips.
+    virtual void reset_colour() = 0;
+    // Asks for a colour file and puts it on the first selected clip.
+    virtual void load_lut() = 0;
+    virtual void clear_lut(uint64_t clip) = 0;
+    // One of the three tone points (0 dark, 1 middle, 2 bright) at x, raised by value / 100.
+    virtual void set_curve_point(uint64_t clip, size_t index, double x, double value) = 0;
+    virtual void set_effect_enabled(uint64_t clip, uint64_t effect, bool enabled) = 0;
+    // Before the nearest earlier effect that the inspector shows.
+    virtual void move_effect_up(uint64_t clip, uint64_t effect) = 0;
+    virtual void remove_effect(uint64_t clip, uint64_t effect) = 0;
+    virtual void toggle_effect_keyframes(uint64_t clip, uint64_t effect, std::string_view setting) = 0;
+    virtual void set_transition_kind(uint64_t transition, document::TransitionKind kind) = 0;
+    virtual void set_transition_length(uint64_t transition, double seconds) = 0;
+    // 0 left, 1 right, 2 up, 3 down.
+    virtual void set_transition_direction(uint64_t transition, size_t direction) = 0;
+    virtual void delete_transition(uint64_t transition) = 0;
 };
 
 // The commands that wait for a dialog or for work in the background before they end.

@@ -44,7 +44,7 @@ void RecordingOps::paste() { calls.push_back("paste"); }
 void RecordingOps::set_basic_colour(uint64_t clip, std::string_view setting, double value) {
     calls.push_back(fmt::format("set_basic_colour {} {} {}", clip, setting, value));
 }
-void RecordingOps::set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) {
+void RecordingOps::set_effect_setting(uint64_t clip, uint64_t effect, std::string_view setting, double value) {
     calls.push_back(fmt::format("set_effect_setting {} {} {} {}", clip, effect, setting, value));
 }
 void RecordingOps::add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) {
@@ -143,6 +143,37 @@ void RecordingOps::toggle_setting_keyframe(uint64_t clip, ClipSetting setting, R
 void RecordingOps::apply_look(uint64_t clip, uint8_t look) { calls.push_back(fmt::format("apply_look {} {}", clip, look)); }
 void RecordingOps::set_look_amount(uint64_t clip, double amount) {
     calls.push_back(fmt::format("set_look_amount {} {}", clip, amount));
+}
+void RecordingOps::copy_colour() { calls.push_back("copy_colour"); }
+void RecordingOps::reset_colour() { calls.push_back("reset_colour"); }
+void RecordingOps::load_lut() { calls.push_back("load_lut"); }
+void RecordingOps::clear_lut(uint64_t clip) { calls.push_back(fmt::format("clear_lut {}", clip)); }
+void RecordingOps::set_curve_point(uint64_t clip, size_t index, double x, double value) {
+    calls.push_back(fmt::format("set_curve_point {} {} {} {}", clip, index, x, value));
+}
+void RecordingOps::set_effect_enabled(uint64_t clip, uint64_t effect, bool enabled) {
+    calls.push_back(fmt::format("set_effect_enabled {} {} {}", clip, effect, enabled));
+}
+void RecordingOps::move_effect_up(uint64_t clip, uint64_t effect) {
+    calls.push_back(fmt::format("move_effect_up {} {}", clip, effect));
+}
+void RecordingOps::remove_effect(uint64_t clip, uint64_t effect) {
+    calls.push_back(fmt::format("remove_effect {} {}", clip, effect));
+}
+void RecordingOps::toggle_effect_keyframes(uint64_t clip, uint64_t effect, std::string_view setting) {
+    calls.push_back(fmt::format("toggle_effect_keyframes {} {} {}", clip, effect, setting));
+}
+void RecordingOps::set_transition_kind(uint64_t transition, document::TransitionKind kind) {
+    calls.push_back(fmt::format("set_transition_kind {} {}", transition, static_cast<int>(kind.code)));
+}
+void RecordingOps::set_transition_length(uint64_t transition, double seconds) {
+    calls.push_back(fmt::format("set_transition_length {} {}", transition, seconds));
+}
+void RecordingOps::set_transition_direction(uint64_t transition, size_t direction) {
+    calls.push_back(fmt::format("set_transition_direction {} {}", transition, direction));
+}
+void RecordingOps::delete_transition(uint64_t transition) {
+    calls.push_back(fmt::format("delete_transition {}", transition));
 }
 
 void RecordingOps::insert_or_overwrite(bool overwrite) { calls.push_back(fmt::format("insert_or_overwrite {}", overwrite)); }

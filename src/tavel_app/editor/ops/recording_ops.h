@@ -48,7 +48,7 @@ class RecordingOps final : public EditorOps {
     void copy_selection() override;
     void paste() override;
     void set_basic_colour(uint64_t clip, std::string_view setting, double value) override;
-    void set_effect_setting(uint64_t clip, size_t effect, std::string_view setting, double value) override;
+    void set_effect_setting(uint64_t clip, uint64_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<ImportOutcome> outcomes, bool place) override;
     void set_tool(EditTool tool) override;
     void set_workspace(Workspace workspace) override;
@@ -128,6 +128,19 @@ class RecordingOps final : public EditorOps {
     void toggle_setting_keyframe(uint64_t clip, ClipSetting setting, Rational time) override;
     void apply_look(uint64_t clip, uint8_t look) override;
     void set_look_amount(uint64_t clip, double amount) override;
+    void copy_colour() override;
+    void reset_colour() override;
+    void load_lut() override;
+    void clear_lut(uint64_t clip) override;
+    void set_curve_point(uint64_t clip, size_t index, double x, double value) override;
+    void set_effect_enabled(uint64_t clip, uint64_t effect, bool enabled) override;
+    void move_effect_up(uint64_t clip, uint64_t effect) override;
+    void remove_effect(uint64_t clip, uint64_t effect) override;
+    void toggle_effect_keyframes(uint64_t clip, uint64_t effect, std::string_view setting) override;
+    void set_transition_kind(uint64_t transition, document::TransitionKind kind) override;
+    void set_transition_length(uint64_t transition, double seconds) override;
+    void set_transition_direction(uint64_t transition, size_t direction) override;
+    void delete_transition(uint64_t transition) override;
     void start_timeline_import() override { calls.push_back("start_timeline_import"); }
     void export_frame() override { calls.push_back("export_frame"); }
     void detect_scenes() override { calls.push_back("detect_scenes"); }

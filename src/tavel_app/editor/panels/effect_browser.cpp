@@ -1,5 +1,7 @@
 #include "tavel_app/editor/panels/effect_browser.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "l10n/language.h"
@@ -55,6 +57,20 @@ class Thumbnail : public QWidget {
 
 }  // namespace
 
+QImage preview_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
+    constexpr std::uint32_t kLargest = 1u << 14;
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+        pixels.size() < static_cast<std::uint64_t>(width) * height * 4) {
+        QImage empty(static_cast<int>(std::clamp<std::uint32_t>(width, 1, kLargest)),
+                     static_cast<int>(std::clamp<std::uint32_t>(height, 1, kLargest)), QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+    return QImage(pixels.data(), static_cast<int>(width), static_cast<int>(height), static_cast<qsizetype>(width) * 4,
+                  QImage::Format_ARGB32)
+        .copy();
+}
+
 const QImage* EffectPreviewCache::find(const std::string& id) const {
     auto found = pictures_->find(id);
     return found == pictures_->end() ? nullptr : &found->second;
@@ -71,9 +87,7 @@ void EffectPreviewCache::request(monitor::Executor& executor, std::function<void
             auto pictures = into.lock();
             if (!pictures) return;
             for (const auto& item : *items) {
-                QImage image(item.pixels.data(), static_cast<int>(item.width), static_cast<int>(item.height),
-                             static_cast<qsizetype>(item.width) * 4, QImage::Format_ARGB32);
-                (*pictures)[std::string(item.id)] = image.copy();
+                (*pictures)[std::string(item.id)] = preview_image(item.width, item.height, item.pixels);
             }
             if (!items->empty() && done) done();
         });

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tavel_app/editor/monitor/services.h"
 #include "tavel_app/editor/ops/editor_ops.h"
@@ -17,6 +19,10 @@ class LineInput;
 }
 
 namespace tavel_app::editor::panels {
+
+// A preview's BGRA pixels as an image; a buffer too short for its size gives a transparent image
+// of that size (at least 1 × 1).
+QImage preview_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels);
 
 // The effects' preview pictures, drawn once per window on the background executor.
 class EffectPreviewCache {

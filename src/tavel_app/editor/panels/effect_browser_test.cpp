@@ -118,5 +118,15 @@ TEST_F(Browser, RowsAddTheirEffectAndThePreviewsAreAskedOnce) {
     EXPECT_EQ(executor.jobs, 1);
 }
 
+TEST(EffectPreviews, AShortBufferGivesATransparentPictureOfItsSize) {
+    const std::vector<uint8_t> red = {0, 0, 255, 255, 0, 0, 255, 255};
+    const QImage whole = preview_image(2, 1, red);
+    EXPECT_EQ(whole.pixel(1, 0), qRgba(255, 0, 0, 255));
+    const QImage cut = preview_image(48, 27, red);
+    EXPECT_EQ(cut.size(), QSize(48, 27));
+    EXPECT_EQ(qAlpha(cut.pixel(47, 26)), 0);
+    EXPECT_EQ(preview_image(0, 0, {}).size(), QSize(1, 1));
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::panels

@@ -26,6 +26,14 @@ uint8_t shown_inspector_tab(uint8_t inspector_tab, bool advanced);
 // The inspectors' empty state ("no-clip") in its padded box.
 QWidget* no_clip_placeholder(ui::kit::Icon icon, const std::string& title, const std::string& text);
 
+// A page that sets its controls' values again on each refresh while what it shows stays the same,
+// so that a slider being dragged or a field being typed in keeps its state.
+class InspectorPage : public QWidget {
+  public:
+    using QWidget::QWidget;
+    virtual void refresh_values() = 0;
+};
+
 // The panels of the inspector that other parts of the editor build; none leaves the page empty.
 struct InspectorPages {
     std::function<QWidget*()> clip;

@@ -25,6 +25,8 @@
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/window/context_menus.h"
 #include "tavel_app/editor/core/readouts.h"
+#include "tavel_app/editor/panels/colour_panel.h"
+#include "tavel_app/editor/panels/effects_inspector.h"
 #include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/panels/look_panel.h"
@@ -285,23 +287,18 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     monitor_column->addWidget(transport_);
     look_previews_ = std::make_unique<panels::LookPreviewCache>();
     panels::InspectorPages pages;
-    // The Colour workspace shows the selected clip's look; stills come with the media cache.
+    // The Colour workspace shows the selected clip's colour and look; stills come with the media cache.
     pages.colour = [this]() -> QWidget* {
-        const auto clip = panels::selected_clip(entity_->editor());
-        if (!clip || clip->on_audio_track)
-            return panels::no_clip_placeholder(kit::Icon::Palette, panels::panel_text(l10n::PanelText::SelectVideoClip),
-                                               panels::panel_text(l10n::PanelText::SelectVideoClipHelp));
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->addWidget(new panels::LookPanel(ops(), panels::LookSources{{}, look_previews_.get()}, clip->clip,
-                                                clip->offset));
-        column->addStretch(1);
-        return page;
+        return new panels::ColourPanel(ops(), panels::LookSources{{}, look_previews_.get()});
     };
+    pages.effects = [this]() -> QWidget* { return new panels::EffectsInspector(ops()); };
+    // Only what the page in view is built from: a colour slider that adds its effect keeps its page.
     pages.key = [this] {
+        if (ops().view.workspace != ops::Workspace::Colour) return panels::effects_page_key(entity_->editor());
         const auto clip = panels::selected_clip(entity_->editor());
-        return clip ? fmt::format("{}:{}", clip->clip.id, panels::current_look(clip->clip, clip->offset)) : std::string();
+        const std::string look =
+            clip ? fmt::format("{}", panels::current_look(clip->clip, clip->offset)) : std::string();
+        return look + "|" + panels::colour_page_key(entity_->editor());
     };
     inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
     inspector_->setFixedWidth(320);
@@ -427,6 +424,9 @@ void EditorWindow::listen_to_actions() {
     on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
     on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
     on("tavel::NewBin", [this] { ops().add_bin(); });
+    on("tavel::CopyColour", [this] { ops().copy_colour(); });
+    on("tavel::ResetColour", [this] { ops().reset_colour(); });
+    on("tavel::LoadLut", [this] { ops().load_lut(); });
     on("tavel::ShowEffects", [this] { ops().set_left_tab(2); });
     on("shell::CloseDocument", [this] { ops().close_active_tab(); });
     const std::pair<const char*, ops::EditTool> tools[] = {

@@ -64,7 +64,8 @@ void register_names() {
     done = true;
     for (const char* name : {"tavel::PlayPause", "tavel::Undo", "tavel::Redo", "tavel::ShowStart", "tavel::Export",
                              "tavel::SplitAtPlayhead", "tavel::ToggleSnap", "shell::CloseDocument", "tavel::Relink",
-                             "tavel::Cancel", "tavel::CloseMenu", "tavel::Transcribe"})
+                             "tavel::Cancel", "tavel::CloseMenu", "tavel::Transcribe",
+                             "tavel::CopyColour"})
         if (!ui::kit::is_registered(name)) ui::kit::register_action_name(name);
     ui::kit::install_key_map({*ui::kit::key_binding("space", {"tavel::PlayPause", ""}, "TavelArea"),
                               *ui::kit::key_binding("ctrl-w", {"shell::CloseDocument", ""}, "")});
@@ -1007,6 +1008,36 @@ TEST_F(Window, TheMonitorShowsTheThemeBackgroundAndRepaintsWhilePlaying) {
     window->refresh();
     EXPECT_FALSE(window->canvas()->animating());
     ui::kit::show_dark_theme(false);
+}
+
+TEST_F(Window, TheColourPanelAndTheEffectCardsChangeTheSelectedClip) {
+    tab::DocumentTab& tab = add_sample();
+    window->ops().set_workspace(ops::Workspace::Colour);
+    tab.selection.clips = {3, 4};
+    window->entity().notify();
+    settle();
+    auto* exposure = find<ui::components::slider::Slider>("cc-exposure-3");
+    ASSERT_NE(exposure, nullptr);
+    exposure->record().on_change(1.5);
+    settle();
+    // The same slider shows the stored value: the page was not built again.
+    EXPECT_EQ(find<ui::components::slider::Slider>("cc-exposure-3"), exposure);
+    EXPECT_EQ(exposure->record().value, 1.5);
+    ui::kit::dispatch({"tavel::CopyColour", ""}, window.get());
+    settle();
+    const auto& clips = *(*commands::find_active_sequence(tab.current_project())->video_tracks)[0]->clips;
+    ASSERT_EQ(clips[1]->effects->size(), 1u);
+    EXPECT_EQ((*clips[1]->effects)[0]->kind, "color.basic");
+    EXPECT_EQ(tab.history.current_step().label, "Copy colour");
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    window->grab().save(QString::fromStdString((pictures / "colour-workspace.png").string()));
+
+    window->ops().set_workspace(ops::Workspace::Edit);
+    window->ops().set_inspector_tab(2);
+    settle();
+    ASSERT_NE(find<QWidget>(("stack-" + std::to_string((*clips[0]->effects)[0]->id)).c_str()), nullptr);
+    window->grab().save(QString::fromStdString((pictures / "effects-tab.png").string()));
 }
 
 }  // namespace

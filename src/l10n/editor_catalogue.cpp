@@ -547,6 +547,14 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "Clip setting",  // StepClipSetting
+    "Keyframe",  // StepKeyframe
+    "Fade",  // StepFade
+    "Size",  // StepSize
+    "Slow zoom",  // StepSlowZoom
+    "Cut off edges",  // StepCutOffEdges
+    "Title text",  // StepTitleText
+    "Mirror",  // StepMirror
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1096,14 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Clip-Einstellung",  // StepClipSetting
+    "Keyframe",  // StepKeyframe
+    "Blende",  // StepFade
+    "Größe",  // StepSize
+    "Langsamer Zoom",  // StepSlowZoom
+    "Ränder abschneiden",  // StepCutOffEdges
+    "Titeltext",  // StepTitleText
+    "Spiegeln",  // StepMirror
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1645,14 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Réglage du clip",  // StepClipSetting
+    "Image clé",  // StepKeyframe
+    "Fondu",  // StepFade
+    "Taille",  // StepSize
+    "Zoom lent",  // StepSlowZoom
+    "Rogner les bords",  // StepCutOffEdges
+    "Texte du titre",  // StepTitleText
+    "Miroir",  // StepMirror
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2194,14 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "Ajuste del clip",  // StepClipSetting
+    "Fotograma clave",  // StepKeyframe
+    "Fundido",  // StepFade
+    "Tamaño",  // StepSize
+    "Zoom lento",  // StepSlowZoom
+    "Recortar bordes",  // StepCutOffEdges
+    "Texto del título",  // StepTitleText
+    "Reflejar",  // StepMirror
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2743,14 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Klipbeállítás",  // StepClipSetting
+    "Kulcskocka",  // StepKeyframe
+    "Áttűnés",  // StepFade
+    "Méret",  // StepSize
+    "Lassú nagyítás",  // StepSlowZoom
+    "Szélek levágása",  // StepCutOffEdges
+    "A cím szövege",  // StepTitleText
+    "Tükrözés",  // StepMirror
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3292,14 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Nastavenie klipu",  // StepClipSetting
+    "Kľúčový snímok",  // StepKeyframe
+    "Prechod",  // StepFade
+    "Veľkosť",  // StepSize
+    "Pomalé priblíženie",  // StepSlowZoom
+    "Orezať okraje",  // StepCutOffEdges
+    "Text titulku",  // StepTitleText
+    "Zrkadlenie",  // StepMirror
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3841,14 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Setare clip",  // StepClipSetting
+    "Cadru cheie",  // StepKeyframe
+    "Estompare",  // StepFade
+    "Dimensiune",  // StepSize
+    "Zoom lent",  // StepSlowZoom
+    "Tăiere margini",  // StepCutOffEdges
+    "Textul titlului",  // StepTitleText
+    "Oglindire",  // StepMirror
 };
 // clang-format on
 

@@ -570,6 +570,14 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    StepClipSetting,  // "Clip setting"
+    StepKeyframe,  // "Keyframe"
+    StepFade,  // "Fade"
+    StepSize,  // "Size"
+    StepSlowZoom,  // "Slow zoom"
+    StepCutOffEdges,  // "Cut off edges"
+    StepTitleText,  // "Title text"
+    StepMirror,  // "Mirror"
     kCount
 };
 

@@ -35,6 +35,23 @@ std::expected<Edited<uint64_t>, EditError> add_effect(const Document& document, 
         });
 }
 
+Keyframe linear_keyframe(Rational t, document::ParamValue value) {
+    Keyframe key;
+    key.time = t;
+    key.value = std::move(value);
+    key.interpolation = document::Interpolation::linear;
+    key.ease_in = {1.0 / 3.0, 1.0};
+    key.ease_out = {1.0 / 3.0, 1.0};
+    return key;
+}
+
+void set_at(Param& param, Rational t, document::ParamValue value) {
+    if (param.keys.empty())
+        param.value = std::move(value);
+    else
+        param.set_key(linear_keyframe(t, std::move(value)));
+}
+
 void toggle_animation(Param& param, Rational t) {
     document::ParamValue now = param.value_at(t);
     if (!param.keys.empty()) {
@@ -42,13 +59,7 @@ void toggle_animation(Param& param, Rational t) {
         param.value = std::move(now);
         return;
     }
-    Keyframe key;
-    key.time = t;
-    key.value = std::move(now);
-    key.interpolation = document::Interpolation::linear;
-    key.ease_in = {1.0 / 3.0, 1.0};
-    key.ease_out = {1.0 / 3.0, 1.0};
-    param.set_key(std::move(key));
+    param.set_key(linear_keyframe(t, std::move(now)));
 }
 
 }  // namespace tavel_app::editor::commands

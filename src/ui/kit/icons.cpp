@@ -110,6 +110,10 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "package",
     "sliders-horizontal",
     "smartphone",
+    "flip-horizontal-2",
+    "flip-vertical-2",
+    "bold",
+    "italic",
 };
 
 }  // namespace

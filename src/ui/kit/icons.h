@@ -108,6 +108,10 @@ enum class Icon : std::uint16_t {
     Package,
     SlidersHorizontal,
     Smartphone,
+    FlipHorizontal2,
+    FlipVertical2,
+    Bold,
+    Italic,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

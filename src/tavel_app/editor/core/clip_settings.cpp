@@ -19,17 +19,6 @@ using document::Param;
 using document::ParamValue;
 using l10n::EditorText;
 
-document::Param& setting_of(document::Clip& clip, ops::ClipSetting setting) {
-    switch (setting) {
-        case ops::ClipSetting::Zoom: return clip.transform.scale;
-        case ops::ClipSetting::Rotation: return clip.transform.rotation;
-        case ops::ClipSetting::Opacity: return clip.transform.opacity;
-        case ops::ClipSetting::Volume: return clip.audio.volume_db;
-        case ops::ClipSetting::Pan: return clip.audio.pan;
-    }
-    return clip.transform.scale;
-}
-
 ParamValue::Point point_at(const Param& param, Rational time) {
     const ParamValue value = param.value_at(time);
     if (const auto* point = std::get_if<ParamValue::Point>(&value.value)) return *point;
@@ -79,7 +68,7 @@ void EditorCore::toggle_position_keyframe(uint64_t clip, Rational time) {
 
 void EditorCore::set_clip_setting_at(uint64_t clip, ops::ClipSetting setting, double value, Rational time) {
     edit_clip(clip, l10n::text(EditorText::StepClipSetting), true,
-              [&](document::Clip& c) { commands::set_at(setting_of(c, setting), time, ParamValue::number(value)); });
+              [&](document::Clip& c) { commands::set_at(ops::clip_setting(c, setting), time, ParamValue::number(value)); });
 }
 
 void EditorCore::toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting, Rational time) {
@@ -92,7 +81,7 @@ void EditorCore::toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting
         return;
     }
     edit_clip(clip, l10n::text(EditorText::StepKeyframe), false,
-              [&](document::Clip& c) { commands::toggle_animation(setting_of(c, setting), time); });
+              [&](document::Clip& c) { commands::toggle_animation(ops::clip_setting(c, setting), time); });
 }
 
 void EditorCore::set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) {

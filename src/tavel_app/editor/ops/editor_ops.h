@@ -309,6 +309,9 @@ class PanelOps {
 
 // The settings of a clip that the inspector's keyframed rows edit.
 enum class ClipSetting : uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
+// The clip's setting of that name.
+document::Param& clip_setting(document::Clip& clip, ClipSetting setting);
+const document::Param& clip_setting(const document::Clip& clip, ClipSetting setting);
 
 // The inspectors' edits of the selected clip; times are the playhead's offset into the clip.
 class InspectorOps {

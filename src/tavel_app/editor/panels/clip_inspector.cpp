@@ -43,38 +43,6 @@ TipContent tip(PanelText title, PanelText description, std::optional<std::string
     return {panel_text(title), panel_text(description), std::nullopt, std::move(alias)};
 }
 
-// The host's control with the id, or a new one named so; `fresh` says which.
-template <class W>
-W* control(QWidget* host, const std::string& id, bool& fresh) {
-    if (W* found = existing<W>(host, id)) {
-        fresh = false;
-        return found;
-    }
-    fresh = true;
-    auto* made = new W;
-    made->setObjectName(QString::fromStdString(id));
-    return made;
-}
-
-QWidget* switch_row(QWidget* host, const std::string& id, const std::string& label, bool on,
-                    std::function<void(bool)> change) {
-    if (auto* found = existing<ui::kit::Switch>(host, id)) {
-        found->set({.on = on, .on_change = std::move(change)});
-        return nullptr;
-    }
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QString::fromStdString(label));
-    set_text_colour(caption, Colour::text);
-    line->addWidget(caption, 1);
-    auto* toggle = new ui::kit::Switch(id, row);
-    toggle->setObjectName(QString::fromStdString(id));
-    toggle->set({.on = on, .on_change = std::move(change)});
-    line->addWidget(toggle);
-    return row;
-}
-
 void add(std::vector<QWidget*>& list, QWidget* widget) {
     if (widget) list.push_back(widget);
 }
@@ -221,14 +189,15 @@ void ClipInspector::fill(QWidget* host) {
         std::vector<QWidget*> rows;
         const std::optional<double> fill = fill_zoom(project, clip);
         bool fresh = false;
-        auto* fit = control<SegmentedControl>(host, "fit-mode", fresh);
+        auto* fit = existing_or_new<SegmentedControl>(host, "fit-mode", fresh);
         ui::components::segmented::SegmentedRecord fit_record{
             .id = "fit-mode",
             .selected = fit_choice(value_at(clip.transform.scale, offset), fill),
             .on_change = [&ops, id, fill](size_t choice) {
                 if (const auto scale = ops::fit_choice_scale(choice, fill)) ops.set_clip_size(id, *scale);
             },
-            .full_width = true};
+            .full_width = true,
+            .wrap = true};
         fit_record.segments = {{panel_text(PanelText::FitWhole), tip(PanelText::FitWhole, PanelText::FitWholeHelp)},
                                {panel_text(PanelText::FitFill), tip(PanelText::FitFill, PanelText::FitFillHelp)},
                                {panel_text(PanelText::FitCustom), tip(PanelText::FitCustom, PanelText::FitCustomHelp)}};
@@ -237,7 +206,7 @@ void ClipInspector::fill(QWidget* host) {
         add(rows, param_keyframe_row(ops, ops::ClipSetting::Zoom, panel_text(PanelText::Zoom), clip, offset,
                                      {10, 400, 100, 0}, host));
         if (!advanced) {
-            auto* slow = control<ui::components::button::Button>(host, "slow-zoom", fresh);
+            auto* slow = existing_or_new<ui::components::button::Button>(host, "slow-zoom", fresh);
             slow->set({.id = "slow-zoom", .label = panel_text(PanelText::AddSlowZoom),
                        .tooltip = tip(PanelText::AddSlowZoom, PanelText::AddSlowZoomHelp, "Ken Burns"),
                        .on_click = [&ops, id] { ops.add_slow_zoom(id); }, .icon = ui::kit::Icon::ZoomIn,
@@ -258,17 +227,17 @@ void ClipInspector::fill(QWidget* host) {
             add(rows, param_keyframe_row(ops, ops::ClipSetting::Opacity, panel_text(PanelText::Opacity), clip, offset,
                                          {0, 100, 100, 0}, host));
 
-            auto* flip_h = control<ui::widgets::IconButton>(host, fmt::format("flip-h-{}", id), fresh);
+            auto* flip_h = existing_or_new<ui::widgets::IconButton>(host, fmt::format("flip-h-{}", id), fresh);
             flip_h->set({.icon = ui::kit::Icon::FlipHorizontal2, .id = fmt::format("flip-h-{}", id),
                          .tip = tip(PanelText::MirrorLeftRight, PanelText::MirrorLeftRightHelp),
                          .on_click = [&ops, id] { ops.toggle_clip_flip(id, false); },
                          .selected = clip.transform.flip_h});
-            auto* flip_v = control<ui::widgets::IconButton>(host, fmt::format("flip-v-{}", id), fresh);
+            auto* flip_v = existing_or_new<ui::widgets::IconButton>(host, fmt::format("flip-v-{}", id), fresh);
             flip_v->set({.icon = ui::kit::Icon::FlipVertical2, .id = fmt::format("flip-v-{}", id),
                          .tip = tip(PanelText::FlipUpsideDown, PanelText::FlipUpsideDownHelp),
                          .on_click = [&ops, id] { ops.toggle_clip_flip(id, true); },
                          .selected = clip.transform.flip_v});
-            auto* blend = control<ui::components::button::Button>(host, "blend-btn", fresh);
+            auto* blend = existing_or_new<ui::components::button::Button>(host, "blend-btn", fresh);
             blend->set(ui::components::button::dropdown_button(
                 {.id = "blend-btn", .label = blend_label(blend_choice(clip.blend)),
                  .tooltip = tip(PanelText::Blend, PanelText::BlendHelp, "Blend Mode"),
@@ -288,7 +257,7 @@ void ClipInspector::fill(QWidget* host) {
             static constexpr PanelText kEdges[] = {PanelText::CutOffLeft, PanelText::CutOffTop, PanelText::CutOffRight,
                                                    PanelText::CutOffBottom};
             for (uint8_t edge = 0; edge < 4; ++edge) {
-                auto* crop = control<ui::components::slider::Slider>(host, fmt::format("crop-{}-{}", edge, id), fresh);
+                auto* crop = existing_or_new<ui::components::slider::Slider>(host, fmt::format("crop-{}-{}", edge, id), fresh);
                 crop->set({.label = panel_text(kEdges[edge]), .unit = "%",
                            .tip = panel_text(PanelText::CutOffHelp),
                            .value = clip.transform.crop[edge], .min = 0, .max = 90, .default_value = 0, .step = 1,
@@ -306,7 +275,7 @@ void ClipInspector::fill(QWidget* host) {
     // Speed, and for a sound clip its volume, fades and mute.
     std::vector<QWidget*> rows;
     bool fresh = false;
-    auto* speed = control<SegmentedControl>(host, "speed-seg", fresh);
+    auto* speed = existing_or_new<SegmentedControl>(host, "speed-seg", fresh);
     ui::components::segmented::SegmentedRecord speed_record{
         .id = "speed-seg",
         .selected = speed_choice(clip.speed.ratio),

@@ -9,6 +9,7 @@
 #include "tavel_app/editor/panels/shared_pieces.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/slider/slider.h"
+#include "ui/kit/controls.h"
 #include "ui/kit/flags.h"
 #include "ui/widgets/icon_button.h"
 
@@ -95,12 +96,8 @@ size_t selected_swatch(const TitleColour& colour) {
 QWidget* inspector_row(ops::EditorOps& ops, const std::string& name, uint64_t clip, document::time::Rational time,
                        const std::string& label, double value, uint8_t axis, QWidget* host) {
     const std::string id = fmt::format("{}-{}", name, clip);
-    auto* slider = existing<Slider>(host, id);
-    const bool fresh = slider == nullptr;
-    if (fresh) {
-        slider = new Slider;
-        slider->setObjectName(QString::fromStdString(id));
-    }
+    bool fresh = false;
+    auto* slider = existing_or_new<Slider>(host, id, fresh);
     slider->set({.label = label, .unit = " px", .value = value, .min = -2000, .max = 2000, .default_value = 0,
                  .step = 1, .decimals = 0,
                  .on_change = [&ops, clip, axis, time](double v) { ops.set_clip_position(clip, axis, v, time); }});
@@ -127,12 +124,8 @@ QWidget* param_keyframe_row(ops::EditorOps& ops, ops::ClipSetting setting, const
     const std::string name(clip_setting_name(setting));
     const std::string unit(clip_setting_unit(setting));
     const std::string id = fmt::format("{}-{}", name, clip.id);
-    auto* slider = existing<Slider>(host, id);
-    const bool fresh = slider == nullptr;
-    if (fresh) {
-        slider = new Slider;
-        slider->setObjectName(QString::fromStdString(id));
-    }
+    bool fresh = false;
+    auto* slider = existing_or_new<Slider>(host, id, fresh);
     const uint64_t clip_id = clip.id;
     slider->set({.label = label, .unit = unit.empty() ? std::nullopt : std::optional<std::string>(unit),
                  .value = param.number_at(time), .min = range.min, .max = range.max,
@@ -178,6 +171,25 @@ QWidget* colour_swatch_row(const std::string& name, const TitleColour& current,
     return row;
 }
 
+QWidget* switch_row(QWidget* host, const std::string& id, const std::string& label, bool on,
+                    std::function<void(bool)> change) {
+    if (auto* found = existing<ui::kit::Switch>(host, id)) {
+        found->set({.on = on, .on_change = std::move(change)});
+        return nullptr;
+    }
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QString::fromStdString(label));
+    set_text_colour(caption, Colour::text);
+    line->addWidget(caption, 1);
+    auto* toggle = new ui::kit::Switch(id, row);
+    toggle->setObjectName(QString::fromStdString(id));
+    toggle->set({.on = on, .on_change = std::move(change)});
+    line->addWidget(toggle);
+    return row;
+}
+
 double fade_limit(document::time::Rational duration) {
     return std::max(std::min(duration.to_seconds(), 10.0), 0.1);
 }
@@ -185,12 +197,8 @@ double fade_limit(document::time::Rational duration) {
 QWidget* fade_row(ops::EditorOps& ops, const document::Clip& clip, bool fade_out, const std::string& label,
                   QWidget* host) {
     const std::string id = fmt::format("{}-{}", fade_out ? "fade-out" : "fade-in", clip.id);
-    auto* slider = existing<Slider>(host, id);
-    const bool fresh = slider == nullptr;
-    if (fresh) {
-        slider = new Slider;
-        slider->setObjectName(QString::fromStdString(id));
-    }
+    bool fresh = false;
+    auto* slider = existing_or_new<Slider>(host, id, fresh);
     const uint64_t clip_id = clip.id;
     slider->set({.label = label, .unit = " s",
                  .value = (fade_out ? clip.audio.fade_out : clip.audio.fade_in).to_seconds(), .min = 0,
@@ -228,12 +236,8 @@ QWidget* title_motion_row(const std::string& label, const std::string& id, uint8
                           std::function<void(size_t)> pick, QWidget* host) {
     static constexpr PanelText kMotions[] = {PanelText::MotionCut,  PanelText::MotionFade, PanelText::MotionRise,
                                              PanelText::MotionFromLeft, PanelText::Zoom, PanelText::MotionTyping};
-    auto* control = existing<ui::components::segmented::SegmentedControl>(host, id);
-    const bool fresh = control == nullptr;
-    if (fresh) {
-        control = new ui::components::segmented::SegmentedControl;
-        control->setObjectName(QString::fromStdString(id));
-    }
+    bool fresh = false;
+    auto* control = existing_or_new<ui::components::segmented::SegmentedControl>(host, id, fresh);
     ui::components::segmented::SegmentedRecord record{.id = id, .selected = current, .on_change = std::move(pick),
                                                       .compact = true, .full_width = true, .wrap = true};
     for (PanelText motion : kMotions) record.segments.push_back({.label = panel_text(motion)});

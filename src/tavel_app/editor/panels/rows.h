@@ -37,6 +37,23 @@ W* existing(QWidget* host, const std::string& id) {
     return host ? host->findChild<W*>(QString::fromStdString(id)) : nullptr;
 }
 
+// The host's control with the id, or a new one of that name; `fresh` says which.
+template <class W>
+W* existing_or_new(QWidget* host, const std::string& id, bool& fresh) {
+    if (W* found = existing<W>(host, id)) {
+        fresh = false;
+        return found;
+    }
+    fresh = true;
+    auto* made = new W;
+    made->setObjectName(QString::fromStdString(id));
+    return made;
+}
+
+// A label with an on/off switch "{id}" at its end.
+QWidget* switch_row(QWidget* host, const std::string& id, const std::string& label, bool on,
+                    std::function<void(bool)> change);
+
 // A numeric slider "{name}-{clip}" over −2000..2000 px for the clip's position on the axis.
 QWidget* inspector_row(ops::EditorOps& ops, const std::string& name, uint64_t clip, document::time::Rational time,
                        const std::string& label, double value, uint8_t axis, QWidget* host = nullptr);

@@ -44,12 +44,8 @@ struct NumberRow {
 
 QWidget* number_row(ops::EditorOps& ops, QWidget* host, uint64_t clip, const NumberRow& row, double value) {
     const std::string id = fmt::format("{}-{}", row.stem, clip);
-    auto* slider = existing<Slider>(host, id);
-    const bool fresh = slider == nullptr;
-    if (fresh) {
-        slider = new Slider;
-        slider->setObjectName(QString::fromStdString(id));
-    }
+    bool fresh = false;
+    auto* slider = existing_or_new<Slider>(host, id, fresh);
     slider->set({.label = panel_text(row.label),
                  .unit = *row.unit ? std::optional<std::string>(row.unit) : std::nullopt,
                  .tip = row.help ? std::optional<std::string>(panel_text(*row.help)) : std::nullopt,
@@ -57,25 +53,6 @@ QWidget* number_row(ops::EditorOps& ops, QWidget* host, uint64_t clip, const Num
                  .step = step_for_decimals(row.decimals), .decimals = row.decimals,
                  .on_change = [&ops, clip, field = row.field](double v) { ops.set_title_number(clip, field, v); }});
     return fresh ? slider : nullptr;
-}
-
-QWidget* switch_line(QWidget* host, const std::string& id, const std::string& label, bool on,
-                     std::function<void(bool)> change) {
-    if (auto* found = existing<ui::kit::Switch>(host, id)) {
-        found->set({.on = on, .on_change = std::move(change)});
-        return nullptr;
-    }
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QString::fromStdString(label));
-    set_text_colour(caption, Colour::text);
-    line->addWidget(caption, 1);
-    auto* toggle = new ui::kit::Switch(id, row);
-    toggle->setObjectName(QString::fromStdString(id));
-    toggle->set({.on = on, .on_change = std::move(change)});
-    line->addWidget(toggle);
-    return row;
 }
 
 }  // namespace
@@ -166,6 +143,11 @@ void TitlesPanel::fill(QWidget* host) {
         text_box_ = new QPlainTextEdit;
         text_box_->setObjectName("title-text");
         text_box_->setFixedHeight(72);
+        text_box_->setFont(ui::kit::interface_font(13, 400));
+        text_box_->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 6px; padding: 4px; }")
+                                     .arg(role(Colour::card).name(), role(Colour::text).name(),
+                                          role(Colour::strong_border).name()));
         text_clip_ = id;
         written_.clear();
         connect(text_box_, &QPlainTextEdit::textChanged, this, [this, id] {
@@ -179,12 +161,8 @@ void TitlesPanel::fill(QWidget* host) {
     show_text(spec.text);
 
     // Font, bold and italic on one line.
-    auto* font = existing<ui::components::button::Button>(host, "title-font-btn");
-    const bool fresh_line = font == nullptr;
-    if (fresh_line) {
-        font = new ui::components::button::Button;
-        font->setObjectName("title-font-btn");
-    }
+    bool fresh_line = false;
+    auto* font = existing_or_new<ui::components::button::Button>(host, "title-font-btn", fresh_line);
     font->set(ui::components::button::dropdown_button(
         {.id = "title-font-btn", .label = spec.font,
          .tooltip = ui::components::tooltip::TipContent{panel_text(PanelText::Font), panel_text(PanelText::FontHelp)},
@@ -192,12 +170,8 @@ void TitlesPanel::fill(QWidget* host) {
              if (hooks_.font_menu) hooks_.font_menu(id, font);
          }}));
     auto style_button = [&](const char* name, ui::kit::Icon icon, PanelText tip, ops::TitleFlag flag, bool on) {
-        auto* button = existing<ui::widgets::IconButton>(host, name);
-        const bool fresh = button == nullptr;
-        if (fresh) {
-            button = new ui::widgets::IconButton;
-            button->setObjectName(name);
-        }
+        bool fresh = false;
+        auto* button = existing_or_new<ui::widgets::IconButton>(host, name, fresh);
         button->set({.icon = icon, .id = name, .tooltip = panel_text(tip),
                      .on_click = [&ops, id, flag] { ops.set_title_flag(id, flag, true); }, .selected = on});
         return button;
@@ -218,12 +192,8 @@ void TitlesPanel::fill(QWidget* host) {
 
     add(number_row(ops, host, id, {"title-size", PanelText::TextSize, TitleNumber::Size, 12, 300, 96, " px", 0}, spec.size));
 
-    auto* align = existing<ui::components::segmented::SegmentedControl>(host, "title-align");
-    const bool fresh_align = align == nullptr;
-    if (fresh_align) {
-        align = new ui::components::segmented::SegmentedControl;
-        align->setObjectName("title-align");
-    }
+    bool fresh_align = false;
+    auto* align = existing_or_new<ui::components::segmented::SegmentedControl>(host, "title-align", fresh_align);
     ui::components::segmented::SegmentedRecord align_record{
         .id = "title-align",
         .selected = static_cast<size_t>(spec.align),
@@ -241,9 +211,9 @@ void TitlesPanel::fill(QWidget* host) {
     };
     add(title_swatch_row(panel_text(PanelText::TextColour), "text", spec.color, colour_pick(ops::TitleColourRow::Text),
                          host));
-    add(switch_line(host, "title-shadow", panel_text(PanelText::SoftShadow), spec.shadow,
+    add(switch_row(host, "title-shadow", panel_text(PanelText::SoftShadow), spec.shadow,
                     [&ops, id](bool on) { ops.set_title_flag(id, ops::TitleFlag::Shadow, on); }));
-    add(switch_line(host, "title-box", panel_text(PanelText::BoxBehindText), spec.boxed,
+    add(switch_row(host, "title-box", panel_text(PanelText::BoxBehindText), spec.boxed,
                     [&ops, id](bool on) { ops.set_title_flag(id, ops::TitleFlag::Boxed, on); }));
     if (spec.boxed) {
         add(title_swatch_row(panel_text(PanelText::BoxColour), "box", spec.box_color,
@@ -279,12 +249,8 @@ void TitlesPanel::fill(QWidget* host) {
                              colour_pick(ops::TitleColourRow::Outline), host));
 
     const std::string duration_id = fmt::format("title-duration-{}", id);
-    auto* duration = existing<Slider>(host, duration_id);
-    const bool fresh_duration = duration == nullptr;
-    if (fresh_duration) {
-        duration = new Slider;
-        duration->setObjectName(QString::fromStdString(duration_id));
-    }
+    bool fresh_duration = false;
+    auto* duration = existing_or_new<Slider>(host, duration_id, fresh_duration);
     duration->set({.label = panel_text(PanelText::OnScreenFor), .unit = " s", .value = clip.duration.to_seconds(),
                    .min = 0.5, .max = 60, .default_value = 4, .step = step_for_decimals(1), .decimals = 1,
                    .on_change = [&ops, id](double v) { ops.set_title_length(id, v); }});

@@ -17,6 +17,7 @@
 #include "ui/kit/type_scale.h"
 #include "ui/widgets/icon_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -96,6 +97,20 @@ void TitlesPanel::refresh() {
     fill(nullptr);
 }
 
+void TitlesPanel::style_text_box() {
+    if (text_box_ == nullptr) return;
+    const QString style = QString("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
+                                  "border-radius: 6px; padding: 4px; }")
+                              .arg(role(Colour::card).name(), role(Colour::text).name(), role(Colour::strong_border).name());
+    if (text_box_->styleSheet() != style) text_box_->setStyleSheet(style);
+}
+
+void TitlesPanel::changeEvent(QEvent* event) {
+    // A switch of theme changes the application's palette: the box takes the new colours.
+    if (event->type() == QEvent::PaletteChange) style_text_box();
+    InspectorPage::changeEvent(event);
+}
+
 void TitlesPanel::show_text(const std::string& stored) {
     if (stored == written_) return;
     written_ = stored;
@@ -144,10 +159,7 @@ void TitlesPanel::fill(QWidget* host) {
         text_box_->setObjectName("title-text");
         text_box_->setFixedHeight(72);
         text_box_->setFont(ui::kit::interface_font(13, 400));
-        text_box_->setStyleSheet(QString("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: 6px; padding: 4px; }")
-                                     .arg(role(Colour::card).name(), role(Colour::text).name(),
-                                          role(Colour::strong_border).name()));
+
         text_clip_ = id;
         written_.clear();
         connect(text_box_, &QPlainTextEdit::textChanged, this, [this, id] {
@@ -157,6 +169,7 @@ void TitlesPanel::fill(QWidget* host) {
         });
         written_ = "\x01";
     }
+    style_text_box();
     if (!host) column->addWidget(text_box_);
     show_text(spec.text);
 

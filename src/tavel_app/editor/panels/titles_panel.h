@@ -28,8 +28,12 @@ class TitlesPanel : public InspectorPage {
     void refresh() override;
     QPlainTextEdit* text_box() const { return text_box_; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     std::string key() const;
+    void style_text_box();
     void fill(QWidget* host);
     // Shows the stored text unless it is what the box wrote last (the cursor stays where it was).
     void show_text(const std::string& stored);

@@ -571,6 +571,14 @@ constexpr Table kEnglish = {
     "Select more clips to copy the colour to.",  // SelectMoreClipsForColour
     "The colour file could not be used: {reason}",  // ColourFileNotUsed
     "The colour file is too large.",  // ColourFileTooLarge
+    "Clip setting",  // StepClipSetting
+    "Keyframe",  // StepKeyframe
+    "Fade",  // StepFade
+    "Size",  // StepSize
+    "Slow zoom",  // StepSlowZoom
+    "Cut off edges",  // StepCutOffEdges
+    "Title text",  // StepTitleText
+    "Mirror",  // StepMirror
 };
 
 constexpr Table kDeutsch = {
@@ -1136,6 +1144,14 @@ constexpr Table kDeutsch = {
     "Wähle weitere Clips aus, auf die die Farbe übertragen werden soll.",  // SelectMoreClipsForColour
     "Die Farbdatei konnte nicht verwendet werden: {reason}",  // ColourFileNotUsed
     "Die Farbdatei ist zu groß.",  // ColourFileTooLarge
+    "Clip-Einstellung",  // StepClipSetting
+    "Keyframe",  // StepKeyframe
+    "Blende",  // StepFade
+    "Größe",  // StepSize
+    "Langsamer Zoom",  // StepSlowZoom
+    "Ränder abschneiden",  // StepCutOffEdges
+    "Titeltext",  // StepTitleText
+    "Spiegeln",  // StepMirror
 };
 
 constexpr Table kFrancais = {
@@ -1701,6 +1717,14 @@ constexpr Table kFrancais = {
     "Sélectionnez d’autres clips vers lesquels copier la couleur.",  // SelectMoreClipsForColour
     "Le fichier de couleurs n’a pas pu être utilisé : {reason}",  // ColourFileNotUsed
     "Le fichier de couleurs est trop volumineux.",  // ColourFileTooLarge
+    "Réglage du clip",  // StepClipSetting
+    "Image clé",  // StepKeyframe
+    "Fondu",  // StepFade
+    "Taille",  // StepSize
+    "Zoom lent",  // StepSlowZoom
+    "Rogner les bords",  // StepCutOffEdges
+    "Texte du titre",  // StepTitleText
+    "Miroir",  // StepMirror
 };
 
 constexpr Table kEspanol = {
@@ -2266,6 +2290,14 @@ constexpr Table kEspanol = {
     "Selecciona más clips a los que copiar el color.",  // SelectMoreClipsForColour
     "No se pudo usar el archivo de color: {reason}",  // ColourFileNotUsed
     "El archivo de color es demasiado grande.",  // ColourFileTooLarge
+    "Ajuste del clip",  // StepClipSetting
+    "Fotograma clave",  // StepKeyframe
+    "Fundido",  // StepFade
+    "Tamaño",  // StepSize
+    "Zoom lento",  // StepSlowZoom
+    "Recortar bordes",  // StepCutOffEdges
+    "Texto del título",  // StepTitleText
+    "Reflejar",  // StepMirror
 };
 
 constexpr Table kMagyar = {
@@ -2831,6 +2863,14 @@ constexpr Table kMagyar = {
     "Jelölj ki további klipeket, amelyekre a színt másolni szeretnéd.",  // SelectMoreClipsForColour
     "A színfájl nem használható: {reason}",  // ColourFileNotUsed
     "A színfájl túl nagy.",  // ColourFileTooLarge
+    "Klipbeállítás",  // StepClipSetting
+    "Kulcskocka",  // StepKeyframe
+    "Áttűnés",  // StepFade
+    "Méret",  // StepSize
+    "Lassú nagyítás",  // StepSlowZoom
+    "Szélek levágása",  // StepCutOffEdges
+    "A cím szövege",  // StepTitleText
+    "Tükrözés",  // StepMirror
 };
 
 constexpr Table kSlovencina = {
@@ -3396,6 +3436,14 @@ constexpr Table kSlovencina = {
     "Vyberte ďalšie klipy, do ktorých sa má farba skopírovať.",  // SelectMoreClipsForColour
     "Farebný súbor sa nedal použiť: {reason}",  // ColourFileNotUsed
     "Farebný súbor je príliš veľký.",  // ColourFileTooLarge
+    "Nastavenie klipu",  // StepClipSetting
+    "Kľúčový snímok",  // StepKeyframe
+    "Prechod",  // StepFade
+    "Veľkosť",  // StepSize
+    "Pomalé priblíženie",  // StepSlowZoom
+    "Orezať okraje",  // StepCutOffEdges
+    "Text titulku",  // StepTitleText
+    "Zrkadlenie",  // StepMirror
 };
 
 constexpr Table kRomana = {
@@ -3961,6 +4009,14 @@ constexpr Table kRomana = {
     "Selectează mai multe clipuri pe care să copiezi culoarea.",  // SelectMoreClipsForColour
     "Fișierul de culoare nu a putut fi folosit: {reason}",  // ColourFileNotUsed
     "Fișierul de culoare este prea mare.",  // ColourFileTooLarge
+    "Setare clip",  // StepClipSetting
+    "Cadru cheie",  // StepKeyframe
+    "Estompare",  // StepFade
+    "Dimensiune",  // StepSize
+    "Zoom lent",  // StepSlowZoom
+    "Tăiere margini",  // StepCutOffEdges
+    "Textul titlului",  // StepTitleText
+    "Oglindire",  // StepMirror
 };
 // clang-format on
 

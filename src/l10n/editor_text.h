@@ -594,6 +594,14 @@ enum class EditorText : uint16_t {
     SelectMoreClipsForColour,  // "Select more clips to copy the colour to."
     ColourFileNotUsed,  // "The colour file could not be used: {reason}"
     ColourFileTooLarge,  // "The colour file is too large."
+    StepClipSetting,  // "Clip setting"
+    StepKeyframe,  // "Keyframe"
+    StepFade,  // "Fade"
+    StepSize,  // "Size"
+    StepSlowZoom,  // "Slow zoom"
+    StepCutOffEdges,  // "Cut off edges"
+    StepTitleText,  // "Title text"
+    StepMirror,  // "Mirror"
     kCount
 };
 

@@ -118,6 +118,78 @@ constexpr Table kEnglish = {
     "Bright tones",  // BrightTones
     "Remove the colour file",  // RemoveColourFile
     "The first selected clip's colour goes to the others.",  // CopyColourHelp
+    "Click a clip in the timeline to change its size, look, speed and sound.",  // NoClipSelectedHelp
+    "{start} to {end} on {track}",  // ClipSpan
+    "Size and position",  // SizeAndPosition
+    "How big the picture is and where it sits in the frame. Drag in the picture to move it.",  // SizeAndPositionHelp
+    "Fit",  // FitWhole
+    "The whole picture shows, with bars where the shapes differ.",  // FitWholeHelp
+    "Fill frame",  // FitFill
+    "Zooms the picture so it fills the frame, trimming the edges.",  // FitFillHelp
+    "Custom",  // FitCustom
+    "Your own size and position.",  // FitCustomHelp
+    "Add a slow zoom",  // AddSlowZoom
+    "A gentle zoom across the whole clip, nice for photos.",  // AddSlowZoomHelp
+    "Left and right",  // LeftAndRight
+    "Up and down",  // UpAndDown
+    "Turn",  // Turn
+    "Opacity",  // Opacity
+    "Mirror left to right",  // MirrorLeftRight
+    "Shows the picture as in a mirror.",  // MirrorLeftRightHelp
+    "Flip upside down",  // FlipUpsideDown
+    "Turns the picture upside down.",  // FlipUpsideDownHelp
+    "Blend",  // Blend
+    "How the clip mixes with the tracks below it.",  // BlendHelp
+    "Normal",  // BlendNormal
+    "Darker (multiply)",  // BlendMultiply
+    "Lighter (screen)",  // BlendScreen
+    "Contrast (overlay)",  // BlendOverlay
+    "Add light",  // BlendAdd
+    "Lighten",  // BlendLighten
+    "Darken",  // BlendDarken
+    "Cut off left",  // CutOffLeft
+    "Cut off top",  // CutOffTop
+    "Cut off right",  // CutOffRight
+    "Cut off bottom",  // CutOffBottom
+    "Hides a share of the picture at this edge.",  // CutOffHelp
+    "Speed and sound",  // SpeedAndSound
+    "Speed and volume",  // SpeedAndVolume
+    "Speed",  // Speed
+    "Speed…",  // SpeedMore
+    "Clip volume",  // ClipVolume
+    "Fade in",  // FadeIn
+    "Fade out",  // FadeOut
+    "Mute this clip",  // MuteThisClip
+    "No title selected",  // NoTitleSelected
+    "Pick a title in the timeline, or add one.",  // NoTitleSelectedHelp
+    "New Title",  // NewTitle
+    "Font",  // Font
+    "The typeface of the title.",  // FontHelp
+    "Bold",  // Bold
+    "Italic",  // Italic
+    "Size",  // TextSize
+    "Left",  // AlignLeft
+    "Centre",  // AlignCentre
+    "Right",  // AlignRight
+    "Text colour",  // TextColour
+    "Soft shadow",  // SoftShadow
+    "Box behind the text",  // BoxBehindText
+    "Box colour",  // BoxColour
+    "Box opacity",  // BoxOpacity
+    "How it comes in",  // HowItComesIn
+    "How it goes out",  // HowItGoesOut
+    "Cut",  // MotionCut
+    "Fade",  // MotionFade
+    "Rise",  // MotionRise
+    "From left",  // MotionFromLeft
+    "Typing",  // MotionTyping
+    "Animation length",  // AnimationLength
+    "Letter spacing",  // LetterSpacing
+    "Moves the letters closer together or further apart.",  // LetterSpacingHelp
+    "Outline",  // Outline
+    "A line around each letter so text stands out on busy pictures.",  // OutlineHelp
+    "Outline colour",  // OutlineColour
+    "On screen for",  // OnScreenFor
 };
 
 constexpr Table kDeutsch = {
@@ -230,6 +302,78 @@ constexpr Table kDeutsch = {
     "Helle Töne",  // BrightTones
     "Farbdatei entfernen",  // RemoveColourFile
     "Die Farbe des zuerst ausgewählten Clips geht auf die anderen über.",  // CopyColourHelp
+    "Klicken Sie auf einen Clip in der Zeitleiste, um Größe, Aussehen, Tempo und Ton zu ändern.",  // NoClipSelectedHelp
+    "{start} bis {end} auf {track}",  // ClipSpan
+    "Größe und Position",  // SizeAndPosition
+    "Wie groß das Bild ist und wo es im Bildausschnitt sitzt. Ziehen Sie im Bild, um es zu verschieben.",  // SizeAndPositionHelp
+    "Einpassen",  // FitWhole
+    "Das ganze Bild ist zu sehen, mit Balken, wo die Formate abweichen.",  // FitWholeHelp
+    "Bild füllen",  // FitFill
+    "Vergrößert das Bild, bis es den Ausschnitt füllt, und schneidet die Ränder ab.",  // FitFillHelp
+    "Eigene",  // FitCustom
+    "Ihre eigene Größe und Position.",  // FitCustomHelp
+    "Langsamen Zoom hinzufügen",  // AddSlowZoom
+    "Ein sanfter Zoom über den ganzen Clip, schön für Fotos.",  // AddSlowZoomHelp
+    "Links und rechts",  // LeftAndRight
+    "Oben und unten",  // UpAndDown
+    "Drehen",  // Turn
+    "Deckkraft",  // Opacity
+    "Links und rechts spiegeln",  // MirrorLeftRight
+    "Zeigt das Bild wie in einem Spiegel.",  // MirrorLeftRightHelp
+    "Auf den Kopf stellen",  // FlipUpsideDown
+    "Stellt das Bild auf den Kopf.",  // FlipUpsideDownHelp
+    "Mischen",  // Blend
+    "Wie sich der Clip mit den Spuren darunter mischt.",  // BlendHelp
+    "Normal",  // BlendNormal
+    "Dunkler (Multiplizieren)",  // BlendMultiply
+    "Heller (Negativ multiplizieren)",  // BlendScreen
+    "Kontrast (Ineinanderkopieren)",  // BlendOverlay
+    "Licht hinzufügen",  // BlendAdd
+    "Aufhellen",  // BlendLighten
+    "Abdunkeln",  // BlendDarken
+    "Links abschneiden",  // CutOffLeft
+    "Oben abschneiden",  // CutOffTop
+    "Rechts abschneiden",  // CutOffRight
+    "Unten abschneiden",  // CutOffBottom
+    "Blendet an diesem Rand einen Teil des Bildes aus.",  // CutOffHelp
+    "Tempo und Ton",  // SpeedAndSound
+    "Tempo und Lautstärke",  // SpeedAndVolume
+    "Tempo",  // Speed
+    "Tempo…",  // SpeedMore
+    "Clip-Lautstärke",  // ClipVolume
+    "Einblenden",  // FadeIn
+    "Ausblenden",  // FadeOut
+    "Diesen Clip stummschalten",  // MuteThisClip
+    "Kein Titel ausgewählt",  // NoTitleSelected
+    "Wählen Sie einen Titel in der Zeitleiste oder fügen Sie einen hinzu.",  // NoTitleSelectedHelp
+    "Neuer Titel",  // NewTitle
+    "Schrift",  // Font
+    "Die Schriftart des Titels.",  // FontHelp
+    "Fett",  // Bold
+    "Kursiv",  // Italic
+    "Größe",  // TextSize
+    "Links",  // AlignLeft
+    "Mitte",  // AlignCentre
+    "Rechts",  // AlignRight
+    "Textfarbe",  // TextColour
+    "Weicher Schatten",  // SoftShadow
+    "Kasten hinter dem Text",  // BoxBehindText
+    "Kastenfarbe",  // BoxColour
+    "Kastendeckkraft",  // BoxOpacity
+    "Wie er erscheint",  // HowItComesIn
+    "Wie er verschwindet",  // HowItGoesOut
+    "Schnitt",  // MotionCut
+    "Blende",  // MotionFade
+    "Aufsteigen",  // MotionRise
+    "Von links",  // MotionFromLeft
+    "Tippen",  // MotionTyping
+    "Animationsdauer",  // AnimationLength
+    "Zeichenabstand",  // LetterSpacing
+    "Rückt die Buchstaben enger zusammen oder weiter auseinander.",  // LetterSpacingHelp
+    "Kontur",  // Outline
+    "Eine Linie um jeden Buchstaben, damit Text auf unruhigen Bildern hervorsticht.",  // OutlineHelp
+    "Konturfarbe",  // OutlineColour
+    "Sichtbar für",  // OnScreenFor
 };
 
 constexpr Table kFrancais = {
@@ -342,6 +486,78 @@ constexpr Table kFrancais = {
     "Tons clairs",  // BrightTones
     "Retirer le fichier de couleurs",  // RemoveColourFile
     "La couleur du premier clip sélectionné passe aux autres.",  // CopyColourHelp
+    "Cliquez sur un clip de la timeline pour changer sa taille, son aspect, sa vitesse et son son.",  // NoClipSelectedHelp
+    "De {start} à {end} sur {track}",  // ClipSpan
+    "Taille et position",  // SizeAndPosition
+    "La taille de l’image et sa place dans le cadre. Faites glisser dans l’image pour la déplacer.",  // SizeAndPositionHelp
+    "Ajuster",  // FitWhole
+    "Toute l’image est visible, avec des bandes là où les formats diffèrent.",  // FitWholeHelp
+    "Remplir le cadre",  // FitFill
+    "Agrandit l’image pour qu’elle remplisse le cadre, en rognant les bords.",  // FitFillHelp
+    "Personnalisé",  // FitCustom
+    "Votre propre taille et position.",  // FitCustomHelp
+    "Ajouter un zoom lent",  // AddSlowZoom
+    "Un zoom doux sur tout le clip, idéal pour les photos.",  // AddSlowZoomHelp
+    "Gauche et droite",  // LeftAndRight
+    "Haut et bas",  // UpAndDown
+    "Rotation",  // Turn
+    "Opacité",  // Opacity
+    "Miroir gauche-droite",  // MirrorLeftRight
+    "Montre l’image comme dans un miroir.",  // MirrorLeftRightHelp
+    "Retourner à l’envers",  // FlipUpsideDown
+    "Met l’image à l’envers.",  // FlipUpsideDownHelp
+    "Fusion",  // Blend
+    "La façon dont le clip se mêle aux pistes du dessous.",  // BlendHelp
+    "Normal",  // BlendNormal
+    "Plus sombre (produit)",  // BlendMultiply
+    "Plus clair (superposition claire)",  // BlendScreen
+    "Contraste (incrustation)",  // BlendOverlay
+    "Ajouter de la lumière",  // BlendAdd
+    "Éclaircir",  // BlendLighten
+    "Assombrir",  // BlendDarken
+    "Rogner à gauche",  // CutOffLeft
+    "Rogner en haut",  // CutOffTop
+    "Rogner à droite",  // CutOffRight
+    "Rogner en bas",  // CutOffBottom
+    "Masque une part de l’image sur ce bord.",  // CutOffHelp
+    "Vitesse et son",  // SpeedAndSound
+    "Vitesse et volume",  // SpeedAndVolume
+    "Vitesse",  // Speed
+    "Vitesse…",  // SpeedMore
+    "Volume du clip",  // ClipVolume
+    "Fondu d’entrée",  // FadeIn
+    "Fondu de sortie",  // FadeOut
+    "Couper le son de ce clip",  // MuteThisClip
+    "Aucun titre sélectionné",  // NoTitleSelected
+    "Choisissez un titre dans la timeline, ou ajoutez-en un.",  // NoTitleSelectedHelp
+    "Nouveau titre",  // NewTitle
+    "Police",  // Font
+    "La police du titre.",  // FontHelp
+    "Gras",  // Bold
+    "Italique",  // Italic
+    "Taille",  // TextSize
+    "Gauche",  // AlignLeft
+    "Centre",  // AlignCentre
+    "Droite",  // AlignRight
+    "Couleur du texte",  // TextColour
+    "Ombre douce",  // SoftShadow
+    "Cadre derrière le texte",  // BoxBehindText
+    "Couleur du cadre",  // BoxColour
+    "Opacité du cadre",  // BoxOpacity
+    "Comment il arrive",  // HowItComesIn
+    "Comment il part",  // HowItGoesOut
+    "Coupe",  // MotionCut
+    "Fondu",  // MotionFade
+    "Montée",  // MotionRise
+    "Depuis la gauche",  // MotionFromLeft
+    "Frappe",  // MotionTyping
+    "Durée de l’animation",  // AnimationLength
+    "Espacement des lettres",  // LetterSpacing
+    "Rapproche ou écarte les lettres.",  // LetterSpacingHelp
+    "Contour",  // Outline
+    "Une ligne autour de chaque lettre pour que le texte ressorte sur les images chargées.",  // OutlineHelp
+    "Couleur du contour",  // OutlineColour
+    "À l’écran pendant",  // OnScreenFor
 };
 
 constexpr Table kEspanol = {
@@ -454,6 +670,78 @@ constexpr Table kEspanol = {
     "Tonos claros",  // BrightTones
     "Quitar el archivo de color",  // RemoveColourFile
     "El color del primer clip seleccionado pasa a los demás.",  // CopyColourHelp
+    "Haz clic en un clip de la línea de tiempo para cambiar su tamaño, aspecto, velocidad y sonido.",  // NoClipSelectedHelp
+    "De {start} a {end} en {track}",  // ClipSpan
+    "Tamaño y posición",  // SizeAndPosition
+    "El tamaño de la imagen y su lugar en el encuadre. Arrastra en la imagen para moverla.",  // SizeAndPositionHelp
+    "Encajar",  // FitWhole
+    "Se ve toda la imagen, con franjas donde los formatos difieren.",  // FitWholeHelp
+    "Llenar el encuadre",  // FitFill
+    "Amplía la imagen para que llene el encuadre, recortando los bordes.",  // FitFillHelp
+    "Personalizado",  // FitCustom
+    "Tu propio tamaño y posición.",  // FitCustomHelp
+    "Añadir un zoom lento",  // AddSlowZoom
+    "Un zoom suave a lo largo de todo el clip, ideal para fotos.",  // AddSlowZoomHelp
+    "Izquierda y derecha",  // LeftAndRight
+    "Arriba y abajo",  // UpAndDown
+    "Girar",  // Turn
+    "Opacidad",  // Opacity
+    "Reflejar de izquierda a derecha",  // MirrorLeftRight
+    "Muestra la imagen como en un espejo.",  // MirrorLeftRightHelp
+    "Poner del revés",  // FlipUpsideDown
+    "Pone la imagen del revés.",  // FlipUpsideDownHelp
+    "Fusión",  // Blend
+    "Cómo se mezcla el clip con las pistas de debajo.",  // BlendHelp
+    "Normal",  // BlendNormal
+    "Más oscuro (multiplicar)",  // BlendMultiply
+    "Más claro (trama)",  // BlendScreen
+    "Contraste (superponer)",  // BlendOverlay
+    "Añadir luz",  // BlendAdd
+    "Aclarar",  // BlendLighten
+    "Oscurecer",  // BlendDarken
+    "Recortar a la izquierda",  // CutOffLeft
+    "Recortar arriba",  // CutOffTop
+    "Recortar a la derecha",  // CutOffRight
+    "Recortar abajo",  // CutOffBottom
+    "Oculta una parte de la imagen en este borde.",  // CutOffHelp
+    "Velocidad y sonido",  // SpeedAndSound
+    "Velocidad y volumen",  // SpeedAndVolume
+    "Velocidad",  // Speed
+    "Velocidad…",  // SpeedMore
+    "Volumen del clip",  // ClipVolume
+    "Fundido de entrada",  // FadeIn
+    "Fundido de salida",  // FadeOut
+    "Silenciar este clip",  // MuteThisClip
+    "Ningún título seleccionado",  // NoTitleSelected
+    "Elige un título en la línea de tiempo o añade uno.",  // NoTitleSelectedHelp
+    "Nuevo título",  // NewTitle
+    "Fuente",  // Font
+    "La tipografía del título.",  // FontHelp
+    "Negrita",  // Bold
+    "Cursiva",  // Italic
+    "Tamaño",  // TextSize
+    "Izquierda",  // AlignLeft
+    "Centro",  // AlignCentre
+    "Derecha",  // AlignRight
+    "Color del texto",  // TextColour
+    "Sombra suave",  // SoftShadow
+    "Caja detrás del texto",  // BoxBehindText
+    "Color de la caja",  // BoxColour
+    "Opacidad de la caja",  // BoxOpacity
+    "Cómo entra",  // HowItComesIn
+    "Cómo sale",  // HowItGoesOut
+    "Corte",  // MotionCut
+    "Fundido",  // MotionFade
+    "Subir",  // MotionRise
+    "Desde la izquierda",  // MotionFromLeft
+    "Tecleo",  // MotionTyping
+    "Duración de la animación",  // AnimationLength
+    "Espaciado entre letras",  // LetterSpacing
+    "Acerca o separa las letras.",  // LetterSpacingHelp
+    "Contorno",  // Outline
+    "Una línea alrededor de cada letra para que el texto destaque sobre imágenes recargadas.",  // OutlineHelp
+    "Color del contorno",  // OutlineColour
+    "En pantalla durante",  // OnScreenFor
 };
 
 constexpr Table kMagyar = {
@@ -566,6 +854,78 @@ constexpr Table kMagyar = {
     "Világos tónusok",  // BrightTones
     "A színfájl eltávolítása",  // RemoveColourFile
     "Az elsőként kijelölt klip színe átkerül a többire.",  // CopyColourHelp
+    "Kattintson egy klipre az idővonalon a méret, a megjelenés, a sebesség és a hang módosításához.",  // NoClipSelectedHelp
+    "{start} – {end}, {track}",  // ClipSpan
+    "Méret és helyzet",  // SizeAndPosition
+    "Mekkora a kép, és hol van a képkockában. Húzza a képen az áthelyezéshez.",  // SizeAndPositionHelp
+    "Illesztés",  // FitWhole
+    "Az egész kép látszik, sávokkal, ahol a formátumok eltérnek.",  // FitWholeHelp
+    "Kitöltés",  // FitFill
+    "Úgy nagyítja a képet, hogy kitöltse a képkockát, a széleket levágva.",  // FitFillHelp
+    "Egyéni",  // FitCustom
+    "Saját méret és helyzet.",  // FitCustomHelp
+    "Lassú nagyítás hozzáadása",  // AddSlowZoom
+    "Finom nagyítás az egész klipen, fotókhoz ideális.",  // AddSlowZoomHelp
+    "Balra és jobbra",  // LeftAndRight
+    "Fel és le",  // UpAndDown
+    "Forgatás",  // Turn
+    "Átlátszatlanság",  // Opacity
+    "Tükrözés balról jobbra",  // MirrorLeftRight
+    "Úgy mutatja a képet, mint egy tükörben.",  // MirrorLeftRightHelp
+    "Fejjel lefelé fordítás",  // FlipUpsideDown
+    "Fejjel lefelé fordítja a képet.",  // FlipUpsideDownHelp
+    "Keverés",  // Blend
+    "Hogyan keveredik a klip az alatta lévő sávokkal.",  // BlendHelp
+    "Normál",  // BlendNormal
+    "Sötétebb (szorzás)",  // BlendMultiply
+    "Világosabb (szita)",  // BlendScreen
+    "Kontraszt (átfedés)",  // BlendOverlay
+    "Fény hozzáadása",  // BlendAdd
+    "Világosítás",  // BlendLighten
+    "Sötétítés",  // BlendDarken
+    "Levágás balról",  // CutOffLeft
+    "Levágás felül",  // CutOffTop
+    "Levágás jobbról",  // CutOffRight
+    "Levágás alul",  // CutOffBottom
+    "Elrejti a kép egy részét ezen a szélen.",  // CutOffHelp
+    "Sebesség és hang",  // SpeedAndSound
+    "Sebesség és hangerő",  // SpeedAndVolume
+    "Sebesség",  // Speed
+    "Sebesség…",  // SpeedMore
+    "Klip hangereje",  // ClipVolume
+    "Beúsztatás",  // FadeIn
+    "Kiúsztatás",  // FadeOut
+    "A klip némítása",  // MuteThisClip
+    "Nincs kijelölt cím",  // NoTitleSelected
+    "Válasszon egy címet az idővonalon, vagy adjon hozzá egyet.",  // NoTitleSelectedHelp
+    "Új cím",  // NewTitle
+    "Betűtípus",  // Font
+    "A cím betűtípusa.",  // FontHelp
+    "Félkövér",  // Bold
+    "Dőlt",  // Italic
+    "Méret",  // TextSize
+    "Balra",  // AlignLeft
+    "Középre",  // AlignCentre
+    "Jobbra",  // AlignRight
+    "Szövegszín",  // TextColour
+    "Lágy árnyék",  // SoftShadow
+    "Doboz a szöveg mögött",  // BoxBehindText
+    "Doboz színe",  // BoxColour
+    "Doboz átlátszatlansága",  // BoxOpacity
+    "Hogyan jelenik meg",  // HowItComesIn
+    "Hogyan tűnik el",  // HowItGoesOut
+    "Vágás",  // MotionCut
+    "Áttűnés",  // MotionFade
+    "Emelkedés",  // MotionRise
+    "Balról",  // MotionFromLeft
+    "Gépelés",  // MotionTyping
+    "Animáció hossza",  // AnimationLength
+    "Betűköz",  // LetterSpacing
+    "Közelebb hozza vagy távolabb viszi a betűket.",  // LetterSpacingHelp
+    "Körvonal",  // Outline
+    "Vonal minden betű körül, hogy a szöveg kiemelkedjen a zsúfolt képeken.",  // OutlineHelp
+    "Körvonal színe",  // OutlineColour
+    "Képernyőn ennyi ideig",  // OnScreenFor
 };
 
 constexpr Table kSlovencina = {
@@ -678,6 +1038,78 @@ constexpr Table kSlovencina = {
     "Svetlé tóny",  // BrightTones
     "Odstrániť farebný súbor",  // RemoveColourFile
     "Farba prvého vybraného klipu prejde na ostatné.",  // CopyColourHelp
+    "Kliknite na klip na časovej osi a zmeňte jeho veľkosť, vzhľad, rýchlosť a zvuk.",  // NoClipSelectedHelp
+    "{start} až {end} na {track}",  // ClipSpan
+    "Veľkosť a poloha",  // SizeAndPosition
+    "Aký veľký je obraz a kde je v zábere. Potiahnutím v obraze ho presuniete.",  // SizeAndPositionHelp
+    "Prispôsobiť",  // FitWhole
+    "Zobrazí sa celý obraz, s pruhmi tam, kde sa formáty líšia.",  // FitWholeHelp
+    "Vyplniť záber",  // FitFill
+    "Priblíži obraz, aby vyplnil záber, a oreže okraje.",  // FitFillHelp
+    "Vlastné",  // FitCustom
+    "Vlastná veľkosť a poloha.",  // FitCustomHelp
+    "Pridať pomalé priblíženie",  // AddSlowZoom
+    "Jemné priblíženie cez celý klip, pekné pre fotky.",  // AddSlowZoomHelp
+    "Vľavo a vpravo",  // LeftAndRight
+    "Hore a dole",  // UpAndDown
+    "Otočenie",  // Turn
+    "Krytie",  // Opacity
+    "Zrkadliť zľava doprava",  // MirrorLeftRight
+    "Zobrazí obraz ako v zrkadle.",  // MirrorLeftRightHelp
+    "Prevrátiť hore nohami",  // FlipUpsideDown
+    "Prevráti obraz hore nohami.",  // FlipUpsideDownHelp
+    "Prelínanie",  // Blend
+    "Ako sa klip mieša so stopami pod ním.",  // BlendHelp
+    "Normálne",  // BlendNormal
+    "Tmavšie (násobenie)",  // BlendMultiply
+    "Svetlejšie (závoj)",  // BlendScreen
+    "Kontrast (prekrytie)",  // BlendOverlay
+    "Pridať svetlo",  // BlendAdd
+    "Zosvetliť",  // BlendLighten
+    "Stmaviť",  // BlendDarken
+    "Orezať vľavo",  // CutOffLeft
+    "Orezať hore",  // CutOffTop
+    "Orezať vpravo",  // CutOffRight
+    "Orezať dole",  // CutOffBottom
+    "Skryje časť obrazu pri tomto okraji.",  // CutOffHelp
+    "Rýchlosť a zvuk",  // SpeedAndSound
+    "Rýchlosť a hlasitosť",  // SpeedAndVolume
+    "Rýchlosť",  // Speed
+    "Rýchlosť…",  // SpeedMore
+    "Hlasitosť klipu",  // ClipVolume
+    "Postupné zosilnenie",  // FadeIn
+    "Postupné stlmenie",  // FadeOut
+    "Stlmiť tento klip",  // MuteThisClip
+    "Nie je vybraný žiadny titulok",  // NoTitleSelected
+    "Vyberte titulok na časovej osi alebo pridajte nový.",  // NoTitleSelectedHelp
+    "Nový titulok",  // NewTitle
+    "Písmo",  // Font
+    "Písmo titulku.",  // FontHelp
+    "Tučné",  // Bold
+    "Kurzíva",  // Italic
+    "Veľkosť",  // TextSize
+    "Vľavo",  // AlignLeft
+    "Na stred",  // AlignCentre
+    "Vpravo",  // AlignRight
+    "Farba textu",  // TextColour
+    "Jemný tieň",  // SoftShadow
+    "Rámik za textom",  // BoxBehindText
+    "Farba rámika",  // BoxColour
+    "Krytie rámika",  // BoxOpacity
+    "Ako sa objaví",  // HowItComesIn
+    "Ako zmizne",  // HowItGoesOut
+    "Strih",  // MotionCut
+    "Prechod",  // MotionFade
+    "Vystúpenie",  // MotionRise
+    "Zľava",  // MotionFromLeft
+    "Písanie",  // MotionTyping
+    "Dĺžka animácie",  // AnimationLength
+    "Rozostup písmen",  // LetterSpacing
+    "Posunie písmená bližšie k sebe alebo ďalej od seba.",  // LetterSpacingHelp
+    "Obrys",  // Outline
+    "Čiara okolo každého písmena, aby text vynikol na rušných obrazoch.",  // OutlineHelp
+    "Farba obrysu",  // OutlineColour
+    "Na obrazovke počas",  // OnScreenFor
 };
 
 constexpr Table kRomana = {
@@ -790,6 +1222,78 @@ constexpr Table kRomana = {
     "Tonuri deschise",  // BrightTones
     "Elimină fișierul de culoare",  // RemoveColourFile
     "Culoarea primului clip selectat trece la celelalte.",  // CopyColourHelp
+    "Fă clic pe un clip din cronologie ca să-i schimbi dimensiunea, aspectul, viteza și sunetul.",  // NoClipSelectedHelp
+    "De la {start} la {end} pe {track}",  // ClipSpan
+    "Dimensiune și poziție",  // SizeAndPosition
+    "Cât de mare e imaginea și unde stă în cadru. Trage în imagine ca s-o muți.",  // SizeAndPositionHelp
+    "Încadrare",  // FitWhole
+    "Se vede toată imaginea, cu benzi unde formatele diferă.",  // FitWholeHelp
+    "Umple cadrul",  // FitFill
+    "Mărește imaginea ca să umple cadrul, tăind marginile.",  // FitFillHelp
+    "Personalizat",  // FitCustom
+    "Dimensiunea și poziția tale.",  // FitCustomHelp
+    "Adaugă un zoom lent",  // AddSlowZoom
+    "Un zoom lin pe tot clipul, potrivit pentru fotografii.",  // AddSlowZoomHelp
+    "Stânga și dreapta",  // LeftAndRight
+    "Sus și jos",  // UpAndDown
+    "Rotire",  // Turn
+    "Opacitate",  // Opacity
+    "Oglindește stânga-dreapta",  // MirrorLeftRight
+    "Arată imaginea ca într-o oglindă.",  // MirrorLeftRightHelp
+    "Întoarce cu susul în jos",  // FlipUpsideDown
+    "Întoarce imaginea cu susul în jos.",  // FlipUpsideDownHelp
+    "Amestec",  // Blend
+    "Cum se amestecă clipul cu pistele de dedesubt.",  // BlendHelp
+    "Normal",  // BlendNormal
+    "Mai întunecat (multiplicare)",  // BlendMultiply
+    "Mai luminos (ecran)",  // BlendScreen
+    "Contrast (suprapunere)",  // BlendOverlay
+    "Adaugă lumină",  // BlendAdd
+    "Luminare",  // BlendLighten
+    "Întunecare",  // BlendDarken
+    "Taie la stânga",  // CutOffLeft
+    "Taie sus",  // CutOffTop
+    "Taie la dreapta",  // CutOffRight
+    "Taie jos",  // CutOffBottom
+    "Ascunde o parte din imagine la această margine.",  // CutOffHelp
+    "Viteză și sunet",  // SpeedAndSound
+    "Viteză și volum",  // SpeedAndVolume
+    "Viteză",  // Speed
+    "Viteză…",  // SpeedMore
+    "Volumul clipului",  // ClipVolume
+    "Intrare treptată",  // FadeIn
+    "Ieșire treptată",  // FadeOut
+    "Oprește sunetul clipului",  // MuteThisClip
+    "Niciun titlu selectat",  // NoTitleSelected
+    "Alege un titlu din cronologie sau adaugă unul.",  // NoTitleSelectedHelp
+    "Titlu nou",  // NewTitle
+    "Font",  // Font
+    "Fontul titlului.",  // FontHelp
+    "Aldin",  // Bold
+    "Cursiv",  // Italic
+    "Dimensiune",  // TextSize
+    "Stânga",  // AlignLeft
+    "Centru",  // AlignCentre
+    "Dreapta",  // AlignRight
+    "Culoarea textului",  // TextColour
+    "Umbră fină",  // SoftShadow
+    "Casetă în spatele textului",  // BoxBehindText
+    "Culoarea casetei",  // BoxColour
+    "Opacitatea casetei",  // BoxOpacity
+    "Cum apare",  // HowItComesIn
+    "Cum dispare",  // HowItGoesOut
+    "Tăietură",  // MotionCut
+    "Estompare",  // MotionFade
+    "Ridicare",  // MotionRise
+    "Din stânga",  // MotionFromLeft
+    "Tastare",  // MotionTyping
+    "Durata animației",  // AnimationLength
+    "Spațiere litere",  // LetterSpacing
+    "Apropie sau depărtează literele.",  // LetterSpacingHelp
+    "Contur",  // Outline
+    "O linie în jurul fiecărei litere, ca textul să iasă în evidență pe imagini încărcate.",  // OutlineHelp
+    "Culoarea conturului",  // OutlineColour
+    "Pe ecran timp de",  // OnScreenFor
 };
 
 // clang-format on

@@ -119,6 +119,10 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "mail",
     "arrow-up",
     "file-input",
+    "flip-horizontal-2",
+    "flip-vertical-2",
+    "bold",
+    "italic",
 };
 
 }  // namespace

@@ -117,6 +117,10 @@ enum class Icon : std::uint16_t {
     Mail,
     ArrowUp,
     FileInput,
+    FlipHorizontal2,
+    FlipVertical2,
+    Bold,
+    Italic,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

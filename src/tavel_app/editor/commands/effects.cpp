@@ -35,17 +35,7 @@ std::expected<Edited<uint64_t>, EditError> add_effect(const Document& document, 
         });
 }
 
-void toggle_animation(Param& param, Rational t) {
-    document::ParamValue now = param.value_at(t);
-    if (!param.keys.empty()) {
-        param.keys.clear();
-        param.value = std::move(now);
-        return;
-    }
-    param.set_key(control_key(t, std::move(now)));
-}
-
-Keyframe control_key(Rational t, document::ParamValue value) {
+Keyframe linear_keyframe(Rational t, document::ParamValue value) {
     Keyframe key;
     key.time = t;
     key.value = std::move(value);
@@ -53,6 +43,23 @@ Keyframe control_key(Rational t, document::ParamValue value) {
     key.ease_in = {1.0 / 3.0, 1.0};
     key.ease_out = {1.0 / 3.0, 1.0};
     return key;
+}
+
+void set_at(Param& param, Rational t, document::ParamValue value) {
+    if (param.keys.empty())
+        param.value = std::move(value);
+    else
+        param.set_key(linear_keyframe(t, std::move(value)));
+}
+
+void toggle_animation(Param& param, Rational t) {
+    document::ParamValue now = param.value_at(t);
+    if (!param.keys.empty()) {
+        param.keys.clear();
+        param.value = std::move(now);
+        return;
+    }
+    param.set_key(linear_keyframe(t, std::move(now)));
 }
 
 }  // namespace tavel_app::editor::commands

@@ -18,8 +18,10 @@ namespace tavel_app::editor::commands {
 std::expected<Edited<uint64_t>, EditError> add_effect(const document::Document& document, uint64_t clip_id,
                                                       std::string kind, document::ParamMap params);
 
-// The keyframe the inspector's controls write: linear, eased in and out by a third at speed 1.
-document::Keyframe control_key(document::time::Rational t, document::ParamValue value);
+// A linear keyframe whose eases in and out have the influence 1/3 and the speed 1.
+document::Keyframe linear_keyframe(document::time::Rational t, document::ParamValue value);
+// A linear keyframe at t when the setting is animated (its fixed value stays), else the fixed value.
+void set_at(document::Param& param, document::time::Rational t, document::ParamValue value);
 
 // Switches the setting's animation at t: with keyframes, they all go and the value they gave at t
 // becomes the fixed value; without, one linear keyframe at t holding the current value is added.

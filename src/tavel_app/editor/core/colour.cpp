@@ -131,7 +131,7 @@ void EditorCore::set_basic_colour(uint64_t clip, std::string_view setting, doubl
                         basic = Effect{*id, "color.basic", true, {}};
                     }
                     auto param = basic.params.try_emplace(std::string(setting), number(described->default_value)).first;
-                    set_number_at(param->second, clamped, at);
+                    commands::set_at(param->second, at, document::ParamValue::number(clamped));
                     auto& effects = c.effects.make_writable();
                     if (index)
                         effects[*index] = document::Shared<Effect>(std::move(basic));

@@ -347,6 +347,21 @@ class EditorCore final : public ops::EditorOps {
     void apply_browser_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids);
     // The colour file's text, or why it cannot be used, for the clip picked when it was asked for.
     void apply_lut(const std::expected<std::string, std::string>& read, uint64_t clip);
+    void set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) override;
+    void set_clip_fade(uint64_t clip, bool fade_out, double seconds) override;
+    void set_clip_size(uint64_t clip, double scale) override;
+    void add_slow_zoom(uint64_t clip) override;
+    void toggle_clip_flip(uint64_t clip, bool vertical) override;
+    void set_clip_reverse(uint64_t clip, bool reverse) override;
+    void set_clip_mute(uint64_t clip, bool mute) override;
+    void set_speed_preset(uint64_t clip, size_t option) override;
+    void set_title_number(uint64_t clip, ops::TitleNumber field, double value) override;
+    void set_title_choice(uint64_t clip, ops::TitleChoice field, uint8_t value) override;
+    void set_title_colour(uint64_t clip, ops::TitleColourRow row, const document::TitleSpec::Color& colour) override;
+    void set_title_flag(uint64_t clip, ops::TitleFlag flag, bool on) override;
+    void set_title_text(uint64_t clip, std::string text) override;
+    void set_title_length(uint64_t clip, double seconds) override;
+    void monitor_drag_move(float x, float y, float view_width, float view_height) override;
 
     // One path: an open project's tab, a project file, a timeline file or a media file.
     void open_path(const std::filesystem::path& path);
@@ -455,6 +470,14 @@ class EditorCore final : public ops::EditorOps {
     // A slider's change of one track of the active sequence, merged as commit_merging does; a gone
     // track is told.
     bool merge_track_change(uint64_t track, std::string_view label, const std::function<void(document::Track&)>& change);
+    // One change of one clip of the active sequence, found in a copy of the current project, as
+    // a step of its own (recorded) or merged with its quick neighbours. A gone clip or a locked
+    // track is refused: logged, told and refreshed when recorded, only told when merged.
+    bool edit_clip(uint64_t clip, std::string_view label, bool merged, const std::function<void(document::Clip&)>& change);
+    // The title clip's settings changed by the writer and stored back, merged under the label;
+    // nothing for a clip that is gone or no title unless `tell_gone`.
+    void edit_title(uint64_t clip, std::string_view label, const std::function<void(document::TitleSpec&)>& write,
+                    bool tell_gone = false);
     // A title clip on the free track above the first (a new "V" when none is free), selected.
     bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
     // The project the drag in progress started from.

@@ -28,14 +28,6 @@ bool has_effect_card(std::string_view kind) {
     return render::catalogue::effect_spec(kind) != nullptr;
 }
 
-void set_number_at(Param& param, double value, Rational time) {
-    if (param.keys.empty()) {
-        param.value = ParamValue::number(value);
-        return;
-    }
-    param.set_key(commands::control_key(time, ParamValue::number(value)));
-}
-
 namespace {
 
 // The position of the effect with the id in the clip's list, or none.
@@ -120,7 +112,7 @@ void EditorCore::set_effect_setting(uint64_t clip, uint64_t effect, std::string_
     change_clip(clip, l10n::text(EditorText::EffectStep), true, [&](Clip& c, commands::IdCounter&, Rational at) {
         return change_effect(c, effect, [&](Effect& e) {
             auto [param, added] = e.params.try_emplace(std::string(setting), Param::constant(ParamValue::number(value)));
-            if (!added) set_number_at(param->second, value, at);
+            if (!added) commands::set_at(param->second, at, ParamValue::number(value));
             return true;
         });
     });

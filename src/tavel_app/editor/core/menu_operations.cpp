@@ -13,7 +13,6 @@
 #include "tavel_app/editor/commands/new_project.h"
 #include "tavel_app/editor/commands/speed_change.h"
 #include "tavel_app/editor/commands/placing.h"
-#include "tavel_app/editor/commands/title_edit.h"
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/tab/recording.h"
 #include "tavel_app/editor/timeline/lanes.h"
@@ -117,33 +116,6 @@ void EditorCore::set_speech_language(uint8_t position) {
     if (position > 12) return;
     if (services_.store_speech_language) services_.store_speech_language(position);
     notify();
-}
-
-void EditorCore::set_title_font(uint64_t clip, std::string_view family) {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    const document::Document& doc = tab->current_project();
-    const document::Sequence* sequence = commands::find_active_sequence(doc);
-    const document::Clip* found = sequence ? commands::find_clip(*sequence, clip) : nullptr;
-    const auto* title = found ? found->source.as_title() : nullptr;
-    if (title == nullptr) {
-        report_refusal(refusal(commands::EditError::nothing_to_change));
-        return;
-    }
-    document::TitleSpec spec = document::TitleSpec::from_json(title->fields);
-    spec.font = std::string(family);
-    auto edited = commands::set_title_spec(doc, clip, spec);
-    if (!edited) {
-        report_refusal(refusal(edited.error()));
-        return;
-    }
-    // A run of font choices is one step.
-    auto recorded = tab::history_push_step(*tab, l10n::text(EditorText::TitleLook), std::move(*edited), services_.clock());
-    if (!recorded) {
-        report_refusal(recorded.error());
-        return;
-    }
-    after_edit();
 }
 
 void EditorCore::show_sequence(uint64_t sequence) {

@@ -127,14 +127,5 @@ void EditorCore::apply_effect_to_selection(const std::string& effect) {
     apply_effect(effect, clips);
 }
 
-void EditorCore::set_clip_position(uint64_t, uint8_t, double, Rational) { ops::not_in_this_build("set_clip_position"); }
-void EditorCore::toggle_position_keyframe(uint64_t, Rational) { ops::not_in_this_build("toggle_position_keyframe"); }
-void EditorCore::set_clip_setting_at(uint64_t, ops::ClipSetting, double, Rational) {
-    ops::not_in_this_build("set_clip_param");
-}
-void EditorCore::toggle_setting_keyframe(uint64_t, ops::ClipSetting, Rational) {
-    ops::not_in_this_build("toggle_param_keyframe");
-}
-
 
 }  // namespace tavel_app::editor::core

@@ -8,4 +8,25 @@ void not_in_this_build(std::string_view name) {
     logging::log(logging::Level::Info, "tavel_app::editor", "{}: not in this build", name);
 }
 
+document::Param& clip_setting(document::Clip& clip, ClipSetting setting) {
+    switch (setting) {
+        case ClipSetting::Zoom: return clip.transform.scale;
+        case ClipSetting::Rotation: return clip.transform.rotation;
+        case ClipSetting::Opacity: return clip.transform.opacity;
+        case ClipSetting::Volume: return clip.audio.volume_db;
+        case ClipSetting::Pan: return clip.audio.pan;
+    }
+    return clip.transform.scale;
+}
+
+const document::Param& clip_setting(const document::Clip& clip, ClipSetting setting) {
+    return clip_setting(const_cast<document::Clip&>(clip), setting);
+}
+
+std::optional<double> fit_choice_scale(size_t choice, std::optional<double> fill_zoom) {
+    if (choice == 0) return 100.0;
+    if (choice == 1) return fill_zoom;
+    return std::nullopt;
+}
+
 }  // namespace tavel_app::editor::ops

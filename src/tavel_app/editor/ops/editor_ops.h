@@ -310,6 +310,9 @@ class PanelOps {
 
 // The settings of a clip that the inspector's keyframed rows edit.
 enum class ClipSetting : uint8_t { Zoom, Rotation, Opacity, Volume, Pan };
+// The clip's setting of that name.
+document::Param& clip_setting(document::Clip& clip, ClipSetting setting);
+const document::Param& clip_setting(const document::Clip& clip, ClipSetting setting);
 
 // The inspectors' edits of the selected clip; times are the playhead's offset into the clip.
 class InspectorOps {
@@ -346,6 +349,46 @@ class InspectorOps {
     virtual void delete_transition(uint64_t transition) = 0;
 };
 
+// Which number of a title a titles-panel slider sets, in the slider's own units: size in pixels,
+// box opacity and the position in percent, the animation length in seconds.
+enum class TitleNumber : uint8_t { Size, BoxOpacity, X, Y, MotionSeconds, Tracking, Outline };
+// The titles panel's choices: alignment 0 left, 1 centre, 2 right; motions 0..5 none to typing.
+enum class TitleChoice : uint8_t { Align, Enter, Exit };
+// The swatch rows; the box row keeps the box's opacity.
+enum class TitleColourRow : uint8_t { Text, Box, Outline };
+// Bold and Italic flip the stored flag; Shadow and Boxed take the switch's state.
+enum class TitleFlag : uint8_t { Bold, Italic, Shadow, Boxed };
+
+// The scale a choice of the clip inspector's fit control stands for: 0 Fit is 100, 1 Fill frame
+// the fill zoom when there is one; otherwise none.
+std::optional<double> fit_choice_scale(size_t choice, std::optional<double> fill_zoom);
+
+// The clip inspector's and the titles panel's further edits, and the drag on the program monitor.
+class ClipInspectorOps {
+  public:
+    virtual ~ClipInspectorOps() = default;
+    // Edge 0 left, 1 top, 2 right, 3 bottom, in percent; merged while dragged.
+    virtual void set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) = 0;
+    virtual void set_clip_fade(uint64_t clip, bool fade_out, double seconds) = 0;
+    // Fit and Fill frame: the zoom fixed at the scale, the picture centred.
+    virtual void set_clip_size(uint64_t clip, double scale) = 0;
+    virtual void add_slow_zoom(uint64_t clip) = 0;
+    virtual void toggle_clip_flip(uint64_t clip, bool vertical) = 0;
+    virtual void set_clip_reverse(uint64_t clip, bool reverse) = 0;
+    virtual void set_clip_mute(uint64_t clip, bool mute) = 0;
+    // Options 0, 1, 2 are half, normal and double speed; 3 opens the speed sheet.
+    virtual void set_speed_preset(uint64_t clip, size_t option) = 0;
+    virtual void set_title_number(uint64_t clip, TitleNumber field, double value) = 0;
+    virtual void set_title_choice(uint64_t clip, TitleChoice field, uint8_t value) = 0;
+    virtual void set_title_colour(uint64_t clip, TitleColourRow row, const document::TitleSpec::Color& colour) = 0;
+    virtual void set_title_flag(uint64_t clip, TitleFlag flag, bool on) = 0;
+    virtual void set_title_text(uint64_t clip, std::string text) = 0;
+    // "On screen for": the clip's end moves to its start plus the seconds.
+    virtual void set_title_length(uint64_t clip, double seconds) = 0;
+    // A pointer move of the drag on the program monitor, with the monitor view's size in pixels.
+    virtual void monitor_drag_move(float x, float y, float view_width, float view_height) = 0;
+};
+
 // The commands that wait for a dialog or for work in the background before they end.
 class TaskOps {
   public:
@@ -378,7 +421,8 @@ class EditorOps : public TabOps,
                   public GuideOps,
                   public PanelOps,
                   public InspectorOps,
-                  public TaskOps {
+                  public TaskOps,
+                  public ClipInspectorOps {
   public:
     virtual EditorRead read() const = 0;
 };

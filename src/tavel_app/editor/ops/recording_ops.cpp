@@ -241,4 +241,45 @@ std::vector<std::string> RecordingOps::take() {
     return out;
 }
 
+void RecordingOps::set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) {
+    calls.push_back(fmt::format("set_clip_crop_edge {} {} {}", clip, edge, value));
+}
+void RecordingOps::set_clip_fade(uint64_t clip, bool fade_out, double seconds) {
+    calls.push_back(fmt::format("set_clip_fade {} {} {}", clip, fade_out ? "out" : "in", seconds));
+}
+void RecordingOps::set_clip_size(uint64_t clip, double scale) { calls.push_back(fmt::format("set_clip_size {} {}", clip, scale)); }
+void RecordingOps::add_slow_zoom(uint64_t clip) { calls.push_back(fmt::format("add_slow_zoom {}", clip)); }
+void RecordingOps::toggle_clip_flip(uint64_t clip, bool vertical) {
+    calls.push_back(fmt::format("toggle_clip_flip {} {}", clip, vertical ? "v" : "h"));
+}
+void RecordingOps::set_clip_reverse(uint64_t clip, bool reverse) {
+    calls.push_back(fmt::format("set_clip_reverse {} {}", clip, reverse));
+}
+void RecordingOps::set_clip_mute(uint64_t clip, bool mute) { calls.push_back(fmt::format("set_clip_mute {} {}", clip, mute)); }
+void RecordingOps::set_speed_preset(uint64_t clip, size_t option) {
+    calls.push_back(fmt::format("set_speed_preset {} {}", clip, option));
+}
+void RecordingOps::set_title_number(uint64_t clip, TitleNumber field, double value) {
+    calls.push_back(fmt::format("set_title_number {} {} {}", clip, static_cast<int>(field), value));
+}
+void RecordingOps::set_title_choice(uint64_t clip, TitleChoice field, uint8_t value) {
+    calls.push_back(fmt::format("set_title_choice {} {} {}", clip, static_cast<int>(field), value));
+}
+void RecordingOps::set_title_colour(uint64_t clip, TitleColourRow row, const document::TitleSpec::Color& colour) {
+    calls.push_back(fmt::format("set_title_colour {} {} {} {} {} {}", clip, static_cast<int>(row), colour[0], colour[1],
+                                colour[2], colour[3]));
+}
+void RecordingOps::set_title_flag(uint64_t clip, TitleFlag flag, bool on) {
+    calls.push_back(fmt::format("set_title_flag {} {} {}", clip, static_cast<int>(flag), on));
+}
+void RecordingOps::set_title_text(uint64_t clip, std::string text) {
+    calls.push_back(fmt::format("set_title_text {} {}", clip, text));
+}
+void RecordingOps::set_title_length(uint64_t clip, double seconds) {
+    calls.push_back(fmt::format("set_title_length {} {}", clip, seconds));
+}
+void RecordingOps::monitor_drag_move(float x, float y, float view_width, float view_height) {
+    calls.push_back(fmt::format("monitor_drag_move {} {} {} {}", x, y, view_width, view_height));
+}
+
 }  // namespace tavel_app::editor::ops

@@ -148,6 +148,21 @@ class RecordingOps final : public EditorOps {
     void clear_captions() override { calls.push_back("clear_captions"); }
     void start_caption_import() override { calls.push_back("start_caption_import"); }
     void start_caption_export() override { calls.push_back("start_caption_export"); }
+    void set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) override;
+    void set_clip_fade(uint64_t clip, bool fade_out, double seconds) override;
+    void set_clip_size(uint64_t clip, double scale) override;
+    void add_slow_zoom(uint64_t clip) override;
+    void toggle_clip_flip(uint64_t clip, bool vertical) override;
+    void set_clip_reverse(uint64_t clip, bool reverse) override;
+    void set_clip_mute(uint64_t clip, bool mute) override;
+    void set_speed_preset(uint64_t clip, size_t option) override;
+    void set_title_number(uint64_t clip, TitleNumber field, double value) override;
+    void set_title_choice(uint64_t clip, TitleChoice field, uint8_t value) override;
+    void set_title_colour(uint64_t clip, TitleColourRow row, const document::TitleSpec::Color& colour) override;
+    void set_title_flag(uint64_t clip, TitleFlag flag, bool on) override;
+    void set_title_text(uint64_t clip, std::string text) override;
+    void set_title_length(uint64_t clip, double seconds) override;
+    void monitor_drag_move(float x, float y, float view_width, float view_height) override;
 
     // The calls since the last take, which are forgotten.
     std::vector<std::string> take();

@@ -12,17 +12,6 @@ void set_title_box_colour(document::TitleSpec& spec, const TitleColour& colour) 
 void toggle_title_bold(document::TitleSpec& spec) { spec.bold = !spec.bold; }
 void toggle_title_italic(document::TitleSpec& spec) { spec.italic = !spec.italic; }
 
-const document::Param& clip_setting(const document::Clip& clip, ops::ClipSetting setting) {
-    switch (setting) {
-        case ops::ClipSetting::Zoom: return clip.transform.scale;
-        case ops::ClipSetting::Rotation: return clip.transform.rotation;
-        case ops::ClipSetting::Opacity: return clip.transform.opacity;
-        case ops::ClipSetting::Volume: return clip.audio.volume_db;
-        case ops::ClipSetting::Pan: return clip.audio.pan;
-    }
-    return clip.transform.scale;
-}
-
 std::string_view clip_setting_name(ops::ClipSetting setting) {
     static constexpr std::string_view kNames[] = {"zoom", "rotation", "opacity", "volume", "pan"};
     return kNames[static_cast<size_t>(setting) % std::size(kNames)];

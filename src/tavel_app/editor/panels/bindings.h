@@ -20,8 +20,7 @@ void set_title_box_colour(document::TitleSpec& spec, const TitleColour& colour);
 void toggle_title_bold(document::TitleSpec& spec);
 void toggle_title_italic(document::TitleSpec& spec);
 
-// The clip's animated setting that a keyframed row shows.
-const document::Param& clip_setting(const document::Clip& clip, ops::ClipSetting setting);
+using ops::clip_setting;
 // The row's element name ("zoom") and the unit it shows ("%").
 std::string_view clip_setting_name(ops::ClipSetting setting);
 std::string_view clip_setting_unit(ops::ClipSetting setting);

@@ -27,10 +27,12 @@
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/panels/colour_panel.h"
 #include "tavel_app/editor/panels/effects_inspector.h"
+#include "tavel_app/editor/panels/clip_inspector.h"
 #include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/panels/look_panel.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
+#include "tavel_app/editor/panels/titles_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -292,6 +294,33 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         return new panels::ColourPanel(ops(), panels::LookSources{{}, look_previews_.get()});
     };
     pages.effects = [this]() -> QWidget* { return new panels::EffectsInspector(ops()); };
+    // The blend and font menus open below their buttons, one popover per button.
+    auto menu_below = [](QWidget* anchor, const char* id, std::function<std::vector<MenuEntry>()> build) {
+        auto* popover = anchor->findChild<kit::Popover*>(id, Qt::FindDirectChildrenOnly);
+        if (popover == nullptr) {
+            popover = new kit::Popover(anchor, id);
+            popover->setObjectName(id);
+        }
+        fill_with_menu(*popover, std::move(build));
+        popover->open();
+    };
+    pages.clip = [this, menu_below]() -> QWidget* {
+        panels::ClipInspectorHooks hooks;
+        hooks.blend_menu = [this, menu_below](uint64_t clip, QWidget* anchor) {
+            menu_below(anchor, "blend", [this, clip] {
+                std::vector<BlendChoice> choices;
+                for (size_t i = 0; i < 7; ++i) choices.push_back({static_cast<uint8_t>(i), panels::blend_label(i)});
+                return blend_menu(ops(), clip, choices);
+            });
+        };
+        hooks.looks = panels::LookSources{{}, look_previews_.get()};
+        return new panels::ClipInspector(ops(), std::move(hooks));
+    };
+    pages.text = [this, menu_below]() -> QWidget* {
+        return new panels::TitlesPanel(ops(), {[this, menu_below](uint64_t clip, QWidget* anchor) {
+                                           menu_below(anchor, "title-font", [this, clip] { return font_menu(ops(), clip); });
+                                       }});
+    };
     // Only what the page in view is built from: a colour slider that adds its effect keeps its page.
     pages.key = [this] {
         if (ops().view.workspace != ops::Workspace::Colour) return panels::effects_page_key(entity_->editor());

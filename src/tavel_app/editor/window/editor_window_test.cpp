@@ -1040,5 +1040,42 @@ TEST_F(Window, TheColourPanelAndTheEffectCardsChangeTheSelectedClip) {
     window->grab().save(QString::fromStdString((pictures / "effects-tab.png").string()));
 }
 
+TEST_F(TimelineWindow, TheClipAndTextTabsEditTheSelectedClip) {
+    open_timeline(true);
+    ui::kit::AppFlags::instance().set_advanced(true);
+    const uint64_t clip = commands::find_active_sequence(tab().current_project())->video_tracks->front()->clips->front()->id;
+    window->entity().editor().set_selection({std::nullopt, std::nullopt, {clip}});
+    window->entity().notify();
+    settle();
+    const std::string blend_id = fmt::format("blend-btn");
+    auto* blend = window->findChild<ui::components::button::Button*>(QString::fromStdString(blend_id));
+    ASSERT_NE(blend, nullptr) << "the Clip tab shows the selected clip";
+    blend->record().on_click();
+    settle();
+    choose("blend", "blend-Darker (multiply)");
+    EXPECT_EQ(commands::find_clip(*commands::find_active_sequence(tab().current_project()), clip)->blend,
+              document::ClipBlend::multiply);
+    EXPECT_EQ(tab().history.current_step().label, "Blend");
+    EXPECT_EQ(blend->record().label, "Darker (multiply)") << "the same button shows the new blend";
+
+    window->ops().add_title(document::default_title_spec());
+    window->ops().set_inspector_tab(1);
+    settle();
+    auto* panel = find<QWidget>("titles-panel");
+    ASSERT_NE(panel, nullptr);
+    const uint64_t title = tab().selection.clips.front();
+    auto* size = panel->findChild<ui::components::slider::Slider*>(QString::fromStdString(fmt::format("title-size-{}", title)));
+    ASSERT_NE(size, nullptr);
+    size->record().on_change(150);
+    settle();
+    EXPECT_EQ(tab().history.current_step().label, "Title look");
+    EXPECT_EQ(size->record().value, 150);
+    panel->findChild<ui::components::button::Button*>("title-font-btn")->record().on_click();
+    settle();
+    choose("title-font", "font-2");
+    const auto* source = commands::find_clip(*commands::find_active_sequence(tab().current_project()), title)->source.as_title();
+    EXPECT_EQ(document::TitleSpec::from_json(source->fields).font, "Futura");
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::window

@@ -118,7 +118,7 @@ constexpr Table kEnglish = {
     "Bright tones",  // BrightTones
     "Remove the colour file",  // RemoveColourFile
     "The first selected clip's colour goes to the others.",  // CopyColourHelp
-    "Click a clip in the timeline to change its size, look, speed and sound.",  // NoClipSelectedHelp
+    "Click a clip in the timeline to change its size, look, speed and sound.",  // ClipInspectorEmptyHelp
     "{start} to {end} on {track}",  // ClipSpan
     "Size and position",  // SizeAndPosition
     "How big the picture is and where it sits in the frame. Drag in the picture to move it.",  // SizeAndPositionHelp
@@ -302,7 +302,7 @@ constexpr Table kDeutsch = {
     "Helle Töne",  // BrightTones
     "Farbdatei entfernen",  // RemoveColourFile
     "Die Farbe des zuerst ausgewählten Clips geht auf die anderen über.",  // CopyColourHelp
-    "Klicken Sie auf einen Clip in der Zeitleiste, um Größe, Aussehen, Tempo und Ton zu ändern.",  // NoClipSelectedHelp
+    "Klicken Sie auf einen Clip in der Zeitleiste, um Größe, Aussehen, Tempo und Ton zu ändern.",  // ClipInspectorEmptyHelp
     "{start} bis {end} auf {track}",  // ClipSpan
     "Größe und Position",  // SizeAndPosition
     "Wie groß das Bild ist und wo es im Bildausschnitt sitzt. Ziehen Sie im Bild, um es zu verschieben.",  // SizeAndPositionHelp
@@ -486,7 +486,7 @@ constexpr Table kFrancais = {
     "Tons clairs",  // BrightTones
     "Retirer le fichier de couleurs",  // RemoveColourFile
     "La couleur du premier clip sélectionné passe aux autres.",  // CopyColourHelp
-    "Cliquez sur un clip de la timeline pour changer sa taille, son aspect, sa vitesse et son son.",  // NoClipSelectedHelp
+    "Cliquez sur un clip de la timeline pour changer sa taille, son aspect, sa vitesse et son son.",  // ClipInspectorEmptyHelp
     "De {start} à {end} sur {track}",  // ClipSpan
     "Taille et position",  // SizeAndPosition
     "La taille de l’image et sa place dans le cadre. Faites glisser dans l’image pour la déplacer.",  // SizeAndPositionHelp
@@ -670,7 +670,7 @@ constexpr Table kEspanol = {
     "Tonos claros",  // BrightTones
     "Quitar el archivo de color",  // RemoveColourFile
     "El color del primer clip seleccionado pasa a los demás.",  // CopyColourHelp
-    "Haz clic en un clip de la línea de tiempo para cambiar su tamaño, aspecto, velocidad y sonido.",  // NoClipSelectedHelp
+    "Haz clic en un clip de la línea de tiempo para cambiar su tamaño, aspecto, velocidad y sonido.",  // ClipInspectorEmptyHelp
     "De {start} a {end} en {track}",  // ClipSpan
     "Tamaño y posición",  // SizeAndPosition
     "El tamaño de la imagen y su lugar en el encuadre. Arrastra en la imagen para moverla.",  // SizeAndPositionHelp
@@ -854,7 +854,7 @@ constexpr Table kMagyar = {
     "Világos tónusok",  // BrightTones
     "A színfájl eltávolítása",  // RemoveColourFile
     "Az elsőként kijelölt klip színe átkerül a többire.",  // CopyColourHelp
-    "Kattintson egy klipre az idővonalon a méret, a megjelenés, a sebesség és a hang módosításához.",  // NoClipSelectedHelp
+    "Kattintson egy klipre az idővonalon a méret, a megjelenés, a sebesség és a hang módosításához.",  // ClipInspectorEmptyHelp
     "{start} – {end}, {track}",  // ClipSpan
     "Méret és helyzet",  // SizeAndPosition
     "Mekkora a kép, és hol van a képkockában. Húzza a képen az áthelyezéshez.",  // SizeAndPositionHelp
@@ -1038,7 +1038,7 @@ constexpr Table kSlovencina = {
     "Svetlé tóny",  // BrightTones
     "Odstrániť farebný súbor",  // RemoveColourFile
     "Farba prvého vybraného klipu prejde na ostatné.",  // CopyColourHelp
-    "Kliknite na klip na časovej osi a zmeňte jeho veľkosť, vzhľad, rýchlosť a zvuk.",  // NoClipSelectedHelp
+    "Kliknite na klip na časovej osi a zmeňte jeho veľkosť, vzhľad, rýchlosť a zvuk.",  // ClipInspectorEmptyHelp
     "{start} až {end} na {track}",  // ClipSpan
     "Veľkosť a poloha",  // SizeAndPosition
     "Aký veľký je obraz a kde je v zábere. Potiahnutím v obraze ho presuniete.",  // SizeAndPositionHelp
@@ -1222,7 +1222,7 @@ constexpr Table kRomana = {
     "Tonuri deschise",  // BrightTones
     "Elimină fișierul de culoare",  // RemoveColourFile
     "Culoarea primului clip selectat trece la celelalte.",  // CopyColourHelp
-    "Fă clic pe un clip din cronologie ca să-i schimbi dimensiunea, aspectul, viteza și sunetul.",  // NoClipSelectedHelp
+    "Fă clic pe un clip din cronologie ca să-i schimbi dimensiunea, aspectul, viteza și sunetul.",  // ClipInspectorEmptyHelp
     "De la {start} la {end} pe {track}",  // ClipSpan
     "Dimensiune și poziție",  // SizeAndPosition
     "Cât de mare e imaginea și unde stă în cadru. Trage în imagine ca s-o muți.",  // SizeAndPositionHelp

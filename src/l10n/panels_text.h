@@ -118,7 +118,7 @@ enum class PanelText : uint16_t {
     BrightTones,  // "Bright tones"
     RemoveColourFile,  // "Remove the colour file"
     CopyColourHelp,  // "The first selected clip's colour goes to the others."
-    NoClipSelectedHelp,  // "Click a clip in the timeline to change its size, look, speed and sound."
+    ClipInspectorEmptyHelp,  // "Click a clip in the timeline to change its size, look, speed and sound."
     ClipSpan,  // "{start} to {end} on {track}"
     SizeAndPosition,  // "Size and position"
     SizeAndPositionHelp,  // "How big the picture is and where it sits in the frame. Drag in the picture to move it."

@@ -147,7 +147,7 @@ void ClipInspector::fill(QWidget* host) {
     if (!selected) {
         if (!host) {
             column->addWidget(no_clip_placeholder(ui::kit::Icon::MousePointer, panel_text(PanelText::NoClipSelected),
-                                                  panel_text(PanelText::NoClipSelectedHelp)));
+                                                  panel_text(PanelText::ClipInspectorEmptyHelp)));
             column->addStretch(1);
         }
         return;

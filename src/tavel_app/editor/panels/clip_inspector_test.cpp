@@ -185,7 +185,7 @@ TEST_F(ClipInspectorTest, ValuesFollowTheDocumentWithoutRebuilding) {
         c.transform.position.set_key(commands::linear_keyframe(sec(4), ParamValue::point(400, 80)));
     });
     f.tab().playhead = sec(1);
-    panel->refresh();
+    panel->refresh_values();
     EXPECT_EQ(find<Slider>(panel.get(), "zoom-10"), zoom) << "the same slider, so a drag keeps going";
     EXPECT_EQ(zoom->record().value, 133.33);
     EXPECT_EQ(find<SegmentedControl>(panel.get(), "fit-mode")->record().selected, 1u);

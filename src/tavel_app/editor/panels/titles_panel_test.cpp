@@ -111,7 +111,7 @@ TEST_F(TitlesPanelTest, ValuesAndTheirControls) {
     boxed.box_color = {0, 0, 0, 0.5f};
     boxed.outline = 3;
     store(boxed);
-    panel->refresh();
+    panel->refresh_values();
     ASSERT_NE(find<QWidget>(panel.get(), "box-swatches"), nullptr);
     EXPECT_EQ(find<Slider>(panel.get(), "title-box-opacity-40")->record().value, 50);
     EXPECT_NE(find<QWidget>(panel.get(), "outline-swatches"), nullptr);
@@ -135,13 +135,13 @@ TEST_F(TitlesPanelTest, TheTextBoxWritesItsTextAndIsRefilledAfterAnUndo) {
     document::TitleSpec typed = sample_spec();
     typed.text = "Hello\nworld!";
     store(typed);
-    panel->refresh();
+    panel->refresh_values();
     EXPECT_EQ(panel->text_box(), box) << "the same box while the title stays selected";
     EXPECT_EQ(box->textCursor().position(), 12);
 
     // An undo brings the old text back: the box shows it, and the next key writes from there.
     store(sample_spec());
-    panel->refresh();
+    panel->refresh_values();
     EXPECT_EQ(box->toPlainText().toStdString(), "Hello\nworld");
     EXPECT_TRUE(f.ops.take().empty()) << "refilling writes nothing";
     EXPECT_EQ(box->textCursor().position(), 11);
@@ -152,7 +152,7 @@ TEST_F(TitlesPanelTest, TheTextBoxWritesItsTextAndIsRefilledAfterAnUndo) {
     document::TitleSpec boxed = sample_spec();
     boxed.boxed = true;
     store(boxed);
-    panel->refresh();
+    panel->refresh_values();
     EXPECT_EQ(panel->text_box(), box);
     EXPECT_EQ(box->parentWidget(), panel.get());
 }

@@ -547,6 +547,7 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "The file of this item cannot be found.",  // MediaFileNotFound
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1089,7 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Die Datei dieses Elements ist nicht zu finden.",  // MediaFileNotFound
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1631,7 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Le fichier de cet élément est introuvable.",  // MediaFileNotFound
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2173,7 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "No se encuentra el archivo de este elemento.",  // MediaFileNotFound
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2715,7 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Ennek az elemnek a fájlja nem található.",  // MediaFileNotFound
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3257,7 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Súbor tejto položky sa nedá nájsť.",  // MediaFileNotFound
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3799,7 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Fișierul acestui element nu poate fi găsit.",  // MediaFileNotFound
 };
 // clang-format on
 

@@ -570,6 +570,7 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    MediaFileNotFound,  // "The file of this item cannot be found."
     kCount
 };
 

@@ -133,6 +133,8 @@ void Inspector::refresh() {
         // The scroll area fills its page with the palette's colour, which a theme change leaves
         // behind; the inspector paints the page colour itself.
         page->setAutoFillBackground(false);
+    } else if (auto* page = dynamic_cast<RefreshingPage*>(scroll_->widget())) {
+        page->refresh();
     }
 }
 

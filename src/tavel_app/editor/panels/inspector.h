@@ -26,6 +26,13 @@ uint8_t shown_inspector_tab(uint8_t inspector_tab, bool advanced);
 // The inspectors' empty state ("no-clip") in its padded box.
 QWidget* no_clip_placeholder(ui::kit::Icon icon, const std::string& title, const std::string& text);
 
+// A page that sets its own values after each change of the editor while the inspector keeps it.
+class RefreshingPage {
+  public:
+    virtual ~RefreshingPage() = default;
+    virtual void refresh() = 0;
+};
+
 // The panels of the inspector that other parts of the editor build; none leaves the page empty.
 struct InspectorPages {
     std::function<QWidget*()> clip;

@@ -151,7 +151,9 @@ TEST_F(AudioPanelTest, DuckingShowsForMusicTracksByTheStoredAmount) {
         EXPECT_EQ(find("duck-21"), nullptr);
         auto* amount = find<Slider>("duck-amount-20");
         ASSERT_EQ(amount != nullptr, c.on);
-        if (amount) EXPECT_EQ(amount->record().value, c.shown);
+        if (amount) {
+            EXPECT_EQ(amount->record().value, c.shown);
+        }
         monitor_.reset();
     }
 }

@@ -263,7 +263,6 @@ WordsSection::WordsSection(std::shared_ptr<const std::vector<document::SpokenWor
     children.push_back(buttons);
 
     auto* section = new ui::components::section::Section(this);
-    section->setObjectName("words-box");
     section->set({.id = "words", .title = panel_text(PanelText::Words), .hint = panel_text(PanelText::WordsHelp),
                   .children = std::move(children)});
     column->addWidget(section);

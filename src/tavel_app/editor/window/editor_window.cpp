@@ -25,10 +25,12 @@
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/window/context_menus.h"
 #include "tavel_app/editor/core/readouts.h"
+#include "tavel_app/editor/panels/audio_panel.h"
 #include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/panels/look_panel.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
+#include "tavel_app/editor/panels/speech_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -55,6 +57,20 @@
 
 namespace tavel_app::editor::window {
 namespace {
+
+// The media item's poster made by the media upkeep, as a picture of its own; null before it is in.
+QImage poster_image(const tab::Editor& editor, uint64_t media) {
+    const tab::DocumentTab* tab = editor.active_tab();
+    if (tab == nullptr) return {};
+    const auto found = tab->caches.posters.find(media);
+    if (found == tab->caches.posters.end() || !found->second) return {};
+    const tab::Picture& picture = *found->second;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.bgra.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+        return {};
+    // BGRA bytes are the 32-bit ARGB words of a little-endian machine.
+    return QImage(picture.bgra.data(), picture.width, picture.height, picture.width * 4, QImage::Format_ARGB32).copy();
+}
 
 using l10n::EditorText;
 using ui::components::tooltip::TipContent;
@@ -216,6 +232,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                 ops().apply_speed_sheet(chosen);
             }));
         };
+    panel_services_ = services.panels;
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -262,6 +279,23 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->addLayout(main_row, 1);
     panels::LeftPanelHooks left_hooks;
     left_hooks.browser.executor = &entity_->executor();
+    left_hooks.browser.people_runs = panel_services_.people_runs;
+    left_hooks.default_transition = panel_services_.default_transition;
+    // The bin shows what the media upkeep found: the files missing and the posters made.
+    left_hooks.bin.missing = [this]() -> const std::vector<uint64_t>* {
+        const tab::DocumentTab* tab = entity_->editor().active_tab();
+        return tab ? &tab->missing_media : nullptr;
+    };
+    left_hooks.bin.poster = [this](uint64_t media) { return poster_image(entity_->editor(), media); };
+    left_hooks.bin.tile_menu = [this](uint64_t media, QWidget* tile, QPoint) {
+        auto* popover = new kit::Popover(tile, "media-menu");
+        popover->setObjectName("media-menu");
+        fill_with_menu(*popover, [this, media] { return media_item_menu(ops(), media); });
+        popover->on_open_changed = [popover](bool open) {
+            if (!open) popover->deleteLater();
+        };
+        popover->open();
+    };
     left_panel_ = new panels::LeftPanel(entity_->ops(), std::move(left_hooks), editor_page_);
     left_panel_->setFixedWidth(300);
     main_row->addWidget(left_panel_);
@@ -286,7 +320,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(12, 12, 12, 12);
-        column->addWidget(new panels::LookPanel(ops(), panels::LookSources{{}, look_previews_.get()}, clip->clip,
+        const auto still = [this](uint64_t media) { return poster_image(entity_->editor(), media); };
+        column->addWidget(new panels::LookPanel(ops(), panels::LookSources{still, look_previews_.get()}, clip->clip,
                                                 clip->offset));
         column->addStretch(1);
         return page;
@@ -294,6 +329,21 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     pages.key = [this] {
         const auto clip = panels::selected_clip(entity_->editor());
         return clip ? fmt::format("{}:{}", clip->clip.id, panels::current_look(clip->clip, clip->offset)) : std::string();
+    };
+    pages.audio = [this] { return new panels::AudioPanel(ops(), {}); };
+    pages.captions = [this] {
+        panels::SpeechHooks hooks = panel_services_.speech;
+        if (!hooks.transcribe) hooks.transcribe = [] { kit::dispatch({"tavel::Transcribe", ""}); };
+        hooks.open_language_menu = [this](QWidget* button) {
+            auto* popover = new kit::Popover(button, "speech-language");
+            popover->setObjectName("speech-language");
+            fill_with_menu(*popover, [this] { return speech_language_menu(ops()); });
+            popover->on_open_changed = [popover](bool open) {
+                if (!open) popover->deleteLater();
+            };
+            popover->open();
+        };
+        return new panels::SpeechPanel(ops(), std::move(hooks));
     };
     inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
     inspector_->setFixedWidth(320);

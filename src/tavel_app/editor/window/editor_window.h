@@ -125,6 +125,7 @@ class EditorWindow : public QWidget {
     panels::LeftPanel* left_panel_ = nullptr;
     panels::Inspector* inspector_ = nullptr;
     std::unique_ptr<panels::LookPreviewCache> look_previews_;
+    PanelServices panel_services_;
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

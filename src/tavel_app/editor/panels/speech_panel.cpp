@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 #include "document/caption_style.h"
@@ -228,13 +229,15 @@ std::shared_ptr<const std::vector<document::SpokenWord>> SpeechPanel::transcript
     std::string key = fmt::format("{}|{}|{}", tab->revision, tab->session_id, sequence->id);
     if (key != words_key_ || !words_cache_) {
         words_key_ = std::move(key);
-        words_cache_ = std::make_shared<const std::vector<document::SpokenWord>>(
-            document::Transcript::from_json(*sequence).words);
+        auto words = document::Transcript::from_json(*sequence).words;
+        // The same words keep the same list, so an edit elsewhere does not build the section again.
+        if (!words_cache_ || *words_cache_ != words)
+            words_cache_ = std::make_shared<const std::vector<document::SpokenWord>>(std::move(words));
     }
     return words_cache_;
 }
 
-std::string SpeechPanel::key() const {
+std::string SpeechPanel::key() {
     const tab::DocumentTab* tab = ops_.read().editor->active_tab();
     const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
     if (sequence == nullptr) return "none";
@@ -247,9 +250,17 @@ std::string SpeechPanel::key() const {
     else if (hooks_.model_download_progress && hooks_.model_download_progress(model))
         action = 2;
     const monitor::Monitor* monitor = ops_.read().monitor;
-    std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", tab->session_id, sequence->id, tab->revision, language,
-                                  quality, action, monitor ? monitor->captions : false,
-                                  editing_ ? static_cast<int64_t>(*editing_) : -1);
+    // What the rows show; the caption size is set in place, so that its slider keeps its drag.
+    std::string captions;
+    for (const auto& c : *sequence->captions)
+        captions += fmt::format("{}/{} {}/{} {}\n", c->start.numerator, c->start.denominator, c->end.numerator,
+                                c->end.denominator, c->text);
+    const auto words = transcript_words();
+    std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", tab->session_id, sequence->id, language, quality,
+                                  action, monitor ? monitor->captions : false,
+                                  editing_ ? static_cast<int64_t>(*editing_) : -1,
+                                  document::CaptionStyle::from_json(*sequence).boxed,
+                                  std::hash<std::string>{}(captions), static_cast<const void*>(words.get()));
     if (hooks_.words.selection)
         if (auto run = hooks_.words.selection()) key += fmt::format("|{}-{}", run->first, run->last);
     return key;

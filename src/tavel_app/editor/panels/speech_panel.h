@@ -94,7 +94,7 @@ class SpeechPanel : public QWidget, public RefreshingPage {
     void edit_caption(size_t caption);
 
   private:
-    std::string key() const;
+    std::string key();
     void rebuild();
     void build_speech(std::vector<QWidget*>& children);
     void build_captions();

@@ -10,7 +10,10 @@
 #include <fmt/format.h>
 
 #include "l10n/language.h"
+#include "document/caption_style.h"
 #include "tavel_app/editor/panels/test_fixture.h"
+#include "tavel_app/editor/tab/recording.h"
+#include "ui/components/slider/slider.h"
 #include "ui/components/button/button.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/kit/controls.h"
@@ -185,6 +188,25 @@ TEST_F(SpeechPanelTest, ACaptionIsEditedInPlaceAndCommittedWhenTheFieldLosesTheF
     EXPECT_FALSE(panel->editing().has_value());
     emit field->editingFinished();
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SpeechPanelTest, ACaptionSizeChangeKeepsTheSliderAndTheWords) {
+    Fixture f(with_speech({{sec(1), sec(2), "Hello", std::nullopt}}, 20));
+    make(f);
+    auto* size = find<ui::components::slider::Slider>("caption-size");
+    WordsSection* words = panel->words();
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(words, nullptr);
+    Document changed = f.tab().current_project();
+    Sequence& s = changed.timeline.sequences.make_writable()[0].make_writable();
+    document::CaptionStyle style = document::CaptionStyle::from_json(s);
+    style.size = 6.5;
+    style.store(s);
+    ASSERT_TRUE(tab::history_record_step(f.tab(), "Caption look", std::move(changed), {}, history::Clock::now()));
+    panel->refresh();
+    EXPECT_EQ(find<ui::components::slider::Slider>("caption-size"), size);
+    EXPECT_EQ(size->record().value, 6.5);
+    EXPECT_EQ(panel->words(), words);
 }
 
 TEST_F(SpeechPanelTest, WordsAreOneRunUpTo159AndAListFrom160) {

@@ -182,7 +182,11 @@ class WordRowDelegate : public QStyledItemDelegate {
         for (const auto& [i, box] : chips(index.row(), option.rect))
             if (box.contains(mouse->position().toPoint())) hit = i;
         if (e->type() == QEvent::MouseMove) {
-            hovered_ = hit;
+            if (hit != hovered_) {
+                hovered_ = hit;
+                if (auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+                    view->viewport()->update();
+            }
             return false;
         }
         if (hit && mouse->button() == Qt::LeftButton) click_(*hit, mouse->modifiers().testFlag(Qt::ShiftModifier));

@@ -58,19 +58,6 @@
 namespace tavel_app::editor::window {
 namespace {
 
-// The media item's poster made by the media upkeep, as a picture of its own; null before it is in.
-QImage poster_image(const tab::Editor& editor, uint64_t media) {
-    const tab::DocumentTab* tab = editor.active_tab();
-    if (tab == nullptr) return {};
-    const auto found = tab->caches.posters.find(media);
-    if (found == tab->caches.posters.end() || !found->second) return {};
-    const tab::Picture& picture = *found->second;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.bgra.size() < static_cast<size_t>(picture.width) * picture.height * 4)
-        return {};
-    // BGRA bytes are the 32-bit ARGB words of a little-endian machine.
-    return QImage(picture.bgra.data(), picture.width, picture.height, picture.width * 4, QImage::Format_ARGB32).copy();
-}
 
 using l10n::EditorText;
 using ui::components::tooltip::TipContent;
@@ -206,6 +193,24 @@ void EditorWindow::show_sheet(QDialog* sheet) {
     sheet->open();
 }
 
+QImage EditorWindow::poster_image(uint64_t media) {
+    const tab::DocumentTab* tab = entity_->editor().active_tab();
+    if (tab == nullptr) return {};
+    const auto found = tab->caches.posters.find(media);
+    if (found == tab->caches.posters.end() || !found->second) return {};
+    const tab::Picture& picture = *found->second;
+    // The same poster answers the same picture, so the look previews made of it are kept.
+    auto& kept = poster_images_[media];
+    if (kept.first == found->second && !kept.second.isNull()) return kept.second;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.bgra.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+        return {};
+    // BGRA bytes are the 32-bit ARGB words of a little-endian machine.
+    kept = {found->second,
+            QImage(picture.bgra.data(), picture.width, picture.height, picture.width * 4, QImage::Format_ARGB32).copy()};
+    return kept.second;
+}
+
 EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(parent) {
     setObjectName("tavel");
     setFocusPolicy(Qt::StrongFocus);
@@ -286,7 +291,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         const tab::DocumentTab* tab = entity_->editor().active_tab();
         return tab ? &tab->missing_media : nullptr;
     };
-    left_hooks.bin.poster = [this](uint64_t media) { return poster_image(entity_->editor(), media); };
+    left_hooks.bin.poster = [this](uint64_t media) { return poster_image(media); };
     left_hooks.bin.tile_menu = [this](uint64_t media, QWidget* tile, QPoint) {
         auto* popover = new kit::Popover(tile, "media-menu");
         popover->setObjectName("media-menu");
@@ -320,7 +325,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(12, 12, 12, 12);
-        const auto still = [this](uint64_t media) { return poster_image(entity_->editor(), media); };
+        const auto still = [this](uint64_t media) { return poster_image(media); };
         column->addWidget(new panels::LookPanel(ops(), panels::LookSources{still, look_previews_.get()}, clip->clip,
                                                 clip->offset));
         column->addStretch(1);

@@ -23,6 +23,7 @@
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 #include "tavel_app/editor/tab/recording.h"
+#include "tavel_app/editor/panels/media_bin.h"
 #include "document/transcript.h"
 #include <QContextMenuEvent>
 #include "tavel_app/editor/ops/recording_ops.h"
@@ -834,9 +835,18 @@ TEST_F(TimelineWindow, TheTrackMenuDeletesItsTrack) {
 TEST_F(Window, TheSidePanelsOfTheSoundAndCaptionsWorkspaces) {
     const fs::path pictures = folder.parent_path() / "panel-pictures";
     fs::create_directories(pictures);
-    add_sample();
-    auto* tile = window->findChild<QWidget*>("media-10");
+    tab::DocumentTab& sample = add_sample();
+    // A poster the media upkeep made shows on the item's tile.
+    auto poster = std::make_shared<tab::Picture>();
+    poster->width = 4;
+    poster->height = 2;
+    poster->bgra.assign(4 * 2 * 4, 200);
+    sample.caches.posters[tab::testing::kMedia] = poster;
+    window->entity().notify();
+    settle();
+    auto* tile = window->findChild<panels::MediaTile*>("media-10");
     ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->record().poster.size(), QSize(4, 2));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, tile->rect().center(), tile->mapToGlobal(tile->rect().center()));
     QApplication::sendEvent(tile, &menu);
     settle();

@@ -339,6 +339,12 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     pages.captions = [this] {
         panels::SpeechHooks hooks = panel_services_.speech;
         if (!hooks.transcribe) hooks.transcribe = [] { kit::dispatch({"tavel::Transcribe", ""}); };
+        // The choice shows at once, whenever the preferences tell the windows.
+        if (auto store = hooks.set_speech_quality)
+            hooks.set_speech_quality = [this, store](uint8_t quality) {
+                store(quality);
+                entity_->notify();
+            };
         hooks.open_language_menu = [this](QWidget* button) {
             auto* popover = new kit::Popover(button, "speech-language");
             popover->setObjectName("speech-language");

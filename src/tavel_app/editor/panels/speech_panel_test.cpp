@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <fmt/format.h>
@@ -188,6 +189,30 @@ TEST_F(SpeechPanelTest, ACaptionIsEditedInPlaceAndCommittedWhenTheFieldLosesTheF
     EXPECT_FALSE(panel->editing().has_value());
     emit field->editingFinished();
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(WordsList, WhilePlayingTheListFollowsTheWordsRowOnlyWhenItChanges) {
+    auto words = std::make_shared<std::vector<SpokenWord>>();
+    for (size_t i = 0; i < 200; ++i) words->push_back({static_cast<double>(i), i + 0.5, "word"});
+    WordsSection section(words, std::nullopt, {});
+    section.resize(300, 400);
+    section.show();
+    QApplication::processEvents();
+    QScrollBar* bar = section.list()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    // Not playing: the word is marked, the list stays.
+    section.set_playhead(190.1, false);
+    EXPECT_EQ(section.current(), 190u);
+    EXPECT_EQ(bar->value(), 0);
+    section.set_playhead(189.1, true);
+    const int followed = bar->value();
+    EXPECT_GT(followed, 0);
+    // Scrolled away by hand, the list stays while the word keeps to its row.
+    bar->setValue(0);
+    section.set_playhead(190.1, true);
+    EXPECT_EQ(bar->value(), 0);
+    section.set_playhead(199.1, true);
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST_F(SpeechPanelTest, ACaptionSizeChangeKeepsTheSliderAndTheWords) {

@@ -579,6 +579,7 @@ constexpr Table kEnglish = {
     "Cut off edges",  // StepCutOffEdges
     "Title text",  // StepTitleText
     "Mirror",  // StepMirror
+    "The file of this item cannot be found.",  // MediaFileNotFound
 };
 
 constexpr Table kDeutsch = {
@@ -1152,6 +1153,7 @@ constexpr Table kDeutsch = {
     "Ränder abschneiden",  // StepCutOffEdges
     "Titeltext",  // StepTitleText
     "Spiegeln",  // StepMirror
+    "Die Datei dieses Elements ist nicht zu finden.",  // MediaFileNotFound
 };
 
 constexpr Table kFrancais = {
@@ -1725,6 +1727,7 @@ constexpr Table kFrancais = {
     "Rogner les bords",  // StepCutOffEdges
     "Texte du titre",  // StepTitleText
     "Miroir",  // StepMirror
+    "Le fichier de cet élément est introuvable.",  // MediaFileNotFound
 };
 
 constexpr Table kEspanol = {
@@ -2298,6 +2301,7 @@ constexpr Table kEspanol = {
     "Recortar bordes",  // StepCutOffEdges
     "Texto del título",  // StepTitleText
     "Reflejar",  // StepMirror
+    "No se encuentra el archivo de este elemento.",  // MediaFileNotFound
 };
 
 constexpr Table kMagyar = {
@@ -2871,6 +2875,7 @@ constexpr Table kMagyar = {
     "Szélek levágása",  // StepCutOffEdges
     "A cím szövege",  // StepTitleText
     "Tükrözés",  // StepMirror
+    "Ennek az elemnek a fájlja nem található.",  // MediaFileNotFound
 };
 
 constexpr Table kSlovencina = {
@@ -3444,6 +3449,7 @@ constexpr Table kSlovencina = {
     "Orezať okraje",  // StepCutOffEdges
     "Text titulku",  // StepTitleText
     "Zrkadlenie",  // StepMirror
+    "Súbor tejto položky sa nedá nájsť.",  // MediaFileNotFound
 };
 
 constexpr Table kRomana = {
@@ -4017,6 +4023,7 @@ constexpr Table kRomana = {
     "Tăiere margini",  // StepCutOffEdges
     "Textul titlului",  // StepTitleText
     "Oglindire",  // StepMirror
+    "Fișierul acestui element nu poate fi găsit.",  // MediaFileNotFound
 };
 // clang-format on
 

@@ -602,6 +602,7 @@ enum class EditorText : uint16_t {
     StepCutOffEdges,  // "Cut off edges"
     StepTitleText,  // "Title text"
     StepMirror,  // "Mirror"
+    MediaFileNotFound,  // "The file of this item cannot be found."
     kCount
 };
 

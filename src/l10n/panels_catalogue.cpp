@@ -190,6 +190,50 @@ constexpr Table kEnglish = {
     "A line around each letter so text stands out on busy pictures.",  // OutlineHelp
     "Outline colour",  // OutlineColour
     "On screen for",  // OnScreenFor
+    "Loudness now",  // LoudnessNow
+    "How loud the last few seconds sounded. Online videos aim for about -14 LUFS.",  // LoudnessNowHelp
+    "This track holds",  // ThisTrackHolds
+    "Other",  // RoleOther
+    "Music gets quieter when someone talks",  // MusicQuieterWhenTalk
+    "How much quieter",  // HowMuchQuieter
+    "How far the music goes down while a speech track plays.",  // HowMuchQuieterHelp
+    "Clear voice",  // PresetClearVoice
+    "Removes rumble and lifts the words. Also called EQ.",  // PresetClearVoiceHelp
+    "Even volume",  // PresetEvenVolume
+    "Quiet and loud parts come closer together. Also called a compressor.",  // PresetEvenVolumeHelp
+    "Softer S sounds",  // PresetSofterS
+    "Tames sharp S and SH sounds. Also called a de-esser.",  // PresetSofterSHelp
+    "Remove hum",  // PresetRemoveHum
+    "Takes out the buzz of mains power.",  // PresetRemoveHumHelp
+    "Room sound",  // PresetRoomSound
+    "Adds a soft room around the sound. Also called reverb.",  // PresetRoomSoundHelp
+    "Measures each sound clip and turns them to the same loudness.",  // MatchLoudnessHelp
+    "Raises each clip until its loudest moment reaches -1 dB.",  // NormalizeHelp
+    "Speech to text",  // SpeechToText
+    "Writes down what is said in the sequence and adds it as captions. It runs on this computer; nothing is sent anywhere.",  // SpeechToTextHelp
+    "Language",  // SpeechLanguage
+    "Accuracy",  // Accuracy
+    "Quick",  // AccuracyQuick
+    "Better",  // AccuracyBetter
+    "Best",  // AccuracyBest
+    "Listening {n}%",  // ListeningN
+    "Getting the speech model {n}%",  // GettingSpeechModelN
+    "Listens to the dialogue tracks (or every track when none is marked as dialogue) and writes captions.",  // TranscribeHelp
+    "Caption look",  // CaptionLook
+    "A dark box makes captions readable on any picture.",  // BoxBehindTextHelp
+    "Adds captions from an SRT or VTT file.",  // ImportCaptionsHelp
+    "Show captions in the picture",  // ShowCaptionsInPicture
+    "No captions yet",  // NoCaptionsYet
+    "Import an SRT or VTT file, or add a caption at the playhead.",  // NoCaptionsYetHelp
+    "Delete caption",  // DeleteCaption
+    "Words",  // Words
+    "Click a word to jump to it; shift-click to select several. Cutting words out removes that part of the video and closes the gap.",  // WordsHelp
+    "Cut out {n} word",  // CutOutWordsOne
+    "Cut out {n} words",  // CutOutWordsFew
+    "Cut out {n} words",  // CutOutWordsOther
+    "Cut these words out",  // CutTheseWordsOut
+    "Make captions again",  // MakeCaptionsAgain
+    "Replaces the captions with fresh ones made from the words.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kDeutsch = {
@@ -374,6 +418,50 @@ constexpr Table kDeutsch = {
     "Eine Linie um jeden Buchstaben, damit Text auf unruhigen Bildern hervorsticht.",  // OutlineHelp
     "Konturfarbe",  // OutlineColour
     "Sichtbar für",  // OnScreenFor
+    "Lautheit jetzt",  // LoudnessNow
+    "Wie laut die letzten Sekunden klangen. Online-Videos zielen auf etwa -14 LUFS.",  // LoudnessNowHelp
+    "Diese Spur enthält",  // ThisTrackHolds
+    "Anderes",  // RoleOther
+    "Musik wird leiser, wenn jemand spricht",  // MusicQuieterWhenTalk
+    "Wie viel leiser",  // HowMuchQuieter
+    "Wie weit die Musik leiser wird, während eine Sprachspur läuft.",  // HowMuchQuieterHelp
+    "Klare Stimme",  // PresetClearVoice
+    "Entfernt Brummen und hebt die Worte hervor. Auch EQ genannt.",  // PresetClearVoiceHelp
+    "Gleichmäßige Lautstärke",  // PresetEvenVolume
+    "Leise und laute Stellen rücken näher zusammen. Auch Kompressor genannt.",  // PresetEvenVolumeHelp
+    "Weichere S-Laute",  // PresetSofterS
+    "Zähmt scharfe S- und Sch-Laute. Auch De-Esser genannt.",  // PresetSofterSHelp
+    "Brummen entfernen",  // PresetRemoveHum
+    "Entfernt das Brummen des Stromnetzes.",  // PresetRemoveHumHelp
+    "Raumklang",  // PresetRoomSound
+    "Legt einen sanften Raum um den Klang. Auch Hall genannt.",  // PresetRoomSoundHelp
+    "Misst jeden Tonclip und bringt alle auf dieselbe Lautheit.",  // MatchLoudnessHelp
+    "Hebt jeden Clip an, bis seine lauteste Stelle -1 dB erreicht.",  // NormalizeHelp
+    "Sprache zu Text",  // SpeechToText
+    "Schreibt auf, was in der Sequenz gesagt wird, und fügt es als Untertitel ein. Läuft auf diesem Computer; nichts wird verschickt.",  // SpeechToTextHelp
+    "Sprache",  // SpeechLanguage
+    "Genauigkeit",  // Accuracy
+    "Schnell",  // AccuracyQuick
+    "Besser",  // AccuracyBetter
+    "Am besten",  // AccuracyBest
+    "Hört zu {n} %",  // ListeningN
+    "Sprachmodell wird geholt {n} %",  // GettingSpeechModelN
+    "Hört die Sprachspuren ab (oder alle Spuren, wenn keine als Sprache markiert ist) und schreibt Untertitel.",  // TranscribeHelp
+    "Aussehen der Untertitel",  // CaptionLook
+    "Ein dunkler Kasten macht Untertitel auf jedem Bild lesbar.",  // BoxBehindTextHelp
+    "Fügt Untertitel aus einer SRT- oder VTT-Datei ein.",  // ImportCaptionsHelp
+    "Untertitel im Bild zeigen",  // ShowCaptionsInPicture
+    "Noch keine Untertitel",  // NoCaptionsYet
+    "Importiere eine SRT- oder VTT-Datei oder füge am Abspielkopf einen Untertitel ein.",  // NoCaptionsYetHelp
+    "Untertitel löschen",  // DeleteCaption
+    "Wörter",  // Words
+    "Klicke auf ein Wort, um dorthin zu springen; mit Umschalt-Klick wählst du mehrere. Herausgeschnittene Wörter entfernen diesen Teil des Videos und schließen die Lücke.",  // WordsHelp
+    "{n} Wort herausschneiden",  // CutOutWordsOne
+    "{n} Wörter herausschneiden",  // CutOutWordsFew
+    "{n} Wörter herausschneiden",  // CutOutWordsOther
+    "Diese Wörter herausschneiden",  // CutTheseWordsOut
+    "Untertitel neu machen",  // MakeCaptionsAgain
+    "Ersetzt die Untertitel durch neue aus den Wörtern.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kFrancais = {
@@ -558,6 +646,50 @@ constexpr Table kFrancais = {
     "Une ligne autour de chaque lettre pour que le texte ressorte sur les images chargées.",  // OutlineHelp
     "Couleur du contour",  // OutlineColour
     "À l’écran pendant",  // OnScreenFor
+    "Volume actuel",  // LoudnessNow
+    "Le volume des dernières secondes. Les vidéos en ligne visent environ -14 LUFS.",  // LoudnessNowHelp
+    "Cette piste contient",  // ThisTrackHolds
+    "Autre",  // RoleOther
+    "La musique baisse quand quelqu'un parle",  // MusicQuieterWhenTalk
+    "De combien plus bas",  // HowMuchQuieter
+    "De combien la musique baisse pendant qu'une piste de parole joue.",  // HowMuchQuieterHelp
+    "Voix claire",  // PresetClearVoice
+    "Enlève le grondement et fait ressortir les mots. Aussi appelé EQ.",  // PresetClearVoiceHelp
+    "Volume régulier",  // PresetEvenVolume
+    "Les passages calmes et forts se rapprochent. Aussi appelé compresseur.",  // PresetEvenVolumeHelp
+    "Sons S plus doux",  // PresetSofterS
+    "Adoucit les S et CH aigus. Aussi appelé de-esser.",  // PresetSofterSHelp
+    "Enlever le bourdonnement",  // PresetRemoveHum
+    "Supprime le bourdonnement du secteur.",  // PresetRemoveHumHelp
+    "Son de pièce",  // PresetRoomSound
+    "Ajoute une pièce douce autour du son. Aussi appelé réverbération.",  // PresetRoomSoundHelp
+    "Mesure chaque clip son et les met tous au même volume.",  // MatchLoudnessHelp
+    "Monte chaque clip jusqu'à ce que son moment le plus fort atteigne -1 dB.",  // NormalizeHelp
+    "Parole en texte",  // SpeechToText
+    "Écrit ce qui est dit dans la séquence et l'ajoute en sous-titres. Tout se fait sur cet ordinateur ; rien n'est envoyé.",  // SpeechToTextHelp
+    "Langue",  // SpeechLanguage
+    "Précision",  // Accuracy
+    "Rapide",  // AccuracyQuick
+    "Meilleure",  // AccuracyBetter
+    "La meilleure",  // AccuracyBest
+    "Écoute {n} %",  // ListeningN
+    "Téléchargement du modèle vocal {n} %",  // GettingSpeechModelN
+    "Écoute les pistes de dialogue (ou toutes les pistes si aucune n'est marquée comme dialogue) et écrit des sous-titres.",  // TranscribeHelp
+    "Aspect des sous-titres",  // CaptionLook
+    "Un cadre sombre rend les sous-titres lisibles sur toute image.",  // BoxBehindTextHelp
+    "Ajoute des sous-titres depuis un fichier SRT ou VTT.",  // ImportCaptionsHelp
+    "Afficher les sous-titres dans l'image",  // ShowCaptionsInPicture
+    "Pas encore de sous-titres",  // NoCaptionsYet
+    "Importez un fichier SRT ou VTT, ou ajoutez un sous-titre à la tête de lecture.",  // NoCaptionsYetHelp
+    "Supprimer le sous-titre",  // DeleteCaption
+    "Mots",  // Words
+    "Cliquez sur un mot pour y aller ; Maj-clic pour en choisir plusieurs. Couper des mots retire ce passage de la vidéo et referme le vide.",  // WordsHelp
+    "Couper {n} mot",  // CutOutWordsOne
+    "Couper {n} mots",  // CutOutWordsFew
+    "Couper {n} mots",  // CutOutWordsOther
+    "Couper ces mots",  // CutTheseWordsOut
+    "Refaire les sous-titres",  // MakeCaptionsAgain
+    "Remplace les sous-titres par de nouveaux, faits à partir des mots.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kEspanol = {
@@ -742,6 +874,50 @@ constexpr Table kEspanol = {
     "Una línea alrededor de cada letra para que el texto destaque sobre imágenes recargadas.",  // OutlineHelp
     "Color del contorno",  // OutlineColour
     "En pantalla durante",  // OnScreenFor
+    "Volumen ahora",  // LoudnessNow
+    "Lo alto que sonaron los últimos segundos. Los vídeos en línea buscan unos -14 LUFS.",  // LoudnessNowHelp
+    "Esta pista contiene",  // ThisTrackHolds
+    "Otro",  // RoleOther
+    "La música baja cuando alguien habla",  // MusicQuieterWhenTalk
+    "Cuánto más bajo",  // HowMuchQuieter
+    "Cuánto baja la música mientras suena una pista de voz.",  // HowMuchQuieterHelp
+    "Voz clara",  // PresetClearVoice
+    "Quita el retumbe y realza las palabras. También llamado EQ.",  // PresetClearVoiceHelp
+    "Volumen uniforme",  // PresetEvenVolume
+    "Las partes bajas y altas se acercan. También llamado compresor.",  // PresetEvenVolumeHelp
+    "Eses más suaves",  // PresetSofterS
+    "Suaviza las S y SH agudas. También llamado de-esser.",  // PresetSofterSHelp
+    "Quitar zumbido",  // PresetRemoveHum
+    "Quita el zumbido de la red eléctrica.",  // PresetRemoveHumHelp
+    "Sonido de sala",  // PresetRoomSound
+    "Añade una sala suave alrededor del sonido. También llamado reverberación.",  // PresetRoomSoundHelp
+    "Mide cada clip de sonido y los deja con el mismo volumen.",  // MatchLoudnessHelp
+    "Sube cada clip hasta que su momento más alto llegue a -1 dB.",  // NormalizeHelp
+    "Voz a texto",  // SpeechToText
+    "Escribe lo que se dice en la secuencia y lo añade como subtítulos. Se hace en este ordenador; no se envía nada.",  // SpeechToTextHelp
+    "Idioma",  // SpeechLanguage
+    "Precisión",  // Accuracy
+    "Rápida",  // AccuracyQuick
+    "Mejor",  // AccuracyBetter
+    "La mejor",  // AccuracyBest
+    "Escuchando {n} %",  // ListeningN
+    "Obteniendo el modelo de voz {n} %",  // GettingSpeechModelN
+    "Escucha las pistas de diálogo (o todas si ninguna está marcada como diálogo) y escribe subtítulos.",  // TranscribeHelp
+    "Aspecto de los subtítulos",  // CaptionLook
+    "Un recuadro oscuro hace legibles los subtítulos sobre cualquier imagen.",  // BoxBehindTextHelp
+    "Añade subtítulos desde un archivo SRT o VTT.",  // ImportCaptionsHelp
+    "Mostrar subtítulos en la imagen",  // ShowCaptionsInPicture
+    "Aún no hay subtítulos",  // NoCaptionsYet
+    "Importa un archivo SRT o VTT, o añade un subtítulo en el cabezal.",  // NoCaptionsYetHelp
+    "Borrar subtítulo",  // DeleteCaption
+    "Palabras",  // Words
+    "Haz clic en una palabra para ir a ella; Mayús-clic para elegir varias. Cortar palabras quita esa parte del vídeo y cierra el hueco.",  // WordsHelp
+    "Cortar {n} palabra",  // CutOutWordsOne
+    "Cortar {n} palabras",  // CutOutWordsFew
+    "Cortar {n} palabras",  // CutOutWordsOther
+    "Cortar estas palabras",  // CutTheseWordsOut
+    "Volver a hacer los subtítulos",  // MakeCaptionsAgain
+    "Sustituye los subtítulos por otros nuevos hechos con las palabras.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kMagyar = {
@@ -926,6 +1102,50 @@ constexpr Table kMagyar = {
     "Vonal minden betű körül, hogy a szöveg kiemelkedjen a zsúfolt képeken.",  // OutlineHelp
     "Körvonal színe",  // OutlineColour
     "Képernyőn ennyi ideig",  // OnScreenFor
+    "Hangerő most",  // LoudnessNow
+    "Milyen hangos volt az utolsó néhány másodperc. Az online videók kb. -14 LUFS-ra törekszenek.",  // LoudnessNowHelp
+    "Ezen a sávon van",  // ThisTrackHolds
+    "Egyéb",  // RoleOther
+    "A zene halkabb lesz, ha valaki beszél",  // MusicQuieterWhenTalk
+    "Mennyivel halkabb",  // HowMuchQuieter
+    "Mennyire halkul a zene, amíg egy beszédsáv szól.",  // HowMuchQuieterHelp
+    "Tiszta hang",  // PresetClearVoice
+    "Eltávolítja a dübörgést és kiemeli a szavakat. Más néven EQ.",  // PresetClearVoiceHelp
+    "Egyenletes hangerő",  // PresetEvenVolume
+    "A halk és hangos részek közelebb kerülnek egymáshoz. Más néven kompresszor.",  // PresetEvenVolumeHelp
+    "Lágyabb sz-hangok",  // PresetSofterS
+    "Megszelídíti az éles sz- és s-hangokat. Más néven de-esser.",  // PresetSofterSHelp
+    "Búgás eltávolítása",  // PresetRemoveHum
+    "Eltávolítja a hálózati áram zümmögését.",  // PresetRemoveHumHelp
+    "Teremhang",  // PresetRoomSound
+    "Lágy teret ad a hang köré. Más néven zengető.",  // PresetRoomSoundHelp
+    "Megméri az összes hangklipet, és azonos hangosságra állítja őket.",  // MatchLoudnessHelp
+    "Minden klipet felhangosít, amíg a leghangosabb pontja eléri a -1 dB-t.",  // NormalizeHelp
+    "Beszédből szöveg",  // SpeechToText
+    "Leírja, ami a szekvenciában elhangzik, és feliratként hozzáadja. Ezen a gépen fut; semmi nem megy el sehova.",  // SpeechToTextHelp
+    "Nyelv",  // SpeechLanguage
+    "Pontosság",  // Accuracy
+    "Gyors",  // AccuracyQuick
+    "Jobb",  // AccuracyBetter
+    "Legjobb",  // AccuracyBest
+    "Hallgatás {n}%",  // ListeningN
+    "Beszédmodell letöltése {n}%",  // GettingSpeechModelN
+    "Meghallgatja a beszédsávokat (vagy minden sávot, ha egyik sincs beszédként jelölve), és feliratot ír.",  // TranscribeHelp
+    "Felirat megjelenése",  // CaptionLook
+    "Egy sötét doboz bármilyen képen olvashatóvá teszi a feliratot.",  // BoxBehindTextHelp
+    "Feliratot ad hozzá SRT- vagy VTT-fájlból.",  // ImportCaptionsHelp
+    "Feliratok megjelenítése a képen",  // ShowCaptionsInPicture
+    "Még nincs felirat",  // NoCaptionsYet
+    "Importálj egy SRT- vagy VTT-fájlt, vagy adj hozzá feliratot a lejátszófejnél.",  // NoCaptionsYetHelp
+    "Felirat törlése",  // DeleteCaption
+    "Szavak",  // Words
+    "Kattints egy szóra, hogy odaugorj; Shift-kattintással többet jelölhetsz ki. A kivágott szavak a videó azon részét eltávolítják, és a rés bezárul.",  // WordsHelp
+    "{n} szó kivágása",  // CutOutWordsOne
+    "{n} szó kivágása",  // CutOutWordsFew
+    "{n} szó kivágása",  // CutOutWordsOther
+    "Ezeknek a szavaknak a kivágása",  // CutTheseWordsOut
+    "Feliratok újrakészítése",  // MakeCaptionsAgain
+    "A feliratokat a szavakból készült újakra cseréli.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kSlovencina = {
@@ -1110,6 +1330,50 @@ constexpr Table kSlovencina = {
     "Čiara okolo každého písmena, aby text vynikol na rušných obrazoch.",  // OutlineHelp
     "Farba obrysu",  // OutlineColour
     "Na obrazovke počas",  // OnScreenFor
+    "Hlasitosť teraz",  // LoudnessNow
+    "Aké hlasné boli posledné sekundy. Videá na internete mieria na asi -14 LUFS.",  // LoudnessNowHelp
+    "Táto stopa obsahuje",  // ThisTrackHolds
+    "Iné",  // RoleOther
+    "Hudba stíchne, keď niekto hovorí",  // MusicQuieterWhenTalk
+    "O koľko tichšie",  // HowMuchQuieter
+    "O koľko sa hudba stíši, kým hrá stopa s rečou.",  // HowMuchQuieterHelp
+    "Čistý hlas",  // PresetClearVoice
+    "Odstráni hukot a zvýrazní slová. Nazýva sa aj EQ.",  // PresetClearVoiceHelp
+    "Vyrovnaná hlasitosť",  // PresetEvenVolume
+    "Tiché a hlasné časti sa k sebe priblížia. Nazýva sa aj kompresor.",  // PresetEvenVolumeHelp
+    "Jemnejšie S",  // PresetSofterS
+    "Skrotí ostré S a Š. Nazýva sa aj de-esser.",  // PresetSofterSHelp
+    "Odstrániť brum",  // PresetRemoveHum
+    "Odstráni brum elektrickej siete.",  // PresetRemoveHumHelp
+    "Zvuk miestnosti",  // PresetRoomSound
+    "Pridá okolo zvuku jemnú miestnosť. Nazýva sa aj dozvuk.",  // PresetRoomSoundHelp
+    "Zmeria každý zvukový klip a nastaví im rovnakú hlasitosť.",  // MatchLoudnessHelp
+    "Zosilní každý klip, kým jeho najhlasnejšie miesto nedosiahne -1 dB.",  // NormalizeHelp
+    "Reč na text",  // SpeechToText
+    "Zapíše, čo sa v sekvencii hovorí, a pridá to ako titulky. Beží na tomto počítači; nič sa nikam neposiela.",  // SpeechToTextHelp
+    "Jazyk",  // SpeechLanguage
+    "Presnosť",  // Accuracy
+    "Rýchla",  // AccuracyQuick
+    "Lepšia",  // AccuracyBetter
+    "Najlepšia",  // AccuracyBest
+    "Počúvam {n} %",  // ListeningN
+    "Sťahujem model reči {n} %",  // GettingSpeechModelN
+    "Vypočuje si stopy s rečou (alebo všetky stopy, ak žiadna nie je označená ako reč) a napíše titulky.",  // TranscribeHelp
+    "Vzhľad titulkov",  // CaptionLook
+    "Tmavý rámček urobí titulky čitateľnými na každom obraze.",  // BoxBehindTextHelp
+    "Pridá titulky zo súboru SRT alebo VTT.",  // ImportCaptionsHelp
+    "Zobraziť titulky v obraze",  // ShowCaptionsInPicture
+    "Zatiaľ žiadne titulky",  // NoCaptionsYet
+    "Importujte súbor SRT alebo VTT, alebo pridajte titulok na prehrávaciu hlavu.",  // NoCaptionsYetHelp
+    "Odstrániť titulok",  // DeleteCaption
+    "Slová",  // Words
+    "Kliknutím na slovo naň skočíte; Shift-klik vyberie viac slov. Vystrihnutie slov odstráni tú časť videa a zavrie medzeru.",  // WordsHelp
+    "Vystrihnúť {n} slovo",  // CutOutWordsOne
+    "Vystrihnúť {n} slová",  // CutOutWordsFew
+    "Vystrihnúť {n} slov",  // CutOutWordsOther
+    "Vystrihnúť tieto slová",  // CutTheseWordsOut
+    "Urobiť titulky znova",  // MakeCaptionsAgain
+    "Nahradí titulky novými, vytvorenými zo slov.",  // MakeCaptionsAgainHelp
 };
 
 constexpr Table kRomana = {
@@ -1294,6 +1558,50 @@ constexpr Table kRomana = {
     "O linie în jurul fiecărei litere, ca textul să iasă în evidență pe imagini încărcate.",  // OutlineHelp
     "Culoarea conturului",  // OutlineColour
     "Pe ecran timp de",  // OnScreenFor
+    "Volumul acum",  // LoudnessNow
+    "Cât de tare au sunat ultimele secunde. Videoclipurile online țintesc în jur de -14 LUFS.",  // LoudnessNowHelp
+    "Această pistă conține",  // ThisTrackHolds
+    "Altceva",  // RoleOther
+    "Muzica se aude mai încet când vorbește cineva",  // MusicQuieterWhenTalk
+    "Cu cât mai încet",  // HowMuchQuieter
+    "Cât de mult scade muzica în timp ce se aude o pistă de vorbire.",  // HowMuchQuieterHelp
+    "Voce clară",  // PresetClearVoice
+    "Elimină vuietul și scoate în evidență cuvintele. Numit și EQ.",  // PresetClearVoiceHelp
+    "Volum uniform",  // PresetEvenVolume
+    "Părțile încete și cele tari se apropie. Numit și compresor.",  // PresetEvenVolumeHelp
+    "Sunete S mai blânde",  // PresetSofterS
+    "Îmblânzește sunetele S și Ș ascuțite. Numit și de-esser.",  // PresetSofterSHelp
+    "Elimină bâzâitul",  // PresetRemoveHum
+    "Elimină bâzâitul rețelei electrice.",  // PresetRemoveHumHelp
+    "Sunet de cameră",  // PresetRoomSound
+    "Adaugă o cameră discretă în jurul sunetului. Numit și reverb.",  // PresetRoomSoundHelp
+    "Măsoară fiecare clip de sunet și le aduce la același volum.",  // MatchLoudnessHelp
+    "Ridică fiecare clip până când momentul său cel mai tare atinge -1 dB.",  // NormalizeHelp
+    "Vorbire în text",  // SpeechToText
+    "Scrie ce se spune în secvență și adaugă ca subtitrări. Rulează pe acest computer; nu se trimite nimic nicăieri.",  // SpeechToTextHelp
+    "Limbă",  // SpeechLanguage
+    "Precizie",  // Accuracy
+    "Rapidă",  // AccuracyQuick
+    "Mai bună",  // AccuracyBetter
+    "Cea mai bună",  // AccuracyBest
+    "Ascult {n}%",  // ListeningN
+    "Se descarcă modelul de vorbire {n}%",  // GettingSpeechModelN
+    "Ascultă pistele de dialog (sau toate pistele dacă niciuna nu e marcată ca dialog) și scrie subtitrări.",  // TranscribeHelp
+    "Aspectul subtitrărilor",  // CaptionLook
+    "O casetă întunecată face subtitrările lizibile pe orice imagine.",  // BoxBehindTextHelp
+    "Adaugă subtitrări dintr-un fișier SRT sau VTT.",  // ImportCaptionsHelp
+    "Arată subtitrările în imagine",  // ShowCaptionsInPicture
+    "Încă nu există subtitrări",  // NoCaptionsYet
+    "Importă un fișier SRT sau VTT, ori adaugă o subtitrare la cursorul de redare.",  // NoCaptionsYetHelp
+    "Șterge subtitrarea",  // DeleteCaption
+    "Cuvinte",  // Words
+    "Fă clic pe un cuvânt ca să sari la el; Shift-clic pentru a alege mai multe. Tăierea cuvintelor scoate acea parte din video și închide golul.",  // WordsHelp
+    "Taie {n} cuvânt",  // CutOutWordsOne
+    "Taie {n} cuvinte",  // CutOutWordsFew
+    "Taie {n} de cuvinte",  // CutOutWordsOther
+    "Taie aceste cuvinte",  // CutTheseWordsOut
+    "Refă subtitrările",  // MakeCaptionsAgain
+    "Înlocuiește subtitrările cu altele noi, făcute din cuvinte.",  // MakeCaptionsAgainHelp
 };
 
 // clang-format on

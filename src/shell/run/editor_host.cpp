@@ -16,8 +16,10 @@
 #include "platform/folders/folders.h"
 #include "shell/app/app_info.h"
 #include "shell/app/folders.h"
+#include "shell/ml/catalogue.h"
 #include "shell/ml/model_files.h"
 #include "shell/ml/models_folder.h"
+#include "shell/ml/names.h"
 #include "shell/prefs/settings.h"
 #include "shell/recovery/recovery.h"
 #include "shell/selftest/fixture.h"
@@ -161,6 +163,25 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_language);
     s.store_export_preset = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::export_preset);
     s.store_ripple_speed = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::ripple_speed);
+    s.panels.default_transition = [preferences] { return preferences ? preferences().transition : uint8_t{0}; };
+    s.panels.people_runs = [] {
+        const auto& models = ml::model_catalogue().model;
+        for (const ml::Model& model : models)
+            if (model.kind == ml::ModelKind::People) return ml::runs_here(model, models);
+        return false;
+    };
+    s.panels.speech.speech_language = [preferences] { return preferences ? preferences().speech_language : uint8_t{0}; };
+    s.panels.speech.speech_quality = [preferences] { return preferences ? preferences().speech_quality : uint8_t{0}; };
+    s.panels.speech.set_speech_quality =
+        preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_quality);
+    s.panels.speech.model_text = [](std::string_view id) {
+        const ml::ModelTitle title = ml::model_title(id);
+        tavel_app::editor::panels::SpeechModelText text{std::string(title.title), std::string(title.description), {}};
+        const auto& models = ml::model_catalogue().model;
+        for (const ml::Model& model : models)
+            if (model.id == id) text.size = ml::format_model_size(ml::download_size(model, models));
+        return text;
+    };
     s.end_run = services.end_run;
     s.close_window = [] {};
     s.demo_base = demo_base;

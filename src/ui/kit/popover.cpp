@@ -18,7 +18,7 @@ constexpr int kShade = kPanelShade;
 constexpr int kPad = 4;
 }  // namespace
 
-void paint_panel_shadow(QPainter& p, const QRectF& panel, bool dark) {
+void paint_panel_shadow(QPainter& p, const QRectF& panel, bool dark, qreal radius) {
     const qreal blur = dark ? 20 : 16;
     const qreal offset = dark ? 6 : 4;
     const qreal alpha = dark ? 0.5 : 0.1;
@@ -32,12 +32,12 @@ void paint_panel_shadow(QPainter& p, const QRectF& panel, bool dark) {
         QColor shade(0, 0, 0);
         shade.setAlphaF(alpha / rings * 1.6);
         p.setBrush(shade);
-        p.drawRoundedRect(panel.adjusted(-grow, -grow + offset, grow, grow + offset), 8 + grow, 8 + grow);
+        p.drawRoundedRect(panel.adjusted(-grow, -grow + offset, grow, grow + offset), radius + grow, radius + grow);
     }
     QColor outline = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     outline.setAlphaF(dark ? 0.08 : 0.06);
     p.setBrush(outline);
-    p.drawRoundedRect(panel.adjusted(-1, -1, 1, 1), 9, 9);
+    p.drawRoundedRect(panel.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
     p.restore();
 }
 

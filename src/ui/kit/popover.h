@@ -12,7 +12,7 @@ namespace ui::kit {
 // light: black 0.1 down 4 blur 16 and a black 0.06 outline) under a panel of corner radius 8.
 // The caller leaves kPanelShade px around the panel for them.
 inline constexpr int kPanelShade = 12;
-void paint_panel_shadow(QPainter& painter, const QRectF& panel, bool dark);
+void paint_panel_shadow(QPainter& painter, const QRectF& panel, bool dark, qreal radius = 8);
 
 // The raised cards' two shadows (dark: black 0.6 down 20 blur 60 and a white 0.08 outline; light:
 // black 0.18 down 16 blur 48 and a black 0.06 outline) under a card of corner radius 12, faded by

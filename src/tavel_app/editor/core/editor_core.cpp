@@ -849,11 +849,13 @@ void EditorCore::toggle_safe_areas() {
 }
 
 void EditorCore::view_media(uint64_t media) {
+    monitor_.stop_playback();
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
-    monitor_.stop_playback();
     tab->source = tab::SourceMonitor{media, {}, {}, {}};
     tab->source_mode = true;
+    // The sound mix is built again for the file now shown.
+    if (monitor_.output) monitor_.output->graph_key.reset();
     monitor_.picture_key.reset();
     notify();
 }
@@ -1023,6 +1025,11 @@ void EditorCore::delete_track(uint64_t track) {
     auto [list, index] = sequence ? find_track(*sequence, track) : std::pair<document::SharedList<document::Track>*, size_t>{};
     if (list == nullptr || (*list)->size() < 2) {
         report_refusal(l10n::text(EditorText::NothingToChange));
+        return;
+    }
+    // A locked track promises that nothing changes it, and deleting it would.
+    if ((**list)[index]->locked) {
+        report_refusal(l10n::text(EditorText::TrackLocked));
         return;
     }
     auto& tracks = list->make_writable();

@@ -57,7 +57,10 @@ void EditorCore::place_media_item(uint64_t media, bool append) {
         report_refusal(refusal(placed.error()));
         return;
     }
-    if (commit_command(l10n::text(EditorText::AddClip), std::move(placed->document), tab->selection)) tour_step("place");
+    Selection placed_clips;
+    placed_clips.clips = placed->value;
+    if (commit_command(l10n::text(EditorText::AddClip), std::move(placed->document), std::move(placed_clips)))
+        tour_step("place");
 }
 
 void EditorCore::reveal_media_file(uint64_t media) {
@@ -67,7 +70,7 @@ void EditorCore::reveal_media_file(uint64_t media) {
     // Only a file that is there is shown; the file manager is never asked to open anything.
     std::error_code error;
     if (!path || !fs::is_regular_file(*path, error)) {
-        toast(std::string(l10n::text(EditorText::ClipMissing)));
+        toast(std::string(l10n::text(EditorText::MediaFileNotFound)));
         return;
     }
     if (services_.reveal_file) services_.reveal_file(*path);

@@ -109,7 +109,7 @@ TEST_F(Menus, ShowInFolderRevealsOnlyAFileThatIsThere) {
         tab().media_cache->set_paths(std::move(paths));
         core->reveal_media_file(kMedia);
         EXPECT_EQ(revealed.size(), c.shown ? 1u : 0u) << (c.path ? c.path->string() : "none");
-        EXPECT_EQ(dialogs.toasts, c.shown ? std::vector<std::string>{} : std::vector<std::string>{"missing"});
+        EXPECT_EQ(dialogs.toasts, c.shown ? std::vector<std::string>{} : std::vector<std::string>{"The file of this item cannot be found."});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/panels/bin_items.h"
+#include "tavel_app/editor/panels/drag_label.h"
 #include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
@@ -180,10 +181,9 @@ void MediaTile::mouseMoveEvent(QMouseEvent* e) {
     pressed_ = false;
     auto* drag = new QDrag(this);
     drag->setMimeData(drag_data());
-    QPixmap picture = sources_.drag_label ? sources_.drag_label(record_.item.name) : QPixmap();
-    if (picture.isNull()) picture = grab();
+    const QPixmap picture = QPixmap::fromImage(DragLabel(record_.item.name).render(devicePixelRatioF()));
     drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));
+    drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
     drag->exec(Qt::CopyAction);
 }
 

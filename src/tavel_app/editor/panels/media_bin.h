@@ -30,8 +30,6 @@ struct BinSources {
     std::function<QImage(uint64_t media)> poster;
     // The media item's context menu at a global position.
     std::function<void(uint64_t media, QWidget* tile, QPoint at)> tile_menu;
-    // The picture the pointer carries while a tile is dragged; none takes the tile's own.
-    std::function<QPixmap(const std::string& name)> drag_label;
 };
 
 // One tile of the grid: its picture box (poster or icon, length, used dot, missing overlay) and

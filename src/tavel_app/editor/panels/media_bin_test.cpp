@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "l10n/language.h"
+#include "tavel_app/editor/panels/drag_label.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/test_fixture.h"
@@ -16,6 +17,7 @@
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/kit/controls.h"
 #include "ui/kit/flags.h"
+#include "ui/kit/popover.h"
 
 namespace tavel_app::editor::panels {
 namespace {
@@ -155,6 +157,19 @@ TEST_F(MediaBinTest, FoldersFilterAndAGoneFolderLeavesTheGridEmpty) {
     ui::kit::AppFlags::instance().set_advanced(false);
     bin->refresh();
     EXPECT_EQ(empty_title(), "No media yet");
+}
+
+TEST(DragLabelChip, TheChipSitsInItsShadowsRoom) {
+    const QImage plain = DragLabel("beach.mov").render();
+    const QImage empty = DragLabel().render();
+    // Padding 10 on each side and the shadows' room around it.
+    EXPECT_GT(plain.width(), empty.width());
+    EXPECT_EQ(empty.width(), 2 * 10 + 2 * ui::kit::kPanelShade);
+    EXPECT_EQ(plain.pixelColor(0, 0).alpha(), 0);
+    const QColor inside = plain.pixelColor(ui::kit::kPanelShade + 3, plain.height() / 2);
+    EXPECT_EQ(inside.rgb(), role(Colour::card).rgb());
+    const QImage sharp = DragLabel("beach.mov").render(2.0);
+    EXPECT_EQ(sharp.width(), plain.width() * 2);
 }
 
 }  // namespace

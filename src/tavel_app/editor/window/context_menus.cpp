@@ -13,6 +13,7 @@
 #include "fmt/format.h"
 #include "l10n/catalogue.h"
 #include "l10n/editor_text.h"
+#include "tavel_app/editor/panels/speech_panel.h"
 #include "ui/kit/action.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/popover.h"
@@ -33,24 +34,6 @@ MenuItem item(std::string id, std::string label, std::function<void()> select,
                     .danger = destructive};
 }
 
-struct SpeechLanguage {
-    const char* name;
-    const char* code;
-};
-// The names read the same in every interface language.
-constexpr std::array<SpeechLanguage, 12> kSpeechLanguages = {{{"English", "en"},
-                                                               {"Deutsch", "de"},
-                                                               {"Français", "fr"},
-                                                               {"Español", "es"},
-                                                               {"Italiano", "it"},
-                                                               {"Nederlands", "nl"},
-                                                               {"Polski", "pl"},
-                                                               {"Čeština", "cs"},
-                                                               {"Slovenčina", "sk"},
-                                                               {"Magyar", "hu"},
-                                                               {"Română", "ro"},
-                                                               {"Português", "pt"}}};
-
 constexpr std::array<const char*, 10> kFonts = {"Helvetica Neue", "Avenir Next", "Futura",  "Gill Sans", "Georgia",
                                                 "Didot",          "Menlo",       "Impact", "Snell Roundhand", "Arial"};
 
@@ -65,6 +48,7 @@ std::vector<MenuEntry> media_item_menu(ops::EditorOps& ops, uint64_t media) {
              [&ops, media] { ops.place_media_item(media, false); }, kit::Icon::SquareSplitHorizontal),
         item("media-reveal", text_of(EditorText::ShowInFolder), [&ops, media] { ops.reveal_media_file(media); },
              kit::Icon::FolderOpen),
+        Separator{},
         item("media-remove", text_of(EditorText::RemoveFromProject), [&ops, media] { ops.remove_media_item(media); },
              kit::Icon::Trash, true),
     };
@@ -83,17 +67,15 @@ std::vector<MenuEntry> blend_menu(ops::EditorOps& ops, uint64_t clip, std::span<
 std::vector<MenuEntry> speech_language_menu(ops::EditorOps& ops) {
     std::vector<MenuEntry> entries;
     entries.push_back(item("speech-lang-0", text_of(EditorText::FindOutByItself), [&ops] { ops.set_speech_language(0); }));
-    for (uint8_t i = 0; i < kSpeechLanguages.size(); ++i) {
-        const auto position = static_cast<uint8_t>(i + 1);
-        entries.push_back(item(fmt::format("speech-lang-{}", position), kSpeechLanguages[i].name,
+    for (uint8_t position = 1; position <= panels::kSpeechLanguageCount; ++position)
+        entries.push_back(item(fmt::format("speech-lang-{}", position), panels::speech_language_name(position),
                                [&ops, position] { ops.set_speech_language(position); }));
-    }
     return entries;
 }
 
 std::string_view speech_language_code(uint8_t position) {
-    if (position == 0 || position > kSpeechLanguages.size()) return {};
-    return kSpeechLanguages[position - 1].code;
+    if (position == 0 || position > panels::kSpeechLanguageCount) return {};
+    return panels::speech_language_code(position);
 }
 
 std::vector<MenuEntry> font_menu(ops::EditorOps& ops, uint64_t title_clip) {

@@ -21,7 +21,7 @@ namespace tavel_app::editor::window {
 using ui::components::menu::MenuEntry;
 
 // The media panel's menu of one item: look at it, add it to the end, put it at the playhead,
-// show its file, remove it.
+// show its file and, after a separator, remove it.
 std::vector<MenuEntry> media_item_menu(ops::EditorOps& ops, uint64_t media);
 
 // A blend mode the clip inspector offers: its number and its display name.

@@ -44,7 +44,7 @@ TEST_F(Menus, MediaItemMenuCallsTheEditorWithTheItem) {
     const auto entries = media_item_menu(ops, 42);
     const Shown shown = choose_each(ops, entries);
     EXPECT_EQ(shown.ids, (std::vector<std::string>{"media-open", "media-append", "media-overwrite", "media-reveal",
-                                                   "media-remove"}));
+                                                   "-", "media-remove"}));
     EXPECT_EQ(shown.calls, (std::vector<std::string>{"view_media 42", "place_media_item 42 true",
                                                      "place_media_item 42 false", "reveal_media_file 42",
                                                      "remove_media_item 42"}));

@@ -13,6 +13,7 @@
 #include "tavel_app/editor/core/processor_pictures.h"
 #include "tavel_app/editor/core/recovery_files.h"
 #include "tavel_app/editor/monitor/monitor.h"
+#include "tavel_app/editor/panels/speech_panel.h"
 #include "tavel_app/editor/tab/editor.h"
 #include "tavel_app/editor/window/qt_executor.h"
 
@@ -21,6 +22,15 @@
 #include <QTimer>
 
 namespace tavel_app::editor::window {
+
+// What the side panels show that the shell keeps: preferences, the models and the speech flow.
+struct PanelServices {
+    // The `transition` preference: the transition added by default.
+    std::function<uint8_t()> default_transition;
+    // Whether the people model can run on this computer.
+    std::function<bool()> people_runs;
+    panels::SpeechHooks speech;
+};
 
 // What the shell gives the editor of its main window.
 struct WindowServices {
@@ -64,6 +74,7 @@ struct WindowServices {
     // Tests drive the clock and the tick; otherwise the steady clock and a 16 ms timer.
     std::function<history::Instant()> clock;
     bool tick_timer = true;
+    PanelServices panels;
 };
 
 // The editor of one main window on the UI thread: its tabs, monitor and operations. Every change

@@ -28,11 +28,13 @@
 #include "tavel_app/editor/panels/colour_panel.h"
 #include "tavel_app/editor/panels/effects_inspector.h"
 #include "tavel_app/editor/panels/clip_inspector.h"
+#include "tavel_app/editor/panels/audio_panel.h"
 #include "tavel_app/editor/panels/inspector.h"
 #include "tavel_app/editor/panels/left_panel.h"
 #include "tavel_app/editor/panels/look_panel.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
 #include "tavel_app/editor/panels/titles_panel.h"
+#include "tavel_app/editor/panels/speech_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -59,6 +61,7 @@
 
 namespace tavel_app::editor::window {
 namespace {
+
 
 using l10n::EditorText;
 using ui::components::tooltip::TipContent;
@@ -194,6 +197,24 @@ void EditorWindow::show_sheet(QDialog* sheet) {
     sheet->open();
 }
 
+QImage EditorWindow::poster_image(uint64_t media) {
+    const tab::DocumentTab* tab = entity_->editor().active_tab();
+    if (tab == nullptr) return {};
+    const auto found = tab->caches.posters.find(media);
+    if (found == tab->caches.posters.end() || !found->second) return {};
+    const tab::Picture& picture = *found->second;
+    // The same poster answers the same picture, so the look previews made of it are kept.
+    auto& kept = poster_images_[media];
+    if (kept.first == found->second && !kept.second.isNull()) return kept.second;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.bgra.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+        return {};
+    // BGRA bytes are the 32-bit ARGB words of a little-endian machine.
+    kept = {found->second,
+            QImage(picture.bgra.data(), picture.width, picture.height, picture.width * 4, QImage::Format_ARGB32).copy()};
+    return kept.second;
+}
+
 EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(parent) {
     setObjectName("tavel");
     setFocusPolicy(Qt::StrongFocus);
@@ -228,6 +249,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
             connect(entity_.get(), &EditorEntity::changed, sheet, &sheets::QueueSheet::refresh);
             show_sheet(sheet);
         };
+    panel_services_ = services.panels;
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -274,6 +296,23 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     page->addLayout(main_row, 1);
     panels::LeftPanelHooks left_hooks;
     left_hooks.browser.executor = &entity_->executor();
+    left_hooks.browser.people_runs = panel_services_.people_runs;
+    left_hooks.default_transition = panel_services_.default_transition;
+    // The bin shows what the media upkeep found: the files missing and the posters made.
+    left_hooks.bin.missing = [this]() -> const std::vector<uint64_t>* {
+        const tab::DocumentTab* tab = entity_->editor().active_tab();
+        return tab ? &tab->missing_media : nullptr;
+    };
+    left_hooks.bin.poster = [this](uint64_t media) { return poster_image(media); };
+    left_hooks.bin.tile_menu = [this](uint64_t media, QWidget* tile, QPoint) {
+        auto* popover = new kit::Popover(tile, "media-menu");
+        popover->setObjectName("media-menu");
+        fill_with_menu(*popover, [this, media] { return media_item_menu(ops(), media); });
+        popover->on_open_changed = [popover](bool open) {
+            if (!open) popover->deleteLater();
+        };
+        popover->open();
+    };
     left_panel_ = new panels::LeftPanel(entity_->ops(), std::move(left_hooks), editor_page_);
     left_panel_->setFixedWidth(300);
     main_row->addWidget(left_panel_);
@@ -291,7 +330,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     panels::InspectorPages pages;
     // The Colour workspace shows the selected clip's colour and look; stills come with the media cache.
     pages.colour = [this]() -> QWidget* {
-        return new panels::ColourPanel(ops(), panels::LookSources{{}, look_previews_.get()});
+        const auto still = [this](uint64_t media) { return poster_image(media); };
+        return new panels::ColourPanel(ops(), panels::LookSources{still, look_previews_.get()});
     };
     pages.effects = [this]() -> QWidget* { return new panels::EffectsInspector(ops()); };
     // The blend and font menus open below their buttons, one popover per button.
@@ -313,7 +353,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                 return blend_menu(ops(), clip, choices);
             });
         };
-        hooks.looks = panels::LookSources{{}, look_previews_.get()};
+        hooks.looks = panels::LookSources{[this](uint64_t media) { return poster_image(media); }, look_previews_.get()};
         return new panels::ClipInspector(ops(), std::move(hooks));
     };
     pages.text = [this, menu_below]() -> QWidget* {
@@ -328,6 +368,27 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         const std::string look =
             clip ? fmt::format("{}", panels::current_look(clip->clip, clip->offset)) : std::string();
         return look + "|" + panels::colour_page_key(entity_->editor());
+    };
+    pages.audio = [this] { return new panels::AudioPanel(ops(), {}); };
+    pages.captions = [this] {
+        panels::SpeechHooks hooks = panel_services_.speech;
+        if (!hooks.transcribe) hooks.transcribe = [] { kit::dispatch({"tavel::Transcribe", ""}); };
+        // The choice shows at once, whenever the preferences tell the windows.
+        if (auto store = hooks.set_speech_quality)
+            hooks.set_speech_quality = [this, store](uint8_t quality) {
+                store(quality);
+                entity_->notify();
+            };
+        hooks.open_language_menu = [this](QWidget* button) {
+            auto* popover = new kit::Popover(button, "speech-language");
+            popover->setObjectName("speech-language");
+            fill_with_menu(*popover, [this] { return speech_language_menu(ops()); });
+            popover->on_open_changed = [popover](bool open) {
+                if (!open) popover->deleteLater();
+            };
+            popover->open();
+        };
+        return new panels::SpeechPanel(ops(), std::move(hooks));
     };
     inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);
     inspector_->setFixedWidth(320);

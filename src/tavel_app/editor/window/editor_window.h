@@ -3,9 +3,11 @@
 #include "tavel_app/editor/window/editor_entity.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +127,10 @@ class EditorWindow : public QWidget {
     panels::LeftPanel* left_panel_ = nullptr;
     panels::Inspector* inspector_ = nullptr;
     std::unique_ptr<panels::LookPreviewCache> look_previews_;
+    PanelServices panel_services_;
+    // The posters as pictures, each with the poster it was made of.
+    std::map<uint64_t, std::pair<std::shared_ptr<const tab::Picture>, QImage>> poster_images_;
+    QImage poster_image(uint64_t media);
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

@@ -24,6 +24,10 @@
 #include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
+#include "tavel_app/editor/tab/recording.h"
+#include "tavel_app/editor/panels/media_bin.h"
+#include "document/transcript.h"
+#include <QContextMenuEvent>
 #include "tavel_app/editor/ops/recording_ops.h"
 #include "tavel_app/editor/window/assistant_tools.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
@@ -860,6 +864,77 @@ TEST_F(TimelineWindow, TheTrackMenuDeletesItsTrack) {
     choose("track-menu-24", "track-delete");
     EXPECT_THROW(track(24), std::runtime_error);
     EXPECT_EQ(tab().history.current_step().label, "Delete track");
+}
+
+// The Sound and Captions workspaces show their panels, the media tile opens the item's menu, and
+// pictures of the panels go to the test output folder for a person to look at.
+TEST_F(Window, TheSidePanelsOfTheSoundAndCaptionsWorkspaces) {
+    const fs::path pictures = folder.parent_path() / "panel-pictures";
+    fs::create_directories(pictures);
+    tab::DocumentTab& sample = add_sample();
+    // A poster the media upkeep made shows on the item's tile.
+    auto poster = std::make_shared<tab::Picture>();
+    poster->width = 4;
+    poster->height = 2;
+    poster->bgra.assign(4 * 2 * 4, 200);
+    sample.caches.posters[tab::testing::kMedia] = poster;
+    window->entity().notify();
+    settle();
+    auto* tile = window->findChild<panels::MediaTile*>("media-10");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->record().poster.size(), QSize(4, 2));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, tile->rect().center(), tile->mapToGlobal(tile->rect().center()));
+    QApplication::sendEvent(tile, &menu);
+    settle();
+    auto* popover = find<ui::kit::Popover>("media-menu");
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->is_open());
+    popover->grab().save(QString::fromStdString((pictures / "media-menu.png").string()));
+    popover->close_popover();
+
+    document::Document doc = window->entity().editor().active_tab()->current_project();
+    auto& sequence = doc.timeline.sequences.make_writable()[0].make_writable();
+    sequence.captions = document::make_shared_list(std::vector<document::Caption>{
+        {tab::testing::r(0), tab::testing::r(2), "Hello there", std::nullopt},
+        {tab::testing::r(2), tab::testing::r(4), "Second caption", std::nullopt}});
+    document::Transcript transcript;
+    for (int i = 0; i < 30; ++i) transcript.words.push_back({i * 0.3, i * 0.3 + 0.25, i % 3 ? "word" : "hello"});
+    transcript.store(sequence);
+    auto& audio = sequence.audio_tracks.make_writable()[0].make_writable();
+    audio.name = "Music";
+    audio.role = document::TrackRole::music;
+    audio.extra["duck_db"] = json::Value(12.0);
+    tab::DocumentTab& tab = *window->entity().editor().active_tab();
+    ASSERT_TRUE(tab::history_record_step(tab, "Setup", std::move(doc), {}, now));
+    window->entity().monitor().track_levels[tab::testing::kAudioTrack] = 0.5f;
+    window->entity().monitor().short_term_loudness = -14.249;
+    for (const auto& [dark, language] : {std::pair{false, l10n::Language::English}, std::pair{true, l10n::Language::English},
+                                         std::pair{false, l10n::Language::Deutsch}}) {
+        ui::kit::show_dark_theme(dark);
+        l10n::set_language(language);
+        for (bool advanced : {false, true}) {
+            ui::kit::AppFlags::instance().set_advanced(advanced);
+            const std::string name = fmt::format("{}-{}-{}", dark ? "dark" : "light",
+                                                 language == l10n::Language::Deutsch ? "de" : "en",
+                                                 advanced ? "advanced" : "simple");
+            window->ops().set_workspace(ops::Workspace::Sound);
+            settle();
+            ASSERT_NE(window->findChild<QWidget*>("audio-panel"), nullptr);
+            EXPECT_EQ(window->findChild<QWidget*>("track-pan-5") != nullptr, advanced);
+            window->grab().save(QString::fromStdString((pictures / ("sound-" + name + ".png")).string()));
+            window->findChild<QWidget*>("audio-panel")->grab().save(
+                QString::fromStdString((pictures / ("sound-panel-" + name + ".png")).string()));
+            window->ops().set_workspace(ops::Workspace::Captions);
+            settle();
+            ASSERT_NE(window->findChild<QWidget*>("speech-panel"), nullptr);
+            EXPECT_NE(window->findChild<QWidget*>("caption-row-1"), nullptr);
+            window->grab().save(QString::fromStdString((pictures / ("captions-" + name + ".png")).string()));
+            window->findChild<QWidget*>("speech-panel")->grab().save(
+                QString::fromStdString((pictures / ("captions-panel-" + name + ".png")).string()));
+        }
+    }
+    ui::kit::show_dark_theme(false);
+    l10n::set_language(l10n::Language::English);
 }
 
 // Writes the menus and the changed rows to the test output folder, for a person to look at.

@@ -1,0 +1,46 @@
+#include "tavel_app/editor/panels/drag_label.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "tavel_app/editor/panels/panel_look.h"
+#include "ui/kit/popover.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/type_scale.h"
+
+namespace tavel_app::editor::panels {
+namespace {
+
+constexpr int kRadius = 6;
+constexpr int kPadX = 10;
+constexpr int kPadY = 4;
+
+}  // namespace
+
+QImage DragLabel::render(qreal device_ratio) const {
+    const bool dark = ui::kit::current_theme().dark;
+    const QFont font = ui::kit::TypeScale::body().font();
+    const QFontMetrics metrics(font);
+    const QString label = QString::fromStdString(text_);
+    const QSize chip(metrics.horizontalAdvance(label) + 2 * kPadX, metrics.height() + 2 * kPadY);
+    // The floating panels' two shadows, in the room they take around the chip.
+    const int margin = ui::kit::kPanelShade;
+    const QRectF box(margin, margin, chip.width(), chip.height());
+    QImage image(QSize(chip.width() + 2 * margin, chip.height() + 2 * margin) * device_ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(device_ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    ui::kit::paint_panel_shadow(p, box, dark, kRadius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, kRadius, kRadius);
+    p.fillPath(shape, role(Colour::card));
+    p.setFont(font);
+    p.setPen(role(Colour::text));
+    p.drawText(box, Qt::AlignCenter, label);
+    return image;
+}
+
+}  // namespace tavel_app::editor::panels

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+// The chip that labels an item while it is dragged out of a side panel.
+namespace tavel_app::editor::panels {
+
+class DragLabel {
+  public:
+    explicit DragLabel(std::string text = {}) : text_(std::move(text)) {}
+    const std::string& text() const { return text_; }
+    // The chip with its two shadows in the theme now showing, at the device pixel ratio; the
+    // shadows' room surrounds it.
+    QImage render(qreal device_ratio = 1.0) const;
+
+  private:
+    std::string text_;
+};
+
+}  // namespace tavel_app::editor::panels

@@ -945,22 +945,6 @@ void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
     if (changed) notify();
 }
 
-void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
-void EditorCore::timeline_drop(uint64_t, const std::string&, const ops::TimelinePointer&) {
-    ops::not_in_this_build("timeline_drop");
-}
-
-void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (!tab || !editor_.timeline_bounds) return;
-    timeline::wheel(tab->view, {.dx = dx,
-                                .dy = dy,
-                                .zoom_modifier = pointer.control || pointer.alt || pointer.meta,
-                                .shift = pointer.shift,
-                                .area_x = pointer.x - editor_.timeline_bounds->x});
-    notify();
-}
-
 void EditorCore::zoom_timeline(ops::TimelineZoom zoom) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (!tab) return;

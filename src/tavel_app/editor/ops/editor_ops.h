@@ -188,6 +188,8 @@ struct TimelinePointer {
     bool control = false;
     bool alt = false;
     bool meta = false;
+    // 2 for the second press of a double click.
+    uint8_t clicks = 1;
 };
 
 enum class TimelineZoom : uint8_t { In, Out, Fit };
@@ -213,6 +215,9 @@ class TimelineOps {
     virtual void toggle_track_flag(uint64_t track, uint8_t flag) = 0;
     // Refused for the last track of its kind.
     virtual void delete_track(uint64_t track) = 0;
+    // Escape: closes the clip menu, else ends a drag keeping what it did, else closes the guide,
+    // else clears the selection.
+    virtual void cancel() = 0;
 };
 
 // The editing commands, navigation, the track mix and the window's small steps. Each command that

@@ -409,12 +409,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
     on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
     on("tavel::CloseMenu", [this] { ops().close_clip_menu(); });
-    on("tavel::Cancel", [this] {
-        if (ops().view.clip_menu_at)
-            ops().close_clip_menu();
-        else if (!entity_->editor().drag && core::GuideProgress::instance().guide())
-            ops().end_guide();
-    });
+    on("tavel::Cancel", [this] { ops().cancel(); });
     on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
     on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
     on("tavel::NewBin", [this] { ops().add_bin(); });

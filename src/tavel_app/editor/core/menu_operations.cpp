@@ -245,18 +245,4 @@ void EditorCore::tour_step(std::string_view step) {
 
 void EditorCore::end_guide() { GuideProgress::instance().end(); }
 
-bool EditorCore::go_to_typed_time(std::string_view text) {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
-    if (sequence == nullptr) return false;
-    auto frame = document::time::parse_timecode(text, sequence->video.rate, sequence->video.drop_frame);
-    if (!frame || *frame < 0) {
-        toast(std::string(l10n::text(EditorText::NotATimeOfSequence)));
-        return false;
-    }
-    monitor_.stop_playback();
-    set_playhead(document::time::frame_to_time(sequence->video.rate, *frame));
-    return true;
-}
-
 }  // namespace tavel_app::editor::core

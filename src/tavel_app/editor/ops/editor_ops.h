@@ -218,6 +218,9 @@ class TimelineOps {
     // Escape: closes the clip menu, else ends a drag keeping what it did, else closes the guide,
     // else clears the selection.
     virtual void cancel() = 0;
+    // A left press on the monitor picture, in window coordinates: starts moving the first selected
+    // clip's picture when it is one that has a picture of its own.
+    virtual void monitor_mouse_down(float x, float y) = 0;
 };
 
 // The editing commands, navigation, the track mix and the window's small steps. Each command that

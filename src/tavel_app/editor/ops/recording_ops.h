@@ -73,6 +73,7 @@ class RecordingOps final : public EditorOps {
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
     void cancel() override;
+    void monitor_mouse_down(float x, float y) override;
     void place_media_item(uint64_t media, bool append) override;
     void reveal_media_file(uint64_t media) override;
     void remove_media_item(uint64_t media) override;

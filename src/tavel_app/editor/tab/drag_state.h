@@ -54,8 +54,13 @@ struct DragState {
         double press_scroll = 0.0;
         float press_x = 0;
     };
-    // A drag on the program monitor's picture; the monitor applies it.
-    struct MonitorDrag {};
+    // A drag on the program monitor's picture: the dragged clip and the last pointer position, in
+    // window pixels, so that each move applies only the movement since the one before.
+    struct MonitorDrag {
+        uint64_t clip_id = 0;
+        float last_x = 0;
+        float last_y = 0;
+    };
 
     std::variant<Move, Edge, Marquee, Roll, Slip, Slide, Scrub, Hand, MonitorDrag> kind;
     // The project as it was at the press. Every move applies the whole way from the press to it, so

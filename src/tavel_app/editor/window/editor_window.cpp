@@ -271,6 +271,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     main_row->addLayout(monitor_column, 1);
     canvas_ = new MonitorCanvas(editor_page_);
     canvas_->on_painted = [this](float width) { ops().set_view_size(width); };
+    canvas_->on_press = [this](QPointF at) { ops().monitor_mouse_down(static_cast<float>(at.x()), static_cast<float>(at.y())); };
+    canvas_->on_release = [this] { ops().end_monitor_drag(); };
     monitor_column->addWidget(canvas_, 1);
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
@@ -893,7 +895,7 @@ void EditorWindow::open_time_entry() {
     time_entry_ = new QLineEdit(timecode_box_);
     time_entry_->setObjectName("time-entry");
     time_entry_->setFont(timecode_->font());
-    time_entry_->setText(timecode_->text());
+    time_entry_->setText(QString::fromStdString(ops().timecode_field_text().value_or("")));
     time_entry_->selectAll();
     time_entry_->setFixedWidth(std::max(timecode_->width(), 96));
     time_entry_->installEventFilter(this);
@@ -902,7 +904,9 @@ void EditorWindow::open_time_entry() {
     time_entry_->show();
     time_entry_->setFocus();
     connect(time_entry_, &QLineEdit::returnPressed, this, [this] {
-        if (time_entry_ && ops().go_to_typed_time(time_entry_->text().toStdString())) close_time_entry();
+        if (!time_entry_) return;
+        ops().go_to_typed_time(time_entry_->text().toStdString());
+        close_time_entry();
     });
 }
 

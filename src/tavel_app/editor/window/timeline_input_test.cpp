@@ -15,6 +15,7 @@
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/timeline/lanes.h"
+#include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/window/timeline_area.h"
 
 namespace tavel_app::editor::window {
@@ -466,6 +467,106 @@ TEST_F(TimelineInput, DropsOfPanelItems) {
     QDropEvent drop(QPointF(400, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(area, &drop);
     EXPECT_EQ(steps(), before);
+}
+
+// Writes the timeline after a move and during a rectangle to the test output folder, for a person
+// to look at.
+TEST_F(TimelineInput, PicturesAfterADrag) {
+    show();
+    press(at(3, 1));
+    drag_to(at(4.2, 2));
+    release(at(4.2, 2));
+    const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "after-move.png").string())));
+    press(at(7.5, 3));
+    drag_to(at(9.2, 2));
+    EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "rectangle.png").string())));
+    release(at(9.2, 2));
+    EXPECT_EQ(selected(), std::vector<uint64_t>{15});
+}
+
+TEST_F(TimelineInput, TheMonitorPictureIsFittedAndPlacedOnWholeDevicePixels) {
+    // 1920 × 1080 in 1000 × 600: inside a 12-pixel margin, centred.
+    const QRectF shown = MonitorCanvas::fitted(QSizeF(1920, 1080), QSizeF(1000, 600));
+    EXPECT_DOUBLE_EQ(shown.x(), 12);
+    EXPECT_DOUBLE_EQ(shown.y(), 25.5);
+    EXPECT_DOUBLE_EQ(shown.width(), 976);
+    EXPECT_DOUBLE_EQ(shown.height(), 549);
+
+    MonitorCanvas canvas;
+    canvas.resize(1000, 600);
+    canvas.set_background(Qt::blue);
+    auto slot = std::make_shared<monitor::FrameSlot>();
+    slot->picture = monitor::MonitorPicture{std::vector<uint8_t>(1920 * 1080 * 4, 0), 1920, 1080};
+    for (size_t i = 3; i < slot->picture->bgra.size(); i += 4) slot->picture->bgra[i] = 255;  // opaque black
+    slot->request = 1;
+    canvas.present(slot, true);
+    auto grey = [](QColor c) { return std::abs(c.red() - 153) <= 2 && c.red() == c.green() && c.green() == c.blue(); };
+    // With the screen at 1.5 (QT_SCALE_FACTOR) the canvas paints itself on whole device pixels.
+    auto device_edges = [](const QImage& dense) {
+        EXPECT_EQ(dense.pixelColor(700, 37), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(700, 38), QColor(Qt::black));
+        EXPECT_EQ(dense.pixelColor(700, 861), QColor(Qt::black));
+        EXPECT_EQ(dense.pixelColor(700, 862), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(17, 400), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(18, 400), QColor(Qt::black));
+    };
+    const QImage plain = canvas.grab().toImage();
+    if (canvas.devicePixelRatioF() == 1.5) {
+        canvas.present(slot, false);
+        device_edges(canvas.grab().toImage());
+        return;
+    }
+    ASSERT_EQ(canvas.devicePixelRatioF(), 1.0);
+    // The outlines at 90 % (61, 53) and 80 % (110, 80) of the picture, white at 60 % over it.
+    for (QPoint p : {QPoint(61, 300), QPoint(500, 53), QPoint(110, 300), QPoint(500, 80), QPoint(938, 300)})
+        EXPECT_TRUE(grey(plain.pixelColor(p))) << p.x() << "," << p.y() << " " << plain.pixelColor(p).name().toStdString();
+    for (QPoint p : {QPoint(62, 300), QPoint(60, 300), QPoint(500, 54), QPoint(109, 300)})
+        EXPECT_EQ(plain.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+    EXPECT_EQ(plain.pixelColor(11, 300), QColor(Qt::blue));
+
+    // Rendered into a picture of 1.5 device pixels per pixel, the top edge (25.5, device 38.25)
+    // lands on device row 38, whole, with the background whole above it.
+    QImage dense(1500, 900, QImage::Format_ARGB32);
+    dense.setDevicePixelRatio(1.5);
+    canvas.present(slot, false);
+    canvas.render(&dense);
+    device_edges(dense);
+}
+
+TEST_F(TimelineInput, AMonitorPressMovesOnlyAPictureOfTheSequence) {
+    Document d = press_document();
+    auto& s = d.timeline.sequences.make_writable()[0].make_writable();
+    s.video_tracks.make_writable().push_back(track(5, {Clip::make(51, ClipSource::color({1, 0, 0, 1}), r(0), r(1)),
+                                                      Clip::make(52, ClipSource::adjustment(), r(1), r(1))}));
+    show(std::move(d));
+    struct Case {
+        std::vector<uint64_t> selected;
+        bool source_mode;
+        bool starts;
+    };
+    for (const Case& c : {Case{{11, 12}, false, true}, Case{{31}, false, true}, Case{{12, 11}, false, false},
+                          Case{{51}, false, false}, Case{{52}, false, false}, Case{{11}, true, false}, Case{{}, false, false}}) {
+        SCOPED_TRACE(c.selected.empty() ? 0 : c.selected.front());
+        editor.drag.reset();
+        active().selection.clips = c.selected;
+        active().source_mode = c.source_mode;
+        core().monitor_mouse_down(300, 200);
+        ASSERT_EQ(dragging<tab::DragState::MonitorDrag>(), c.starts);
+        if (c.starts) {
+            const auto drag = std::get<tab::DragState::MonitorDrag>(editor.drag->kind);
+            EXPECT_EQ(drag.clip_id, c.selected.front());
+            EXPECT_EQ(drag.last_x, 300);
+            EXPECT_EQ(drag.last_y, 200);
+        }
+    }
+    // The release ends it.
+    active().source_mode = false;
+    active().selection.clips = {11};
+    core().monitor_mouse_down(300, 200);
+    core().end_monitor_drag();
+    EXPECT_FALSE(editor.drag);
 }
 
 }  // namespace

@@ -547,6 +547,10 @@ constexpr Table kEnglish = {
     "Play backwards",  // SpeedPlayBackwards
     "Keep voices natural",  // KeepVoicesNatural
     "Move later clips along",  // MoveLaterClipsAlong
+    "Paste settings",  // PasteSettingsStep
+    "Combine clips",  // CombineClips
+    "Combined {n}",  // CombinedName
+    "{n} combined clips could not be pasted into another project.",  // NestedNotPasted
 };
 
 constexpr Table kDeutsch = {
@@ -1088,6 +1092,10 @@ constexpr Table kDeutsch = {
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
     "Spätere Clips mitziehen",  // MoveLaterClipsAlong
+    "Einstellungen einfügen",  // PasteSettingsStep
+    "Clips zusammenfassen",  // CombineClips
+    "Zusammengefasst {n}",  // CombinedName
+    "{n} zusammengefasste Clips konnten nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPasted
 };
 
 constexpr Table kFrancais = {
@@ -1629,6 +1637,10 @@ constexpr Table kFrancais = {
     "Lire à l’envers",  // SpeedPlayBackwards
     "Garder les voix naturelles",  // KeepVoicesNatural
     "Déplacer les clips suivants",  // MoveLaterClipsAlong
+    "Coller les réglages",  // PasteSettingsStep
+    "Combiner les clips",  // CombineClips
+    "Combiné {n}",  // CombinedName
+    "{n} clips combinés n’ont pas pu être collés dans un autre projet.",  // NestedNotPasted
 };
 
 constexpr Table kEspanol = {
@@ -2170,6 +2182,10 @@ constexpr Table kEspanol = {
     "Reproducir al revés",  // SpeedPlayBackwards
     "Mantener las voces naturales",  // KeepVoicesNatural
     "Mover los clips posteriores",  // MoveLaterClipsAlong
+    "Pegar ajustes",  // PasteSettingsStep
+    "Combinar clips",  // CombineClips
+    "Combinado {n}",  // CombinedName
+    "No se pudieron pegar {n} clips combinados en otro proyecto.",  // NestedNotPasted
 };
 
 constexpr Table kMagyar = {
@@ -2711,6 +2727,10 @@ constexpr Table kMagyar = {
     "Lejátszás visszafelé",  // SpeedPlayBackwards
     "A hangok maradjanak természetesek",  // KeepVoicesNatural
     "A későbbi klipek is mozduljanak",  // MoveLaterClipsAlong
+    "Beállítások beillesztése",  // PasteSettingsStep
+    "Klipek összevonása",  // CombineClips
+    "Összevont {n}",  // CombinedName
+    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPasted
 };
 
 constexpr Table kSlovencina = {
@@ -3252,6 +3272,10 @@ constexpr Table kSlovencina = {
     "Prehrať dozadu",  // SpeedPlayBackwards
     "Zachovať prirodzené hlasy",  // KeepVoicesNatural
     "Posunúť neskoršie klipy",  // MoveLaterClipsAlong
+    "Vložiť nastavenia",  // PasteSettingsStep
+    "Spojiť klipy",  // CombineClips
+    "Spojené {n}",  // CombinedName
+    "{n} spojených klipov sa nepodarilo vložiť do iného projektu.",  // NestedNotPasted
 };
 
 constexpr Table kRomana = {
@@ -3793,6 +3817,10 @@ constexpr Table kRomana = {
     "Redă invers",  // SpeedPlayBackwards
     "Păstrează vocile naturale",  // KeepVoicesNatural
     "Mută și clipurile de după",  // MoveLaterClipsAlong
+    "Lipire setări",  // PasteSettingsStep
+    "Combinare clipuri",  // CombineClips
+    "Combinat {n}",  // CombinedName
+    "{n} clipuri combinate nu au putut fi lipite în alt proiect.",  // NestedNotPasted
 };
 // clang-format on
 

@@ -570,6 +570,10 @@ enum class EditorText : uint16_t {
     SpeedPlayBackwards,  // "Play backwards"
     KeepVoicesNatural,  // "Keep voices natural"
     MoveLaterClipsAlong,  // "Move later clips along"
+    PasteSettingsStep,  // "Paste settings"
+    CombineClips,  // "Combine clips"
+    CombinedName,  // "Combined {n}"
+    NestedNotPasted,  // "{n} combined clips could not be pasted into another project."
     kCount
 };
 

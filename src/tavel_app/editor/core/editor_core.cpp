@@ -805,24 +805,6 @@ void EditorCore::copy_selection() {
     toast(editor_text(EditorText::Copied));
 }
 
-void EditorCore::paste() {
-    if (!editor_.clipboard) {
-        toast(editor_text(EditorText::NothingCopiedYet));
-        return;
-    }
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    monitor_.stop_playback();
-    auto pasted = commands::paste_clipboard(tab->current_project(), tab->session_id, *editor_.clipboard, tab->playhead);
-    if (!pasted) {
-        toast(std::string(commands::edit_error_text(pasted.error())));
-        return;
-    }
-    tab::Selection selection;
-    selection.clips = std::move(pasted->value);
-    commit_command(l10n::text(EditorText::Paste), std::move(pasted->document), std::move(selection));
-}
-
 void EditorCore::set_basic_colour(uint64_t, std::string_view, double) { ops::not_in_this_build("set_basic_colour"); }
 
 void EditorCore::set_effect_setting(uint64_t, size_t, std::string_view, double) {

@@ -190,6 +190,9 @@ class EditorCore final : public ops::EditorOps {
     void delete_track(uint64_t track) override;
     void cancel() override;
     void monitor_mouse_down(float x, float y) override;
+    void paste_settings() override;
+    void duplicate_selection() override;
+    void nest_selection() override;
     // The text the timecode field opens with: the playhead's frame as the sequence counts it;
     // none without a sequence.
     std::optional<std::string> timecode_field_text() const;

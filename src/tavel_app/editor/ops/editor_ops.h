@@ -221,6 +221,12 @@ class TimelineOps {
     // A left press on the monitor picture, in window coordinates: starts moving the first selected
     // clip's picture when it is one that has a picture of its own.
     virtual void monitor_mouse_down(float x, float y) = 0;
+    // The first copied clip's look, effects (with fresh ids) and sound onto each selected clip.
+    virtual void paste_settings() = 0;
+    // Copies of the selected clips right after the latest of them, on the same tracks.
+    virtual void duplicate_selection() = 0;
+    // The selected clips and their linked partners into a new sequence, shown in their place by one clip.
+    virtual void nest_selection() = 0;
 };
 
 // The editing commands, navigation, the track mix and the window's small steps. Each command that

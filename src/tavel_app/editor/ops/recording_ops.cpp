@@ -113,6 +113,9 @@ void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
 }
 void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
 void RecordingOps::cancel() { calls.push_back("cancel"); }
+void RecordingOps::paste_settings() { calls.push_back("paste_settings"); }
+void RecordingOps::duplicate_selection() { calls.push_back("duplicate_selection"); }
+void RecordingOps::nest_selection() { calls.push_back("nest_selection"); }
 void RecordingOps::monitor_mouse_down(float x, float y) { calls.push_back(fmt::format("monitor_mouse_down {} {}", x, y)); }
 void RecordingOps::set_left_tab(uint8_t tab) { calls.push_back(fmt::format("set_left_tab {}", tab)); }
 void RecordingOps::set_search_text(std::string text) { calls.push_back("set_search_text " + text); }

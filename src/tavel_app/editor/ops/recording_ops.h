@@ -74,6 +74,9 @@ class RecordingOps final : public EditorOps {
     void delete_track(uint64_t track) override;
     void cancel() override;
     void monitor_mouse_down(float x, float y) override;
+    void paste_settings() override;
+    void duplicate_selection() override;
+    void nest_selection() override;
     void place_media_item(uint64_t media, bool append) override;
     void reveal_media_file(uint64_t media) override;
     void remove_media_item(uint64_t media) override;

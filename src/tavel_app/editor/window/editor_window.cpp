@@ -380,6 +380,9 @@ void EditorWindow::listen_to_actions() {
         ops().copy_selection();
         ops().delete_selection(false);
     });
+    on("tavel::PasteAttributes", [this] { ops().paste_settings(); });
+    on("tavel::Duplicate", [this] { ops().duplicate_selection(); });
+    on("tavel::Nest", [this] { ops().nest_selection(); });
     on("tavel::MarkIn", [this] { ops().mark_in_out(false); });
     on("tavel::MarkOut", [this] { ops().mark_in_out(true); });
     on("tavel::AddVideoTrack", [this] { ops().add_new_track(false); });

@@ -193,6 +193,7 @@ class EditorCore final : public ops::EditorOps {
     void paste_settings() override;
     void duplicate_selection() override;
     void nest_selection() override;
+    void clip_action(ops::ClipAction action) override;
     // The text the timecode field opens with: the playhead's frame as the sequence counts it;
     // none without a sequence.
     std::optional<std::string> timecode_field_text() const;

@@ -194,6 +194,19 @@ struct TimelinePointer {
 
 enum class TimelineZoom : uint8_t { In, Out, Fit };
 
+// The marking, linking and trimming actions of the Clip and Mark menus.
+enum class ClipAction : uint8_t {
+    ClearInOut,
+    MarkClip,
+    AddMarker,
+    ToggleLink,
+    ToggleEnabled,
+    ExtendEdit,
+    RippleStart,
+    RippleEnd,
+    FreezeFrame,
+};
+
 // The timeline area's listeners. Moves and the release follow a drag outside the area.
 class TimelineOps {
   public:
@@ -227,6 +240,8 @@ class TimelineOps {
     virtual void duplicate_selection() = 0;
     // The selected clips and their linked partners into a new sequence, shown in their place by one clip.
     virtual void nest_selection() = 0;
+    // Each change one undo step; see ClipAction.
+    virtual void clip_action(ClipAction action) = 0;
 };
 
 // The editing commands, navigation, the track mix and the window's small steps. Each command that

@@ -116,6 +116,7 @@ void RecordingOps::cancel() { calls.push_back("cancel"); }
 void RecordingOps::paste_settings() { calls.push_back("paste_settings"); }
 void RecordingOps::duplicate_selection() { calls.push_back("duplicate_selection"); }
 void RecordingOps::nest_selection() { calls.push_back("nest_selection"); }
+void RecordingOps::clip_action(ClipAction action) { calls.push_back(fmt::format("clip_action {}", static_cast<int>(action))); }
 void RecordingOps::monitor_mouse_down(float x, float y) { calls.push_back(fmt::format("monitor_mouse_down {} {}", x, y)); }
 void RecordingOps::set_left_tab(uint8_t tab) { calls.push_back(fmt::format("set_left_tab {}", tab)); }
 void RecordingOps::set_search_text(std::string text) { calls.push_back("set_search_text " + text); }

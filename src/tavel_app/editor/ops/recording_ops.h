@@ -77,6 +77,7 @@ class RecordingOps final : public EditorOps {
     void paste_settings() override;
     void duplicate_selection() override;
     void nest_selection() override;
+    void clip_action(ClipAction action) override;
     void place_media_item(uint64_t media, bool append) override;
     void reveal_media_file(uint64_t media) override;
     void remove_media_item(uint64_t media) override;

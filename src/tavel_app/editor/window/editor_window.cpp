@@ -383,6 +383,13 @@ void EditorWindow::listen_to_actions() {
     on("tavel::PasteAttributes", [this] { ops().paste_settings(); });
     on("tavel::Duplicate", [this] { ops().duplicate_selection(); });
     on("tavel::Nest", [this] { ops().nest_selection(); });
+    for (const auto& [name, action] : std::initializer_list<std::pair<const char*, ops::ClipAction>>{
+             {"tavel::ClearInOut", ops::ClipAction::ClearInOut},       {"tavel::MarkClip", ops::ClipAction::MarkClip},
+             {"tavel::AddMarker", ops::ClipAction::AddMarker},         {"tavel::ToggleLink", ops::ClipAction::ToggleLink},
+             {"tavel::ToggleEnabled", ops::ClipAction::ToggleEnabled}, {"tavel::ExtendEdit", ops::ClipAction::ExtendEdit},
+             {"tavel::RippleStart", ops::ClipAction::RippleStart},     {"tavel::RippleEnd", ops::ClipAction::RippleEnd},
+             {"tavel::FreezeFrame", ops::ClipAction::FreezeFrame}})
+        on(name, [this, action] { ops().clip_action(action); });
     on("tavel::MarkIn", [this] { ops().mark_in_out(false); });
     on("tavel::MarkOut", [this] { ops().mark_in_out(true); });
     on("tavel::AddVideoTrack", [this] { ops().add_new_track(false); });

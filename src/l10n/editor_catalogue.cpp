@@ -580,6 +580,17 @@ constexpr Table kEnglish = {
     "Title text",  // StepTitleText
     "Mirror",  // StepMirror
     "The file of this item cannot be found.",  // MediaFileNotFound
+    "Paste settings",  // PasteSettingsStep
+    "Combine clips",  // CombineClips
+    "Combined {n}",  // CombinedName
+    "{n} combined clips could not be pasted into another project.",  // NestedNotPasted
+    "Marker",  // MarkerStep
+    "Marker {n}",  // MarkerN
+    "Link picture and sound",  // LinkPictureAndSound
+    "Unlink picture and sound",  // UnlinkPictureAndSound
+    "Switch clip on or off",  // SwitchClipStep
+    "Trim and close gap",  // TrimAndCloseGap
+    "Freeze frame",  // FreezeFrameStep
 };
 
 constexpr Table kDeutsch = {
@@ -1154,6 +1165,17 @@ constexpr Table kDeutsch = {
     "Titeltext",  // StepTitleText
     "Spiegeln",  // StepMirror
     "Die Datei dieses Elements ist nicht zu finden.",  // MediaFileNotFound
+    "Einstellungen einfügen",  // PasteSettingsStep
+    "Clips zusammenfassen",  // CombineClips
+    "Zusammengefasst {n}",  // CombinedName
+    "{n} zusammengefasste Clips konnten nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPasted
+    "Marker",  // MarkerStep
+    "Marker {n}",  // MarkerN
+    "Bild und Ton verbinden",  // LinkPictureAndSound
+    "Bild und Ton trennen",  // UnlinkPictureAndSound
+    "Clip ein- oder ausschalten",  // SwitchClipStep
+    "Kürzen und Lücke schließen",  // TrimAndCloseGap
+    "Standbild",  // FreezeFrameStep
 };
 
 constexpr Table kFrancais = {
@@ -1728,6 +1750,17 @@ constexpr Table kFrancais = {
     "Texte du titre",  // StepTitleText
     "Miroir",  // StepMirror
     "Le fichier de cet élément est introuvable.",  // MediaFileNotFound
+    "Coller les réglages",  // PasteSettingsStep
+    "Combiner les clips",  // CombineClips
+    "Combiné {n}",  // CombinedName
+    "{n} clips combinés n’ont pas pu être collés dans un autre projet.",  // NestedNotPasted
+    "Marqueur",  // MarkerStep
+    "Marqueur {n}",  // MarkerN
+    "Lier l’image et le son",  // LinkPictureAndSound
+    "Délier l’image et le son",  // UnlinkPictureAndSound
+    "Activer ou désactiver le clip",  // SwitchClipStep
+    "Raccourcir et combler le vide",  // TrimAndCloseGap
+    "Arrêt sur image",  // FreezeFrameStep
 };
 
 constexpr Table kEspanol = {
@@ -2302,6 +2335,17 @@ constexpr Table kEspanol = {
     "Texto del título",  // StepTitleText
     "Reflejar",  // StepMirror
     "No se encuentra el archivo de este elemento.",  // MediaFileNotFound
+    "Pegar ajustes",  // PasteSettingsStep
+    "Combinar clips",  // CombineClips
+    "Combinado {n}",  // CombinedName
+    "No se pudieron pegar {n} clips combinados en otro proyecto.",  // NestedNotPasted
+    "Marcador",  // MarkerStep
+    "Marcador {n}",  // MarkerN
+    "Vincular imagen y sonido",  // LinkPictureAndSound
+    "Desvincular imagen y sonido",  // UnlinkPictureAndSound
+    "Activar o desactivar el clip",  // SwitchClipStep
+    "Recortar y cerrar el hueco",  // TrimAndCloseGap
+    "Congelar imagen",  // FreezeFrameStep
 };
 
 constexpr Table kMagyar = {
@@ -2876,6 +2920,17 @@ constexpr Table kMagyar = {
     "A cím szövege",  // StepTitleText
     "Tükrözés",  // StepMirror
     "Ennek az elemnek a fájlja nem található.",  // MediaFileNotFound
+    "Beállítások beillesztése",  // PasteSettingsStep
+    "Klipek összevonása",  // CombineClips
+    "Összevont {n}",  // CombinedName
+    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPasted
+    "Jelölő",  // MarkerStep
+    "Jelölő {n}",  // MarkerN
+    "Kép és hang összekapcsolása",  // LinkPictureAndSound
+    "Kép és hang szétválasztása",  // UnlinkPictureAndSound
+    "Klip be- vagy kikapcsolása",  // SwitchClipStep
+    "Vágás és a rés bezárása",  // TrimAndCloseGap
+    "Kimerevített kép",  // FreezeFrameStep
 };
 
 constexpr Table kSlovencina = {
@@ -3450,6 +3505,17 @@ constexpr Table kSlovencina = {
     "Text titulku",  // StepTitleText
     "Zrkadlenie",  // StepMirror
     "Súbor tejto položky sa nedá nájsť.",  // MediaFileNotFound
+    "Vložiť nastavenia",  // PasteSettingsStep
+    "Spojiť klipy",  // CombineClips
+    "Spojené {n}",  // CombinedName
+    "{n} spojených klipov sa nepodarilo vložiť do iného projektu.",  // NestedNotPasted
+    "Značka",  // MarkerStep
+    "Značka {n}",  // MarkerN
+    "Prepojiť obraz a zvuk",  // LinkPictureAndSound
+    "Zrušiť prepojenie obrazu a zvuku",  // UnlinkPictureAndSound
+    "Zapnúť alebo vypnúť klip",  // SwitchClipStep
+    "Orezať a zavrieť medzeru",  // TrimAndCloseGap
+    "Zmrazený záber",  // FreezeFrameStep
 };
 
 constexpr Table kRomana = {
@@ -4024,6 +4090,17 @@ constexpr Table kRomana = {
     "Textul titlului",  // StepTitleText
     "Oglindire",  // StepMirror
     "Fișierul acestui element nu poate fi găsit.",  // MediaFileNotFound
+    "Lipire setări",  // PasteSettingsStep
+    "Combinare clipuri",  // CombineClips
+    "Combinat {n}",  // CombinedName
+    "{n} clipuri combinate nu au putut fi lipite în alt proiect.",  // NestedNotPasted
+    "Marcaj",  // MarkerStep
+    "Marcaj {n}",  // MarkerN
+    "Legare imagine și sunet",  // LinkPictureAndSound
+    "Dezlegare imagine și sunet",  // UnlinkPictureAndSound
+    "Activare sau dezactivare clip",  // SwitchClipStep
+    "Tăiere și închidere spațiu",  // TrimAndCloseGap
+    "Cadru înghețat",  // FreezeFrameStep
 };
 // clang-format on
 

@@ -603,6 +603,17 @@ enum class EditorText : uint16_t {
     StepTitleText,  // "Title text"
     StepMirror,  // "Mirror"
     MediaFileNotFound,  // "The file of this item cannot be found."
+    PasteSettingsStep,  // "Paste settings"
+    CombineClips,  // "Combine clips"
+    CombinedName,  // "Combined {n}"
+    NestedNotPasted,  // "{n} combined clips could not be pasted into another project."
+    MarkerStep,  // "Marker"
+    MarkerN,  // "Marker {n}"
+    LinkPictureAndSound,  // "Link picture and sound"
+    UnlinkPictureAndSound,  // "Unlink picture and sound"
+    SwitchClipStep,  // "Switch clip on or off"
+    TrimAndCloseGap,  // "Trim and close gap"
+    FreezeFrameStep,  // "Freeze frame"
     kCount
 };
 

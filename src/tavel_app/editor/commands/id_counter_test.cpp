@@ -84,7 +84,10 @@ TEST(IdCounter, AnEditThatRunsOutOfIdsIsRefused) {
              Clipboard clipboard = make_clipboard(
                  d, 7,
                  copy_clips(active_of(d).video_tracks, active_of(d).audio_tracks, std::vector<uint64_t>{1}));
-             return paste_clipboard(d, 8, clipboard, r(30)).has_value();
+             // A project whose item of that id is another file.
+             Document target = d;
+             target.timeline.media.make_writable()[0].make_writable().path = "/elsewhere/100";
+             return paste_clipboard(target, 8, clipboard, r(30)).has_value();
          }},
     };
     for (const Case& c : cases) {

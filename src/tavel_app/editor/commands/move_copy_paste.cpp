@@ -247,21 +247,28 @@ Clipboard make_clipboard(const Document& source, uint32_t source_session,
 std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Document& document,
                                                                         uint32_t session,
                                                                         const Clipboard& clipboard,
-                                                                        Rational at) {
+                                                                        Rational at, size_t* left_out) {
+    if (left_out)
+        *left_out = 0;
     if (session == clipboard.source_session)
         return paste_clips(document, clipboard.entries, at);
     if (clipboard.entries.empty() || !find_active_sequence(document))
         return std::unexpected(EditError::nothing_to_change);
 
-    // Clips of another project name its media by its ids: each item they show is added here once,
-    // as a copy with a fresh id, before the clips take theirs.
+    // Clips of another project name its media by its ids: each item they show is found here by
+    // its file, or else added once as a copy with a fresh id, before the clips take theirs. A
+    // nested sequence belongs to the other project and stays behind.
     Document with_media = document;
     IdCounter ids{with_media.timeline.next_id};
     std::unordered_map<uint64_t, uint64_t> new_media;
-    std::vector<ClipboardEntry> entries = clipboard.entries;
-    for (ClipboardEntry& entry : entries) {
-        if (entry.clip.source.as_sequence())
-            return std::unexpected(EditError::nothing_to_change);
+    std::vector<ClipboardEntry> entries;
+    for (const ClipboardEntry& copied : clipboard.entries) {
+        if (copied.clip.source.as_sequence()) {
+            if (left_out)
+                ++*left_out;
+            continue;
+        }
+        ClipboardEntry& entry = entries.emplace_back(copied);
         const auto* shown = entry.clip.source.as_media();
         if (!shown)
             continue;
@@ -270,17 +277,25 @@ std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const Do
             const MediaItem* item = find_media_copy(clipboard.media, shown->media);
             if (!item)
                 return std::unexpected(EditError::media_missing);
-            auto id = ids.fresh();
-            if (!id)
-                return std::unexpected(id.error());
-            MediaItem added = *item;
-            added.id = *id;
-            added.relative.reset();
-            place->second = added.id;
-            with_media.timeline.media.make_writable().emplace_back(std::move(added));
+            const auto& here = *with_media.timeline.media;
+            const auto same_file = std::ranges::find_if(here, [&](const auto& m) { return m->path == item->path; });
+            if (same_file != here.end()) {
+                place->second = (*same_file)->id;
+            } else {
+                auto id = ids.fresh();
+                if (!id)
+                    return std::unexpected(id.error());
+                MediaItem added = *item;
+                added.id = *id;
+                added.relative.reset();
+                place->second = added.id;
+                with_media.timeline.media.make_writable().emplace_back(std::move(added));
+            }
         }
         entry.clip.source = ClipSource::media(place->second);
     }
+    if (entries.empty())
+        return std::unexpected(EditError::nothing_to_change);
     with_media.timeline.next_id = ids.last;
     return paste_clips(with_media, entries, at);
 }

@@ -71,15 +71,16 @@ struct Clipboard {
 Clipboard make_clipboard(const document::Document& source, uint32_t source_session,
                          std::vector<ClipboardEntry> entries);
 
-// paste_clips into the document of a tab. Into another tab than the one copied from, the media
-// items the clips show are first added to the project as copies with fresh ids (without their
-// path relative to the other project's folder) and the clips show those: 9 when a clip shows
-// media the clipboard holds no copy of, 8 when a clip shows a nested sequence, which belongs to
-// the other project.
+// paste_clips into the document of a tab. Into another tab than the one copied from, the clips
+// show the project's own item of the same file, or else a copy of the item added with a fresh id
+// (without its path relative to the other project's folder): 9 when a clip shows media the
+// clipboard holds no copy of. Clips showing a nested sequence belong to the other project and are
+// left out, counted in `left_out`; 8 when nothing is left.
 std::expected<Edited<std::vector<uint64_t>>, EditError> paste_clipboard(const document::Document& document,
                                                                         uint32_t session,
                                                                         const Clipboard& clipboard,
-                                                                        document::time::Rational at);
+                                                                        document::time::Rational at,
+                                                                        size_t* left_out = nullptr);
 
 // The clips that end after the time, on every track (locked ones too) or on the given one.
 std::vector<uint64_t> clips_from_time(const document::SharedList<document::Track>& video_tracks,

@@ -268,13 +268,38 @@ TEST(PasteClipboard, IntoAnotherProjectRefusesWhatCannotCome) {
     Clip nested = Clip::make(5, ClipSource::sequence(1), r(0), r(1));
     Clipboard with_sequence =
         make_clipboard(source, 7, std::vector<ClipboardEntry>{ClipboardEntry{0, false, nested}});
-    EXPECT_EQ(paste_clipboard(other_project(), 8, with_sequence, r(0)).error(), EditError::nothing_to_change);
+    size_t left_out = 0;
+    EXPECT_EQ(paste_clipboard(other_project(), 8, with_sequence, r(0), &left_out).error(), EditError::nothing_to_change);
+    EXPECT_EQ(left_out, 1u);
 
     Clipboard without_media{
         std::vector<ClipboardEntry>{ClipboardEntry{0, false, media_clip(1, r(0), r(1), 555)}}, 7, {}};
     EXPECT_EQ(paste_clipboard(other_project(), 8, without_media, r(0)).error(), EditError::media_missing);
     EXPECT_EQ(paste_clipboard(other_project(), 8, Clipboard{{}, 7, {}}, r(0)).error(),
               EditError::nothing_to_change);
+}
+
+// The faults once here: an item whose file the target already holds came a second time, and one
+// nested clip refused the whole paste.
+TEST(PasteClipboard, IntoAnotherProjectReusesTheSameFileAndLeavesNestedClipsOut) {
+    Document source = copy_source();
+    const Sequence& s = active_of(source);
+    std::vector<ClipboardEntry> entries = copy_clips(s.video_tracks, s.audio_tracks, std::vector<uint64_t>{1});
+    entries.push_back(ClipboardEntry{0, false, Clip::make(5, ClipSource::sequence(1), r(3), r(1))});
+    const Clipboard clipboard = make_clipboard(source, 7, std::move(entries));
+    Document target = other_project();
+    target.timeline.media.make_writable()[0].make_writable().path = "/footage/100";
+    size_t left_out = 9;
+    auto pasted = paste_clipboard(target, 8, clipboard, r(0), &left_out);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(left_out, 1u);
+    EXPECT_EQ(pasted->document.timeline.media->size(), 1u);
+    ASSERT_EQ(pasted->value.size(), 1u);
+    EXPECT_EQ((*video_of(pasted->document, 0).clips)[0]->source, ClipSource::media(100));
+    expect_sound(pasted->document);
+    // Within its own tab a nested clip pastes as it is.
+    EXPECT_EQ(paste_clipboard(source, 7, clipboard, r(30), &left_out)->value.size(), 2u);
+    EXPECT_EQ(left_out, 0u);
 }
 
 TEST(Lookups, FindClipsAndTheirTracks) {

@@ -805,24 +805,6 @@ void EditorCore::copy_selection() {
     toast(editor_text(EditorText::Copied));
 }
 
-void EditorCore::paste() {
-    if (!editor_.clipboard) {
-        toast(editor_text(EditorText::NothingCopiedYet));
-        return;
-    }
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return;
-    monitor_.stop_playback();
-    auto pasted = commands::paste_clipboard(tab->current_project(), tab->session_id, *editor_.clipboard, tab->playhead);
-    if (!pasted) {
-        toast(std::string(commands::edit_error_text(pasted.error())));
-        return;
-    }
-    tab::Selection selection;
-    selection.clips = std::move(pasted->value);
-    commit_command(l10n::text(EditorText::Paste), std::move(pasted->document), std::move(selection));
-}
-
 // --- view bytes
 
 void EditorCore::set_tool(ops::EditTool tool) {
@@ -945,22 +927,6 @@ void EditorCore::set_timeline_bounds(tab::AreaBounds bounds) {
                   before.vertical_scroll != after.vertical_scroll || before.fitted != after.fitted;
     }
     if (changed) notify();
-}
-
-void EditorCore::timeline_mouse_down(const ops::TimelinePointer&) { ops::not_in_this_build("timeline_mouse_down"); }
-void EditorCore::timeline_drop(uint64_t, const std::string&, const ops::TimelinePointer&) {
-    ops::not_in_this_build("timeline_drop");
-}
-
-void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (!tab || !editor_.timeline_bounds) return;
-    timeline::wheel(tab->view, {.dx = dx,
-                                .dy = dy,
-                                .zoom_modifier = pointer.control || pointer.alt || pointer.meta,
-                                .shift = pointer.shift,
-                                .area_x = pointer.x - editor_.timeline_bounds->x});
-    notify();
 }
 
 void EditorCore::zoom_timeline(ops::TimelineZoom zoom) {

@@ -153,6 +153,10 @@ std::string save_state_text(const tab::DocumentTab& tab);
 
 class MediaSync;
 
+// The clip just before this one on its track when it ends exactly where this one starts: the clip
+// whose end a roll at this clip's start moves. None for a first clip or after a gap.
+std::optional<uint64_t> roll_partner(const document::Sequence& sequence, uint64_t clip_id);
+
 class EditorCore final : public ops::EditorOps {
   public:
     EditorCore(tab::Editor& editor, monitor::Monitor& monitor, CoreServices services,
@@ -219,6 +223,15 @@ class EditorCore final : public ops::EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void cancel() override;
+    void monitor_mouse_down(float x, float y) override;
+    void paste_settings() override;
+    void duplicate_selection() override;
+    void nest_selection() override;
+    void clip_action(ops::ClipAction action) override;
+    // The text the timecode field opens with: the playhead's frame as the sequence counts it;
+    // none without a sequence.
+    std::optional<std::string> timecode_field_text() const;
     void place_media_item(uint64_t media, bool append) override;
     void reveal_media_file(uint64_t media) override;
     void remove_media_item(uint64_t media) override;

@@ -60,7 +60,8 @@ TEST_F(Core, TheClipboardBelongsToTheEditorAndPastesAtThePlayheadOfAnyTab) {
     ASSERT_TRUE(editor.clipboard);
     ASSERT_EQ(editor.clipboard->entries.size(), 1u);
 
-    // Into another tab: the clip lands at its playhead with a copy of its media, as one step.
+    // Into another tab: the clip lands at its playhead as one step, showing that project's own item
+    // of the same file.
     add_sample("B");
     core().close_tab_asking(0);
     ASSERT_EQ(editor.tabs().size(), 1u);
@@ -73,13 +74,13 @@ TEST_F(Core, TheClipboardBelongsToTheEditorAndPastesAtThePlayheadOfAnyTab) {
     EXPECT_EQ(pasted.history.current_step().label, "Paste");
     ASSERT_EQ(pasted.selection.clips.size(), 1u);
     const document::Document& doc = pasted.current_project();
-    EXPECT_EQ(doc.timeline.media->size(), media_before + 1);
+    EXPECT_EQ(doc.timeline.media->size(), media_before);
     const document::Sequence& seq = *commands::find_active_sequence(doc);
     const auto& clips = *(*seq.video_tracks)[0]->clips;
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips.back()->id, pasted.selection.clips[0]);
     EXPECT_EQ(clips.back()->start, tab::testing::r(6));
-    EXPECT_NE(clips.back()->source, clips.front()->source) << "the pasted clip shows the media's copy";
+    EXPECT_EQ(clips.back()->source, clips.front()->source) << "the pasted clip shows the item already there";
 }
 
 TEST(TimelineFileKind, ByLowerCasedExtension) {

@@ -210,27 +210,6 @@ void EditorCore::close_clip_menu() {
     notify();
 }
 
-// A right press on a clip selects it with its linked clips and opens the clip menu there; anywhere
-// else it only closes the menu.
-void EditorCore::timeline_context_press(const ops::TimelinePointer& pointer) {
-    const bool was_open = view.clip_menu_at.has_value();
-    view.clip_menu_at.reset();
-    if (editor_.timeline_bounds && editor_.active_tab()) {
-        const auto& bounds = *editor_.timeline_bounds;
-        const auto hit = timeline::clip_at(editor_, view.workspace == ops::Workspace::Captions,
-                                           pointer.x - bounds.x - timeline::kHeaderWidth,
-                                           pointer.y - bounds.y - timeline::kRulerHeight);
-        if (hit) {
-            const uint64_t ids[] = {hit->clip_id};
-            history::Selection selection;
-            selection.clips = timeline::with_linked(editor_, ids, true);
-            editor_.set_selection(std::move(selection));
-            view.clip_menu_at = std::pair{pointer.x, pointer.y};
-        }
-    }
-    if (was_open || view.clip_menu_at) notify();
-}
-
 void EditorCore::tour_step(std::string_view step) {
     if (services_.tour_step) services_.tour_step(step);
     const tab::DocumentTab* tab = editor_.active_tab();
@@ -240,19 +219,5 @@ void EditorCore::tour_step(std::string_view step) {
 }
 
 void EditorCore::end_guide() { GuideProgress::instance().end(); }
-
-bool EditorCore::go_to_typed_time(std::string_view text) {
-    const tab::DocumentTab* tab = editor_.active_tab();
-    const document::Sequence* sequence = tab ? commands::find_active_sequence(tab->current_project()) : nullptr;
-    if (sequence == nullptr) return false;
-    auto frame = document::time::parse_timecode(text, sequence->video.rate, sequence->video.drop_frame);
-    if (!frame || *frame < 0) {
-        toast(std::string(l10n::text(EditorText::NotATimeOfSequence)));
-        return false;
-    }
-    monitor_.stop_playback();
-    set_playhead(document::time::frame_to_time(sequence->video.rate, *frame));
-    return true;
-}
 
 }  // namespace tavel_app::editor::core

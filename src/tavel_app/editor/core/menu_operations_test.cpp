@@ -286,12 +286,15 @@ TEST_F(Menus, TypedTimesAndScrubbing) {
     EXPECT_EQ(tab().playhead, r(3) + r(5, 25));
     EXPECT_TRUE(core->go_to_typed_time("1:20"));
     EXPECT_EQ(tab().playhead, r(1) + r(20, 25));
-    for (const char* bad : {"soon", "-00:00:01:00", ""}) {
+    for (const char* bad : {"soon", ""}) {
         dialogs.toasts.clear();
         EXPECT_FALSE(core->go_to_typed_time(bad)) << bad;
         EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"That is not a time this sequence can show."});
     }
     EXPECT_EQ(tab().playhead, r(1) + r(20, 25));
+    // A time before the start is the start.
+    EXPECT_TRUE(core->go_to_typed_time("-00:00:01:00"));
+    EXPECT_EQ(tab().playhead, r(0));
 
     EXPECT_EQ(scrub_time(1.23456), r(1235, 1000));
     EXPECT_EQ(scrub_time(2.0), r(2));

@@ -189,9 +189,24 @@ struct TimelinePointer {
     bool control = false;
     bool alt = false;
     bool meta = false;
+    // 2 for the second press of a double click.
+    uint8_t clicks = 1;
 };
 
 enum class TimelineZoom : uint8_t { In, Out, Fit };
+
+// The marking, linking and trimming actions of the Clip and Mark menus.
+enum class ClipAction : uint8_t {
+    ClearInOut,
+    MarkClip,
+    AddMarker,
+    ToggleLink,
+    ToggleEnabled,
+    ExtendEdit,
+    RippleStart,
+    RippleEnd,
+    FreezeFrame,
+};
 
 // The timeline area's listeners. Moves and the release follow a drag outside the area.
 class TimelineOps {
@@ -214,6 +229,20 @@ class TimelineOps {
     virtual void toggle_track_flag(uint64_t track, uint8_t flag) = 0;
     // Refused for the last track of its kind.
     virtual void delete_track(uint64_t track) = 0;
+    // Escape: closes the clip menu, else ends a drag keeping what it did, else closes the guide,
+    // else clears the selection.
+    virtual void cancel() = 0;
+    // A left press on the monitor picture, in window coordinates: starts moving the first selected
+    // clip's picture when it is one that has a picture of its own.
+    virtual void monitor_mouse_down(float x, float y) = 0;
+    // The first copied clip's look, effects (with fresh ids) and sound onto each selected clip.
+    virtual void paste_settings() = 0;
+    // Copies of the selected clips right after the latest of them, on the same tracks.
+    virtual void duplicate_selection() = 0;
+    // The selected clips and their linked partners into a new sequence, shown in their place by one clip.
+    virtual void nest_selection() = 0;
+    // Each change one undo step; see ClipAction.
+    virtual void clip_action(ClipAction action) = 0;
 };
 
 // The editing commands, navigation, the track mix and the window's small steps. Each command that

@@ -75,6 +75,7 @@ std::string pointer_text(const TimelinePointer& p) {
     if (p.control) mods += "C";
     if (p.alt) mods += "A";
     if (p.meta) mods += "M";
+    if (p.clicks > 1) mods += std::to_string(p.clicks);
     return fmt::format("{} {}{}{}", p.x, p.y, mods.empty() ? "" : " ", mods);
 }
 }  // namespace
@@ -111,6 +112,12 @@ void RecordingOps::toggle_track_flag(uint64_t track, uint8_t flag) {
     calls.push_back(fmt::format("toggle_track_flag {} {}", track, flag));
 }
 void RecordingOps::delete_track(uint64_t track) { calls.push_back(fmt::format("delete_track {}", track)); }
+void RecordingOps::cancel() { calls.push_back("cancel"); }
+void RecordingOps::paste_settings() { calls.push_back("paste_settings"); }
+void RecordingOps::duplicate_selection() { calls.push_back("duplicate_selection"); }
+void RecordingOps::nest_selection() { calls.push_back("nest_selection"); }
+void RecordingOps::clip_action(ClipAction action) { calls.push_back(fmt::format("clip_action {}", static_cast<int>(action))); }
+void RecordingOps::monitor_mouse_down(float x, float y) { calls.push_back(fmt::format("monitor_mouse_down {} {}", x, y)); }
 void RecordingOps::set_left_tab(uint8_t tab) { calls.push_back(fmt::format("set_left_tab {}", tab)); }
 void RecordingOps::set_search_text(std::string text) { calls.push_back("set_search_text " + text); }
 void RecordingOps::set_media_kind_filter(size_t segment) {

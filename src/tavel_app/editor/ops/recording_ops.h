@@ -72,6 +72,12 @@ class RecordingOps final : public EditorOps {
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
     void delete_track(uint64_t track) override;
+    void cancel() override;
+    void monitor_mouse_down(float x, float y) override;
+    void paste_settings() override;
+    void duplicate_selection() override;
+    void nest_selection() override;
+    void clip_action(ClipAction action) override;
     void place_media_item(uint64_t media, bool append) override;
     void reveal_media_file(uint64_t media) override;
     void remove_media_item(uint64_t media) override;

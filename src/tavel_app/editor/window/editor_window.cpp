@@ -322,6 +322,12 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     main_row->addLayout(monitor_column, 1);
     canvas_ = new MonitorCanvas(editor_page_);
     canvas_->on_painted = [this](float width) { ops().set_view_size(width); };
+    canvas_->on_press = [this](QPointF at) { ops().monitor_mouse_down(static_cast<float>(at.x()), static_cast<float>(at.y())); };
+    canvas_->on_release = [this] { ops().end_monitor_drag(); };
+    canvas_->on_drag_move = [this](QPointF at, QSizeF size) {
+        ops().monitor_drag_move(static_cast<float>(at.x()), static_cast<float>(at.y()), static_cast<float>(size.width()),
+                                static_cast<float>(size.height()));
+    };
     monitor_column->addWidget(canvas_, 1);
     transport_ = new QWidget(editor_page_);
     transport_->setObjectName("transport");
@@ -473,6 +479,16 @@ void EditorWindow::listen_to_actions() {
         ops().copy_selection();
         ops().delete_selection(false);
     });
+    on("tavel::PasteAttributes", [this] { ops().paste_settings(); });
+    on("tavel::Duplicate", [this] { ops().duplicate_selection(); });
+    on("tavel::Nest", [this] { ops().nest_selection(); });
+    for (const auto& [name, action] : std::initializer_list<std::pair<const char*, ops::ClipAction>>{
+             {"tavel::ClearInOut", ops::ClipAction::ClearInOut},       {"tavel::MarkClip", ops::ClipAction::MarkClip},
+             {"tavel::AddMarker", ops::ClipAction::AddMarker},         {"tavel::ToggleLink", ops::ClipAction::ToggleLink},
+             {"tavel::ToggleEnabled", ops::ClipAction::ToggleEnabled}, {"tavel::ExtendEdit", ops::ClipAction::ExtendEdit},
+             {"tavel::RippleStart", ops::ClipAction::RippleStart},     {"tavel::RippleEnd", ops::ClipAction::RippleEnd},
+             {"tavel::FreezeFrame", ops::ClipAction::FreezeFrame}})
+        on(name, [this, action] { ops().clip_action(action); });
     on("tavel::MarkIn", [this] { ops().mark_in_out(false); });
     on("tavel::MarkOut", [this] { ops().mark_in_out(true); });
     on("tavel::AddVideoTrack", [this] { ops().add_new_track(false); });
@@ -505,12 +521,7 @@ void EditorWindow::listen_to_actions() {
     on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
     on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
     on("tavel::CloseMenu", [this] { ops().close_clip_menu(); });
-    on("tavel::Cancel", [this] {
-        if (ops().view.clip_menu_at)
-            ops().close_clip_menu();
-        else if (!entity_->editor().drag && core::GuideProgress::instance().guide())
-            ops().end_guide();
-    });
+    on("tavel::Cancel", [this] { ops().cancel(); });
     on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
     on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
     on("tavel::NewBin", [this] { ops().add_bin(); });
@@ -997,7 +1008,7 @@ void EditorWindow::open_time_entry() {
     time_entry_ = new QLineEdit(timecode_box_);
     time_entry_->setObjectName("time-entry");
     time_entry_->setFont(timecode_->font());
-    time_entry_->setText(timecode_->text());
+    time_entry_->setText(QString::fromStdString(ops().timecode_field_text().value_or("")));
     time_entry_->selectAll();
     time_entry_->setFixedWidth(std::max(timecode_->width(), 96));
     time_entry_->installEventFilter(this);
@@ -1006,7 +1017,9 @@ void EditorWindow::open_time_entry() {
     time_entry_->show();
     time_entry_->setFocus();
     connect(time_entry_, &QLineEdit::returnPressed, this, [this] {
-        if (time_entry_ && ops().go_to_typed_time(time_entry_->text().toStdString())) close_time_entry();
+        if (!time_entry_) return;
+        ops().go_to_typed_time(time_entry_->text().toStdString());
+        close_time_entry();
     });
 }
 

@@ -753,7 +753,10 @@ TEST_F(TimelineWindow, TypedTimeMovesThePlayhead) {
     QTest::keyClick(entry, Qt::Key_Return);
     settle();
     EXPECT_EQ(dialogs->toasts.back(), "That is not a time this sequence can show.");
-    ASSERT_EQ(window->time_entry(), entry);  // still open to be mended
+    EXPECT_EQ(window->time_entry(), nullptr);
+    EXPECT_EQ(tab().playhead, tab::testing::r(0));
+    click("timecode");
+    entry = window->time_entry();
     entry->setText("00:00:03:05");
     QTest::keyClick(entry, Qt::Key_Return);
     settle();
@@ -767,6 +770,37 @@ TEST_F(TimelineWindow, TypedTimeMovesThePlayhead) {
     settle();
     EXPECT_EQ(window->time_entry(), nullptr);
     EXPECT_EQ(tab().playhead, tab::testing::r(3) + tab::testing::r(5, 25));
+    // A press elsewhere closes the field and leaves the playhead.
+    click("timecode");
+    window->time_entry()->setText("00:00:01:00");
+    QTest::mousePress(window->timeline(), Qt::LeftButton, {}, QPoint(600, 10));
+    settle();
+    EXPECT_EQ(window->time_entry(), nullptr);
+    // A negative time is 0.
+    click("timecode");
+    window->time_entry()->setText("-00:00:02:00");
+    QTest::keyClick(window->time_entry(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(tab().playhead, tab::testing::r(0));
+}
+
+TEST_F(TimelineWindow, TheTimecodeFieldCountsInDropFrame) {
+    document::Document d = timeline_document();
+    auto& sequence = d.timeline.sequences.make_writable()[0].make_writable();
+    sequence.video.rate = {30000, 1001};
+    sequence.video.drop_frame = true;
+    window->ops().add_tab(tab::DocumentTab::opened(std::move(d), "NTSC"), tab::kNoGuideTemplate);
+    settle();
+    // Frame 1800 is the first of minute 1, whose numbers 0 and 1 are skipped.
+    window->ops().set_playhead(document::time::frame_to_time({30000, 1001}, 1800));
+    settle();
+    click("timecode");
+    ASSERT_NE(window->time_entry(), nullptr);
+    EXPECT_EQ(window->time_entry()->text(), "00:01:00;02");
+    window->time_entry()->setText("00:00:59;29");
+    QTest::keyClick(window->time_entry(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(tab().playhead, document::time::frame_to_time({30000, 1001}, 1799));
 }
 
 TEST_F(TimelineWindow, ToolRowSequencesMarkersCaptionsAndHints) {

@@ -1,6 +1,10 @@
 #include "tavel_app/editor/window/monitor_canvas.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavel_app::editor::window {
 
@@ -50,23 +54,77 @@ void MonitorCanvas::set_animating(bool on) {
     update();
 }
 
+QRectF MonitorCanvas::fitted(QSizeF picture, QSizeF bounds) {
+    if (!(picture.width() > 0) || !(picture.height() > 0)) return {};
+    const qreal available_w = std::max<qreal>(bounds.width() - 24, 1);
+    const qreal available_h = std::max<qreal>(bounds.height() - 24, 1);
+    const qreal scale = std::min(available_w / picture.width(), available_h / picture.height());
+    const QSizeF shown = picture * scale;
+    return {QPointF((bounds.width() - shown.width()) * 0.5, (bounds.height() - shown.height()) * 0.5), shown};
+}
+
+namespace {
+
+// Halves go toward zero.
+qreal round_device(qreal v) { return v < 0 ? -std::ceil(-v - 0.5) : std::ceil(v - 0.5); }
+
+// The rectangle moved onto whole device pixels, so that the picture never blurs across one.
+QRectF on_device_pixels(const QRectF& r, qreal scale) {
+    const qreal x0 = round_device(r.left() * scale), y0 = round_device(r.top() * scale);
+    const qreal x1 = std::max(x0, round_device(r.right() * scale)), y1 = std::max(y0, round_device(r.bottom() * scale));
+    // The painter takes the size back to device pixels and truncates it: a thousandth of a device
+    // pixel keeps 823.9999 from losing the last row.
+    constexpr qreal kNudge = 1e-3;
+    return {x0 / scale, y0 / scale, (x1 - x0 + kNudge) / scale, (y1 - y0 + kNudge) / scale};
+}
+
+}  // namespace
+
 void MonitorCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
     if (on_painted) on_painted(static_cast<float>(width()));
     if (image_.isNull()) return;
-    const QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    const QRectF shown = fitted(QSizeF(image_.size()), QSizeF(size()));
+    // The device pixels per window pixel of what is painted on: the screen's, or a picture's when
+    // the canvas is rendered into one.
+    const qreal scale = painter.deviceTransform().m11() > 0 ? painter.deviceTransform().m11() : devicePixelRatioF();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image_);
+    painter.drawImage(on_device_pixels(shown, scale), image_);
     if (safe_areas_) {
-        painter.setPen(QPen(QColor(255, 255, 255, 140), 1));
-        for (double inset : {0.05, 0.1}) {
-            const int dx = static_cast<int>(target.width() * inset);
-            const int dy = static_cast<int>(target.height() * inset);
-            painter.drawRect(target.adjusted(dx, dy, -dx, -dy));
+        QColor white = Qt::white;
+        white.setAlphaF(0.6f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::NoBrush);
+        for (qreal part : {0.9, 0.8}) {
+            const QSizeF size = shown.size() * part;
+            const QRectF outline = on_device_pixels(
+                QRectF(shown.topLeft() + QPointF((shown.width() - size.width()) / 2, (shown.height() - size.height()) / 2),
+                       size),
+                scale);
+            // A border one pixel wide inside the rectangle on every side, on whole device pixels.
+            const qreal px = std::max<qreal>(1, round_device(scale)) / scale;
+            painter.fillRect(QRectF(outline.left(), outline.top(), outline.width(), px), white);
+            painter.fillRect(QRectF(outline.left(), outline.bottom() - px, outline.width(), px), white);
+            painter.fillRect(QRectF(outline.left(), outline.top() + px, px, outline.height() - 2 * px), white);
+            painter.fillRect(QRectF(outline.right() - px, outline.top() + px, px, outline.height() - 2 * px), white);
         }
     }
+}
+
+void MonitorCanvas::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    if (e->button() == Qt::LeftButton && on_press) on_press(mapTo(window(), e->position()));
+    e->accept();
+}
+
+void MonitorCanvas::mouseMoveEvent(QMouseEvent* e) {
+    // The implicit grab keeps these coming while the button is down, outside the canvas too.
+    if ((e->buttons() & Qt::LeftButton) && on_drag_move) on_drag_move(mapTo(window(), e->position()), QSizeF(size()));
+}
+
+void MonitorCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && on_release) on_release();
 }
 
 }  // namespace tavel_app::editor::window

@@ -27,11 +27,21 @@ class MonitorCanvas : public QWidget {
     bool animating() const { return animating_; }
     // Told the width it was painted at, in pixels.
     std::function<void(float)> on_painted;
+    // The left button on the picture, in window coordinates; moves are told while it is held,
+    // with the canvas's size, outside the canvas too.
+    std::function<void(QPointF)> on_press;
+    std::function<void(QPointF, QSizeF)> on_drag_move;
+    std::function<void()> on_release;
+    // Where a picture of that size is drawn: fitted inside a 12-pixel margin and centred.
+    static QRectF fitted(QSizeF picture, QSizeF bounds);
     const QImage& image() const { return image_; }
     uint64_t shown_request() const { return shown_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     QImage image_;

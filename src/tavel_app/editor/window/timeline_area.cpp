@@ -265,6 +265,18 @@ void TimelineArea::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
+// Qt sends the second press of a double click here in place of a press.
+void TimelineArea::mouseDoubleClickEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    ops::TimelinePointer p = pointer_at(e->position(), e->modifiers());
+    p.clicks = 2;
+    if (e->button() == Qt::LeftButton)
+        ops_.timeline_mouse_down(p);
+    else if (e->button() == Qt::RightButton)
+        ops_.timeline_context_press(p);
+    e->accept();
+}
+
 void TimelineArea::mouseMoveEvent(QMouseEvent* e) {
     // The implicit grab keeps these coming while the button is down, outside the area too.
     if (e->buttons() & Qt::LeftButton)
@@ -287,17 +299,27 @@ void TimelineArea::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
+namespace {
+
+// Only a drag started by this program's panels carries a media id of the open project; the same
+// type from another program names ids of nothing here.
+bool from_panels(const QDropEvent* e) { return e->source() != nullptr && e->mimeData()->hasFormat(kMediaDragType); }
+
+}  // namespace
+
 void TimelineArea::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasFormat(kMediaDragType))
+    if (from_panels(e))
         e->acceptProposedAction();
 }
 
 void TimelineArea::dragMoveEvent(QDragMoveEvent* e) {
-    if (e->mimeData()->hasFormat(kMediaDragType))
+    if (from_panels(e))
         e->acceptProposedAction();
 }
 
 void TimelineArea::dropEvent(QDropEvent* e) {
+    if (!from_panels(e))
+        return;
     const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType));
     if (!payload)
         return;

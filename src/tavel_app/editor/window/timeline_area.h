@@ -51,6 +51,7 @@ class TimelineArea : public QWidget {
     void resizeEvent(QResizeEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;

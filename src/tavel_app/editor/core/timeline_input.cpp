@@ -1,0 +1,312 @@
+#include <algorithm>
+#include <cmath>
+
+#include "l10n/catalogue.h"
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/editor/commands/track_queries.h"
+#include "tavel_app/editor/core/editor_core.h"
+#include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/timeline/lanes.h"
+#include "tavel_app/editor/timeline/snap.h"
+
+// The timeline's pointer listeners: the left press that starts every pointer edit, the right press,
+// the wheel, the drop of a panel item, and Escape. The drags they begin are carried on by
+// timeline_drag_move and timeline_drag_end.
+namespace tavel_app::editor::core {
+namespace {
+
+using l10n::EditorText;
+
+Selection only_clips(std::vector<uint64_t> ids) {
+    Selection s;
+    s.clips = std::move(ids);
+    return s;
+}
+
+bool contains(const std::vector<uint64_t>& ids, uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
+
+}  // namespace
+
+std::optional<uint64_t> roll_partner(const document::Sequence& sequence, uint64_t clip_id) {
+    for (const auto* list : {&sequence.video_tracks, &sequence.audio_tracks})
+        for (const auto& track : **list) {
+            const auto& clips = *track->clips;
+            for (size_t i = 0; i < clips.size(); ++i) {
+                if (clips[i]->id != clip_id) continue;
+                if (i == 0 || clips[i - 1]->end() != clips[i]->start) return std::nullopt;
+                return clips[i - 1]->id;
+            }
+        }
+    return std::nullopt;
+}
+
+void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
+    // Focus has already moved to the area; the menu closes on every press.
+    const bool menu_was_open = view.clip_menu_at.has_value();
+    view.clip_menu_at.reset();
+    if (!editor_.timeline_bounds) {
+        if (menu_was_open) notify();
+        return;
+    }
+    const tab::AreaBounds bounds = *editor_.timeline_bounds;
+    const float area_x = pointer.x - bounds.x;
+    const float x = area_x - timeline::kHeaderWidth;
+    const float y = pointer.y - bounds.y - timeline::kRulerHeight;
+    if (x < 0) {
+        if (menu_was_open) notify();
+        return;
+    }
+    monitor_.stop_playback();
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) {
+        notify();
+        return;
+    }
+    const Rational t = timeline::pointer_time(editor_, area_x);
+    const EditorSettings settings = services_.settings ? services_.settings() : EditorSettings{};
+    const bool captions = view.workspace == ops::Workspace::Captions;
+
+    if (y < 0) {
+        if (tab->source_mode) {
+            tab->source_mode = false;
+            monitor_.picture_key.reset();
+        }
+        editor_.set_playhead(t);
+        editor_.drag = tab::DragState{tab::DragState::Scrub{}};
+        notify();
+        return;
+    }
+    const std::optional<timeline::LaneRow> lane = timeline::lane_at(editor_, captions, y);
+    if (lane && lane->kind == timeline::LaneKind::Captions) {
+        editor_.set_playhead(t);
+        notify();
+        return;
+    }
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    const std::optional<timeline::ClipHit> hit = timeline::clip_at(editor_, captions, x, y);
+
+    if (pointer.clicks >= 2 && hit && sequence) {
+        editor_.set_selection(only_clips({hit->clip_id}));
+        const document::Clip* clip = commands::find_clip(*sequence, hit->clip_id);
+        if (clip != nullptr) {
+            if (const auto* media = std::get_if<document::ClipSource::Media>(&clip->source.value)) {
+                monitor_.stop_playback();
+                tab->source = tab::SourceMonitor{media->media, {}, {}, clip->source_in};
+                tab->source_mode = true;
+                monitor_.picture_key.reset();
+            } else if (const auto* nested = std::get_if<document::ClipSource::Sequence>(&clip->source.value)) {
+                show_sequence(nested->sequence);
+            } else if (std::holds_alternative<document::ClipSource::Title>(clip->source.value)) {
+                view.workspace = ops::Workspace::Edit;
+                view.inspector_tab = 1;
+            }
+        }
+        notify();
+        return;
+    }
+
+    switch (view.tool) {
+        case ops::EditTool::Forward: {
+            std::vector<uint64_t> ids;
+            if (sequence) {
+                const bool one_track = lane && lane->kind == timeline::LaneKind::Track && !pointer.shift;
+                ids = commands::clips_from_time(sequence->video_tracks, sequence->audio_tracks,
+                                                one_track ? std::optional(lane->track_id) : std::nullopt, t);
+                ids = timeline::with_linked(editor_, ids, settings.linked);
+            }
+            editor_.set_selection(only_clips(ids));
+            if (!ids.empty()) begin_move_drag(ids.front(), ids, x);
+            notify();
+            return;
+        }
+        case ops::EditTool::Razor:
+            if (hit) {
+                const Rational at = timeline::snap_time(editor_, t, {}, settings.snap);
+                editor_.snap_indicator.reset();
+                if (razor_click(hit->clip_id, at, settings.linked && !pointer.alt)) tour_step("split");
+            }
+            notify();
+            return;
+        case ops::EditTool::Hand:
+            editor_.drag = tab::DragState{tab::DragState::Hand{tab->view.start, x}};
+            notify();
+            return;
+        case ops::EditTool::Text:
+            text_tool_click(t, Rational::make(4, 1));
+            view.inspector_tab = 1;
+            view.tool = ops::EditTool::Select;
+            notify();
+            return;
+        default: break;
+    }
+
+    if (const std::optional<uint64_t> transition = transition_at(x, y)) {
+        Selection s;
+        s.transition = transition;
+        editor_.set_selection(std::move(s));
+        view.inspector_tab = 2;
+        notify();
+        return;
+    }
+    if (!hit) {
+        if (!pointer.shift) editor_.set_selection({});
+        editor_.drag = tab::DragState{tab::DragState::Marquee{area_x, y + timeline::kRulerHeight, area_x,
+                                                              y + timeline::kRulerHeight}};
+        notify();
+        return;
+    }
+
+    const uint64_t c = hit->clip_id;
+    auto edge_drag = [&](commands::TrimMode mode) {
+        editor_.set_selection(only_clips({c}));
+        editor_.drag = tab::DragState{tab::DragState::Edge{c, mode, uint8_t{hit->part == timeline::HitPart::EndEdge}}};
+    };
+    auto selection_rule = [&] {
+        const uint64_t one[] = {c};
+        const std::vector<uint64_t> group = timeline::with_linked(editor_, one, settings.linked);
+        Selection s = editor_.selection_snapshot();
+        const bool selected = contains(s.clips, c);
+        if (pointer.shift) {
+            if (selected)
+                std::erase_if(s.clips, [&](uint64_t id) { return contains(group, id); });
+            else
+                for (uint64_t id : group)
+                    if (!contains(s.clips, id)) s.clips.push_back(id);
+            s.transition.reset();
+            editor_.set_selection(std::move(s));
+            return;
+        }
+        std::vector<uint64_t> moved = selected ? s.clips : group;
+        editor_.set_selection(only_clips(moved));
+        std::vector<uint64_t> ids{c};
+        for (uint64_t id : moved)
+            if (id != c) ids.push_back(id);
+        begin_move_drag(c, std::move(ids), x);
+    };
+    const bool body = hit->part == timeline::HitPart::Body;
+    switch (view.tool) {
+        case ops::EditTool::Select:
+        case ops::EditTool::Ripple:
+        case ops::EditTool::Stretch:
+            if (body) {
+                selection_rule();
+            } else {
+                const commands::TrimMode mode = view.tool == ops::EditTool::Stretch  ? commands::TrimMode::Stretch
+                                                : view.tool == ops::EditTool::Ripple ? commands::TrimMode::Ripple
+                                                : settings.advanced                  ? commands::TrimMode::Trim
+                                                                                     : commands::TrimMode::Ripple;
+                edge_drag(mode);
+            }
+            break;
+        case ops::EditTool::Roll:
+            if (body) {
+                selection_rule();
+            } else if (hit->part == timeline::HitPart::EndEdge) {
+                editor_.set_selection(only_clips({c}));
+                editor_.drag = tab::DragState{tab::DragState::Roll{c}};
+            } else if (sequence) {
+                if (const std::optional<uint64_t> partner = roll_partner(*sequence, c))
+                    editor_.drag = tab::DragState{tab::DragState::Roll{*partner}};
+            }
+            break;
+        case ops::EditTool::Slip:
+            editor_.set_selection(only_clips({c}));
+            editor_.drag = tab::DragState{tab::DragState::Slip{c, x}};
+            break;
+        case ops::EditTool::Slide:
+            editor_.set_selection(only_clips({c}));
+            editor_.drag = tab::DragState{tab::DragState::Slide{c, x}};
+            break;
+        default: break;
+    }
+    notify();
+}
+
+// A right press on a clip selects it with its linked clips (a selected clip keeps the selection)
+// and opens the clip menu there; anywhere else it only closes the menu.
+void EditorCore::timeline_context_press(const ops::TimelinePointer& pointer) {
+    const bool was_open = view.clip_menu_at.has_value();
+    view.clip_menu_at.reset();
+    if (editor_.timeline_bounds && editor_.active_tab()) {
+        const auto& bounds = *editor_.timeline_bounds;
+        const float x = pointer.x - bounds.x - timeline::kHeaderWidth;
+        const float y = pointer.y - bounds.y - timeline::kRulerHeight;
+        const auto hit = x >= 0 && y >= 0
+                             ? timeline::clip_at(editor_, view.workspace == ops::Workspace::Captions, x, y)
+                             : std::nullopt;
+        if (hit) {
+            if (!contains(editor_.active_tab()->selection.clips, hit->clip_id)) {
+                const bool linked = services_.settings ? services_.settings().linked : true;
+                const uint64_t ids[] = {hit->clip_id};
+                editor_.set_selection(only_clips(timeline::with_linked(editor_, ids, linked)));
+            }
+            view.clip_menu_at = std::pair{pointer.x, pointer.y};
+        }
+    }
+    if (was_open || view.clip_menu_at) notify();
+}
+
+void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!tab || !editor_.timeline_bounds) return;
+    timeline::wheel(tab->view, {.dx = dx,
+                                .dy = dy,
+                                .zoom_modifier = pointer.control || pointer.alt || pointer.meta,
+                                .shift = pointer.shift,
+                                .area_x = pointer.x - editor_.timeline_bounds->x});
+    notify();
+}
+
+// A media item of the panels placed over what lies at the drop time on the target tracks.
+void EditorCore::timeline_drop(uint64_t media, const std::string&, const ops::TimelinePointer& pointer) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || !editor_.timeline_bounds) return;
+    const tab::AreaBounds b = *editor_.timeline_bounds;
+    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height)) return;
+    const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
+    const Rational at = editor_.snap_to_frame(
+        Rational::from_seconds(std::max(lane_x / tab->view.zoom + tab->view.start, 0.0), 1'000'000));
+    const document::Document& doc = tab->current_project();
+    if (commands::find_media(doc.timeline.media, media) == nullptr) {
+        report_refusal(l10n::text(EditorText::ClipMediaMissing));
+        return;
+    }
+    monitor_.stop_playback();
+    auto placed = commands::place_clip(doc, commands::Placement{.media_id = media,
+                                                                .source_in = {},
+                                                                .source_out = std::nullopt,
+                                                                .at = at,
+                                                                .sequence_out = std::nullopt,
+                                                                .video_track_id = tab->video_target,
+                                                                .audio_track_id = tab->audio_target,
+                                                                .mode = commands::kOverwrite});
+    if (!placed) {
+        report_refusal(commands::edit_error_text(placed.error()));
+        return;
+    }
+    if (commit_command(l10n::text(EditorText::AddClip), std::move(placed->document), only_clips(placed->value)))
+        tour_step("place");
+}
+
+void EditorCore::cancel() {
+    if (view.clip_menu_at) {
+        view.clip_menu_at.reset();
+        notify();
+    } else if (editor_.drag) {
+        // What the drag already recorded stays as its one step.
+        editor_.drag.reset();
+        editor_.snap_indicator.reset();
+        if (tab::DocumentTab* tab = editor_.active_tab()) tab->history.clear_last_edit();
+        notify();
+    } else if (GuideProgress::instance().guide()) {
+        end_guide();
+        notify();
+    } else {
+        editor_.set_selection({});
+        notify();
+    }
+}
+
+}  // namespace tavel_app::editor::core

@@ -1,0 +1,573 @@
+// Presses, drags, the wheel and drops on the timeline area, sent as real Qt events to the area
+// over the editor's own operations and a sequence built here.
+
+// Before Qt's headers: the sound engine names a member "slots".
+#include "tavel_app/editor/core/command_fixture.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/timeline/lanes.h"
+#include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/window/timeline_area.h"
+
+namespace tavel_app::editor::window {
+namespace {
+
+using namespace core::testing;
+using ops::EditTool;
+
+constexpr double kZoom = 100.0;
+
+Clip linked(Clip c, uint64_t link) {
+    c.link = link;
+    return c;
+}
+
+// V2: a title 1-3 s. V1: 11 at 2-4 s (linked to 12), 13 at 4-6 s, 15 at 8-8.3 s (30 px wide),
+// 17 at 10-10.12 s (12 px wide). A1: 12 at 2-4 s, 14 at 6-7 s.
+Document press_document() {
+    Clip title = Clip::make(31, ClipSource::title({}), r(1), r(2));
+    Document d = document_with({track(1, {linked(media_clip(11, r(2), r(2)), 1), media_clip(13, r(4), r(2)),
+                                           media_clip(15, r(8), r(3, 10)), media_clip(17, r(10), r(12, 100))}),
+                                track(3, {title})},
+                               {audio_track(2, {linked(media_clip(12, r(2), r(2), 102), 1), media_clip(14, r(6), r(1), 102)})});
+    d.timeline.sequences.make_writable()[0].make_writable().markers =
+        document::make_shared_list(std::vector<document::Marker>{{70, r(9), r(0), "Chorus", "", "#e0a800"}});
+    return d;
+}
+
+class TimelineInput : public CommandTest {
+  protected:
+    TimelineInput() {
+        services.notify = [this] {
+            ++notified;
+            if (area) area->refresh();
+        };
+        top.resize(1320, 520);
+    }
+    ~TimelineInput() override { core::GuideProgress::instance().end(); }
+
+    void show(Document d = press_document()) {
+        open(std::move(d));
+        if (!area) {
+            area = new TimelineArea(core(), &top);
+            area->setGeometry(20, 40, 1280, 420);
+            top.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&top));
+        }
+        area->repaint();
+        active().view.zoom = kZoom;
+        active().view.start = 0;
+        active().view.vertical_scroll = 0;
+        area->repaint();
+        ASSERT_TRUE(editor.timeline_bounds);
+        dialogs.toasts.clear();
+    }
+    // The area's point over the time on the middle of the track's lane.
+    QPoint at(double seconds, uint64_t track_id) const {
+        for (const auto& lane : timeline::lane_layout(active_of(const_cast<TimelineInput*>(this)->doc()), false))
+            if (lane.track_id == track_id)
+                return QPoint(static_cast<int>(std::lround(216 + seconds * kZoom)),
+                              static_cast<int>(30 + lane.top + lane.height / 2));
+        ADD_FAILURE() << "no lane for track " << track_id;
+        return {};
+    }
+    void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(area, Qt::LeftButton, mods, p); }
+    void release(QPoint p) { QTest::mouseRelease(area, Qt::LeftButton, {}, p); }
+    void drag_to(QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, area->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = {}) {
+        press(p, mods);
+        release(p);
+    }
+    const Clip& clip(uint64_t id) { return *commands::find_clip(active_of(doc()), id); }
+    bool has_clip(uint64_t id) { return commands::find_clip(active_of(doc()), id) != nullptr; }
+    std::vector<uint64_t> selected() { return active().selection.clips; }
+    template <class Kind>
+    bool dragging() {
+        return editor.drag && std::holds_alternative<Kind>(editor.drag->kind);
+    }
+    ops::TimelinePointer window_point(QPoint local) const {
+        const QPoint w = area->mapTo(&top, local);
+        return {static_cast<float>(w.x()), static_cast<float>(w.y())};
+    }
+
+    QWidget top;
+    TimelineArea* area = nullptr;
+};
+
+TEST_F(TimelineInput, PressesOnTheRulerHeaderAndCaptions) {
+    show();
+    // The header column (the headers' own widget covers it) only closes the menu.
+    core().view.clip_menu_at = std::pair{10.0f, 10.0f};
+    core().start_playback(1.0);
+    ASSERT_TRUE(monitor.playing());
+    core().timeline_mouse_down(window_point(QPoint(100, 100)));
+    EXPECT_FALSE(core().view.clip_menu_at);
+    EXPECT_TRUE(monitor.playing());
+    EXPECT_FALSE(editor.drag);
+
+    // The ruler stops playback, leaves source mode and scrubs from a time on the frame grid.
+    active().source = tab::SourceMonitor{100, {}, {}, {}};
+    active().source_mode = true;
+    active().view.start = 0.3333;
+    press(QPoint(216 + 101, 10));
+    EXPECT_FALSE(monitor.playing());
+    EXPECT_FALSE(active().source_mode);
+    // 1.01 s + 0.3333 s is 1.3433 s: the frame at 1.36 s.
+    EXPECT_EQ(active().playhead, r(136, 100));
+    EXPECT_TRUE(dragging<tab::DragState::Scrub>());
+    drag_to(QPoint(216 + 300, 10));
+    EXPECT_EQ(active().playhead, r(332, 100));
+    release(QPoint(216 + 300, 10));
+    EXPECT_FALSE(editor.drag);
+    EXPECT_EQ(steps(), 1u);
+
+    // The captions row only moves the playhead.
+    Document with_captions = press_document();
+    auto& sequence = with_captions.timeline.sequences.make_writable()[0].make_writable();
+    sequence.captions = document::make_shared_list(std::vector<document::Caption>{{r(0), r(2), "Hi", std::nullopt}});
+    show(std::move(with_captions));
+    active().selection.clips = {13};
+    press(QPoint(216 + 160, 30 + 20));
+    EXPECT_EQ(active().playhead, r(8, 5));
+    EXPECT_EQ(selected(), std::vector<uint64_t>{13});
+    EXPECT_FALSE(editor.drag);
+}
+
+TEST_F(TimelineInput, SelectToolBodyClicks) {
+    show();
+    // An unselected clip selects its link group and starts a move of it, grabbed clip first.
+    press(at(3, 1));
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{11, 12}));
+    ASSERT_TRUE(dragging<tab::DragState::Move>());
+    EXPECT_EQ(std::get<tab::DragState::Move>(editor.drag->kind).clip_ids, (std::vector<uint64_t>{11, 12}));
+    release(at(3, 1));
+    EXPECT_EQ(steps(), 1u);  // a click that did not move records nothing
+
+    // Shift-click on a selected clip removes its whole group, keeps the marker and starts no drag.
+    active().selection.clips = {13, 11, 12};
+    active().selection.marker = 70;
+    press(at(2.5, 2), Qt::ShiftModifier);
+    EXPECT_EQ(selected(), std::vector<uint64_t>{13});
+    EXPECT_EQ(active().selection.marker, 70u);
+    EXPECT_FALSE(editor.drag);
+    release(at(2.5, 2));
+    // Shift-click on an unselected one adds its group.
+    click(at(3, 1), Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{13, 11, 12}));
+
+    // Shift on empty space keeps the selection and starts a rectangle at the press point.
+    press(at(9.5, 1), Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{13, 11, 12}));
+    ASSERT_TRUE(dragging<tab::DragState::Marquee>());
+    const auto marquee = std::get<tab::DragState::Marquee>(editor.drag->kind);
+    EXPECT_EQ(marquee.origin_x, at(9.5, 1).x());
+    EXPECT_EQ(marquee.origin_y, at(9.5, 1).y());
+    release(at(9.5, 1));
+    // Without Shift empty space clears it.
+    click(at(9.5, 1));
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(TimelineInput, APressDragAndReleaseIsOneMoveStep) {
+    show();
+    active().selection.clips = {13, 11, 12};
+    // A click on a selected clip moves the whole selection.
+    press(at(5, 1));
+    for (double s : {5.2, 5.6, 6.0}) drag_to(at(s, 1));
+    release(at(6, 1));
+    EXPECT_EQ(clip(13).start, r(5));
+    EXPECT_EQ(clip(11).start, r(3));
+    EXPECT_EQ(clip(12).start, r(3));
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(label(), "Move clips");
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{13, 11, 12}));
+    EXPECT_FALSE(editor.drag);
+    EXPECT_EQ(tour.back(), "trim");
+    // The next drag is a step of its own.
+    press(at(6, 1));
+    drag_to(at(7, 1));
+    release(at(7, 1));
+    EXPECT_EQ(steps(), 3u);
+}
+
+TEST_F(TimelineInput, EdgesByToolAndMode) {
+    show();
+    struct Case {
+        EditTool tool;
+        bool advanced;
+        QPoint point;
+        std::optional<commands::TrimMode> mode;  // none: a move of the body
+        uint8_t edge = 0;
+    };
+    const QPoint a15 = at(8, 1), a17 = at(10, 1);
+    const Case cases[] = {
+        {EditTool::Select, false, at(2.03, 1), commands::TrimMode::Ripple, 0},
+        {EditTool::Select, true, at(2.03, 1), commands::TrimMode::Trim, 0},
+        {EditTool::Select, true, at(3.97, 1), commands::TrimMode::Trim, 1},
+        {EditTool::Ripple, true, at(3.97, 1), commands::TrimMode::Ripple, 1},
+        {EditTool::Stretch, false, at(2.03, 1), commands::TrimMode::Stretch, 0},
+        // 30 pixels wide: 7-pixel zones.
+        {EditTool::Select, true, a15 + QPoint(6, 0), commands::TrimMode::Trim, 0},
+        {EditTool::Select, true, a15 + QPoint(8, 0), std::nullopt},
+        {EditTool::Select, true, a15 + QPoint(24, 0), commands::TrimMode::Trim, 1},
+        // 12 pixels wide: 4-pixel zones.
+        {EditTool::Select, true, a17 + QPoint(3, 0), commands::TrimMode::Trim, 0},
+        {EditTool::Select, true, a17 + QPoint(6, 0), std::nullopt},
+        {EditTool::Select, true, a17 + QPoint(9, 0), commands::TrimMode::Trim, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.tool) << " " << c.advanced << " " << c.point.x());
+        settings.advanced = c.advanced;
+        core().set_tool(c.tool);
+        press(c.point);
+        if (c.mode) {
+            ASSERT_TRUE(dragging<tab::DragState::Edge>());
+            const auto edge = std::get<tab::DragState::Edge>(editor.drag->kind);
+            EXPECT_EQ(edge.mode, *c.mode);
+            EXPECT_EQ(edge.edge, c.edge);
+            EXPECT_EQ(selected(), std::vector<uint64_t>{edge.clip_id});  // no linked clips
+        } else {
+            EXPECT_TRUE(dragging<tab::DragState::Move>());
+        }
+        release(c.point);
+    }
+    // An edge drag trims live and is one "Trim" step.
+    settings.advanced = true;
+    core().set_tool(EditTool::Select);
+    press(at(5.97, 1));
+    drag_to(at(6.6, 1));
+    release(at(6.6, 1));
+    EXPECT_EQ(clip(13).end(), r(33, 5));
+    EXPECT_EQ(label(), "Trim");
+}
+
+TEST_F(TimelineInput, RollSlipAndSlidePresses) {
+    show();
+    core().set_tool(EditTool::Roll);
+    active().selection.clips = {14};
+    // The start of a first clip, and of a clip after a gap: nothing.
+    for (QPoint p : {at(2.03, 1), at(8.03, 1)}) {
+        press(p);
+        EXPECT_FALSE(editor.drag);
+        EXPECT_EQ(selected(), std::vector<uint64_t>{14});
+        release(p);
+    }
+    // The start of 13 rolls the cut 11 ends at; the selection stays.
+    press(at(4.03, 1));
+    ASSERT_TRUE(dragging<tab::DragState::Roll>());
+    EXPECT_EQ(std::get<tab::DragState::Roll>(editor.drag->kind).clip_id, 11u);
+    EXPECT_EQ(selected(), std::vector<uint64_t>{14});
+    drag_to(at(4.6, 1));
+    release(at(4.6, 1));
+    EXPECT_EQ(clip(11).end(), r(23, 5));
+    EXPECT_EQ(clip(13).start, r(23, 5));
+    EXPECT_EQ(label(), "Move cut");
+    // The end edge rolls the clip itself and selects it alone.
+    press(at(4.57, 1));
+    ASSERT_TRUE(dragging<tab::DragState::Roll>());
+    EXPECT_EQ(std::get<tab::DragState::Roll>(editor.drag->kind).clip_id, 11u);
+    EXPECT_EQ(selected(), std::vector<uint64_t>{11});
+    release(at(4.57, 1));
+
+    for (EditTool tool : {EditTool::Slip, EditTool::Slide}) {
+        core().set_tool(tool);
+        press(at(5, 1));
+        EXPECT_EQ(selected(), std::vector<uint64_t>{13});
+        EXPECT_TRUE(tool == EditTool::Slip ? dragging<tab::DragState::Slip>() : dragging<tab::DragState::Slide>());
+        release(at(5, 1));
+    }
+}
+
+TEST_F(TimelineInput, RazorTextHandAndForward) {
+    show();
+    core().set_tool(EditTool::Razor);
+    // With linked selection the sound splits too; Alt splits the picture alone.
+    click(at(3, 1));
+    EXPECT_EQ(active_of(doc()).video_tracks->at(0)->clips->size(), 5u);
+    EXPECT_EQ(active_of(doc()).audio_tracks->at(0)->clips->size(), 3u);
+    EXPECT_EQ(label(), "Split");
+    EXPECT_EQ(tour.back(), "split");
+    click(at(2.5, 1), Qt::AltModifier);
+    EXPECT_EQ(active_of(doc()).video_tracks->at(0)->clips->size(), 6u);
+    EXPECT_EQ(active_of(doc()).audio_tracks->at(0)->clips->size(), 3u);
+    // Beside every clip nothing happens.
+    const size_t before = steps();
+    click(at(9.5, 1));
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(editor.snap_indicator);
+
+    // Forward: the clicked track's clips ending after the time, every track's with Shift.
+    show();
+    core().set_tool(EditTool::Forward);
+    press(at(5, 1));
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{13, 15, 17}));
+    ASSERT_TRUE(dragging<tab::DragState::Move>());
+    EXPECT_EQ(std::get<tab::DragState::Move>(editor.drag->kind).clip_ids.front(), 13u);
+    drag_to(at(6, 1));
+    release(at(6, 1));
+    EXPECT_EQ(clip(17).start, r(11));
+    EXPECT_EQ(label(), "Move clips");
+    click(at(3.5, 1), Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{11, 13, 15, 17, 12, 14}));
+    click(at(10.5, 3));
+    EXPECT_TRUE(selected().empty());
+
+    // The text tool: a 4 s title at the frame under the press, then back to Select.
+    show();
+    core().set_tool(EditTool::Text);
+    click(at(7.01, 1));
+    EXPECT_EQ(core().view.tool, EditTool::Select);
+    EXPECT_EQ(core().view.inspector_tab, 1);
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(clip(selected()[0]).start, r(7));
+    EXPECT_EQ(clip(selected()[0]).duration, r(4));
+
+    // The hand pans.
+    core().set_tool(EditTool::Hand);
+    active().view.start = 5;
+    press(at(3, 1));
+    drag_to(at(1, 1));
+    release(at(1, 1));
+    EXPECT_NEAR(active().view.start, 7, 1e-9);
+}
+
+TEST_F(TimelineInput, DoubleClicksAndTransitions) {
+    Document d = press_document();
+    auto& v1 = d.timeline.sequences.make_writable()[0].make_writable().video_tracks.make_writable()[0].make_writable();
+    v1.transitions = document::make_shared_list(std::vector<Transition>{transition_at(50, r(4))});
+    v1.clips.make_writable()[2].make_writable().source_in = r(7);
+    show(std::move(d));
+    // Within 11 pixels of the cut the transition wins over the clips.
+    click(at(4, 1) + QPoint(-10, 0));
+    EXPECT_EQ(active().selection.transition, 50u);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(core().view.inspector_tab, 2);
+
+    // A double click on a media clip opens its media at the clip's source in-point.
+    QTest::mouseDClick(area, Qt::LeftButton, {}, at(8.15, 1));
+    EXPECT_TRUE(active().source_mode);
+    ASSERT_TRUE(active().source);
+    EXPECT_EQ(active().source->media, 100u);
+    EXPECT_EQ(active().source->position, r(7));
+    EXPECT_EQ(selected(), std::vector<uint64_t>{15});  // its linked clips are left out
+    // On a title: the Text inspector in the Edit workspace.
+    core().set_workspace(ops::Workspace::Colour);
+    QTest::mouseDClick(area, Qt::LeftButton, {}, at(2, 3));
+    EXPECT_EQ(core().view.workspace, ops::Workspace::Edit);
+    EXPECT_EQ(core().view.inspector_tab, 1);
+    EXPECT_EQ(selected(), std::vector<uint64_t>{31});
+}
+
+TEST_F(TimelineInput, RightPressesAndTheWheel) {
+    show();
+    active().selection.clips = {13};
+    // Empty space: no menu, the selection stays.
+    QTest::mousePress(area, Qt::RightButton, {}, at(9.5, 1));
+    EXPECT_FALSE(core().view.clip_menu_at);
+    EXPECT_EQ(selected(), std::vector<uint64_t>{13});
+    // A selected clip keeps the selection; an unselected one selects its group.
+    active().selection.clips = {13, 11};
+    QTest::mousePress(area, Qt::RightButton, {}, at(5, 1));
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{13, 11}));
+    ASSERT_TRUE(core().view.clip_menu_at);
+    EXPECT_EQ(core().view.clip_menu_at->first, window_point(at(5, 1)).x);
+    QTest::mousePress(area, Qt::RightButton, {}, at(2.5, 2));
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{12, 11}));
+    // A left press closes the menu.
+    click(at(9.5, 1));
+    EXPECT_FALSE(core().view.clip_menu_at);
+
+    auto wheel = [&](QPoint p, QPoint pixels, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(p, area->mapToGlobal(p), pixels, QPoint(), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &e);
+    };
+    // Ctrl zooms around the pointer and stays within 0.5 to 2000 pixels per second.
+    active().view.start = 2;
+    const QPoint p(216 + 300, 100);  // 5 s
+    wheel(p, QPoint(0, 139), Qt::ControlModifier);
+    EXPECT_NEAR(active().view.zoom, 100 * std::exp(139 / 200.0), 1e-6);
+    EXPECT_NEAR(300 / active().view.zoom + active().view.start, 5, 1e-9);
+    for (int i = 0; i < 20; ++i) wheel(p, QPoint(0, 600), Qt::ControlModifier);
+    EXPECT_EQ(active().view.zoom, 2000);
+    for (int i = 0; i < 40; ++i) wheel(p, QPoint(0, -600), Qt::MetaModifier);
+    EXPECT_EQ(active().view.zoom, 0.5);
+    EXPECT_GE(active().view.start, 0);
+    // A sideways swipe scrolls time without Shift; an upright one scrolls the lanes.
+    active().view.zoom = 100;
+    active().view.start = 2;
+    wheel(p, QPoint(-50, 10), {});
+    EXPECT_NEAR(active().view.start, 2.5, 1e-9);
+    wheel(p, QPoint(0, -30), Qt::ShiftModifier);
+    EXPECT_NEAR(active().view.start, 2.8, 1e-9);
+}
+
+TEST_F(TimelineInput, EscapeClosesTheMenuThenEndsADragThenClearsTheSelection) {
+    show();
+    press(at(3, 1));
+    drag_to(at(4, 1));
+    core().view.clip_menu_at = std::pair{1.0f, 1.0f};
+    core().cancel();
+    EXPECT_FALSE(core().view.clip_menu_at);
+    EXPECT_TRUE(editor.drag);
+    core().cancel();
+    EXPECT_FALSE(editor.drag);
+    // The clips stay where the last move put them, as one step.
+    EXPECT_EQ(clip(11).start, r(3));
+    EXPECT_EQ(steps(), 2u);
+    drag_to(at(6, 1));
+    release(at(6, 1));
+    EXPECT_EQ(clip(11).start, r(3));
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{11, 12}));
+    core::GuideProgress::instance().start("g", "Guide", {{"play", "Play"}});
+    core().cancel();
+    EXPECT_FALSE(core::GuideProgress::instance().guide());
+    EXPECT_EQ(selected(), (std::vector<uint64_t>{11, 12}));
+    core().cancel();
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(TimelineInput, DropsOfPanelItems) {
+    show();
+    active().view.start = 20;
+    // On the header column: at the visible left edge, over the target tracks.
+    core().timeline_drop(101, "media 101", window_point(QPoint(100, 100)));
+    EXPECT_EQ(label(), "Add clip");
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(clip(selected()[0]).start, r(20));
+    EXPECT_EQ(tour.back(), "place");
+    // At a time off the frame grid: on the grid.
+    core().timeline_drop(102, "media 102", window_point(QPoint(216 + 103, 100)));
+    EXPECT_EQ(clip(selected()[0]).start, r(2104, 100));
+    // A media id the project does not hold, and a point outside the area.
+    const size_t before = steps();
+    core().timeline_drop(999, "gone", window_point(QPoint(300, 100)));
+    EXPECT_EQ(dialogs.toasts.back(), "The media file of this clip is missing.");
+    core().timeline_drop(101, "media 101", window_point(QPoint(1290, 100)));
+    EXPECT_EQ(steps(), before);
+
+    // The panels' type from another program (a drop without a source here) is refused.
+    QMimeData data;
+    data.setData(kMediaDragType, media_drag_payload(101, "media 101"));
+    QDragEnterEvent enter(QPoint(400, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    enter.setAccepted(false);
+    QApplication::sendEvent(area, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &drop);
+    EXPECT_EQ(steps(), before);
+}
+
+// Writes the timeline after a move and during a rectangle to the test output folder, for a person
+// to look at.
+TEST_F(TimelineInput, PicturesAfterADrag) {
+    show();
+    press(at(3, 1));
+    drag_to(at(4.2, 2));
+    release(at(4.2, 2));
+    const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "after-move.png").string())));
+    press(at(7.5, 3));
+    drag_to(at(9.2, 2));
+    EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "rectangle.png").string())));
+    release(at(9.2, 2));
+    EXPECT_EQ(selected(), std::vector<uint64_t>{15});
+}
+
+TEST_F(TimelineInput, TheMonitorPictureIsFittedAndPlacedOnWholeDevicePixels) {
+    // 1920 × 1080 in 1000 × 600: inside a 12-pixel margin, centred.
+    const QRectF shown = MonitorCanvas::fitted(QSizeF(1920, 1080), QSizeF(1000, 600));
+    EXPECT_DOUBLE_EQ(shown.x(), 12);
+    EXPECT_DOUBLE_EQ(shown.y(), 25.5);
+    EXPECT_DOUBLE_EQ(shown.width(), 976);
+    EXPECT_DOUBLE_EQ(shown.height(), 549);
+
+    MonitorCanvas canvas;
+    canvas.resize(1000, 600);
+    canvas.set_background(Qt::blue);
+    auto slot = std::make_shared<monitor::FrameSlot>();
+    slot->picture = monitor::MonitorPicture{std::vector<uint8_t>(1920 * 1080 * 4, 0), 1920, 1080};
+    for (size_t i = 3; i < slot->picture->bgra.size(); i += 4) slot->picture->bgra[i] = 255;  // opaque black
+    slot->request = 1;
+    canvas.present(slot, true);
+    auto grey = [](QColor c) { return std::abs(c.red() - 153) <= 2 && c.red() == c.green() && c.green() == c.blue(); };
+    // With the screen at 1.5 (QT_SCALE_FACTOR) the canvas paints itself on whole device pixels.
+    auto device_edges = [](const QImage& dense) {
+        EXPECT_EQ(dense.pixelColor(700, 37), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(700, 38), QColor(Qt::black));
+        EXPECT_EQ(dense.pixelColor(700, 861), QColor(Qt::black));
+        EXPECT_EQ(dense.pixelColor(700, 862), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(17, 400), QColor(Qt::blue));
+        EXPECT_EQ(dense.pixelColor(18, 400), QColor(Qt::black));
+    };
+    const QImage plain = canvas.grab().toImage();
+    if (canvas.devicePixelRatioF() == 1.5) {
+        canvas.present(slot, false);
+        device_edges(canvas.grab().toImage());
+        return;
+    }
+    ASSERT_EQ(canvas.devicePixelRatioF(), 1.0);
+    // The outlines at 90 % (61, 53) and 80 % (110, 80) of the picture, white at 60 % over it.
+    for (QPoint p : {QPoint(61, 300), QPoint(500, 53), QPoint(110, 300), QPoint(500, 80), QPoint(938, 300)})
+        EXPECT_TRUE(grey(plain.pixelColor(p))) << p.x() << "," << p.y() << " " << plain.pixelColor(p).name().toStdString();
+    for (QPoint p : {QPoint(62, 300), QPoint(60, 300), QPoint(500, 54), QPoint(109, 300)})
+        EXPECT_EQ(plain.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+    EXPECT_EQ(plain.pixelColor(11, 300), QColor(Qt::blue));
+
+    // Rendered into a picture of 1.5 device pixels per pixel, the top edge (25.5, device 38.25)
+    // lands on device row 38, whole, with the background whole above it.
+    QImage dense(1500, 900, QImage::Format_ARGB32);
+    dense.setDevicePixelRatio(1.5);
+    canvas.present(slot, false);
+    canvas.render(&dense);
+    device_edges(dense);
+}
+
+TEST_F(TimelineInput, AMonitorPressMovesOnlyAPictureOfTheSequence) {
+    Document d = press_document();
+    auto& s = d.timeline.sequences.make_writable()[0].make_writable();
+    s.video_tracks.make_writable().push_back(track(5, {Clip::make(51, ClipSource::color({1, 0, 0, 1}), r(0), r(1)),
+                                                      Clip::make(52, ClipSource::adjustment(), r(1), r(1))}));
+    show(std::move(d));
+    struct Case {
+        std::vector<uint64_t> selected;
+        bool source_mode;
+        bool starts;
+    };
+    for (const Case& c : {Case{{11, 12}, false, true}, Case{{31}, false, true}, Case{{12, 11}, false, false},
+                          Case{{51}, false, false}, Case{{52}, false, false}, Case{{11}, true, false}, Case{{}, false, false}}) {
+        SCOPED_TRACE(c.selected.empty() ? 0 : c.selected.front());
+        editor.drag.reset();
+        active().selection.clips = c.selected;
+        active().source_mode = c.source_mode;
+        core().monitor_mouse_down(300, 200);
+        ASSERT_EQ(dragging<tab::DragState::MonitorDrag>(), c.starts);
+        if (c.starts) {
+            const auto drag = std::get<tab::DragState::MonitorDrag>(editor.drag->kind);
+            EXPECT_EQ(drag.clip_id, c.selected.front());
+            EXPECT_EQ(drag.last_x, 300);
+            EXPECT_EQ(drag.last_y, 200);
+        }
+    }
+    // The release ends it.
+    active().source_mode = false;
+    active().selection.clips = {11};
+    core().monitor_mouse_down(300, 200);
+    core().end_monitor_drag();
+    EXPECT_FALSE(editor.drag);
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::window

@@ -394,6 +394,22 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
             };
             popover->open();
         };
+        // The running transcription, its stop, the caption size and the transcript's words are the
+        // editor's own.
+        hooks.transcription = [this]() -> std::optional<panels::TranscriptionShown> {
+            const auto& run = ops().transcription_job();
+            if (!run) return std::nullopt;
+            return panels::TranscriptionShown{run->session_id, ops().transcription_progress().value_or(0.0f)};
+        };
+        hooks.cancel_transcription = [this] { ops().stop_transcription(); };
+        hooks.set_caption_size = [this](double size) { ops().set_caption_size(size); };
+        hooks.words.selection = [this]() -> std::optional<panels::WordRun> {
+            if (!ops().word_selection) return std::nullopt;
+            return panels::WordRun{ops().word_selection->first, ops().word_selection->last};
+        };
+        hooks.words.select_word = [this](size_t word, bool shift) { ops().select_word(word, shift); };
+        hooks.words.cut_out_words = [this] { ops().cut_out_words(); };
+        hooks.words.captions_from_transcript = [this] { ops().captions_from_transcript(); };
         return new panels::SpeechPanel(ops(), std::move(hooks));
     };
     inspector_ = new panels::Inspector(entity_->ops(), std::move(pages), editor_page_);

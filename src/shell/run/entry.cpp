@@ -50,6 +50,7 @@
 #include "shell/run/about_dialog.h"
 #include "shell/run/ai_connect.h"
 #include "shell/run/main_window.h"
+#include "shell/run/models_source.h"
 #ifdef ZVP_TEST_EDITOR_END
 #include "shell/run/test_editor.h"
 #endif
@@ -116,6 +117,7 @@ struct Run {
     prefs::PreferencesHolder::Subscription menus_follow_preferences;
     std::shared_ptr<update::Updates> updates;
     update::Updates::Subscription settings_follow_updates;
+    std::shared_ptr<void> settings_follow_models;
     MainWindow* window = nullptr;
     EditorHost* editor = nullptr;
     // What the assistant's tools reach of the main window's editor.
@@ -271,6 +273,7 @@ void install_settings_window() {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     };
     s.updates = update_check();
+    s.models = program_models_source();
     s.support_address = [] { return app().support_address ? app().support_address() : std::string(); };
     s.logs_dir = [] { return logs_dir(); };
     s.open_url = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
@@ -292,6 +295,7 @@ void install_models() {
         return {};
     }));
     ml::app::model_states().add_builtin_model_ids();
+    g_run->settings_follow_models = ml::app::model_states().observe([] { settings::redraw_settings_window(); });
     if (auto dir = ml::models_dir())
         QThreadPool::globalInstance()->start([dir = *dir] {
             ml::sweep_models_dir(ml::model_catalogue().model, dir, app().app_id);

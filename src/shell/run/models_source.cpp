@@ -1,0 +1,75 @@
+#include "shell/run/models_source.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/ml/model_files.h"
+#include "shell/ml/models_folder.h"
+#include "shell/ml/names.h"
+
+namespace shell::run {
+
+namespace {
+
+using Shown = settings::ModelState;
+using Recorded = ml::app::ModelRow::State;
+
+Shown shown_state(Recorded state, bool has_folder) {
+    switch (state) {
+        case Recorded::Downloading: return Shown::Downloading;
+        case Recorded::Installed: return Shown::Downloaded;
+        case Recorded::NotForThisComputer: return Shown::NotHere;
+        case Recorded::NotInBuild: return Shown::NotInBuild;
+        case Recorded::NotInstalled:
+        case Recorded::Failed: break;
+    }
+    // Without a models folder nothing can be downloaded: the page offers no button then.
+    return has_folder ? Shown::NotDownloaded : Shown::NotHere;
+}
+
+}  // namespace
+
+ModelStatesSource::ModelStatesSource(States states, const ml::ModelManifest& catalogue,
+                                     ModelsDir models_dir)
+    : states_(std::move(states)), catalogue_(catalogue), models_dir_(std::move(models_dir)) {}
+
+bool ModelStatesSource::listed() const { return !states_().offered_ids().empty(); }
+
+std::vector<settings::ModelRow> ModelStatesSource::rows() const {
+    const auto& models = catalogue_.model;
+    const auto dir = models_dir_ ? models_dir_() : std::nullopt;
+    std::vector<settings::ModelRow> rows;
+    for (const ml::app::ModelRow& recorded : states_().rows()) {
+        settings::ModelRow row;
+        row.id = recorded.id;
+        const ml::ModelTitle title = ml::model_title(recorded.id);
+        row.name = std::string(title.title);
+        row.description = std::string(title.description);
+        row.state = shown_state(recorded.state, dir.has_value());
+        if (row.state == Shown::Downloading) row.progress = recorded.progress;
+        if (const ml::Model* model = ml::find_model_entry(models, recorded.id)) {
+            for (const ml::ModelFile* file : ml::platform_files(*model)) row.bytes += file->size;
+            row.project = model->project;
+            row.weights_licence = model->weights_licence;
+            row.translation = model->kind == ml::ModelKind::Translate;
+            row.can_delete = std::ranges::none_of(models, [&](const ml::Model& other) {
+                return other.needs == recorded.id && ml::runs_here(other, models) &&
+                       ml::model_installed(models, dir, other.id);
+            });
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void ModelStatesSource::download(const std::string& id) { states_().start_model_download(id); }
+void ModelStatesSource::cancel(const std::string& id) { states_().stop_model_download(id); }
+void ModelStatesSource::remove(const std::string& id) { states_().delete_model(id); }
+
+std::shared_ptr<settings::ModelsSource> program_models_source() {
+    return std::make_shared<ModelStatesSource>([]() -> ml::app::ModelStates& { return ml::app::model_states(); },
+                                               ml::model_catalogue(),
+                                               [] { return ml::models_dir(); });
+}
+
+}  // namespace shell::run

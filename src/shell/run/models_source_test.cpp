@@ -1,0 +1,112 @@
+#include "shell/run/models_source.h"
+
+#include <gtest/gtest.h>
+
+#include "l10n/language.h"
+#include "shell/ml/model_files.h"
+#include "shell/ml/names.h"
+#include "shell/ml/test_support.h"
+
+namespace shell::run {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell::ml::testing;
+using settings::ModelState;
+
+struct ModelsSourceTest : ::testing::Test {
+    ModelsSourceTest() {
+        l10n::set_language(l10n::Language::English);
+        dir = fresh_folder("models");
+        folder = dir;
+        catalogue.format = 1;
+        catalogue.base_url = "https://models.example";
+        ml::Model runtime = model_of("speech-base", {"runtime"});
+        runtime.project = "https://example.org/runtime";
+        runtime.weights_licence = "MIT";
+        ml::Model user = model_of("translate-en-de", {"weights", "more"});
+        user.kind = ml::ModelKind::Translate;
+        user.needs = "speech-base";
+        ml::Model other = model_of("speech-small", {"abc", "elsewhere only"});
+        other.file[1].platform = "other-os";
+        ml::Model elsewhere = model_of("speech-best", {"x"});
+        elsewhere.file[0].platform = "other-os";
+        ml::Model measuring = model_of("people", {"x"});
+        measuring.file[0].placeholder = true;
+        catalogue.model = {runtime, user, other, elsewhere, measuring};
+        for (const ml::Model* model : {&catalogue.model[0], &catalogue.model[1]})
+            for (const ml::ModelFile& file : model->file)
+                write_bytes(ml::installed_place(dir, *model, file), std::string(file.size, 'x'));
+    }
+    ml::app::ModelStates& record() {
+        if (!states) {
+            ml::app::ModelServices services;
+            services.catalogue = &catalogue;
+            services.models_dir = [this] { return folder; };
+            states = std::make_unique<ml::app::ModelStates>(std::move(services));
+        }
+        return *states;
+    }
+    ModelStatesSource source() {
+        return ModelStatesSource([this]() -> ml::app::ModelStates& { return record(); }, catalogue,
+                                 [this] { return folder; });
+    }
+
+    fs::path dir;
+    std::optional<fs::path> folder;
+    ml::ModelManifest catalogue;
+    std::unique_ptr<ml::app::ModelStates> states;
+};
+
+TEST_F(ModelsSourceTest, RowsFollowTheRecordAndTheCatalogue) {
+    auto shown = source();
+    EXPECT_FALSE(shown.listed());
+    for (const char* id : {"speech-base", "translate-en-de", "speech-small", "speech-best", "people", "unknown"})
+        record().add_offered_id(id);
+    EXPECT_TRUE(shown.listed());
+
+    const auto rows = shown.rows();
+    ASSERT_EQ(rows.size(), 6u);
+    struct Expected {
+        ModelState state;
+        std::uint64_t bytes;
+        bool can_delete;
+        bool translation;
+    };
+    const Expected expected[] = {
+        {ModelState::Downloaded, 7, false, false},  // the installed translation model needs it
+        {ModelState::Downloaded, 11, true, true},
+        {ModelState::NotDownloaded, 3, true, false},  // the other computer's file is not counted
+        {ModelState::NotHere, 0, true, false},
+        {ModelState::NotInBuild, 1, true, false},
+        {ModelState::NotInBuild, 0, true, false},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(rows[i].id, record().offered_ids()[i]);
+        EXPECT_EQ(rows[i].state, expected[i].state);
+        EXPECT_EQ(rows[i].bytes, expected[i].bytes);
+        EXPECT_EQ(rows[i].can_delete, expected[i].can_delete);
+        EXPECT_EQ(rows[i].translation, expected[i].translation);
+    }
+    EXPECT_EQ(rows[0].name, ml::model_title("speech-base").title);
+    EXPECT_EQ(rows[0].description, ml::model_title("speech-base").description);
+    EXPECT_FALSE(rows[0].name.empty());
+    EXPECT_EQ(rows[0].project, "https://example.org/runtime");
+    EXPECT_EQ(rows[0].weights_licence, "MIT");
+
+    // Deleting the translation model frees the one it needs.
+    shown.remove("translate-en-de");
+    const auto after = shown.rows();
+    EXPECT_EQ(after[1].state, ModelState::NotDownloaded);
+    EXPECT_TRUE(after[0].can_delete);
+}
+
+TEST_F(ModelsSourceTest, WithoutAModelsFolderNothingIsOffered) {
+    folder.reset();
+    record().add_offered_id("speech-small");
+    EXPECT_EQ(source().rows().at(0).state, ModelState::NotHere);
+}
+
+}  // namespace
+}  // namespace shell::run

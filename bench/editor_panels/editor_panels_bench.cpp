@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "../clip_tracks.h"
+#include "../editor_core_bench.h"
 #include "../side_by_side.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
-#include "tavel_app/editor/core/editor_core.h"
-#include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/recording.h"
 
 namespace {
@@ -20,22 +19,7 @@ namespace {
 using namespace tavel_app::editor;
 using document::time::Rational;
 
-struct Bench {
-    explicit Bench(document::Document doc) {
-        services.dialogs = &dialogs;
-        services.executor = &executor;
-        services.clock = [this] { return now; };
-        core = std::make_unique<core::EditorCore>(editor, monitor, services, std::vector<std::filesystem::path>{});
-        core->add_tab(tab::DocumentTab::opened(std::move(doc), "Bench"), tab::kNoGuideTemplate);
-    }
-    history::Instant now = history::Clock::now();
-    tab::Editor editor{[this] { return now; }};
-    core::testing::ManualExecutor executor;
-    monitor::Monitor monitor{editor, monitor::MonitorServices{.executor = &executor}};
-    core::testing::ScriptedDialogs dialogs;
-    core::CoreServices services;
-    std::unique_ptr<core::EditorCore> core;
-};
+using Bench = bench::EditorCoreBench;
 
 void BM_ExposureStepsOn10000Clips(benchmark::State& state) {
     Bench editor_bench(bench::clips_on_tracks(10, 1000));

@@ -70,6 +70,8 @@ BENCHMARK(BM_WordsFollowThePlayheadThrough200000Words)->Iterations(2000)->Unit(b
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The editor core of the slider drag plays no sound.
+    ::setenv("TAVEL_NO_AUDIO", "", 1);
     QApplication app(argc, argv);
     l10n::set_language(l10n::Language::English);
     benchmark::Initialize(&argc, argv);

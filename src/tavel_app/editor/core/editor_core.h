@@ -431,6 +431,16 @@ class EditorCore final : public ops::EditorOps {
     void captions_from_transcript();
     // The slider's size in the sequence's caption look; a drag is one step.
     void set_caption_size(double size);
+    // The captions panel's steps, each on the captions of the sequence in view now: a caption the
+    // panel showed that is gone since is left alone. True when a step was recorded.
+    bool delete_caption(size_t caption);
+    // The in-place edit's new text; the list stays in order of start, then end.
+    bool commit_caption_edit(size_t caption, std::string text);
+    // The box behind the captions, one step; the monitor draws its picture again in any case.
+    void set_caption_box(bool boxed);
+    // The music track's ducking switch: on stores 12 dB, off takes the setting away. The tour hears
+    // "music" whatever came of it.
+    void on_duck_click(uint64_t track, bool on);
 
     // The transcription's end: waits off the UI thread for the job's result (none when the job
     // ended without one) and hands it, with the session id of the tab that started the job, to
@@ -482,6 +492,9 @@ class EditorCore final : public ops::EditorOps {
     bool commit_merging(std::string_view label, document::Document copy);
     // A slider's change of one track of the active sequence, merged as commit_merging does; a gone
     // track is told.
+    // The active sequence's captions changed by `change` and recorded as one "Caption" step;
+    // nothing when the caption index is gone.
+    bool change_captions(size_t caption, const std::function<void(std::vector<document::Caption>&)>& change);
     bool merge_track_change(uint64_t track, std::string_view label, const std::function<void(document::Track&)>& change);
     // One change of one clip of the active sequence, found in a copy of the current project, as
     // a step of its own (recorded) or merged with its quick neighbours. A gone clip or a locked

@@ -375,7 +375,9 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
             clip ? fmt::format("{}", panels::current_look(clip->clip, clip->offset)) : std::string();
         return look + "|" + panels::colour_page_key(entity_->editor());
     };
-    pages.audio = [this] { return new panels::AudioPanel(ops(), {}); };
+    pages.audio = [this] {
+        return new panels::AudioPanel(ops(), {.duck_click = [this](uint64_t track, bool on) { ops().on_duck_click(track, on); }});
+    };
     pages.captions = [this] {
         panels::SpeechHooks hooks = panel_services_.speech;
         if (!hooks.transcribe) hooks.transcribe = [] { kit::dispatch({"tavel::Transcribe", ""}); };
@@ -394,7 +396,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
             };
             popover->open();
         };
-        // The running transcription, its stop, the caption size and the transcript's words are the
+        // The running transcription, its stop, the captions and their look and the transcript's words are the
         // editor's own.
         hooks.transcription = [this]() -> std::optional<panels::TranscriptionShown> {
             const auto& run = ops().transcription_job();
@@ -403,6 +405,11 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
         };
         hooks.cancel_transcription = [this] { ops().stop_transcription(); };
         hooks.set_caption_size = [this](double size) { ops().set_caption_size(size); };
+        hooks.set_caption_box = [this](bool box) { ops().set_caption_box(box); };
+        hooks.delete_caption = [this](size_t caption) { ops().delete_caption(caption); };
+        hooks.commit_caption_edit = [this](size_t caption, std::string text) {
+            ops().commit_caption_edit(caption, std::move(text));
+        };
         hooks.words.selection = [this]() -> std::optional<panels::WordRun> {
             if (!ops().word_selection) return std::nullopt;
             return panels::WordRun{ops().word_selection->first, ops().word_selection->last};

@@ -427,5 +427,48 @@ TEST_F(Effects, TheBrowsersLateEffectGoesToThePickedClipsAndShowsTheEffectsTab) 
     EXPECT_EQ(tour, std::vector<std::string>{"effect"});
 }
 
+TEST_F(Effects, ThePeopleCutOutWaitsForItsModelWithTheClipsPickedAtTheClick) {
+    bool installed = false;
+    std::vector<std::string> offered;
+    std::function<void(bool)> waiting;
+    services.speech.model_installed = [&](std::string_view id) { return installed && id == "people"; };
+    services.speech.offer_model = [&](std::string_view id, std::function<void(bool)> ready) {
+        offered.emplace_back(id);
+        waiting = std::move(ready);
+    };
+    struct Case {
+        bool ready;
+        std::vector<std::string> first;
+    };
+    for (const Case& c : {Case{true, {"remove_bg"}}, Case{false, {}}}) {
+        SCOPED_TRACE(c.ready);
+        offered.clear();
+        tour.clear();
+        open_clips({});
+        select({10, 13});
+        core().apply_effect_to_selection("remove_bg");
+        EXPECT_EQ(offered, std::vector<std::string>{"people"});
+        EXPECT_TRUE(clip(10).effects->empty());
+        // The selection moves on before the download ends; the click's clips are still the ones served.
+        select({11});
+        ASSERT_TRUE(waiting);
+        waiting(c.ready);
+        EXPECT_EQ(kinds(clip(10)), c.first);
+        EXPECT_EQ(kinds(clip(13)), c.first);
+        EXPECT_TRUE(clip(11).effects->empty());
+        EXPECT_EQ(tour, c.ready ? std::vector<std::string>{"effect"} : std::vector<std::string>{});
+    }
+
+    // Installed: applied at once, no offer; other effects never ask for it.
+    installed = true;
+    offered.clear();
+    open_clips({});
+    select({12});
+    core().apply_effect_to_selection("remove_bg");
+    core().apply_effect_to_selection("blur.gaussian");
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(kinds(clip(12)), (std::vector<std::string>{"remove_bg", "blur.gaussian"}));
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::core::testing

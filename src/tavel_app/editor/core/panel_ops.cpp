@@ -124,7 +124,17 @@ void EditorCore::apply_effect_to_selection(const std::string& effect) {
         toast(std::string(l10n::text(l10n::EditorText::SelectVideoClip)));
         return;
     }
-    apply_effect(effect, clips);
+    const SpeechServices& models = services_.speech;
+    if (effect != "remove_bg" || (models.model_installed && models.model_installed("people")) ||
+        !models.offer_model) {
+        apply_effect(effect, clips);
+        return;
+    }
+    // The cut-out waits for its model with the clips picked now; it holds this editor only weakly.
+    std::weak_ptr<bool> alive = alive_;
+    models.offer_model("people", [this, alive, effect, clips](bool ready) {
+        if (ready && alive.lock()) apply_browser_effect(effect, clips);
+    });
 }
 
 

@@ -353,6 +353,8 @@ void Monitor::request_picture() {
 
 void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture) {
     picture_in_flight = false;
+    // The people cut-out finds its model damaged while drawing; the notice waits for the picture.
+    if (services_.report_removed_model) services_.report_removed_model("people");
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();
     {
         std::lock_guard lock(frame_slot->mutex);

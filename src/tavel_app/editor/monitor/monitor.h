@@ -64,6 +64,8 @@ struct MonitorServices {
     std::function<void()> notify;
     // The guided tour hears a step.
     std::function<void(std::string_view)> guide_step;
+    // Tells the user, once, that a damaged model was removed; true when it had been.
+    std::function<bool(std::string_view id)> report_removed_model;
 };
 
 // Lives on the UI thread beside the editor; work it starts in the background comes back through

@@ -138,6 +138,10 @@ struct Fixture : ::testing::Test {
         s.clock = [this] { return now; };
         s.wall_seconds = [] { return int64_t{1700000000}; };
         s.notify = [this] { ++notifications; };
+        s.report_removed_model = [this](std::string_view id) {
+            reported.emplace_back(id);
+            return false;
+        };
         return s;
     }
     // Ticks every 16 ms for `duration` of the fake clock.
@@ -162,6 +166,7 @@ struct Fixture : ::testing::Test {
     std::shared_ptr<Records> records;
     std::shared_ptr<logging::RecordSink> previous_sink;
     int notifications = 0;
+    std::vector<std::string> reported;
 };
 
 using MonitorSound = Fixture;
@@ -471,6 +476,7 @@ TEST_F(PlaybackTick, PictureSizesKeysAndOneInFlight) {
     }
     Monitor m(editor, services());
     pictures.jobs.clear();
+    reported.clear();
     m.audio_task(false);
     m.audio_task(false);
     EXPECT_EQ(m.picture_requests, 1u) << "one picture in flight";
@@ -479,6 +485,7 @@ TEST_F(PlaybackTick, PictureSizesKeysAndOneInFlight) {
     EXPECT_EQ(m.picture_requests, 1u) << "the same frame is not asked for again";
     ASSERT_TRUE(m.frame_slot);
     EXPECT_TRUE(m.frame_slot->picture);
+    EXPECT_EQ(reported, std::vector<std::string>{"people"}) << "each picture tells of a removed people model";
     tab().revision += 1;
     m.audio_task(false);
     EXPECT_EQ(m.picture_requests, 2u) << "an edit asks for the same frame again";

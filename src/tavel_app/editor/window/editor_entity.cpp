@@ -31,6 +31,7 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     m.clock = clock;
     m.wall_seconds = unix_seconds;
     m.notify = [this] { notify(); };
+    m.report_removed_model = services_.speech.report_removed_model;
     m.guide_step = [this](std::string_view step) {
         if (core_) core_->tour_step(step);
     };

@@ -583,7 +583,9 @@ constexpr Table kEnglish = {
     "Paste settings",  // PasteSettingsStep
     "Combine clips",  // CombineClips
     "Combined {n}",  // CombinedName
-    "{n} combined clips could not be pasted into another project.",  // NestedNotPasted
+    "{n} combined clip could not be pasted into another project.",  // NestedNotPastedOne
+    "{n} combined clips could not be pasted into another project.",  // NestedNotPastedFew
+    "{n} combined clips could not be pasted into another project.",  // NestedNotPastedOther
     "Marker",  // MarkerStep
     "Marker {n}",  // MarkerN
     "Link picture and sound",  // LinkPictureAndSound
@@ -1168,7 +1170,9 @@ constexpr Table kDeutsch = {
     "Einstellungen einfügen",  // PasteSettingsStep
     "Clips zusammenfassen",  // CombineClips
     "Zusammengefasst {n}",  // CombinedName
-    "{n} zusammengefasste Clips konnten nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPasted
+    "{n} zusammengefasster Clip konnte nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPastedOne
+    "{n} zusammengefasste Clips konnten nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPastedFew
+    "{n} zusammengefasste Clips konnten nicht in ein anderes Projekt eingefügt werden.",  // NestedNotPastedOther
     "Marker",  // MarkerStep
     "Marker {n}",  // MarkerN
     "Bild und Ton verbinden",  // LinkPictureAndSound
@@ -1753,7 +1757,9 @@ constexpr Table kFrancais = {
     "Coller les réglages",  // PasteSettingsStep
     "Combiner les clips",  // CombineClips
     "Combiné {n}",  // CombinedName
-    "{n} clips combinés n’ont pas pu être collés dans un autre projet.",  // NestedNotPasted
+    "{n} clip combiné n’a pas pu être collé dans un autre projet.",  // NestedNotPastedOne
+    "{n} clips combinés n’ont pas pu être collés dans un autre projet.",  // NestedNotPastedFew
+    "{n} clips combinés n’ont pas pu être collés dans un autre projet.",  // NestedNotPastedOther
     "Marqueur",  // MarkerStep
     "Marqueur {n}",  // MarkerN
     "Lier l’image et le son",  // LinkPictureAndSound
@@ -2338,7 +2344,9 @@ constexpr Table kEspanol = {
     "Pegar ajustes",  // PasteSettingsStep
     "Combinar clips",  // CombineClips
     "Combinado {n}",  // CombinedName
-    "No se pudieron pegar {n} clips combinados en otro proyecto.",  // NestedNotPasted
+    "No se pudo pegar {n} clip combinado en otro proyecto.",  // NestedNotPastedOne
+    "No se pudieron pegar {n} clips combinados en otro proyecto.",  // NestedNotPastedFew
+    "No se pudieron pegar {n} clips combinados en otro proyecto.",  // NestedNotPastedOther
     "Marcador",  // MarkerStep
     "Marcador {n}",  // MarkerN
     "Vincular imagen y sonido",  // LinkPictureAndSound
@@ -2923,7 +2931,9 @@ constexpr Table kMagyar = {
     "Beállítások beillesztése",  // PasteSettingsStep
     "Klipek összevonása",  // CombineClips
     "Összevont {n}",  // CombinedName
-    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPasted
+    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPastedOne
+    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPastedFew
+    "{n} összevont klipet nem lehetett másik projektbe beilleszteni.",  // NestedNotPastedOther
     "Jelölő",  // MarkerStep
     "Jelölő {n}",  // MarkerN
     "Kép és hang összekapcsolása",  // LinkPictureAndSound
@@ -3508,7 +3518,9 @@ constexpr Table kSlovencina = {
     "Vložiť nastavenia",  // PasteSettingsStep
     "Spojiť klipy",  // CombineClips
     "Spojené {n}",  // CombinedName
-    "{n} spojených klipov sa nepodarilo vložiť do iného projektu.",  // NestedNotPasted
+    "{n} spojený klip sa nepodarilo vložiť do iného projektu.",  // NestedNotPastedOne
+    "{n} spojené klipy sa nepodarilo vložiť do iného projektu.",  // NestedNotPastedFew
+    "{n} spojených klipov sa nepodarilo vložiť do iného projektu.",  // NestedNotPastedOther
     "Značka",  // MarkerStep
     "Značka {n}",  // MarkerN
     "Prepojiť obraz a zvuk",  // LinkPictureAndSound
@@ -4093,7 +4105,9 @@ constexpr Table kRomana = {
     "Lipire setări",  // PasteSettingsStep
     "Combinare clipuri",  // CombineClips
     "Combinat {n}",  // CombinedName
-    "{n} clipuri combinate nu au putut fi lipite în alt proiect.",  // NestedNotPasted
+    "{n} clip combinat nu a putut fi lipit în alt proiect.",  // NestedNotPastedOne
+    "{n} clipuri combinate nu au putut fi lipite în alt proiect.",  // NestedNotPastedFew
+    "{n} de clipuri combinate nu au putut fi lipite în alt proiect.",  // NestedNotPastedOther
     "Marcaj",  // MarkerStep
     "Marcaj {n}",  // MarkerN
     "Legare imagine și sunet",  // LinkPictureAndSound

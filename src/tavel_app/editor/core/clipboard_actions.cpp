@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "l10n/catalogue.h"
+#include "l10n/plural.h"
 #include "l10n/placeholders.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
@@ -42,7 +43,7 @@ void EditorCore::paste() {
                                             &left_out);
     // Combined clips show a sequence of the project they were copied from.
     const std::string left_out_text =
-        l10n::fill_placeholders(l10n::text(EditorText::NestedNotPasted), {{"n", std::to_string(left_out)}});
+        l10n::plural_text(EditorText::NestedNotPastedOne, left_out);
     if (!pasted) {
         if (left_out > 0 && pasted.error() == EditError::nothing_to_change)
             toast(left_out_text);

@@ -77,7 +77,7 @@ TEST_F(ClipboardActions, PasteIntoAnotherTabReusesTheFileAndLeavesCombinedClipsO
     EXPECT_EQ(doc().timeline.media->size(), 4u);  // the same files: none added
     ASSERT_EQ(active().selection.clips.size(), 1u);
     EXPECT_EQ(clip(active().selection.clips[0]).source, ClipSource::media(100));
-    EXPECT_EQ(toast(), "1 combined clips could not be pasted into another project.");
+    EXPECT_EQ(toast(), "1 combined clip could not be pasted into another project.");
 }
 
 TEST_F(ClipboardActions, DuplicateLandsAfterTheSelection) {

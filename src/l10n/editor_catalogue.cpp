@@ -1889,7 +1889,7 @@ constexpr Table kEspanol = {
     "Añadir subtítulo",  // AddCaption
     "Importar subtítulos…",  // ImportCaptionsEllipsis
     "Exportar subtítulos…",  // ExportCaptionsEllipsis
-    "Eliminar todos los subtítulos",  // DeleteAllCaptions
+    "Eliminar los subtítulos",  // DeleteAllCaptions
     "Reproducir",  // Play
     "Reproducir hacia atrás",  // PlayBackwards
     "Detener",  // Stop
@@ -2265,7 +2265,7 @@ constexpr Table kEspanol = {
     "Cortado en {n} cambios de escena",  // CutAtSceneChangesOther
     "Subtítulo nuevo",  // NewCaption
     "Subtítulo",  // CaptionStep
-    "Eliminar todos los subtítulos",  // DeleteAllCaptionsStep
+    "Eliminar los subtítulos",  // DeleteAllCaptionsStep
     "Importar subtítulos",  // ImportCaptionsStep
     "{n} subtítulo añadido",  // CaptionsAddedOne
     "{n} subtítulos añadidos",  // CaptionsAddedFew

@@ -337,7 +337,7 @@ constexpr Table kEspanol = {
     "Recientes",  // RecentHeading
     "Sus archivos",  // YourFiles
     "Plantillas",  // TemplatesHeading
-    "Ver todo",  // SeeAll
+    "Ver la lista completa",  // SeeAll
     "Mostrar menos",  // ShowFewer
     "Abrir...",  // OpenEllipsis
     "Abrir",  // OpenPrompt
@@ -378,7 +378,7 @@ constexpr Table kEspanol = {
     "Tamaños habituales, listos para usar. Personalizado le deja elegir cualquier tamaño.",  // Tour2Body
     "Sus archivos recientes",  // Tour3Title
     "Suelte un archivo en cualquier parte de esta pantalla para abrirlo.",  // Tour3Body
-    "Encontrar de todo",  // Tour4Title
+    "Encuentra lo que buscas",  // Tour4Title
     "Escriba lo que quiere hacer. Aquí aparecen tareas, plantillas y sus archivos.",  // Tour4Body
     "Hacer un vídeo corto para redes sociales",  // TaskShortTitle
     "Un vídeo vertical con título y subtítulos, listo para Reels, Shorts o TikTok.",  // TaskShortLine

@@ -742,7 +742,7 @@ constexpr Table kEspanol = {
     "predeterminada",  // DefaultMark
     "Importar",  // Import
     "Añade vídeos, fotos y música. También puedes arrastrarlos desde tus carpetas.",  // ImportHelp
-    "Todo",  // KindAll
+    "Cualquier tipo",  // KindAll
     "Vídeos",  // KindVideos
     "Sonido",  // KindSound
     "Imágenes",  // KindPictures
@@ -813,7 +813,7 @@ constexpr Table kEspanol = {
     "Personalizado",  // FitCustom
     "Tu propio tamaño y posición.",  // FitCustomHelp
     "Añadir un zoom lento",  // AddSlowZoom
-    "Un zoom suave a lo largo de todo el clip, ideal para fotos.",  // AddSlowZoomHelp
+    "Un zoom suave a lo largo del clip entero, ideal para fotos.",  // AddSlowZoomHelp
     "Izquierda y derecha",  // LeftAndRight
     "Arriba y abajo",  // UpAndDown
     "Girar",  // Turn

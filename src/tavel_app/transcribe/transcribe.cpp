@@ -76,7 +76,7 @@ std::optional<TranscribeOutcome> transcribe_sequence(TranscriptionRequest reques
     if (progress.is_cancelled()) return std::nullopt;
     // The model first: one that cannot be opened is the answer whatever the sequence holds.
     auto recognizer = services.obtain ? services.obtain(request.model_id, request.gpu)
-                                      : std::unexpected(std::string("speech recognition is not in this build"));
+                                      : std::unexpected(std::string("the speech recogniser is missing from this installation"));
     if (!recognizer) return TranscribeOutcome{Kind::Failed, std::move(recognizer.error()), {}};
 
     document::Sequence& sequence = request.sequence;

@@ -174,7 +174,8 @@ ModelStates& model_states();
 void install_model_services(ModelServices services);
 
 // The recogniser the transcription job uses: the program installs it when speech is built; none
-// makes every transcription fail with "speech recognition is not in this build".
+// (a program built without its speech engine) fails every transcription with "the speech
+// recogniser is missing from this installation".
 void install_speech_recognizers(tavel_app::transcribe::ObtainRecognizer obtain);
 const tavel_app::transcribe::ObtainRecognizer& speech_recognizers();
 

@@ -34,6 +34,13 @@ void show_search_text(ui::kit::LineInput* field, const std::string& text) {
     if (field->text() != search) field->setText(search);
 }
 
+QHBoxLayout* bare_row(QWidget* holder, int spacing) {
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
 QVBoxLayout* add_content_box(QVBoxLayout* column, QWidget* page) {
     auto* content = new QWidget(page);
     auto* layout = new QVBoxLayout(content);

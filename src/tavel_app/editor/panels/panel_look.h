@@ -36,6 +36,8 @@ ui::kit::LineInput* search_field(const char* name, std::function<void(std::strin
 void show_search_text(ui::kit::LineInput* field, const std::string& text);
 // Adds to a page's column the box whose children the page rebuilds, and answers its layout.
 QVBoxLayout* add_content_box(QVBoxLayout* column, QWidget* page);
+// A row without margins on the holder, its items `spacing` apart.
+QHBoxLayout* bare_row(QWidget* holder, int spacing);
 
 // A clickable row of a panel list: rounded, the highlight colour while hovered, the accent tint
 // while current. Its children go in `row()`.

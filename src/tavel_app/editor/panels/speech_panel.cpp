@@ -75,13 +75,6 @@ QLabel* text_label(const std::string& text, TypeScale scale = TypeScale::body())
     return label;
 }
 
-QHBoxLayout* bare_row(QWidget* holder, int spacing) {
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
 ui::components::button::Button* button(const std::string& id, const std::string& label,
                                        std::function<void()> click, std::optional<ui::kit::Icon> icon = std::nullopt,
                                        std::optional<TipContent> tip = std::nullopt) {

@@ -39,4 +39,8 @@ std::string_view text(PanelText id) {
     return kPanelsRecords[current_column()].text(id);
 }
 
+std::string_view text(GuidesText id) {
+    return kGuidesRecords[current_column()].text(id);
+}
+
 }  // namespace l10n

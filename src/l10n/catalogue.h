@@ -8,6 +8,7 @@
 #include "l10n/assistant_text.h"
 #include "l10n/components_text.h"
 #include "l10n/editor_text.h"
+#include "l10n/guides_text.h"
 #include "l10n/home_text.h"
 #include "l10n/language.h"
 #include "l10n/models_text.h"
@@ -67,6 +68,13 @@ struct PanelsMessages {
     std::string_view text(PanelText id) const { return texts[static_cast<size_t>(id)]; }
 };
 
+// The texts of the built-in guides: a catalogue of their own too.
+struct GuidesMessages {
+    std::array<std::string_view, kGuidesTextCount> texts;
+
+    std::string_view text(GuidesText id) const { return texts[static_cast<size_t>(id)]; }
+};
+
 // The record tables: one record per language, in Language order. Constant data.
 extern const std::array<ComponentsMessages, kLanguageCount> kComponentsRecords;
 extern const std::array<ShellMessages, kLanguageCount> kShellRecords;
@@ -75,6 +83,7 @@ extern const std::array<AssistantMessages, kLanguageCount> kAssistantRecords;
 extern const std::array<ModelsMessages, kLanguageCount> kModelsRecords;
 extern const std::array<HomeMessages, kLanguageCount> kHomeRecords;
 extern const std::array<PanelsMessages, kLanguageCount> kPanelsRecords;
+extern const std::array<GuidesMessages, kLanguageCount> kGuidesRecords;
 
 // The records of the current language.
 const ComponentsMessages& components_messages();
@@ -89,6 +98,7 @@ std::string_view text(AssistantText id);
 std::string_view text(ModelsText id);
 std::string_view text(HomeText id);
 std::string_view text(PanelText id);
+std::string_view text(GuidesText id);
 
 // One fixed editor text in the current language, for static tables that are built before the
 // language is known and must follow a change of it: TextFn name = text_fn<EditorText::Opened>;

@@ -74,6 +74,7 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
         expect_clean_texts("models", kModelsRecords[0].texts, kModelsRecords[l].texts, l);
         expect_clean_texts("home", kHomeRecords[0].texts, kHomeRecords[l].texts, l);
         expect_clean_texts("panels", kPanelsRecords[0].texts, kPanelsRecords[l].texts, l);
+        expect_clean_texts("guides", kGuidesRecords[0].texts, kGuidesRecords[l].texts, l);
     }
 }
 
@@ -242,6 +243,7 @@ TEST(CatalogueSource, EveryTableListsTheIdsInEnumerationOrder) {
         {"models_text.h", "ModelsText", "models_catalogue.cpp"},
         {"home_text.h", "HomeText", "home_catalogue.cpp"},
         {"panels_text.h", "PanelText", "panels_catalogue.cpp"},
+        {"guides_text.h", "GuidesText", "guides_catalogue.cpp"},
     };
     for (const auto& [header, type, source] : catalogues) {
         std::vector<std::string> ids = enumerators(header, type);

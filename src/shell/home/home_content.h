@@ -9,6 +9,7 @@
 
 #include "shell/home/samples.h"
 #include "shell/home/search.h"
+#include "shell/learn/guide.h"
 
 namespace shell::home {
 
@@ -27,6 +28,8 @@ class HomeContent {
     virtual std::vector<TaskCard> templates() const { return {}; }
     virtual std::vector<Sample> samples() const { return {}; }
     virtual std::size_t guide_count() const { return 0; }
+    // The learn panel's guides, built anew in the current language at every call.
+    virtual std::vector<learn::Guide> guides() const { return {}; }
     virtual std::vector<RecentEntry> recent_files() const = 0;
     virtual void remove_recent(const std::string& path) = 0;
     virtual void clear_recent() = 0;

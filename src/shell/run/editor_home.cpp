@@ -12,6 +12,7 @@
 
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
+#include "shell/home/guides.h"
 #include "shell/home/picture.h"
 #include "shell/run/shell_hooks.h"
 #include "ui/kit/action.h"
@@ -100,6 +101,8 @@ class EditorHome final : public home::HomeContent {
     }
 
     std::vector<home::Sample> samples() const override { return home::sample_catalogue(); }
+    std::size_t guide_count() const override { return home::kGuideCount; }
+    std::vector<learn::Guide> guides() const override { return home::guide_catalogue(); }
 
     std::function<void()> custom_size() const override {
         return later([](EditorWindow& w) { w.ops().open_custom_size(); });

@@ -120,6 +120,40 @@ TEST_F(Guides, EveryTextExpandsWithoutLeftOverMarkup) {
     }
 }
 
+template <typename Records>
+void add_texts(std::set<std::string, std::less<>>& to, const Records& records, size_t language) {
+    for (std::string_view t : records[language].texts)
+        to.emplace(t);
+}
+
+// A guide that names a control must name it as the program shows it in the same language, so a
+// renamed button or a translation that drifted from its control shows here. A menu item's
+// trailing ellipsis may be left out.
+TEST_F(Guides, EveryBracketedNameIsATextTheProgramShowsInThatLanguage) {
+    for (size_t l = 0; l < l10n::kLanguageCount; ++l) {
+        std::set<std::string, std::less<>> shown;
+        add_texts(shown, l10n::kComponentsRecords, l);
+        add_texts(shown, l10n::kShellRecords, l);
+        add_texts(shown, l10n::kEditorRecords, l);
+        add_texts(shown, l10n::kPanelsRecords, l);
+        add_texts(shown, l10n::kHomeRecords, l);
+        l10n::set_language(static_cast<l10n::Language>(l));
+        for (const learn::Guide& g : guide_catalogue()) {
+            for (const std::string& source : texts_of(g)) {
+                const learn::GuideText expanded = learn::expand_guide_text(source, "Zorvik Video Pro");
+                for (const auto& mark : expanded.marks) {
+                    if (mark.kind != learn::GuideMark::Kind::label)
+                        continue;
+                    const std::string name = expanded.text.substr(mark.start, mark.end - mark.start);
+                    EXPECT_TRUE(shown.contains(name) || shown.contains(name + "…"))
+                        << "\"" << name << "\" in " << g.key << ", "
+                        << l10n::language_name(static_cast<l10n::Language>(l));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Guides, EveryPictureIsAJpegOf640By400AndTitlesShowsTheTripPoster) {
     namespace still = tavel_app::media::still;
     const auto guides = guide_catalogue();

@@ -1,5 +1,7 @@
 #include "tavel_app/editor/core/editor_core.h"
 
+#include "tavel_app/editor/timeline/clip_pictures.h"
+
 namespace tavel_app::editor::core {
 
 void EditorCore::pick_tool(const std::vector<ops::EditTool>& tools, size_t position) {
@@ -35,6 +37,11 @@ void EditorCore::end_monitor_drag() {
     if (!editor_.drag || !std::holds_alternative<tab::DragState::MonitorDrag>(editor_.drag->kind)) return;
     editor_.drag.reset();
     if (tab::DocumentTab* tab = editor_.active_tab()) tab->history.clear_last_edit();
+    notify();
+}
+
+void EditorCore::finish_preparation(uint32_t session_id, const std::vector<std::pair<uint64_t, int32_t>>& failures) {
+    timeline::finish_picture_job(editor_, session_id, failures, services_.clock());
     notify();
 }
 

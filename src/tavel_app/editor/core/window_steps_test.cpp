@@ -89,5 +89,25 @@ TEST_F(WindowSteps, AMonitorReleaseEndsOnlyAMonitorDrag) {
     EXPECT_EQ(steps(), 3u);
 }
 
+TEST_F(WindowSteps, APictureJobsAnswerReachesOnlyTheTabThatStartedIt) {
+    open(one_clip());
+    active().caches.picture_job = true;
+    const uint32_t session = active().session_id;
+    // A tab closed meanwhile: nothing changes, the window still redraws.
+    int before = notified;
+    core().finish_preparation(session + 1, {{5, 2}});
+    EXPECT_EQ(notified, before + 1);
+    EXPECT_TRUE(active().caches.picture_job);
+    EXPECT_TRUE(active().caches.recently_failed.empty());
+
+    later(1500);
+    before = notified;
+    core().finish_preparation(session, {{5, 2}, {6, 0}});
+    EXPECT_EQ(notified, before + 1);
+    EXPECT_FALSE(active().caches.picture_job);
+    EXPECT_EQ(active().caches.recently_failed.size(), 2u);
+    EXPECT_EQ(active().caches.recently_failed.at({5, 2}), now);
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::core::testing

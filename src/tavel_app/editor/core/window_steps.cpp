@@ -22,6 +22,8 @@ void EditorCore::pick_workspace(size_t index) {
 }
 
 void EditorCore::pick_monitor_view(size_t index) {
+    // Either choice stops playback, the one already shown too.
+    monitor_.stop_playback();
     set_source_mode(index == 0);
     // The sound mix is built again for what the monitor now shows.
     monitor_.refresh_after_edit();

@@ -73,6 +73,12 @@ TEST_F(WindowSteps, TheMonitorSwitchAndTheSourceScrub) {
     }
     core().pick_monitor_view(1);
     EXPECT_FALSE(active().source_mode);
+    // The view already shown stops playback as well.
+    core().start_playback(1.0);
+    ASSERT_TRUE(monitor.playing());
+    core().pick_monitor_view(1);
+    EXPECT_FALSE(monitor.playing());
+    EXPECT_FALSE(active().source_mode);
 }
 
 TEST_F(WindowSteps, AMonitorReleaseEndsOnlyAMonitorDrag) {

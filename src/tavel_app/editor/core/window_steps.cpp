@@ -1,5 +1,6 @@
 #include "tavel_app/editor/core/editor_core.h"
 
+#include "tavel_app/editor/core/readouts.h"
 #include "tavel_app/editor/timeline/clip_pictures.h"
 
 namespace tavel_app::editor::core {
@@ -32,7 +33,7 @@ void EditorCore::pick_monitor_view(size_t index) {
 
 // Whole milliseconds, halves away from zero; set_playhead then puts the time on the frame grid.
 void EditorCore::scrub_source(double seconds) {
-    set_playhead(Rational::from_seconds(seconds, 1000));
+    set_playhead(scrub_time(seconds));
 }
 
 void EditorCore::end_monitor_drag() {

@@ -1021,7 +1021,7 @@ void EditorWindow::refresh_timecode() {
                      .max = std::max(max, 0.001),
                      .step = 0.001,
                      .decimals = 2,
-                     .on_change = [this](double v) { ops().set_playhead(core::scrub_time(v)); }});
+                     .on_change = [this](double v) { ops().scrub_source(v); }});
     }
 }
 

@@ -170,6 +170,11 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             if (model.kind == ml::ModelKind::People) return ml::runs_here(model, models);
         return false;
     };
+    s.speech.model_runs_here = [](std::string_view id) {
+        const auto& models = ml::model_catalogue().model;
+        const ml::Model* model = ml::find_model_entry(models, id);
+        return model != nullptr && ml::runs_here(*model, models);
+    };
     s.panels.speech.speech_language = [preferences] { return preferences ? preferences().speech_language : uint8_t{0}; };
     s.panels.speech.speech_quality = [preferences] { return preferences ? preferences().speech_quality : uint8_t{0}; };
     s.panels.speech.set_speech_quality =

@@ -157,6 +157,7 @@ void EditorCore::add_title(const document::TitleSpec& title) {
     if (tab == nullptr) return;
     if (!add_title_for(title, tab->playhead, Rational::integer(title.roll ? 10 : 4))) return;
     view.workspace = ops::Workspace::Edit;
+    view.inspector_tab = 1;
     tour_step("title");
     notify();
 }

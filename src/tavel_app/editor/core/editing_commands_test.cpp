@@ -128,8 +128,13 @@ TEST_F(Commands, ColourClipsAndTitlesNeverGoOnTheFirstVideoTrack) {
     }
     document::TitleSpec headline = commands::title_spec_with_text("Hello");
     open(document_with({track(1, {})}, {}));
+    core().view.workspace = ops::Workspace::Colour;
+    core().view.inspector_tab = 3;
     core().add_title(headline);
     EXPECT_EQ((*video_of(doc(), 1).clips)[0]->duration, r(4));
+    // The new title is shown in the Edit workspace on the inspector's text page.
+    EXPECT_EQ(core().view.workspace, ops::Workspace::Edit);
+    EXPECT_EQ(core().view.inspector_tab, 1);
 }
 
 TEST_F(Commands, TheAudioCrossfadeLooksOnSoundTracksOnly) {

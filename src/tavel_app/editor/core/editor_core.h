@@ -67,6 +67,8 @@ struct SpeechServices {
     std::function<bool(std::string_view id)> report_removed_model;
     // "gpu" of the models folder's settings.json.
     std::function<bool()> gpu_allowed;
+    // The catalogue has the model and this computer can run it; unset, every model can.
+    std::function<bool(std::string_view id)> model_runs_here;
 };
 
 // The transcription running in this editor.
@@ -441,6 +443,10 @@ class EditorCore final : public ops::EditorOps {
     // The music track's ducking switch: on stores 12 dB, off takes the setting away. The tour hears
     // "music" whatever came of it.
     void on_duck_click(uint64_t track, bool on);
+    // The timeline picture job's answer for the tab of that session (none when it was closed): the
+    // tab may start another job and keeps the (media, level) pairs that failed, from the editor's
+    // present instant. The window redraws either way.
+    void finish_preparation(uint32_t session_id, const std::vector<std::pair<uint64_t, int32_t>>& failures);
 
     // The transcription's end: waits off the UI thread for the job's result (none when the job
     // ended without one) and hands it, with the session id of the tab that started the job, to

@@ -64,16 +64,10 @@ void EditorCore::add_bin() {
 
 
 void EditorCore::go_to_history_step(size_t index) {
-    tab::DocumentTab* tab = editor_.active_tab();
+    // A row of a longer history, listed before steps were dropped, names no step now.
+    const tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr || index >= tab->history.steps().size()) return;
-    bool moved = false;
-    while (tab->history.current_index() != index) {
-        const size_t before = tab->history.current_index();
-        editor_.undo_redo(index < before);
-        if (tab->history.current_index() == before) break;
-        moved = true;
-    }
-    if (moved) after_edit();
+    if (editor_.go_to_step(index)) after_edit();
 }
 
 void EditorCore::set_inspector_tab(uint8_t tab) {
@@ -113,6 +107,9 @@ void EditorCore::delete_marker(uint64_t marker) {
 void EditorCore::apply_effect_to_selection(const std::string& effect) {
     const tab::DocumentTab* tab = editor_.active_tab();
     if (render::catalogue::effect_spec(effect) == nullptr || tab == nullptr) return;
+    const SpeechServices& models = services_.speech;
+    // The cut-out is not offered where its model cannot run.
+    if (effect == "remove_bg" && models.model_runs_here && !models.model_runs_here("people")) return;
     const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
     std::vector<uint64_t> clips;
     for (uint64_t clip : tab->selection.clips) {
@@ -124,7 +121,6 @@ void EditorCore::apply_effect_to_selection(const std::string& effect) {
         toast(std::string(l10n::text(l10n::EditorText::SelectVideoClip)));
         return;
     }
-    const SpeechServices& models = services_.speech;
     if (effect != "remove_bg" || (models.model_installed && models.model_installed("people")) ||
         !models.offer_model) {
         apply_effect(effect, clips);

@@ -45,13 +45,6 @@ std::string timecode(document::time::Rational time, document::time::FrameRate ra
 
 namespace tavel_app::editor::core {
 
-document::time::Rational scrub_time(double seconds) {
-    if (seconds == std::numeric_limits<double>::infinity()) return document::time::Rational::max();
-    if (!std::isfinite(seconds)) return {};
-    const double ms = std::round(seconds * 1000.0);
-    if (ms >= 9.2e18) return document::time::Rational::max();
-    if (ms <= -9.2e18) return document::time::Rational{document::time::Rational::kMinNumerator, 1};
-    return document::time::Rational::make(static_cast<int64_t>(ms), 1000);
-}
+document::time::Rational scrub_time(double seconds) { return document::time::Rational::from_seconds(seconds, 1000); }
 
 }  // namespace tavel_app::editor::core

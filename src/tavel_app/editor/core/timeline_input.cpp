@@ -225,27 +225,22 @@ void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
 }
 
 // A right press on a clip selects it with its linked clips (a selected clip keeps the selection)
-// and opens the clip menu there; anywhere else it only closes the menu.
+// and opens the clip menu there; anywhere else nothing happens, an open menu stays open.
 void EditorCore::timeline_context_press(const ops::TimelinePointer& pointer) {
-    const bool was_open = view.clip_menu_at.has_value();
-    view.clip_menu_at.reset();
-    if (editor_.timeline_bounds && editor_.active_tab()) {
-        const auto& bounds = *editor_.timeline_bounds;
-        const float x = pointer.x - bounds.x - timeline::kHeaderWidth;
-        const float y = pointer.y - bounds.y - timeline::kRulerHeight;
-        const auto hit = x >= 0 && y >= 0
-                             ? timeline::clip_at(editor_, view.workspace == ops::Workspace::Captions, x, y)
-                             : std::nullopt;
-        if (hit) {
-            if (!contains(editor_.active_tab()->selection.clips, hit->clip_id)) {
-                const bool linked = services_.settings ? services_.settings().linked : true;
-                const uint64_t ids[] = {hit->clip_id};
-                editor_.set_selection(only_clips(timeline::with_linked(editor_, ids, linked)));
-            }
-            view.clip_menu_at = std::pair{pointer.x, pointer.y};
-        }
+    if (!editor_.timeline_bounds || !editor_.active_tab()) return;
+    const auto& bounds = *editor_.timeline_bounds;
+    const float x = pointer.x - bounds.x - timeline::kHeaderWidth;
+    const float y = pointer.y - bounds.y - timeline::kRulerHeight;
+    if (x < 0 || y < 0) return;
+    const auto hit = timeline::clip_at(editor_, view.workspace == ops::Workspace::Captions, x, y);
+    if (!hit) return;
+    if (!contains(editor_.active_tab()->selection.clips, hit->clip_id)) {
+        const bool linked = services_.settings ? services_.settings().linked : true;
+        const uint64_t ids[] = {hit->clip_id};
+        editor_.set_selection(only_clips(timeline::with_linked(editor_, ids, linked)));
     }
-    if (was_open || view.clip_menu_at) notify();
+    view.clip_menu_at = std::pair{pointer.x, pointer.y};
+    notify();
 }
 
 void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, float dy) {

@@ -73,6 +73,12 @@ TEST_F(WindowSteps, TheMonitorSwitchAndTheSourceScrub) {
     }
     core().pick_monitor_view(1);
     EXPECT_FALSE(active().source_mode);
+    // The view already shown stops playback as well.
+    core().start_playback(1.0);
+    ASSERT_TRUE(monitor.playing());
+    core().pick_monitor_view(1);
+    EXPECT_FALSE(monitor.playing());
+    EXPECT_FALSE(active().source_mode);
 }
 
 TEST_F(WindowSteps, AMonitorReleaseEndsOnlyAMonitorDrag) {
@@ -87,6 +93,26 @@ TEST_F(WindowSteps, AMonitorReleaseEndsOnlyAMonitorDrag) {
     // The next edit starts a step of its own.
     core().set_track_volume(2, -4.0);
     EXPECT_EQ(steps(), 3u);
+}
+
+TEST_F(WindowSteps, APictureJobsAnswerReachesOnlyTheTabThatStartedIt) {
+    open(one_clip());
+    active().caches.picture_job = true;
+    const uint32_t session = active().session_id;
+    // A tab closed meanwhile: nothing changes, the window still redraws.
+    int before = notified;
+    core().finish_preparation(session + 1, {{5, 2}});
+    EXPECT_EQ(notified, before + 1);
+    EXPECT_TRUE(active().caches.picture_job);
+    EXPECT_TRUE(active().caches.recently_failed.empty());
+
+    later(1500);
+    before = notified;
+    core().finish_preparation(session, {{5, 2}, {6, 0}});
+    EXPECT_EQ(notified, before + 1);
+    EXPECT_FALSE(active().caches.picture_job);
+    EXPECT_EQ(active().caches.recently_failed.size(), 2u);
+    EXPECT_EQ(active().caches.recently_failed.at({5, 2}), now);
 }
 
 }  // namespace

@@ -183,24 +183,44 @@ void Editor::show_sequence(uint64_t sequence_id) {
 }
 
 void Editor::undo_redo(bool undo) {
-    DocumentTab* tab = active_tab();
+    const DocumentTab* tab = active_tab();
     if (!tab)
         return;
-    if (undo ? !tab->history.can_undo() : !tab->history.can_redo())
+    const size_t at = tab->history.current_index();
+    if (undo ? at == 0 : at + 1 >= tab->history.steps().size())
         return;
-    if (drag)
-        return;
+    go_to_step(undo ? at - 1 : at + 1);
+}
+
+bool Editor::go_to_step(size_t index) {
+    DocumentTab* tab = active_tab();
+    if (!tab || drag)
+        return false;
+    std::optional<Selection> restored;
+    while (tab->history.current_index() > index && tab->history.can_undo()) {
+        auto change = tab->history.undo();
+        if (!change)
+            break;
+        restored = std::move(change->selection);
+    }
+    while (tab->history.current_index() < index && tab->history.can_redo()) {
+        auto change = tab->history.redo();
+        if (!change)
+            break;
+        restored = std::move(change->selection);
+    }
+    if (!restored)
+        return false;
+    // However many steps were taken, the tab counts one change.
     const Instant now = clock_();
-    auto change = undo ? tab->history.undo() : tab->history.redo();
-    if (!change)
-        return;
-    tab->selection = std::move(change->selection);
+    tab->selection = std::move(*restored);
     ++tab->change_count;
     ++tab->revision;
     if (!tab->first_edit)
         tab->first_edit = now;
     tab->last_edit = now;
     refresh_after_edit();
+    return true;
 }
 
 }  // namespace tavel_app::editor::tab

@@ -92,6 +92,10 @@ class Editor {
     // The Undo (true) and Redo (false) handler: moves the active tab one step and restores the
     // selection stored with it. Nothing happens at the end of the history or during a drag.
     void undo_redo(bool undo);
+    // Undoes, then redoes, one step at a time until the step at the index is current (or the
+    // history refuses the next step); the tab then counts one change, with the selection of the
+    // last step taken. False when no step was taken.
+    bool go_to_step(size_t index);
 
   private:
     void set_targets_from(DocumentTab& tab, bool keep_valid);

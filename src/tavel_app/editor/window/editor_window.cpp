@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -435,8 +436,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                     .post_to_ui = [executor](std::function<void()> c) { executor->post_to_ui(std::move(c)); },
                     .open = timeline::system_picture_reader()},
          .finished = [this](uint32_t session, timeline::PictureFailures failures) {
-             timeline::finish_picture_job(entity_->editor(), session, failures, history::Clock::now());
-             entity_->notify();
+             entity_->ops().finish_preparation(session, failures);
          }});
     page->addWidget(timeline_, 1);
     pages_->addWidget(editor_page_);
@@ -1021,7 +1021,7 @@ void EditorWindow::refresh_timecode() {
                      .max = std::max(max, 0.001),
                      .step = 0.001,
                      .decimals = 2,
-                     .on_change = [this](double v) { ops().set_playhead(core::scrub_time(v)); }});
+                     .on_change = [this](double v) { ops().scrub_source(v); }});
     }
 }
 
@@ -1066,12 +1066,22 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
             close_time_entry();
             return true;
         }
+        // Every key typed into the field is the field's, Ctrl and Alt strokes too: none reaches a
+        // binding of the window while it has focus.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
         if (event->type() == QEvent::FocusOut) QMetaObject::invokeMethod(this, [this] { close_time_entry(); }, Qt::QueuedConnection);
     }
-    // A press anywhere outside the clip menu closes it.
+    // A press anywhere outside the clip menu closes it; a right press on the timeline is the
+    // timeline's own, which opens the menu on a clip and leaves it alone elsewhere.
     if (clip_menu_ && event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == window() && widget != clip_menu_ && !clip_menu_->isAncestorOf(widget))
+        const bool timeline_right = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && widget &&
+                                    (widget == timeline_ || timeline_->isAncestorOf(widget));
+        if (widget && !timeline_right && widget->window() == window() && widget != clip_menu_ &&
+            !clip_menu_->isAncestorOf(widget))
             ops().close_clip_menu();
     }
     return QWidget::eventFilter(watched, event);

@@ -782,6 +782,28 @@ TEST_F(TimelineWindow, TypedTimeMovesThePlayhead) {
     QTest::keyClick(window->time_entry(), Qt::Key_Return);
     settle();
     EXPECT_EQ(tab().playhead, tab::testing::r(0));
+    // Keys with Ctrl or Alt are the field's too: no binding of the window fires while it has focus.
+    QApplication::setActiveWindow(window.get());
+    click("timecode");
+    ASSERT_NE(window->time_entry(), nullptr);
+    window->time_entry()->setFocus();
+    settle();
+    for (const auto& [key, mods] : {std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                    std::pair{Qt::Key_I, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                    std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}}) {
+        QTest::keyClick(window->time_entry(), key, mods);
+        settle();
+    }
+    EXPECT_EQ(window->entity().editor().tabs().size(), 1u);
+    EXPECT_FALSE(window->entity().monitor().playing());
+    ASSERT_NE(window->time_entry(), nullptr);
+    QTest::keyClick(window->time_entry(), Qt::Key_Escape);
+    settle();
+    // Without the field the same stroke closes the tab.
+    window->canvas()->setFocus();
+    QTest::keyClick(window->canvas(), Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(window->entity().editor().tabs().empty());
 }
 
 TEST_F(TimelineWindow, TheTimecodeFieldCountsInDropFrame) {
@@ -873,6 +895,12 @@ TEST_F(TimelineWindow, TheClipMenuOpensOnAClipAndClosesOnAPressOutside) {
     EXPECT_EQ(tab().selection.clips, std::vector<uint64_t>{21});
 
     window->ops().timeline_context_press({x, y});
+    settle();
+    ASSERT_NE(window->clip_menu(), nullptr);
+    // A right press on the timeline's empty space leaves it open; a press anywhere else closes it.
+    QTest::mousePress(window->timeline(), Qt::RightButton, {},
+                      window->timeline()->mapFrom(window.get(), QPoint(static_cast<int>(bounds.x + bounds.width - 5),
+                                                                      static_cast<int>(y))));
     settle();
     ASSERT_NE(window->clip_menu(), nullptr);
     QTest::mousePress(window->canvas(), Qt::LeftButton, {}, QPoint(5, 5));

@@ -385,6 +385,13 @@ TEST_F(TimelineInput, RightPressesAndTheWheel) {
     EXPECT_EQ(core().view.clip_menu_at->first, window_point(at(5, 1)).x);
     QTest::mousePress(area, Qt::RightButton, {}, at(2.5, 2));
     EXPECT_EQ(selected(), (std::vector<uint64_t>{12, 11}));
+    // With the menu open, a right press on empty space or on the header column changes nothing.
+    const auto menu_at = core().view.clip_menu_at;
+    for (const QPoint p : {at(9.5, 1), QPoint(100, at(5, 1).y()), QPoint(at(5, 1).x(), 10)}) {
+        QTest::mousePress(area, Qt::RightButton, {}, p);
+        EXPECT_EQ(core().view.clip_menu_at, menu_at) << p.x() << "," << p.y();
+        EXPECT_EQ(selected(), (std::vector<uint64_t>{12, 11}));
+    }
     // A left press closes the menu.
     click(at(9.5, 1));
     EXPECT_FALSE(core().view.clip_menu_at);

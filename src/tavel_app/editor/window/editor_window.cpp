@@ -835,6 +835,13 @@ void EditorWindow::build_tool_row() {
     ui::components::tour::anchors::record_widget("tools", tool_row_);
 }
 
+void EditorWindow::show_guide_step(const GuideDemonstration& guide) {
+    if (guide.action) guide.action(ops());
+    refresh();
+    auto [title, body] = guide.texts ? guide.texts(l10n::current_language()) : std::pair<std::string, std::string>{};
+    tour_->start({{guide.element, std::move(title), std::move(body)}});
+}
+
 void EditorWindow::build_monitor_row() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(8, 4, 8, 4);

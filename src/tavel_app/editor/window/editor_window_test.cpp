@@ -48,6 +48,7 @@
 #include "ui/chrome/title_bar.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tabs/tab_strip.h"
+#include "ui/components/tour/tour.h"
 #include "ui/kit/action.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/keymap.h"
@@ -859,6 +860,7 @@ TEST_F(Window, ATaskCardOpensItsProjectWithTheGuideOverTheMonitor) {
     EXPECT_EQ(window->guide()->record().title, "Make a short for social media");
     EXPECT_EQ(window->guide()->record().items.size(), 6u);
     EXPECT_EQ(dialogs->asked, std::vector<std::string>{"open: Import Media…"});
+    window->grab().save(QString::fromStdString((folder / "task-card.png").string()));
     window->guide()->record().on_close();
     settle();
 }
@@ -891,6 +893,7 @@ TEST_F(Window, AGuidesShowMeActsThenPointsAtItsElement) {
         settle();
     }
     EXPECT_EQ(tour->current(), 0u);
+    window->grab().save(QString::fromStdString((folder / "show-me.png").string()));
     tour->skip();
 }
 

@@ -296,11 +296,12 @@ TEST_F(Queue, ARealExportWritesTheMovieAndACancelledOneLeavesNothing) {
 TEST(ExportExtension, FollowsTheContainer) {
     const auto& mov = *export_::presets::export_choice_by_id("prores");
     const auto& m4a = *export_::presets::export_choice_by_id("audio");
+    const auto& mp4 = *export_::presets::export_choice_by_id("youtube_1080p");
     const struct {
         const export_::presets::ExportChoice* choice;
         const char* given;
         const char* written;
-    } cases[] = {{&mov, "/v/Clip.MOV", "/v/Clip.MOV"}, {&mov, "/v/Clip", "/v/Clip.mov"}, {&m4a, "/v/Clip.mp4", "/v/Clip.m4a"}};
+    } cases[] = {{&mov, "/v/Clip.MOV", "/v/Clip.MOV"}, {&mp4, "/v/clip.MOV", "/v/clip.mp4"}, {&mov, "/v/Clip", "/v/Clip.mov"}, {&m4a, "/v/Clip.mp4", "/v/Clip.m4a"}};
     for (const auto& c : cases) EXPECT_EQ(with_container_extension(c.given, *c.choice), fs::path(c.written)) << c.given;
 }
 

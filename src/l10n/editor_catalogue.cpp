@@ -593,6 +593,19 @@ constexpr Table kEnglish = {
     "Switch clip on or off",  // SwitchClipStep
     "Trim and close gap",  // TrimAndCloseGap
     "Freeze frame",  // FreezeFrameStep
+    "Import your clips",  // GuideStepImport
+    "Put them in the timeline",  // GuideStepPlace
+    "Split where you want to cut",  // GuideStepSplit
+    "Delete the parts you do not need",  // GuideStepDelete
+    "Play it to check",  // GuideStepPlay
+    "Add a title",  // GuideStepTitle
+    "Add captions",  // GuideStepAddCaptions
+    "Import or type the captions",  // GuideStepCaptionsImport
+    "Drag clips into order",  // GuideStepArrange
+    "Add transitions between clips",  // GuideStepTransition
+    "Add music and let it step back for speech",  // GuideStepMusic
+    "Touch up the colour",  // GuideStepColour
+    "Export",  // GuideStepExport
 };
 
 constexpr Table kDeutsch = {
@@ -1180,6 +1193,19 @@ constexpr Table kDeutsch = {
     "Clip ein- oder ausschalten",  // SwitchClipStep
     "Kürzen und Lücke schließen",  // TrimAndCloseGap
     "Standbild",  // FreezeFrameStep
+    "Clips importieren",  // GuideStepImport
+    "In die Zeitleiste legen",  // GuideStepPlace
+    "Dort teilen, wo geschnitten werden soll",  // GuideStepSplit
+    "Nicht benötigte Teile löschen",  // GuideStepDelete
+    "Zur Kontrolle abspielen",  // GuideStepPlay
+    "Einen Titel hinzufügen",  // GuideStepTitle
+    "Untertitel hinzufügen",  // GuideStepAddCaptions
+    "Untertitel importieren oder eintippen",  // GuideStepCaptionsImport
+    "Clips in die richtige Reihenfolge ziehen",  // GuideStepArrange
+    "Übergänge zwischen Clips einfügen",  // GuideStepTransition
+    "Musik hinzufügen, die bei Sprache leiser wird",  // GuideStepMusic
+    "Die Farben verbessern",  // GuideStepColour
+    "Exportieren",  // GuideStepExport
 };
 
 constexpr Table kFrancais = {
@@ -1767,6 +1793,19 @@ constexpr Table kFrancais = {
     "Activer ou désactiver le clip",  // SwitchClipStep
     "Raccourcir et combler le vide",  // TrimAndCloseGap
     "Arrêt sur image",  // FreezeFrameStep
+    "Importer vos clips",  // GuideStepImport
+    "Les placer dans la timeline",  // GuideStepPlace
+    "Couper là où vous voulez",  // GuideStepSplit
+    "Supprimer les parties inutiles",  // GuideStepDelete
+    "Lire pour vérifier",  // GuideStepPlay
+    "Ajouter un titre",  // GuideStepTitle
+    "Ajouter des sous-titres",  // GuideStepAddCaptions
+    "Importer ou saisir les sous-titres",  // GuideStepCaptionsImport
+    "Glisser les clips dans l’ordre",  // GuideStepArrange
+    "Ajouter des transitions entre les clips",  // GuideStepTransition
+    "Ajouter une musique qui s’efface devant la voix",  // GuideStepMusic
+    "Retoucher les couleurs",  // GuideStepColour
+    "Exporter",  // GuideStepExport
 };
 
 constexpr Table kEspanol = {
@@ -2354,6 +2393,19 @@ constexpr Table kEspanol = {
     "Activar o desactivar el clip",  // SwitchClipStep
     "Recortar y cerrar el hueco",  // TrimAndCloseGap
     "Congelar imagen",  // FreezeFrameStep
+    "Importa tus clips",  // GuideStepImport
+    "Ponlos en la línea de tiempo",  // GuideStepPlace
+    "Divide donde quieras cortar",  // GuideStepSplit
+    "Borra las partes que no necesitas",  // GuideStepDelete
+    "Reprodúcelo para comprobarlo",  // GuideStepPlay
+    "Añade un título",  // GuideStepTitle
+    "Añade subtítulos",  // GuideStepAddCaptions
+    "Importa o escribe los subtítulos",  // GuideStepCaptionsImport
+    "Arrastra los clips para ordenarlos",  // GuideStepArrange
+    "Añade transiciones entre los clips",  // GuideStepTransition
+    "Añade música que baje cuando alguien habla",  // GuideStepMusic
+    "Retoca el color",  // GuideStepColour
+    "Exporta",  // GuideStepExport
 };
 
 constexpr Table kMagyar = {
@@ -2941,6 +2993,19 @@ constexpr Table kMagyar = {
     "Klip be- vagy kikapcsolása",  // SwitchClipStep
     "Vágás és a rés bezárása",  // TrimAndCloseGap
     "Kimerevített kép",  // FreezeFrameStep
+    "Importáld a klipjeidet",  // GuideStepImport
+    "Tedd őket az idővonalra",  // GuideStepPlace
+    "Vágd ketté, ahol vágni szeretnél",  // GuideStepSplit
+    "Töröld a felesleges részeket",  // GuideStepDelete
+    "Játszd le ellenőrzésként",  // GuideStepPlay
+    "Adj hozzá címet",  // GuideStepTitle
+    "Adj hozzá feliratot",  // GuideStepAddCaptions
+    "Importáld vagy írd be a feliratokat",  // GuideStepCaptionsImport
+    "Húzd sorrendbe a klipeket",  // GuideStepArrange
+    "Tegyél áttűnéseket a klipek közé",  // GuideStepTransition
+    "Adj hozzá zenét, amely beszédnél halkabb lesz",  // GuideStepMusic
+    "Javíts a színeken",  // GuideStepColour
+    "Exportálás",  // GuideStepExport
 };
 
 constexpr Table kSlovencina = {
@@ -3528,6 +3593,19 @@ constexpr Table kSlovencina = {
     "Zapnúť alebo vypnúť klip",  // SwitchClipStep
     "Orezať a zavrieť medzeru",  // TrimAndCloseGap
     "Zmrazený záber",  // FreezeFrameStep
+    "Importujte svoje klipy",  // GuideStepImport
+    "Vložte ich na časovú os",  // GuideStepPlace
+    "Rozdeľte tam, kde chcete strihať",  // GuideStepSplit
+    "Odstráňte časti, ktoré nepotrebujete",  // GuideStepDelete
+    "Prehrajte a skontrolujte",  // GuideStepPlay
+    "Pridajte titulok",  // GuideStepTitle
+    "Pridajte titulky",  // GuideStepAddCaptions
+    "Importujte alebo napíšte titulky",  // GuideStepCaptionsImport
+    "Presuňte klipy do poradia",  // GuideStepArrange
+    "Pridajte prechody medzi klipy",  // GuideStepTransition
+    "Pridajte hudbu, ktorá pri reči stíchne",  // GuideStepMusic
+    "Upravte farby",  // GuideStepColour
+    "Exportujte",  // GuideStepExport
 };
 
 constexpr Table kRomana = {
@@ -4115,6 +4193,19 @@ constexpr Table kRomana = {
     "Activare sau dezactivare clip",  // SwitchClipStep
     "Tăiere și închidere spațiu",  // TrimAndCloseGap
     "Cadru înghețat",  // FreezeFrameStep
+    "Importă clipurile",  // GuideStepImport
+    "Pune-le în cronologie",  // GuideStepPlace
+    "Împarte unde vrei să tai",  // GuideStepSplit
+    "Șterge părțile de care nu ai nevoie",  // GuideStepDelete
+    "Redă pentru verificare",  // GuideStepPlay
+    "Adaugă un titlu",  // GuideStepTitle
+    "Adaugă subtitrări",  // GuideStepAddCaptions
+    "Importă sau scrie subtitrările",  // GuideStepCaptionsImport
+    "Trage clipurile în ordine",  // GuideStepArrange
+    "Adaugă tranziții între clipuri",  // GuideStepTransition
+    "Adaugă muzică ce se retrage la vorbire",  // GuideStepMusic
+    "Retușează culorile",  // GuideStepColour
+    "Exportă",  // GuideStepExport
 };
 // clang-format on
 

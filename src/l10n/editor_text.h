@@ -616,6 +616,19 @@ enum class EditorText : uint16_t {
     SwitchClipStep,  // "Switch clip on or off"
     TrimAndCloseGap,  // "Trim and close gap"
     FreezeFrameStep,  // "Freeze frame"
+    GuideStepImport,  // "Import your clips"
+    GuideStepPlace,  // "Put them in the timeline"
+    GuideStepSplit,  // "Split where you want to cut"
+    GuideStepDelete,  // "Delete the parts you do not need"
+    GuideStepPlay,  // "Play it to check"
+    GuideStepTitle,  // "Add a title"
+    GuideStepAddCaptions,  // "Add captions"
+    GuideStepCaptionsImport,  // "Import or type the captions"
+    GuideStepArrange,  // "Drag clips into order"
+    GuideStepTransition,  // "Add transitions between clips"
+    GuideStepMusic,  // "Add music and let it step back for speech"
+    GuideStepColour,  // "Touch up the colour"
+    GuideStepExport,  // "Export"
     kCount
 };
 

@@ -438,4 +438,11 @@ std::optional<double> EngineHandle::read_loudness() {
     return meter_->short_term();
 }
 
+void EngineHandle::reset_loudness() {
+    const size_t available = samples_.readable() & ~size_t{1};
+    staging_.resize(available);
+    samples_.read(std::span(staging_));
+    if (meter_) meter_ = LoudnessMeter::make(sample_rate_);
+}
+
 }  // namespace audio::engine

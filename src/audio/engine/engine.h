@@ -182,6 +182,9 @@ class EngineHandle {
     // Feeds every complete stereo frame waiting in the sample ring to the meter and returns the
     // short-term loudness (none without a meter or before 3 s are in).
     std::optional<double> read_loudness();
+    // Drops what the meter measured and the samples waiting for it, so that a jump in the sound
+    // starts a fresh measurement.
+    void reset_loudness();
 
   private:
     friend class AudioEngine;

@@ -395,6 +395,16 @@ TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
     ebur128_destroy(&meter);
     EXPECT_NEAR(*loudness, want, 1e-9);
     EXPECT_EQ(h.status().dropped_frames.load(), 0u);
+
+    // A reset starts over: the waiting samples are dropped and 3 s are measured again.
+    process(r, 4800);
+    h.reset_loudness();
+    for (int i = 0; i < 29; ++i) {
+        process(r, 4800);
+        EXPECT_FALSE(h.read_loudness()) << i;
+    }
+    process(r, 4800);
+    EXPECT_TRUE(h.read_loudness());
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.ripple_speed = p.ripple_speed;
             settings.speech_language = p.speech_language;
             settings.speech_quality = p.speech_quality;
+            settings.show_guides = p.show_guides;
         }
         return settings;
     };

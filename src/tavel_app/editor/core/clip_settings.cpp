@@ -156,7 +156,8 @@ void EditorCore::set_speed_preset(uint64_t clip, size_t option) {
         report_refusal(commands::edit_error_text(changed.error()));
         return;
     }
-    if (commit_command(l10n::text(EditorText::EffectLabelSpeed), std::move(*changed), tab->selection)) tour_step("speed");
+    // Only the sheet counts as the guide's speed step.
+    commit_command(l10n::text(EditorText::EffectLabelSpeed), std::move(*changed), tab->selection);
 }
 
 }  // namespace tavel_app::editor::core

@@ -189,6 +189,43 @@ TEST_F(ClipSettings, MirrorMuteReverseSpeedAndBlend) {
     EXPECT_EQ(label(), "Blend");
 }
 
+TEST_F(ClipSettings, QuickSpeedChoicesReadTheRipplePreferenceAndLeaveTheGuideAlone) {
+    // Clip 10 at 2 s for 4 s with clip 12 right behind it, clip 11 on the locked V2.
+    auto opened = [&] {
+        open(document_with({track(1, {media_clip(10, r(2), r(4)), media_clip(12, r(6), r(2))}),
+                            track(2, {media_clip(11, r(0), r(4))}, TrackKind::video, true)},
+                           {}));
+    };
+    struct Case {
+        bool ripple;
+        Rational length;
+        Rational neighbour;
+    };
+    for (const Case& c : {Case{true, r(8), r(10)}, Case{false, r(4), r(6)}}) {
+        settings.ripple_speed = c.ripple;
+        opened();
+        core().set_clip_reverse(10, true);
+        tour.clear();
+        core().set_speed_preset(10, 0);
+        EXPECT_EQ(clip(10).speed.ratio, 0.5) << c.ripple;
+        EXPECT_EQ(clip(10).duration, c.length) << c.ripple;
+        EXPECT_EQ(clip(12).start, c.neighbour) << c.ripple;
+        // The quick choices play forwards with voices kept natural.
+        EXPECT_FALSE(clip(10).speed.reverse);
+        EXPECT_TRUE(clip(10).speed.keep_pitch);
+        EXPECT_EQ(label(), "Speed");
+        EXPECT_TRUE(tour.empty()) << "only the sheet reports the guide's speed step";
+    }
+    const size_t before = steps();
+    core().set_speed_preset(11, 2);
+    EXPECT_EQ(toast(), "That track is locked. Unlock it first.");
+    EXPECT_EQ(refusals().size(), 1u);
+    EXPECT_EQ(steps(), before);
+    // Custom is the sheet, which needs a selected clip.
+    core().set_speed_preset(10, 3);
+    EXPECT_EQ(toast(), "Select a clip first.");
+}
+
 TEST_F(ClipSettings, ALockedTrackOrAGoneClipChangesNothing) {
     open_clips();
     const size_t before = steps();

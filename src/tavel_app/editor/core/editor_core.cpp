@@ -4,6 +4,7 @@
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include "tavel_app/editor/core/export_queue.h"
+#include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
 #include "tavel_app/editor/core/media_sync.h"
@@ -189,9 +190,19 @@ void EditorCore::new_project() {
     new_sized_project(services_.settings ? services_.settings().sequence_preset : 0);
 }
 
-void EditorCore::start_task(uint8_t) { ops::not_in_this_build("start_task"); }
+void EditorCore::start_task(uint8_t task) {
+    std::optional<GuideTemplate> guided = guide_template(task);
+    if (!guided) return;
+    const document::VideoFormat video{guided->width, guided->height, {guided->rate, 1}, false, {1, 1}};
+    add_tab(tab::DocumentTab::opened(commands::new_project_document(editor_text(EditorText::FirstSequence), video),
+                                     guided->title + ".ztav"),
+            task);
+    if (!services_.settings || services_.settings().show_guides)
+        GuideProgress::instance().start(*guide_key(task), guided->title, std::move(guided->steps));
+    prompt_import_media();
+}
 
-void EditorCore::open_custom_size() { ops::not_in_this_build("open_custom_size"); }
+void EditorCore::open_custom_size() { open_sequence_sheet(static_cast<uint8_t>(SequenceSheetMode::NewProject)); }
 
 void EditorCore::new_sized_project(size_t wanted) {
     const auto& presets = export_::presets::sequence_presets();

@@ -50,6 +50,8 @@ struct EditorSettings {
     uint64_t speech_language = 0;
     // 0 quick, 1 better, 2 and above best.
     uint64_t speech_quality = 0;
+    // A guided template installs its guide.
+    bool show_guides = true;
 };
 
 // What speech to text needs of the program: the editor's job board, the recogniser, and the

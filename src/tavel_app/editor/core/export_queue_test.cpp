@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "l10n/language.h"
+#include "platform/media/testing/test_media.h"
+#include "platform/test_tools/tool_run.h"
+#include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/placing.h"
+#include "tavel_app/export/sources/sequence_sources.h"
+#include "tavel_app/media/import/import.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
@@ -177,14 +185,123 @@ TEST_F(Queue, AThreadThatCannotStartFailsItsJobAndTheQueueGoesOn) {
     while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
 }
 
+TEST_F(Queue, OnlyTheRunningExportTakesTheBoardsProgress) {
+    jobs::JobBoard board;
+    ExportQueueServices s;
+    s.board = &board;
+    s.executor = &executor;
+    s.body = [](movie::ExportJob, jobs::JobHandle& handle) {
+        handle.set_progress(0.42f);
+        while (!handle.is_cancelled()) std::this_thread::sleep_for(2ms);
+        return jobs::BodyResult<movie::ExportJobOutcome>{jobs::BodyEnd::Cancelled, {},
+                                                         std::unexpected(movie::ExportFailure{true, {}})};
+    };
+    ExportQueue q(std::move(s));
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false);
+    q.queue_export(tab, choice("youtube_1080p"), "/out/b.mp4", false, false, false);
+    for (int i = 0; i < 1000 && board.snapshot().at(0).progress < 0.4f; ++i) std::this_thread::sleep_for(2ms);
+    q.follow_board();
+    EXPECT_FLOAT_EQ(q.entries()[0].progress, 0.42f);
+    EXPECT_EQ(q.entries()[1].progress, 0.0f);
+    q.cancel(first);
+    q.cancel(2);
+    while (q.entries()[0].state == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+}
+
+// The whole way: an imported clip's sequence exported by the real job, then a second export
+// cancelled half way while a third waits behind it.
+TEST_F(Queue, ARealExportWritesTheMovieAndACancelledOneLeavesNothing) {
+    static platform::media::testing::TestMedia media(fs::path(ZVP_TEST_OUTPUT) / "queue-media");
+    const fs::path clip = media.make(
+        "numbered_1080p.mp4",
+        {"-f", "lavfi", "-i",
+         "testsrc2=size=1920x1080:rate=25:duration=5,drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:"
+         "text=%{frame_num}:x=40:y=40:fontsize=96:fontcolor=white",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=5", "-c:v", "libx264", "-preset",
+         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-t", "5"});
+    document::Document doc = commands::new_project_document("Sequence 1", {1920, 1080, {25, 1}, false, {1, 1}});
+    auto item = media::import::import_media_file(clip, doc.timeline.next_id + 1);
+    ASSERT_TRUE(item) << item.error();
+    doc.timeline.next_id = item->id;
+    doc.timeline.media = document::make_shared_list(std::vector<document::MediaItem>{*item});
+    auto placed = commands::append_media(doc, item->id);
+    ASSERT_TRUE(placed);
+    tab::DocumentTab real = tab::DocumentTab::opened(placed->document, "Clip");
+    real.media_cache = media::cache::MediaCache::create(tab::kMediaCacheBudget);
+    real.media_cache->set_paths({{item->id, clip}});
+
+    const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "queue-real";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    jobs::JobBoard board;
+    ExportQueueServices s;
+    s.board = &board;
+    s.executor = &executor;
+    s.sources = export_::sources::sequence_sources;
+    s.toast = [this](std::string m, bool) { toasts.push_back(m); };
+    queue_ = std::make_unique<ExportQueue>(std::move(s));
+    ExportQueue& q = *queue_;
+    auto progress_of = [&](uint64_t number) { return q.entries().at(number - 1).progress; };
+
+    // The UI thread's turn: the board's progress, then whatever the jobs posted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    auto ui_turn = [&] {
+        std::this_thread::sleep_for(10ms);
+        q.follow_board();
+        std::function<void()> next;
+        {
+            std::lock_guard lock(executor.mutex);
+            if (executor.ui.empty()) return std::chrono::steady_clock::now() < deadline;
+            next = std::move(executor.ui.front());
+            executor.ui.erase(executor.ui.begin());
+        }
+        next();
+        return true;
+    };
+    const uint64_t first = q.queue_export(real, choice("youtube_1080p"), folder / "out.mp4", false, false, false);
+    float last = 0;
+    while (state(first) == ops::ExportState::Running) {
+        ASSERT_TRUE(ui_turn());
+        EXPECT_GE(progress_of(first), last) << "progress never falls";
+        last = progress_of(first);
+    }
+    ASSERT_EQ(state(first), ops::ExportState::Finished) << q.entries()[0].detail;
+    EXPECT_EQ(toasts.back(), "Export finished: out.mp4");
+    auto probe = platform::test_tools::run_tool({"ffprobe", "-v", "error", "-show_entries",
+                                       "stream=codec_name,width,height:format=duration", "-of", "default=nw=1",
+                                       (folder / "out.mp4").string()});
+    ASSERT_TRUE(probe.ok()) << probe;
+    EXPECT_NE(probe.output.find("codec_name=h264\nwidth=1920\nheight=1080"), std::string::npos) << probe.output;
+    EXPECT_NE(probe.output.find("codec_name=aac"), std::string::npos) << probe.output;
+    const auto at = probe.output.find("duration=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(probe.output.substr(at + 9)), 5.0, 0.04) << probe.output;
+
+    const uint64_t second = q.queue_export(real, choice("youtube_1080p"), folder / "cut.mp4", false, false, false);
+    const uint64_t third = q.queue_export(real, choice("audio"), folder / "after.m4a", false, false, false);
+    while (progress_of(second) < 0.5f) {
+        ASSERT_EQ(state(second), ops::ExportState::Running);
+        ASSERT_TRUE(ui_turn());
+    }
+    q.cancel(second);
+    while (state(third) != ops::ExportState::Finished && state(third) != ops::ExportState::Failed)
+        ASSERT_TRUE(ui_turn());
+    EXPECT_EQ(state(second), ops::ExportState::Cancelled);
+    EXPECT_EQ(state(third), ops::ExportState::Finished) << q.entries()[2].detail;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"after.m4a", "out.mp4"})) << "no cut.mp4 and no hidden part-file";
+}
+
 TEST(ExportExtension, FollowsTheContainer) {
     const auto& mov = *export_::presets::export_choice_by_id("prores");
     const auto& m4a = *export_::presets::export_choice_by_id("audio");
+    const auto& mp4 = *export_::presets::export_choice_by_id("youtube_1080p");
     const struct {
         const export_::presets::ExportChoice* choice;
         const char* given;
         const char* written;
-    } cases[] = {{&mov, "/v/Clip.MOV", "/v/Clip.MOV"}, {&mov, "/v/Clip", "/v/Clip.mov"}, {&m4a, "/v/Clip.mp4", "/v/Clip.m4a"}};
+    } cases[] = {{&mov, "/v/Clip.MOV", "/v/Clip.MOV"}, {&mp4, "/v/clip.MOV", "/v/clip.mp4"}, {&mov, "/v/Clip", "/v/Clip.mov"}, {&m4a, "/v/Clip.mp4", "/v/Clip.m4a"}};
     for (const auto& c : cases) EXPECT_EQ(with_container_extension(c.given, *c.choice), fs::path(c.written)) << c.given;
 }
 

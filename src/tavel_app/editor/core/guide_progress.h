@@ -27,6 +27,17 @@ struct GuideStep {
     std::string label;
 };
 
+// The steps of the guided template in its language, in guide order, and its title; none for an
+// index outside the list.
+struct GuideTemplate {
+    std::string title;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t rate = 0;
+    std::vector<GuideStep> steps;
+};
+std::optional<GuideTemplate> guide_template(uint8_t template_index);
+
 struct Guide {
     std::string key;
     std::string title;

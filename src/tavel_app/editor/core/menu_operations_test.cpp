@@ -280,6 +280,65 @@ TEST_F(Menus, TourStepsTickTheGuideOfTheTabsTemplateOnce) {
     progress.forget(token);
 }
 
+TEST_F(Menus, TaskCardsStartTheirTemplateWithItsGuideAndTheImportDialog) {
+    auto& progress = GuideProgress::instance();
+    core->start_task(0);
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    EXPECT_EQ(tab().name, "Make a short for social media.ztav");
+    EXPECT_EQ(tab().guide_template, 0);
+    const document::VideoFormat& video = in_view().video;
+    EXPECT_EQ(in_view().name, "Sequence 1");
+    EXPECT_EQ(std::tuple(video.width, video.height, video.rate.numerator, video.rate.denominator, video.drop_frame),
+              std::tuple(1080u, 1920u, 30u, 1u, false));
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{"open: Import Media…"});
+    ASSERT_TRUE(progress.guide());
+    EXPECT_EQ(progress.guide()->key, "tavel-short");
+    EXPECT_EQ(progress.guide()->title, "Make a short for social media");
+    std::vector<std::string> names, labels;
+    for (const auto& step : progress.guide()->steps) {
+        names.push_back(step.name);
+        labels.push_back(step.label);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"import", "place", "split", "title", "captions", "export"}));
+    EXPECT_EQ(labels[0], "Import your clips");
+    EXPECT_EQ(labels[4], "Add captions");
+    // The tab's template is what ticks its guide off.
+    core->tour_step("split");
+    EXPECT_EQ(progress.guide()->done, (std::set<std::string, std::less<>>{"split"}));
+
+    // Another template replaces the guide, in the language of the moment; an index past the
+    // cards does nothing.
+    l10n::set_language(l10n::Language::Deutsch);
+    core->start_task(3);
+    l10n::set_language(l10n::Language::English);
+    EXPECT_EQ(progress.guide()->key, "tavel-subtitles");
+    EXPECT_TRUE(progress.guide()->done.empty());
+    EXPECT_EQ(progress.guide()->steps[2].label, "Untertitel importieren oder eintippen");
+    EXPECT_EQ(in_view().video.width, 1920u);
+    core->start_task(7);
+    EXPECT_EQ(editor.tabs().size(), 2u);
+
+    // With guides switched off the project and the dialog still come, the earlier guide stays.
+    settings.show_guides = false;
+    dialogs.asked.clear();
+    core->start_task(6);
+    EXPECT_EQ(editor.tabs().size(), 3u);
+    EXPECT_EQ(tab().guide_template, 6);
+    EXPECT_EQ(progress.guide()->key, "tavel-subtitles");
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{"open: Import Media…"});
+}
+
+TEST_F(Menus, TaskCardsWithoutPreferencesShowTheirGuideAndCustomSizeOpensTheNewProjectSheet) {
+    services.settings = nullptr;
+    core = std::make_unique<EditorCore>(editor, monitor, services, std::vector<fs::path>{});
+    core->start_task(1);
+    ASSERT_TRUE(GuideProgress::instance().guide());
+    EXPECT_EQ(GuideProgress::instance().guide()->steps.size(), 5u);
+    core->open_custom_size();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0], (SequenceSheetStart{SequenceSheetMode::NewProject, "Sequence 1", 0, 2}));
+}
+
 TEST_F(Menus, TypedTimesAndScrubbing) {
     add(tab::testing::sample_document());
     EXPECT_TRUE(core->go_to_typed_time("00:00:03:05"));

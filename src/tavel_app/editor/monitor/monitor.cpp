@@ -124,10 +124,14 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
                 meter_rows = std::move(mix->meter_rows);
                 if (clock && clock->rate == 1.0) {
                     const Rational t = play_time(now());
-                    const bool started = AudioEngine::send(output->handle(), command::SetLoop{false, std::nullopt}, false) &&
-                                         AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate())}, false) &&
-                                         AudioEngine::send(output->handle(), command::Play{}, false);
-                    if (started) output->advance_without_device(now());
+                    const bool placed = AudioEngine::send(output->handle(), command::SetLoop{false, std::nullopt}, false) &&
+                                        AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate())}, false);
+                    if (placed) {
+                        // The meter would otherwise mix the sound before the jump into its reading.
+                        output->handle().reset_loudness();
+                        short_term_loudness.reset();
+                        if (AudioEngine::send(output->handle(), command::Play{}, false)) output->advance_without_device(now());
+                    }
                 }
             }
         }
@@ -138,6 +142,7 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
         if (output) output->state = AudioOutput::State::Stale;
         start_monitor_sound();
     }
+    notify();
 }
 
 std::optional<PlayRange> Monitor::source_view() const {
@@ -345,21 +350,22 @@ void Monitor::request_picture() {
     std::weak_ptr<bool> alive = alive_;
     executor->run_in_background([this, executor, renderer, alive, job = std::move(job)] {
         auto picture = std::make_shared<std::optional<MonitorPicture>>(renderer ? renderer->render(job) : std::nullopt);
-        executor->post_to_ui([this, alive, picture] {
-            if (alive.lock()) store_monitor_picture(std::move(*picture));
+        executor->post_to_ui([this, alive, picture, kind = job.kind] {
+            if (alive.lock()) store_monitor_picture(std::move(*picture), kind);
         });
     });
 }
 
-void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture) {
+void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture, PictureKind kind) {
     picture_in_flight = false;
     // The people cut-out finds its model damaged while drawing; the notice waits for the picture.
     if (services_.report_removed_model) services_.report_removed_model("people");
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();
     {
         std::lock_guard lock(frame_slot->mutex);
-        // A picture that could not be drawn leaves the one shown before.
-        if (picture) frame_slot->picture = std::move(picture);
+        // A program picture that could not be drawn leaves the one shown before; a file in the
+        // source view that gives none shows nothing rather than another file's picture.
+        if (picture || kind == PictureKind::Source) frame_slot->picture = std::move(picture);
         frame_slot->request = picture_requests;
     }
     notify();

@@ -88,7 +88,7 @@ class Monitor {
     // The timer's call every kTickInterval; every 30th tick also does housekeeping.
     void tick();
     void audio_task(bool housekeeping);
-    void store_monitor_picture(std::optional<MonitorPicture> picture);
+    void store_monitor_picture(std::optional<MonitorPicture> picture, PictureKind kind);
 
     bool playing() const { return clock.has_value(); }
 

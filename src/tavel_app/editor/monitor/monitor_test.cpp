@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -285,6 +286,60 @@ TEST_F(MonitorSound, OtherRatesPlayWithoutSound) {
     }
 }
 
+TEST_F(MonitorSound, AMixInstalledDuringPlaybackGoesOnFromThePicturesPosition) {
+    Monitor m(editor, services());
+    m.start_playback(1.0);
+    executor.run_all();
+    play_for(m, 496ms);
+    auto sound_seconds = [&] { return static_cast<double>(m.output->handle().status().position.load()) / 48000.0; };
+    // The sound runs ahead of the picture by what the output holds in store.
+    const double lead = sound_seconds() - 0.496;
+    ASSERT_LT(std::abs(lead), 0.2);
+    // An edit; its mix arrives 100 ms later, when the picture is at 0.6 s.
+    tab().revision += 1;
+    m.refresh_after_edit();
+    now += 100ms;
+    const int before = notifications;
+    executor.run_all();
+    ASSERT_EQ(std::get<1>(*m.output->graph_key), tab().revision);
+    EXPECT_TRUE(m.output->handle().status().playing);
+    // Without a device the output also renders the 100 ms since its last turn once it has sought.
+    EXPECT_GE(sound_seconds(), 0.6 + lead - 0.02) << "not back at the start";
+    EXPECT_LE(sound_seconds(), 0.7 + lead + 0.02);
+    EXPECT_GT(notifications, before);
+
+    // In shuttle the new mix is installed but the sound stays where it was, silent.
+    m.stop_playback();
+    m.start_playback(2.0);
+    const uint64_t parked = m.output->handle().status().position.load();
+    tab().revision += 1;
+    m.refresh_after_edit();
+    now += 100ms;
+    executor.run_all();
+    EXPECT_EQ(std::get<1>(*m.output->graph_key), tab().revision);
+    EXPECT_FALSE(m.output->handle().status().playing);
+    EXPECT_EQ(m.output->handle().status().position.load(), parked);
+}
+
+TEST_F(MonitorSound, AMixOfAnotherRateIsDroppedAndBuiltAgain) {
+    Monitor m(editor, services());
+    m.start_playback(1.0);
+    executor.run_all();
+    RebuildJob job;
+    job.document = tab().current_project();
+    job.media_cache = tab().media_cache;
+    job.output_rate = 44100;
+    const GraphKey stale{tab().session_id, tab().revision + 1, 48000};
+    m.output->state = AudioOutput::State::Stale;
+    m.install_monitor_graph(rebuild_graph(job), stale);
+    EXPECT_NE(m.output->graph_key, stale);
+    EXPECT_EQ(m.output->state, AudioOutput::State::Stale);
+    m.start_monitor_sound();
+    executor.run_all();
+    EXPECT_EQ(m.output->state, AudioOutput::State::Installed);
+    EXPECT_EQ(m.output->graph_key, (GraphKey{tab().session_id, tab().revision, 48000}));
+}
+
 TEST_F(MonitorSound, MetersDecayAndReadoutsClearOnStop) {
     Monitor m(editor, services());
     m.start_playback(1.0);
@@ -489,6 +544,22 @@ TEST_F(PlaybackTick, PictureSizesKeysAndOneInFlight) {
     tab().revision += 1;
     m.audio_task(false);
     EXPECT_EQ(m.picture_requests, 2u) << "an edit asks for the same frame again";
+}
+
+TEST_F(PlaybackTick, APictureThatDidNotComeEmptiesOnlyTheSourceView) {
+    Monitor m(editor, services());
+    m.audio_task(false);
+    executor.run_all();
+    ASSERT_TRUE(m.frame_slot && m.frame_slot->picture);
+    reported.clear();
+    m.store_monitor_picture(std::nullopt, PictureKind::Program);
+    EXPECT_TRUE(m.frame_slot->picture) << "the program view keeps its last picture";
+    m.store_monitor_picture(std::nullopt, PictureKind::Source);
+    EXPECT_FALSE(m.frame_slot->picture);
+    EXPECT_EQ(reported, (std::vector<std::string>{"people", "people"}));
+    m.store_monitor_picture(MonitorPicture{{9, 9, 9, 9}, 1, 1}, PictureKind::Source);
+    ASSERT_TRUE(m.frame_slot->picture);
+    EXPECT_EQ(m.frame_slot->picture->bgra[0], 9);
 }
 
 TEST_F(PlaybackTick, ShownFramesCountTheLastSecond) {

@@ -688,11 +688,12 @@ void EditorWindow::build_title_bar() {
     if (tab) {
         auto* exporter = new ui::components::button::Button;
         exporter->setObjectName("export");
+        // Its place in this window, for a tour step about it, is known only once it is painted here.
+        exporter->installEventFilter(this);
         exporter->set({.id = "export", .label = label(EditorText::Export), .shortcut = "secondary-shift-e",
                        .tooltip = tip(label(EditorText::Export), label(EditorText::ExportHelp), "secondary-shift-e"),
                        .on_click = [] { kit::dispatch({"tavel::Export", ""}); }, .icon = kit::Icon::Download,
                        .kind = ui::components::button::ButtonKind::Primary});
-        ui::components::tour::anchors::record_widget("export", exporter);
         record.trailing.push_back({exporter, ui::components::menu::MenuItem{.id = "export-menu", .label = label(EditorText::Export),
                                                                                    .on_select = [] { kit::dispatch({"tavel::Export", ""}); }}});
     }
@@ -833,6 +834,13 @@ void EditorWindow::build_tool_row() {
     row->addWidget(icon_button(kit::Icon::ZoomIn, "zoom-in", tip(label(EditorText::ZoomIn), std::nullopt, "="),
                                [] { dispatch("tavel::ZoomIn"); }));
     ui::components::tour::anchors::record_widget("tools", tool_row_);
+}
+
+void EditorWindow::show_guide_step(const GuideDemonstration& guide) {
+    if (guide.action) guide.action(ops());
+    refresh();
+    auto [title, body] = guide.texts ? guide.texts(l10n::current_language()) : std::pair<std::string, std::string>{};
+    tour_->start({{guide.element, std::move(title), std::move(body)}});
 }
 
 void EditorWindow::build_monitor_row() {
@@ -1057,6 +1065,8 @@ void EditorWindow::close_time_entry() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("export"))
+        ui::components::tour::anchors::record_widget("export", static_cast<QWidget*>(watched));
     if (watched == timecode_ && event->type() == QEvent::MouseButtonPress) {
         open_time_entry();
         return true;

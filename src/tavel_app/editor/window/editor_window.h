@@ -2,11 +2,14 @@
 
 #include "tavel_app/editor/window/editor_entity.h"
 
+#include "l10n/language.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +59,14 @@ class MonitorCanvas;
 class TimelineArea;
 class MeterView;
 
+// What a guide's "Show me" demonstrates once its sample is open (or the wait for it ran out): an
+// action on the editor, the guide's title and text in a language, and the element it is about.
+struct GuideDemonstration {
+    std::function<void(core::EditorCore&)> action;
+    std::function<std::pair<std::string, std::string>(l10n::Language)> texts;
+    std::string element;
+};
+
 // The main window's root view: the title bar, the document tabs, the monitor with its transport
 // and tool rows, the tool palette, and the toasts and tour over them; with no tab, the empty
 // state with New and Open. Rebuilt parts only when what they show changes; while playing only
@@ -92,6 +103,9 @@ class EditorWindow : public QWidget {
     ui::fit::FitLabel* tool_hint() const { return tool_hint_; }
     MeterView* meter() const { return meter_; }
     ui::components::tour::Tour* tour() const { return tour_; }
+    // Runs the guide's action on whatever tab is active, then points at its element with a
+    // one-step tour in the current language.
+    void show_guide_step(const GuideDemonstration& guide);
     // What shows while no document does.
     QWidget* start_page() const { return empty_page_; }
 

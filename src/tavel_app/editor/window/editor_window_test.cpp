@@ -48,6 +48,7 @@
 #include "ui/chrome/title_bar.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tabs/tab_strip.h"
+#include "ui/components/tour/tour.h"
 #include "ui/kit/action.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/keymap.h"
@@ -871,6 +872,51 @@ TEST_F(TimelineWindow, TheGuideChecklistTicksStepsOverTheMonitor) {
     settle();
     EXPECT_FALSE(progress.guide());
     EXPECT_EQ(window->guide(), nullptr);
+}
+
+TEST_F(Window, ATaskCardOpensItsProjectWithTheGuideOverTheMonitor) {
+    window->ops().start_task(0);
+    settle();
+    ASSERT_EQ(window->entity().editor().tabs().size(), 1u);
+    ASSERT_NE(window->guide(), nullptr);
+    EXPECT_EQ(window->guide()->record().title, "Make a short for social media");
+    EXPECT_EQ(window->guide()->record().items.size(), 6u);
+    EXPECT_EQ(dialogs->asked, std::vector<std::string>{"open: Import Media…"});
+    window->grab().save(QString::fromStdString((folder / "task-card.png").string()));
+    window->guide()->record().on_close();
+    settle();
+}
+
+// "Show me" runs once the learn panel stopped waiting for its sample, whatever tab is active then.
+TEST_F(Window, AGuidesShowMeActsThenPointsAtItsElement) {
+    add_sample();
+    l10n::set_language(l10n::Language::Deutsch);
+    now += std::chrono::seconds(5);
+    std::vector<l10n::Language> asked;
+    window->show_guide_step({.action = [](core::EditorCore& core) { core.set_workspace(ops::Workspace::Colour); },
+                             .texts =
+                                 [&](l10n::Language language) {
+                                     asked.push_back(language);
+                                     return std::pair<std::string, std::string>{"Exportieren", "Hier geht es los."};
+                                 },
+                             .element = "export"});
+    l10n::set_language(l10n::Language::English);
+    settle();
+    EXPECT_EQ(window->ops().view.workspace, ops::Workspace::Colour);
+    EXPECT_EQ(asked, std::vector<l10n::Language>{l10n::Language::Deutsch});
+    auto* tour = window->tour();
+    ASSERT_TRUE(tour->running());
+    ASSERT_EQ(tour->steps().size(), 1u);
+    EXPECT_EQ(tour->steps()[0].anchor, "export");
+    EXPECT_EQ(tour->steps()[0].title, "Exportieren");
+    EXPECT_EQ(tour->steps()[0].body, "Hier geht es los.");
+    for (int frame = 0; frame < 6; ++frame) {
+        EXPECT_TRUE(tour->render_target()) << frame;
+        settle();
+    }
+    EXPECT_EQ(tour->current(), 0u);
+    window->grab().save(QString::fromStdString((folder / "show-me.png").string()));
+    tour->skip();
 }
 
 TEST_F(TimelineWindow, TheClipMenuOpensOnAClipAndClosesOnAPressOutside) {

@@ -89,7 +89,8 @@ Snapshot take_snapshot(const ToolEnvironment& window) {
     s.name = tab->name;
     s.document = &tab->current_project();
     s.playhead = tab->playhead;
-    s.missing_media = window.missing_media ? window.missing_media(*tab) : 0;
+    // The media upkeep keeps the active tab's list of missing files.
+    s.missing_media = tab->missing_media.size();
     return s;
 }
 

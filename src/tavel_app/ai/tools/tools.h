@@ -53,7 +53,6 @@ struct ToolEnvironment {
     // After every change of the active document: the monitor and the views follow.
     std::function<void()> after_edit;
     std::function<editor::history::Instant()> clock = editor::history::Clock::now;
-    std::function<uint64_t(const editor::tab::DocumentTab&)> missing_media;
     // The user's Videos folder, else the temporary folder.
     std::function<std::filesystem::path()> videos_folder;
     // The save dialog, the replace question and the queued export; the call is answered when the

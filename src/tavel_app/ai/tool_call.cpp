@@ -21,6 +21,16 @@ void OutcomeChannel::close() {
     cv_.notify_all();
 }
 
+void OutcomeChannel::put_and_close(ToolResult outcome) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!closed_ && !outcome_)
+            outcome_ = std::move(outcome);
+        closed_ = true;
+    }
+    cv_.notify_all();
+}
+
 std::optional<ToolResult> OutcomeChannel::wait() {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return closed_ || outcome_.has_value(); });
@@ -49,8 +59,7 @@ ToolCall::~ToolCall() {
 void ToolCall::reply(ToolResult outcome) {
     if (!channel_)
         return;
-    channel_->put(std::move(outcome));
-    channel_->close();
+    channel_->put_and_close(std::move(outcome));
     channel_.reset();
 }
 

@@ -19,6 +19,8 @@ class OutcomeChannel {
     // False when an outcome was already put or the channel is closed.
     bool put(ToolResult outcome);
     void close();
+    // put, then close, under one lock.
+    void put_and_close(ToolResult outcome);
     // Blocks until an outcome arrives (answered) or the channel is closed without one (none).
     std::optional<ToolResult> wait();
     // True once an outcome was put or the channel closed, so that wait() returns at once.

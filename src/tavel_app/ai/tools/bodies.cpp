@@ -45,10 +45,11 @@ struct Made {
 };
 using EditResult = std::expected<Made, EditError>;
 
+// The step name and the nothing text are the catalogue's and fixed texts, read in place.
 struct Frame {
-    std::string step;
+    std::string_view step;
     std::string success;
-    std::string nothing;
+    std::string_view nothing;
 };
 
 std::string ai_label(std::string_view step) {
@@ -192,9 +193,9 @@ EditResult edit(const ExportEdit&, const Document&, const Selection&) {
 }
 
 Frame frame_of(const Resolved& args) {
-    auto editor_text = [](EditorText id) { return std::string(l10n::text(id)); };
-    auto assistant_text = [](AssistantText id) { return std::string(l10n::text(id)); };
-    const std::string nothing = "Nothing changed.";
+    auto editor_text = [](EditorText id) { return l10n::text(id); };
+    auto assistant_text = [](AssistantText id) { return l10n::text(id); };
+    const std::string_view nothing = "Nothing changed.";
     return std::visit(
         [&](const auto& e) -> Frame {
             using E = std::decay_t<decltype(e)>;
@@ -231,9 +232,10 @@ void refuse_edit(ToolEnvironment& window, const std::string& message) {
 }
 
 void refresh(ToolEnvironment& window) {
-    window.editor->refresh_after_edit();
     if (window.after_edit)
         window.after_edit();
+    else
+        window.editor->refresh_after_edit();
 }
 
 void run_export(ToolEnvironment& window, const editor::tab::DocumentTab& tab, const ExportEdit& e,
@@ -281,14 +283,14 @@ void run_pending_edit(ToolEnvironment& window, PendingEdit pending) {
         run_export(window, *tab, *e, std::move(call));
         return;
     }
-    const Frame frame = frame_of(pending.args);
+    Frame frame = frame_of(pending.args);
     std::string label = ai_label(frame.step);
     const Document& base = tab->current_project();
     EditResult made = std::visit([&](const auto& e) { return edit(e, base, tab->selection); }, pending.args);
     if (!made) {
         refuse_edit(window, std::string(commands::edit_error_text(made.error())));
         refresh(window);
-        answer(*call, failed(frame.nothing));
+        answer(*call, failed(std::string(frame.nothing)));
         return;
     }
     const auto recorded = editor::tab::history_record_tool_step(*tab, std::move(label), std::move(made->document),
@@ -296,14 +298,14 @@ void run_pending_edit(ToolEnvironment& window, PendingEdit pending) {
     if (!recorded) {
         refuse_edit(window, recorded.error());
         refresh(window);
-        answer(*call, failed(frame.nothing));
+        answer(*call, failed(std::string(frame.nothing)));
         return;
     }
     refresh(window);
     if (*recorded == editor::tab::Recorded::changed)
-        answer(*call, ToolOutput{frame.success, std::nullopt, std::nullopt});
+        answer(*call, ToolOutput{std::move(frame.success), std::nullopt, std::nullopt});
     else
-        answer(*call, failed(frame.nothing));
+        answer(*call, failed(std::string(frame.nothing)));
 }
 
 }  // namespace tavel_app::ai::tools

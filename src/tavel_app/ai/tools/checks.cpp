@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include <fmt/compile.h>
-#include <fmt/format.h>
+#include <iterator>
+#include <string>
 
 #include "common/utf8.h"
 #include "tavel_app/ai/tools/tools.h"
@@ -20,9 +20,28 @@ std::string format_tool_time(Rational time) {
     if (!(seconds > 0))
         seconds = 0;
     const auto s = static_cast<uint64_t>(std::floor(std::min(seconds, 1e15)));
-    if (s < 3600)
-        return fmt::format(FMT_COMPILE("{}:{:02}"), s / 60, s % 60);
-    return fmt::format(FMT_COMPILE("{}:{:02}:{:02}"), s / 3600, (s / 60) % 60, s % 60);
+    // Written by hand: every proposal's headline carries one, and a format call costs more than
+    // the rest of the headline.
+    char text[32];
+    char* end = std::end(text);
+    char* p = end;
+    auto two = [&p](uint64_t v) {
+        *--p = static_cast<char>('0' + v % 10);
+        *--p = static_cast<char>('0' + v / 10);
+    };
+    two(s % 60);
+    *--p = ':';
+    uint64_t lead = s / 60;
+    if (s >= 3600) {
+        two(lead % 60);
+        *--p = ':';
+        lead = s / 3600;
+    }
+    do {
+        *--p = static_cast<char>('0' + lead % 10);
+        lead /= 10;
+    } while (lead != 0);
+    return std::string(p, end);
 }
 
 std::expected<document::TransitionKind, ToolError> parse_transition_kind(std::string_view text) {

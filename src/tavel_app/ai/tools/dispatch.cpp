@@ -72,7 +72,8 @@ bool only_white_space(std::string_view text) {
 struct Snapshot {
     bool has_tab = false;
     uint32_t session = 0;
-    std::string name;
+    // The tab's name, read in place: the tab outlives the call.
+    std::string_view name;
     // The current step's snapshot, which stays put for the whole call.
     const document::Document* document = nullptr;
     Rational playhead;
@@ -89,7 +90,8 @@ Snapshot take_snapshot(const ToolEnvironment& window) {
     s.name = tab->name;
     s.document = &tab->current_project();
     s.playhead = tab->playhead;
-    s.missing_media = window.missing_media ? window.missing_media(*tab) : 0;
+    // The media upkeep keeps the active tab's list of missing files.
+    s.missing_media = tab->missing_media.size();
     return s;
 }
 
@@ -298,9 +300,11 @@ ToolOutcome propose(const ToolRequest& request, const std::shared_ptr<ToolEnviro
     CheckResult checked = check(*args, snap, **sequence);
     if (!checked)
         return refused(checked.error());
-    ToolProposal proposal;
+    // Built in place: the proposal is not moved on its way out.
+    ToolOutcome outcome{std::in_place_type<ToolOutcomeProposed>};
+    ToolProposal& proposal = std::get<ToolOutcomeProposed>(outcome).proposal;
     proposal.preview.headline = std::move(checked->headline);
-    proposal.preview.document = snap.has_tab ? snap.name : std::string();
+    proposal.preview.document = std::string(snap.name);
     proposal.preview.undoable = true;
     std::optional<uint32_t> session;
     if (snap.has_tab)
@@ -313,7 +317,7 @@ ToolOutcome propose(const ToolRequest& request, const std::shared_ptr<ToolEnviro
             return;
         run_pending_edit(*live, PendingEdit{std::move(resolved), session, std::move(call)});
     };
-    return ToolOutcomeProposed{std::move(proposal)};
+    return outcome;
 }
 
 template <class Read>

@@ -50,10 +50,10 @@ struct ToolEnvironment {
     // True while the window shows a dialog waiting for the user.
     std::function<bool()> dialog_open;
     std::function<void(std::string)> toast;
-    // After every change of the active document: the monitor and the views follow.
+    // After every change of the active document: the editor, the monitor and the views follow
+    // (the monitor's refresh is also the editor's). Without it, only the editor refreshes.
     std::function<void()> after_edit;
     std::function<editor::history::Instant()> clock = editor::history::Clock::now;
-    std::function<uint64_t(const editor::tab::DocumentTab&)> missing_media;
     // The user's Videos folder, else the temporary folder.
     std::function<std::filesystem::path()> videos_folder;
     // The save dialog, the replace question and the queued export; the call is answered when the

@@ -266,6 +266,10 @@ TEST(ReadTools, StatusTracksClipsMarkers) {
               R"("sequence":"Main","width":1920,"height":1080,"fps":29.97002997002997,"seconds":30.0,)"
               R"("video_tracks":2,"audio_tracks":2,"clips":4,"markers":0,"captions":0,"playhead":0.333,)"
               R"("missing_media":0}})");
+    // The media upkeep's count of the active tab's missing files.
+    tab.missing_media = {1, 2};
+    EXPECT_NE(status().find(R"("playhead":0.333,"missing_media":2}})"), std::string::npos);
+    tab.missing_media.clear();
     ASSERT_EQ(apply(w.call("add_marker", R"({"name":"Cut","at":0.6666})")), "Marker added.");
     EXPECT_NE(status().find(R"("unsaved":true)"), std::string::npos);
     w.editor.undo_redo(true);

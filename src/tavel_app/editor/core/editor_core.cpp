@@ -5,6 +5,7 @@
 
 #include "tavel_app/editor/core/export_queue.h"
 #include "tavel_app/editor/core/guide_progress.h"
+#include "tavel_app/editor/core/import_job.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
 #include "tavel_app/editor/core/media_sync.h"
@@ -274,9 +275,7 @@ void EditorCore::import_files(std::vector<fs::path> paths, bool place) {
     std::weak_ptr<bool> alive = alive_;
     monitor::Executor* executor = services_.executor;
     executor->run_in_background([this, alive, executor, session, first_id, place, paths = std::move(paths)] {
-        std::vector<ops::ImportOutcome> outcomes;
-        for (size_t n = 0; n < paths.size(); ++n)
-            outcomes.push_back({paths[n], media::import::import_media_file(paths[n], first_id + n)});
+        std::vector<ops::ImportOutcome> outcomes = import_media_job(paths, first_id);
         executor->post_to_ui([this, alive, session, place, outcomes = std::move(outcomes)]() mutable {
             if (alive.lock()) add_imported_media(session, std::move(outcomes), place);
         });

@@ -27,6 +27,8 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/core/demo.h"
 #include "tavel_app/editor/core/editor_core.h"
+#include "tavel_app/editor/core/import_job.h"
+#include "tavel_app/editor/core/media_sync.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
 #include "tavel_app/editor/core/session_fixture.h"
@@ -267,6 +269,44 @@ TEST_F(Files, TheShellsCallbackRunsOnceEverythingIsSettled) {
     EXPECT_EQ(called, 2);
 }
 
+TEST_F(Files, ImportedFilesAreNumberedByTheirPlaceWhetherTheyReadOrNot) {
+    write(folder / "broken.mp4", "not a movie");
+    const std::vector<fs::path> paths{clip("a.mp4"), folder / "broken.mp4", clip("b.mp4")};
+    const auto outcomes = import_media_job(paths, 40);
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(outcomes[i].path, paths[i]);
+    ASSERT_TRUE(outcomes[0].item);
+    EXPECT_FALSE(outcomes[1].item);
+    ASSERT_TRUE(outcomes[2].item);
+    EXPECT_EQ(outcomes[0].item->id, 40u);
+    EXPECT_EQ(outcomes[2].item->id, 42u);
+}
+
+TEST(Posters, DrawnAt320AndKeptSmallAt192AndUnreadableOnesLeftOut) {
+    const fs::path wide = media().make("wide.mp4", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=1",
+                                                    "-pix_fmt", "yuv420p", "-c:v", "libx264"});
+    const fs::path pipe = fs::path(ZVP_TEST_OUTPUT) / "posters-pipe.mp4";
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto cache = media::cache::MediaCache::create(64 << 20);
+    cache->set_paths({{1, wide}, {2, pipe}, {3, fs::path(ZVP_TEST_OUTPUT) / "no-such.mp4"}});
+    const std::vector<PosterRequest> requests{{2, document::MediaKind::video, std::nullopt, 0.1},
+                                              {1, document::MediaKind::video, std::nullopt, 0.1},
+                                              {3, document::MediaKind::video, std::nullopt, 0.1}};
+    const auto posters = poster_job(*cache, requests);
+    ASSERT_EQ(posters.size(), 1u) << "the pipe and the missing file give no poster, and the pipe does not block";
+    EXPECT_EQ(posters[0].media, 1u);
+    ASSERT_TRUE(posters[0].image);
+    EXPECT_EQ(posters[0].image->width, 320);
+    EXPECT_EQ(posters[0].image->height, 180);
+    EXPECT_EQ(posters[0].image->bgra.size(), 320u * 180 * 4);
+    ASSERT_TRUE(posters[0].picture.pixels);
+    // At most 192 wide by whole blocks: 320 halves to 160.
+    EXPECT_EQ(posters[0].picture.pixels->width, 160u);
+    EXPECT_EQ(posters[0].picture.pixels->height, 90u);
+    fs::remove(pipe);
+}
+
 TEST_F(Files, ASaveRecordsOnlyFilesThatStillMatch) {
     // One file never fingerprinted, one changed since it was, one gone.
     write(folder / "media" / "new.mov", "new");
@@ -290,6 +330,11 @@ TEST_F(Files, ASaveRecordsOnlyFilesThatStillMatch) {
     EXPECT_EQ(list[1]->relative, changed_before.relative);
     EXPECT_EQ(list[2]->fingerprint, gone.fingerprint);
     EXPECT_EQ(list[2]->relative, gone.relative);
+
+    // A target without a folder has nothing to be relative to: every item stays as it was.
+    const auto& unplaced = *prepared_for_save(doc, "Trip.ztav").timeline.media;
+    EXPECT_EQ(unplaced[0]->fingerprint, document::Fingerprint{});
+    EXPECT_EQ(unplaced[2]->relative, gone.relative);
 }
 
 // --- relinking

@@ -51,11 +51,11 @@ std::vector<Poster> poster_job(media::cache::MediaCache& cache, const std::vecto
                                                                            kPosterFit);
         if (!picture || !picture->pixels)
             continue;
-        media::picture::MediaPicture small = media::picture::downscale_picture(std::move(*picture), kPosterWidth);
         auto image = std::make_shared<tab::Picture>();
-        image->width = static_cast<int>(small.pixels->width);
-        image->height = static_cast<int>(small.pixels->height);
-        image->bgra = media::picture::picture_to_bgra8(*small.pixels);
+        image->width = static_cast<int>(picture->pixels->width);
+        image->height = static_cast<int>(picture->pixels->height);
+        image->bgra = media::picture::picture_to_bgra8(*picture->pixels);
+        media::picture::MediaPicture small = media::picture::downscale_picture(std::move(*picture), kPosterWidth);
         out.push_back(Poster{request.media, std::move(image), std::move(small)});
     }
     return out;

@@ -30,8 +30,8 @@ struct Poster {
     media::picture::MediaPicture picture;
 };
 
-// Posters fitted to 320 pixels by the cache, then shrunk to at most 192 wide; a request whose
-// picture cannot be had is left out.
+// Posters fitted to 320 pixels by the cache, drawn at that size; the picture beside each (for the
+// look previews) is shrunk to at most 192 wide. A request whose picture cannot be had is left out.
 std::vector<Poster> poster_job(media::cache::MediaCache& cache, const std::vector<PosterRequest>& requests);
 
 // A tenth of the duration, at most a second.

@@ -10,13 +10,14 @@ namespace fs = std::filesystem;
 
 document::Document prepared_for_save(document::Document doc, const fs::path& target) {
     const fs::path folder = target.parent_path();
+    if (folder.empty()) return doc;
     std::vector<document::MediaItem> items;
     for (const auto& shared : *doc.timeline.media) {
         document::MediaItem item = *shared;
         if (auto print = document::fingerprint_file(item.path)) {
             const bool unrecorded = item.fingerprint == document::Fingerprint{};
             if (unrecorded || (print->size == item.fingerprint.size && print->hash == item.fingerprint.hash)) {
-                item.relative = folder.empty() ? std::nullopt : document::package::relative_path(item.path, folder);
+                item.relative = document::package::relative_path(item.path, folder);
                 item.fingerprint = *print;
             }
         }

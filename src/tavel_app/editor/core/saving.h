@@ -12,7 +12,8 @@ namespace tavel_app::editor::core {
 
 // The media of the document as a file at `target` records them: each item whose file still reads
 // with its recorded size and content (or that has no fingerprint yet) gets its path relative to
-// the target's folder and the file's fingerprint; the others keep what they had.
+// the target's folder and the file's fingerprint; the others keep what they had, as do all of them
+// for a target without a folder.
 document::Document prepared_for_save(document::Document doc, const std::filesystem::path& target);
 
 // The prepared document written to the package at `target` (replaced only once complete); the

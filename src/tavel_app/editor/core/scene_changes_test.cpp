@@ -67,6 +67,27 @@ TEST(SceneChanges, FindsTheCutsOfAGeneratedClip) {
     }
 }
 
+TEST(SceneChanges, ALongClipReadInStretchesFindsTheCutsOnTheirBoundaries) {
+    // 366 samples, read in four stretches starting at samples 91, 183 and 274: the first change is
+    // seen at sample 91, the first of a stretch, against the last sample of the one before.
+    static platform::media::testing::TestMedia media(fs::path(ZVP_TEST_OUTPUT) / "media");
+    const fs::path path = media.make(
+        "scene-long.mp4", {"-filter_complex",
+                           "color=c=red:s=64x36:r=25:d=15.08[a];color=c=blue:s=64x36:r=25:d=15[b];"
+                           "color=c=lime:s=64x36:r=25:d=15[c];color=c=yellow:s=64x36:r=25:d=16[d];"
+                           "[a][b][c][d]concat=n=4:v=1:a=0",
+                           "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "50"});
+    auto cache = media::cache::MediaCache::create(64 << 20);
+    cache->set_paths({{7, path}});
+    document::MediaItem item;
+    item.id = 7;
+    item.rate = document::time::FrameRate{25, 1};
+    const document::Clip clip =
+        document::Clip::make(1, document::ClipSource{}, Rational::integer(0), Rational::make(6104, 100));
+    EXPECT_EQ(analyse_scene_changes(clip, item, *cache),
+              (std::vector<Rational>{Rational::make(15167, 1000), Rational::make(30167, 1000), Rational::make(45167, 1000)}));
+}
+
 TEST(SceneChanges, ReportsProgressStopsWhenCancelledAndSkipsMissingPictures) {
     auto cache = media::cache::MediaCache::create(64 << 20);
     cache->set_paths({{7, cuts_clip()}});

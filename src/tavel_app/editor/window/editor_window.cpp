@@ -38,6 +38,7 @@
 #include "tavel_app/editor/panels/speech_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
+#include "tavel_app/media/picture/picture.h"
 #include "tavel_app/editor/window/timeline_area.h"
 #include "ui/chrome/doc_title.h"
 #include "ui/chrome/title_bar.h"
@@ -216,6 +217,22 @@ QImage EditorWindow::poster_image(uint64_t media) {
     return kept.second;
 }
 
+QImage EditorWindow::look_still(uint64_t media) {
+    const tab::DocumentTab* tab = entity_->editor().active_tab();
+    if (tab == nullptr) return {};
+    const auto found = tab->caches.poster_pictures.find(media);
+    if (found == tab->caches.poster_pictures.end() || !found->second.pixels) return {};
+    const auto& frame = found->second.pixels;
+    auto& kept = look_stills_[media];
+    if (kept.first == frame && !kept.second.isNull()) return kept.second;
+    const std::vector<uint8_t> bgra = media::picture::picture_to_bgra8(*frame);
+    const int w = static_cast<int>(frame->width);
+    const int h = static_cast<int>(frame->height);
+    if (w <= 0 || h <= 0 || bgra.size() < static_cast<size_t>(w) * h * 4) return {};
+    kept = {frame, QImage(bgra.data(), w, h, w * 4, QImage::Format_ARGB32).copy()};
+    return kept.second;
+}
+
 EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(parent) {
     setObjectName("tavel");
     setFocusPolicy(Qt::StrongFocus);
@@ -337,7 +354,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     panels::InspectorPages pages;
     // The Colour workspace shows the selected clip's colour and look; stills come with the media cache.
     pages.colour = [this]() -> QWidget* {
-        const auto still = [this](uint64_t media) { return poster_image(media); };
+        const auto still = [this](uint64_t media) { return look_still(media); };
         return new panels::ColourPanel(ops(), panels::LookSources{still, look_previews_.get()});
     };
     pages.effects = [this]() -> QWidget* { return new panels::EffectsInspector(ops()); };
@@ -360,7 +377,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
                 return blend_menu(ops(), clip, choices);
             });
         };
-        hooks.looks = panels::LookSources{[this](uint64_t media) { return poster_image(media); }, look_previews_.get()};
+        hooks.looks = panels::LookSources{[this](uint64_t media) { return look_still(media); }, look_previews_.get()};
         return new panels::ClipInspector(ops(), std::move(hooks));
     };
     pages.text = [this, menu_below]() -> QWidget* {

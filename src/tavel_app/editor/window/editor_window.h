@@ -145,6 +145,9 @@ class EditorWindow : public QWidget {
     // The posters as pictures, each with the poster it was made of.
     std::map<uint64_t, std::pair<std::shared_ptr<const tab::Picture>, QImage>> poster_images_;
     QImage poster_image(uint64_t media);
+    // The looks' stills: the small linear copies of the posters, each with the frame it was made of.
+    std::map<uint64_t, std::pair<std::shared_ptr<const raster_core::frame::LinearFrame>, QImage>> look_stills_;
+    QImage look_still(uint64_t media);
     QWidget* transport_ = nullptr;
     ui::widgets::IconButton* play_ = nullptr;
     ui::widgets::IconButton* loop_ = nullptr;

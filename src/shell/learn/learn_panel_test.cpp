@@ -72,11 +72,11 @@ TEST_F(Panel, ProgressCountsOnlyGuidesWithoutAGroup) {
     EXPECT_EQ(text_of("learn-progress"), "0 of 4 read");
     panel->open_guide("start");
     EXPECT_EQ(text_of("learn-position"), "Guide 1 of 5");
-    QTest::mouseClick(find<QPushButton>("learn-all-guides"), Qt::LeftButton);
+    QTest::mouseClick(find<QWidget>("learn-back"), Qt::LeftButton);
     EXPECT_EQ(text_of("learn-progress"), "1 of 4 read");
     panel->open_guide("music");
     EXPECT_EQ(text_of("learn-position"), "Guide 5 of 5");
-    EXPECT_EQ(find<QPushButton>("learn-next"), nullptr);
+    EXPECT_EQ(find<QWidget>("learn-next"), nullptr);
     panel->close_guide();
     EXPECT_EQ(text_of("learn-progress"), "1 of 4 read");
 }
@@ -85,7 +85,7 @@ TEST_F(Panel, CardsOpenOnClickAndOnPlainEnterOrSpace) {
     QTest::mouseClick(find<QWidget>("guide-play"), Qt::LeftButton);
     EXPECT_EQ(panel->current(), "play");
     // Previous and Next walk the display order: the grouped guide comes last.
-    QTest::mouseClick(find<QPushButton>("learn-next"), Qt::LeftButton);
+    QTest::mouseClick(find<QWidget>("learn-next"), Qt::LeftButton);
     EXPECT_EQ(panel->current(), "cut");
     panel->close_guide();
 
@@ -96,7 +96,7 @@ TEST_F(Panel, CardsOpenOnClickAndOnPlainEnterOrSpace) {
     EXPECT_FALSE(panel->current());
     QTest::keyClick(card, Qt::Key_Space);
     EXPECT_EQ(panel->current(), "export");
-    QTest::mouseClick(find<QPushButton>("learn-show-me"), Qt::LeftButton);
+    QTest::mouseClick(find<QWidget>("learn-show-me"), Qt::LeftButton);
     EXPECT_EQ(shown, std::vector<std::string>{"export"});
 }
 

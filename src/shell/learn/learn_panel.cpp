@@ -16,7 +16,7 @@
 #include "l10n/home_text.h"
 #include "l10n/placeholders.h"
 #include "l10n/plural.h"
-#include "shell/home/activatable.h"
+#include "ui/kit/type_scale.h"
 #include "shell/learn/markup.h"
 #include "shell/learn/search.h"
 #include "ui/components/button/button.h"
@@ -53,7 +53,13 @@ QColor tint() {
 }
 
 QLabel* label(const std::string& text, float size, int weight, const QColor& colour) {
-    return home::text_label(text, size, weight, colour);
+    auto* shown = new QLabel(q(text));
+    shown->setFont(kit::interface_font(size, weight));
+    QPalette p = shown->palette();
+    p.setColor(QPalette::WindowText, colour);
+    shown->setPalette(p);
+    shown->setWordWrap(true);
+    return shown;
 }
 
 QLabel* icon_label(kit::Icon icon, int size, const QColor& colour, QWidget* parent) {
@@ -140,18 +146,15 @@ class Opener : public Box {
 // The guide's picture filling the frame, or the book placeholder.
 class PictureFrame : public QWidget {
   public:
-    PictureFrame(home::SharedPicture picture, double radius, double aspect, QWidget* parent)
-        : QWidget(parent), picture_(std::move(picture)), radius_(radius), aspect_(aspect) {
-        if (picture_)
-            image_ = QImage(picture_->bgra.data(), static_cast<int>(picture_->width), static_cast<int>(picture_->height),
-                            static_cast<int>(picture_->width) * 4, QImage::Format_ARGB32);
+    PictureFrame(QImage picture, double radius, double aspect, QWidget* parent)
+        : QWidget(parent), image_(std::move(picture)), radius_(radius), aspect_(aspect) {
         if (aspect_ > 0) {
             QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             policy.setHeightForWidth(true);
             setSizePolicy(policy);
         }
     }
-    bool has_picture() const { return picture_ != nullptr; }
+    bool has_picture() const { return !image_.isNull(); }
     bool hasHeightForWidth() const override { return aspect_ > 0; }
     int heightForWidth(int width) const override { return aspect_ > 0 ? static_cast<int>(width / aspect_ + 0.5) : -1; }
     QSize sizeHint() const override { return aspect_ > 0 ? QSize(320, heightForWidth(320)) : QWidget::sizeHint(); }
@@ -177,7 +180,6 @@ class PictureFrame : public QWidget {
     }
 
   private:
-    home::SharedPicture picture_;
     QImage image_;
     double radius_;
     double aspect_;
@@ -254,13 +256,13 @@ void LearnPanel::resizeEvent(QResizeEvent* event) {
     set_width(static_cast<float>(event->size().width()));
 }
 
-home::SharedPicture LearnPanel::guide_picture(const Guide& guide) {
-    if (guide.picture.empty())
-        return nullptr;
+QImage LearnPanel::guide_picture(const Guide& guide) {
+    if (guide.picture.empty() || !source_.decode_picture)
+        return {};
     if (auto it = pictures_.find(guide.key); it != pictures_.end())
         return it->second;
     ++decoded_;
-    return pictures_.emplace(guide.key, home::decode_picture(guide.picture)).first->second;
+    return pictures_.emplace(guide.key, source_.decode_picture(guide.picture)).first->second;
 }
 
 void LearnPanel::refresh() {
@@ -441,7 +443,7 @@ QWidget* LearnPanel::build_article(const std::vector<Guide>& guides, std::size_t
     title_block->addWidget(meta_line(guide, false, texts, page));
     column->addLayout(title_block);
 
-    if (home::SharedPicture picture = guide_picture(guide)) {
+    if (QImage picture = guide_picture(guide); !picture.isNull()) {
         auto* frame = new PictureFrame(std::move(picture), 12, 1.6, page);
         frame->setObjectName("learn-picture");
         column->addWidget(frame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "shell/learn/guide.h"
-#include "shell/home/picture.h"
 #include "shell/learn/learned.h"
 
 class QLineEdit;
@@ -42,6 +42,8 @@ struct LearnSource {
     std::function<LearnTexts()> texts;  // none: the catalogue's
     std::string product_name;
     std::function<void(const Guide&)> show_me;  // none: no "Show me" button
+    // A guide's picture bytes decoded for drawing; a null image when they are not a picture.
+    std::function<QImage(const std::vector<std::uint8_t>&)> decode_picture;
 };
 
 // The guide list with its search, or the open guide's article. Rebuilt from the table at every
@@ -55,12 +57,16 @@ class LearnPanel : public QWidget {
     const std::optional<std::string>& current() const { return current_; }
     QLineEdit* search() const { return search_; }
     void refresh();
+    void set_show_me(std::function<void(const Guide&)> show_me) {
+        source_.show_me = std::move(show_me);
+        refresh();
+    }
     // The width the panel is shown at; the article lays out Previous and Next by it. Handed over
     // by whoever shows the panel, and taken from the panel's own size whenever that changes.
     void set_width(float width);
     float width_given() const { return width_; }
     // The guide's picture, decoded on first use and kept, also when it is not a picture.
-    home::SharedPicture guide_picture(const Guide& guide);
+    QImage guide_picture(const Guide& guide);
     // How many decodings were tried; for tests.
     std::size_t pictures_decoded() const { return decoded_; }
 
@@ -78,7 +84,7 @@ class LearnPanel : public QWidget {
     std::optional<std::string> current_;
     QLineEdit* search_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    std::map<std::string, home::SharedPicture> pictures_;
+    std::map<std::string, QImage> pictures_;
     std::size_t decoded_ = 0;
     float width_ = 3.4028235e38f;
 };

@@ -18,6 +18,7 @@
 #include "l10n/plural.h"
 #include "ui/kit/type_scale.h"
 #include "shell/learn/markup.h"
+#include "tavel_app/editor/panels/flow_layout.h"
 #include "shell/learn/search.h"
 #include "ui/components/button/button.h"
 #include "ui/components/empty/empty_state.h"
@@ -288,26 +289,29 @@ void LearnPanel::refresh() {
 QWidget* LearnPanel::meta_line(const Guide& guide, bool read, const LearnTexts& texts, QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setObjectName("learn-meta");
-    auto* row = new QHBoxLayout(line);
+    // Wraps when the items do not fit, as a read badge in a narrow side panel does not.
+    auto* row = new tavel_app::editor::panels::FlowLayout(12, 2, line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    const auto item = [&](kit::Icon icon, const std::string& text, const QColor& colour, const char* name) {
-        auto* box = new QHBoxLayout;
-        box->setSpacing(4);
-        box->addWidget(icon_label(icon, 14, name == std::string_view("learn-read") ? colour : faint_icon(), line));
+    const auto item = [&](kit::Icon icon, const std::string& text, const QColor& colour, const QColor& icon_colour,
+                          const char* name) {
+        auto* box = new QWidget(line);
+        auto* parts = new QHBoxLayout(box);
+        parts->setContentsMargins(0, 0, 0, 0);
+        parts->setSpacing(4);
+        parts->addWidget(icon_label(icon, 14, icon_colour, box));
         auto* shown = label(text, 12, 400, colour);
         shown->setObjectName(name);
         shown->setWordWrap(false);
-        box->addWidget(shown);
-        row->addLayout(box);
+        parts->addWidget(shown);
+        row->addWidget(box);
     };
     item(kit::Icon::Clock, l10n::plural_text(HomeText::LearnMinReadOne, guide_minutes(guide)), secondary_text(),
-         "learn-minutes");
+         faint_icon(), "learn-minutes");
     if (const std::size_t steps = guide_step_count(guide); steps > 0)
-        item(kit::Icon::ListOrdered, l10n::plural_text(HomeText::LearnStepOne, steps), secondary_text(), "learn-steps");
+        item(kit::Icon::ListOrdered, l10n::plural_text(HomeText::LearnStepOne, steps), secondary_text(), faint_icon(),
+             "learn-steps");
     if (read)
-        item(kit::Icon::CircleCheck, texts.read, read_mark(), "learn-read");
-    row->addStretch(1);
+        item(kit::Icon::CircleCheck, texts.read, read_mark(), read_mark(), "learn-read");
     return line;
 }
 

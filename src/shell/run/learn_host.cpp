@@ -72,11 +72,9 @@ void prepare(EditorWindow& window, std::string_view preparation) {
         o.set_inspector_tab(0);
     } else if (preparation == "colour") {
         select_first_media_clip(window, false);
-        o.set_workspace(ops::Workspace::Colour);
-        o.tour_step("colour");
+        o.set_workspace(ops::Workspace::Colour);  // which reports the "colour" step to a guided document
     } else if (preparation == "captions") {
-        o.set_workspace(ops::Workspace::Captions);
-        o.tour_step("captions");
+        o.set_workspace(ops::Workspace::Captions);  // and "captions"
     }
 }
 

@@ -1,6 +1,7 @@
 // The start screen: its first paint with 20 recent files and their previews, and the refresh after
 // one keystroke in its search, each beside the repaint of a bare widget of the same size; and a
-// copy of a built-in sample beside cp. Figures are milliseconds; x_bare and x_cp are the ratios.
+// copy of a built-in sample beside cp, and of the project sample beside cp -r. Figures are
+// milliseconds; x_bare and x_cp are the ratios.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,38 @@ void BM_CopySample(benchmark::State& state) {
     state.counters["x_cp"] = timing.mean_ms(0, state) / timing.mean_ms(1, state);
 }
 BENCHMARK(BM_CopySample)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The project sample: its .ztav and six media files into a folder of their own, beside cp -r of
+// the same folder.
+void BM_CopyTripSample(benchmark::State& state) {
+    const std::vector<Sample> samples = sample_catalogue();
+    const auto trip = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.key == "trip"; });
+    if (trip == samples.end()) {
+        state.SkipWithError("no trip sample in this build");
+        return;
+    }
+    const fs::path dir = fs::temp_directory_path() / "zvp-bench-trip";
+    fs::remove_all(dir);
+    const auto source = copy_out_sample(*trip, dir / "source");
+    if (!source) {
+        state.SkipWithError(source.error().c_str());
+        return;
+    }
+    const std::string cp = "cp -r '" + source->parent_path().string() + "' '" + (dir / "cp" / "A day outdoors").string() + "'";
+    bench::SideBySide timing;
+    for (auto _ : state) {
+        fs::remove_all(dir / "copies");
+        timing.time(0, [&] { benchmark::DoNotOptimize(copy_out_sample(*trip, dir / "copies")); });
+        fs::remove_all(dir / "cp");
+        fs::create_directories(dir / "cp");
+        timing.time(1, [&] { benchmark::DoNotOptimize(std::system(cp.c_str())); });
+    }
+    state.counters["ms"] = timing.mean_ms(0, state);
+    state.counters["cp_ms"] = timing.mean_ms(1, state);
+    state.counters["x_cp"] = timing.mean_ms(0, state) / timing.mean_ms(1, state);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CopyTripSample)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

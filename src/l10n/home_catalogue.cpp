@@ -108,6 +108,24 @@ constexpr Table kEnglish = {
     "Vertical short",  // SampleShortTitle
     "A 9:16 video with a waterfall, a wide shot to reframe and a title.",  // SampleShortSummary
     "Project, 9:16, 0:13",  // SampleShortDetail
+    "Start here",  // LearnStartHere
+    "{done} of {all} read",  // LearnProgress
+    "No guide matches that word.",  // LearnNoMatch
+    "Try another word, or clear the search to see every guide.",  // LearnNoMatchBody
+    "All guides",  // LearnAllGuides
+    "Guide {n} of {all}",  // LearnGuideOf
+    "Show me",  // LearnShowMe
+    "Opens a file to practise on and shows where to begin.",  // LearnShowMeLine
+    "Previous",  // LearnPrevious
+    "Next",  // LearnNext
+    "Good to know",  // LearnGoodToKnow
+    "Read",  // LearnRead
+    "{n} min read",  // LearnMinReadOne
+    "{n} min read",  // LearnMinReadFew
+    "{n} min read",  // LearnMinReadOther
+    "{n} step",  // LearnStepOne
+    "{n} steps",  // LearnStepFew
+    "{n} steps",  // LearnStepOther
 };
 
 constexpr Table kDeutsch = {
@@ -210,6 +228,24 @@ constexpr Table kDeutsch = {
     "Hochkant-Kurzvideo",  // SampleShortTitle
     "Ein 9:16-Video mit Wasserfall, einer Totalen zum Neuausrichten und einem Titel.",  // SampleShortSummary
     "Projekt, 9:16, 0:13",  // SampleShortDetail
+    "Hier beginnen",  // LearnStartHere
+    "{done} von {all} gelesen",  // LearnProgress
+    "Keine Anleitung passt zu diesem Wort.",  // LearnNoMatch
+    "Versuchen Sie ein anderes Wort, oder leeren Sie die Suche, um alle Anleitungen zu sehen.",  // LearnNoMatchBody
+    "Alle Anleitungen",  // LearnAllGuides
+    "Anleitung {n} von {all}",  // LearnGuideOf
+    "Zeig es mir",  // LearnShowMe
+    "Öffnet eine Datei zum Üben und zeigt, wo Sie beginnen.",  // LearnShowMeLine
+    "Zurück",  // LearnPrevious
+    "Weiter",  // LearnNext
+    "Gut zu wissen",  // LearnGoodToKnow
+    "Gelesen",  // LearnRead
+    "{n} Min. Lesezeit",  // LearnMinReadOne
+    "{n} Min. Lesezeit",  // LearnMinReadFew
+    "{n} Min. Lesezeit",  // LearnMinReadOther
+    "{n} Schritt",  // LearnStepOne
+    "{n} Schritte",  // LearnStepFew
+    "{n} Schritte",  // LearnStepOther
 };
 
 constexpr Table kFrancais = {
@@ -312,6 +348,24 @@ constexpr Table kFrancais = {
     "Vidéo courte verticale",  // SampleShortTitle
     "Une vidéo 9:16 avec une cascade, un plan large à recadrer et un titre.",  // SampleShortSummary
     "Projet, 9:16, 0:13",  // SampleShortDetail
+    "Pour commencer",  // LearnStartHere
+    "{done} sur {all} lus",  // LearnProgress
+    "Aucun guide ne correspond à ce mot.",  // LearnNoMatch
+    "Essayez un autre mot, ou effacez la recherche pour voir tous les guides.",  // LearnNoMatchBody
+    "Tous les guides",  // LearnAllGuides
+    "Guide {n} sur {all}",  // LearnGuideOf
+    "Montrez-moi",  // LearnShowMe
+    "Ouvre un fichier pour s’exercer et montre par où commencer.",  // LearnShowMeLine
+    "Précédent",  // LearnPrevious
+    "Suivant",  // LearnNext
+    "Bon à savoir",  // LearnGoodToKnow
+    "Lu",  // LearnRead
+    "{n} min de lecture",  // LearnMinReadOne
+    "{n} min de lecture",  // LearnMinReadFew
+    "{n} min de lecture",  // LearnMinReadOther
+    "{n} étape",  // LearnStepOne
+    "{n} étapes",  // LearnStepFew
+    "{n} étapes",  // LearnStepOther
 };
 
 constexpr Table kEspanol = {
@@ -414,6 +468,24 @@ constexpr Table kEspanol = {
     "Vídeo corto vertical",  // SampleShortTitle
     "Un vídeo 9:16 con una cascada, un plano amplio para reencuadrar y un título.",  // SampleShortSummary
     "Proyecto, 9:16, 0:13",  // SampleShortDetail
+    "Empieza aquí",  // LearnStartHere
+    "{done} de {all} leídas",  // LearnProgress
+    "Ninguna guía coincide con esa palabra.",  // LearnNoMatch
+    "Pruebe otra palabra o borre la búsqueda para ver todas las guías.",  // LearnNoMatchBody
+    "Todas las guías",  // LearnAllGuides
+    "Guía {n} de {all}",  // LearnGuideOf
+    "Muéstramelo",  // LearnShowMe
+    "Abre un archivo para practicar y muestra por dónde empezar.",  // LearnShowMeLine
+    "Anterior",  // LearnPrevious
+    "Siguiente",  // LearnNext
+    "Conviene saber",  // LearnGoodToKnow
+    "Leída",  // LearnRead
+    "{n} min de lectura",  // LearnMinReadOne
+    "{n} min de lectura",  // LearnMinReadFew
+    "{n} min de lectura",  // LearnMinReadOther
+    "{n} paso",  // LearnStepOne
+    "{n} pasos",  // LearnStepFew
+    "{n} pasos",  // LearnStepOther
 };
 
 constexpr Table kMagyar = {
@@ -516,6 +588,24 @@ constexpr Table kMagyar = {
     "Álló rövid videó",  // SampleShortTitle
     "9:16-os videó vízeséssel, újrakeretezendő nagytotállal és címmel.",  // SampleShortSummary
     "Projekt, 9:16, 0:13",  // SampleShortDetail
+    "Kezdje itt",  // LearnStartHere
+    "{done}/{all} elolvasva",  // LearnProgress
+    "Egyik útmutató sem illik erre a szóra.",  // LearnNoMatch
+    "Próbáljon másik szót, vagy törölje a keresést, hogy minden útmutatót lásson.",  // LearnNoMatchBody
+    "Összes útmutató",  // LearnAllGuides
+    "Útmutató: {n}/{all}",  // LearnGuideOf
+    "Mutassa meg",  // LearnShowMe
+    "Megnyit egy gyakorló fájlt, és megmutatja, hol kezdjen.",  // LearnShowMeLine
+    "Előző",  // LearnPrevious
+    "Következő",  // LearnNext
+    "Jó tudni",  // LearnGoodToKnow
+    "Elolvasva",  // LearnRead
+    "{n} perc olvasás",  // LearnMinReadOne
+    "{n} perc olvasás",  // LearnMinReadFew
+    "{n} perc olvasás",  // LearnMinReadOther
+    "{n} lépés",  // LearnStepOne
+    "{n} lépés",  // LearnStepFew
+    "{n} lépés",  // LearnStepOther
 };
 
 constexpr Table kSlovencina = {
@@ -618,6 +708,24 @@ constexpr Table kSlovencina = {
     "Vertikálne krátke video",  // SampleShortTitle
     "Video 9:16 s vodopádom, širokým záberom na prerámovanie a titulkom.",  // SampleShortSummary
     "Projekt, 9:16, 0:13",  // SampleShortDetail
+    "Začni tu",  // LearnStartHere
+    "Prečítané: {done} z {all}",  // LearnProgress
+    "Tomuto slovu nezodpovedá žiadny návod.",  // LearnNoMatch
+    "Skúste iné slovo alebo vymažte hľadanie, aby ste videli všetky návody.",  // LearnNoMatchBody
+    "Všetky návody",  // LearnAllGuides
+    "Návod {n} z {all}",  // LearnGuideOf
+    "Ukáž mi to",  // LearnShowMe
+    "Otvorí súbor na cvičenie a ukáže, kde začať.",  // LearnShowMeLine
+    "Predchádzajúci",  // LearnPrevious
+    "Ďalší",  // LearnNext
+    "Dobré vedieť",  // LearnGoodToKnow
+    "Prečítané",  // LearnRead
+    "{n} min čítania",  // LearnMinReadOne
+    "{n} min čítania",  // LearnMinReadFew
+    "{n} min čítania",  // LearnMinReadOther
+    "{n} krok",  // LearnStepOne
+    "{n} kroky",  // LearnStepFew
+    "{n} krokov",  // LearnStepOther
 };
 
 constexpr Table kRomana = {
@@ -720,6 +828,24 @@ constexpr Table kRomana = {
     "Clip scurt vertical",  // SampleShortTitle
     "Un video 9:16 cu o cascadă, un cadru larg de reîncadrat și un titlu.",  // SampleShortSummary
     "Proiect, 9:16, 0:13",  // SampleShortDetail
+    "Începeți aici",  // LearnStartHere
+    "{done} din {all} citite",  // LearnProgress
+    "Niciun ghid nu se potrivește cu acest cuvânt.",  // LearnNoMatch
+    "Încercați alt cuvânt sau ștergeți căutarea ca să vedeți toate ghidurile.",  // LearnNoMatchBody
+    "Toate ghidurile",  // LearnAllGuides
+    "Ghidul {n} din {all}",  // LearnGuideOf
+    "Arată-mi",  // LearnShowMe
+    "Deschide un fișier de exersat și arată de unde să începeți.",  // LearnShowMeLine
+    "Anterior",  // LearnPrevious
+    "Următorul",  // LearnNext
+    "Bine de știut",  // LearnGoodToKnow
+    "Citit",  // LearnRead
+    "{n} min de citit",  // LearnMinReadOne
+    "{n} min de citit",  // LearnMinReadFew
+    "{n} min de citit",  // LearnMinReadOther
+    "{n} pas",  // LearnStepOne
+    "{n} pași",  // LearnStepFew
+    "{n} de pași",  // LearnStepOther
 };
 
 // clang-format on

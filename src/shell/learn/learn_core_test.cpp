@@ -149,6 +149,32 @@ TEST(SearchGuides, ScoresAndOrder) {
     EXPECT_FALSE(match_guide(" \u00A0", "Start", "anything"));
 }
 
+TEST(GuideMeta, ReadingTimeCountsSummaryAndBodyWordsAndStepsAddUp) {
+    EXPECT_EQ(count_words(" a\u00A0b\u3000c\u2028d\t\u00A0 "), 4u);
+    EXPECT_EQ(count_words("\u200B"), 1u);  // zero width space is not white space
+    const auto words = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "word ";
+        return text;
+    };
+    struct Case {
+        std::size_t summary, paragraph, step, tip;
+        std::uint32_t minutes;
+    };
+    for (const Case c : {Case{0, 0, 0, 0, 1}, Case{1, 159, 0, 0, 1}, Case{1, 100, 30, 29, 1}, Case{1, 100, 30, 30, 2},
+                         Case{0, 320, 0, 0, 2}, Case{0, 0, 321, 0, 3}}) {
+        Guide g;
+        g.title = words(500);  // the title is not read
+        g.summary = words(c.summary);
+        g.blocks = {Paragraph{words(c.paragraph)}, Steps{{words(c.step)}}, Tip{words(c.tip)}};
+        EXPECT_EQ(guide_minutes(g), c.minutes) << c.summary + c.paragraph + c.step + c.tip;
+    }
+    Guide two_lists;
+    two_lists.blocks = {Steps{{"a", "b", "c"}}, Paragraph{"x"}, Steps{{"d", "e", "f", "g"}}};
+    EXPECT_EQ(guide_step_count(two_lists), 7u);
+    EXPECT_EQ(guide_step_count(Guide{}), 0u);
+}
+
 TEST(LearnedText, ParsesOnlyAnArrayOfStrings) {
     EXPECT_EQ(parse_learned(" [ \"start\" ,\r\n\t\"play\" ] \n"), (std::set<std::string>{"play", "start"}));
     EXPECT_EQ(parse_learned("[]"), std::set<std::string>{});

@@ -129,6 +129,31 @@ bool is_blank_query(std::string_view query) {
     return split_words(query).empty();
 }
 
+std::size_t count_words(std::string_view text) {
+    return split_words(text).size();
+}
+
+std::uint32_t guide_minutes(const Guide& guide) {
+    std::size_t words = count_words(guide.summary);
+    for (const auto& block : guide.blocks) {
+        if (const auto* steps = std::get_if<Steps>(&block))
+            for (const auto& step : steps->texts) words += count_words(step);
+        else if (const auto* paragraph = std::get_if<Paragraph>(&block))
+            words += count_words(paragraph->text);
+        else
+            words += count_words(std::get<Tip>(block).text);
+    }
+    return static_cast<std::uint32_t>(std::max<std::size_t>(1, (words + 159) / 160));
+}
+
+std::size_t guide_step_count(const Guide& guide) {
+    std::size_t steps = 0;
+    for (const auto& block : guide.blocks)
+        if (const auto* list = std::get_if<Steps>(&block))
+            steps += list->texts.size();
+    return steps;
+}
+
 std::optional<std::uint32_t> match_guide(std::string_view query, std::string_view title, std::string_view haystack) {
     const std::string folded_query = fold_for_search(query);
     const std::string folded_title = fold_for_search(title);

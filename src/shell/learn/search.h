@@ -29,5 +29,15 @@ std::vector<SearchHit> search_guides(const std::vector<Guide>& guides, std::stri
                                      std::string_view product_name);
 
 bool is_blank_query(std::string_view query);
+// The non-empty pieces between Unicode white space.
+std::size_t count_words(std::string_view text);
+
+// The reading time: the summary's and the body's words at 160 a minute, rounded up, at least 1.
+std::uint32_t guide_minutes(const Guide& guide);
+// The steps of every step list of the body.
+std::size_t guide_step_count(const Guide& guide);
+
+// The article puts Previous and Next side by side from this width on, else one above the other.
+inline constexpr float kArticleTwoColumnWidth = 420.0f;
 
 }  // namespace shell::learn

@@ -9,6 +9,8 @@
 
 #include "shell/home/start_screen.h"
 #include "shell/run/editor_home.h"
+#include "shell/learn/learn_panel.h"
+#include "shell/run/learn_host.h"
 
 #include <QTimer>
 
@@ -192,9 +194,21 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.close_window = [] {};
     s.demo_base = demo_base;
     s.demo_fixture = selftest::selftest_fixture;
-    s.start_view = [this, services] {
+    // Both views outlive neither the window nor this host; they reach each other through these.
+    auto window_ref = std::make_shared<QPointer<tavel_app::editor::window::EditorWindow>>();
+    auto start_ref = std::make_shared<QPointer<home::StartScreen>>();
+    auto content = editor_home_content([this] { return editor_; });
+    s.learn_view = [window_ref, start_ref, content] {
+        return make_learn_panel({.editor = [window_ref] { return window_ref->data(); },
+                                 .start = [start_ref] { return start_ref->data(); },
+                                 .content = content,
+                                 .guides = [content] { return content->guides(); },
+                                 .data_folder = [] { return app_data_dir(); }});
+    };
+    s.start_view = [this, services, content, window_ref, start_ref] {
         home::StartServices start;
-        start.content = editor_home_content([this] { return editor_; });
+        start.content = content;
+        start.learn_panel = [window_ref]() -> QWidget* { return *window_ref ? (*window_ref)->lend_learn_view() : nullptr; };
         start.app_name = std::string(app().product_name);
         start.version = std::string(app().version);
         start.preferences = services.preferences;
@@ -220,9 +234,11 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             return std::nullopt;
         };
         start_ = new home::StartScreen(std::move(start));
+        *start_ref = start_;
         return start_;
     };
     editor_ = new tavel_app::editor::window::EditorWindow(std::move(s), &window);
+    *window_ref = editor_;
     if (start_) {
         QObject::connect(&editor_->entity(), &tavel_app::editor::window::EditorEntity::changed, start_,
                          [start = start_] { start->refresh(); });

@@ -123,6 +123,10 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Icon::kCount)> k
     "flip-vertical-2",
     "bold",
     "italic",
+    "clock",
+    "list-ordered",
+    "book-open",
+    "lightbulb",
 };
 
 }  // namespace

@@ -121,6 +121,10 @@ enum class Icon : std::uint16_t {
     FlipVertical2,
     Bold,
     Italic,
+    Clock,
+    ListOrdered,
+    BookOpen,
+    Lightbulb,
     kCount
 };
 inline constexpr std::uint16_t kNoIcon = 0xFFFF;

@@ -65,6 +65,9 @@ struct WindowServices {
     std::function<void(const std::filesystem::path&)> reveal_file;
     // The view shown while no document is: the shell's start screen. None: a plain empty state.
     std::function<QWidget*()> start_view;
+    // The shell's learn panel, made once with the window and kept for its life; shown in the side
+    // panel while help is on, and lent to the start screen's Learn page. None: no side panel.
+    std::function<QWidget*()> learn_view;
     // Speech to text: the recogniser and the on-device models; the board is the window's own.
     core::SpeechServices speech;
     // Tests answer the prompts themselves; otherwise the window's own dialogs.

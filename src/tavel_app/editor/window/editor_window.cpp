@@ -119,6 +119,19 @@ void paint_background(QWidget* widget, const char* key) {
     widget->setPalette(p);
 }
 
+// The side panel: the page's background with a 1 px rule in the border colour at its left.
+class SidePanel : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), kit::current_theme().color("background"));
+        p.fillRect(QRect(0, 0, 1, height()), kit::current_theme().color("border"));
+    }
+};
+
 // The tools in palette order: Stretch before Razor, Razor before Slip.
 constexpr ops::EditTool kPaletteOrder[] = {ops::EditTool::Select, ops::EditTool::Forward, ops::EditTool::Ripple,
                                            ops::EditTool::Roll,   ops::EditTool::Stretch, ops::EditTool::Razor,
@@ -239,6 +252,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     kit::set_key_context(this, "TavelEditor");
     paint_background(this);
     std::function<QWidget*()> start_view = std::move(services.start_view);
+    std::function<QWidget*()> learn_view = std::move(services.learn_view);
     if (!services.open_sequence_sheet)
         services.open_sequence_sheet = [this](const core::SequenceSheetStart& start) {
             show_sheet(new sheets::SequenceSheet(this, start, [this](std::string name, const document::VideoFormat& format,
@@ -275,9 +289,25 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     column->setSpacing(0);
     title_bar_ = new ui::chrome::TitleBar(this);
     column->addWidget(title_bar_);
+    // The work area, and at its right the side panel while help is on.
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    column->addLayout(middle, 1);
     auto* stack_holder = new QWidget(this);
+    stack_holder->setMinimumWidth(0);
     pages_ = new QStackedLayout(stack_holder);
-    column->addWidget(stack_holder, 1);
+    middle->addWidget(stack_holder, 1);
+    side_panel_ = new SidePanel(this);
+    side_panel_->setObjectName("side-panel");
+    side_panel_->setFixedWidth(380);
+    auto* side = new QVBoxLayout(side_panel_);
+    // The left border is painted inside the first pixel of the padding.
+    side->setContentsMargins(9, 8, 8, 8);
+    middle->addWidget(side_panel_);
+    side_panel_->hide();
+    learn_view_ = learn_view ? learn_view() : nullptr;
+    if (learn_view_) learn_view_->setParent(side_panel_);
 
     empty_page_ = start_view ? start_view() : nullptr;
     if (!empty_page_) {
@@ -471,6 +501,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
 
 EditorWindow::~EditorWindow() {
     qApp->removeEventFilter(this);
+    // Handed back by a view that showed it, the panel has no parent until the side panel takes it.
+    if (learn_view_ && !learn_view_->parentWidget()) delete learn_view_.data();
     core::GuideProgress::instance().forget(guide_observer_);
 }
 
@@ -1082,8 +1114,20 @@ void EditorWindow::close_time_entry() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("export"))
-        ui::components::tour::anchors::record_widget("export", static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::ParentChange && watched == learn_view_ && !learn_view_->parentWidget()) {
+        // A view that borrowed the panel gave it back: the side panel keeps it, hidden.
+        learn_view_->setParent(side_panel_);
+        refresh_side_panel();
+        return false;
+    }
+    if (event->type() == QEvent::Paint) {
+        // Where the tour's callouts point: recorded where the views were last painted.
+        if (watched == left_panel_) ui::components::tour::anchors::record_widget("media", left_panel_);
+        else if (watched == canvas_) ui::components::tour::anchors::record_widget("viewer", canvas_);
+        else if (watched == inspector_) ui::components::tour::anchors::record_widget("inspector", inspector_);
+        else if (watched->objectName() == QLatin1String("export"))
+            ui::components::tour::anchors::record_widget("export", static_cast<QWidget*>(watched));
+    }
     if (watched == timecode_ && event->type() == QEvent::MouseButtonPress) {
         open_time_entry();
         return true;
@@ -1184,7 +1228,26 @@ void EditorWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+QWidget* EditorWindow::lend_learn_view() {
+    if (!learn_view_ || entity_->ops().read().view->help_shown) return nullptr;
+    return learn_view_;
+}
+
+void EditorWindow::refresh_side_panel() {
+    const bool shown = entity_->ops().read().view->help_shown && learn_view_;
+    if (shown && learn_view_->parentWidget() != side_panel_) {
+        // Taken back from the start screen's Learn page, which shows an empty page meanwhile.
+        learn_view_->setParent(side_panel_);
+    }
+    if (shown) {
+        if (side_panel_->layout()->indexOf(learn_view_) < 0) side_panel_->layout()->addWidget(learn_view_);
+        learn_view_->show();
+    }
+    side_panel_->setVisible(shown);
+}
+
 void EditorWindow::refresh() {
+    refresh_side_panel();
     const auto read = entity_->ops().read();
     const tab::DocumentTab* tab = read.editor->active_tab();
     const bool playing = read.monitor->playing();

@@ -108,6 +108,12 @@ class EditorWindow : public QWidget {
     void show_guide_step(const GuideDemonstration& guide);
     // What shows while no document does.
     QWidget* start_page() const { return empty_page_; }
+    // The side panel beside the work area, shown while help is on, and the learn panel in it.
+    QWidget* side_panel() const { return side_panel_; }
+    QWidget* learn_view() const { return learn_view_; }
+    // The learn panel for another view to show (the start screen's Learn page); none while the
+    // side panel shows it.
+    QWidget* lend_learn_view();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +127,7 @@ class EditorWindow : public QWidget {
     void refresh_timecode();
     void refresh_guide();
     void refresh_clip_menu();
+    void refresh_side_panel();
     void close_time_entry();
     void build_tool_row();
     void build_monitor_row();
@@ -135,6 +142,8 @@ class EditorWindow : public QWidget {
     QStackedLayout* pages_ = nullptr;
     QWidget* empty_page_ = nullptr;
     QWidget* editor_page_ = nullptr;
+    QWidget* side_panel_ = nullptr;
+    QPointer<QWidget> learn_view_;
     ui::components::tabs::TabStrip* tabs_ = nullptr;
     MonitorCanvas* canvas_ = nullptr;
     TimelineArea* timeline_ = nullptr;

@@ -593,6 +593,8 @@ constexpr Table kEnglish = {
     "Switch clip on or off",  // SwitchClipStep
     "Trim and close gap",  // TrimAndCloseGap
     "Freeze frame",  // FreezeFrameStep
+    "Snapping on",  // SnappingOn
+    "Snapping off",  // SnappingOff
 };
 
 constexpr Table kDeutsch = {
@@ -1180,6 +1182,8 @@ constexpr Table kDeutsch = {
     "Clip ein- oder ausschalten",  // SwitchClipStep
     "Kürzen und Lücke schließen",  // TrimAndCloseGap
     "Standbild",  // FreezeFrameStep
+    "Einrasten an",  // SnappingOn
+    "Einrasten aus",  // SnappingOff
 };
 
 constexpr Table kFrancais = {
@@ -1767,6 +1771,8 @@ constexpr Table kFrancais = {
     "Activer ou désactiver le clip",  // SwitchClipStep
     "Raccourcir et combler le vide",  // TrimAndCloseGap
     "Arrêt sur image",  // FreezeFrameStep
+    "Magnétisme activé",  // SnappingOn
+    "Magnétisme désactivé",  // SnappingOff
 };
 
 constexpr Table kEspanol = {
@@ -2354,6 +2360,8 @@ constexpr Table kEspanol = {
     "Activar o desactivar el clip",  // SwitchClipStep
     "Recortar y cerrar el hueco",  // TrimAndCloseGap
     "Congelar imagen",  // FreezeFrameStep
+    "Ajuste activado",  // SnappingOn
+    "Ajuste desactivado",  // SnappingOff
 };
 
 constexpr Table kMagyar = {
@@ -2941,6 +2949,8 @@ constexpr Table kMagyar = {
     "Klip be- vagy kikapcsolása",  // SwitchClipStep
     "Vágás és a rés bezárása",  // TrimAndCloseGap
     "Kimerevített kép",  // FreezeFrameStep
+    "Illesztés be",  // SnappingOn
+    "Illesztés ki",  // SnappingOff
 };
 
 constexpr Table kSlovencina = {
@@ -3528,6 +3538,8 @@ constexpr Table kSlovencina = {
     "Zapnúť alebo vypnúť klip",  // SwitchClipStep
     "Orezať a zavrieť medzeru",  // TrimAndCloseGap
     "Zmrazený záber",  // FreezeFrameStep
+    "Prichytávanie zapnuté",  // SnappingOn
+    "Prichytávanie vypnuté",  // SnappingOff
 };
 
 constexpr Table kRomana = {
@@ -4115,6 +4127,8 @@ constexpr Table kRomana = {
     "Activare sau dezactivare clip",  // SwitchClipStep
     "Tăiere și închidere spațiu",  // TrimAndCloseGap
     "Cadru înghețat",  // FreezeFrameStep
+    "Aliniere activată",  // SnappingOn
+    "Aliniere dezactivată",  // SnappingOff
 };
 // clang-format on
 

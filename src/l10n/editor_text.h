@@ -616,6 +616,8 @@ enum class EditorText : uint16_t {
     SwitchClipStep,  // "Switch clip on or off"
     TrimAndCloseGap,  // "Trim and close gap"
     FreezeFrameStep,  // "Freeze frame"
+    SnappingOn,  // "Snapping on"
+    SnappingOff,  // "Snapping off"
     kCount
 };
 

@@ -606,6 +606,8 @@ constexpr Table kEnglish = {
     "Add music and let it step back for speech",  // GuideStepMusic
     "Touch up the colour",  // GuideStepColour
     "Export",  // GuideStepExport
+    "Snapping on",  // SnappingOn
+    "Snapping off",  // SnappingOff
 };
 
 constexpr Table kDeutsch = {
@@ -1206,6 +1208,8 @@ constexpr Table kDeutsch = {
     "Musik hinzufügen, die bei Sprache leiser wird",  // GuideStepMusic
     "Die Farben verbessern",  // GuideStepColour
     "Exportieren",  // GuideStepExport
+    "Einrasten an",  // SnappingOn
+    "Einrasten aus",  // SnappingOff
 };
 
 constexpr Table kFrancais = {
@@ -1806,6 +1810,8 @@ constexpr Table kFrancais = {
     "Ajouter une musique qui s’efface devant la voix",  // GuideStepMusic
     "Retoucher les couleurs",  // GuideStepColour
     "Exporter",  // GuideStepExport
+    "Magnétisme activé",  // SnappingOn
+    "Magnétisme désactivé",  // SnappingOff
 };
 
 constexpr Table kEspanol = {
@@ -2406,6 +2412,8 @@ constexpr Table kEspanol = {
     "Añade música que baje cuando alguien habla",  // GuideStepMusic
     "Retoca el color",  // GuideStepColour
     "Exporta",  // GuideStepExport
+    "Ajuste activado",  // SnappingOn
+    "Ajuste desactivado",  // SnappingOff
 };
 
 constexpr Table kMagyar = {
@@ -3006,6 +3014,8 @@ constexpr Table kMagyar = {
     "Adj hozzá zenét, amely beszédnél halkabb lesz",  // GuideStepMusic
     "Javíts a színeken",  // GuideStepColour
     "Exportálás",  // GuideStepExport
+    "Illesztés be",  // SnappingOn
+    "Illesztés ki",  // SnappingOff
 };
 
 constexpr Table kSlovencina = {
@@ -3606,6 +3616,8 @@ constexpr Table kSlovencina = {
     "Pridajte hudbu, ktorá pri reči stíchne",  // GuideStepMusic
     "Upravte farby",  // GuideStepColour
     "Exportujte",  // GuideStepExport
+    "Prichytávanie zapnuté",  // SnappingOn
+    "Prichytávanie vypnuté",  // SnappingOff
 };
 
 constexpr Table kRomana = {
@@ -4206,6 +4218,8 @@ constexpr Table kRomana = {
     "Adaugă muzică ce se retrage la vorbire",  // GuideStepMusic
     "Retușează culorile",  // GuideStepColour
     "Exportă",  // GuideStepExport
+    "Aliniere activată",  // SnappingOn
+    "Aliniere dezactivată",  // SnappingOff
 };
 // clang-format on
 

@@ -629,6 +629,8 @@ enum class EditorText : uint16_t {
     GuideStepMusic,  // "Add music and let it step back for speech"
     GuideStepColour,  // "Touch up the colour"
     GuideStepExport,  // "Export"
+    SnappingOn,  // "Snapping on"
+    SnappingOff,  // "Snapping off"
     kCount
 };
 

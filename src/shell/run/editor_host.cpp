@@ -18,6 +18,7 @@
 #include "platform/folders/folders.h"
 #include "shell/app/app_info.h"
 #include "shell/app/folders.h"
+#include "shell/instance/instance.h"
 #include "shell/ml/catalogue.h"
 #include "shell/ml/model_files.h"
 #include "shell/ml/models_folder.h"
@@ -140,6 +141,7 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
             settings.speech_language = p.speech_language;
             settings.speech_quality = p.speech_quality;
             settings.show_guides = p.show_guides;
+            settings.transition = p.transition;
         }
         return settings;
     };
@@ -166,6 +168,14 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_language);
     s.store_export_preset = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::export_preset);
     s.store_ripple_speed = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::ripple_speed);
+    s.store_snap = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::snap);
+    s.store_linked = preference_setter(preferences, services.replace_preferences, &prefs::Preferences::linked);
+    s.local_paths_of_urls = [](const std::vector<std::string>& urls) {
+        std::vector<std::filesystem::path> paths;
+        for (const std::string& path : instance::paths_from_file_urls(urls))
+            paths.emplace_back(path);
+        return paths;
+    };
     s.panels.default_transition = [preferences] { return preferences ? preferences().transition : uint8_t{0}; };
     s.panels.people_runs = [] {
         const auto& models = ml::model_catalogue().model;
@@ -191,7 +201,10 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         return text;
     };
     s.end_run = services.end_run;
-    s.close_window = [] {};
+    // The window's close asked about every unsaved tab: the run ends without asking again.
+    s.close_window = [this] {
+        if (editor_) editor_->ops().finish_quit();
+    };
     s.demo_base = demo_base;
     s.demo_fixture = selftest::selftest_fixture;
     // Both views outlive neither the window nor this host; they reach each other through these.

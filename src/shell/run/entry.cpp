@@ -161,6 +161,25 @@ void save_settings_file(std::optional<prefs::GuardedSettingsFile>& file, std::st
         file->save(prefs::settings_writer(), std::move(text));
 }
 
+// The theme after the desktop reported its appearance: with "system" it follows, otherwise the
+// chosen appearance stays.
+void follow_system_appearance(std::optional<bool> desktop_dark) {
+    ui::kit::show_dark_theme(theme_dark_for(ui::kit::AppFlags::instance().appearance(), desktop_dark));
+}
+
+// Writing to support: a mail to the build's support address in the desktop's mail program.
+void contact_support() {
+    const std::string address = app().support_address ? app().support_address() : std::string();
+    if (address.empty()) {
+        logging::log(logging::Level::Info, kTarget, "shell::ContactSupport: this build has no support address");
+        return;
+    }
+    QUrl mail;
+    mail.setScheme("mailto");
+    mail.setPath(QString::fromStdString(address));
+    QDesktopServices::openUrl(mail);
+}
+
 // The end of the run once what is unsaved is settled or kept: the placement is written and the
 // loop ends once the settings are on disk.
 void end_run() {
@@ -281,8 +300,8 @@ void install_settings_window() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
     };
     s.follow_system_appearance = [] {
-        if (g_run && ui::kit::AppFlags::instance().appearance() == static_cast<std::uint8_t>(prefs::Appearance::System))
-            ui::kit::show_dark_theme(g_run->look->prefers_dark().value_or(false));
+        if (g_run)
+            follow_system_appearance(g_run->look->prefers_dark());
     };
     s.window_identity = [](QWidget* window) { set_window_identity(window); };
     settings::install_settings(std::move(s));
@@ -377,6 +396,15 @@ void open_first_window(prefs::LoadedSettings& loaded) {
         g_run->preferences->replace(next, effects());
     });
     ui::kit::listen(root, "shell::About", [](const ui::kit::Action&) { open_about_dialog(g_run->window); });
+    ui::kit::listen(root, "shell::ContactSupport", [](const ui::kit::Action&) { contact_support(); });
+    // The desktop's appearance while the program runs: the portal's change signal, else the
+    // application's palette change.
+    auto* scheme = new ColorSchemeWatcher([](bool dark) { follow_system_appearance(dark); }, g_run->window);
+    if (!scheme->watching())
+        g_run->window->on_palette_change([] {
+            if (g_run)
+                follow_system_appearance(g_run->look->prefers_dark());
+        });
     ui::kit::listen(root, "shell::Minimize", [](const ui::kit::Action&) { g_run->window->showMinimized(); });
     ui::kit::listen(root, "shell::ZoomWindow", [](const ui::kit::Action&) {
         g_run->window->isMaximized() ? g_run->window->showNormal() : g_run->window->showMaximized();

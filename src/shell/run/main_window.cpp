@@ -131,10 +131,22 @@ void MainWindow::set_host(std::unique_ptr<MainWindowHost> host) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the main window quits, which settles unsaved work first and ends the run itself.
+    // With unsaved work the window stays while the questions are asked; the host ends the run once
+    // they are settled, and "Cancel" keeps it open.
+    if (!host_->may_close()) {
+        event->ignore();
+        return;
+    }
+    // Closing the main window quits; the run's end closes it.
     event->ignore();
     if (on_close_)
         on_close_();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && on_palette_change_)
+        on_palette_change_();
 }
 
 }  // namespace shell::run

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,14 +44,18 @@ public:
     void set_menus(const std::vector<menus::Menu>& bar);
     prefs::WindowState placement() const;
     void add_opened_line(const std::string& line);
+    // Called when the application's palette changes (the desktop's appearance, or the program's own theme).
+    void on_palette_change(std::function<void()> call) { on_palette_change_ = std::move(call); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<MainWindowHost> host_;
     QLabel* lines_ = nullptr;
     std::function<void()> on_close_;
+    std::function<void()> on_palette_change_;
 };
 
 }  // namespace shell::run

@@ -48,4 +48,32 @@ public:
 
 std::unique_ptr<SystemLook> desktop_look() { return std::make_unique<DesktopLook>(); }
 
+bool theme_dark_for(std::uint8_t appearance, std::optional<bool> desktop_dark) {
+    if (appearance == 1)
+        return false;
+    if (appearance == 2)
+        return true;
+    return desktop_dark.value_or(false);
+}
+
+ColorSchemeWatcher::ColorSchemeWatcher(std::function<void(bool)> changed, QObject* parent)
+    : QObject(parent), changed_(std::move(changed)) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        watching_ = bus.connect("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                "org.freedesktop.portal.Settings", "SettingChanged", this,
+                                SLOT(setting_changed(QString, QString, QDBusVariant)));
+}
+
+void ColorSchemeWatcher::setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value) {
+    if (name_space != "org.freedesktop.appearance" || key != "color-scheme")
+        return;
+    QVariant scheme = value.variant();
+    if (scheme.canConvert<QDBusVariant>())
+        scheme = scheme.value<QDBusVariant>().variant();
+    // 1 prefers dark; 0 (no preference) and 2 (prefers light) are light.
+    if (changed_ && scheme.canConvert<uint>())
+        changed_(scheme.toUInt() == 1);
+}
+
 }  // namespace shell::run

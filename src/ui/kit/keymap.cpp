@@ -145,6 +145,15 @@ void watch_windows() {
     r.watching_windows = true;
 }
 
+// A widget inside another area of the same context shares that area's shortcuts: shortcuts of
+// its own would make every stroke ambiguous, and an ambiguous stroke does nothing.
+bool inside_same_context(const QWidget* widget, const std::string& context) {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (key_context(w) == context)
+            return true;
+    return false;
+}
+
 bool applies_at(const KeyBinding& binding, const QWidget* widget) {
     if (binding.context.empty())
         return true;
@@ -247,6 +256,8 @@ void set_key_context(QWidget* widget, std::string_view context) {
     auto& r = registry();
     std::erase_if(r.context_widgets, [](const QPointer<QWidget>& w) { return w.isNull(); });
     r.context_widgets.emplace_back(widget);
+    if (inside_same_context(widget, std::string(context)))
+        return;
     for (const auto& binding : r.bindings)
         if (binding.context == context)
             add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);
@@ -262,7 +273,7 @@ void install_key_map(std::vector<KeyBinding> bindings) {
     for (auto& binding : bindings) {
         if (!binding.context.empty())
             for (const auto& widget : r.context_widgets)
-                if (widget && key_context(widget) == binding.context)
+                if (widget && key_context(widget) == binding.context && !inside_same_context(widget, binding.context))
                     add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);
         r.bindings.push_back(std::move(binding));
     }

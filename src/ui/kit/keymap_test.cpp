@@ -131,6 +131,12 @@ TEST(KeyMap, ContextBindingsActInsideTheirAreaAndGlobalsEverywhere) {
     EXPECT_EQ(binding_text_for({"test::Save", ""}, w.inside), "ctrl-s");
     EXPECT_EQ(binding_text_for({"test::Play", ""}, w.outside), std::nullopt);
     EXPECT_EQ(binding_text_for({"test::Quit", ""}, w.outside), "ctrl-q");
+
+    // An area inside another of the same context shares its keys instead of making them ambiguous.
+    w.acted.clear();
+    set_key_context(w.inside, "InnerCtx");
+    w.press(w.inside, Qt::Key_Space);
+    EXPECT_EQ(w.acted, (std::vector<std::string>{"test::Play"}));
 }
 
 TEST(Dispatch, ReachesTheInnermostListenerThenTheApplication) {

@@ -52,6 +52,8 @@ struct EditorSettings {
     uint64_t speech_quality = 0;
     // A guided template installs its guide.
     bool show_guides = true;
+    // The default transition: 0 cross dissolve, 1 dip to black, 2 dip to white, 3 wipe, 4 push.
+    uint8_t transition = 0;
 };
 
 // What speech to text needs of the program: the editor's job board, the recogniser, and the
@@ -145,6 +147,9 @@ struct CoreServices {
     // Remembers the speed sheet's ripple choice in the preferences.
     std::function<void(bool)> store_ripple_speed;
     SpeechServices speech;
+    // The snap and linked preferences stored.
+    std::function<void(bool)> store_snap;
+    std::function<void(bool)> store_linked;
 };
 
 // 0 FCPXML, 1 XML, 2 EDL, 3 OpenTimelineIO, 255 no timeline file.
@@ -160,6 +165,9 @@ class MediaSync;
 // The clip just before this one on its track when it ends exactly where this one starts: the clip
 // whose end a roll at this clip's start moves. None for a first clip or after a gap.
 std::optional<uint64_t> roll_partner(const document::Sequence& sequence, uint64_t clip_id);
+
+// Removes from the list, in place and keeping its order, every element that occurs in ids.
+void remove_ids(std::vector<uint64_t>& list, const std::vector<uint64_t>& ids);
 
 class EditorCore final : public ops::EditorOps {
   public:
@@ -475,6 +483,26 @@ class EditorCore final : public ops::EditorOps {
     };
     std::optional<WordSelection> word_selection;
     MediaSync& media_sync() { return *media_sync_; }
+
+    // The small handlers of the editor's commands.
+    // Every clip of the active sequence, video tracks first.
+    void select_all();
+    void deselect();
+    // Flips the preference, and for snapping tells the user what it now is.
+    void toggle_snap();
+    void toggle_linked();
+    // Plays faster on each press in the same direction (1, 2, 4, 8 times), from where playback got
+    // to; the first press the other way plays at normal speed.
+    void shuttle(bool forwards);
+    // A tool key: Select always; the others only in advanced mode, where in simple mode the Razor
+    // key splits at the playhead instead.
+    void tool_key(ops::EditTool tool);
+    // The transition the preferences name at the nearest cut; an unknown value is a cross dissolve.
+    void add_default_transition();
+    // A dropped set of files: projects and timelines open, media are imported into the active
+    // project (a new one when none is open) and placed when the drop point, in window pixels, lies
+    // on the laid-out timeline, its edges included.
+    void files_dropped(const std::vector<std::filesystem::path>& paths, float x, float y);
 
   private:
     struct PendingSave {

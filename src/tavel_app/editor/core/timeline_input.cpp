@@ -170,7 +170,7 @@ void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
         const bool selected = contains(s.clips, c);
         if (pointer.shift) {
             if (selected)
-                std::erase_if(s.clips, [&](uint64_t id) { return contains(group, id); });
+                remove_ids(s.clips, group);
             else
                 for (uint64_t id : group)
                     if (!contains(s.clips, id)) s.clips.push_back(id);

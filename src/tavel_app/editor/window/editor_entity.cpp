@@ -71,6 +71,8 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     c.speech = services_.speech;
     c.speech.board = &board_;
     c.reveal_file = services_.reveal_file ? services_.reveal_file : reveal_in_file_manager;
+    c.store_snap = services_.store_snap;
+    c.store_linked = services_.store_linked;
     core_ = std::make_unique<core::EditorCore>(editor_, *monitor_, std::move(c), services_.recent);
     if (services_.tick_timer) {
         tick_.setTimerType(Qt::PreciseTimer);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tavel_app/editor/core/dialogs.h"
@@ -78,6 +79,12 @@ struct WindowServices {
     std::function<history::Instant()> clock;
     bool tick_timer = true;
     PanelServices panels;
+    // The snap and linked preferences stored.
+    std::function<void(bool)> store_snap;
+    std::function<void(bool)> store_linked;
+    // The local files that dropped URLs name ("file:" URLs of this machine only); none drops
+    // every URL.
+    std::function<std::vector<std::filesystem::path>(const std::vector<std::string>&)> local_paths_of_urls;
 };
 
 // The editor of one main window on the UI thread: its tabs, monitor and operations. Every change

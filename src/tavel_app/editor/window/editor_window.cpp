@@ -1,12 +1,17 @@
 #include "tavel_app/editor/window/editor_window.h"
+#include "tavel_app/editor/window/editor_actions.h"
+#include "tavel_app/editor/panels/media_drag.h"
 
 #include "tavel_app/editor/sheets/sheets.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -282,6 +287,8 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
             show_sheet(sheet);
         };
     panel_services_ = services.panels;
+    local_paths_of_urls_ = services.local_paths_of_urls;
+    setAcceptDrops(true);
     entity_ = std::make_unique<EditorEntity>(std::move(services), this);
 
     auto* column = new QVBoxLayout(this);
@@ -507,109 +514,8 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::listen_to_actions() {
-    auto on = [this](std::string_view name, std::function<void()> run) {
-        kit::listen(this, name, [run = std::move(run)](const kit::Action&) { run(); });
-    };
-    on("tavel::PlayPause", [this] { ops().play_pause(); });
-    on("tavel::ShuttleBack", [this] { ops().start_playback(-1.0); });
-    on("tavel::ShuttleStop", [this] { ops().stop_playback(); });
-    on("tavel::ShuttleForward", [this] { ops().start_playback(2.0); });
-    on("tavel::StepBack", [this] { ops().step_frames(-1); });
-    on("tavel::StepForward", [this] { ops().step_frames(1); });
-    on("tavel::GoStart", [this] { ops().go_to_start(); });
-    on("tavel::GoEnd", [this] { ops().go_to_end(); });
-    on("tavel::ToggleLoop", [this] { ops().toggle_loop(); });
-    on("tavel::ToggleSafeAreas", [this] { ops().toggle_safe_areas(); });
-    on("tavel::NewProject", [this] { ops().open_sequence_sheet(0); });
-    on("tavel::Open", [this] { ops().prompt_open(); });
-    on("tavel::Import", [this] { ops().prompt_import_media(); });
-    on("tavel::OpenDemo", [this] { ops().open_demo(); });
-    on("tavel::Save", [this] { ops().save(false); });
-    on("tavel::SaveAs", [this] { ops().save(true); });
-    on("tavel::Relink", [this] { ops().find_missing_files(); });
-    on("tavel::Undo", [this] { ops().undo(); });
-    on("tavel::Redo", [this] { ops().redo(); });
-    on("tavel::ShowStart", [this] { ops().show_start_screen(); });
-    on("tavel::SplitAtPlayhead", [this] { ops().split_at_playhead(); });
-    on("tavel::SplitAllTracks", [this] { ops().split(true); });
-    on("tavel::InsertEdit", [this] { ops().insert_or_overwrite(false); });
-    on("tavel::OverwriteEdit", [this] { ops().insert_or_overwrite(true); });
-    on("tavel::Lift", [this] { ops().lift_or_extract(false); });
-    on("tavel::Extract", [this] { ops().lift_or_extract(true); });
-    on("tavel::NewMatte", [this] { ops().add_generated_clip("matte"); });
-    on("tavel::NewAdjustment", [this] { ops().add_generated_clip("adjustment"); });
-    on("tavel::DefaultTransition", [this] {
-        ops().add_transition(document::TransitionKind::of(document::TransitionKind::Code::cross_dissolve));
-    });
-    on("tavel::DefaultAudioTransition", [this] {
-        ops().add_transition(document::TransitionKind::of(document::TransitionKind::Code::cross_fade));
-    });
-    on("tavel::Delete", [this] { ops().delete_selection(false); });
-    on("tavel::RippleDelete", [this] { ops().delete_selection(true); });
-    on("tavel::Copy", [this] { ops().copy_selection(); });
-    on("tavel::Cut", [this] {
-        ops().copy_selection();
-        ops().delete_selection(false);
-    });
-    on("tavel::PasteAttributes", [this] { ops().paste_settings(); });
-    on("tavel::Duplicate", [this] { ops().duplicate_selection(); });
-    on("tavel::Nest", [this] { ops().nest_selection(); });
-    for (const auto& [name, action] : std::initializer_list<std::pair<const char*, ops::ClipAction>>{
-             {"tavel::ClearInOut", ops::ClipAction::ClearInOut},       {"tavel::MarkClip", ops::ClipAction::MarkClip},
-             {"tavel::AddMarker", ops::ClipAction::AddMarker},         {"tavel::ToggleLink", ops::ClipAction::ToggleLink},
-             {"tavel::ToggleEnabled", ops::ClipAction::ToggleEnabled}, {"tavel::ExtendEdit", ops::ClipAction::ExtendEdit},
-             {"tavel::RippleStart", ops::ClipAction::RippleStart},     {"tavel::RippleEnd", ops::ClipAction::RippleEnd},
-             {"tavel::FreezeFrame", ops::ClipAction::FreezeFrame}})
-        on(name, [this, action] { ops().clip_action(action); });
-    on("tavel::MarkIn", [this] { ops().mark_in_out(false); });
-    on("tavel::MarkOut", [this] { ops().mark_in_out(true); });
-    on("tavel::AddVideoTrack", [this] { ops().add_new_track(false); });
-    on("tavel::AddAudioTrack", [this] { ops().add_new_track(true); });
-    on("tavel::PrevEdit", [this] { ops().go_to_cut(false); });
-    on("tavel::NextEdit", [this] { ops().go_to_cut(true); });
-    on("tavel::GoIn", [this] { ops().go_to_mark(false); });
-    on("tavel::GoOut", [this] { ops().go_to_mark(true); });
-    on("tavel::Normalize", [this] { ops().adjust_loudness(true); });
-    on("tavel::MatchLoudness", [this] { ops().adjust_loudness(false); });
-    on("tavel::ImportTimeline", [this] { ops().start_timeline_import(); });
-    on("tavel::ExportTimeline", [this] { ops().export_timeline("fcpxml"); });
-    on("tavel::ExportFrame", [this] { ops().export_frame(); });
-    on("tavel::DetectScenes", [this] { ops().detect_scenes(); });
-    on("tavel::AddCaption", [this] { ops().add_caption(); });
-    on("tavel::ClearCaptions", [this] { ops().clear_captions(); });
-    on("tavel::ImportCaptions", [this] { ops().start_caption_import(); });
-    on("tavel::ExportCaptions", [this] { ops().start_caption_export(); });
-    on("tavel::Transcribe", [this] { ops().transcribe(); });
-    on("tavel::ExportPremiereXml", [this] { ops().export_timeline("xml"); });
-    on("tavel::Paste", [this] { ops().paste(); });
-    on("tavel::Export", [this] { ops().export_active(); });
-    on("tavel::SpeedDialog", [this] { ops().open_speed_sheet(); });
-    on("tavel::ShowQueue", [this] { ops().show_queue(); });
-    on("tavel::WorkspaceEdit", [this] { ops().set_workspace(ops::Workspace::Edit); });
-    on("tavel::WorkspaceColour", [this] { ops().set_workspace(ops::Workspace::Colour); });
-    on("tavel::WorkspaceAudio", [this] { ops().set_workspace(ops::Workspace::Sound); });
-    on("tavel::WorkspaceCaptions", [this] { ops().set_workspace(ops::Workspace::Captions); });
-    on("tavel::ZoomIn", [this] { ops().zoom_timeline(ops::TimelineZoom::In); });
-    on("tavel::ZoomOut", [this] { ops().zoom_timeline(ops::TimelineZoom::Out); });
-    on("tavel::ZoomFit", [this] { ops().zoom_timeline(ops::TimelineZoom::Fit); });
-    on("tavel::CloseMenu", [this] { ops().close_clip_menu(); });
-    on("tavel::Cancel", [this] { ops().cancel(); });
-    on("tavel::NewSequence", [this] { ops().open_sequence_sheet(1); });
-    on("tavel::SequenceSettings", [this] { ops().open_sequence_sheet(2); });
-    on("tavel::NewBin", [this] { ops().add_bin(); });
-    on("tavel::CopyColour", [this] { ops().copy_colour(); });
-    on("tavel::ResetColour", [this] { ops().reset_colour(); });
-    on("tavel::LoadLut", [this] { ops().load_lut(); });
-    on("tavel::ShowEffects", [this] { ops().set_left_tab(2); });
-    on("shell::CloseDocument", [this] { ops().close_active_tab(); });
-    const std::pair<const char*, ops::EditTool> tools[] = {
-        {"tavel::ToolSelect", ops::EditTool::Select}, {"tavel::ToolForward", ops::EditTool::Forward},
-        {"tavel::ToolRipple", ops::EditTool::Ripple}, {"tavel::ToolRoll", ops::EditTool::Roll},
-        {"tavel::ToolSlip", ops::EditTool::Slip},     {"tavel::ToolSlide", ops::EditTool::Slide},
-        {"tavel::ToolRazor", ops::EditTool::Razor},   {"tavel::ToolStretch", ops::EditTool::Stretch},
-        {"tavel::ToolHand", ops::EditTool::Hand},     {"tavel::ToolText", ops::EditTool::Text},
-    };
-    for (const auto& [name, tool] : tools) on(name, [this, tool] { ops().set_tool(tool); });
+    register_editor_actions(*this);
+    kit::listen(this, "shell::CloseDocument", [this](const kit::Action&) { ops().close_active_tab(); });
 }
 
 void EditorWindow::set_assistant_indicator(std::optional<std::string> text) {
@@ -1145,6 +1051,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::FocusOut) QMetaObject::invokeMethod(this, [this] { close_time_entry(); }, Qt::QueuedConnection);
     }
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && take_file_drop(widget, event)) return true;
     // A press anywhere outside the clip menu closes it; a right press on the timeline is the
     // timeline's own, which opens the menu on a clip and leaves it alone elsewhere.
     if (clip_menu_ && event->type() == QEvent::MouseButtonPress) {
@@ -1156,6 +1063,25 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
             ops().close_clip_menu();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool EditorWindow::take_file_drop(QWidget* target, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    if (target != this && !isAncestorOf(target)) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* data = drop->mimeData();
+    // The panels' own drags are the timeline's.
+    if (data == nullptr || !data->hasUrls() || data->hasFormat(panels::kMediaDragType)) return false;
+    drop->acceptProposedAction();
+    if (type != QEvent::Drop) return true;
+    std::vector<std::string> urls;
+    for (const QUrl& url : data->urls()) urls.push_back(url.toString(QUrl::FullyEncoded).toStdString());
+    const std::vector<std::filesystem::path> paths =
+        local_paths_of_urls_ ? local_paths_of_urls_(urls) : std::vector<std::filesystem::path>{};
+    const QPoint at = target->mapTo(window(), drop->position().toPoint());
+    ops().files_dropped(paths, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    return true;
 }
 
 std::string EditorWindow::guide_key() const {

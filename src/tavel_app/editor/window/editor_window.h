@@ -184,6 +184,9 @@ class EditorWindow : public QWidget {
     std::string monitor_key_;
     bool shown_playing_ = false;
     std::optional<std::string> assistant_indicator_;
+    std::function<std::vector<std::filesystem::path>(const std::vector<std::string>&)> local_paths_of_urls_;
+    // Files dropped from outside the program onto any part of the window, the point in window pixels.
+    bool take_file_drop(QWidget* target, QEvent* event);
 };
 
 // The master meter: the left level above the right one.

@@ -183,6 +183,8 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         return text;
     };
     s.end_run = services.end_run;
+    if (services.dialogs)
+        s.dialogs = services.dialogs(&window);
     s.close_window = [] {};
     s.demo_base = demo_base;
     s.demo_fixture = selftest::selftest_fixture;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace ui::kit {
@@ -86,7 +87,30 @@ Registry& registry() {
     return r;
 }
 
-void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContext scope) {
+std::vector<QKeySequence> sequences_of(const KeyBinding& binding);
+
+// Widgets of one context inside each other (the main window's content and the editor in it) give
+// Qt two shortcuts for one key, and Qt fires neither. The binding of the innermost context around
+// the focus holds, else the context-free one.
+void dispatch_innermost(const QKeySequence& pressed, QWidget* owner) {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* from = focus ? focus : owner;
+    const auto& bindings = registry().bindings;
+    auto find = [&](const std::string& context) -> const KeyBinding* {
+        for (const auto& binding : bindings)
+            if (binding.context == context && std::ranges::count(sequences_of(binding), pressed) > 0)
+                return &binding;
+        return nullptr;
+    };
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (const std::string context = key_context(w); !context.empty())
+            if (const KeyBinding* binding = find(context))
+                return void(dispatch(binding->action, from));
+    if (const KeyBinding* binding = find({}))
+        dispatch(binding->action, from);
+}
+
+std::vector<QKeySequence> sequences_of(const KeyBinding& binding) {
     bool shifted = false;
     qt_key(binding.stroke.key, &shifted);
     std::vector<QKeySequence> sequences = {to_key_sequence(binding.stroke)};
@@ -95,7 +119,11 @@ void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContex
         with_shift.shift = true;
         sequences.push_back(to_key_sequence(with_shift));
     }
-    for (const auto& sequence : sequences) {
+    return sequences;
+}
+
+void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContext scope) {
+    for (const auto& sequence : sequences_of(binding)) {
         auto* shortcut = new QShortcut(sequence, owner);
         shortcut->setContext(scope);
         const Action action = binding.action;
@@ -103,6 +131,8 @@ void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContex
             QWidget* focus = QApplication::focusWidget();
             dispatch(action, focus ? focus : owner);
         });
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, owner,
+                         [sequence, owner] { dispatch_innermost(sequence, owner); });
     }
 }
 
@@ -255,6 +285,7 @@ void set_key_context(QWidget* widget, std::string_view context) {
 std::string key_context(const QWidget* widget) {
     return widget->property(kContextProperty).toString().toStdString();
 }
+
 
 void install_key_map(std::vector<KeyBinding> bindings) {
     auto& r = registry();

@@ -96,6 +96,11 @@ std::optional<std::string> check_line(const std::string& command, const std::str
         words = {rest};
         return std::nullopt;
     }
+    if (command == "action") {
+        if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) return "action takes one action name";
+        words = {rest};
+        return std::nullopt;
+    }
     if (command == "type" || command == "dump" || command == "history" || command == "touch") return one();
     if (command == "click" || command == "doubleclick") {
         if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
@@ -312,7 +317,7 @@ class Runner : public QObject {
             if (step == Step::Ended) return end();
             // Keys and clicks take effect in the next turns of the loop.
             if (line.command == "key" || line.command == "type" || line.command == "click" ||
-                line.command == "doubleclick" || line.command == "answer")
+                line.command == "doubleclick" || line.command == "answer" || line.command == "action")
                 return;
         }
         // Run out: quit as the menu does.
@@ -454,6 +459,11 @@ class Runner : public QObject {
                 QTest::mouseDClick(target, Qt::LeftButton, {}, middle);
             return Step::Done;
         }
+        if (c == "action") {
+            if (!ui::kit::is_registered(w[0])) throw std::runtime_error(fmt::format("no action named '{}'", w[0]));
+            if (!ui::kit::dispatch({w[0], ""})) throw std::runtime_error(fmt::format("nothing answered '{}'", w[0]));
+            return Step::Done;
+        }
         if (c == "answer") {
             give(w[0], {w.begin() + 1, w.end()});
             return Step::Done;
@@ -510,7 +520,9 @@ class Runner : public QObject {
             return Step::Ended;
         }
         if (c == "logout") {
-            QCoreApplication::quit();
+            // quit() would first ask every window to close, which asks about unsaved work; the
+            // session's end only ends the loop.
+            QCoreApplication::exit(0);
             return Step::Ended;
         }
         // hold

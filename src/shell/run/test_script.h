@@ -22,6 +22,7 @@ class EditorWindow;
 //   click NAME           a left click in the middle of the visible widget of that objectName
 //   doubleclick NAME     the same, twice; a name may hold wildcards (* ? [0-9]), and "a/b" names
 //                        the widget b inside the widget a
+//   action NAME          the action a menu entry or a button sends, from the focus
 //   answer KIND WORDS    the answer the next question of that kind gets, asked or still to come:
 //                        open [PATH...] (none: cancelled), folder [PATH], save [PATH],
 //                        save-changes save|dont-save|cancel, replace yes|no,

@@ -2,7 +2,7 @@
 
     journeys.py PROGRAM WORKDIR JOURNEY
 
-JOURNEY is 1 to 5. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
+JOURNEY is 1 to 5, or "faults" for the script's own errors. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
 journey's own data and settings folders, so what one start keeps is what the next finds.
 """
 
@@ -68,7 +68,7 @@ class Editor:
         script.write_text("\n".join(lines) + "\n", encoding="utf-8")
         return script
 
-    def run(self, lines, timeout=300):
+    def run(self, lines, timeout=300, status=0):
         """Runs a script to its end; answers its standard error."""
         script = self._script(lines)
         running = subprocess.Popen([self.program, "--test-script", str(script)], cwd=self.folder, env=self.env,
@@ -79,7 +79,7 @@ class Editor:
             running.kill()
             _, errors = running.communicate()
             raise JourneyFailed(f"{script.name} did not end within {timeout} s:\n{errors}")
-        check(running.returncode == 0, f"{script.name} ended with status {running.returncode}:\n{errors}")
+        check(running.returncode == status, f"{script.name} ended with status {running.returncode}:\n{errors}")
         return errors
 
     def run_and_kill(self, lines, sign, timeout=300):
@@ -280,6 +280,8 @@ def journey_4(work):
         "key ,",
         "key M",
         "history history.txt",
+        # Work is kept at most once in 30 s.
+        "timeout 90",
         "wait kept",
         f"dump {kept}",
         "touch killed-now",
@@ -331,6 +333,16 @@ def journey_5(work):
     check([m["name"] for m in media] == ["clip.mp4"], f"the recovered document holds {media}")
 
 
+def script_faults(work):
+    """A line that does not parse stops the start; a widget that is not there ends the run; both say where."""
+    editor = Editor(PROGRAM, fresh(work / "faults"))
+    errors = editor.run(["key Ctrl+N", "frobnicate now"], timeout=60, status=2)
+    check("start-1.txt:2: unknown command 'frobnicate'" in errors, f"an unknown command reads:\n{errors}")
+    check("asked" not in errors and "key to" not in errors, "a script that does not parse was run")
+    errors = editor.run(["timeout 1", "click no-such-widget", "quit"], timeout=60, status=3)
+    check("start-2.txt:2: no visible widget named 'no-such-widget'" in errors, f"a missing widget reads:\n{errors}")
+
+
 NEW_PROJECT_WITH_CLIP = [
     "key Ctrl+N",
     "click sequence-sheet/sheet-ok",
@@ -366,7 +378,7 @@ def fresh(folder):
     return folder
 
 
-JOURNEYS = {"1": journey_1, "2": journey_2, "3": journey_3, "4": journey_4, "5": journey_5}
+JOURNEYS = {"faults": script_faults, "1": journey_1, "2": journey_2, "3": journey_3, "4": journey_4, "5": journey_5}
 
 if __name__ == "__main__":
     if len(sys.argv) != 4 or sys.argv[3] not in JOURNEYS:

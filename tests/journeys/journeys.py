@@ -109,23 +109,30 @@ def history_steps(path):
     return path.read_text(encoding="utf-8").splitlines()
 
 
+def run_tool(command, text=True):
+    try:
+        return subprocess.run(command, capture_output=True, text=text, timeout=300)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        raise JourneyFailed(f"{command[0]} could not run: {error}")
+
+
 def probe(path):
-    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+    out = run_tool(["ffprobe", "-v", "error", "-show_entries",
                           "stream=codec_type,codec_name,width,height,r_frame_rate:format=duration",
-                          "-of", "json", str(path)], capture_output=True, text=True)
+                          "-of", "json", str(path)])
     check(out.returncode == 0, f"ffprobe cannot read {path.name}: {out.stderr}")
     return json.loads(out.stdout)
 
 
-def gray_frames(path, width, height, crop=None, at=None):
-    """The frames as rows of luma bytes; `crop` is (w, h, x, y), `at` one time in seconds."""
+def gray_frames(path, width, height, crop=None, at=None, pixel="gray"):
+    """The frames as rows of luma bytes (or of `pixel`'s); `crop` is (w, h, x, y), `at` one time in seconds."""
     filters = []
     if crop:
         filters.append("crop={}:{}:{}:{}".format(*crop))
         width, height = crop[0], crop[1]
     else:
         filters.append(f"scale={width}:{height}")
-    filters.append("format=gray")
+    filters.append(f"format={pixel}")
     command = ["ffmpeg", "-v", "error"]
     if at is not None:
         command += ["-ss", str(at)]
@@ -133,9 +140,9 @@ def gray_frames(path, width, height, crop=None, at=None):
     if at is not None:
         command += ["-frames:v", "1"]
     command += ["-vf", ",".join(filters), "-f", "rawvideo", "-"]
-    out = subprocess.run(command, capture_output=True)
+    out = run_tool(command, text=False)
     check(out.returncode == 0, f"ffmpeg cannot decode {path.name}: {out.stderr.decode(errors='replace')}")
-    size = width * height
+    size = width * height * (3 if pixel == "rgb24" else 1)
     return [out.stdout[i:i + size] for i in range(0, len(out.stdout) - size + 1, size)], width
 
 
@@ -169,8 +176,10 @@ def marker_names(value):
 
 
 def light_pixels(frame, width, box):
+    """The near-white pixels of an RGB frame in the box, every second one each way."""
     x0, y0, x1, y1 = box
-    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2) if frame[y * width + x] >= 235)
+    return sum(1 for y in range(y0, y1, 2) for x in range(x0, x1, 2)
+               if min(frame[(y * width + x) * 3:(y * width + x) * 3 + 3]) >= 215)
 
 
 # --- the journeys
@@ -231,13 +240,15 @@ def journey_2(work):
     numbers = frame_numbers(out)
     check(numbers == list(range(len(numbers))) and len(numbers) == SECONDS * RATE,
           f"the frame numbers read {numbers}")
-    # The title sits in the middle of the picture from 2 s on: its white letters light its box, which
-    # the clip's own picture at that time does not.
+    # The title sits in the middle of the picture from 2 s on: its white letters light its box, where
+    # the clip's own picture at that time has colour bars.
     box = (460, 470, 1460, 610)
-    exported, width = gray_frames(out, 1920, 1080, at=4)
-    source, _ = gray_frames(work / "clip.mp4", 1920, 1080, at=4)
+    exported, width = gray_frames(out, 1920, 1080, at=4, pixel="rgb24")
+    source, _ = gray_frames(work / "clip.mp4", 1920, 1080, at=4, pixel="rgb24")
+    untitled, _ = gray_frames(out, 1920, 1080, at=1, pixel="rgb24")
     lit, before = light_pixels(exported[0], width, box), light_pixels(source[0], width, box)
-    check(lit > before + 2000, f"the title's box has {lit} light pixels at 4 s, the clip alone {before}")
+    check(lit > before + 1500, f"the title's box has {lit} light pixels at 4 s, the clip alone {before}")
+    check(light_pixels(untitled[0], width, box) < 100, "the title's box is lit at 1 s, before the title")
 
 
 def journey_3(work):

@@ -2,7 +2,7 @@
 
     journeys.py PROGRAM WORKDIR JOURNEY
 
-JOURNEY is 1 to 5, or "faults" for the script's own errors. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
+JOURNEY is 1 to 5, or "faults" for the script's own errors; "media" makes the test clip they all use. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
 journey's own data and settings folders, so what one start keeps is what the next finds.
 """
 
@@ -392,16 +392,20 @@ def fresh(folder):
 JOURNEYS = {"faults": script_faults, "1": journey_1, "2": journey_2, "3": journey_3, "4": journey_4, "5": journey_5}
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[3] not in JOURNEYS:
+    if len(sys.argv) != 4 or sys.argv[3] not in [*JOURNEYS, "media"]:
         raise SystemExit(__doc__)
     PROGRAM = sys.argv[1]
     work = Path(sys.argv[2]).resolve()
     work.mkdir(parents=True, exist_ok=True)
-    if not (work / "clip.mp4").exists():
-        # Journeys may run side by side: each makes its own and the last one in place stays.
+    if sys.argv[3] == "media":
+        # Made once before the journeys: a clip replaced under a saved project would read as changed.
         made = work / f"clip-{os.getpid()}.mp4"
         make_clip(made)
         os.replace(made, work / "clip.mp4")
+        print("journeys: the test clip is made")
+        sys.exit(0)
+    if not (work / "clip.mp4").exists():
+        raise SystemExit(f"journeys: {work / 'clip.mp4'} is missing: run this with the journey 'media' first")
     try:
         JOURNEYS[sys.argv[3]](work)
     except JourneyFailed as failed:

@@ -201,6 +201,8 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
         return text;
     };
     s.end_run = services.end_run;
+    if (services.dialogs)
+        s.dialogs = services.dialogs(&window);
     // The window's close asked about every unsaved tab: the run ends without asking again.
     s.close_window = [this] {
         if (editor_) editor_->ops().finish_quit();

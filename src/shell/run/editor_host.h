@@ -19,6 +19,9 @@ struct ToolEnvironment;
 namespace tavel_app::editor::window {
 class EditorWindow;
 }
+namespace tavel_app::editor::core {
+class Dialogs;
+}
 
 namespace shell::home {
 class StartScreen;
@@ -35,6 +38,8 @@ struct EditorHostServices {
     std::function<void(std::string)> store_recent_json;
     // Ends the run loop: the placement and the settings are written, nothing else.
     std::function<void()> end_run;
+    // Tests answer the editor's questions themselves; otherwise the window's own dialogs.
+    std::function<std::unique_ptr<tavel_app::editor::core::Dialogs>(QWidget* window)> dialogs;
 };
 
 // The main window's content once the editor has it: paths are opened into tabs, the window's

@@ -53,6 +53,7 @@
 #include "shell/run/models_source.h"
 #ifdef ZVP_TEST_EDITOR_END
 #include "shell/run/test_editor.h"
+#include "shell/run/test_script.h"
 #endif
 #include "shell/run/shell_hooks.h"
 #include "shell/run/update_host.h"
@@ -347,6 +348,10 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     services.set_advanced_mode = [](bool on) { prefs::set_advanced_mode(on, *g_run->preferences, effects()); };
     services.store_recent_json = [](std::string text) { save_settings_file(g_run->recent_file, std::move(text)); };
     services.end_run = [] { end_run(); };
+#ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::script_loaded())
+        services.dialogs = test_editor::script_dialogs;
+#endif
     auto host = std::make_unique<EditorHost>(*g_run->window, std::move(services));
     g_run->editor = host.get();
     g_run->tools = host->tool_environment();
@@ -371,6 +376,10 @@ void open_first_window(prefs::LoadedSettings& loaded) {
         logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
     });
 #ifdef ZVP_TEST_EDITOR_END
+    if (test_editor::script_loaded())
+        test_editor::start_script([]() -> tavel_app::editor::window::EditorWindow* {
+            return g_run && g_run->editor ? &g_run->editor->editor() : nullptr;
+        });
     if (test_editor::dir()) {
         AiConnect::set_on(true);
         QTimer::singleShot(0, qApp, [] { test_editor::ready(AiConnect::is_on()); });
@@ -520,6 +529,11 @@ int shell_main(int argc, char** argv) {
     if (args.size() == 2 && std::string_view(args[0]) == "--test-editor") {
         test_editor::set_dir(args[1]);
         line.paths = test_editor::paths_to_open();
+    }
+    if (args.size() == 2 && std::string_view(args[0]) == "--test-script") {
+        if (!test_editor::load_script(args[1]))
+            return 2;
+        line.paths.clear();
     }
 #endif
     // The quit without an editor: nothing of this run is left to recover.

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace ui::kit {
@@ -86,7 +87,30 @@ Registry& registry() {
     return r;
 }
 
-void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContext scope) {
+std::vector<QKeySequence> sequences_of(const KeyBinding& binding);
+
+// Widgets of one context inside each other (the main window's content and the editor in it) give
+// Qt two shortcuts for one key, and Qt fires neither. The binding of the innermost context around
+// the focus holds, else the context-free one.
+void dispatch_innermost(const QKeySequence& pressed, QWidget* owner) {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* from = focus ? focus : owner;
+    const auto& bindings = registry().bindings;
+    auto find = [&](const std::string& context) -> const KeyBinding* {
+        for (const auto& binding : bindings)
+            if (binding.context == context && std::ranges::count(sequences_of(binding), pressed) > 0)
+                return &binding;
+        return nullptr;
+    };
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (const std::string context = key_context(w); !context.empty())
+            if (const KeyBinding* binding = find(context))
+                return void(dispatch(binding->action, from));
+    if (const KeyBinding* binding = find({}))
+        dispatch(binding->action, from);
+}
+
+std::vector<QKeySequence> sequences_of(const KeyBinding& binding) {
     bool shifted = false;
     qt_key(binding.stroke.key, &shifted);
     std::vector<QKeySequence> sequences = {to_key_sequence(binding.stroke)};
@@ -95,7 +119,11 @@ void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContex
         with_shift.shift = true;
         sequences.push_back(to_key_sequence(with_shift));
     }
-    for (const auto& sequence : sequences) {
+    return sequences;
+}
+
+void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContext scope) {
+    for (const auto& sequence : sequences_of(binding)) {
         auto* shortcut = new QShortcut(sequence, owner);
         shortcut->setContext(scope);
         const Action action = binding.action;
@@ -103,6 +131,8 @@ void add_shortcuts(const KeyBinding& binding, QWidget* owner, Qt::ShortcutContex
             QWidget* focus = QApplication::focusWidget();
             dispatch(action, focus ? focus : owner);
         });
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, owner,
+                         [sequence, owner] { dispatch_innermost(sequence, owner); });
     }
 }
 
@@ -143,15 +173,6 @@ void watch_windows() {
         return;
     qApp->installEventFilter(new WindowWatcher(qApp));
     r.watching_windows = true;
-}
-
-// A widget inside another area of the same context shares that area's shortcuts: shortcuts of
-// its own would make every stroke ambiguous, and an ambiguous stroke does nothing.
-bool inside_same_context(const QWidget* widget, const std::string& context) {
-    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
-        if (key_context(w) == context)
-            return true;
-    return false;
 }
 
 bool applies_at(const KeyBinding& binding, const QWidget* widget) {
@@ -256,8 +277,6 @@ void set_key_context(QWidget* widget, std::string_view context) {
     auto& r = registry();
     std::erase_if(r.context_widgets, [](const QPointer<QWidget>& w) { return w.isNull(); });
     r.context_widgets.emplace_back(widget);
-    if (inside_same_context(widget, std::string(context)))
-        return;
     for (const auto& binding : r.bindings)
         if (binding.context == context)
             add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);

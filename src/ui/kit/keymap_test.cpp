@@ -162,3 +162,49 @@ TEST(ActionNamesDeathTest, ARepeatedNameStops) {
 
 }  // namespace
 }  // namespace ui::kit
+
+namespace ui::kit {
+namespace {
+
+// The main window's content and the editor inside it carry one context: both hold a shortcut for
+// each of its keys, which Qt alone would fire for neither.
+TEST(KeyMap, NestedAreasOfOneContextActOnceAndTheInnermostBindingHolds) {
+    register_action_names({"test::Nested", "test::OuterK", "test::InnerK"});
+    install_key_map({*key_binding("ctrl-k", {"test::Nested", ""}, "NestCtx"),
+                     *key_binding("k", {"test::OuterK", ""}, "NestCtx"),
+                     *key_binding("k", {"test::InnerK", ""}, "NestArea")});
+    QWidget root;
+    auto* editor = new QWidget(&root);
+    auto* area = new QWidget(editor);
+    auto* in_editor = new QWidget(editor);
+    auto* layout = new QVBoxLayout(&root);
+    layout->addWidget(editor);
+    auto* inner = new QVBoxLayout(editor);
+    inner->addWidget(area);
+    inner->addWidget(in_editor);
+    set_key_context(&root, "NestCtx");
+    set_key_context(editor, "NestCtx");
+    set_key_context(area, "NestArea");
+    std::vector<std::string> acted;
+    for (const char* name : {"test::Nested", "test::OuterK", "test::InnerK"})
+        listen(editor, name, [&](const Action& a) { acted.push_back(a.name); });
+    for (QWidget* w : {area, in_editor}) w->setFocusPolicy(Qt::StrongFocus);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    auto press = [](QWidget* focus, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        focus->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(focus, key, mods);
+    };
+    press(area, Qt::Key_K, Qt::ControlModifier);
+    press(area, Qt::Key_K, Qt::ControlModifier);
+    press(in_editor, Qt::Key_K, Qt::ControlModifier);
+    press(area, Qt::Key_K);
+    press(in_editor, Qt::Key_K);
+    EXPECT_EQ(acted, (std::vector<std::string>{"test::Nested", "test::Nested", "test::Nested", "test::InnerK",
+                                               "test::OuterK"}));
+}
+
+}  // namespace
+}  // namespace ui::kit

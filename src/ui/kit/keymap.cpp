@@ -292,7 +292,7 @@ void install_key_map(std::vector<KeyBinding> bindings) {
     for (auto& binding : bindings) {
         if (!binding.context.empty())
             for (const auto& widget : r.context_widgets)
-                if (widget && key_context(widget) == binding.context && !inside_same_context(widget, binding.context))
+                if (widget && key_context(widget) == binding.context)
                     add_shortcuts(binding, widget, Qt::WidgetWithChildrenShortcut);
         r.bindings.push_back(std::move(binding));
     }

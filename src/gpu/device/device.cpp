@@ -435,7 +435,7 @@ bool GpuDevice::check(VkResult result, std::string_view what) const {
 }
 
 std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffers, std::span<const Wait> waits,
-                                          std::function<void(bool)> on_done) const {
+                                          std::function<void(bool)> on_done, std::span<const Wait> signals) const {
     std::vector<VkCommandBufferSubmitInfo> command_infos;
     command_infos.reserve(buffers.size());
     for (VkCommandBuffer buffer : buffers) {
@@ -451,11 +451,18 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         info.stageMask = w.stages;
         wait_infos.push_back(info);
     }
+    std::vector<VkSemaphoreSubmitInfo> signal_infos(1 + signals.size(),
+                                                    vk_struct<VkSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO));
+    for (size_t i = 0; i < signals.size(); ++i) {
+        signal_infos[i + 1].semaphore = signals[i].semaphore;
+        signal_infos[i + 1].value = signals[i].value;
+        signal_infos[i + 1].stageMask = signals[i].stages;
+    }
     uint64_t value = 0;
     {
         std::lock_guard lock(queue_mutex_);
         value = next_value_ + 1;
-        auto signal = vk_struct<VkSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO);
+        VkSemaphoreSubmitInfo& signal = signal_infos[0];
         signal.semaphore = timeline_;
         signal.value = value;
         signal.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -464,8 +471,8 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         submit.pWaitSemaphoreInfos = wait_infos.data();
         submit.commandBufferInfoCount = static_cast<uint32_t>(command_infos.size());
         submit.pCommandBufferInfos = command_infos.data();
-        submit.signalSemaphoreInfoCount = 1;
-        submit.pSignalSemaphoreInfos = &signal;
+        submit.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
+        submit.pSignalSemaphoreInfos = signal_infos.data();
         if (!check(vkQueueSubmit2(queue_, 1, &submit, VK_NULL_HANDLE), "vkQueueSubmit2")) {
             if (on_done) {
                 on_done(false);
@@ -478,6 +485,11 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         on_work_done(value, std::move(on_done));
     }
     return value;
+}
+
+VkResult GpuDevice::present(const VkPresentInfoKHR& info) const {
+    std::lock_guard lock(queue_mutex_);
+    return vkQueuePresentKHR(queue_, &info);
 }
 
 void GpuDevice::on_work_done(uint64_t value, std::function<void(bool)> callback) const {

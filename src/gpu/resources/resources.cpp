@@ -1,0 +1,190 @@
+#include "gpu/resources/resources.h"
+
+#include <fmt/format.h>
+
+namespace gpu::resources {
+namespace {
+
+using ::gpu::device::vk_result_name;
+using ::gpu::device::vk_struct;
+
+std::string failed(std::string_view what, VkResult r) { return fmt::format("{}: {}", what, vk_result_name(r)); }
+
+}  // namespace
+
+Image::~Image() {
+    if (device == nullptr) return;
+    VkDevice d = device->handle();
+    if (view != VK_NULL_HANDLE) vkDestroyImageView(d, view, nullptr);
+    if (image != VK_NULL_HANDLE) vkDestroyImage(d, image, nullptr);
+    if (memory != VK_NULL_HANDLE) vkFreeMemory(d, memory, nullptr);
+}
+
+Buffer::~Buffer() {
+    if (device == nullptr) return;
+    VkDevice d = device->handle();
+    if (buffer != VK_NULL_HANDLE) vkDestroyBuffer(d, buffer, nullptr);
+    if (memory != VK_NULL_HANDLE) vkFreeMemory(d, memory, nullptr);
+}
+
+Commands::~Commands() {
+    if (device != nullptr && pool != VK_NULL_HANDLE) vkDestroyCommandPool(device->handle(), pool, nullptr);
+}
+
+std::expected<std::shared_ptr<Image>, std::string> make_image(const GpuDevice& device, uint32_t width, uint32_t height,
+                                                              VkFormat format, VkImageUsageFlags usage,
+                                                              const char* label) {
+    auto out = std::make_shared<Image>();
+    out->device = &device;
+    out->width = width;
+    out->height = height;
+    out->format = format;
+    VkDevice d = device.handle();
+    auto info = vk_struct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {width, height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (VkResult r = vkCreateImage(d, &info, nullptr, &out->image); r != VK_SUCCESS) {
+        out->image = VK_NULL_HANDLE;
+        device.check(r, "vkCreateImage");
+        return std::unexpected(failed("vkCreateImage", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(out->image), label);
+    VkMemoryRequirements needs;
+    vkGetImageMemoryRequirements(d, out->image, &needs);
+    auto dedicated = vk_struct<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
+    dedicated.image = out->image;
+    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    alloc.pNext = &dedicated;
+    alloc.allocationSize = needs.size;
+    std::optional<uint32_t> type = device.memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!type) type = device.memory_type(needs.memoryTypeBits, 0);
+    if (!type) return std::unexpected(std::string("the graphics card has no memory for images"));
+    alloc.memoryTypeIndex = *type;
+    if (VkResult r = vkAllocateMemory(d, &alloc, nullptr, &out->memory); r != VK_SUCCESS) {
+        out->memory = VK_NULL_HANDLE;
+        device.check(r, "vkAllocateMemory");
+        return std::unexpected(failed("vkAllocateMemory", r));
+    }
+    if (VkResult r = vkBindImageMemory(d, out->image, out->memory, 0); r != VK_SUCCESS) {
+        device.check(r, "vkBindImageMemory");
+        return std::unexpected(failed("vkBindImageMemory", r));
+    }
+    auto view = vk_struct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    view.image = out->image;
+    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    view.format = format;
+    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if (VkResult r = vkCreateImageView(d, &view, nullptr, &out->view); r != VK_SUCCESS) {
+        out->view = VK_NULL_HANDLE;
+        device.check(r, "vkCreateImageView");
+        return std::unexpected(failed("vkCreateImageView", r));
+    }
+    return out;
+}
+
+std::expected<std::shared_ptr<Buffer>, std::string> make_host_buffer(const GpuDevice& device, uint64_t size,
+                                                                     VkBufferUsageFlags usage, const char* label) {
+    auto out = std::make_shared<Buffer>();
+    out->device = &device;
+    out->size = size;
+    VkDevice d = device.handle();
+    auto info = vk_struct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
+    info.size = size;
+    info.usage = usage;
+    if (VkResult r = vkCreateBuffer(d, &info, nullptr, &out->buffer); r != VK_SUCCESS) {
+        out->buffer = VK_NULL_HANDLE;
+        device.check(r, "vkCreateBuffer");
+        return std::unexpected(failed("vkCreateBuffer", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(out->buffer), label);
+    VkMemoryRequirements needs;
+    vkGetBufferMemoryRequirements(d, out->buffer, &needs);
+    constexpr VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    std::optional<uint32_t> type = device.memory_type(needs.memoryTypeBits, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
+    if (!type) type = device.memory_type(needs.memoryTypeBits, host);
+    if (!type) return std::unexpected(std::string("the graphics card has no memory the processor can read"));
+    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    alloc.allocationSize = needs.size;
+    alloc.memoryTypeIndex = *type;
+    if (VkResult r = vkAllocateMemory(d, &alloc, nullptr, &out->memory); r != VK_SUCCESS) {
+        out->memory = VK_NULL_HANDLE;
+        device.check(r, "vkAllocateMemory");
+        return std::unexpected(failed("vkAllocateMemory", r));
+    }
+    if (VkResult r = vkBindBufferMemory(d, out->buffer, out->memory, 0); r != VK_SUCCESS) {
+        device.check(r, "vkBindBufferMemory");
+        return std::unexpected(failed("vkBindBufferMemory", r));
+    }
+    if (VkResult r = vkMapMemory(d, out->memory, 0, VK_WHOLE_SIZE, 0, &out->mapped); r != VK_SUCCESS) {
+        out->mapped = nullptr;
+        device.check(r, "vkMapMemory");
+        return std::unexpected(failed("vkMapMemory", r));
+    }
+    return out;
+}
+
+std::expected<std::shared_ptr<Commands>, std::string> begin_commands(const GpuDevice& device, const char* label) {
+    auto out = std::make_shared<Commands>();
+    out->device = &device;
+    auto pool = vk_struct<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+    pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    pool.queueFamilyIndex = device.queue_family();
+    if (VkResult r = vkCreateCommandPool(device.handle(), &pool, nullptr, &out->pool); r != VK_SUCCESS) {
+        out->pool = VK_NULL_HANDLE;
+        device.check(r, "vkCreateCommandPool");
+        return std::unexpected(failed("vkCreateCommandPool", r));
+    }
+    auto alloc = vk_struct<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
+    alloc.commandPool = out->pool;
+    alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    alloc.commandBufferCount = 1;
+    if (VkResult r = vkAllocateCommandBuffers(device.handle(), &alloc, &out->buffer); r != VK_SUCCESS) {
+        out->buffer = VK_NULL_HANDLE;
+        device.check(r, "vkAllocateCommandBuffers");
+        return std::unexpected(failed("vkAllocateCommandBuffers", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_COMMAND_BUFFER, reinterpret_cast<uint64_t>(out->buffer), label);
+    auto begin = vk_struct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    if (VkResult r = vkBeginCommandBuffer(out->buffer, &begin); r != VK_SUCCESS) {
+        device.check(r, "vkBeginCommandBuffer");
+        return std::unexpected(failed("vkBeginCommandBuffer", r));
+    }
+    return out;
+}
+
+bool end_commands(const Commands& commands) {
+    return commands.device->check(vkEndCommandBuffer(commands.buffer), "vkEndCommandBuffer");
+}
+
+void transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to) {
+    auto barrier = vk_struct<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
+    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
+    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+    barrier.oldLayout = from;
+    barrier.newLayout = to;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    auto dependency = vk_struct<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
+    dependency.imageMemoryBarrierCount = 1;
+    dependency.pImageMemoryBarriers = &barrier;
+    vkCmdPipelineBarrier2(commands, &dependency);
+}
+
+void transition(VkCommandBuffer commands, Image& image, VkImageLayout layout) {
+    transition(commands, image.image, image.layout, layout);
+    image.layout = layout;
+}
+
+}  // namespace gpu::resources

@@ -1,5 +1,7 @@
 #include "canvas/surface/surface.h"
 
+#include "canvas/frame_ring/frame_ring.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-#include "canvas/frame_ring/frame_ring.h"
 #include "canvas/surface/shared_surface.h"
 #include "gpu/device/device.h"
 #include "gpu/resources/resources.h"

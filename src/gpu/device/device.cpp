@@ -435,7 +435,7 @@ bool GpuDevice::check(VkResult result, std::string_view what) const {
 }
 
 std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffers, std::span<const Wait> waits,
-                                          std::function<void(bool)> on_done, std::span<const Wait> signals) const {
+                                          std::function<void(bool)> on_done, std::span<const Wait> extra_signals) const {
     std::vector<VkCommandBufferSubmitInfo> command_infos;
     command_infos.reserve(buffers.size());
     for (VkCommandBuffer buffer : buffers) {
@@ -451,12 +451,12 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         info.stageMask = w.stages;
         wait_infos.push_back(info);
     }
-    std::vector<VkSemaphoreSubmitInfo> signal_infos(1 + signals.size(),
+    std::vector<VkSemaphoreSubmitInfo> signal_infos(1 + extra_signals.size(),
                                                     vk_struct<VkSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO));
-    for (size_t i = 0; i < signals.size(); ++i) {
-        signal_infos[i + 1].semaphore = signals[i].semaphore;
-        signal_infos[i + 1].value = signals[i].value;
-        signal_infos[i + 1].stageMask = signals[i].stages;
+    for (size_t i = 0; i < extra_signals.size(); ++i) {
+        signal_infos[i + 1].semaphore = extra_signals[i].semaphore;
+        signal_infos[i + 1].value = extra_signals[i].value;
+        signal_infos[i + 1].stageMask = extra_signals[i].stages;
     }
     uint64_t value = 0;
     {

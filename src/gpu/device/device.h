@@ -133,7 +133,7 @@ class GpuDevice {
     std::optional<uint64_t> submit(std::span<const VkCommandBuffer> buffers,
                                    std::span<const Wait> waits = {},
                                    std::function<void(bool)> on_done = {},
-                                   std::span<const Wait> signals = {}) const;
+                                   std::span<const Wait> extra_signals = {}) const;
     // Queues a swapchain present on the device's queue, under the submissions' lock.
     VkResult present(const VkPresentInfoKHR& info) const;
     // Runs the callback (with true) once the device has reached the value, from a poll or a wait.

@@ -21,9 +21,14 @@ constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 // A test build fails on any validation message: the message is printed and the process stops, so
 // the failing test names the call.
 VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                                     VkDebugUtilsMessageTypeFlagsEXT,
+                                                     VkDebugUtilsMessageTypeFlagsEXT type,
                                                      const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     if (severity < VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
+        return VK_FALSE;
+    }
+    // The loader's own notes (no driver found, a driver skipped) are general messages: a machine
+    // without a driver is a case the program handles, not a misuse.
+    if (!(type & (VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT))) {
         return VK_FALSE;
     }
     std::fprintf(stderr, "gpu validation: %s\n", data && data->pMessage ? data->pMessage : "(no text)");

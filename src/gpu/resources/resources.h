@@ -61,6 +61,12 @@ std::expected<std::shared_ptr<Commands>, std::string> begin_commands(const GpuDe
 // Ends the recording; false (logged) when it failed.
 bool end_commands(const Commands& commands);
 
+// A pipeline that draws one full-target triangle made by the vertex shader (no vertex buffers)
+// into one colour attachment of the format: no blending, no culling, viewport and scissor set
+// when drawing. The created pipeline is written to `out`.
+VkResult make_triangle_pipeline(const GpuDevice& device, VkShaderModule vertex, VkShaderModule fragment,
+                                VkPipelineLayout layout, VkFormat format, VkPipeline* out);
+
 // Records a layout change of the whole image after everything submitted or recorded before it.
 void transition(VkCommandBuffer commands, Image& image, VkImageLayout layout);
 void transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to);

@@ -48,7 +48,7 @@ std::expected<SharedTexture, SharedSurfaceError> create_shared_texture(const Gpu
         "shared surface");
     if (!image) {
         return std::unexpected(
-            SharedSurfaceError{SharedSurfaceError::Kind::Failed, fmt::format("creating a shared texture: {}", image.error())});
+            SharedSurfaceError{SharedSurfaceError::Kind::Failed, fmt::format("creating a shared texture: {}", image.error().text())});
     }
     out.image = std::move(*image);
     return out;

@@ -8,9 +8,13 @@ namespace {
 using ::gpu::device::vk_result_name;
 using ::gpu::device::vk_struct;
 
-std::string failed(std::string_view what, VkResult r) { return fmt::format("{}: {}", what, vk_result_name(r)); }
+ResourceError failed(std::string_view what, VkResult r) { return ResourceError{std::string(what), r}; }
 
 }  // namespace
+
+std::string ResourceError::text() const {
+    return result == VK_SUCCESS ? call : fmt::format("{}: {}", call, vk_result_name(result));
+}
 
 Image::~Image() {
     if (device == nullptr) return;
@@ -31,7 +35,7 @@ Commands::~Commands() {
     if (device != nullptr && pool != VK_NULL_HANDLE) vkDestroyCommandPool(device->handle(), pool, nullptr);
 }
 
-std::expected<std::shared_ptr<Image>, std::string> make_image(const GpuDevice& device, uint32_t width, uint32_t height,
+std::expected<std::shared_ptr<Image>, ResourceError> make_image(const GpuDevice& device, uint32_t width, uint32_t height,
                                                               VkFormat format, VkImageUsageFlags usage,
                                                               const char* label) {
     auto out = std::make_shared<Image>();
@@ -65,7 +69,7 @@ std::expected<std::shared_ptr<Image>, std::string> make_image(const GpuDevice& d
     alloc.allocationSize = needs.size;
     std::optional<uint32_t> type = device.memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     if (!type) type = device.memory_type(needs.memoryTypeBits, 0);
-    if (!type) return std::unexpected(std::string("the graphics card has no memory for images"));
+    if (!type) return std::unexpected(ResourceError{"the graphics card has no memory for images"});
     alloc.memoryTypeIndex = *type;
     if (VkResult r = vkAllocateMemory(d, &alloc, nullptr, &out->memory); r != VK_SUCCESS) {
         out->memory = VK_NULL_HANDLE;
@@ -89,7 +93,7 @@ std::expected<std::shared_ptr<Image>, std::string> make_image(const GpuDevice& d
     return out;
 }
 
-std::expected<std::shared_ptr<Buffer>, std::string> make_host_buffer(const GpuDevice& device, uint64_t size,
+std::expected<std::shared_ptr<Buffer>, ResourceError> make_host_buffer(const GpuDevice& device, uint64_t size,
                                                                      VkBufferUsageFlags usage, const char* label) {
     auto out = std::make_shared<Buffer>();
     out->device = &device;
@@ -109,7 +113,7 @@ std::expected<std::shared_ptr<Buffer>, std::string> make_host_buffer(const GpuDe
     constexpr VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
     std::optional<uint32_t> type = device.memory_type(needs.memoryTypeBits, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
     if (!type) type = device.memory_type(needs.memoryTypeBits, host);
-    if (!type) return std::unexpected(std::string("the graphics card has no memory the processor can read"));
+    if (!type) return std::unexpected(ResourceError{"the graphics card has no memory the processor can read"});
     auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
     alloc.allocationSize = needs.size;
     alloc.memoryTypeIndex = *type;
@@ -130,7 +134,7 @@ std::expected<std::shared_ptr<Buffer>, std::string> make_host_buffer(const GpuDe
     return out;
 }
 
-std::expected<std::shared_ptr<Commands>, std::string> begin_commands(const GpuDevice& device, const char* label) {
+std::expected<std::shared_ptr<Commands>, ResourceError> begin_commands(const GpuDevice& device, const char* label) {
     auto out = std::make_shared<Commands>();
     out->device = &device;
     auto pool = vk_struct<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);

@@ -51,13 +51,21 @@ struct Commands {
     ~Commands();
 };
 
-// Errors are the failed call and its code ("vkCreateImage: VK_ERROR_OUT_OF_DEVICE_MEMORY").
-std::expected<std::shared_ptr<Image>, std::string> make_image(const GpuDevice& device, uint32_t width, uint32_t height,
+// Why a resource could not be made: the failed call and its code, or (with VK_SUCCESS) what was
+// missing.
+struct ResourceError {
+    std::string call;
+    VkResult result = VK_SUCCESS;
+    // "vkCreateImage: VK_ERROR_OUT_OF_DEVICE_MEMORY", or the missing thing.
+    std::string text() const;
+};
+
+std::expected<std::shared_ptr<Image>, ResourceError> make_image(const GpuDevice& device, uint32_t width, uint32_t height,
                                                               VkFormat format, VkImageUsageFlags usage,
                                                               const char* label);
-std::expected<std::shared_ptr<Buffer>, std::string> make_host_buffer(const GpuDevice& device, uint64_t size,
+std::expected<std::shared_ptr<Buffer>, ResourceError> make_host_buffer(const GpuDevice& device, uint64_t size,
                                                                      VkBufferUsageFlags usage, const char* label);
-std::expected<std::shared_ptr<Commands>, std::string> begin_commands(const GpuDevice& device, const char* label);
+std::expected<std::shared_ptr<Commands>, ResourceError> begin_commands(const GpuDevice& device, const char* label);
 // Ends the recording; false (logged) when it failed.
 bool end_commands(const Commands& commands);
 

@@ -433,49 +433,25 @@ std::shared_ptr<GpuTexture> GpuCompositor::make_image(uint32_t width, uint32_t h
     texture->device = device_.get();
     texture->width = width;
     texture->height = height;
-    VkDevice d = device_->handle();
-    auto info = vk_struct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = kFormat;
-    info.extent = {width, height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                 VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (!check(vkCreateImage(d, &info, nullptr, &texture->image), "vkCreateImage")) {
-        texture->image = VK_NULL_HANDLE;
+    auto made = ::gpu::resources::make_image(
+        *device_, width, height, kFormat,
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+            VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+        "compositor image");
+    if (!made) {
+        const ::gpu::resources::ResourceError& e = made.error();
+        if (e.result == VK_SUCCESS) {
+            fail(e.call);
+        } else {
+            fail(fmt::format("{} failed on the graphics card ({})", e.call, ::gpu::device::vk_result_name(e.result)));
+        }
         return texture;
     }
-    device_->set_name(VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(texture->image), "compositor image");
-    VkMemoryRequirements needs;
-    vkGetImageMemoryRequirements(d, texture->image, &needs);
-    auto dedicated = vk_struct<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
-    dedicated.image = texture->image;
-    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    alloc.pNext = &dedicated;
-    alloc.allocationSize = needs.size;
-    std::optional<uint32_t> type = device_->memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = device_->memory_type(needs.memoryTypeBits, 0);
-    alloc.memoryTypeIndex = type.value_or(0);
-    if (!type || !check(vkAllocateMemory(d, &alloc, nullptr, &texture->memory), "vkAllocateMemory")) {
-        if (!type) fail("the graphics card has no memory for images");
-        texture->memory = VK_NULL_HANDLE;
-        return texture;
-    }
-    if (!check(vkBindImageMemory(d, texture->image, texture->memory, 0), "vkBindImageMemory")) {
-        return texture;
-    }
-    auto view = vk_struct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    view.image = texture->image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = kFormat;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if (!check(vkCreateImageView(d, &view, nullptr, &texture->view), "vkCreateImageView")) {
-        texture->view = VK_NULL_HANDLE;
-    }
+    // The pool keeps its own record of the handles.
+    ::gpu::resources::Image& image = **made;
+    texture->image = std::exchange(image.image, VK_NULL_HANDLE);
+    texture->memory = std::exchange(image.memory, VK_NULL_HANDLE);
+    texture->view = std::exchange(image.view, VK_NULL_HANDLE);
     return texture;
 }
 

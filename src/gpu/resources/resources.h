@@ -75,6 +75,11 @@ bool end_commands(const Commands& commands);
 VkResult make_triangle_pipeline(const GpuDevice& device, VkShaderModule vertex, VkShaderModule fragment,
                                 VkPipelineLayout layout, VkFormat format, VkPipeline* out);
 
+// Records one draw of that pipeline's triangle into the view of a w × h target in colour-attachment
+// layout, cleared to the colour first, with one descriptor set bound.
+void record_triangle(VkCommandBuffer commands, VkImageView target, uint32_t width, uint32_t height,
+                     const VkClearColorValue& clear, VkPipeline pipeline, VkPipelineLayout layout, VkDescriptorSet set);
+
 // Records a layout change of the whole image after everything submitted or recorded before it.
 void transition(VkCommandBuffer commands, Image& image, VkImageLayout layout);
 void transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to);

@@ -351,25 +351,8 @@ GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_
 
     GpuTexture& target = *out.image;
     prepare(target, commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-    auto colour = vk_struct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    colour.imageView = target.view;
-    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    auto rendering = vk_struct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-    rendering.renderArea = {{0, 0}, {target.width, target.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &colour;
-    vkCmdBeginRendering(commands, &rendering);
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, drawn);
-    VkViewport view{0, 0, float(target.width), float(target.height), 0, 1};
-    VkRect2D scissor{{0, 0}, {target.width, target.height}};
-    vkCmdSetViewport(commands, 0, 1, &view);
-    vkCmdSetScissor(commands, 0, 1, &scissor);
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_layout_, 0, 1, &set, 0, nullptr);
-    vkCmdDraw(commands, 3, 1, 0, 0);
-    vkCmdEndRendering(commands);
+    ::gpu::resources::record_triangle(commands, target.view, target.width, target.height, VkClearColorValue{}, drawn,
+                                      pipeline_layout_, set);
     count_pass();
     return out;
 }

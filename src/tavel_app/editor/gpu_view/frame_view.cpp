@@ -236,26 +236,8 @@ void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const Dr
     writes[2].pBufferInfo = &buffer_info;
     vkUpdateDescriptorSets(device.handle(), 3, writes, 0, nullptr);
 
-    auto attachment = vk_struct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    attachment.imageView = target.view;
-    attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    attachment.clearValue.color = {{0, 0, 0, 1}};
-    auto rendering = vk_struct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-    rendering.renderArea = {{0, 0}, {target.width, target.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &attachment;
-    vkCmdBeginRendering(commands, &rendering);
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->pipeline);
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->layout, 0, 1, &set, 0, nullptr);
-    const VkViewport viewport{0, 0, float(target.width), float(target.height), 0, 1};
-    const VkRect2D scissor{{0, 0}, {target.width, target.height}};
-    vkCmdSetViewport(commands, 0, 1, &viewport);
-    vkCmdSetScissor(commands, 0, 1, &scissor);
-    vkCmdDraw(commands, 3, 1, 0, 0);
-    vkCmdEndRendering(commands);
+    res::record_triangle(commands, target.view, target.width, target.height, VkClearColorValue{{0, 0, 0, 1}},
+                         pipeline_->pipeline, pipeline_->layout, set);
     keep.push_back(*uniform);
     keep.push_back(pool);
     keep.push_back(shown);

@@ -50,6 +50,9 @@ class MonitorSurface : public QObject, public ::canvas::surface::CanvasWindow {
     ::canvas::surface::ModeKind mode() const { return canvas_->mode(); }
     std::optional<std::string> reason() const { return canvas_->reason(); }
     FrameView& view() { return canvas_->content(); }
+    // Whether a native child window shows the picture over the host: widgets that must show
+    // above it are to be native windows too.
+    bool covers_host() const { return container_ != nullptr; }
     // Frames the window presented.
     int presented() const;
 

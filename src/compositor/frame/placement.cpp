@@ -113,32 +113,14 @@ LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t 
     const std::uint64_t w = along_x ? size : frame.width;
     const std::uint64_t h = along_x ? frame.height : size;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    const double ratio = static_cast<double>(old) / static_cast<double>(size);
-    // Output cell k covers source [k·ratio, (k + 1)·ratio): the pixels it overlaps, weighted by the
-    // overlap over the cell's length.
-    struct Cell {
-        std::uint64_t first = 0;
-        std::array<float, 3> weight{};
-        std::uint32_t count = 0;
-    };
-    std::vector<Cell> cells(size);
-    for (std::uint64_t k = 0; k < size; ++k) {
-        const double lo = static_cast<double>(k) * ratio;
-        const double hi = k + 1 == size ? static_cast<double>(old) : static_cast<double>(k + 1) * ratio;
-        Cell& cell = cells[k];
-        cell.first = std::min(static_cast<std::uint64_t>(lo), old - 1);
-        for (std::uint64_t i = cell.first; i < old && static_cast<double>(i) < hi && cell.count < 3; ++i) {
-            const double overlap = std::min(hi, static_cast<double>(i + 1)) - std::max(lo, static_cast<double>(i));
-            cell.weight[cell.count++] = static_cast<float>(std::max(overlap, 0.0) / (hi - lo));
-        }
-    }
+    const std::vector<AreaCell> cells = area_cells(old, size);
     LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         float* o = out.pixels.data() + out.index(0, j);
         if (along_x) {
             const float* row = frame.pixels.data() + frame.index(0, j);
             for (std::uint64_t i = 0; i < w; ++i, o += ch) {
-                const Cell& cell = cells[i];
+                const AreaCell& cell = cells[i];
                 for (std::uint32_t n = 0; n < cell.count; ++n) {
                     const float* p = row + (cell.first + n) * ch;
                     for (std::size_t c = 0; c < ch; ++c) o[c] += p[c] * cell.weight[n];
@@ -146,7 +128,7 @@ LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t 
             }
             return;
         }
-        const Cell& cell = cells[j];
+        const AreaCell& cell = cells[j];
         const std::size_t values = static_cast<std::size_t>(w) * ch;
         for (std::uint32_t n = 0; n < cell.count; ++n) {
             const float* p = frame.pixels.data() + frame.index(0, cell.first + n);
@@ -155,6 +137,60 @@ LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t 
         }
     });
     return out;
+}
+
+std::vector<AreaCell> area_cells(std::uint64_t old, std::uint64_t size) {
+    const double ratio = static_cast<double>(old) / static_cast<double>(size);
+    // Output cell k covers source [k·ratio, (k + 1)·ratio): the pixels it overlaps, weighted by the
+    // overlap over the cell's length.
+    std::vector<AreaCell> cells(size);
+    for (std::uint64_t k = 0; k < size; ++k) {
+        const double lo = static_cast<double>(k) * ratio;
+        const double hi = k + 1 == size ? static_cast<double>(old) : static_cast<double>(k + 1) * ratio;
+        AreaCell& cell = cells[k];
+        cell.first = std::min(static_cast<std::uint64_t>(lo), old - 1);
+        for (std::uint64_t i = cell.first; i < old && static_cast<double>(i) < hi && cell.count < 3; ++i) {
+            const double overlap = std::min(hi, static_cast<double>(i + 1)) - std::max(lo, static_cast<double>(i));
+            cell.weight[cell.count++] = static_cast<float>(std::max(overlap, 0.0) / (hi - lo));
+        }
+    }
+    return cells;
+}
+
+ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t height) {
+    // Each source axis is filtered by how much the map shrinks it (the length of its column):
+    // halved, both axes together while both shrink below a half and one alone otherwise, and then
+    // averaged by area down to the size it is drawn at when it still shrinks, so that the bilinear
+    // samples never skip pixels.
+    ShrinkPlan plan{{}, map, width, height};
+    Affine& m = plan.map;
+    const auto length_x = [&] { return std::hypot(m[0], m[1]); };
+    const auto length_y = [&] { return std::hypot(m[2], m[3]); };
+    for (;;) {
+        const bool x = length_x() < 0.5 && plan.width >= 2, y = length_y() < 0.5 && plan.height >= 2;
+        if (!x && !y) {
+            break;
+        }
+        plan.steps.push_back({x && y ? ShrinkStep::Kind::Half : x ? ShrinkStep::Kind::HalfX : ShrinkStep::Kind::HalfY, 0});
+        if (x) plan.width = (plan.width + 1) / 2;
+        if (y) plan.height = (plan.height + 1) / 2;
+        for (int k = 0; k < 4; ++k) {
+            if (k < 2 ? x : y) m[k] *= 2.0;
+        }
+    }
+    for (const bool x : {true, false}) {
+        const double length = x ? length_x() : length_y();
+        std::uint64_t& side = x ? plan.width : plan.height;
+        if (!(length > 0.5 && length < 1.0) || side < 2) continue;
+        const auto size = std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(std::ceil(static_cast<double>(side) * length)));
+        if (size >= side) continue;
+        plan.steps.push_back({x ? ShrinkStep::Kind::AreaX : ShrinkStep::Kind::AreaY, size});
+        const double grow = static_cast<double>(side) / static_cast<double>(size);
+        for (int k = x ? 0 : 2; k < (x ? 2 : 4); ++k) m[k] *= grow;
+        side = size;
+    }
+    return plan;
 }
 
 LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
@@ -176,43 +212,21 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
         width == 0 || height == 0 || !(opacity > 0.0f) || !std::isfinite(det) || std::fabs(det) < 1e-12) {
         return transparent_canvas();
     }
-    Affine m = map;
-    // Each source axis is filtered by how much the map shrinks it (the length of its column):
-    // halved, both axes together while both shrink below a half and one alone otherwise, and then
-    // averaged by area down to the size it is drawn at when it still shrinks, so that the bilinear
-    // samples never skip pixels. Reduced copies live only for this call; the caller's frame is
-    // never changed.
+    // Reduced copies live only for this call; the caller's frame is never changed.
+    const ShrinkPlan shrink = plan_shrink(map, frame->width, frame->height);
+    const Affine& m = shrink.map;
     LinearFrame reduced;
     const LinearFrame* src = frame.get();
-    const auto length_x = [&] { return std::hypot(m[0], m[1]); };
-    const auto length_y = [&] { return std::hypot(m[2], m[3]); };
-    const auto use = [&](LinearFrame next) {
-        reduced = std::move(next);
+    for (const ShrinkStep& step : shrink.steps) {
+        using Kind = ShrinkStep::Kind;
+        switch (step.kind) {
+            case Kind::Half: reduced = half_size(*src); break;
+            case Kind::HalfX: reduced = half_along(*src, true); break;
+            case Kind::HalfY: reduced = half_along(*src, false); break;
+            case Kind::AreaX: reduced = area_resample(*src, true, step.size); break;
+            case Kind::AreaY: reduced = area_resample(*src, false, step.size); break;
+        }
         src = &reduced;
-    };
-    for (;;) {
-        const bool x = length_x() < 0.5 && src->width >= 2, y = length_y() < 0.5 && src->height >= 2;
-        if (x && y) {
-            use(half_size(*src));
-        } else if (x || y) {
-            use(half_along(*src, x));
-        } else {
-            break;
-        }
-        for (int k = 0; k < 4; ++k) {
-            if (k < 2 ? x : y) m[k] *= 2.0;
-        }
-    }
-    for (const bool x : {true, false}) {
-        const double length = x ? length_x() : length_y();
-        const std::uint64_t side = x ? src->width : src->height;
-        if (!(length > 0.5 && length < 1.0) || side < 2) continue;
-        const auto size = std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(std::ceil(static_cast<double>(side) * length)));
-        if (size >= side) continue;
-        use(area_resample(*src, x, size));
-        const double grow = static_cast<double>(side) / static_cast<double>(size);
-        for (int k = x ? 0 : 2; k < (x ? 2 : 4); ++k) m[k] *= grow;
     }
     det = determinant(m);
     const double l = 1.0 / det;

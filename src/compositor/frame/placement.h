@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "compositor/frame/affine.h"
 #include "compositor/frame/shared_frame.h"
@@ -34,6 +36,29 @@ LinearFrame half_along(const LinearFrame& frame, bool along_x);
 // The frame resized along one axis to `size` pixels (fewer than it has), each the mean over the
 // source span it covers, pixels weighted by their overlap.
 LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t size);
+
+// How area_resample covers its axis: output cell k takes `count` (at most three) source pixels from
+// `first` on, each weighted by its overlap with the cell over the cell's length.
+struct AreaCell {
+    std::uint64_t first = 0;
+    std::array<float, 3> weight{};
+    std::uint32_t count = 0;
+};
+std::vector<AreaCell> area_cells(std::uint64_t old, std::uint64_t size);
+
+// The filtering a placement does before it samples, in order, and the map left to sample with:
+// the steps transform_into_canvas takes, for the graphics card to take the same ones.
+struct ShrinkStep {
+    enum class Kind : std::uint8_t { Half, HalfX, HalfY, AreaX, AreaY };
+    Kind kind = Kind::Half;
+    std::uint64_t size = 0;  // the new side of an area step
+};
+struct ShrinkPlan {
+    std::vector<ShrinkStep> steps;
+    Affine map{};
+    std::uint64_t width = 0, height = 0;  // the filtered source
+};
+ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t height);
 
 // (w + 2n) × (h + 2n), transparent, with the frame copied at (n, n).
 LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n);

@@ -21,9 +21,14 @@ constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 // A test build fails on any validation message: the message is printed and the process stops, so
 // the failing test names the call.
 VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
-                                                     VkDebugUtilsMessageTypeFlagsEXT,
+                                                     VkDebugUtilsMessageTypeFlagsEXT type,
                                                      const VkDebugUtilsMessengerCallbackDataEXT* data, void*) {
     if (severity < VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
+        return VK_FALSE;
+    }
+    // The loader's own notes (no driver found, a driver skipped) are general messages: a machine
+    // without a driver is a case the program handles, not a misuse.
+    if (!(type & (VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT))) {
         return VK_FALSE;
     }
     std::fprintf(stderr, "gpu validation: %s\n", data && data->pMessage ? data->pMessage : "(no text)");
@@ -435,7 +440,7 @@ bool GpuDevice::check(VkResult result, std::string_view what) const {
 }
 
 std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffers, std::span<const Wait> waits,
-                                          std::function<void(bool)> on_done) const {
+                                          std::function<void(bool)> on_done, std::span<const Wait> extra_signals) const {
     std::vector<VkCommandBufferSubmitInfo> command_infos;
     command_infos.reserve(buffers.size());
     for (VkCommandBuffer buffer : buffers) {
@@ -451,11 +456,18 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         info.stageMask = w.stages;
         wait_infos.push_back(info);
     }
+    std::vector<VkSemaphoreSubmitInfo> signal_infos(1 + extra_signals.size(),
+                                                    vk_struct<VkSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO));
+    for (size_t i = 0; i < extra_signals.size(); ++i) {
+        signal_infos[i + 1].semaphore = extra_signals[i].semaphore;
+        signal_infos[i + 1].value = extra_signals[i].value;
+        signal_infos[i + 1].stageMask = extra_signals[i].stages;
+    }
     uint64_t value = 0;
     {
         std::lock_guard lock(queue_mutex_);
         value = next_value_ + 1;
-        auto signal = vk_struct<VkSemaphoreSubmitInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO);
+        VkSemaphoreSubmitInfo& signal = signal_infos[0];
         signal.semaphore = timeline_;
         signal.value = value;
         signal.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
@@ -464,8 +476,8 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         submit.pWaitSemaphoreInfos = wait_infos.data();
         submit.commandBufferInfoCount = static_cast<uint32_t>(command_infos.size());
         submit.pCommandBufferInfos = command_infos.data();
-        submit.signalSemaphoreInfoCount = 1;
-        submit.pSignalSemaphoreInfos = &signal;
+        submit.signalSemaphoreInfoCount = static_cast<uint32_t>(signal_infos.size());
+        submit.pSignalSemaphoreInfos = signal_infos.data();
         if (!check(vkQueueSubmit2(queue_, 1, &submit, VK_NULL_HANDLE), "vkQueueSubmit2")) {
             if (on_done) {
                 on_done(false);
@@ -478,6 +490,11 @@ std::optional<uint64_t> GpuDevice::submit(std::span<const VkCommandBuffer> buffe
         on_work_done(value, std::move(on_done));
     }
     return value;
+}
+
+VkResult GpuDevice::present(const VkPresentInfoKHR& info) const {
+    std::lock_guard lock(queue_mutex_);
+    return vkQueuePresentKHR(queue_, &info);
 }
 
 void GpuDevice::on_work_done(uint64_t value, std::function<void(bool)> callback) const {

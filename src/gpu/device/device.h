@@ -122,8 +122,9 @@ class GpuDevice {
     // True for VK_SUCCESS. A lost device is recorded; other failures are logged "gpu: {what}: {code}".
     bool check(VkResult result, std::string_view what) const;
 
-    // Submits the command buffers, waiting on the given timeline values first, and answers the
-    // device timeline value that marks them done, or nothing when the submission failed.
+    // Submits the command buffers, waiting on the given semaphore values first (a binary semaphore
+    // ignores its value) and signalling the extra ones after, and answers the device timeline value
+    // that marks them done, or nothing when the submission failed.
     struct Wait {
         VkSemaphore semaphore;
         uint64_t value;
@@ -131,7 +132,10 @@ class GpuDevice {
     };
     std::optional<uint64_t> submit(std::span<const VkCommandBuffer> buffers,
                                    std::span<const Wait> waits = {},
-                                   std::function<void(bool)> on_done = {}) const;
+                                   std::function<void(bool)> on_done = {},
+                                   std::span<const Wait> extra_signals = {}) const;
+    // Queues a swapchain present on the device's queue, under the submissions' lock.
+    VkResult present(const VkPresentInfoKHR& info) const;
     // Runs the callback (with true) once the device has reached the value, from a poll or a wait.
     void on_work_done(uint64_t value, std::function<void(bool)> callback) const;
 

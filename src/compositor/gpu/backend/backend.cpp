@@ -8,6 +8,7 @@
 
 #include "compositor/gpu/shaders/shader_table.h"
 #include "compositor/gpu/transfer/transfer.h"
+#include "gpu/resources/resources.h"
 #include "logging/log.h"
 
 namespace compositor::gpu::backend {
@@ -120,54 +121,8 @@ VkPipeline GpuCompositor::pipeline(std::string_view entry) {
     if (vertex == VK_NULL_HANDLE || fragment == VK_NULL_HANDLE || pipeline_layout_ == VK_NULL_HANDLE) {
         return VK_NULL_HANDLE;
     }
-    VkPipelineShaderStageCreateInfo stages[2];
-    for (int i = 0; i < 2; ++i) {
-        stages[i] = vk_struct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
-        stages[i].pName = "main";
-    }
-    stages[0].stage = VK_SHADER_STAGE_VERTEX_BIT;
-    stages[0].module = vertex;
-    stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
-    stages[1].module = fragment;
-    auto vertex_input = vk_struct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    auto assembly = vk_struct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    auto viewport = vk_struct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-    viewport.viewportCount = 1;
-    viewport.scissorCount = 1;
-    auto raster = vk_struct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-    raster.polygonMode = VK_POLYGON_MODE_FILL;
-    raster.cullMode = VK_CULL_MODE_NONE;
-    raster.lineWidth = 1.0f;
-    auto multisample = vk_struct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    VkPipelineColorBlendAttachmentState attachment{};
-    attachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
-                                VK_COLOR_COMPONENT_A_BIT;
-    auto blend = vk_struct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-    blend.attachmentCount = 1;
-    blend.pAttachments = &attachment;
-    const VkDynamicState dynamic_states[2] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    auto dynamic = vk_struct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    dynamic.dynamicStateCount = 2;
-    dynamic.pDynamicStates = dynamic_states;
-    auto rendering = vk_struct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachmentFormats = &kFormat;
-    auto info = vk_struct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-    info.pNext = &rendering;
-    info.stageCount = 2;
-    info.pStages = stages;
-    info.pVertexInputState = &vertex_input;
-    info.pInputAssemblyState = &assembly;
-    info.pViewportState = &viewport;
-    info.pRasterizationState = &raster;
-    info.pMultisampleState = &multisample;
-    info.pColorBlendState = &blend;
-    info.pDynamicState = &dynamic;
-    info.layout = pipeline_layout_;
     VkPipeline made = VK_NULL_HANDLE;
-    if (!check(vkCreateGraphicsPipelines(device_->handle(), VK_NULL_HANDLE, 1, &info, nullptr, &made),
+    if (!check(::gpu::resources::make_triangle_pipeline(*device_, vertex, fragment, pipeline_layout_, kFormat, &made),
                "vkCreateGraphicsPipelines")) {
         return VK_NULL_HANDLE;
     }
@@ -396,25 +351,8 @@ GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_
 
     GpuTexture& target = *out.image;
     prepare(target, commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-    auto colour = vk_struct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    colour.imageView = target.view;
-    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    auto rendering = vk_struct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-    rendering.renderArea = {{0, 0}, {target.width, target.height}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &colour;
-    vkCmdBeginRendering(commands, &rendering);
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, drawn);
-    VkViewport view{0, 0, float(target.width), float(target.height), 0, 1};
-    VkRect2D scissor{{0, 0}, {target.width, target.height}};
-    vkCmdSetViewport(commands, 0, 1, &view);
-    vkCmdSetScissor(commands, 0, 1, &scissor);
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_layout_, 0, 1, &set, 0, nullptr);
-    vkCmdDraw(commands, 3, 1, 0, 0);
-    vkCmdEndRendering(commands);
+    ::gpu::resources::record_triangle(commands, target.view, target.width, target.height, VkClearColorValue{}, drawn,
+                                      pipeline_layout_, set);
     count_pass();
     return out;
 }
@@ -478,49 +416,25 @@ std::shared_ptr<GpuTexture> GpuCompositor::make_image(uint32_t width, uint32_t h
     texture->device = device_.get();
     texture->width = width;
     texture->height = height;
-    VkDevice d = device_->handle();
-    auto info = vk_struct<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = kFormat;
-    info.extent = {width, height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                 VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (!check(vkCreateImage(d, &info, nullptr, &texture->image), "vkCreateImage")) {
-        texture->image = VK_NULL_HANDLE;
+    auto made = ::gpu::resources::make_image(
+        *device_, width, height, kFormat,
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+            VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT,
+        "compositor image");
+    if (!made) {
+        const ::gpu::resources::ResourceError& e = made.error();
+        if (e.result == VK_SUCCESS) {
+            fail(e.call);
+        } else {
+            fail(fmt::format("{} failed on the graphics card ({})", e.call, ::gpu::device::vk_result_name(e.result)));
+        }
         return texture;
     }
-    device_->set_name(VK_OBJECT_TYPE_IMAGE, reinterpret_cast<uint64_t>(texture->image), "compositor image");
-    VkMemoryRequirements needs;
-    vkGetImageMemoryRequirements(d, texture->image, &needs);
-    auto dedicated = vk_struct<VkMemoryDedicatedAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_DEDICATED_ALLOCATE_INFO);
-    dedicated.image = texture->image;
-    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    alloc.pNext = &dedicated;
-    alloc.allocationSize = needs.size;
-    std::optional<uint32_t> type = device_->memory_type(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = device_->memory_type(needs.memoryTypeBits, 0);
-    alloc.memoryTypeIndex = type.value_or(0);
-    if (!type || !check(vkAllocateMemory(d, &alloc, nullptr, &texture->memory), "vkAllocateMemory")) {
-        if (!type) fail("the graphics card has no memory for images");
-        texture->memory = VK_NULL_HANDLE;
-        return texture;
-    }
-    if (!check(vkBindImageMemory(d, texture->image, texture->memory, 0), "vkBindImageMemory")) {
-        return texture;
-    }
-    auto view = vk_struct<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    view.image = texture->image;
-    view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = kFormat;
-    view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if (!check(vkCreateImageView(d, &view, nullptr, &texture->view), "vkCreateImageView")) {
-        texture->view = VK_NULL_HANDLE;
-    }
+    // The pool keeps its own record of the handles.
+    ::gpu::resources::Image& image = **made;
+    texture->image = std::exchange(image.image, VK_NULL_HANDLE);
+    texture->memory = std::exchange(image.memory, VK_NULL_HANDLE);
+    texture->view = std::exchange(image.view, VK_NULL_HANDLE);
     return texture;
 }
 

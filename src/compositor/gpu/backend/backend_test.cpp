@@ -219,7 +219,8 @@ TEST(GpuPasses, WalkKernelsGiveTheirResults) {
     GpuFrame src = gpu.upload(three);
 
     // Halving averages the pixels of each block that exist.
-    LinearFrame half = download_frame(gpu, gpu.run_pass("fs_half", 2, 2, std::span(&src, 1), {}));
+    const V4 both[] = {{1, 1, 0, 0}};
+    LinearFrame half = download_frame(gpu, gpu.run_pass("fs_half", 2, 2, std::span(&src, 1), both));
     EXPECT_EQ(at(half, 0, 0)[0], (0 + 1 + 3 + 4) / 4.0f);
     EXPECT_EQ(at(half, 1, 0)[0], (2 + 5) / 2.0f);
     EXPECT_EQ(at(half, 1, 1)[0], 8.0f);

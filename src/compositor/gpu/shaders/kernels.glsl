@@ -97,13 +97,15 @@ void main() {
 #endif
 
 #ifdef ENTRY_fs_half
+// v[0].xy: 1 where the axis is halved (each pixel the mean of its pair), 0 where it is kept.
 void main() {
-    ivec2 base = pixel() * 2;
+    ivec2 step = ivec2(p.v[0].x != 0.0 ? 2 : 1, p.v[0].y != 0.0 ? 2 : 1);
+    ivec2 base = pixel() * step;
     ivec2 size = textureSize(ta, 0);
     vec4 sum = vec4(0.0);
     float count = 0.0;
-    for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
+    for (int dy = 0; dy < step.y; ++dy) {
+        for (int dx = 0; dx < step.x; ++dx) {
             ivec2 at = base + ivec2(dx, dy);
             if (at.x < size.x && at.y < size.y) {
                 sum += texelFetch(ta, at, 0);
@@ -112,6 +114,24 @@ void main() {
         }
     }
     out_colour = count > 0.0 ? sum / count : vec4(0.0);
+}
+#endif
+
+#ifdef ENTRY_fs_area
+// v[0].x: 1 along rows, 0 along columns. The table holds four values per output cell: its first
+// source pixel and up to three weights, a negative one ending the cell.
+void main() {
+    ivec2 at = pixel();
+    bool along_x = p.v[0].x != 0.0;
+    int k = along_x ? at.x : at.y;
+    int first = int(table.values[4 * k]);
+    vec4 sum = vec4(0.0);
+    for (int n = 0; n < 3; ++n) {
+        float w = table.values[4 * k + 1 + n];
+        if (w < 0.0) break;
+        sum += texelFetch(ta, along_x ? ivec2(first + n, at.y) : ivec2(at.x, first + n), 0) * w;
+    }
+    out_colour = sum;
 }
 #endif
 

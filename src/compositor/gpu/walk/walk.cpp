@@ -9,6 +9,7 @@
 
 #include "compositor/describe/describe.h"
 #include "color-core/lut/cube_lut.h"
+#include "compositor/frame/placement.h"
 #include "compositor/mask/rasterise.h"
 #include "hash/blake3.h"
 #include "raster-core/blend/blend_mode.h"
@@ -407,12 +408,34 @@ GpuFrame GpuCompositor::transform(const GpuFrame& source, uint64_t width, uint64
         !std::isfinite(det) || std::fabs(det) < 1e-12) {
         return transparent(width, height);
     }
+    // The processor's filtering, step for step.
+    const frame::ShrinkPlan shrink = frame::plan_shrink(map, source.width, source.height);
     GpuFrame picture = source;
-    while (std::fabs(det) < 0.25 && picture.width >= 2 && picture.height >= 2) {
-        picture = run_pass("fs_half", (picture.width + 1) / 2, (picture.height + 1) / 2, std::span(&picture, 1), {});
-        for (int i = 0; i < 4; ++i) map[i] *= 2;
-        det *= 4;
+    for (const frame::ShrinkStep& step : shrink.steps) {
+        using Kind = frame::ShrinkStep::Kind;
+        const bool x = step.kind == Kind::Half || step.kind == Kind::HalfX || step.kind == Kind::AreaX;
+        const bool y = step.kind == Kind::Half || step.kind == Kind::HalfY || step.kind == Kind::AreaY;
+        if (step.kind == Kind::AreaX || step.kind == Kind::AreaY) {
+            // Each output cell's first source pixel and its weights; a negative weight ends the cell.
+            std::vector<float> cells;
+            const std::vector<frame::AreaCell> covered = frame::area_cells(x ? picture.width : picture.height, step.size);
+            cells.reserve(covered.size() * 4);
+            for (const frame::AreaCell& c : covered) {
+                cells.push_back(static_cast<float>(c.first));
+                for (uint32_t n = 0; n < 3; ++n) cells.push_back(n < c.count ? c.weight[n] : -1.0f);
+            }
+            const Row along{x ? 1.0f : 0.0f, 0, 0, 0};
+            picture = run_pass("fs_area", x ? step.size : picture.width, y ? step.size : picture.height,
+                               std::span(&picture, 1), std::span(&along, 1), pass_table(cells));
+        } else {
+            const Row pairs{x ? 1.0f : 0.0f, y ? 1.0f : 0.0f, 0, 0};
+            picture = run_pass("fs_half", x ? (picture.width + 1) / 2 : picture.width,
+                               y ? (picture.height + 1) / 2 : picture.height, std::span(&picture, 1),
+                               std::span(&pairs, 1));
+        }
     }
+    map = shrink.map;
+    det = map[0] * map[3] - map[1] * map[2];
     const bool nearest = map[0] == 1 && map[1] == 0 && map[2] == 0 && map[3] == 1 && map[4] == std::floor(map[4]) &&
                          map[5] == std::floor(map[5]);
     // The canvas pixel centre back to the picture.

@@ -192,6 +192,20 @@ TEST(GpuWalk, PlacementMasksMattesAndLayersMatchTheProcessor) {
                         p.layers.push_back(layer_of(pixels_sample(4, {0.5, 0, 0, 0.5, 40, 30})));
                         return p;
                     }});
+    // Shrinks the halving alone leaves to area averaging, on one axis or both, turned too, and a
+    // squeeze with a stretch.
+    for (const auto& [name, m] : std::vector<std::pair<std::string, frame::Affine>>{
+             {"scale 0.7", {0.7, 0, 0, 0.7, 20, 10}},
+             {"scale 0.4", {0.4, 0, 0, 0.4, 60, 30}},
+             {"scale 0.4 by 0.7, turned", {0.38, 0.12, -0.2, 0.66, 70, 5}},
+             {"squeezed 0.3 and stretched 1.4", {0.3, 0, 0, 1.4, 90, -40}},
+             {"scale 0.05", {0.05, 0, 0, 0.05, 100, 60}}}) {
+        rows.push_back({name, [m] {
+                            FramePlan p = plan_of();
+                            p.layers.push_back(layer_of(pixels_sample(4, m)));
+                            return p;
+                        }});
+    }
     rows.push_back({"masks in every mode, feathered and expanded", [] {
                         FramePlan p = plan_of();
                         PlanSample s = pixels_sample(5);
@@ -532,16 +546,17 @@ TEST(GpuWalkEdges, MinifiedPicturesAreHalvedAndWholePixelShiftsCopied) {
     auto device = test_device();
     ASSERT_TRUE(device);
     {
-        // 4000 wide at 10 %: the determinant goes 0.01, 0.04, 0.16, 0.64, so three halvings.
+        // 4000 × 300 at 10 %: both sides halved three times (0.2, 0.4, 0.8), then averaged by area
+        // down to 400 × 30, one axis at a time.
         GpuCompositor gpu(device, processor::processor_parts());
         FramePlan p = plan_of(400, 30);
         PlanSample s;
         s.source = plan::Solid{4000, 300, {0.5f, 0.25f, 0.125f, 1}};
         s.matrix = {0.1, 0, 0, 0.1, 0, 0};
         p.layers.push_back(layer_of(std::move(s)));
-        // Blank, solid, three halves, the placement, the composite.
+        // Blank, solid, three halves, two area passes, the placement, the composite.
         gpu.render(p);
-        EXPECT_EQ(gpu.passes_pending(), 7u);
+        EXPECT_EQ(gpu.passes_pending(), 9u);
         const LinearFrame out = backend::download_frame(gpu, gpu.render(p));
         EXPECT_NEAR(out.pixels[out.index(200, 15) + 0], 0.5f, 1e-3f);
     }

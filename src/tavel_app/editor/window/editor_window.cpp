@@ -42,6 +42,7 @@
 #include "tavel_app/editor/panels/titles_panel.h"
 #include "tavel_app/editor/panels/speech_panel.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/editor/gpu_view/monitor_surface.h"
 #include "tavel_app/editor/timeline/picture_reader.h"
 #include "tavel_app/media/picture/picture.h"
 #include "tavel_app/editor/window/timeline_area.h"
@@ -1106,6 +1107,8 @@ void EditorWindow::refresh_guide() {
     if (!guide) return;
     guide_ = new ui::components::checklist::Checklist(canvas_);
     guide_->setObjectName("guide");
+    // Over the monitor's native picture window only a native window shows.
+    if (canvas_->gpu() && canvas_->gpu()->covers_host()) guide_->setAttribute(Qt::WA_NativeWindow);
     ui::components::checklist::ChecklistRecord record{.id = "guide", .title = guide->title};
     for (const auto& step : guide->steps) record.items.push_back({step.label, guide->done.contains(step.name)});
     record.on_close = [this] { ops().end_guide(); };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavel_app/editor/gpu_view/monitor_surface.h"
+
 namespace tavel_app::editor::window {
 
 MonitorCanvas::MonitorCanvas(QWidget* parent) : QWidget(parent) {
@@ -13,7 +15,10 @@ MonitorCanvas::MonitorCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(320, 180);
+    gpu_ = gpu_view::MonitorSurface::make(this);
 }
+
+MonitorCanvas::~MonitorCanvas() = default;
 
 void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas) {
     bool changed = safe_areas != safe_areas_;
@@ -38,6 +43,10 @@ void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, boo
             }
         }
     }
+    if (gpu_) {
+        gpu_->set_slot(slot);
+        if (changed) gpu_->changed();
+    }
     if (changed || animating_) update();
 }
 
@@ -45,12 +54,14 @@ void MonitorCanvas::set_background(QColor color) {
     color.setAlphaF(1.0f);
     if (color == background_) return;
     background_ = color;
+    if (gpu_) gpu_->set_background(color);
     update();
 }
 
 void MonitorCanvas::set_animating(bool on) {
     if (on == animating_) return;
     animating_ = on;
+    if (gpu_) gpu_->set_playing(on);
     update();
 }
 
@@ -84,13 +95,15 @@ void MonitorCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), background_);
     if (on_painted) on_painted(static_cast<float>(width()));
+    // The card's picture once it has one; until then, and without a device, the processor's.
+    const bool on_card = gpu_ && gpu_->paint(painter);
     if (image_.isNull()) return;
     const QRectF shown = fitted(QSizeF(image_.size()), QSizeF(size()));
     // The device pixels per window pixel of what is painted on: the screen's, or a picture's when
     // the canvas is rendered into one.
     const qreal scale = painter.deviceTransform().m11() > 0 ? painter.deviceTransform().m11() : devicePixelRatioF();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(on_device_pixels(shown, scale), image_);
+    if (!on_card) painter.drawImage(on_device_pixels(shown, scale), image_);
     if (safe_areas_) {
         QColor white = Qt::white;
         white.setAlphaF(0.6f);

@@ -10,6 +10,10 @@
 
 #include "tavel_app/editor/monitor/services.h"
 
+namespace tavel_app::editor::gpu_view {
+class MonitorSurface;
+}
+
 namespace tavel_app::editor::window {
 
 // The monitor's viewer, presenting through the processor: the frame slot's latest picture fitted
@@ -17,6 +21,7 @@ namespace tavel_app::editor::window {
 class MonitorCanvas : public QWidget {
   public:
     explicit MonitorCanvas(QWidget* parent = nullptr);
+    ~MonitorCanvas() override;
     // Takes the slot's picture when it is newer than the one shown.
     void present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas);
     // What shows around and through the picture; opaque.
@@ -36,6 +41,8 @@ class MonitorCanvas : public QWidget {
     static QRectF fitted(QSizeF picture, QSizeF bounds);
     const QImage& image() const { return image_; }
     uint64_t shown_request() const { return shown_; }
+    // The picture drawn on the graphics card, when there is a device; else the processor's is painted.
+    gpu_view::MonitorSurface* gpu() const { return gpu_.get(); }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -49,6 +56,7 @@ class MonitorCanvas : public QWidget {
     bool safe_areas_ = false;
     QColor background_ = Qt::black;
     bool animating_ = false;
+    std::unique_ptr<gpu_view::MonitorSurface> gpu_;
 };
 
 }  // namespace tavel_app::editor::window

@@ -502,6 +502,8 @@ TEST_F(TimelineInput, TheMonitorPictureIsFittedAndPlacedOnWholeDevicePixels) {
     EXPECT_DOUBLE_EQ(shown.height(), 549);
 
     MonitorCanvas canvas;
+    // Run with the graphics card off or without any driver: the processor's picture is painted.
+    EXPECT_EQ(canvas.gpu(), nullptr);
     canvas.resize(1000, 600);
     canvas.set_background(Qt::blue);
     auto slot = std::make_shared<monitor::FrameSlot>();

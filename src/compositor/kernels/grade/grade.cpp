@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <immintrin.h>
+
 #include "color-core/lut/cube_lut.h"
+#include "common/processor.h"
 #include "raster-core/adjust/tone_table.h"
 
 namespace compositor::kernels::grade {
@@ -13,7 +16,7 @@ using core::Rgb;
 using core::to_linear;
 using core::to_srgb;
 
-float encode_nonnegative(float v) { return to_srgb(std::fmax(v, 0.0f)); }
+float encode_nonnegative(float v) { return to_srgb(core::maxf(v, 0.0f)); }
 
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
@@ -71,29 +74,129 @@ ColorCorrection color_correction(const effects::ColorCorrectSettings& s) {
     return out;
 }
 
-void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
-    const ColorCorrection cc = color_correction(s);
+void correct_row(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const Rgb& gain = cc.gain;
     const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
-    const bool rotate = cc.rotate;
     const HueMatrix& m = cc.hue;
-    each_covered_pixel(picture, [&](float* p) {
+    for (std::uint64_t x = 0; x < width; ++x) {
+        float* p = row + x * 4;
         const float a = p[3];
+        if (!(a > 0)) continue;
+        const float over = 1.0f / a;
         Rgb c;
         for (int i = 0; i < 3; ++i) {
-            float v = encode_nonnegative(p[i] / a * gain[i]);
-            v = std::fmax((v - 0.5f) * k + 0.5f + o, 0.0f);
+            float v = core::to_srgb_fast(core::maxf(p[i] * over * gain[i], 0.0f));
+            v = core::maxf((v - 0.5f) * k + 0.5f + o, 0.0f);
             if (e != 1) v = std::pow(v, e);
             c[i] = v;
         }
         const float l = core::luma709(c[0], c[1], c[2]);
         for (float& v : c) v = l + (v - l) * sat;
-        if (rotate) {
+        if (cc.rotate) {
             const Rgb old = c;
             for (int r = 0; r < 3; ++r) c[r] = m[r][0] * old[0] + m[r][1] * old[1] + m[r][2] * old[2];
         }
-        for (int i = 0; i < 3; ++i) p[i] = to_linear(std::fmax(c[i], 0.0f)) * a;
-    });
+        for (int i = 0; i < 3; ++i) p[i] = core::to_linear_fast(core::maxf(c[i], 0.0f)) * a;
+    }
+}
+
+namespace {
+
+// The table's point pair at the octave and top mantissa bits of x, joined as PowerTable does; outside
+// lanes read octave 0 and are flagged in `outside`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 table_at(const core::PowerTable& t, __m256 x,
+                                                                   __m256& outside) {
+    const __m256i bits = _mm256_castps_si256(x);
+    const __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127 + t.lowest_octave()));
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), octave),
+                                        _mm256_cmpgt_epi32(octave, _mm256_set1_epi32(t.octaves() - 1)));
+    outside = _mm256_castsi256_ps(out);
+    const __m256i safe = _mm256_andnot_si256(out, octave);
+    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(safe, 8),
+                                       _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255)));
+    const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fff))),
+                                   _mm256_set1_ps(1.0f / 32768.0f));
+    const __m256 lo = _mm256_i32gather_ps(t.points(), i, 4);
+    const __m256 hi = _mm256_i32gather_ps(t.points() + 1, i, 4);
+    return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+}
+
+// The same three colour values in both pixels, alpha lanes 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 column(float a, float b, float c) {
+    return _mm256_setr_ps(a, b, c, 0, a, b, c, 0);
+}
+
+// Lane i of v broadcast over each pixel's four lanes.
+template <int i>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 lane(__m256 v) {
+    return _mm256_permute_ps(v, i * 0x55);
+}
+
+}  // namespace
+
+// Two pixels a step, their alpha lanes computed alongside and put back; a pair with a value the
+// tables do not hold, or with a gamma, goes through correct_row, whose operations these repeat in
+// the same order.
+[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
+    const core::PowerTable& encode = core::PowerTable::srgb_encode();
+    const core::PowerTable& decode = core::PowerTable::srgb_decode();
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 gain = _mm256_setr_ps(cc.gain[0], cc.gain[1], cc.gain[2], 1, cc.gain[0], cc.gain[1], cc.gain[2], 1);
+    const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const HueMatrix& m = cc.hue;
+    const __m256 h0 = column(m[0][0], m[1][0], m[2][0]), h1 = column(m[0][1], m[1][1], m[2][1]),
+                 h2 = column(m[0][2], m[1][2], m[2][2]);
+    const __m256 alpha_lanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    std::uint64_t x = 0;
+    if (cc.exponent == 1) {
+        for (; x + 2 <= width; x += 2) {
+            float* p = row + x * 4;
+            const __m256 px = _mm256_loadu_ps(p);
+            const __m256 a = _mm256_permute_ps(px, 0xFF);
+            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            if (_mm256_testz_ps(covered, covered)) continue;
+            // encode_nonnegative(p · (1 / a) · gain)
+            __m256 v = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(px, _mm256_div_ps(_mm256_set1_ps(1.0f), a)), gain), zero);
+            __m256 outside;
+            const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, v, outside)),
+                                                _mm256_set1_ps(0.055f));
+            const __m256 straight_part = _mm256_cmp_ps(v, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+            __m256 missed = _mm256_andnot_ps(straight_part, outside);
+            v = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), v), straight_part);
+            v = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(v, half), k), half), o), zero);
+            const __m256 r = lane<0>(v), g = lane<1>(v), b = lane<2>(v);
+            const __m256 l = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), r), _mm256_mul_ps(_mm256_set1_ps(0.7152f), g)),
+                _mm256_mul_ps(_mm256_set1_ps(0.0722f), b));
+            __m256 c = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(v, l), sat));
+            if (cc.rotate) {
+                c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(h0, lane<0>(c)), _mm256_mul_ps(h1, lane<1>(c))),
+                                  _mm256_mul_ps(h2, lane<2>(c)));
+            }
+            // to_linear(max(c, 0)) · a
+            c = _mm256_max_ps(c, zero);
+            const __m256 t = _mm256_mul_ps(_mm256_add_ps(c, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+            const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
+            const __m256 low = _mm256_cmp_ps(c, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+            missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+            c = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(c, _mm256_set1_ps(12.92f)), low), a);
+            if (!_mm256_testz_ps(_mm256_andnot_ps(alpha_lanes, missed), _mm256_andnot_ps(alpha_lanes, covered))) {
+                correct_row(cc, p, 2);
+                continue;
+            }
+            _mm256_storeu_ps(p, _mm256_blendv_ps(px, _mm256_blendv_ps(c, px, alpha_lanes), covered));
+        }
+    }
+    correct_row(cc, row + x * 4, width - x);
+}
+
+void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
+    if (picture.channels != 4) return;
+    const ColorCorrection cc = color_correction(s);
+    const auto row_of = common::has_avx2() ? &correct_row_avx2 : &correct_row;
+    const std::uint64_t w = picture.width;
+    core::each_row(picture, [&](std::uint64_t, float* row) { row_of(cc, row, w); });
 }
 
 raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s) {
@@ -134,7 +237,7 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
         const Rgb t = table.apply(c);
         for (int i = 0; i < 3; ++i) {
             const float v = c[i] + (t[i] - c[i]) * amount;
-            p[i] = (perceptual ? to_linear(std::fmax(v, 0.0f)) : v) * a;
+            p[i] = (perceptual ? to_linear(core::maxf(v, 0.0f)) : v) * a;
         }
     });
 }

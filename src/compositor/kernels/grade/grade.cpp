@@ -121,71 +121,79 @@ namespace {
     return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
 }
 
-// The same three colour values in both pixels, alpha lanes 0.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 column(float a, float b, float c) {
-    return _mm256_setr_ps(a, b, c, 0, a, b, c, 0);
-}
-
-// Lane i of v broadcast over each pixel's four lanes.
-template <int i>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 lane(__m256 v) {
-    return _mm256_permute_ps(v, i * 0x55);
+// Four vectors of two pixels each into four vectors of one channel each, for eight pixels; applied
+// twice it gives the pixels back.
+[[gnu::target("avx2"), gnu::always_inline]] inline void transpose(__m256& a, __m256& b, __m256& c, __m256& d) {
+    const __m256 t0 = _mm256_unpacklo_ps(a, b), t1 = _mm256_unpackhi_ps(a, b);
+    const __m256 t2 = _mm256_unpacklo_ps(c, d), t3 = _mm256_unpackhi_ps(c, d);
+    a = _mm256_shuffle_ps(t0, t2, 0x44);
+    b = _mm256_shuffle_ps(t0, t2, 0xEE);
+    c = _mm256_shuffle_ps(t1, t3, 0x44);
+    d = _mm256_shuffle_ps(t1, t3, 0xEE);
 }
 
 }  // namespace
 
-// Two pixels a step, their alpha lanes computed alongside and put back; a pair with a value the
-// tables do not hold, or with a gamma, goes through correct_row, whose operations these repeat in
-// the same order.
+// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold, and
+// every pixel under a gamma, go through correct_row, whose operations these repeat in the same order.
 [[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
-    const __m256 zero = _mm256_setzero_ps();
-    const __m256 gain = _mm256_setr_ps(cc.gain[0], cc.gain[1], cc.gain[2], 1, cc.gain[0], cc.gain[1], cc.gain[2], 1);
+    const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
     const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
-    const __m256 half = _mm256_set1_ps(0.5f);
     const HueMatrix& m = cc.hue;
-    const __m256 h0 = column(m[0][0], m[1][0], m[2][0]), h1 = column(m[0][1], m[1][1], m[2][1]),
-                 h2 = column(m[0][2], m[1][2], m[2][2]);
-    const __m256 alpha_lanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
     std::uint64_t x = 0;
     if (cc.exponent == 1) {
-        for (; x + 2 <= width; x += 2) {
+        for (; x + 8 <= width; x += 8) {
             float* p = row + x * 4;
-            const __m256 px = _mm256_loadu_ps(p);
-            const __m256 a = _mm256_permute_ps(px, 0xFF);
+            __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
+            transpose(v[0], v[1], v[2], v[3]);
+            const __m256 a = v[3];
             const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
             if (_mm256_testz_ps(covered, covered)) continue;
-            // encode_nonnegative(p · (1 / a) · gain)
-            __m256 v = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(px, _mm256_div_ps(_mm256_set1_ps(1.0f), a)), gain), zero);
-            __m256 outside;
-            const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, v, outside)),
-                                                _mm256_set1_ps(0.055f));
-            const __m256 straight_part = _mm256_cmp_ps(v, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
-            __m256 missed = _mm256_andnot_ps(straight_part, outside);
-            v = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), v), straight_part);
-            v = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(v, half), k), half), o), zero);
-            const __m256 r = lane<0>(v), g = lane<1>(v), b = lane<2>(v);
-            const __m256 l = _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), r), _mm256_mul_ps(_mm256_set1_ps(0.7152f), g)),
-                _mm256_mul_ps(_mm256_set1_ps(0.0722f), b));
-            __m256 c = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(v, l), sat));
-            if (cc.rotate) {
-                c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(h0, lane<0>(c)), _mm256_mul_ps(h1, lane<1>(c))),
-                                  _mm256_mul_ps(h2, lane<2>(c)));
+            const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
+            __m256 missed = zero;
+            __m256 c[3];
+            for (int i = 0; i < 3; ++i) {
+                // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
+                const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
+                __m256 outside;
+                const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, t, outside)),
+                                                    _mm256_set1_ps(0.055f));
+                const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
+                const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
+                c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
             }
-            // to_linear(max(c, 0)) · a
-            c = _mm256_max_ps(c, zero);
-            const __m256 t = _mm256_mul_ps(_mm256_add_ps(c, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
-            const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
-            const __m256 low = _mm256_cmp_ps(c, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
-            missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
-            c = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(c, _mm256_set1_ps(12.92f)), low), a);
-            if (!_mm256_testz_ps(_mm256_andnot_ps(alpha_lanes, missed), _mm256_andnot_ps(alpha_lanes, covered))) {
-                correct_row(cc, p, 2);
+            const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                         _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                           _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+            for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
+            if (cc.rotate) {
+                const __m256 old[3] = {c[0], c[1], c[2]};
+                for (int r = 0; r < 3; ++r) {
+                    c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
+                                                       _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
+                                         _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                // to_linear_fast(max(c, 0)) · a
+                const __m256 e = _mm256_max_ps(c[i], zero);
+                const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+                __m256 outside;
+                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
+                const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+                const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
+                v[i] = _mm256_blendv_ps(v[i], lin, covered);
+            }
+            if (!_mm256_testz_ps(missed, covered)) {
+                correct_row(cc, p, 8);
                 continue;
             }
-            _mm256_storeu_ps(p, _mm256_blendv_ps(px, _mm256_blendv_ps(c, px, alpha_lanes), covered));
+            transpose(v[0], v[1], v[2], v[3]);
+            for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
         }
     }
     correct_row(cc, row + x * 4, width - x);

@@ -20,11 +20,22 @@ Int saturate(double v) {
 
 float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
+
 }  // namespace
 
 std::uint64_t to_count(double v) { return saturate<std::uint64_t>(v); }
 std::int64_t to_i64(double v) { return saturate<std::int64_t>(v); }
 std::int32_t to_i32(double v) { return saturate<std::int32_t>(v); }
+
+PowerTable::PowerTable(double power, int lowest_octave, int end_octave)
+    : power_(static_cast<float>(power)), low_(lowest_octave), octaves_(end_octave - lowest_octave),
+      values_(static_cast<std::size_t>(octaves_) * kSteps + 1) {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const double x =
+            std::ldexp(1.0 + static_cast<double>(i % kSteps) / kSteps, low_ + static_cast<int>(i / kSteps));
+        values_[i] = static_cast<float>(std::pow(x, power));
+    }
+}
 
 float to_srgb(float c) {
     if (c <= 0.0031308f) return 12.92f * c;

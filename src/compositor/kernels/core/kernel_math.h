@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,13 +33,68 @@ inline std::int64_t round_i64(double v) { return to_i64(std::round(v)); }
 inline std::int32_t round_i32(float v) { return to_i32(std::round(v)); }
 
 inline float luma709(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+// x to a fixed power below 1, for the sRGB curves:
+// 256 points an octave, read by the float's exponent and top mantissa bits and joined by straight
+// lines. For the sRGB powers that stays within 5e-7 of pow, relative; outside the table's octaves
+// (and for infinities and not-a-number) it is pow itself.
+class PowerTable {
+public:
+    PowerTable(double power, int lowest_octave, int end_octave);
+    static const PowerTable& srgb_encode() {  // x^(1/2.4), 2^-9 to 2^5
+        static const PowerTable table(1 / 2.4, -9, 5);
+        return table;
+    }
+    static const PowerTable& srgb_decode() {  // x^0.4, 2^-4 to 2^5
+        static const PowerTable table(0.4, -4, 5);
+        return table;
+    }
+
+    float operator()(float x) const {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+        const int octave = static_cast<int>(bits >> 23) - 127 - low_;
+        if (octave < 0 || octave >= octaves_) return std::pow(x, power_);
+        const std::size_t i = static_cast<std::size_t>(octave) * kSteps + ((bits >> 15) & (kSteps - 1));
+        const float f = static_cast<float>(bits & 0x7fffu) * (1.0f / 32768.0f);
+        return values_[i] + (values_[i + 1] - values_[i]) * f;
+    }
+
+    // For loops that read the table themselves: the points, 256 an octave from 2^lowest_octave().
+    const float* points() const { return values_.data(); }
+    int lowest_octave() const { return low_; }
+    int octaves() const { return octaves_; }
+    float power() const { return power_; }
+
+private:
+    static constexpr std::uint32_t kSteps = 256;
+    float power_;
+    int low_;
+    int octaves_;
+    std::vector<float> values_;
+};
+
 float to_srgb(float c);
 float to_linear(float c);
+// The same curves from the tables, within 7e-7 of them (relative above 1), for colour correct's
+// per-pixel walk, where pow was most of a frame's time. Round trips are not exact.
+inline float to_srgb_fast(float c) {
+    if (c <= 0.0031308f) return 12.92f * c;
+    return 1.055f * PowerTable::srgb_encode()(c) - 0.055f;
+}
+inline float to_linear_fast(float c) {
+    if (c <= 0.04045f) return c / 12.92f;
+    const float x = (c + 0.055f) * (1.0f / 1.055f);
+    return x * x * PowerTable::srgb_decode()(x);
+}
 // The straight, sRGB-encoded colour of a visible premultiplied pixel.
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
 void rejoin(const Rgb& c, float a, float* pixel);
-inline float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+// fmax and fmin as comparisons (a not-a-number argument gives the other), which the compiler keeps
+// inline in the per-pixel loops instead of calling the library.
+inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }
+inline float minf(float v, float hi) { return v < hi || hi != hi ? v : hi; }
+inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi); }
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
 

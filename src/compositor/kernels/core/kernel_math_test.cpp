@@ -1,5 +1,8 @@
 #include "compositor/kernels/core/kernel_math.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "compositor/kernels/core/kernel_testing.h"
@@ -63,6 +66,40 @@ TEST(KernelMath, StraightAndRejoinClamp) {
     EXPECT_EQ(p[0], to_linear(1.0f));
     EXPECT_EQ(p[2], 0.0f);
     EXPECT_NEAR(to_linear(to_srgb(0.2f)), 0.2f, 1e-6f);
+}
+
+// The table curves must stay far inside one 16-bit level of the exact curves (1.5e-5) over the 8-bit
+// codes, the colours between them, and the bright values beyond 1.
+TEST(KernelMath, FastSrgbCurvesFollowTheExactCurves) {
+    const auto encode = [](double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055; };
+    const auto decode = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    double worst_encode = 0, worst_decode = 0;
+    const auto check = [&](float c) {
+        const double e = encode(c), d = decode(c);
+        worst_encode = std::max(worst_encode, std::fabs(to_srgb_fast(c) - e) / std::max(e, 1.0));
+        worst_decode = std::max(worst_decode, std::fabs(to_linear_fast(c) - d) / std::max(d, 1.0));
+    };
+    for (int code = 0; code < 256; ++code) {
+        check(static_cast<float>(code / 255.0));
+        check(static_cast<float>(decode(code / 255.0)));
+    }
+    // Every 64th float from 2^-12 to 64: each table step is met many times, with its ends.
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(0x1p-12f); bits <= std::bit_cast<std::uint32_t>(64.0f);
+         bits += 64) {
+        check(std::bit_cast<float>(bits));
+    }
+    EXPECT_LT(worst_encode, 1e-6);
+    EXPECT_LT(worst_decode, 1e-6);
+    // What the table cannot hold still goes through the curve.
+    EXPECT_TRUE(std::isnan(to_srgb_fast(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(to_linear_fast(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(to_srgb_fast(std::numeric_limits<float>::infinity()), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(to_linear_fast(1e30f), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(to_srgb_fast(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(to_srgb_fast(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(to_linear_fast(1.0f), 1.0f);
+    std::printf("largest relative differences from the exact curves: encode %.3g, decode %.3g\n", worst_encode,
+                worst_decode);
 }
 
 TEST(KernelMath, ConversionsSaturate) {

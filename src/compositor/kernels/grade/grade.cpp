@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <immintrin.h>
+
 #include "color-core/lut/cube_lut.h"
+#include "common/processor.h"
 #include "raster-core/adjust/tone_table.h"
 
 namespace compositor::kernels::grade {
@@ -13,7 +16,7 @@ using core::Rgb;
 using core::to_linear;
 using core::to_srgb;
 
-float encode_nonnegative(float v) { return to_srgb(std::fmax(v, 0.0f)); }
+float encode_nonnegative(float v) { return to_srgb(core::maxf(v, 0.0f)); }
 
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
@@ -71,29 +74,137 @@ ColorCorrection color_correction(const effects::ColorCorrectSettings& s) {
     return out;
 }
 
-void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
-    const ColorCorrection cc = color_correction(s);
+void correct_row(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const Rgb& gain = cc.gain;
     const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
-    const bool rotate = cc.rotate;
     const HueMatrix& m = cc.hue;
-    each_covered_pixel(picture, [&](float* p) {
+    for (std::uint64_t x = 0; x < width; ++x) {
+        float* p = row + x * 4;
         const float a = p[3];
+        if (!(a > 0)) continue;
+        const float over = 1.0f / a;
         Rgb c;
         for (int i = 0; i < 3; ++i) {
-            float v = encode_nonnegative(p[i] / a * gain[i]);
-            v = std::fmax((v - 0.5f) * k + 0.5f + o, 0.0f);
+            float v = core::to_srgb_fast(core::maxf(p[i] * over * gain[i], 0.0f));
+            v = core::maxf((v - 0.5f) * k + 0.5f + o, 0.0f);
             if (e != 1) v = std::pow(v, e);
             c[i] = v;
         }
         const float l = core::luma709(c[0], c[1], c[2]);
         for (float& v : c) v = l + (v - l) * sat;
-        if (rotate) {
+        if (cc.rotate) {
             const Rgb old = c;
             for (int r = 0; r < 3; ++r) c[r] = m[r][0] * old[0] + m[r][1] * old[1] + m[r][2] * old[2];
         }
-        for (int i = 0; i < 3; ++i) p[i] = to_linear(std::fmax(c[i], 0.0f)) * a;
-    });
+        for (int i = 0; i < 3; ++i) p[i] = core::to_linear_fast(core::maxf(c[i], 0.0f)) * a;
+    }
+}
+
+namespace {
+
+// The table's point pair at the octave and top mantissa bits of x, joined as PowerTable does; outside
+// lanes read octave 0 and are flagged in `outside`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 table_at(const core::PowerTable& t, __m256 x,
+                                                                   __m256& outside) {
+    const __m256i bits = _mm256_castps_si256(x);
+    const __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127 + t.lowest_octave()));
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), octave),
+                                        _mm256_cmpgt_epi32(octave, _mm256_set1_epi32(t.octaves() - 1)));
+    outside = _mm256_castsi256_ps(out);
+    const __m256i safe = _mm256_andnot_si256(out, octave);
+    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(safe, 8),
+                                       _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255)));
+    const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fff))),
+                                   _mm256_set1_ps(1.0f / 32768.0f));
+    const __m256 lo = _mm256_i32gather_ps(t.points(), i, 4);
+    const __m256 hi = _mm256_i32gather_ps(t.points() + 1, i, 4);
+    return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+}
+
+// Four vectors of two pixels each into four vectors of one channel each, for eight pixels; applied
+// twice it gives the pixels back.
+[[gnu::target("avx2"), gnu::always_inline]] inline void transpose(__m256& a, __m256& b, __m256& c, __m256& d) {
+    const __m256 t0 = _mm256_unpacklo_ps(a, b), t1 = _mm256_unpackhi_ps(a, b);
+    const __m256 t2 = _mm256_unpacklo_ps(c, d), t3 = _mm256_unpackhi_ps(c, d);
+    a = _mm256_shuffle_ps(t0, t2, 0x44);
+    b = _mm256_shuffle_ps(t0, t2, 0xEE);
+    c = _mm256_shuffle_ps(t1, t3, 0x44);
+    d = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+}  // namespace
+
+// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold, and
+// every pixel under a gamma, go through correct_row, whose operations these repeat in the same order.
+[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
+    const core::PowerTable& encode = core::PowerTable::srgb_encode();
+    const core::PowerTable& decode = core::PowerTable::srgb_decode();
+    const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
+    const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
+    const HueMatrix& m = cc.hue;
+    std::uint64_t x = 0;
+    if (cc.exponent == 1) {
+        for (; x + 8 <= width; x += 8) {
+            float* p = row + x * 4;
+            __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
+            transpose(v[0], v[1], v[2], v[3]);
+            const __m256 a = v[3];
+            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            if (_mm256_testz_ps(covered, covered)) continue;
+            const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
+            __m256 missed = zero;
+            __m256 c[3];
+            for (int i = 0; i < 3; ++i) {
+                // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
+                const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
+                __m256 outside;
+                const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, t, outside)),
+                                                    _mm256_set1_ps(0.055f));
+                const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
+                const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
+                c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
+            }
+            const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                         _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                           _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+            for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
+            if (cc.rotate) {
+                const __m256 old[3] = {c[0], c[1], c[2]};
+                for (int r = 0; r < 3; ++r) {
+                    c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
+                                                       _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
+                                         _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                // to_linear_fast(max(c, 0)) · a
+                const __m256 e = _mm256_max_ps(c[i], zero);
+                const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+                __m256 outside;
+                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
+                const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+                const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
+                v[i] = _mm256_blendv_ps(v[i], lin, covered);
+            }
+            if (!_mm256_testz_ps(missed, covered)) {
+                correct_row(cc, p, 8);
+                continue;
+            }
+            transpose(v[0], v[1], v[2], v[3]);
+            for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
+        }
+    }
+    correct_row(cc, row + x * 4, width - x);
+}
+
+void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
+    if (picture.channels != 4) return;
+    const ColorCorrection cc = color_correction(s);
+    const auto row_of = common::has_avx2() ? &correct_row_avx2 : &correct_row;
+    const std::uint64_t w = picture.width;
+    core::each_row(picture, [&](std::uint64_t, float* row) { row_of(cc, row, w); });
 }
 
 raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s) {
@@ -134,7 +245,7 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
         const Rgb t = table.apply(c);
         for (int i = 0; i < 3; ++i) {
             const float v = c[i] + (t[i] - c[i]) * amount;
-            p[i] = (perceptual ? to_linear(std::fmax(v, 0.0f)) : v) * a;
+            p[i] = (perceptual ? to_linear(core::maxf(v, 0.0f)) : v) * a;
         }
     });
 }

@@ -1,6 +1,8 @@
 #include "compositor/kernels/grade/grade.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "color-core/lut/cube_lut.h"
+#include "common/processor.h"
 #include "compositor/kernels/core/kernel_testing.h"
 
 namespace compositor::kernels::grade {
@@ -167,6 +170,31 @@ TEST(ChromaKey, KeyColourVanishesAndSpillFollowsTheDominantChannel) {
     ASSERT_GT(t, 0.1);
     ASSERT_LT(t, 0.9);
     EXPECT_NEAR(mid.pixels[3], 0.8 * t * t * (3 - 2 * t), 1e-4);
+}
+
+// The AVX2 row must give the baseline row's bits, also where it hands pairs back: bright values past
+// the tables, values that are not numbers, pixels without alpha, an odd last pixel.
+TEST(ColorCorrect, WideRowsGiveTheBaselineBits) {
+    if (!common::has_avx2()) GTEST_SKIP() << "this processor has no AVX2";
+    LinearFrame f = varied_picture(41, 9);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::array<float, 4>> odd = {
+        {40, 0.5f, 0.1f, 1},  {1e30f, 0, 0, 0.5f}, {nan, 0.2f, 0.3f, 1}, {0.2f, 0.2f, 0.2f, nan},
+        {inf, 1, 1, 1},       {0.5f, 0.5f, 0.5f, -1}, {1e-8f, 2e-3f, 0.04f, 1e-6f}, {-0.3f, 2, 0.9f, 0.9f},
+        {0.0031f, 0.0405f, 0.0406f, 1}, {3, 3, 3, 1}};
+    for (std::size_t i = 0; i < odd.size(); ++i) std::copy_n(odd[i].data(), 4, &f.pixels[(9 * 41 / 2 + 2 * i) * 4]);
+    for (const effects::ColorCorrectSettings& s :
+         {effects::ColorCorrectSettings{.exposure = 0.3f, .brightness = 5, .contrast = 20, .saturation = 20},
+          effects::ColorCorrectSettings{.exposure = 2, .temperature = 30, .tint = -20, .contrast = 90, .hue = 45},
+          effects::ColorCorrectSettings{.exposure = -1, .contrast = -50, .saturation = -100, .gamma = 1.4f}}) {
+        const ColorCorrection cc = color_correction(s);
+        LinearFrame narrow = f, wide = f;
+        for (std::uint64_t y = 0; y < f.height; ++y) {
+            correct_row(cc, &narrow.pixels[narrow.index(0, y)], f.width);
+            correct_row_avx2(cc, &wide.pixels[wide.index(0, y)], f.width);
+        }
+        EXPECT_TRUE(same_bits(narrow, wide)) << s.exposure;
+    }
 }
 
 TEST(Grade, SameBytesOnAnyThreadCount) {

@@ -260,13 +260,12 @@ def journey_3(work):
         "click export-youtube_1080p",
         f"answer save {first}",
         "click sheet-queue",
-        "click timeline-area",
         "key Ctrl+Shift+E",
         "click export-youtube_1080p",
         f"answer save {second}",
         "click sheet-queue",
-        # The export pill in the title bar sends this from the focus; in the offscreen window it is
-        # not shown.
+        # The export pill in the title bar sends this from the focus; the offscreen window is too
+        # narrow to show it. A person has clicked back into the editor by then.
         "click timeline-area",
         "action tavel::ShowQueue",
         "click queue-sheet/queue-cancel-1",
@@ -357,20 +356,13 @@ def script_faults(work):
 NEW_PROJECT_WITH_CLIP = [
     "key Ctrl+N",
     "click sequence-sheet/sheet-ok",
-    # The sheet's close leaves the focus on the window; a person clicks into the editor.
-    "click timeline-area",
     "answer open ../clip.mp4",
     "key Ctrl+I",
     "wait toast 1 file imported",
     "doubleclick media-[0-9]*",
 ]
 
-# Ctrl+T's listener is not in the editor yet: the title comes from its card in the titles panel.
-ADD_TITLE = [
-    "click left-tabs/1",
-    "click template-0",
-    "click timeline-area",
-]
+ADD_TITLE = ["key Ctrl+T"]
 
 
 def OPEN_PROJECT(work):

@@ -220,55 +220,6 @@ struct StepAWalk {
         return {};
     }
 
-    // `checked` is the track of the checked document this one was edited from, if any.
-    StepA track(const Track& t, const Track* checked = nullptr) {
-        clip_total += t.clips->size();
-        if (clip_total > kMaxClips)
-            return limit("too many clips");
-        return track_content(t, checked);
-    }
-
-    StepA track_content(const Track& t, const Track* checked) {
-        if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
-            return damaged("a track level is not a number");
-        KnownClips known{checked != nullptr ? &checked->clips.get() : nullptr};
-        const Clip* before = nullptr;
-        std::optional<size_t> before_place;
-        for (const Shared<Clip>& shared : *t.clips) {
-            const std::optional<size_t> place = known.place(shared);
-            // Two known clips that were neighbours already passed the overlap rule together.
-            const bool known_pair = place && before_place && *before_place + 1 == *place;
-            if (auto ok = clip(*shared, known_pair ? nullptr : before, place.has_value()); !ok)
-                return ok;
-            before = &*shared;
-            before_place = place;
-        }
-        if (checked != nullptr && t.transitions.shares_with(checked->transitions))
-            return {};
-        for (const Shared<Transition>& transition : *t.transitions) {
-            if (transition->duration.is_negative())
-                return damaged("a transition has a negative length");
-            // Only what the writer refuses: a transition's keys are not held to the clip rules.
-            for (const auto& [name, p] : transition->params) {
-                if (!is_finite(p))
-                    return damaged("a setting is not a number");
-            }
-        }
-        return {};
-    }
-
-    StepA sequence(const Sequence& s) {
-        if (auto ok = sequence_own(s); !ok)
-            return ok;
-        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
-            for (const Shared<Track>& t : **list) {
-                if (auto ok = track(*t); !ok)
-                    return ok;
-            }
-        }
-        return {};
-    }
-
     // The rules of the sequence record itself, without its tracks.
     StepA sequence_own(const Sequence& s) {
         if (s.video_tracks->size() + s.audio_tracks->size() > kMaxTracks)
@@ -297,29 +248,6 @@ SequenceById sequence_ids(const Project& project) {
     for (const Shared<Sequence>& s : *project.sequences)
         by_id.try_emplace(s->id, &*s);
     return by_id;
-}
-
-StepA step_a(const Document& document) {
-    const Project& project = document.timeline;
-    if (project.media->size() > kMaxMediaItems || project.sequences->size() > kMaxSequences) {
-        return limit("too many media items or sequences");
-    }
-    const MediaIds media_ids = media_id_set(project);
-    const SequenceById by_id = sequence_ids(project);
-
-    for (const Shared<MediaItem>& item : *project.media) {
-        if (item->name.size() > kMaxMediaNameBytes)
-            return limit("a media name is too long");
-        if (item->width > kMaxMediaSide || item->height > kMaxMediaSide || item->duration.is_negative()) {
-            return damaged(fmt::format("media {} has impossible properties", item->id));
-        }
-    }
-    StepAWalk walk{&media_ids, by_id, 0, false, std::nullopt, &project};
-    for (const Shared<Sequence>& s : *project.sequences) {
-        if (auto ok = walk.sequence(*s); !ok)
-            return ok;
-    }
-    return check_sequence_nesting(project.sequences, by_id);
 }
 
 std::unexpected<DocumentError> refuse(DocumentError::Kind kind, std::string message) {
@@ -416,46 +344,6 @@ StepB step_b_sequence(const Sequence& s, const Sequence* checked) {
     return {};
 }
 
-// `check` on each clip of the track that is not a record of the checked track.
-template <class Check>
-StepB each_new_clip(const Track& t, const Track* checked, Check&& check) {
-    KnownClips known{checked != nullptr ? &checked->clips.get() : nullptr};
-    for (const Shared<Clip>& c : *t.clips) {
-        if (known.contains(c))
-            continue;
-        if (auto ok = check(*c); !ok)
-            return ok;
-    }
-    return {};
-}
-
-StepB step_b_track(const Track& t, const Track* checked) {
-    return each_new_clip(t, checked, check_clip_b);
-}
-
-StepB step_b(const Document& document) {
-    using K = DocumentError::Kind;
-    if (auto ok = step_b_top(document); !ok)
-        return ok;
-    const auto& sequences = *document.timeline.sequences;
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(sequences.size());
-    for (const Shared<Sequence>& shared : sequences) {
-        const Sequence& s = *shared;
-        if (!seen.insert(s.id).second)
-            return refuse(K::Damaged, "two sequences share an id");
-        if (auto ok = step_b_sequence(s, nullptr); !ok)
-            return ok;
-        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
-            for (const Shared<Track>& t : **list) {
-                if (auto ok = step_b_track(*t, nullptr); !ok)
-                    return ok;
-            }
-        }
-    }
-    return {};
-}
-
 // Texts and kept values the writer would refuse, so that no edit and no opened file can leave a
 // project that cannot be saved. Kept objects shared with earlier documents were checked there.
 struct TextWalk {
@@ -535,34 +423,6 @@ struct TextWalk {
         return kept(c.extra);
     }
 
-    StepB track(const Track& t, const Track* checked = nullptr) const {
-        if (auto ok = texts({t.name}); !ok)
-            return ok;
-        if (auto ok = each_new_clip(t, checked, [&](const Clip& c) { return clip(c); }); !ok)
-            return ok;
-        if (checked != nullptr && t.transitions.shares_with(checked->transitions))
-            return kept(t.extra);
-        for (const Shared<Transition>& transition : *t.transitions) {
-            if (auto ok = texts({transition->kind.other_name}); !ok)
-                return ok;
-            if (auto ok = params(transition->params); !ok)
-                return ok;
-        }
-        return kept(t.extra);
-    }
-
-    StepB sequence(const Sequence& s) const {
-        if (auto ok = sequence_own(s, nullptr); !ok)
-            return ok;
-        for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
-            for (const Shared<Track>& t : **list) {
-                if (auto ok = track(*t); !ok)
-                    return ok;
-            }
-        }
-        return kept(s.extra);
-    }
-
     // The sequence's texts outside its tracks; lists shared with `checked` passed there.
     StepB sequence_own(const Sequence& s, const Sequence* checked) const {
         if (auto ok = texts({s.name}); !ok)
@@ -605,19 +465,6 @@ StepB step_c_top(const Document& document) {
     if (auto ok = walk.kept(document.timeline.extra); !ok)
         return ok;
     return walk.kept(document.extra);
-}
-
-StepB step_c(const Document& document) {
-    const TextWalk walk;
-    for (const Shared<MediaItem>& item : *document.timeline.media) {
-        if (auto ok = walk.media(*item); !ok)
-            return ok;
-    }
-    for (const Shared<Sequence>& s : *document.timeline.sequences) {
-        if (auto ok = walk.sequence(*s); !ok)
-            return ok;
-    }
-    return step_c_top(document);
 }
 
 struct Nesting {
@@ -734,14 +581,140 @@ std::invoke_result_t<Each, const Track&, const Track*> for_changed_tracks(const 
     return {};
 }
 
+// The three sets of rules in one walk, so that each new clip is read once while it is in the
+// cache rather than once a set. The first set answers before the other two, and each of those
+// keeps its first refusal in its own order: the answer is the one the sets give one after another.
+void read_ahead(const Clip& clip) {
+    const char* bytes = reinterpret_cast<const char*>(&clip);
+    for (size_t offset = 0; offset < sizeof(Clip); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+struct RuleWalk {
+    StepAWalk a;
+    // The first refusal of the document's own rules, then of its texts.
+    StepB b;
+    StepB c;
+    TextWalk texts;
+
+    template <class Check>
+    static void first(StepB& found, Check&& check) {
+        if (found)
+            found = check();
+    }
+
+    // `checked` is the track of the checked document this one was edited from, if any.
+    StepA track(const Track& t, const Track* checked) {
+        if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
+            return damaged("a track level is not a number");
+        first(c, [&] { return texts.texts({t.name}); });
+        KnownClips known{checked != nullptr ? &checked->clips.get() : nullptr};
+        const Clip* before = nullptr;
+        std::optional<size_t> before_place;
+        const std::vector<Shared<Clip>>& clips = *t.clips;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            const Shared<Clip>& shared = clips[i];
+            // The walk waits on memory more than it computes: the next clip is read ahead.
+            if (i + 2 < clips.size())
+                read_ahead(*clips[i + 2]);
+            const std::optional<size_t> place = known.place(shared);
+            // Two known clips that were neighbours already passed the overlap rule together.
+            const bool known_pair = place && before_place && *before_place + 1 == *place;
+            if (auto ok = a.clip(*shared, known_pair ? nullptr : before, place.has_value()); !ok)
+                return ok;
+            if (!place) {
+                first(b, [&] { return check_clip_b(*shared); });
+                first(c, [&] { return texts.clip(*shared); });
+            }
+            before = &*shared;
+            before_place = place;
+        }
+        if (checked == nullptr || !t.transitions.shares_with(checked->transitions)) {
+            for (const Shared<Transition>& transition : *t.transitions) {
+                if (transition->duration.is_negative())
+                    return damaged("a transition has a negative length");
+                // Only what the writer refuses: a transition's keys are not held to the clip rules.
+                for (const auto& [name, p] : transition->params) {
+                    if (!is_finite(p))
+                        return damaged("a setting is not a number");
+                }
+            }
+            first(c, [&]() -> StepB {
+                for (const Shared<Transition>& transition : *t.transitions) {
+                    if (auto ok = texts.texts({transition->kind.other_name}); !ok)
+                        return ok;
+                    if (auto ok = texts.params(transition->params); !ok)
+                        return ok;
+                }
+                return {};
+            });
+        }
+        first(c, [&] { return texts.kept(t.extra); });
+        return {};
+    }
+
+    StepA document(const Document& document, const SequenceById& by_id) {
+        const Project& project = document.timeline;
+        for (const Shared<MediaItem>& item : *project.media) {
+            if (item->name.size() > kMaxMediaNameBytes)
+                return limit("a media name is too long");
+            if (item->width > kMaxMediaSide || item->height > kMaxMediaSide || item->duration.is_negative()) {
+                return damaged(fmt::format("media {} has impossible properties", item->id));
+            }
+            first(c, [&] { return texts.media(*item); });
+        }
+        std::unordered_set<uint64_t> seen;
+        seen.reserve(project.sequences->size());
+        for (const Shared<Sequence>& shared : *project.sequences) {
+            const Sequence& s = *shared;
+            if (auto ok = a.sequence_own(s); !ok)
+                return ok;
+            first(b, [&]() -> StepB {
+                if (!seen.insert(s.id).second)
+                    return refuse(DocumentError::Kind::Damaged, "two sequences share an id");
+                return step_b_sequence(s, nullptr);
+            });
+            first(c, [&] { return texts.sequence_own(s, nullptr); });
+            for (const SharedList<Track>* list : {&s.video_tracks, &s.audio_tracks}) {
+                for (const Shared<Track>& t : **list) {
+                    a.clip_total += t->clips->size();
+                    if (a.clip_total > kMaxClips)
+                        return limit("too many clips");
+                    if (auto ok = track(*t, nullptr); !ok)
+                        return ok;
+                }
+            }
+            first(c, [&] { return texts.kept(s.extra); });
+        }
+        // Every clip was checked: without a sequence clip there is no nesting to follow.
+        if (!a.uses_sequence)
+            return {};
+        return check_sequence_nesting(project.sequences, by_id);
+    }
+
+    // The answer once the first set has passed.
+    StepB later(const Document& document) const {
+        if (!b)
+            return b;
+        if (!c)
+            return c;
+        return step_c_top(document);
+    }
+};
+
 }  // namespace
 
 std::expected<void, DocumentError> validate_document(const Document& document) {
-    if (auto a = step_a(document); !a)
+    const Project& project = document.timeline;
+    if (project.media->size() > kMaxMediaItems || project.sequences->size() > kMaxSequences) {
+        return as_document_error(MediaError::limit("too many media items or sequences"));
+    }
+    const MediaIds media_ids = media_id_set(project);
+    const SequenceById by_id = sequence_ids(project);
+    RuleWalk walk{StepAWalk{&media_ids, by_id, 0, false, std::nullopt, &project}, step_b_top(document), {}, {}};
+    if (auto a = walk.document(document, by_id); !a)
         return as_document_error(a.error());
-    if (auto b = step_b(document); !b)
-        return b;
-    return step_c(document);
+    return walk.later(document);
 }
 
 std::expected<void, DocumentError> validate_document_change(const Document& edited, const Document& checked) {
@@ -761,7 +734,6 @@ std::expected<void, DocumentError> validate_document_change(const Document& edit
     }
 
     const SequenceById by_id = sequence_ids(project);
-    StepAWalk walk{nullptr, by_id, 0, false, std::nullopt, &project};
     size_t clips = 0;
     for (const Shared<Sequence>& s : sequences) {
         for (const SharedList<Track>* list : {&s->video_tracks, &s->audio_tracks}) {
@@ -771,46 +743,25 @@ std::expected<void, DocumentError> validate_document_change(const Document& edit
     }
     if (clips > kMaxClips)
         return as_document_error(MediaError::limit("too many clips"));
-    for (size_t i = 0; i < sequences.size(); ++i) {
-        if (!origins[i])
-            continue;
-        if (auto ok = walk.sequence_own(*sequences[i]); !ok)
-            return as_document_error(ok.error());
-        auto ok = for_changed_tracks(*sequences[i], *origins[i],
-                                     [&](const Track& t, const Track* origin) { return walk.track_content(t, origin); });
-        if (!ok)
-            return as_document_error(ok.error());
-    }
-    if (walk.uses_sequence) {
-        if (auto ok = check_sequence_nesting(project.sequences, by_id); !ok)
-            return as_document_error(ok.error());
-    }
-
-    if (auto ok = step_b_top(edited); !ok)
-        return ok;
-    for (size_t i = 0; i < sequences.size(); ++i) {
-        if (!origins[i])
-            continue;
-        if (auto ok = step_b_sequence(*sequences[i], &*checked_sequences[i]); !ok)
-            return ok;
-        if (auto ok = for_changed_tracks(*sequences[i], *origins[i], step_b_track); !ok)
-            return ok;
-    }
-
-    const TextWalk texts;
+    RuleWalk walk{StepAWalk{nullptr, by_id, 0, false, std::nullopt, &project}, step_b_top(edited), {}, {}};
     for (size_t i = 0; i < sequences.size(); ++i) {
         if (!origins[i])
             continue;
         const Sequence& s = *sequences[i];
-        if (auto ok = texts.sequence_own(s, &*checked_sequences[i]); !ok)
-            return ok;
-        auto ok = for_changed_tracks(s, *origins[i], [&](const Track& t, const Track* origin) { return texts.track(t, origin); });
+        if (auto ok = walk.a.sequence_own(s); !ok)
+            return as_document_error(ok.error());
+        RuleWalk::first(walk.b, [&] { return step_b_sequence(s, &*checked_sequences[i]); });
+        RuleWalk::first(walk.c, [&] { return walk.texts.sequence_own(s, &*checked_sequences[i]); });
+        auto ok = for_changed_tracks(s, *origins[i], [&](const Track& t, const Track* origin) { return walk.track(t, origin); });
         if (!ok)
-            return ok;
-        if (auto kept = texts.kept(s.extra); !kept)
-            return kept;
+            return as_document_error(ok.error());
+        RuleWalk::first(walk.c, [&] { return walk.texts.kept(s.extra); });
     }
-    return step_c_top(edited);
+    if (walk.a.uses_sequence) {
+        if (auto ok = check_sequence_nesting(project.sequences, by_id); !ok)
+            return as_document_error(ok.error());
+    }
+    return walk.later(edited);
 }
 
 }  // namespace document

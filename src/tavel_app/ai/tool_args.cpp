@@ -312,19 +312,22 @@ std::expected<R, std::string> read_record(const json::Value& args) {
     const auto fields = RecordInfo<R>::fields();
     R out{};
     if (const json::Object* obj = args.if_object()) {
+        // The fields met, by their place in the table: a record has far fewer than 64.
+        std::uint64_t met = 0;
         for (const auto& m : *obj) {
-            const Field<R>* found = nullptr;
-            for (const Field<R>& f : fields)
-                if (f.name == m.key)
-                    found = &f;
-            if (!found)
+            std::size_t found = fields.size();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].name == m.key)
+                    found = i;
+            if (found == fields.size())
                 return unexpected(fmt::format("unknown field `{}`, {}", m.key, field_list(fields)));
-            if (auto ok = read_field(*found, m.value, out); !ok)
+            met |= std::uint64_t{1} << found;
+            if (auto ok = read_field(fields[found], m.value, out); !ok)
                 return unexpected(ok.error());
         }
-        for (const Field<R>& f : fields)
-            if (f.required && !obj->contains(f.name))
-                return unexpected(fmt::format("missing field `{}`", f.name));
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].required && (met & (std::uint64_t{1} << i)) == 0)
+                return unexpected(fmt::format("missing field `{}`", fields[i].name));
         return out;
     }
     if (const json::Array* items = args.if_array()) {

@@ -125,8 +125,8 @@ std::optional<std::string> missing_sound(const document::Project& project, const
 }
 
 // The export asks for each picture once, or a few times in a row where the sequence runs faster
-// than the clip: three of the largest pictures it can decode (a video item at the export's scale,
-// as frames are costed: four floats a pixel), or of its own size, answer those.
+// than the clip (one frame a layer): two of the largest pictures it can decode (a video item at
+// the export's scale, as frames are costed: four floats a pixel), or of its own size, answer those.
 uint64_t pass_frame_budget(const movie::FrameSourceRequest& wanted) {
     double scale = 1.0;
     for (const auto& s : *wanted.document->timeline.sequences) {
@@ -142,7 +142,7 @@ uint64_t pass_frame_budget(const movie::FrameSourceRequest& wanted) {
         const double h = std::min(std::ceil(m->height * scale), 8192.0);
         largest = std::max(largest, static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 16);
     }
-    return 3 * largest;
+    return 2 * largest;
 }
 
 }  // namespace

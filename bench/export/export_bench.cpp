@@ -15,7 +15,9 @@
 // the median of the pairs' own ratios of time and of peak memory, with _least and _most their
 // range; peak_MiB is our process's largest resident size during our run, ffmpeg_peak_MiB
 // ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time each spent on all its threads
-// (the encoder slows down by as much as the rest takes from it).
+// (the encoder slows down by as much as the rest takes from it); heap_in_use_MiB and
+// heap_free_held_MiB what the heap had handed out and what it held freed when our process was
+// largest (sampled), telling live frames from memory the allocator keeps.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <fcntl.h>
@@ -72,11 +74,12 @@ void reset_peak_memory() {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-double peak_memory_mib() {
+// A size the kernel reports for this process ("VmHWM:", "VmRSS:"), in MiB.
+double status_mib(const std::string& wanted) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == wanted) {
             double kib = 0;
             status >> kib;
             return kib / 1024.0;
@@ -84,6 +87,36 @@ double peak_memory_mib() {
     }
     return 0;
 }
+double peak_memory_mib() { return status_mib("VmHWM:"); }
+
+// What the heap held when the process was largest, sampled every 10 ms while it lives: the
+// bytes in use from the heap and in blocks of their own, and the bytes freed but still held.
+class HeapAtPeak {
+  public:
+    HeapAtPeak()
+        : sampler_([this](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  const double rss = status_mib("VmRSS:");
+                  if (rss > peak_) {
+                      const struct mallinfo2 info = ::mallinfo2();
+                      peak_ = rss;
+                      in_use_ = static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
+                      free_held_ = static_cast<double>(info.fordblks) / (1 << 20);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    void stop() {
+        sampler_.request_stop();
+        sampler_.join();
+    }
+    double in_use() const { return in_use_; }
+    double free_held() const { return free_held_; }
+
+  private:
+    double peak_ = 0, in_use_ = 0, free_held_ = 0;
+    std::jthread sampler_;
+};
 
 std::vector<float> sine(size_t frames) {
     std::vector<float> wave(frames);
@@ -381,6 +414,7 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
         FfmpegRun baseline;
         Timing ours;
         double peak = 0;
+        double heap_in_use = 0, heap_free_held = 0;  // at our largest
     };
     std::vector<Pair> pairs;
     for (auto _ : state) {
@@ -392,8 +426,12 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
             // A fresh cache of the editor's budget: nothing decoded before the export.
             auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
             cache->set_paths({{item->id, item->path}});
+            HeapAtPeak heap;
             pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), ours_out, c.choice);
+            heap.stop();
             pair.peak = peak_memory_mib();
+            pair.heap_in_use = heap.in_use();
+            pair.heap_free_held = heap.free_held();
             pairs.push_back(pair);
         }
         state.SetIterationTime(median_of(pairs, [](const Pair& p) { return p.ours.seconds; }).ours.seconds);
@@ -401,6 +439,8 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     const Pair ours = median_of(pairs, [](const Pair& p) { return p.ours.seconds; });
     const Pair theirs = median_of(pairs, [](const Pair& p) { return p.baseline.seconds; });
     report(state, ours.ours, ours.peak, theirs.baseline);
+    state.counters["heap_in_use_MiB"] = ours.heap_in_use;
+    state.counters["heap_free_held_MiB"] = ours.heap_free_held;
     std::vector<double> times, memory;
     for (const Pair& p : pairs) {
         times.push_back(p.ours.seconds / p.baseline.seconds);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,11 @@ constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
 constexpr size_t kMostKept = 12;
 constexpr size_t kMadeAhead = 8;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
+// An export's pipeline frees about one frame of a size for each it takes, so a handful of spares
+// covers it; more of large frames (a 4K frame of floats is 133 MB) only raises the peak.
+constexpr uint64_t kMostFloatBytesKept = uint64_t{1} << 29;
+constexpr uint64_t kMadeAheadBytes = uint64_t{1} << 28;
+constexpr size_t kLeastMadeAhead = 2;
 constexpr size_t kMostPicturesKept = 16;
 // Filling fresh memory is slower than most users of a frame: while caches grow, one thread
 // cannot keep up with an export's frames.
@@ -129,7 +135,7 @@ class Spares {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock,
-                          [&] { return !on_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < kMadeAhead); });
+                          [&] { return !on_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < made_ahead(wanted_)); });
             if (!on_) {
                 return;
             }
@@ -151,6 +157,11 @@ class Spares {
         }
     }
 
+    static size_t made_ahead(uint64_t samples) {
+        const uint64_t fit = kMadeAheadBytes / (samples * sizeof(float));
+        return static_cast<size_t>(std::clamp<uint64_t>(fit, kLeastMadeAhead, kMadeAhead));
+    }
+
     std::mutex users_mutex_;  // held while recycling starts or ends
     size_t users_ = 0;
     std::vector<std::thread> makers_;
@@ -160,7 +171,7 @@ class Spares {
     bool on_ = false;
     uint64_t wanted_ = 0;
     size_t being_made_ = 0;
-    KeptStorage kept_{kMostKept, kMostBytesKept};
+    KeptStorage kept_{kMostKept, kMostFloatBytesKept};
     // 8-bit pictures: decoded ones pass one at a time, an export's drawn frames a few dozen at
     // most, most of them in use.
     KeptStorageOf<uint8_t> kept_bytes_{kMostPicturesKept, kMostBytesKept};

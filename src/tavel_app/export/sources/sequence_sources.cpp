@@ -1,6 +1,7 @@
 #include "tavel_app/export/sources/sequence_sources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -123,6 +124,27 @@ std::optional<std::string> missing_sound(const document::Project& project, const
     return std::nullopt;
 }
 
+// The export asks for each picture once, or a few times in a row where the sequence runs faster
+// than the clip (one frame a layer): two of the largest pictures it can decode (a video item at
+// the export's scale, as frames are costed: four floats a pixel), or of its own size, answer those.
+uint64_t pass_frame_budget(const movie::FrameSourceRequest& wanted) {
+    double scale = 1.0;
+    for (const auto& s : *wanted.document->timeline.sequences) {
+        if (s->id == wanted.sequence)
+            scale = std::min(static_cast<double>(wanted.width) / std::max<uint32_t>(s->video.width, 1),
+                             static_cast<double>(wanted.height) / std::max<uint32_t>(s->video.height, 1));
+    }
+    uint64_t largest = uint64_t{wanted.width} * wanted.height * 16;
+    for (const auto& m : *wanted.document->timeline.media) {
+        if (m->kind != document::MediaKind::video)
+            continue;
+        const double w = std::min(std::ceil(m->width * scale), 8192.0);
+        const double h = std::min(std::ceil(m->height * scale), 8192.0);
+        largest = std::max(largest, static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 16);
+    }
+    return 2 * largest;
+}
+
 }  // namespace
 
 std::shared_ptr<const Composition> fit_to_export(std::shared_ptr<const Composition> inner, uint32_t width,
@@ -179,7 +201,7 @@ decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache:
 decltype(movie::ExportSources::frames) sequence_frames(std::shared_ptr<media::cache::MediaCache> cache) {
     return [cache = std::move(cache)](const movie::FrameSourceRequest& wanted)
                -> std::shared_ptr<pipeline::ExportFrameSource> {
-        return std::make_shared<SequenceFrameSource>(wanted, cache);
+        return std::make_shared<SequenceFrameSource>(wanted, cache->for_one_pass(pass_frame_budget(wanted)));
     };
 }
 

@@ -124,6 +124,13 @@ std::shared_ptr<MediaCache> MediaCache::create(uint64_t frame_budget, MediaReade
 MediaCache::MediaCache(uint64_t frame_budget, MediaReaders readers)
     : readers_fns_(std::move(readers)), frames_(frame_budget) {}
 
+std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) const {
+    auto pass = create(frame_budget, readers_fns_);
+    std::lock_guard lock(paths_mutex_);
+    pass->paths_ = paths_;
+    return pass;
+}
+
 std::optional<std::filesystem::path> MediaCache::path_of(uint64_t media) const {
     std::lock_guard lock(paths_mutex_);
     auto found = paths_.find(media);

@@ -77,6 +77,12 @@ class MediaCache {
     MediaCache(const MediaCache&) = delete;
     MediaCache& operator=(const MediaCache&) = delete;
 
+    // A cache of its own for one pass through a timeline (an export): the same readers and path
+    // table, its own decoders and a frame budget of its own. Such a pass asks for each picture once
+    // or a few times in a row, so the frames it would keep under a monitor's budget are memory
+    // held for nothing, and they would push the monitor's frames out. Sounds are not shared.
+    std::shared_ptr<MediaCache> for_one_pass(uint64_t frame_budget) const;
+
     std::optional<std::filesystem::path> path_of(uint64_t media) const;
 
     // Replaces the path table; every id whose path is missing from the new table or differs from

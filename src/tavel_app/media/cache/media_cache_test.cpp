@@ -336,6 +336,32 @@ TEST_F(CacheTest, ConcurrentRequestsForOneFileOpenItOnceAndDecodeOneAtATime) {
     EXPECT_EQ(counters->most_inside, 1);
 }
 
+TEST_F(CacheTest, AOnePassCacheKeepsItsFramesApartUnderItsOwnBudget) {
+    const uint64_t cost = 64 * 36 * 16;
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto shown = cache->video_frame(1, std::nullopt, 0.0, 320);
+    ASSERT_TRUE(shown);
+
+    auto pass = cache->for_one_pass(2 * cost);
+    auto first = pass->video_frame(1, std::nullopt, 0.0, 320);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(shown_frame(*first), 0);
+    EXPECT_EQ(first->content_hash, shown->content_hash);
+    EXPECT_EQ(counters->opens, 2);  // a decoder of its own
+    for (double s : {1.0, 2.0, 3.0})
+        EXPECT_EQ(shown_frame(*pass->video_frame(1, std::nullopt, s, 320)), static_cast<int64_t>(s * 30));
+    EXPECT_EQ(pass->frame_count(), 2u);
+    EXPECT_EQ(cache->frame_count(), 1u);
+    EXPECT_EQ(cache->video_frame(1, std::nullopt, 0.0, 320)->pixels, shown->pixels);
+
+    // The path table is the one at the start of the pass.
+    cache->set_paths({{1, "/m/missing.mp4"}});
+    EXPECT_EQ(pass->path_of(1), fs::path("/m/a.mp4"));
+    EXPECT_FALSE(cache->video_frame(1, std::nullopt, 0.0, 320));
+}
+
 TEST_F(CacheTest, SetPathsDropsWhatChanged) {
     auto counters = std::make_shared<VideoCounters>();
     std::atomic<int> sounds{0};

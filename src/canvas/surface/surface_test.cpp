@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gpu/device/test_device.h"
+
 #include "logging/log.h"
 
 namespace canvas::surface {
@@ -14,14 +16,7 @@ using ::gpu::device::GpuError;
 using ::gpu::device::vk_struct;
 using namespace std::chrono_literals;
 
-std::shared_ptr<GpuDevice> test_device() {
-    const auto& result = GpuDevice::shared();
-    if (auto* error = std::get_if<GpuError>(&result)) {
-        ADD_FAILURE() << error->message();
-        return nullptr;
-    }
-    return std::get<std::shared_ptr<GpuDevice>>(result);
-}
+using ::gpu::device::test_device;
 
 // Fills the target with one colour and counts its draws and their sizes.
 struct Fill : CanvasContent {

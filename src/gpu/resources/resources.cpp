@@ -1,5 +1,8 @@
 #include "gpu/resources/resources.h"
 
+#include <array>
+#include <cassert>
+
 #include <fmt/format.h>
 
 namespace gpu::resources {
@@ -213,6 +216,21 @@ VkResult make_triangle_pipeline(const GpuDevice& device, VkShaderModule vertex, 
     info.pDynamicState = &dynamic;
     info.layout = layout;
     return vkCreateGraphicsPipelines(device.handle(), VK_NULL_HANDLE, 1, &info, nullptr, out);
+}
+
+void write_bindings(VkDevice device, VkDescriptorSet set, std::span<const Binding> bindings) {
+    std::array<VkWriteDescriptorSet, 8> writes;
+    assert(bindings.size() <= writes.size());
+    for (uint32_t i = 0; i < bindings.size(); ++i) {
+        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        writes[i].dstSet = set;
+        writes[i].dstBinding = i;
+        writes[i].descriptorCount = 1;
+        writes[i].descriptorType = bindings[i].type;
+        writes[i].pImageInfo = bindings[i].image;
+        writes[i].pBufferInfo = bindings[i].buffer;
+    }
+    vkUpdateDescriptorSets(device, uint32_t(bindings.size()), writes.data(), 0, nullptr);
 }
 
 void record_triangle(VkCommandBuffer commands, VkImageView target, uint32_t width, uint32_t height,

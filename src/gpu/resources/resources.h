@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "gpu/device/device.h"
@@ -79,6 +80,15 @@ VkResult make_triangle_pipeline(const GpuDevice& device, VkShaderModule vertex, 
 // layout, cleared to the colour first, with one descriptor set bound.
 void record_triangle(VkCommandBuffer commands, VkImageView target, uint32_t width, uint32_t height,
                      const VkClearColorValue& clear, VkPipeline pipeline, VkPipelineLayout layout, VkDescriptorSet set);
+
+// One descriptor of a set: binding i of the set takes the i-th of a list, an image or a buffer.
+struct Binding {
+    VkDescriptorType type;
+    const VkDescriptorImageInfo* image = nullptr;
+    const VkDescriptorBufferInfo* buffer = nullptr;
+};
+// Writes the bindings, at most eight, into the set, from binding 0 on.
+void write_bindings(VkDevice device, VkDescriptorSet set, std::span<const Binding> bindings);
 
 // Records a layout change of the whole image after everything submitted or recorded before it.
 void transition(VkCommandBuffer commands, Image& image, VkImageLayout layout);

@@ -258,20 +258,10 @@ GpuFrame GpuCompositor::box_blur_pass(const GpuFrame& frame, uint32_t radius, bo
     VkDescriptorBufferInfo uniform{batch_.params.buffer, VkDeviceSize(slot->index) * kParamBytes, kParamBytes};
     VkDescriptorImageInfo source{VK_NULL_HANDLE, frame.image->view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     VkDescriptorImageInfo target{VK_NULL_HANDLE, out.image->view, VK_IMAGE_LAYOUT_GENERAL};
-    VkWriteDescriptorSet writes[3];
-    for (uint32_t i = 0; i < 3; ++i) {
-        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        writes[i].dstSet = slot->set;
-        writes[i].dstBinding = i;
-        writes[i].descriptorCount = 1;
-    }
-    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-    writes[0].pBufferInfo = &uniform;
-    writes[1].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
-    writes[1].pImageInfo = &source;
-    writes[2].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-    writes[2].pImageInfo = &target;
-    vkUpdateDescriptorSets(device_->handle(), 3, writes, 0, nullptr);
+    const ::gpu::resources::Binding bindings[] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, nullptr, &uniform},
+                                                  {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &source},
+                                                  {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &target}};
+    ::gpu::resources::write_bindings(device_->handle(), slot->set, bindings);
     vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, box_pipeline_);
     vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_COMPUTE, box_pipeline_layout_, 0, 1, &slot->set, 0, nullptr);
     const BoxDispatch grid = box_dispatch(out.image->width, out.image->height, horizontal);
@@ -332,22 +322,12 @@ GpuFrame GpuCompositor::run_pass(std::string_view entry, uint64_t width, uint64_
         }
         images[i] = VkDescriptorImageInfo{VK_NULL_HANDLE, texture.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     }
-    VkWriteDescriptorSet writes[5];
-    for (uint32_t i = 0; i < 5; ++i) {
-        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        writes[i].dstSet = set;
-        writes[i].dstBinding = i;
-        writes[i].descriptorCount = 1;
-    }
-    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-    writes[0].pBufferInfo = &uniform;
-    for (uint32_t i = 1; i < 4; ++i) {
-        writes[i].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
-        writes[i].pImageInfo = &images[i - 1];
-    }
-    writes[4].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-    writes[4].pBufferInfo = &storage;
-    vkUpdateDescriptorSets(d, 5, writes, 0, nullptr);
+    const ::gpu::resources::Binding bindings[] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, nullptr, &uniform},
+                                                  {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &images[0]},
+                                                  {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &images[1]},
+                                                  {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &images[2]},
+                                                  {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, nullptr, &storage}};
+    ::gpu::resources::write_bindings(d, set, bindings);
 
     GpuTexture& target = *out.image;
     prepare(target, commands, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);

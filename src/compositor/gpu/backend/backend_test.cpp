@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gpu/device/test_device.h"
+
 #include "logging/log.h"
 
 namespace compositor::gpu::backend {
@@ -9,14 +11,7 @@ namespace {
 
 using raster_core::frame::LinearFrame;
 
-std::shared_ptr<const ::gpu::device::GpuDevice> test_device() {
-    const auto& result = ::gpu::device::GpuDevice::shared();
-    if (auto* error = std::get_if<::gpu::device::GpuError>(&result)) {
-        ADD_FAILURE() << error->message();
-        return nullptr;
-    }
-    return std::get<std::shared_ptr<::gpu::device::GpuDevice>>(result);
-}
+using ::gpu::device::test_device;
 
 struct CapturedLog : logging::RecordSink {
     std::vector<std::string> lines;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gpu/device/test_device.h"
+
 #include "color-core/lut/cube_lut.h"
 #include "compositor/blur/blur.h"
 #include "compositor/gpu/transfer/transfer.h"
@@ -25,14 +27,7 @@ namespace fx = effects;
 
 constexpr uint32_t kW = 256, kH = 144;
 
-std::shared_ptr<const ::gpu::device::GpuDevice> test_device() {
-    const auto& result = ::gpu::device::GpuDevice::shared();
-    if (auto* error = std::get_if<::gpu::device::GpuError>(&result)) {
-        ADD_FAILURE() << error->message();
-        return nullptr;
-    }
-    return std::get<std::shared_ptr<::gpu::device::GpuDevice>>(result);
-}
+using ::gpu::device::test_device;
 
 // Smooth colour ramps with a soft-edged hole and a few hard edges, alpha from 0 to 1.
 frame::SharedFrame fixture(uint64_t w, uint64_t h, uint32_t seed) {

@@ -221,20 +221,10 @@ void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const Dr
     const VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown->view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     const VkDescriptorImageInfo sampler_info{pipeline_->sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
     const VkDescriptorBufferInfo buffer_info{(*uniform)->buffer, 0, sizeof(Params)};
-    VkWriteDescriptorSet writes[3];
-    for (uint32_t i = 0; i < 3; ++i) {
-        writes[i] = vk_struct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        writes[i].dstSet = set;
-        writes[i].dstBinding = i;
-        writes[i].descriptorCount = 1;
-    }
-    writes[0].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
-    writes[0].pImageInfo = &image_info;
-    writes[1].descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
-    writes[1].pImageInfo = &sampler_info;
-    writes[2].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-    writes[2].pBufferInfo = &buffer_info;
-    vkUpdateDescriptorSets(device.handle(), 3, writes, 0, nullptr);
+    const res::Binding bindings[] = {{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &image_info},
+                                     {VK_DESCRIPTOR_TYPE_SAMPLER, &sampler_info},
+                                     {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, nullptr, &buffer_info}};
+    res::write_bindings(device.handle(), set, bindings);
 
     res::record_triangle(commands, target.view, target.width, target.height, VkClearColorValue{{0, 0, 0, 1}},
                          pipeline_->pipeline, pipeline_->layout, set);

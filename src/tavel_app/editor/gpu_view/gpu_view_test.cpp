@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gpu/device/test_device.h"
+
 #include "tavel_app/editor/gpu_view/frame_view.h"
 #include "tavel_app/editor/gpu_view/monitor_surface.h"
 
@@ -17,17 +19,9 @@ namespace {
 using ::canvas::surface::CanvasImage;
 using ::canvas::surface::CanvasOutput;
 using ::canvas::surface::ModeKind;
-using ::gpu::device::GpuError;
 using namespace std::chrono_literals;
 
-std::shared_ptr<GpuDevice> test_device() {
-    const auto& result = GpuDevice::shared();
-    if (auto* error = std::get_if<GpuError>(&result)) {
-        ADD_FAILURE() << error->message();
-        return nullptr;
-    }
-    return std::get<std::shared_ptr<GpuDevice>>(result);
-}
+using ::gpu::device::test_device;
 
 // A picture of one colour (blue, green, red, alpha bytes) with the given alpha.
 std::shared_ptr<monitor::FrameSlot> slot_of(uint32_t w, uint32_t h, std::array<uint8_t, 4> bgra, uint64_t id) {

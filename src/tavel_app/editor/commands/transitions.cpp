@@ -141,6 +141,8 @@ std::expected<Document, EditError> remove_transition(const Document& document, u
                 });
                 if (!holds)
                     continue;
+                if ((**tracks)[i]->locked)
+                    return EditError::track_locked;
                 Track& track = tracks->make_writable()[i].make_writable();
                 drop_transitions(track, [&](const Transition& t) { return t.id == transition_id; });
                 return EditError::ok;

@@ -204,6 +204,9 @@ TEST(RemoveTransition, RemovesFromTheFirstTrackThatHoldsIt) {
     Document no_active = d;
     no_active.active = 5;
     EXPECT_EQ(remove_transition(no_active, 600).error(), EditError::nothing_to_change);
+    Document locked = d;
+    active_sequence_for_edit(locked)->video_tracks.make_writable()[1].make_writable().locked = true;
+    EXPECT_EQ(remove_transition(locked, 600).error(), EditError::track_locked);
 }
 
 }  // namespace

@@ -198,16 +198,6 @@ void EditorCore::apply_browser_effect(std::string_view effect, const std::vector
 void EditorCore::delete_transition(uint64_t transition) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
-    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
-    if (sequence != nullptr) {
-        for (const auto* tracks : {&sequence->video_tracks, &sequence->audio_tracks})
-            for (const auto& track : **tracks)
-                for (const auto& t : *track->transitions)
-                    if (t->id == transition && track->locked) {
-                        report_refusal(commands::edit_error_text(EditError::track_locked));
-                        return;
-                    }
-    }
     auto removed = commands::remove_transition(tab->current_project(), transition);
     if (!removed) {
         report_refusal(commands::edit_error_text(removed.error()));

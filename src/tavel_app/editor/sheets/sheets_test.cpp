@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "l10n/language.h"
@@ -243,6 +244,7 @@ TEST_F(Sheets, SpeedSheetClampsAndSnapsAndAppliesItsOwnCopy) {
 
 // Drawn to the test output for a person to look at: each sheet light, dark and in German.
 TEST_F(Sheets, SheetsAreDrawnToTheTestOutput) {
+    std::filesystem::create_directories(ZVP_TEST_OUTPUT);
     struct Look {
         const char* name;
         bool dark;
@@ -254,8 +256,9 @@ TEST_F(Sheets, SheetsAreDrawnToTheTestOutput) {
         l10n::set_language(look.language);
         auto save = [&](QWidget* sheet, const char* what) {
             settle();
-            sheet->grab().save(QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/sheet-" + what + "-" +
-                                                      look.name + ".png"));
+            EXPECT_TRUE(sheet->grab().save(QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/sheet-" + what +
+                                                                  "-" + look.name + ".png")))
+                << what << " " << look.name;
             sheet->close();
         };
         save(export_sheet(minute, false), "export-simple");

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../scratch_folder.h"
 #include "../side_by_side.h"
 #include "document/fingerprint_file.h"
 #include "l10n/language.h"
@@ -27,16 +28,10 @@ using namespace tavel_app::editor;
 constexpr int kClips = 100;
 
 fs::path work_folder() {
-    static const fs::path folder = fs::temp_directory_path() / fmt::format("editor-files-bench-{}", ::getpid());
+    static const fs::path folder = bench::scratch_folder("editor-files-bench");
     return folder;
 }
-
-void run_or_stop(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        fmt::print(stderr, "could not run: {}\n", command);
-        std::exit(1);
-    }
-}
+using bench::run_or_stop;
 
 // 2 s clips, each with its own frames, made once.
 const std::vector<fs::path>& clips() {
@@ -102,7 +97,10 @@ class NoDialogs final : public core::Dialogs {
     void ask_save_changes(std::string, std::function<void(core::SaveAnswer)>) override {}
     void ask_replace(std::string, std::function<void(bool)>) override {}
     void ask_kept_work(std::string, std::string, std::function<void(core::KeptWorkAnswer)>) override {}
+    void ask_download(std::string, std::string, std::function<void(bool)>) override {}
     void toast(std::string, bool) override {}
+    void offer_toast(std::string, std::string, std::function<void()>) override {}
+    void withdraw_toast(const std::string&) override {}
 };
 
 void BM_ImportHundredClips(benchmark::State& state) {
@@ -196,11 +194,4 @@ BENCHMARK(BM_RelinkTwentyThousandEntries)->Unit(benchmark::kMillisecond)->Iterat
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code error;
-    fs::remove_all(work_folder(), error);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_benchmarks_then_remove(argc, argv, work_folder()); }

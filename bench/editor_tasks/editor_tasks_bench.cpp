@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include "../editor_core_bench.h"
 #include "../linked_pairs.h"
+#include "../scratch_folder.h"
 #include "../side_by_side.h"
 #include "l10n/language.h"
 #include "tavel_app/editor/core/scene_changes.h"
@@ -25,16 +25,10 @@ using document::ClipSource;
 using document::time::Rational;
 
 fs::path work_folder() {
-    static const fs::path folder = fs::temp_directory_path() / fmt::format("editor-tasks-bench-{}", ::getpid());
+    static const fs::path folder = bench::scratch_folder("editor-tasks-bench");
     return folder;
 }
-
-void run_or_stop(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        fmt::print(stderr, "could not run: {}\n", command);
-        std::exit(1);
-    }
-}
+using bench::run_or_stop;
 
 // 60 s of 1080p at 25 frames a second with a hard cut every 5 s, a keyframe every 2 s.
 const fs::path& long_clip() {
@@ -167,11 +161,4 @@ BENCHMARK(BM_TimelineImportOfTenThousandClips)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code error;
-    fs::remove_all(work_folder(), error);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_benchmarks_then_remove(argc, argv, work_folder()); }

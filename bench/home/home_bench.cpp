@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../bare_paint.h"
 #include "../side_by_side.h"
 #include "shell/home/picture.h"
 #include "shell/home/samples.h"
@@ -80,9 +81,7 @@ StartServices services(std::shared_ptr<Content> content) {
     return s;
 }
 
-void settle() {
-    for (int i = 0; i < 4; ++i) QApplication::processEvents();
-}
+using bench::settle;
 
 void BM_FirstPaint(benchmark::State& state) {
     auto content = content_with_files(fs::temp_directory_path() / "zvp-bench-home");
@@ -95,13 +94,7 @@ void BM_FirstPaint(benchmark::State& state) {
             settle();  // the checks and previews come back and are drawn
             benchmark::DoNotOptimize(screen.grab());
         });
-        timing.time(1, [&] {
-            QWidget bare;
-            bare.resize(1400, 1600);
-            bare.show();
-            settle();
-            benchmark::DoNotOptimize(bare.grab());
-        });
+        timing.time(1, [] { bench::paint_bare_widget(1400, 1600); });
     }
     state.counters["ms"] = timing.mean_ms(0, state);
     state.counters["bare_ms"] = timing.mean_ms(1, state);

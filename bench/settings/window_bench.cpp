@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "../bare_paint.h"
 #include "../side_by_side.h"
 #include "shell/app/app_info.h"
 #include "shell/settings/settings.h"
@@ -22,10 +23,7 @@ public:
     void redraw_all() override {}
 };
 
-void settle() {
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
-}
+using bench::settle;
 
 void BM_WindowToFirstPaint(benchmark::State& state) {
     static Effects effects;
@@ -47,13 +45,7 @@ void BM_WindowToFirstPaint(benchmark::State& state) {
         });
         delete settings_window();
         settle();
-        timing.time(1, [&] {
-            QWidget bare;
-            bare.resize(760, 540);
-            bare.show();
-            settle();
-            benchmark::DoNotOptimize(bare.grab());
-        });
+        timing.time(1, [] { bench::paint_bare_widget(760, 540); });
     }
     state.counters["ms"] = timing.mean_ms(0, state);
     state.counters["bare_ms"] = timing.mean_ms(1, state);

@@ -581,15 +581,15 @@ std::invoke_result_t<Each, const Track&, const Track*> for_changed_tracks(const 
     return {};
 }
 
-// The three sets of rules in one walk, so that each new clip is read once while it is in the
-// cache rather than once a set. The first set answers before the other two, and each of those
-// keeps its first refusal in its own order: the answer is the one the sets give one after another.
 void read_ahead(const Clip& clip) {
     const char* bytes = reinterpret_cast<const char*>(&clip);
     for (size_t offset = 0; offset < sizeof(Clip); offset += 64)
         __builtin_prefetch(bytes + offset);
 }
 
+// The three sets of rules in one walk, so that each new clip is read once while it is in the
+// cache rather than once a set. The first set answers before the other two, and each of those
+// keeps its first refusal in its own order: the answer is the one the sets give one after another.
 struct RuleWalk {
     StepAWalk a;
     // The first refusal of the document's own rules, then of its texts.
@@ -614,7 +614,7 @@ struct RuleWalk {
         const std::vector<Shared<Clip>>& clips = *t.clips;
         for (size_t i = 0; i < clips.size(); ++i) {
             const Shared<Clip>& shared = clips[i];
-            // The walk waits on memory more than it computes: the next clip is read ahead.
+            // The walk waits on memory more than it computes: the clip after next is read ahead.
             if (i + 2 < clips.size())
                 read_ahead(*clips[i + 2]);
             const std::optional<size_t> place = known.place(shared);

@@ -96,44 +96,106 @@ std::expected<std::shared_ptr<Image>, ResourceError> make_image(const GpuDevice&
     return out;
 }
 
-std::expected<std::shared_ptr<Buffer>, ResourceError> make_host_buffer(const GpuDevice& device, uint64_t size,
-                                                                     VkBufferUsageFlags usage, const char* label) {
-    auto out = std::make_shared<Buffer>();
-    out->device = &device;
-    out->size = size;
+std::expected<HostMemory, ResourceError> allocate_host_memory(const GpuDevice& device, uint64_t size,
+                                                              VkBufferUsageFlags usage, const char* label) {
+    HostMemory out;
     VkDevice d = device.handle();
     auto info = vk_struct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
     info.size = size;
     info.usage = usage;
-    if (VkResult r = vkCreateBuffer(d, &info, nullptr, &out->buffer); r != VK_SUCCESS) {
-        out->buffer = VK_NULL_HANDLE;
+    if (VkResult r = vkCreateBuffer(d, &info, nullptr, &out.buffer); r != VK_SUCCESS) {
         device.check(r, "vkCreateBuffer");
         return std::unexpected(failed("vkCreateBuffer", r));
     }
-    device.set_name(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(out->buffer), label);
+    device.set_name(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(out.buffer), label);
     VkMemoryRequirements needs;
-    vkGetBufferMemoryRequirements(d, out->buffer, &needs);
+    vkGetBufferMemoryRequirements(d, out.buffer, &needs);
     constexpr VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
     std::optional<uint32_t> type = device.memory_type(needs.memoryTypeBits, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
     if (!type) type = device.memory_type(needs.memoryTypeBits, host);
-    if (!type) return std::unexpected(ResourceError{"the graphics card has no memory the processor can read"});
+    if (!type) {
+        free_host_memory(d, out);
+        return std::unexpected(ResourceError{"the graphics card has no memory the processor can read"});
+    }
     auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
     alloc.allocationSize = needs.size;
     alloc.memoryTypeIndex = *type;
-    if (VkResult r = vkAllocateMemory(d, &alloc, nullptr, &out->memory); r != VK_SUCCESS) {
-        out->memory = VK_NULL_HANDLE;
+    if (VkResult r = vkAllocateMemory(d, &alloc, nullptr, &out.memory); r != VK_SUCCESS) {
+        out.memory = VK_NULL_HANDLE;
+        free_host_memory(d, out);
         device.check(r, "vkAllocateMemory");
         return std::unexpected(failed("vkAllocateMemory", r));
     }
-    if (VkResult r = vkBindBufferMemory(d, out->buffer, out->memory, 0); r != VK_SUCCESS) {
+    if (VkResult r = vkBindBufferMemory(d, out.buffer, out.memory, 0); r != VK_SUCCESS) {
+        free_host_memory(d, out);
         device.check(r, "vkBindBufferMemory");
         return std::unexpected(failed("vkBindBufferMemory", r));
     }
-    if (VkResult r = vkMapMemory(d, out->memory, 0, VK_WHOLE_SIZE, 0, &out->mapped); r != VK_SUCCESS) {
+    return out;
+}
+
+void free_host_memory(VkDevice device, const HostMemory& memory) {
+    if (memory.buffer != VK_NULL_HANDLE) vkDestroyBuffer(device, memory.buffer, nullptr);
+    if (memory.memory != VK_NULL_HANDLE) vkFreeMemory(device, memory.memory, nullptr);
+}
+
+std::expected<std::shared_ptr<Buffer>, ResourceError> make_host_buffer(const GpuDevice& device, uint64_t size,
+                                                                     VkBufferUsageFlags usage, const char* label) {
+    auto made = allocate_host_memory(device, size, usage, label);
+    if (!made) return std::unexpected(made.error());
+    auto out = std::make_shared<Buffer>();
+    out->device = &device;
+    out->size = size;
+    out->buffer = made->buffer;
+    out->memory = made->memory;
+    if (VkResult r = vkMapMemory(device.handle(), out->memory, 0, VK_WHOLE_SIZE, 0, &out->mapped); r != VK_SUCCESS) {
         out->mapped = nullptr;
         device.check(r, "vkMapMemory");
         return std::unexpected(failed("vkMapMemory", r));
     }
+    return out;
+}
+
+std::expected<VkShaderModule, ResourceError> make_shader_module(const GpuDevice& device, std::span<const uint32_t> code,
+                                                                const char* label) {
+    auto info = vk_struct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = code.size_bytes();
+    info.pCode = code.data();
+    VkShaderModule made = VK_NULL_HANDLE;
+    if (VkResult r = vkCreateShaderModule(device.handle(), &info, nullptr, &made); r != VK_SUCCESS) {
+        device.check(r, "vkCreateShaderModule");
+        return std::unexpected(failed("vkCreateShaderModule", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_SHADER_MODULE, reinterpret_cast<uint64_t>(made), label);
+    return made;
+}
+
+std::expected<Layouts, ResourceError> make_layouts(const GpuDevice& device, std::span<const LayoutBinding> bindings,
+                                                   const char* label) {
+    std::array<VkDescriptorSetLayoutBinding, 8> list{};
+    assert(bindings.size() <= list.size());
+    for (uint32_t i = 0; i < bindings.size(); ++i) {
+        list[i] = {i, bindings[i].type, 1, bindings[i].stages, nullptr};
+    }
+    VkDevice d = device.handle();
+    Layouts out;
+    auto set = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    set.bindingCount = uint32_t(bindings.size());
+    set.pBindings = list.data();
+    if (VkResult r = vkCreateDescriptorSetLayout(d, &set, nullptr, &out.set); r != VK_SUCCESS) {
+        device.check(r, "vkCreateDescriptorSetLayout");
+        return std::unexpected(failed("vkCreateDescriptorSetLayout", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(out.set), label);
+    auto pipeline = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    pipeline.setLayoutCount = 1;
+    pipeline.pSetLayouts = &out.set;
+    if (VkResult r = vkCreatePipelineLayout(d, &pipeline, nullptr, &out.pipeline); r != VK_SUCCESS) {
+        vkDestroyDescriptorSetLayout(d, out.set, nullptr);
+        device.check(r, "vkCreatePipelineLayout");
+        return std::unexpected(failed("vkCreatePipelineLayout", r));
+    }
+    device.set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(out.pipeline), label);
     return out;
 }
 

@@ -66,6 +66,34 @@ std::expected<std::shared_ptr<Image>, ResourceError> make_image(const GpuDevice&
                                                               const char* label);
 std::expected<std::shared_ptr<Buffer>, ResourceError> make_host_buffer(const GpuDevice& device, uint64_t size,
                                                                      VkBufferUsageFlags usage, const char* label);
+
+// A buffer in host-visible, coherent memory, unmapped, for owners that free it themselves once the
+// work that uses it has finished (free_host_memory).
+struct HostMemory {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+};
+std::expected<HostMemory, ResourceError> allocate_host_memory(const GpuDevice& device, uint64_t size,
+                                                              VkBufferUsageFlags usage, const char* label);
+void free_host_memory(VkDevice device, const HostMemory& memory);
+
+// A shader module of the SPIR-V words; the caller destroys it.
+std::expected<VkShaderModule, ResourceError> make_shader_module(const GpuDevice& device, std::span<const uint32_t> code,
+                                                                const char* label);
+
+// Binding i of a descriptor set layout: one descriptor of the type, seen by the stages.
+struct LayoutBinding {
+    VkDescriptorType type;
+    VkShaderStageFlags stages;
+};
+// A descriptor set layout of the bindings and a pipeline layout of that one set; the caller
+// destroys both.
+struct Layouts {
+    VkDescriptorSetLayout set = VK_NULL_HANDLE;
+    VkPipelineLayout pipeline = VK_NULL_HANDLE;
+};
+std::expected<Layouts, ResourceError> make_layouts(const GpuDevice& device, std::span<const LayoutBinding> bindings,
+                                                   const char* label);
 std::expected<std::shared_ptr<Commands>, ResourceError> begin_commands(const GpuDevice& device, const char* label);
 // Ends the recording; false (logged) when it failed.
 bool end_commands(const Commands& commands);

@@ -21,6 +21,12 @@ constexpr std::string_view kTarget = "compositor::gpu";
 constexpr VkFormat kFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
 constexpr uint32_t kParamBytes = 256;
 
+// A failed call in the words of check(); a missing thing as it is.
+std::string failure_text(const ::gpu::resources::ResourceError& error) {
+    if (error.result == VK_SUCCESS) return error.call;
+    return fmt::format("{} failed on the graphics card ({})", error.call, ::gpu::device::vk_result_name(error.result));
+}
+
 }  // namespace
 
 GpuTexture::~GpuTexture() {
@@ -47,33 +53,19 @@ GpuCompositor::GpuCompositor(std::shared_ptr<const GpuDevice> device) : device_(
 
 void GpuCompositor::build_kernels() {
     VkDevice d = device_->handle();
-    VkDescriptorSetLayoutBinding bindings[5] = {};
-    const VkDescriptorType types[5] = {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
-                                       VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
-                                       VK_DESCRIPTOR_TYPE_STORAGE_BUFFER};
-    for (uint32_t i = 0; i < 5; ++i) {
-        bindings[i].binding = i;
-        bindings[i].descriptorType = types[i];
-        bindings[i].descriptorCount = 1;
-        bindings[i].stageFlags = i == 4 ? VK_SHADER_STAGE_FRAGMENT_BIT
-                                        : VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
-    }
-    auto layout = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    layout.bindingCount = 5;
-    layout.pBindings = bindings;
-    if (!check(vkCreateDescriptorSetLayout(d, &layout, nullptr, &set_layout_), "vkCreateDescriptorSetLayout")) {
-        set_layout_ = VK_NULL_HANDLE;
+    constexpr VkShaderStageFlags both = VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    const ::gpu::resources::LayoutBinding bindings[5] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, both},
+                                                         {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, both},
+                                                         {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, both},
+                                                         {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, both},
+                                                         {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_SHADER_STAGE_FRAGMENT_BIT}};
+    auto layouts = ::gpu::resources::make_layouts(*device_, bindings, "compositor kernels");
+    if (!layouts) {
+        fail(failure_text(layouts.error()));
         return;
     }
-    device_->set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(set_layout_), "compositor kernels");
-    auto pipeline_layout = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    pipeline_layout.setLayoutCount = 1;
-    pipeline_layout.pSetLayouts = &set_layout_;
-    if (!check(vkCreatePipelineLayout(d, &pipeline_layout, nullptr, &pipeline_layout_), "vkCreatePipelineLayout")) {
-        pipeline_layout_ = VK_NULL_HANDLE;
-        return;
-    }
-    device_->set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(pipeline_layout_), "compositor kernels");
+    set_layout_ = layouts->set;
+    pipeline_layout_ = layouts->pipeline;
     // Vulkan leaves new memory undefined: the fallback image and the empty table are cleared.
     fallback_ = make_image(1, 1);
     if (VkCommandBuffer commands = encoder(); commands != VK_NULL_HANDLE && fallback_->image != VK_NULL_HANDLE) {
@@ -100,16 +92,13 @@ VkShaderModule GpuCompositor::module(std::string_view entry) {
     if (shader == nullptr) {
         return VK_NULL_HANDLE;
     }
-    auto info = vk_struct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-    info.codeSize = shader->code.size_bytes();
-    info.pCode = shader->code.data();
-    VkShaderModule made = VK_NULL_HANDLE;
-    if (!check(vkCreateShaderModule(device_->handle(), &info, nullptr, &made), "vkCreateShaderModule")) {
+    auto made = ::gpu::resources::make_shader_module(*device_, shader->code, shader->name.data());
+    if (!made) {
+        fail(failure_text(made.error()));
         return VK_NULL_HANDLE;
     }
-    device_->set_name(VK_OBJECT_TYPE_SHADER_MODULE, reinterpret_cast<uint64_t>(made), shader->name.data());
-    modules_.emplace(std::string(entry), made);
-    return made;
+    modules_.emplace(std::string(entry), *made);
+    return *made;
 }
 
 VkPipeline GpuCompositor::pipeline(std::string_view entry) {
@@ -183,32 +172,17 @@ std::optional<GpuCompositor::Slot> GpuCompositor::batch_slot(VkDescriptorSetLayo
 
 void GpuCompositor::build_box() {
     VkDevice d = device_->handle();
-    VkDescriptorSetLayoutBinding bindings[3] = {};
-    const VkDescriptorType types[3] = {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
-                                       VK_DESCRIPTOR_TYPE_STORAGE_IMAGE};
-    for (uint32_t i = 0; i < 3; ++i) {
-        bindings[i].binding = i;
-        bindings[i].descriptorType = types[i];
-        bindings[i].descriptorCount = 1;
-        bindings[i].stageFlags = i == 2 ? VK_SHADER_STAGE_COMPUTE_BIT
-                                        : VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
-    }
-    auto layout = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    layout.bindingCount = 3;
-    layout.pBindings = bindings;
-    if (!check(vkCreateDescriptorSetLayout(d, &layout, nullptr, &box_set_layout_), "vkCreateDescriptorSetLayout")) {
-        box_set_layout_ = VK_NULL_HANDLE;
+    constexpr VkShaderStageFlags both = VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
+    const ::gpu::resources::LayoutBinding bindings[3] = {{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, both},
+                                                         {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, both},
+                                                         {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_SHADER_STAGE_COMPUTE_BIT}};
+    auto layouts = ::gpu::resources::make_layouts(*device_, bindings, "compositor box blur");
+    if (!layouts) {
+        fail(failure_text(layouts.error()));
         return;
     }
-    device_->set_name(VK_OBJECT_TYPE_DESCRIPTOR_SET_LAYOUT, reinterpret_cast<uint64_t>(box_set_layout_), "compositor box blur");
-    auto pipeline_layout = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    pipeline_layout.setLayoutCount = 1;
-    pipeline_layout.pSetLayouts = &box_set_layout_;
-    if (!check(vkCreatePipelineLayout(d, &pipeline_layout, nullptr, &box_pipeline_layout_), "vkCreatePipelineLayout")) {
-        box_pipeline_layout_ = VK_NULL_HANDLE;
-        return;
-    }
-    device_->set_name(VK_OBJECT_TYPE_PIPELINE_LAYOUT, reinterpret_cast<uint64_t>(box_pipeline_layout_), "compositor box blur");
+    box_set_layout_ = layouts->set;
+    box_pipeline_layout_ = layouts->pipeline;
     VkShaderModule code = module("box_pass");
     if (code == VK_NULL_HANDLE) {
         return;
@@ -559,46 +533,17 @@ GpuFrame GpuCompositor::blank(uint64_t width, uint64_t height, const float colou
 
 std::optional<GpuCompositor::HostBuffer> GpuCompositor::make_host_buffer(uint64_t size, VkBufferUsageFlags usage,
                                                                           const char* label) {
-    HostBuffer out;
-    VkDevice d = device_->handle();
-    auto info = vk_struct<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-    info.size = size;
-    info.usage = usage;
-    if (!check(vkCreateBuffer(d, &info, nullptr, &out.buffer), "vkCreateBuffer")) {
+    auto made = ::gpu::resources::allocate_host_memory(*device_, size, usage, label);
+    if (!made) {
+        fail(failure_text(made.error()));
         return std::nullopt;
     }
-    device_->set_name(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<uint64_t>(out.buffer), label);
-    VkMemoryRequirements needs;
-    vkGetBufferMemoryRequirements(d, out.buffer, &needs);
-    constexpr VkMemoryPropertyFlags host = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
-    std::optional<uint32_t> type = device_->memory_type(needs.memoryTypeBits, host | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
-    if (!type) type = device_->memory_type(needs.memoryTypeBits, host);
-    auto alloc = vk_struct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    alloc.allocationSize = needs.size;
-    alloc.memoryTypeIndex = type.value_or(0);
-    if (!type) {
-        fail("the graphics card has no memory the processor can read");
-        destroy(out);
-        return std::nullopt;
-    }
-    if (!check(vkAllocateMemory(d, &alloc, nullptr, &out.memory), "vkAllocateMemory")) {
-        out.memory = VK_NULL_HANDLE;
-        destroy(out);
-        return std::nullopt;
-    }
-    if (!check(vkBindBufferMemory(d, out.buffer, out.memory, 0), "vkBindBufferMemory")) {
-        destroy(out);
-        return std::nullopt;
-    }
-    return out;
+    return *made;
 }
 
 void GpuCompositor::retire(HostBuffer buffer, uint64_t value) { retired_.push_back(Retired{value, VK_NULL_HANDLE, buffer}); }
 
-void GpuCompositor::destroy(HostBuffer buffer) {
-    if (buffer.buffer != VK_NULL_HANDLE) vkDestroyBuffer(device_->handle(), buffer.buffer, nullptr);
-    if (buffer.memory != VK_NULL_HANDLE) vkFreeMemory(device_->handle(), buffer.memory, nullptr);
-}
+void GpuCompositor::destroy(HostBuffer buffer) { ::gpu::resources::free_host_memory(device_->handle(), buffer); }
 
 GpuFrame GpuCompositor::upload(const raster_core::frame::LinearFrame& frame) {
     flush();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gpu/device/device.h"
+#include "gpu/resources/resources.h"
 #include "raster-core/frame/linear_frame.h"
 
 namespace compositor::gpu::backend {
@@ -97,10 +98,7 @@ class GpuCompositor {
 
     // A host-visible buffer of this size (a staging buffer), freed once the work of the value the
     // device gives its last use has finished, or with the compositor.
-    struct HostBuffer {
-        VkBuffer buffer = VK_NULL_HANDLE;
-        VkDeviceMemory memory = VK_NULL_HANDLE;
-    };
+    using HostBuffer = ::gpu::resources::HostMemory;
     std::optional<HostBuffer> make_host_buffer(uint64_t size, VkBufferUsageFlags usage, const char* label);
     void retire(HostBuffer buffer, uint64_t value);
     void destroy(HostBuffer buffer);

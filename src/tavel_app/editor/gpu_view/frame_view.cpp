@@ -1,6 +1,7 @@
 #include "tavel_app/editor/gpu_view/frame_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -25,15 +26,6 @@ struct Params {
 };
 static_assert(sizeof(Params) == 48);
 
-// Vulkan handles of one draw, gone with the last holder.
-struct DescriptorPool {
-    VkDevice device = VK_NULL_HANDLE;
-    VkDescriptorPool pool = VK_NULL_HANDLE;
-    ~DescriptorPool() {
-        if (pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(device, pool, nullptr);
-    }
-};
-
 }  // namespace
 
 struct FrameView::Pipeline {
@@ -48,6 +40,20 @@ struct FrameView::Pipeline {
         if (layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(device, layout, nullptr);
         if (set_layout != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(device, set_layout, nullptr);
         if (sampler != VK_NULL_HANDLE) vkDestroySampler(device, sampler, nullptr);
+    }
+};
+
+// What one draw writes and the card reads: the parameters, the descriptor set and the upload's
+// staging buffer. A draw keeps its frame until the card is done with it, so a frame only the view
+// holds is free to be written again.
+struct FrameView::Frame {
+    std::shared_ptr<Pipeline> pipeline;  // the set's layout lives as long as the set
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    std::shared_ptr<::gpu::resources::Buffer> uniform;
+    std::shared_ptr<::gpu::resources::Buffer> staging;
+    ~Frame() {
+        if (pool != VK_NULL_HANDLE) vkDestroyDescriptorPool(pipeline->device, pool, nullptr);
     }
 };
 
@@ -69,46 +75,27 @@ bool FrameView::make_pipeline(const GpuDevice& device, VkFormat format) {
     made->device = device.handle();
     made->format = format;
     VkDevice d = device.handle();
-    const VkDescriptorSetLayoutBinding bindings[] = {
-        {0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
-        {1, VK_DESCRIPTOR_TYPE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
-        {2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr},
+    const ::gpu::resources::LayoutBinding bindings[] = {
+        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_SHADER_STAGE_FRAGMENT_BIT},
+        {VK_DESCRIPTOR_TYPE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_SHADER_STAGE_FRAGMENT_BIT},
     };
-    auto set_info = vk_struct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    set_info.bindingCount = 3;
-    set_info.pBindings = bindings;
-    if (!device.check(vkCreateDescriptorSetLayout(d, &set_info, nullptr, &made->set_layout), "vkCreateDescriptorSetLayout")) {
-        made->set_layout = VK_NULL_HANDLE;
-        return false;
-    }
-    auto layout_info = vk_struct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    layout_info.setLayoutCount = 1;
-    layout_info.pSetLayouts = &made->set_layout;
-    if (!device.check(vkCreatePipelineLayout(d, &layout_info, nullptr, &made->layout), "vkCreatePipelineLayout")) {
-        made->layout = VK_NULL_HANDLE;
-        return false;
-    }
-    VkShaderModule modules[2] = {VK_NULL_HANDLE, VK_NULL_HANDLE};
-    const std::span<const uint32_t> words[2] = {kVertex, kFragment};
-    for (int i = 0; i < 2; ++i) {
-        auto info = vk_struct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-        info.codeSize = words[i].size_bytes();
-        info.pCode = words[i].data();
-        if (!device.check(vkCreateShaderModule(d, &info, nullptr, &modules[i]), "vkCreateShaderModule")) {
-            modules[i] = VK_NULL_HANDLE;
-        }
-    }
-    bool ok = modules[0] != VK_NULL_HANDLE && modules[1] != VK_NULL_HANDLE;
+    auto layouts = ::gpu::resources::make_layouts(device, bindings, "monitor");
+    if (!layouts) return false;
+    made->set_layout = layouts->set;
+    made->layout = layouts->pipeline;
+    auto vertex = ::gpu::resources::make_shader_module(device, kVertex, "monitor vertex");
+    auto fragment = ::gpu::resources::make_shader_module(device, kFragment, "monitor fragment");
+    bool ok = vertex && fragment;
     if (ok) {
-        ok = device.check(::gpu::resources::make_triangle_pipeline(device, modules[0], modules[1], made->layout, format,
+        ok = device.check(::gpu::resources::make_triangle_pipeline(device, *vertex, *fragment, made->layout, format,
                                                                    &made->pipeline),
                           "vkCreateGraphicsPipelines");
         if (!ok) made->pipeline = VK_NULL_HANDLE;
         device.set_name(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<uint64_t>(made->pipeline), "monitor");
     }
-    for (VkShaderModule m : modules) {
-        if (m != VK_NULL_HANDLE) vkDestroyShaderModule(d, m, nullptr);
-    }
+    if (vertex) vkDestroyShaderModule(d, *vertex, nullptr);
+    if (fragment) vkDestroyShaderModule(d, *fragment, nullptr);
     if (!ok) return false;
     auto sampler = vk_struct<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
     sampler.magFilter = VK_FILTER_LINEAR;
@@ -127,12 +114,53 @@ bool FrameView::make_pipeline(const GpuDevice& device, VkFormat format) {
     return true;
 }
 
+std::shared_ptr<FrameView::Frame> FrameView::free_frame(const GpuDevice& device) {
+    // Frames of an older pipeline go as their draws finish.
+    std::erase_if(frames_, [&](const std::shared_ptr<Frame>& f) { return f->pipeline != pipeline_; });
+    for (const std::shared_ptr<Frame>& f : frames_) {
+        if (f.use_count() == 1) {
+            // The draw's holder let go on the thread that saw the card finish: what it saw is seen
+            // here before the frame is written.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return f;
+        }
+    }
+    auto made = std::make_shared<Frame>();
+    made->pipeline = pipeline_;
+    const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}, {VK_DESCRIPTOR_TYPE_SAMPLER, 1},
+                                          {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1}};
+    auto pool_info = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+    pool_info.maxSets = 1;
+    pool_info.poolSizeCount = 3;
+    pool_info.pPoolSizes = sizes;
+    if (!device.check(vkCreateDescriptorPool(device.handle(), &pool_info, nullptr, &made->pool), "vkCreateDescriptorPool")) {
+        made->pool = VK_NULL_HANDLE;
+        return nullptr;
+    }
+    auto alloc = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+    alloc.descriptorPool = made->pool;
+    alloc.descriptorSetCount = 1;
+    alloc.pSetLayouts = &pipeline_->set_layout;
+    if (!device.check(vkAllocateDescriptorSets(device.handle(), &alloc, &made->set), "vkAllocateDescriptorSets")) {
+        return nullptr;
+    }
+    auto uniform = ::gpu::resources::make_host_buffer(device, sizeof(Params), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                                                      "monitor params");
+    if (!uniform) return nullptr;
+    made->uniform = std::move(*uniform);
+    frames_.push_back(made);
+    return made;
+}
+
 void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const DrawTarget& target,
                      const DrawParams& params, ::canvas::surface::Keep& keep) {
     namespace res = ::gpu::resources;
+    if ((!pipeline_ || pipeline_->format != params.format) && !make_pipeline(device, params.format)) return;
+    std::shared_ptr<Frame> frame = free_frame(device);
+    if (!frame) return;
     // The picture, copied out under the slot's lock only when it is new.
     std::optional<std::pair<uint32_t, uint32_t>> picture;
-    std::shared_ptr<res::Buffer> staging;
+    bool staged = false;
     uint64_t id = 0;
     if (slot_) {
         std::lock_guard lock(slot_->mutex);
@@ -142,17 +170,22 @@ void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const Dr
             picture = std::pair{w, h};
             id = slot_->request;
             const bool fresh = !(texture_ && uploaded_id_ == id);
-            if (fresh && p.bgra.size() >= size_t(w) * h * 4 && w <= device.max_texture_side() &&
-                h <= device.max_texture_side()) {
-                if (auto b = res::make_host_buffer(device, uint64_t(w) * h * 4, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
-                                                   "monitor upload")) {
-                    std::memcpy((*b)->mapped, p.bgra.data(), size_t(w) * h * 4);
-                    staging = std::move(*b);
+            const uint64_t bytes = uint64_t(w) * h * 4;
+            if (fresh && p.bgra.size() >= bytes && w <= device.max_texture_side() && h <= device.max_texture_side()) {
+                if (!frame->staging || frame->staging->size != bytes) {
+                    frame->staging.reset();
+                    if (auto b = res::make_host_buffer(device, bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "monitor upload")) {
+                        frame->staging = std::move(*b);
+                    }
+                }
+                if (frame->staging) {
+                    std::memcpy(frame->staging->mapped, p.bgra.data(), bytes);
+                    staged = true;
                 }
             }
         }
     }
-    if (staging) {
+    if (staged) {
         const auto [w, h] = *picture;
         if (!texture_ || texture_->width != w || texture_->height != h) {
             auto made = res::make_image(device, w, h, VK_FORMAT_B8G8R8A8_UNORM,
@@ -165,10 +198,9 @@ void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const Dr
             VkBufferImageCopy region{};
             region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
             region.imageExtent = {w, h, 1};
-            vkCmdCopyBufferToImage(commands, staging->buffer, texture_->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                                   &region);
+            vkCmdCopyBufferToImage(commands, frame->staging->buffer, texture_->image,
+                                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
             res::transition(commands, *texture_, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-            keep.push_back(staging);
             uploaded_id_ = id;
             ++uploads_;
         }
@@ -192,46 +224,23 @@ void FrameView::draw(const GpuDevice& device, VkCommandBuffer commands, const Dr
         }
         shown = blank_;
     }
-    if ((!pipeline_ || pipeline_->format != params.format) && !make_pipeline(device, params.format)) return;
-    auto uniform = res::make_host_buffer(device, sizeof(Params), VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, "monitor params");
-    if (!uniform) return;
     Params values{};
     std::copy(rect.begin(), rect.end(), values.rect);
     std::copy(background_.begin(), background_.end(), values.background);
-    std::memcpy((*uniform)->mapped, &values, sizeof values);
+    std::memcpy(frame->uniform->mapped, &values, sizeof values);
 
-    auto pool = std::make_shared<DescriptorPool>();
-    pool->device = device.handle();
-    const VkDescriptorPoolSize sizes[] = {{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, 1}, {VK_DESCRIPTOR_TYPE_SAMPLER, 1},
-                                          {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1}};
-    auto pool_info = vk_struct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-    pool_info.maxSets = 1;
-    pool_info.poolSizeCount = 3;
-    pool_info.pPoolSizes = sizes;
-    if (!device.check(vkCreateDescriptorPool(device.handle(), &pool_info, nullptr, &pool->pool), "vkCreateDescriptorPool")) {
-        pool->pool = VK_NULL_HANDLE;
-        return;
-    }
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    auto alloc = vk_struct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-    alloc.descriptorPool = pool->pool;
-    alloc.descriptorSetCount = 1;
-    alloc.pSetLayouts = &pipeline_->set_layout;
-    if (!device.check(vkAllocateDescriptorSets(device.handle(), &alloc, &set), "vkAllocateDescriptorSets")) return;
     const VkDescriptorImageInfo image_info{VK_NULL_HANDLE, shown->view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     const VkDescriptorImageInfo sampler_info{pipeline_->sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
-    const VkDescriptorBufferInfo buffer_info{(*uniform)->buffer, 0, sizeof(Params)};
+    const VkDescriptorBufferInfo buffer_info{frame->uniform->buffer, 0, sizeof(Params)};
     const res::Binding bindings[] = {{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, &image_info},
                                      {VK_DESCRIPTOR_TYPE_SAMPLER, &sampler_info},
                                      {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, nullptr, &buffer_info}};
-    res::write_bindings(device.handle(), set, bindings);
+    res::write_bindings(device.handle(), frame->set, bindings);
 
     res::record_triangle(commands, target.view, target.width, target.height, VkClearColorValue{{0, 0, 0, 1}},
-                         pipeline_->pipeline, pipeline_->layout, set);
-    keep.push_back(*uniform);
-    keep.push_back(pool);
+                         pipeline_->pipeline, pipeline_->layout, frame->set);
+    keep.push_back(frame);
     keep.push_back(shown);
-    keep.push_back(pipeline_);
 }
 
 }  // namespace tavel_app::editor::gpu_view

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "canvas/surface/surface.h"
 #include "gpu/resources/resources.h"
@@ -36,10 +37,15 @@ class FrameView : public ::canvas::surface::CanvasContent {
     uint64_t uploaded_id() const { return uploaded_id_; }
     int uploads() const { return uploads_; }
     int pipelines_made() const { return pipelines_made_; }
+    // The per-draw resources the view holds: one while each draw finishes before the next.
+    size_t frames_made() const { return frames_.size(); }
 
   private:
     struct Pipeline;
+    struct Frame;
     bool make_pipeline(const GpuDevice& device, VkFormat format);
+    // A frame no unfinished draw holds, of the current pipeline; made when there is none.
+    std::shared_ptr<Frame> free_frame(const GpuDevice& device);
 
     std::shared_ptr<monitor::FrameSlot> slot_;
     std::array<float, 4> background_{0, 0, 0, 1};
@@ -47,6 +53,7 @@ class FrameView : public ::canvas::surface::CanvasContent {
     std::shared_ptr<::gpu::resources::Image> texture_;
     std::shared_ptr<::gpu::resources::Image> blank_;
     std::shared_ptr<Pipeline> pipeline_;
+    std::vector<std::shared_ptr<Frame>> frames_;
     int uploads_ = 0;
     int pipelines_made_ = 0;
 };

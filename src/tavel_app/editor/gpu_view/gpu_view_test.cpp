@@ -151,6 +151,43 @@ TEST(FrameView, DrawsThePictureOverTheBackgroundAndUploadsItOnce) {
     for (auto [x, y] : {std::pair{0u, 0u}, {20u, 15u}, {39u, 29u}}) EXPECT_EQ(at(image, x, y), (std::array{0, 0, 255, 255}));
 }
 
+TEST(FrameView, ReusesItsDrawResourcesOnceTheCardIsDoneWithThem) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    namespace res = ::gpu::resources;
+    FrameView view(slot_of(4, 2, {0, 0, 255, 255}, 1));
+    std::vector<std::shared_ptr<res::Commands>> recorded;
+    auto draw = [&](VkFormat format) {
+        auto target = res::make_image(*device, 32, 32, format, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, "test target");
+        auto commands = res::begin_commands(*device, "test draw");
+        if (!target || !commands) {
+            ADD_FAILURE() << "no target or commands";
+            return ::canvas::surface::Keep{};
+        }
+        recorded.push_back(*commands);
+        ::canvas::surface::DrawParams params;
+        params.width = params.height = 32;
+        params.format = format;
+        ::canvas::surface::Keep keep;
+        view.draw(*device, (*commands)->buffer, {(*target)->image, (*target)->view, format, 32, 32}, params, keep);
+        keep.push_back(*target);
+        return keep;
+    };
+    // A draw the card still holds is not written over; a finished one is written again.
+    auto first = draw(VK_FORMAT_B8G8R8A8_UNORM);
+    EXPECT_EQ(view.frames_made(), 1u);
+    auto second = draw(VK_FORMAT_B8G8R8A8_UNORM);
+    EXPECT_EQ(view.frames_made(), 2u);
+    first.clear();
+    for (int i = 0; i < 3; ++i) draw(VK_FORMAT_B8G8R8A8_UNORM);
+    EXPECT_EQ(view.frames_made(), 2u);
+    EXPECT_EQ(view.uploads(), 1);
+    // A new target format makes a new pipeline; the old one's frames go.
+    auto third = draw(VK_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(view.pipelines_made(), 2);
+    EXPECT_EQ(view.frames_made(), 1u);
+}
+
 // A host widget painted the way the monitor is: the canvas's picture or, without it, grey.
 class Host : public QWidget {
   public:

@@ -10,17 +10,17 @@ namespace {
 
 // The still group also holds what the still decoder reads beyond the common kinds (Photoshop,
 // OpenEXR, Radiance): without them such files were probed as movies or refused.
-constexpr std::array<std::string_view, 38> kOpenable = {
+constexpr std::array<std::string_view, 39> kOpenable = {
     "ztav",                                                                                  // project
     "fcpxml", "xml",  "edl",  "otio",                                                        // timelines
-    "mov",    "mp4",  "m4v",  "avi",  "mkv", "mts",  "m2ts", "3gp",  "webm",                 // video
+    "mov",    "mp4",  "m4v",  "avi",  "mkv", "mts",  "m2ts", "ts",   "3gp",  "webm",         // video
     "wav",    "wave", "aif",  "aiff", "mp3", "m4a",  "aac",  "flac", "caf",  "ogg", "opus",  // sound
     "png",    "jpg",  "jpeg", "heic", "tif", "tiff", "gif",  "bmp",  "webp",                 // still picture
     "psd",    "psb",  "exr",  "hdr",
 };
 constexpr size_t kVideoStart = 5;
-constexpr size_t kSoundStart = 14;
-constexpr size_t kStillStart = 25;
+constexpr size_t kSoundStart = 15;
+constexpr size_t kStillStart = 26;
 
 bool contains(std::span<const std::string_view> list, std::string_view text) {
     return std::find(list.begin(), list.end(), text) != list.end();

@@ -6,10 +6,10 @@ namespace tavel_app::media::import {
 namespace {
 
 TEST(FileTypes, TablesInOrder) {
-    ASSERT_EQ(openable_extensions().size(), 38u);
+    ASSERT_EQ(openable_extensions().size(), 39u);
     EXPECT_EQ(openable_extensions().front(), "ztav");
     EXPECT_EQ(openable_extensions().back(), "hdr");
-    ASSERT_EQ(media_extensions().size(), 33u);
+    ASSERT_EQ(media_extensions().size(), 34u);
     EXPECT_EQ(media_extensions().front(), "mov");
     EXPECT_EQ(video_extensions().back(), "webm");
     EXPECT_EQ(sound_extensions().front(), "wav");
@@ -53,6 +53,8 @@ TEST(FileTypes, MediaAndOpenablePaths) {
              Case{"a/clip.MP4", true, true},
              Case{"a/clip.mp4", true, true},
              Case{"a/.mp4", false, false},
+             Case{"capture.TS", true, true},
+             Case{"a/.ts", false, false},
              Case{"song.Flac", true, true},
              Case{"still.JPEG", true, true},
              Case{"project.ZTAV", false, true},

@@ -124,8 +124,16 @@ class Window : public ::testing::Test {
     T* find(const char* name) const {
         return window->findChild<T*>(name);
     }
+    // For a person to look at: a picture that cannot be written fails the test.
+    static void save_picture(QWidget* widget, const fs::path& path) {
+        std::error_code error;
+        fs::create_directories(path.parent_path(), error);
+        EXPECT_TRUE(widget->grab().save(QString::fromStdString(path.string()))) << path;
+    }
 
     const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "window";
+    // Outside the folder above, which every test empties.
+    const fs::path picture_folder = fs::path(ZVP_TEST_OUTPUT) / "window-pictures";
     history::Instant now = tab::testing::at_ms(100000);
     FolderRecovery recovery{folder};
     ScriptedDialogs* dialogs = nullptr;
@@ -264,7 +272,7 @@ TEST_F(Window, FindMissingFilesAsksForOneFolder) {
     EXPECT_EQ(dialog->windowTitle(), "Look in this folder");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
-    dialog->grab().save(QString::fromStdString((folder / "folder-dialog.png").string()));
+    save_picture(dialog, picture_folder / "folder-dialog.png");
     dialog->reject();
     settle();
     ASSERT_TRUE(answer);
@@ -290,7 +298,7 @@ TEST_F(Window, TranscribeOffersTheMissingModelInTheWindowsOwnPrompt) {
         ASSERT_EQ(box->buttons().size(), 2u);
         EXPECT_EQ(box->buttons()[0]->text(), "Download");
         EXPECT_EQ(box->buttons()[1]->text(), "Cancel");
-        box->grab().save(QString::fromStdString((folder / "download-offer.png").string()));
+        save_picture(box, picture_folder / "download-offer.png");
         if (download) {
             box->buttons()[0]->click();
         } else {
@@ -882,7 +890,7 @@ TEST_F(Window, ATaskCardOpensItsProjectWithTheGuideOverTheMonitor) {
     EXPECT_EQ(window->guide()->record().title, "Make a short for social media");
     EXPECT_EQ(window->guide()->record().items.size(), 6u);
     EXPECT_EQ(dialogs->asked, std::vector<std::string>{"open: Import Media…"});
-    window->grab().save(QString::fromStdString((folder / "task-card.png").string()));
+    save_picture(window.get(), picture_folder / "task-card.png");
     window->guide()->record().on_close();
     settle();
 }
@@ -915,7 +923,7 @@ TEST_F(Window, AGuidesShowMeActsThenPointsAtItsElement) {
         settle();
     }
     EXPECT_EQ(tour->current(), 0u);
-    window->grab().save(QString::fromStdString((folder / "show-me.png").string()));
+    save_picture(window.get(), picture_folder / "show-me.png");
     tour->skip();
 }
 
@@ -997,7 +1005,7 @@ TEST_F(Window, TheSidePanelsOfTheSoundAndCaptionsWorkspaces) {
     auto* popover = find<ui::kit::Popover>("media-menu");
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->is_open());
-    popover->grab().save(QString::fromStdString((pictures / "media-menu.png").string()));
+    save_picture(popover, pictures / "media-menu.png");
     popover->close_popover();
 
     document::Document doc = window->entity().editor().active_tab()->current_project();
@@ -1029,16 +1037,14 @@ TEST_F(Window, TheSidePanelsOfTheSoundAndCaptionsWorkspaces) {
             settle();
             ASSERT_NE(window->findChild<QWidget*>("audio-panel"), nullptr);
             EXPECT_EQ(window->findChild<QWidget*>("track-pan-5") != nullptr, advanced);
-            window->grab().save(QString::fromStdString((pictures / ("sound-" + name + ".png")).string()));
-            window->findChild<QWidget*>("audio-panel")->grab().save(
-                QString::fromStdString((pictures / ("sound-panel-" + name + ".png")).string()));
+            save_picture(window.get(), pictures / ("sound-" + name + ".png"));
+            save_picture(window->findChild<QWidget*>("audio-panel"), pictures / ("sound-panel-" + name + ".png"));
             window->ops().set_workspace(ops::Workspace::Captions);
             settle();
             ASSERT_NE(window->findChild<QWidget*>("speech-panel"), nullptr);
             EXPECT_NE(window->findChild<QWidget*>("caption-row-1"), nullptr);
-            window->grab().save(QString::fromStdString((pictures / ("captions-" + name + ".png")).string()));
-            window->findChild<QWidget*>("speech-panel")->grab().save(
-                QString::fromStdString((pictures / ("captions-panel-" + name + ".png")).string()));
+            save_picture(window.get(), pictures / ("captions-" + name + ".png"));
+            save_picture(window->findChild<QWidget*>("speech-panel"), pictures / ("captions-panel-" + name + ".png"));
         }
     }
     ui::kit::show_dark_theme(false);
@@ -1063,15 +1069,14 @@ TEST_F(TimelineWindow, MenuPictures) {
         const auto [x, y] = point_on(20, tab::testing::r(3));
         window->ops().timeline_context_press({x, y});
         settle();
-        window->grab().save(QString::fromStdString((pictures / ("clip-menu-" + theme + ".png")).string()));
+        save_picture(window.get(), pictures / ("clip-menu-" + theme + ".png"));
         window->ops().close_clip_menu();
         window->ops().view_media(tab::testing::kMedia);
         settle();
         find<ui::components::button::Button>("sequence-button")->record().on_click();
         settle();
-        window->grab().save(QString::fromStdString((pictures / ("source-" + theme + ".png")).string()));
-        find<ui::kit::Popover>("sequence-menu")->grab().save(
-            QString::fromStdString((pictures / ("sequence-menu-" + theme + ".png")).string()));
+        save_picture(window.get(), pictures / ("source-" + theme + ".png"));
+        save_picture(find<ui::kit::Popover>("sequence-menu"), pictures / ("sequence-menu-" + theme + ".png"));
         find<ui::kit::Popover>("sequence-menu")->close_popover();
         for (const auto& [name, entries] :
              std::vector<std::pair<std::string, std::vector<MenuEntry>>>{
@@ -1081,7 +1086,7 @@ TEST_F(TimelineWindow, MenuPictures) {
             ui::components::menu::Menu menu;
             menu.set(entries);
             menu.resize(menu.sizeHint());
-            menu.grab().save(QString::fromStdString((pictures / (name + "-menu-" + theme + ".png")).string()));
+            save_picture(&menu, pictures / (name + "-menu-" + theme + ".png"));
         }
         window->ops().close_active_tab();
         settle();
@@ -1108,7 +1113,7 @@ TEST_F(TimelineWindow, Pictures) {
         settle_pictures();
         window->refresh();
         settle();
-        window->grab().save(QString::fromStdString((folder / (dark ? "timeline-dark.png" : "timeline-light.png")).string()));
+        save_picture(window.get(), picture_folder / (dark ? "timeline-dark.png" : "timeline-light.png"));
         window->entity().editor().drag.reset();
     }
     ui::kit::show_dark_theme(false);
@@ -1214,13 +1219,13 @@ TEST_F(Window, TheColourPanelAndTheEffectCardsChangeTheSelectedClip) {
     EXPECT_EQ(tab.history.current_step().label, "Copy colour");
     const fs::path pictures = folder / "pictures";
     fs::create_directories(pictures);
-    window->grab().save(QString::fromStdString((pictures / "colour-workspace.png").string()));
+    save_picture(window.get(), pictures / "colour-workspace.png");
 
     window->ops().set_workspace(ops::Workspace::Edit);
     window->ops().set_inspector_tab(2);
     settle();
     ASSERT_NE(find<QWidget>(("stack-" + std::to_string((*clips[0]->effects)[0]->id)).c_str()), nullptr);
-    window->grab().save(QString::fromStdString((pictures / "effects-tab.png").string()));
+    save_picture(window.get(), pictures / "effects-tab.png");
 }
 
 TEST_F(TimelineWindow, TheClipAndTextTabsEditTheSelectedClip) {

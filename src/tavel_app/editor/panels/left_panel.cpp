@@ -124,7 +124,9 @@ class TemplatePreview : public QWidget {
             p.setBrush(QColor::fromRgbF(c[0], c[1], c[2], c[3]));
             p.drawRoundedRect(box, 4, 4);
         }
-        p.setPen(Qt::white);
+        // White is the title's own colour and reads on its box; without a box it would be white
+        // on the light theme's light card, so the text takes the theme's text colour there.
+        p.setPen(spec_.boxed ? QColor(Qt::white) : role(Colour::text));
         p.drawText(box, Qt::AlignCenter, line);
     }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -14,6 +18,7 @@
 #include "tavel_app/editor/panels/test_fixture.h"
 #include "ui/components/tabs/panel_tabs.h"
 #include "ui/kit/flags.h"
+#include "ui/kit/theme.h"
 
 namespace tavel_app::editor::panels {
 namespace {
@@ -121,22 +126,36 @@ TEST_F(LeftPanelTest, TitlesPageAddsTemplatesAndGeneratedClips) {
                                                       "add_generated_clip matte", "add_generated_clip adjustment"}));
 }
 
-// The box around the white text of a template's preview, and whether its title box is red.
+// What a template's preview draws over its card: where, whether its title box is red, and the
+// contrast of its strongest ink with the card.
 struct PreviewInk {
-    QRect white;
+    QRect ink;
     bool red = false;
     QSize size;
+    double contrast = 1;
 };
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
 PreviewInk preview_ink(QWidget* card) {
     QWidget* preview = card->findChild<QWidget*>("template-preview");
     const QImage image = preview->grab().toImage();
     PreviewInk ink{{}, false, image.size()};
+    const QColor ground = image.pixelColor(2, image.height() / 2);
+    int strongest = 0;
+    QColor strong = ground;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.red() > 240 && c.green() > 240 && c.blue() > 240) ink.white |= QRect(x, y, 1, 1);
+            const int off = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                            std::abs(c.blue() - ground.blue());
+            if (off > 60) ink.ink |= QRect(x, y, 1, 1);
+            if (off > strongest) strongest = off, strong = c;
             if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ink.red = true;
         }
+    const double a = luminance(strong), b = luminance(ground);
+    ink.contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
     return ink;
 }
 
@@ -147,15 +166,33 @@ TEST_F(LeftPanelTest, TemplatePreviewsSitAndBoxAsTheirTitlesSay) {
     const PreviewInk lower = preview_ink(find<QWidget>("template-1"));
     const PreviewInk credits = preview_ink(find<QWidget>("template-2"));
     const PreviewInk subscribe = preview_ink(find<QWidget>("template-3"));
-    ASSERT_FALSE(headline.white.isEmpty());
-    ASSERT_FALSE(lower.white.isEmpty());
-    EXPECT_NEAR(headline.white.center().x(), headline.size.width() / 2, 3);
-    EXPECT_NEAR(headline.white.center().y(), headline.size.height() / 2, 3);
-    EXPECT_LT(lower.white.left(), lower.size.width() / 4) << "name and role sits at the left";
-    EXPECT_GT(lower.white.top(), lower.size.height() / 2) << "and at the bottom";
+    ASSERT_FALSE(headline.ink.isEmpty());
+    ASSERT_FALSE(lower.ink.isEmpty());
+    EXPECT_NEAR(headline.ink.center().x(), headline.size.width() / 2, 3);
+    EXPECT_NEAR(headline.ink.center().y(), headline.size.height() / 2, 3);
+    EXPECT_LT(lower.ink.left(), lower.size.width() / 4) << "name and role sits at the left";
+    EXPECT_GT(lower.ink.top(), lower.size.height() / 2) << "and at the bottom";
     EXPECT_FALSE(credits.red);
     EXPECT_TRUE(subscribe.red);
     EXPECT_FALSE(headline.red);
+}
+
+// Text without a title box stands on the card itself: it reads in both themes. The panel is
+// drawn to the test output for a person to look at.
+TEST_F(LeftPanelTest, UnboxedTemplatePreviewsReadInBothThemes) {
+    f.view.left_tab = 1;
+    std::filesystem::create_directories(ZVP_TEST_OUTPUT);
+    for (bool dark : {false, true}) {
+        ui::kit::show_dark_theme(dark);
+        make(false);
+        QApplication::processEvents();
+        EXPECT_TRUE(panel->grab().save(
+            QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/titles-" + (dark ? "dark" : "light") + ".png")));
+        for (const char* id : {"template-0", "template-2"}) {
+            EXPECT_GE(preview_ink(find<QWidget>(id)).contrast, 4.5) << id << (dark ? " dark" : " light");
+        }
+    }
+    ui::kit::show_dark_theme(false);
 }
 
 }  // namespace

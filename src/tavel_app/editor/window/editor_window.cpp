@@ -1027,6 +1027,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         refresh_side_panel();
         return false;
     }
+    // The guide keeps inside the monitor: its steps scroll where the monitor is short.
+    if (watched == canvas_ && event->type() == QEvent::Resize && guide_) guide_->fit(canvas_->height() - 24);
     if (event->type() == QEvent::Paint) {
         // Where the tour's callouts point: recorded where the views were last painted.
         if (watched == left_panel_) ui::components::tour::anchors::record_widget("media", left_panel_);
@@ -1115,7 +1117,7 @@ void EditorWindow::refresh_guide() {
     guide_->set(std::move(record));
     guide_->move(12, 12);
     guide_->show();
-    guide_->adjustSize();
+    guide_->fit(canvas_->height() - 24);
     guide_->raise();
 }
 

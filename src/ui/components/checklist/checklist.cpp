@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "l10n/catalogue.h"
@@ -33,10 +35,17 @@ QLabel* text_label(const std::string& text, kit::TypeScale style, Role color, co
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setFont(style.font());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kit::qcolor(colors()[color]));
     label->setPalette(pal);
     return label;
+}
+
+// A widget's height at the width, wrapped text included.
+int height_at(const QWidget* widget, int width) {
+    const int h = widget->heightForWidth(width);
+    return h >= 0 ? h : widget->sizeHint().height();
 }
 
 class Marker : public QWidget {
@@ -151,6 +160,8 @@ void Checklist::set(ChecklistRecord record) {
     }
     rows_.clear();
     close_ = done_ = nullptr;
+    header_ = footer_ = nullptr;
+    steps_ = nullptr;
     const auto& c = colors();
     auto* shadow = static_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
     shadow->setBlurRadius(c.is_dark ? 20 : 16);
@@ -167,12 +178,24 @@ void Checklist::set(ChecklistRecord record) {
         header_row->addWidget(close_, 0, Qt::AlignVCenter);
     }
     column->addWidget(header);
+    header_ = header;
 
+    steps_ = new QScrollArea(this);
+    steps_->setObjectName("steps");
+    steps_->setFrameShape(QFrame::NoFrame);
+    steps_->setWidgetResizable(true);
+    steps_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    steps_->setAutoFillBackground(false);
+    steps_->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    auto* body_column = new QVBoxLayout(body);
+    body_column->setContentsMargins(0, 0, 0, 0);
+    body_column->setSpacing(column->spacing());
     const auto current = current_step(record_.items);
     for (std::size_t i = 0; i < record_.items.size(); ++i) {
         const auto& item = record_.items[i];
         const bool is_current = current == i;
-        auto* row = new QWidget(this);
+        auto* row = new QWidget(body);
         row->setObjectName(QStringLiteral("step-%1").arg(i));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 5, 0, 5);
@@ -184,9 +207,14 @@ void Checklist::set(ChecklistRecord record) {
         if (is_current && record_.hint)
             text->addWidget(text_label(*record_.hint, kit::TypeScale::small(), Role::muted_text, "hint", row));
         line->addLayout(text, 1);
-        column->addWidget(row);
+        body_column->addWidget(row);
         rows_.push_back(row);
     }
+    body_column->addStretch(1);
+    steps_->setWidget(body);
+    // The scroll area fills what it holds; the card's own colour shows through.
+    body->setAutoFillBackground(false);
+    column->addWidget(steps_, 1);
     if (!current && record_.on_close) {
         button::ButtonRecord done;
         done.id = record_.id + "-done";
@@ -197,14 +225,46 @@ void Checklist::set(ChecklistRecord record) {
         auto* button = new button::Button(this);
         button->set(std::move(done));
         done_ = button;
-        auto* footer = new QHBoxLayout;
+        footer_ = new QWidget(this);
+        auto* footer = new QHBoxLayout(footer_);
         footer->setContentsMargins(0, 6, 0, 0);
         footer->addStretch(1);
         footer->addWidget(button);
-        column->addLayout(footer);
+        column->addWidget(footer_);
     }
-    adjustSize();
+    fit(max_height_);
     update();
+}
+
+int Checklist::natural_height() const {
+    const QMargins m = layout()->contentsMargins();
+    const int inner = width() - m.left() - m.right();
+    const int gap = layout()->spacing();
+    int h = m.top() + m.bottom();
+    if (header_) h += height_at(header_, inner);
+    if (steps_ && steps_->widget()) h += gap + height_at(steps_->widget(), inner);
+    if (footer_) h += gap + footer_->sizeHint().height();
+    return h;
+}
+
+QSize Checklist::sizeHint() const { return {width(), std::min(natural_height(), max_height_)}; }
+
+void Checklist::fit(int max_height) {
+    max_height_ = max_height;
+    resize(width(), std::max(std::min(natural_height(), max_height_), minimumSizeHint().height()));
+    layout()->activate();
+    // A hidden card's scroll area lays out when shown.
+    if (isVisible()) show_current();
+}
+
+void Checklist::show_current() {
+    const auto current = current_step(record_.items);
+    if (current && steps_) steps_->ensureWidgetVisible(rows_[*current], 0, 0);
+}
+
+void Checklist::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    show_current();
 }
 
 void Checklist::paintEvent(QPaintEvent*) {

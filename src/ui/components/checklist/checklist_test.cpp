@@ -1,9 +1,15 @@
 #include "ui/components/checklist/checklist.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 #include "l10n/language.h"
 #include "ui/kit/tip_host.h"
@@ -77,4 +83,37 @@ TEST(Checklist, CloseButtonKeysAndALongTitleAndFrench) {
     EXPECT_EQ(list.close_button()->accessibleName(), "Fermer le guide");
     EXPECT_EQ(static_cast<QWidget*>(list.done_button())->accessibleName(), "Terminé");
     l10n::set_language(l10n::Language::English);
+}
+
+// A card given less room than its steps take keeps its title and scrolls the steps, the current
+// one in view; given room, it takes what it needs and nothing scrolls.
+TEST(Checklist, StepsScrollWhereTheCardIsShort) {
+    std::vector<ChecklistItem> items;
+    for (int i = 0; i < 6; ++i) items.push_back({"Step " + std::to_string(i + 1), i < 4});
+    QWidget host;
+    host.resize(400, 600);
+    auto* list = new Checklist(&host);
+    list->set({items, "guide", "Make a holiday video", "Drag a song under your clips", [] {}});
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int natural = list->natural_height();
+    // One line a step, and the hint under the current one.
+    EXPECT_LT(natural, 6 * 40 + 90);
+    list->fit(1000);
+    EXPECT_EQ(list->height(), natural);
+    EXPECT_EQ(list->steps()->verticalScrollBar()->maximum(), 0);
+
+    list->fit(150);
+    QApplication::processEvents();
+    EXPECT_EQ(list->height(), 150);
+    EXPECT_GT(list->steps()->verticalScrollBar()->maximum(), 0);
+    QWidget* title = list->findChild<QWidget*>("title");
+    EXPECT_GE(title->mapTo(list, QPoint(0, 0)).y(), 0);
+    QWidget* current = list->rows()[4];
+    const QRect shown = list->steps()->viewport()->rect();
+    const QRect at(current->mapTo(list->steps()->viewport(), QPoint(0, 0)), current->size());
+    EXPECT_TRUE(shown.contains(at)) << at.y() << "+" << at.height() << " in " << shown.height();
+    // For a person to look at.
+    std::filesystem::create_directories(ZVP_TEST_OUTPUT);
+    EXPECT_TRUE(list->grab().save(ZVP_TEST_OUTPUT "/checklist-scrolled.png"));
 }

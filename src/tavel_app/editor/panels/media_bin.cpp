@@ -225,7 +225,7 @@ MediaBin::MediaBin(ops::EditorOps& ops, BinSources sources, QWidget* parent)
     import->set({.id = "import", .label = panel_text(PanelText::Import), .shortcut = "secondary-i",
                  .tooltip = TipContent{std::string(l10n::text(l10n::EditorText::ImportMediaEllipsis)),
                                        panel_text(PanelText::ImportHelp), "secondary-i", std::nullopt},
-                 .on_click = [] { kit::dispatch({"tavel::Import", ""}); }, .icon = kit::Icon::Upload});
+                 .on_click = [this] { kit::dispatch({"tavel::Import", ""}, this); }, .icon = kit::Icon::Upload});
     search_row->addWidget(import);
     column->addLayout(search_row);
     content_layout_ = add_content_box(column, this);
@@ -300,7 +300,7 @@ void MediaBin::rebuild() {
         add->setObjectName("new-bin");
         add->set({.icon = kit::Icon::FolderPlus, .id = "new-bin",
                   .tip = TipContent{panel_text(PanelText::NewFolder), panel_text(PanelText::NewFolderHelp), std::nullopt, std::nullopt},
-                  .on_click = [] { kit::dispatch({"tavel::NewBin", ""}); }});
+                  .on_click = [this] { kit::dispatch({"tavel::NewBin", ""}, this); }});
         // The row places an element by its size hint, which a bare icon button does not give.
         auto* add_holder = new QWidget;
         auto* add_box = new QHBoxLayout(add_holder);
@@ -334,7 +334,7 @@ void MediaBin::rebuild() {
         relink->set({.id = "relink", .label = panel_text(PanelText::FindMissing),
                      .tooltip = TipContent{panel_text(PanelText::FindMissing), panel_text(PanelText::FindMissingHelp), std::nullopt,
                                            "Relink, Link Media"},
-                     .on_click = [] { kit::dispatch({"tavel::Relink", ""}); },
+                     .on_click = [this] { kit::dispatch({"tavel::Relink", ""}, this); },
                      .size = ui::components::button::ButtonSize::Small});
         row->addWidget(relink);
         content_layout_->addWidget(banner);
@@ -349,7 +349,7 @@ void MediaBin::rebuild() {
         empty->set({"media-empty", panel_text(searching ? PanelText::NothingFound : PanelText::NoMediaYet),
                     panel_text(searching ? PanelText::NothingFoundHelp : PanelText::NoMediaYetHelp),
                     ui::components::empty::EmptyAction{panel_text(PanelText::Import),
-                                                       [] { kit::dispatch({"tavel::Import", ""}); }},
+                                                       [this] { kit::dispatch({"tavel::Import", ""}, this); }},
                     kit::Icon::Film});
         content_layout_->addWidget(empty);
         return;

@@ -436,7 +436,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     };
     pages.captions = [this] {
         panels::SpeechHooks hooks = panel_services_.speech;
-        if (!hooks.transcribe) hooks.transcribe = [] { kit::dispatch({"tavel::Transcribe", ""}); };
+        if (!hooks.transcribe) hooks.transcribe = [this] { kit::dispatch({"tavel::Transcribe", ""}, this); };
         // The choice shows at once, whenever the preferences tell the windows.
         if (auto store = hooks.set_speech_quality)
             hooks.set_speech_quality = [this, store](uint8_t quality) {
@@ -557,7 +557,7 @@ void EditorWindow::build_title_bar() {
     if (tab) {
         record.leading.push_back(icon_button(kit::Icon::Home, "home",
                                              tip(label(EditorText::Home), label(EditorText::HomeHelp), "secondary-shift-h"),
-                                             [] { kit::dispatch({"tavel::ShowStart", ""}); }));
+                                             [this] { kit::dispatch({"tavel::ShowStart", ""}, this); }));
         auto* title = new ui::chrome::DocTitle;
         title->setObjectName("save-state");
         title->set({tab->name, core::save_state_text(*tab), ui::palette::label_color(0), kit::Icon::Film});
@@ -573,10 +573,10 @@ void EditorWindow::build_title_bar() {
                                                    {{"step", h.steps()[h.current_index() + 1].label}})
                          : label(EditorText::Redo);
         record.leading.push_back(icon_button(kit::Icon::Undo, "undo", tip(undo_title, std::nullopt, "secondary-z"),
-                                             [] { kit::dispatch({"tavel::Undo", ""}); }, !h.can_undo()));
+                                             [this] { kit::dispatch({"tavel::Undo", ""}, this); }, !h.can_undo()));
         record.leading.push_back(icon_button(kit::Icon::Redo, "redo",
                                              tip(redo_title, std::nullopt, "secondary-shift-z"),
-                                             [] { kit::dispatch({"tavel::Redo", ""}); }, !h.can_redo()));
+                                             [this] { kit::dispatch({"tavel::Redo", ""}, this); }, !h.can_redo()));
 
         auto* workspace = new seg::SegmentedControl;
         workspace->setObjectName("workspace-switch");
@@ -604,10 +604,10 @@ void EditorWindow::build_title_bar() {
             {{"n", fmt::format("{}", static_cast<int>(std::lround(job.progress * 100.0f)))}});
         auto* pill = new ui::components::button::Button;
         pill->setObjectName("export-progress");
-        pill->set({.id = "export-progress", .label = text, .on_click = [] { kit::dispatch({"tavel::ShowQueue", ""}); },
+        pill->set({.id = "export-progress", .label = text, .on_click = [this] { kit::dispatch({"tavel::ShowQueue", ""}, this); },
                    .size = ui::components::button::ButtonSize::Small, .kind = ui::components::button::ButtonKind::Ghost});
         record.trailing.push_back({pill, ui::components::menu::MenuItem{.id = "export-progress-menu", .label = text,
-                                                                        .on_select = [] { kit::dispatch({"tavel::ShowQueue", ""}); }}});
+                                                                        .on_select = [this] { kit::dispatch({"tavel::ShowQueue", ""}, this); }}});
         break;
     }
     auto* mode = new seg::SegmentedControl;
@@ -648,10 +648,10 @@ void EditorWindow::build_title_bar() {
         exporter->installEventFilter(this);
         exporter->set({.id = "export", .label = label(EditorText::Export), .shortcut = "secondary-shift-e",
                        .tooltip = tip(label(EditorText::Export), label(EditorText::ExportHelp), "secondary-shift-e"),
-                       .on_click = [] { kit::dispatch({"tavel::Export", ""}); }, .icon = kit::Icon::Download,
+                       .on_click = [this] { kit::dispatch({"tavel::Export", ""}, this); }, .icon = kit::Icon::Download,
                        .kind = ui::components::button::ButtonKind::Primary});
         record.trailing.push_back({exporter, ui::components::menu::MenuItem{.id = "export-menu", .label = label(EditorText::Export),
-                                                                                   .on_select = [] { kit::dispatch({"tavel::Export", ""}); }}});
+                                                                                   .on_select = [this] { kit::dispatch({"tavel::Export", ""}, this); }}});
     }
     title_bar_->set(std::move(record));
 }
@@ -691,7 +691,9 @@ ui::components::button::Button* labelled_button(std::string id, std::string text
     return b;
 }
 
-void dispatch(const char* action) { kit::dispatch({action, ""}); }
+// From the window the control is in: the focus may be nowhere or in another window (a sheet just
+// closed), where the window's listeners are not found.
+void dispatch(const char* action, QWidget* window) { kit::dispatch({action, ""}, window); }
 
 }  // namespace
 
@@ -754,27 +756,27 @@ void EditorWindow::build_tool_row() {
         row->addWidget(button);
     }
     row->addWidget(icon_button(kit::Icon::Magnet, "snap", tip(label(EditorText::Snap), label(EditorText::SnapHelp), "s"),
-                               [] { dispatch("tavel::ToggleSnap"); }));
+                               [this] { dispatch("tavel::ToggleSnap", this); }));
     if (!advanced) {
         row->addWidget(labelled_button("split-here", label(EditorText::SplitAtPlayhead),
                                        tip(label(EditorText::SplitAtPlayhead), label(EditorText::SplitHelp), "secondary-k",
                                            "Add Edit"),
-                                       kit::Icon::Scissors, [] { dispatch("tavel::SplitAtPlayhead"); }));
+                                       kit::Icon::Scissors, [this] { dispatch("tavel::SplitAtPlayhead", this); }));
     } else {
         row->addWidget(icon_button(kit::Icon::Link, "linked",
                                    tip(label(EditorText::PictureAndSoundTogether), label(EditorText::LinkedHelp),
                                        std::nullopt, "Linked Selection"),
-                                   [] { dispatch("tavel::ToggleLinked"); }));
+                                   [this] { dispatch("tavel::ToggleLinked", this); }));
         row->addWidget(icon_button(kit::Icon::Bookmark, "add-marker",
                                    tip(label(EditorText::AddMarker), label(EditorText::AddMarkerHelp), "m"),
-                                   [] { dispatch("tavel::AddMarker"); }));
+                                   [this] { dispatch("tavel::AddMarker", this); }));
         row->addWidget(icon_button(kit::Icon::Plus, "add-video-track",
                                    tip(label(EditorText::AddVideoTrack), label(EditorText::AddVideoTrackHelp)),
-                                   [] { dispatch("tavel::AddVideoTrack"); }));
+                                   [this] { dispatch("tavel::AddVideoTrack", this); }));
     }
     row->addWidget(labelled_button("captions-button", label(EditorText::WorkspaceCaptions),
                                    tip(label(EditorText::WorkspaceCaptions), label(EditorText::CaptionsHelp)),
-                                   kit::Icon::Captions, [] { dispatch("tavel::ShowCaptions"); }));
+                                   kit::Icon::Captions, [this] { dispatch("tavel::ShowCaptions", this); }));
     static_cast<QHBoxLayout*>(row)->addStretch(1);
     tool_hint_ = new ui::fit::FitLabel(80, "tool-hint");
     tool_hint_->setObjectName("tool-hint");
@@ -783,12 +785,12 @@ void EditorWindow::build_tool_row() {
                      .alignment = Qt::AlignRight | Qt::AlignVCenter});
     row->addWidget(tool_hint_);
     row->addWidget(icon_button(kit::Icon::ZoomOut, "zoom-out", tip(label(EditorText::ZoomOut), std::nullopt, "-"),
-                               [] { dispatch("tavel::ZoomOut"); }));
+                               [this] { dispatch("tavel::ZoomOut", this); }));
     row->addWidget(icon_button(kit::Icon::Maximize2, "zoom-fit",
                                tip(label(EditorText::ShowEverything), label(EditorText::ZoomFitHelp), "\\"),
-                               [] { dispatch("tavel::ZoomFit"); }));
+                               [this] { dispatch("tavel::ZoomFit", this); }));
     row->addWidget(icon_button(kit::Icon::ZoomIn, "zoom-in", tip(label(EditorText::ZoomIn), std::nullopt, "="),
-                               [] { dispatch("tavel::ZoomIn"); }));
+                               [this] { dispatch("tavel::ZoomIn", this); }));
     ui::components::tour::anchors::record_widget("tools", tool_row_);
 }
 
@@ -899,12 +901,12 @@ constexpr MonitorButton kProgramButtons[] = {
      "tavel::ToggleSafeAreas"},
 };
 
-ui::widgets::IconButton* monitor_button(const MonitorButton& b, bool selected) {
+ui::widgets::IconButton* monitor_button(const MonitorButton& b, bool selected, QWidget* window) {
     auto optional = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
     return icon_button(b.icon, b.id,
                        tip(label(b.title), b.help ? std::optional<std::string>(label(*b.help)) : std::nullopt,
                            optional(b.keys), optional(b.alias)),
-                       [action = b.action] { dispatch(action); }, false, selected);
+                       [action = b.action, window] { dispatch(action, window); }, false, selected);
 }
 
 // The source item's length, 0 when it is gone from the project.
@@ -954,10 +956,10 @@ void EditorWindow::build_monitor_tools() {
             scrub_->setFixedWidth(180);
             controls->addWidget(scrub_);
         }
-        for (const MonitorButton& b : kSourceButtons) controls->addWidget(monitor_button(b, false));
+        for (const MonitorButton& b : kSourceButtons) controls->addWidget(monitor_button(b, false, this));
     } else if (advanced) {
         for (const MonitorButton& b : kProgramButtons)
-            controls->addWidget(monitor_button(b, std::string_view(b.id) == "safe-areas" && read.view->safe_areas));
+            controls->addWidget(monitor_button(b, std::string_view(b.id) == "safe-areas" && read.view->safe_areas, this));
     }
 }
 

@@ -118,6 +118,49 @@ TEST_F(SheetsWindow, ExportSheetQueuesTheRememberedChoiceOncePerClick) {
     EXPECT_EQ(dialogs->toasts.back(), "Added to the export queue.");
 }
 
+// The title bar's Export button and export pill act on their own window whatever holds the focus:
+// right after a sheet closes it may be nowhere, or in another window.
+TEST_F(SheetsWindow, TheTitleBarsExportActsOnItsOwnWindowWhateverHoldsTheFocus) {
+    add(tab::testing::sample_document());
+    QWidget other;
+    auto* field = new QLineEdit(&other);
+    auto focus_elsewhere = [&](bool nowhere) {
+        if (nowhere) {
+            if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        } else {
+            other.show();
+            other.activateWindow();
+            field->setFocus();
+        }
+        settle();
+    };
+    for (bool nowhere : {true, false}) {
+        act("tavel::Export");
+        ASSERT_NE(window->sheet(), nullptr);
+        window->sheet()->reject();
+        settle();
+        ASSERT_EQ(window->sheet(), nullptr);
+        focus_elsewhere(nowhere);
+        click(window->findChild<ui::components::button::Button*>("export"));
+        EXPECT_NE(window->sheet(), nullptr) << (nowhere ? "focus nowhere" : "focus in another window");
+        if (QDialog* sheet = window->sheet()) sheet->reject();
+        settle();
+    }
+    window->entity().exports().queue_export(*window->entity().editor().active_tab(),
+                                            *export_::presets::export_choice_by_id("youtube_1080p"),
+                                            fs::path(ZVP_TEST_OUTPUT) / "pill.mp4", false, false, false);
+    settle();
+    focus_elsewhere(true);
+    click(window->findChild<ui::components::button::Button*>("export-progress"));
+    EXPECT_NE(dynamic_cast<sheets::QueueSheet*>(window->sheet()), nullptr);
+    if (QDialog* sheet = window->sheet()) sheet->reject();
+    window->ops().cancel_export(1);
+    for (int i = 0; i < 200 && window->findChild<QWidget*>("export-progress"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        settle();
+    }
+}
+
 TEST_F(SheetsWindow, SequenceSettingsShowTheNearestCardsAndApplyRenames) {
     document::Document document = tab::testing::sample_document();
     auto* sequence = commands::active_sequence_for_edit(document);

@@ -279,6 +279,19 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 }
 #endif
 
+#if defined(__x86_64__)
+// Adds to two neighbouring four-channel pixels at out their end samples, at the given offsets
+// from at (the same operations, in the same order, as one pixel at a time).
+[[gnu::target("avx2")]] void end_pair_avx2(const float* at, const std::ptrdiff_t* offset, const float* weight,
+                                           std::size_t count, float* out) {
+    __m256 v = _mm256_loadu_ps(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_set1_ps(weight[i]), _mm256_loadu_ps(at + offset[i])));
+    }
+    _mm256_storeu_ps(out, v);
+}
+#endif
+
 // The directional blur with a cost that does not grow with its length. With slope m (rows per
 // column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c. Its n + 1
 // bilinear samples give column c a fixed weight (the same for every pixel, exact at the two
@@ -344,6 +357,20 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
         k2 = kmax - kEnd;
         inner = static_cast<float>(sum / total / static_cast<double>(k2 - k1 + 1));
     }
+    // The same by column: the first row and the weights of the rows from it.
+    struct EndColumn {
+        std::int64_t k, j;
+        std::vector<float> weights;
+    };
+    std::vector<EndColumn> end_columns;
+    for (const EndTap& e : ends) {  // in order of column, then row
+        if (end_columns.empty() || end_columns.back().k != e.k) {
+            end_columns.push_back({e.k, e.j, {}});
+        }
+        EndColumn& col = end_columns.back();
+        col.weights.resize(static_cast<std::size_t>(e.j - col.j) + 1, 0.0f);
+        col.weights.back() = e.weight;
+    }
     // Inside the frame the end samples are fixed offsets from the pixel.
     std::int64_t jmin = 0, jmax = 0;
     std::vector<std::ptrdiff_t> end_offset;
@@ -375,11 +402,18 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
             }
             return;
         }
-        for (const EndTap& e : ends) {
-            const std::size_t a = static_cast<std::size_t>(std::clamp<std::int64_t>(x + e.k, 0, na - 1));
-            const std::size_t b = static_cast<std::size_t>(std::clamp<std::int64_t>(y + e.j, 0, nb - 1));
-            const float* p = in.pixels.data() + a * ax.column_step + b * ax.row_step;
-            for (std::size_t k = 0; k < CH; ++k) value[k] += e.weight * p[k];
+        // Near the frame's edges: each end column held once, its rows where they leave the frame.
+        for (const EndColumn& col : end_columns) {
+            const float* base = in.pixels.data() +
+                                static_cast<std::size_t>(std::clamp<std::int64_t>(x + col.k, 0, na - 1)) * ax.column_step;
+            const std::int64_t last = col.j + static_cast<std::int64_t>(col.weights.size()) - 1;
+            const bool rows_inside = y + col.j >= 0 && y + last < nb;
+            for (std::size_t i = 0; i < col.weights.size(); ++i) {
+                const std::int64_t row = y + col.j + static_cast<std::int64_t>(i);
+                const float* p = base + static_cast<std::size_t>(rows_inside ? row : std::clamp<std::int64_t>(row, 0, nb - 1)) *
+                                            ax.row_step;
+                for (std::size_t k = 0; k < CH; ++k) value[k] += col.weights[i] * p[k];
+            }
         }
     };
     // Phases: rise is how many rows the line crosses over its length.
@@ -436,7 +470,8 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     };
     const std::size_t phases = static_cast<std::size_t>(q_count) + 1;
     std::vector<Cross> cross(phases * cn);
-    for (std::size_t q = 0; q < phases; ++q) {
+    for_row_blocks(phases, [&](std::uint64_t q_first, std::uint64_t q_last) {
+    for (std::size_t q = q_first; q < q_last; ++q) {
         for (std::size_t ci = 0; ci < cn; ++ci) {
             const double at = static_cast<double>(q) / std::max(qf, 1.0) +
                               slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
@@ -447,6 +482,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
             }
         }
     }
+    });
     // Sheared rows r: output pixel (x, r + rise_at[x]) for every x that lands in the frame.
     std::int64_t rise_lo = 0, rise_hi = 0;
     for (const std::int64_t v : rise_at) {
@@ -456,17 +492,30 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     const std::int64_t rmin = -rise_hi, rmax = nb - 1 - rise_lo;
     const float* src = in.pixels.data();
     float* dst = out.pixels.data();
+    const bool pairs = CH == 4 && common::has_avx2();
     const auto add_all_ends = [&] {
         // The end columns last, in the frame's own order, added to what the sheared rows wrote.
         for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
             const std::size_t w = static_cast<std::size_t>(in.width);
+            const bool x_major = ax.column_step == CH;
+            const auto inside = [&](std::size_t px, std::uint64_t py) {
+                const std::int64_t a = static_cast<std::int64_t>(x_major ? px : py);
+                const std::int64_t b = static_cast<std::int64_t>(x_major ? py : px);
+                return a + kmin >= 0 && a + kmax < na && b + jmin >= 0 && b + jmax < nb;
+            };
             for (std::uint64_t py = first; py < last; ++py) {
                 for (std::size_t px = 0; px < w; ++px) {
                     const std::size_t at = (static_cast<std::size_t>(py) * w + px) * CH;
-                    const bool x_major = ax.column_step == CH;
-                    const std::int64_t a = static_cast<std::int64_t>(x_major ? px : py);
-                    const std::int64_t b = static_cast<std::int64_t>(x_major ? py : px);
-                    add_ends(a, b, dst + at);
+#if defined(__x86_64__)
+                    // Two pixels a step: their samples lie at the same offsets.
+                    if (pairs && px + 1 < w && inside(px, py) && inside(px + 1, py)) {
+                        end_pair_avx2(src + at, end_offset.data(), end_weight.data(), end_offset.size(), dst + at);
+                        ++px;
+                        continue;
+                    }
+#endif
+                    add_ends(static_cast<std::int64_t>(x_major ? px : py), static_cast<std::int64_t>(x_major ? py : px),
+                             dst + at);
                 }
             }
         });

@@ -301,10 +301,10 @@ LinearFrame directional_reference(const LinearFrame& in, float angle, float leng
                 const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
                 const auto s = sample_bilinear(in, static_cast<float>(x) + std::cos(theta) * t,
                                                static_cast<float>(y) - std::sin(theta) * t);
-                for (int c = 0; c < 4; ++c) sum[c] += s[static_cast<std::size_t>(c)];
+                for (std::size_t c = 0; c < in.channels; ++c) sum[c] += s[c];
             }
-            for (int c = 0; c < 4; ++c) {
-                out.pixels[in.index(x, y) + static_cast<std::size_t>(c)] = sum[c] / static_cast<float>(n + 1);
+            for (std::size_t c = 0; c < in.channels; ++c) {
+                out.pixels[in.index(x, y) + c] = sum[c] / static_cast<float>(n + 1);
             }
         }
     }
@@ -366,6 +366,20 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
                 total += std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])});
             }
             EXPECT_LT(total / static_cast<double>(got.pixels.size()), 0.2) << angle << " " << length;
+        }
+    }
+    // Frames of one to three channels (sums one pixel at a time).
+    for (const std::uint64_t channels : {1u, 3u}) {
+        LinearFrame fewer = LinearFrame::zeroed(in.width, in.height, channels);
+        for (std::size_t p = 0; p < in.width * in.height; ++p) {
+            std::copy_n(in.pixels.data() + p * 4 + (4 - channels), channels, fewer.pixels.data() + p * channels);
+        }
+        for (const float angle : {1.0f, 30.0f, 100.0f}) {
+            const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 40}, fewer);
+            const LinearFrame want = directional_reference(fewer, angle, 40);
+            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+                ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 41.0f + 2e-5f) << channels << " " << angle << " at " << i;
+            }
         }
     }
     const LinearFrame tiny = card(5, 3);

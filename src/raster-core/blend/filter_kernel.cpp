@@ -166,6 +166,8 @@ void cross_row(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64
 }
 
 #if defined(__x86_64__)
+constexpr std::int64_t kAhead = 16;  // columns
+
 // The same for four channels and eight phases, eight phases a step (the same operations in the
 // same order).
 [[gnu::target("avx2")]] void cross_row_avx2(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64_t chi,
@@ -173,6 +175,11 @@ void cross_row(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64
     for (std::int64_t c = clo; c <= chi; ++c, t += 32) {
         const float* p[5];
         cr.rows_of(r, c, p);
+        if (c + kAhead <= chi) {
+            const float* ahead[5];
+            cr.rows_of(r, c + kAhead, ahead);
+            for (const float* a : ahead) _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+        }
         const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 40;
         const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
                      g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
@@ -275,6 +282,11 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
         const __m128 a = _mm_movelh_ps(c01, c23), b = _mm_movehl_ps(c23, c01);
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
         _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
+        // The pixels of a sheared row lie along a diagonal of the frame, where the processor's
+        // own prefetching does not look.
+        if (x + kAhead <= xhi) {
+            _mm_prefetch(reinterpret_cast<const char*>(s.out(x + kAhead)), _MM_HINT_T0);
+        }
     }
 }
 #endif
@@ -293,14 +305,20 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 #endif
 
 // The directional blur with a cost that does not grow with its length. With slope m (rows per
-// column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c. Its n + 1
-// bilinear samples give column c a fixed weight (the same for every pixel, exact at the two
-// columns at each end, their mean in between) and, across the line, the rows of cross_profile
-// around the line's height. Lines of one intercept b = y - m x share those columns, so a running
-// sum along each sheared row of intercept r + q / Q serves every pixel whose intercept it is; a
-// pixel between two phases takes the straight blend of the two. Q grows as the line's rise over
-// its length falls (a profile with a kink needs finer phases), and a phase is only filtered in
-// the columns some nearby pixel needs. Angles of 0 and 90 degrees take one phase and no blend.
+// column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c, and its
+// n + 1 bilinear samples give every pixel the same fixed weights. The two columns at each end
+// see samples on one side only: they keep the samples' own weights, added from the frame in a
+// pass of their own. The columns between share their mean weight and, across the line, the rows
+// of cross_profile around the line's height; lines of one intercept b = y - m x share those, so
+// a running sum along the sheared row of intercept r + q / Q serves every pixel of that
+// intercept, and a pixel between two phases takes the straight blend of the two. Q is 7 once the
+// line rises 8/7 rows over its length; flatter lines, whose profile has a kink, take
+// ceil(8 / rise) phases, each filtered only in the columns that need it. No phase and no blend
+// at 0 and 90 degrees.
+// Against the sample sum on a card of hard edges and values up to 4 (angles 0 to 200 degrees,
+// lengths 20 to 1000): within a quarter of the largest step between neighbouring pixels over
+// n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
+// 1 at 1000, under 0.17 on average; 0 and 90 degrees within 2e-5.
 template <std::size_t CH>
 void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, const LineAxes& ax,
                          const std::vector<double>& offsets, double slope) {

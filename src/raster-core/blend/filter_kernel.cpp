@@ -193,6 +193,33 @@ constexpr std::int64_t kAhead = 16;  // columns
         }
     }
 }
+
+// The same for four channels and four phases, two channels a step.
+[[gnu::target("avx2")]] void cross_row4_avx2(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64_t chi,
+                                             float* t) {
+    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
+        const float* p[5];
+        cr.rows_of(r, c, p);
+        if (c + kAhead <= chi) {
+            const float* ahead[5];
+            cr.rows_of(r, c + kAhead, ahead);
+            for (const float* a : ahead) _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+        }
+        const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 20;
+        __m256 a01 = _mm256_setzero_ps(), a23 = a01;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * i));
+            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[i]));
+            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, first));
+            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, second));
+            a01 = i == 0 ? m01 : _mm256_add_ps(a01, m01);
+            a23 = i == 0 ? m23 : _mm256_add_ps(a23, m23);
+        }
+        _mm256_storeu_ps(t, a01);
+        _mm256_storeu_ps(t + 8, a23);
+    }
+}
 #endif
 
 // One sheared row's running sums: T in columns from clo, [channel][phase] each; the pixels of
@@ -289,6 +316,40 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
         }
     }
 }
+
+// The same for four channels and four phases.
+[[gnu::target("avx2")]] void sheared_sums4_avx2(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi) {
+    if (s.k2 < s.k1) {
+        return;
+    }
+    const auto tv = [&](std::int64_t c) { return s.t + static_cast<std::size_t>(c - s.clo) * 16; };
+    __m256 s01 = _mm256_setzero_ps(), s23 = s01;
+    for (std::int64_t c = xlo + s.k1; c <= xlo + s.k2; ++c) {
+        const float* v = tv(c);
+        s01 = _mm256_add_ps(s01, _mm256_loadu_ps(v));
+        s23 = _mm256_add_ps(s23, _mm256_loadu_ps(v + 8));
+    }
+    for (std::int64_t x = xlo; x <= xhi; ++x) {
+        if (x > xlo) {
+            const float* e = tv(x + s.k2);
+            const float* l = tv(x - 1 + s.k1);
+            s01 = _mm256_add_ps(s01, _mm256_sub_ps(_mm256_loadu_ps(e), _mm256_loadu_ps(l)));
+            s23 = _mm256_add_ps(s23, _mm256_sub_ps(_mm256_loadu_ps(e + 8), _mm256_loadu_ps(l + 8)));
+        }
+        const std::size_t xi = static_cast<std::size_t>(x);
+        const int q = s.phase_at[xi];
+        const __m256i pick = _mm256_setr_epi32(q, q + 1, q + 4, q + 5, q, q + 1, q + 4, q + 5);
+        const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s01, pick));  // a0 b0 a1 b1
+        const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s23, pick));  // a2 b2 a3 b3
+        const __m128 a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
+        _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
+        if (x + kAhead <= xhi) {
+            _mm_prefetch(reinterpret_cast<const char*>(s.out(x + kAhead)), _MM_HINT_T0);
+        }
+    }
+}
 #endif
 
 #if defined(__x86_64__)
@@ -311,14 +372,14 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 // pass of their own. The columns between share their mean weight and, across the line, the rows
 // of cross_profile around the line's height; lines of one intercept b = y - m x share those, so
 // a running sum along the sheared row of intercept r + q / Q serves every pixel of that
-// intercept, and a pixel between two phases takes the straight blend of the two. Q is 7 once the
-// line rises 8/7 rows over its length; flatter lines, whose profile has a kink, take
-// ceil(8 / rise) phases, each filtered only in the columns that need it. No phase and no blend
-// at 0 and 90 degrees.
+// intercept, and a pixel between two phases takes the straight blend of the two. Q is 3 where
+// the slope is at least 1/5 and the line rises 8/3 rows over its length, 7 where it rises 8/7
+// rows; flatter lines, whose cross profile has a kink, take ceil(8 / rise) phases, each filtered
+// only in the columns that need it. No phase and no blend at 0 and 90 degrees.
 // Against the sample sum on a card of hard edges and values up to 4 (angles 0 to 200 degrees,
 // lengths 20 to 1000): within a quarter of the largest step between neighbouring pixels over
 // n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
-// 1 at 1000, under 0.17 on average; 0 and 90 degrees within 2e-5.
+// 1 at 1000, at most 0.21 on average; 0 and 90 degrees within 2e-5.
 template <std::size_t CH>
 void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, const LineAxes& ax,
                          const std::vector<double>& offsets, double slope) {
@@ -437,7 +498,9 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     // Phases: rise is how many rows the line crosses over its length.
     const double h = std::fabs(slope);
     const double rise = h * (offsets.back() - offsets.front());
-    const int q_count = slope == 0.0 ? 0 : static_cast<int>(std::min(63.0, std::max(7.0, std::ceil(8.0 / rise))));
+    const int q_count = slope == 0.0   ? 0
+                        : rise >= 8.0 / 3.0 && h >= 0.2 ? 3
+                                            : static_cast<int>(std::min(63.0, std::max(7.0, std::ceil(8.0 / rise))));
     const double qf = static_cast<double>(q_count);
     // Per output column: its row offset from the sheared row, its phase and the blend.
     std::vector<std::int64_t> rise_at(static_cast<std::size_t>(na));
@@ -554,7 +617,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
             }
         }
         const CrossRows rows{src, ax.column_step, ax.row_step, na, nb, base0.data(), g5.data(), phases, cmin};
-        const bool use_avx2 = CH == 4 && phases == 8 && common::has_avx2();
+        const bool use_avx2 = CH == 4 && (phases == 8 || phases == 4) && common::has_avx2();
         for_row_blocks(static_cast<std::uint64_t>(rmax - rmin + 1), [&](std::uint64_t first, std::uint64_t last) {
             std::vector<float> t(cn * span);
             std::vector<float> sum(span);
@@ -574,7 +637,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
                 const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
 #if defined(__x86_64__)
                 if (use_avx2) {
-                    cross_row_avx2(rows, r, clo, chi, t.data());
+                    (phases == 8 ? cross_row_avx2 : cross_row4_avx2)(rows, r, clo, chi, t.data());
                 } else {
                     cross_row<CH>(rows, r, clo, chi, t.data());
                 }
@@ -585,7 +648,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
                                       rise_at.data(), r, dst, ax.column_step, ax.row_step};
 #if defined(__x86_64__)
                 if (use_avx2) {
-                    sheared_sums_avx2(run, xlo, xhi);
+                    (phases == 8 ? sheared_sums_avx2 : sheared_sums4_avx2)(run, xlo, xhi);
                 } else {
                     sheared_sums<CH>(run, xlo, xhi, sum.data());
                 }

@@ -365,6 +365,18 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 }
 #endif
 
+// The phases Q of the sheared rows for a line of the given slope that rises the given number
+// of rows over its length (see directional_sheared).
+int sheared_phases(double slope, double rise) {
+    if (slope == 0.0) {
+        return 0;
+    }
+    if (rise >= 8.0 / 3.0 && std::fabs(slope) >= 0.2) {
+        return 3;
+    }
+    return static_cast<int>(std::min(63.0, std::max(7.0, std::ceil(8.0 / rise))));
+}
+
 // The directional blur with a cost that does not grow with its length. With slope m (rows per
 // column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c, and its
 // n + 1 bilinear samples give every pixel the same fixed weights. The two columns at each end
@@ -498,9 +510,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     // Phases: rise is how many rows the line crosses over its length.
     const double h = std::fabs(slope);
     const double rise = h * (offsets.back() - offsets.front());
-    const int q_count = slope == 0.0   ? 0
-                        : rise >= 8.0 / 3.0 && h >= 0.2 ? 3
-                                            : static_cast<int>(std::min(63.0, std::max(7.0, std::ceil(8.0 / rise))));
+    const int q_count = sheared_phases(slope, rise);
     const double qf = static_cast<double>(q_count);
     // Per output column: its row offset from the sheared row, its phase and the blend.
     std::vector<std::int64_t> rise_at(static_cast<std::size_t>(na));
@@ -812,8 +822,8 @@ struct Kernel {
     // The average of n + 1 bilinear samples at offsets (cos a, -sin a) t along the line, t from
     // -length / 2 to length / 2. Short lines add the samples themselves; longer ones (and never a
     // frame holding an infinity or not a number, which a running sum would carry along the row)
-    // take directional_sheared, whose cost does not grow with the length. A direction that is
-    // not a number leaves the frame as it is.
+    // take directional_sheared, whose cost does not grow with the length and is bounded by that
+    // of a line of about 130 samples. A direction that is not a number leaves the frame as it is.
     LinearFrame directional_blur(const DirectionalBlur& op) const {
         const float length = clamp_to(op.length, 0.0f, 1000.0f);
         const std::size_t n = std::max<std::size_t>(ceil_count(length), 1);
@@ -833,10 +843,16 @@ struct Kernel {
             const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
             offsets[u] = std::fabs(major) * static_cast<double>(t);
         }
+        const double slope = minor / major;
+        // A nearly flat line of few samples would need so many phases that adding its samples
+        // costs less.
+        const int phases = sheared_phases(slope, std::fabs(slope) * (offsets.back() - offsets.front())) + 1;
+        if (phases > 8 && n + 1 <= 2 * static_cast<std::size_t>(phases)) {
+            return directional_sum(length, n, cx, sy);
+        }
         const std::size_t row = static_cast<std::size_t>(in.width) * ch;
         const LineAxes ax = along_x ? LineAxes{in.width, in.height, ch, row} : LineAxes{in.height, in.width, row, ch};
         LinearFrame out = LinearFrame::zeroed(in.width, in.height, in.channels);
-        const double slope = minor / major;
         switch (ch) {
             case 1:
                 directional_sheared<1>(in, out, ax, offsets, slope);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -203,6 +204,16 @@ BENCHMARK(BM_ParallelCopy)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::
 BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
+// The directional blur's lines for the summary, one per length.
+std::vector<std::string> g_directional_lines;
+
+template <typename... Args>
+std::string format_line(const char* format, Args... args) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, args...);
+    return line;
+}
+
 // Directional blur at lengths 20, 115 and 1000 on all threads beside a box blur of the same reach
 // (radius L / 2) and beside the frame copied in parallel rows. Goal: at most 3x the box blur and
 // 8x the copy.
@@ -241,8 +252,20 @@ void BM_DirectionalBlurLength(benchmark::State& state) {
     };
     state.counters["blur_ms"] = median(blurs);
     state.counters["box_ms"] = median(boxes);
+    state.counters["copy_ms"] = median(copies);
     state.counters["x_box"] = median(blurs) / median(boxes);
     state.counters["x_parallel_copy"] = median(blurs) / median(copies);
+    const auto [blur_lo, blur_hi] = std::minmax_element(blurs.begin(), blurs.end());
+    const auto [box_lo, box_hi] = std::minmax_element(boxes.begin(), boxes.end());
+    const auto [copy_lo, copy_hi] = std::minmax_element(copies.begin(), copies.end());
+    double load[3] = {};
+    getloadavg(load, 3);
+    g_directional_lines.push_back(
+        format_line("length %4.0f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel copy %5.2f ms "
+                    "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
+                    static_cast<double>(length), median(blurs), *blur_lo, *blur_hi, static_cast<double>(length / 2),
+                    median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi, median(blurs) / median(boxes),
+                    median(blurs) / median(copies), load[0]));
 }
 BENCHMARK(BM_DirectionalBlurLength)->ArgName("length")->Arg(20)->Arg(115)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -282,6 +305,10 @@ void print_goals(const std::map<std::string, double>& ms) {
     if (c1 > 0 && c4 > 0) {
         std::printf("pure arithmetic in parallel rows (this machine's ceiling): %.2f ms, %.2f ms: %.2fx faster\n", c1, c4,
                     c1 / c4);
+    }
+    if (!g_directional_lines.empty()) {
+        std::printf("directional blur at 30 degrees, all threads, median of 5 interleaved runs (range):\n");
+        for (const std::string& line : g_directional_lines) std::printf("  %s\n", line.c_str());
     }
     const double m1 = get("BM_ParallelCopy/threads:1/real_time"), m4 = get("BM_ParallelCopy/threads:4/real_time");
     if (m1 > 0 && m4 > 0) {

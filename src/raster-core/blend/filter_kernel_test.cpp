@@ -39,6 +39,9 @@ TEST(FilterKernel, IdentitySettingsReturnTheInput) {
         GaussianBlur{0.29f},
         BoxBlur{0},
         DirectionalBlur{37.0f, 0.0f},
+        // A direction that is not a number has no line to blur along.
+        DirectionalBlur{std::numeric_limits<float>::quiet_NaN(), 20.0f},
+        DirectionalBlur{std::numeric_limits<float>::infinity(), 20.0f},
         UnsharpMask{0.0f, 2.0f, 0.0f},
         Noise{false, false, 0.0f, 9},
         Noise{true, true, 0.0f, 9},
@@ -298,10 +301,10 @@ LinearFrame directional_reference(const LinearFrame& in, float angle, float leng
                 const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
                 const auto s = sample_bilinear(in, static_cast<float>(x) + std::cos(theta) * t,
                                                static_cast<float>(y) - std::sin(theta) * t);
-                for (int c = 0; c < 4; ++c) sum[c] += s[static_cast<std::size_t>(c)];
+                for (std::size_t c = 0; c < in.channels; ++c) sum[c] += s[c];
             }
-            for (int c = 0; c < 4; ++c) {
-                out.pixels[in.index(x, y) + static_cast<std::size_t>(c)] = sum[c] / static_cast<float>(n + 1);
+            for (std::size_t c = 0; c < in.channels; ++c) {
+                out.pixels[in.index(x, y) + c] = sum[c] / static_cast<float>(n + 1);
             }
         }
     }
@@ -312,22 +315,103 @@ std::uint8_t level(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// Lines of under 12 samples, and lines along either axis at any length, are the sample sum.
 TEST(FilterKernel, DirectionalBlurMatchesTheSampleSum) {
     const LinearFrame in = card(97, 61);
     const struct {
         float angle, length;
-    } cases[] = {{0, 20}, {30, 20}, {90, 7.5f}, {-135, 33}, {200, 3}, {12, 80}, {77, 150}};
+    } cases[] = {{0, 20}, {90, 7.5f}, {200, 3}, {30, 7.5f}, {-135, 10.5f}, {90, 150}, {180, 1000}, {-90, 33}};
     for (const auto& c : cases) {
         const LinearFrame got = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
         const LinearFrame want = directional_reference(in, c.angle, c.length);
         int worst = 0;
         for (std::size_t i = 0; i < got.pixels.size(); ++i) {
             worst = std::max(worst, std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])}));
-            ASSERT_NEAR(got.pixels[i], want.pixels[i], 1e-3f * std::max(1.0f, std::fabs(want.pixels[i])))
+            ASSERT_NEAR(got.pixels[i], want.pixels[i], 2e-5f * std::max(1.0f, std::fabs(want.pixels[i])))
                 << c.angle << " " << c.length << " at " << i;
         }
-        EXPECT_LE(worst, 1) << c.angle << " " << c.length;
+        EXPECT_LE(worst, 1) << c.angle << " " << c.length;  // a rounding tie at most
     }
+}
+
+// Longer lines take sheared running sums. Against the sample sum they differ by at most a
+// quarter of the card's largest step between neighbouring pixels over the number of samples
+// (the sums treat the samples as spread evenly along the line): at 20 samples up to 9 8-bit
+// levels of linear value next to the HDR box, about 0.2 levels on average. A frame smaller
+// than the line is held at its edges the same way. A frame with an infinity or not a number
+// keeps the samples themselves, so such a value spoils only the pixels whose samples reach it.
+TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
+    const LinearFrame in = card(61, 37);
+    float step = 0.0f;
+    for (std::uint64_t y = 0; y < in.height; ++y) {
+        for (std::uint64_t x = 0; x < in.width; ++x) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float v = in.pixels[in.index(x, y) + c];
+                if (x + 1 < in.width) step = std::max(step, std::fabs(in.pixels[in.index(x + 1, y) + c] - v));
+                if (y + 1 < in.height) step = std::max(step, std::fabs(in.pixels[in.index(x, y + 1) + c] - v));
+            }
+        }
+    }
+    const float angles[] = {0, 1, 12, 30, 41, 45, 77, 90, -135, 200};
+    const float lengths[] = {3, 7.5f, 20, 33, 80, 150, 1000};
+    for (const float angle : angles) {
+        for (const float length : lengths) {
+            const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+            const LinearFrame want = directional_reference(in, angle, length);
+            const float samples = std::ceil(length) + 1.0f;
+            double total = 0.0;
+            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+                ASSERT_LE(std::fabs(got.pixels[i] - want.pixels[i]), 0.25f * step / samples + 2e-5f)
+                    << angle << " " << length << " at " << i;
+                total += std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])});
+            }
+            EXPECT_LT(total / static_cast<double>(got.pixels.size()), 0.25) << angle << " " << length;
+        }
+    }
+    // Frames of one to three channels (sums one pixel at a time).
+    for (const std::uint64_t channels : {1u, 3u}) {
+        LinearFrame fewer = LinearFrame::zeroed(in.width, in.height, channels);
+        for (std::size_t p = 0; p < in.width * in.height; ++p) {
+            std::copy_n(in.pixels.data() + p * 4 + (4 - channels), channels, fewer.pixels.data() + p * channels);
+        }
+        for (const float angle : {1.0f, 30.0f, 100.0f}) {
+            const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 40}, fewer);
+            const LinearFrame want = directional_reference(fewer, angle, 40);
+            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+                ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 41.0f + 2e-5f) << channels << " " << angle << " at " << i;
+            }
+        }
+    }
+    const LinearFrame tiny = card(5, 3);
+    for (const float angle : {30.0f, 80.0f}) {
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 400}, tiny);
+        const LinearFrame want = directional_reference(tiny, angle, 400);
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            EXPECT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 401.0f + 2e-5f) << angle << " at " << i;
+        }
+    }
+    LinearFrame odd = in;
+    odd.pixels[odd.index(30, 18)] = std::numeric_limits<float>::quiet_NaN();
+    odd.pixels[odd.index(5, 30) + 1] = std::numeric_limits<float>::infinity();
+    const LinearFrame got = cpu_filter_kernel(DirectionalBlur{30, 20}, odd);
+    const LinearFrame want = directional_reference(odd, 30, 20);
+    int spoiled = 0;
+    for (std::uint64_t y = 0; y < odd.height; ++y) {
+        for (std::uint64_t x = 0; x < odd.width; ++x) {
+            const auto near = [&](std::int64_t ox, std::int64_t oy) {
+                return std::hypot(static_cast<double>(x) - ox, static_cast<double>(y) - oy) <= 12.0;
+            };
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float g = got.pixels[odd.index(x, y) + c], w = want.pixels[odd.index(x, y) + c];
+                spoiled += !std::isfinite(g);
+                if (!near(30, 18) && !near(5, 30)) {
+                    ASSERT_NEAR(g, w, 1e-4f * std::max(1.0f, std::fabs(w))) << x << " " << y << " " << c;
+                }
+            }
+        }
+    }
+    EXPECT_GT(spoiled, 0);
+    EXPECT_LT(spoiled, 200);
 }
 
 // The filters run on the data-parallel pool; their values are the same on one thread.

@@ -23,6 +23,9 @@ using Instant = std::chrono::steady_clock::time_point;
 
 inline constexpr uint32_t kNoDeviceRate = 48000;
 inline constexpr size_t kMonitorBlock = 1024;
+// Stretched sound a rebuild waits for past the play position: the first blocks the device asks
+// for while the graph is installed; the rest is made in the background faster than it plays.
+inline constexpr size_t kMonitorLead = 4 * kMonitorBlock;
 
 // Which cell of a graph's level cells belongs to what.
 struct LevelKey {
@@ -63,6 +66,8 @@ struct RebuildJob {
     // Kept across rebuilds; a fresh table when absent.
     std::shared_ptr<::audio::graph::SoundTable> sounds;
     uint32_t output_rate = kNoDeviceRate;
+    // Where play starts, in the sequence's sample frames.
+    uint64_t play_from = 0;
     bool for_source = false;
 };
 

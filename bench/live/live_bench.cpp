@@ -177,14 +177,15 @@ double decode_played_ms(const PlayCase& c) {
 
 // The monitor's rebuild waits for its lead from where play starts (the clip's first frame); an
 // export's makes every sound whole.
-std::optional<audio::graph::PlayStart> play_start(bool growing) {
+std::optional<audio::graph::PlayStart> play_start(bool growing, std::chrono::steady_clock::time_point pressed) {
     if (!growing) return std::nullopt;
-    return audio::graph::PlayStart{0, tavel_app::editor::monitor::kMonitorLead};
+    return audio::graph::PlayStart{0, tavel_app::editor::monitor::kMonitorLead, pressed};
 }
 
-std::unique_ptr<audio::graph::AudioGraph> compile_or_exit(const audio::session::AudioSession& session,
-                                                          audio::graph::SoundTable& table, bool growing) {
-    auto graph = audio::graph::compile_session(session, table, kRate, kBlock, play_start(growing));
+std::unique_ptr<audio::graph::AudioGraph> compile_or_exit(
+    const audio::session::AudioSession& session, audio::graph::SoundTable& table, bool growing,
+    std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now()) {
+    auto graph = audio::graph::compile_session(session, table, kRate, kBlock, play_start(growing, pressed));
     if (!graph) {
         fmt::print(stderr, "the graph could not be compiled: {}\n", common::audio_core::to_string(graph.error()));
         std::exit(1);
@@ -204,15 +205,17 @@ double rebuild_ms(const PlayCase& c, bool growing) {
 }
 
 // Frames played as silence when the graph is played in real time as the monitor plays it: from
-// where the play position has got to when the rebuild is done, 1,024 frames every 21.3 ms.
+// where the play position has got to when the rebuild is done and 10 ms later installed, 1,024
+// frames every 21.3 ms.
 uint64_t starved_in_real_time(const PlayCase& c) {
     const auto session = play_session(c);
     audio::graph::SoundTable table;
     table.put_decoded(7, long_source(c.source_rate));
     const auto pressed = std::chrono::steady_clock::now();
-    auto graph = compile_or_exit(session, table, true);
+    auto graph = compile_or_exit(session, table, true, pressed);
     std::vector<std::vector<float>> out(2, std::vector<float>(kBlock));
     std::array<float*, 2> ptrs{out[0].data(), out[1].data()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto since = std::chrono::steady_clock::now() - pressed;
     uint64_t at = std::chrono::duration_cast<std::chrono::microseconds>(since).count() * kRate / 1'000'000;
     for (; at < graph->end; at += kBlock) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -61,8 +62,10 @@ uint64_t nearest_output_frames(uint32_t r, uint32_t s, uint64_t t) {
     return wide > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(wide);
 }
 
-// A quarter second of the source on either side of what a clip plays, so that the stretcher and
-// the resampler have their context at the clip's edges.
+// Source on either side of what a clip plays, so that the stretcher and the resampler have their
+// context at the clip's edges. The lead-in is short (still more than the stretcher's longest
+// window) because pressing play waits for the stretch to come through it.
+constexpr double kLeadInSeconds = 0.1;
 constexpr double kMarginSeconds = 0.25;
 
 struct ClipSound {
@@ -91,7 +94,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     const double first = static_cast<double>(clip.offset) * n / s;
     const double span = static_cast<double>(clip.length) * n / s / clip.stretch;
     const uint64_t step = n_rate / std::gcd(n_rate, r);
-    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kMarginSeconds * n)), total);
+    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
     a0 -= a0 % step;
     const uint64_t a1 =
         std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
@@ -188,7 +191,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     // Every clip's stretch is started before any is waited for, so they are made side by side.
     struct Wait {
         const stretch::GrowingStretch* growing;
-        uint64_t frames;
+        uint64_t start, end, offset;
     };
     std::vector<Wait> waits;
     uint64_t end = 0;
@@ -216,14 +219,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
             g.length = nearest_output_frames(r, s, clip_end) - g.start;
             g.offset = sound->offset;
             if (const stretch::GrowingStretch* growing = sound->growing) {
-                uint64_t need = UINT64_MAX;
-                if (play) {
-                    const uint64_t from = nearest_output_frames(r, s, play->play_from);
-                    const uint64_t clip_to = g.start + g.length;
-                    const uint64_t until = std::min(clip_to, from > UINT64_MAX - play->lead ? UINT64_MAX : from + play->lead);
-                    need = from < clip_to && until > g.start ? g.offset + (until - g.start) : 0;
-                }
-                waits.push_back({growing, need});
+                waits.push_back({growing, g.start, g.start + g.length, g.offset});
                 g.growing = growing;
             }
             g.gain = clip.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, clip.gain_db / 20.0f);
@@ -248,8 +244,22 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
         graph.any_solo = graph.any_solo || track.fader.solo;
         graph.tracks.push_back(std::move(out));
     }
-    for (const Wait& wait : waits)
-        if (!wait.growing->wait_for(wait.frames)) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+    // Play goes on while this waits: the lead is kept ahead of where play has got to by now.
+    const uint64_t from = play ? nearest_output_frames(r, s, play->play_from) : 0;
+    for (const Wait& wait : waits) {
+        for (uint64_t asked = 0;;) {
+            uint64_t need = UINT64_MAX;
+            if (play) {
+                const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - play->pressed).count();
+                const uint64_t at = from + static_cast<uint64_t>(std::max(since, 0.0) * r);
+                const uint64_t until = std::min(wait.end, at > UINT64_MAX - play->lead ? UINT64_MAX : at + play->lead);
+                need = at < wait.end && until > wait.start ? wait.offset + (until - wait.start) : 0;
+            }
+            if (need <= asked) break;
+            if (!wait.growing->wait_for(need)) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+            asked = need;
+        }
+    }
     for (GraphTrack& track : graph.tracks)
         for (GraphClip& clip : track.clips)
             if (clip.growing != nullptr && clip.growing->made() == clip.sound->frames()) clip.growing = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <expected>
@@ -184,11 +185,12 @@ struct AudioGraph {
 };
 
 // For a graph about to play: its time-stretched sounds are made in the background while it
-// plays, and the compilation waits only until each clip has `lead` output frames made from the
-// session frame `play_from` on (what the first blocks read).
+// plays, and the compilation waits only until each clip has `lead` output frames made past where
+// play has got to (from the session frame `play_from` at `pressed`, in real time).
 struct PlayStart {
     uint64_t play_from = 0;
     uint64_t lead = 0;
+    std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
 };
 
 // Checks the session, then builds its graph at the output rate (0 counts as 1 in conversions) for

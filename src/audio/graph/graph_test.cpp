@@ -415,9 +415,9 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     ASSERT_TRUE(g);
     const auto& clips = g->tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
-    // The played part and a quarter second either side, not the whole 20 s.
-    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.5 * 48000, 480);
-    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.5) * 48000 * 0.5, 480);
+    // The played part, a tenth of a second before it and a quarter after, not the whole 20 s.
+    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.35 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
     // The slice plays what the whole source resampled would.
     const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
     const auto mixed = render_all(*g, 48000, 1024);

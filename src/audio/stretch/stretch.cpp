@@ -33,7 +33,7 @@ namespace {
 // a channel stretched alone is what it would be among others.
 bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames, float semitones, float* out,
                      std::atomic<uint64_t>& made, const std::atomic<bool>& cancel) {
-    constexpr size_t kBlock = 4096;
+    constexpr size_t kBlock = 2048;
     const size_t input = samples.size();
     uint64_t written = 0;
     try {

@@ -99,6 +99,7 @@ void Monitor::start_monitor_sound() {
     if (sequence != nullptr) {
         const Rational from = clock ? play_time(now()) : job.for_source && tab->source ? tab->source->position : tab->playhead;
         job.play_from = frames_of(from, sequence->audio.sample_rate);
+        job.pressed = std::chrono::steady_clock::now();
     }
     rebuild_in_flight = true;
     Executor* executor = services_.executor;

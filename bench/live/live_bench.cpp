@@ -5,13 +5,15 @@
 // rebuild that pressing play makes over one 2 s clip of a 600 s stereo source (at twice and one and
 // a half times the speed with the pitch kept, and at another rate than the sequence's), the first
 // time and with the sounds of the last rebuild kept, beside decoding a file of only the played
-// part (made by sox in the system's temporary folder).
+// part (made by sox in the system's temporary folder): first a table of interleaved runs, the
+// rebuild that plays while the stretch goes on beside one that stretches the played range whole.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "audio/engine/engine.h"
+#include "tavel_app/editor/monitor/monitor_sound.h"
 #include "tavel_app/media/sound/sound_file.h"
 
 namespace {
@@ -145,8 +148,7 @@ audio::session::AudioSession play_session(const PlayCase& c) {
     return s;
 }
 
-// Milliseconds to decode a WAV of only the part the clip plays, best of three.
-double decode_played_ms(const PlayCase& c) {
+std::filesystem::path played_part(const PlayCase& c) {
     const auto path = std::filesystem::temp_directory_path() /
                       fmt::format("zvp-live-played-{}-{}.wav", c.source_rate, static_cast<int>(c.speed * 10));
     if (!std::filesystem::exists(path)) {
@@ -157,43 +159,133 @@ double decode_played_ms(const PlayCase& c) {
             std::exit(1);
         }
     }
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        auto decoded = tavel_app::media::sound::decode_audio_file(path, common::audio_core::kSoundLimits);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (!decoded) {
-            fmt::print(stderr, "the played part did not decode\n");
-            std::exit(1);
-        }
-        best = std::min(best, ms);
-    }
-    return best;
+    return path;
 }
 
-void rebuild(benchmark::State& state, bool kept) {
+// Milliseconds of wall time to decode a WAV of only the part the clip plays.
+double decode_played_ms(const PlayCase& c) {
+    const auto path = played_part(c);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto decoded = tavel_app::media::sound::decode_audio_file(path, common::audio_core::kSoundLimits);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!decoded) {
+        fmt::print(stderr, "the played part did not decode\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
+// The monitor's rebuild waits for its lead from where play starts (the clip's first frame); an
+// export's makes every sound whole.
+std::optional<audio::graph::PlayStart> play_start(bool growing, std::chrono::steady_clock::time_point pressed) {
+    if (!growing) return std::nullopt;
+    return audio::graph::PlayStart{0, tavel_app::editor::monitor::kMonitorLead, pressed};
+}
+
+std::unique_ptr<audio::graph::AudioGraph> compile_or_exit(
+    const audio::session::AudioSession& session, audio::graph::SoundTable& table, bool growing,
+    std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now()) {
+    auto graph = audio::graph::compile_session(session, table, kRate, kBlock, play_start(growing, pressed));
+    if (!graph) {
+        fmt::print(stderr, "the graph could not be compiled: {}\n", common::audio_core::to_string(graph.error()));
+        std::exit(1);
+    }
+    return std::make_unique<audio::graph::AudioGraph>(std::move(*graph));
+}
+
+// Milliseconds of wall time of a first rebuild (a fresh table); the graph and its table are let
+// go outside the timing, as the monitor lets them go later on another thread.
+double rebuild_ms(const PlayCase& c, bool growing) {
+    const auto session = play_session(c);
+    auto table = std::make_unique<audio::graph::SoundTable>();
+    table->put_decoded(7, long_source(c.source_rate));
+    const auto t0 = std::chrono::steady_clock::now();
+    auto graph = compile_or_exit(session, *table, growing);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Frames played as silence when the graph is played in real time as the monitor plays it: from
+// where the play position has got to when the rebuild is done and 10 ms later installed, 1,024
+// frames every 21.3 ms.
+uint64_t starved_in_real_time(const PlayCase& c) {
+    const auto session = play_session(c);
+    audio::graph::SoundTable table;
+    table.put_decoded(7, long_source(c.source_rate));
+    const auto pressed = std::chrono::steady_clock::now();
+    auto graph = compile_or_exit(session, table, true, pressed);
+    std::vector<std::vector<float>> out(2, std::vector<float>(kBlock));
+    std::array<float*, 2> ptrs{out[0].data(), out[1].data()};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto since = std::chrono::steady_clock::now() - pressed;
+    uint64_t at = std::chrono::duration_cast<std::chrono::microseconds>(since).count() * kRate / 1'000'000;
+    for (; at < graph->end; at += kBlock) {
+        std::this_thread::sleep_until(pressed + std::chrono::microseconds(at * 1'000'000 / kRate));
+        audio::graph::Mixer::render(*graph, at, std::min(kBlock, graph->end - at), ptrs, 0);
+    }
+    const auto* growing = graph->tracks[0].clips[0].growing;
+    return growing != nullptr ? growing->starved() : 0;
+}
+
+struct Spread {
+    double median, low, high;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Interleaved runs of the rebuild that plays while the stretch goes on, the rebuild that stretches
+// the played range whole first (as before, and as exports still do), and decoding the played range.
+void print_rebuild_table() {
+    constexpr int kRuns = 9;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
+    fmt::print("first rebuild after pressing play, wall ms, median [range] of {} interleaved runs; load {:.2f} {:.2f} {:.2f}\n",
+               kRuns, load[0], load[1], load[2]);
+    fmt::print("{:<24}{:>24}{:>24}{:>24}{:>10}{:>10}\n", "case", "growing", "made whole", "decode played", "ratio",
+               "starved");
+    for (const PlayCase& c : kPlayCases) {
+        std::vector<double> growing, whole, decode;
+        for (int i = 0; i < kRuns; ++i) {
+            growing.push_back(rebuild_ms(c, true));
+            whole.push_back(rebuild_ms(c, false));
+            decode.push_back(decode_played_ms(c));
+        }
+        const Spread g = spread(growing), w = spread(whole), d = spread(decode);
+        const auto cell = [](Spread x) { return fmt::format("{:.1f} [{:.1f}-{:.1f}]", x.median, x.low, x.high); };
+        fmt::print("{:<24}{:>24}{:>24}{:>24}{:>10.2f}{:>10}\n", c.name, cell(g), cell(w), cell(d), g.median / d.median,
+                   starved_in_real_time(c));
+    }
+    fmt::print("ratio: growing median / decode median; starved: frames played as silence in a real-time play after it\n\n");
+}
+
+void rebuild(benchmark::State& state, bool kept, bool growing) {
     const PlayCase& c = kPlayCases[state.range(0)];
     const auto session = play_session(c);
     const auto source = long_source(c.source_rate);
     audio::graph::SoundTable table;
     table.put_decoded(7, source);
-    if (kept) (void)audio::graph::compile_session(session, table, kRate, kBlock);
+    if (kept) (void)compile_or_exit(session, table, growing);
     for (auto _ : state) {
-        audio::graph::SoundTable fresh;
-        audio::graph::SoundTable& use = kept ? table : fresh;
-        if (!kept) fresh.put_decoded(7, source);
-        auto graph = audio::graph::compile_session(session, use, kRate, kBlock);
-        if (!graph) state.SkipWithError("the graph could not be compiled");
+        auto fresh = std::make_unique<audio::graph::SoundTable>();
+        audio::graph::SoundTable& use = kept ? table : *fresh;
+        if (!kept) fresh->put_decoded(7, source);
+        auto graph = compile_or_exit(session, use, growing);
         benchmark::DoNotOptimize(graph);
         use.forget_unused();
+        state.PauseTiming();
+        graph.reset();
+        fresh.reset();
+        state.ResumeTiming();
     }
     state.SetLabel(c.name);
-    state.counters["decode_played_ms"] = decode_played_ms(c);
 }
-void BM_RebuildAfterPlay(benchmark::State& state) { rebuild(state, false); }
-void BM_RebuildWithKeptSounds(benchmark::State& state) { rebuild(state, true); }
-BENCHMARK(BM_RebuildAfterPlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildWithKeptSounds)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_RebuildAfterPlay(benchmark::State& state) { rebuild(state, false, true); }
+void BM_RebuildMadeWhole(benchmark::State& state) { rebuild(state, false, false); }
+void BM_RebuildWithKeptSounds(benchmark::State& state) { rebuild(state, true, true); }
+BENCHMARK(BM_RebuildAfterPlay)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildMadeWhole)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildWithKeptSounds)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kCommands = 1'000'000;
 
@@ -242,4 +334,11 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    print_rebuild_table();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

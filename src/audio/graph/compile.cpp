@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -61,12 +62,15 @@ uint64_t nearest_output_frames(uint32_t r, uint32_t s, uint64_t t) {
     return wide > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(wide);
 }
 
-// A quarter second of the source on either side of what a clip plays, so that the stretcher and
-// the resampler have their context at the clip's edges.
+// Source on either side of what a clip plays, so that the stretcher and the resampler have their
+// context at the clip's edges. The lead-in is short (still more than the stretcher's longest
+// window) because pressing play waits for the stretch to come through it.
+constexpr double kLeadInSeconds = 0.1;
 constexpr double kMarginSeconds = 0.25;
 
 struct ClipSound {
     SharedSound sound;
+    const stretch::GrowingStretch* growing = nullptr;
     uint64_t offset = 0;
 };
 
@@ -74,10 +78,10 @@ struct ClipSound {
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
 // stereo, so a short clip of a long source costs what the clip costs.
 std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip,
-                                                const SharedSound& decoded, uint32_t r, uint32_t s) {
+                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
     const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
-    if (plain) return ClipSound{decoded, nearest_output_frames(r, s, clip.offset)};
+    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
     if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
         return std::unexpected(AudioError::invalid("stretch out of range"));
     if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
@@ -90,7 +94,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     const double first = static_cast<double>(clip.offset) * n / s;
     const double span = static_cast<double>(clip.length) * n / s / clip.stretch;
     const uint64_t step = n_rate / std::gcd(n_rate, r);
-    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kMarginSeconds * n)), total);
+    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
     a0 -= a0 % step;
     const uint64_t a1 =
         std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
@@ -98,7 +102,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
 
     const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
                                      std::bit_cast<uint32_t>(clip.pitch), a0, a1};
-    if (const SharedSound* found = sounds.derived(key)) return ClipSound{*found, offset};
+    if (const DerivedSound* found = sounds.derived(key)) return ClipSound{found->sound, found->growing, offset};
 
     auto folded = AudioBuffer::make(fold_to_stereo(decoded->channels(), a0, a1), n_rate);
     if (!folded) return std::unexpected(folded.error());
@@ -107,6 +111,19 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         auto converted = stretch::resample(*made, r);
         if (!converted) return std::unexpected(converted.error());
         made = std::move(*converted);
+    }
+    // One stretcher pass (the speed or the pitch) can grow while the graph plays; both at once
+    // take two passes, the second reading the first's output whole.
+    const bool one_pass = (clip.stretch != 1.0) != (clip.pitch != 0.0f);
+    if (grow && one_pass && made->frames() > 0 && made->channel_count() > 0) {
+        const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
+        const float semitones = clip.stretch != 1.0 ? 0.0f : clip.pitch;
+        auto growing = stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)), frames,
+                                                      semitones);
+        const stretch::GrowingStretch* raw = growing.get();
+        DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
+        sounds.put_derived(key, derived);
+        return ClipSound{std::move(derived.sound), raw, offset};
     }
     if (clip.stretch != 1.0) {
         auto stretched = stretch::time_stretch(*made, rounded_frames(clip.stretch * made->frames()), 0.0f);
@@ -119,8 +136,8 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         made = std::move(*shifted);
     }
     auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
-    sounds.put_derived(key, shared);
-    return ClipSound{std::move(shared), offset};
+    sounds.put_derived(key, {shared, nullptr});
+    return ClipSound{std::move(shared), nullptr, offset};
 }
 
 }  // namespace
@@ -141,14 +158,14 @@ const SharedSound* SoundTable::decoded(uint64_t media) {
     return &found->second.sound;
 }
 
-const SharedSound* SoundTable::derived(const DerivedKey& key) {
+const DerivedSound* SoundTable::derived(const DerivedKey& key) {
     auto found = derived_.find(key);
     if (found == derived_.end()) return nullptr;
     found->second.round = round_;
     return &found->second.sound;
 }
 
-void SoundTable::put_derived(const DerivedKey& key, SharedSound sound) {
+void SoundTable::put_derived(const DerivedKey& key, DerivedSound sound) {
     derived_[key] = {std::move(sound), round_};
 }
 
@@ -159,7 +176,8 @@ void SoundTable::forget_unused() {
 }
 
 std::expected<AudioGraph, AudioError> compile_session(const AudioSession& session, SoundTable& sounds,
-                                                      uint32_t output_rate, uint64_t block_frames) {
+                                                      uint32_t output_rate, uint64_t block_frames,
+                                                      std::optional<PlayStart> play) {
     if (auto ok = session::check_session(session); !ok) return std::unexpected(ok.error());
     const uint32_t r = std::max<uint32_t>(output_rate, 1);
     const uint32_t s = std::max<uint32_t>(session.sample_rate, 1);
@@ -170,6 +188,12 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     for (const auto& entry : *session.media) media_ids.push_back(entry->id);
     std::sort(media_ids.begin(), media_ids.end());
 
+    // Every clip's stretch is started before any is waited for, so they are made side by side.
+    struct Wait {
+        const stretch::GrowingStretch* growing;
+        uint64_t start, end, offset;
+    };
+    std::vector<Wait> waits;
     uint64_t end = 0;
     for (const auto& shared : *session.tracks) {
         const session::MixTrack& track = *shared;
@@ -182,7 +206,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            auto sound = clip_sound(sounds, clip, *decoded, r, s);
+            auto sound = clip_sound(sounds, clip, *decoded, r, s, play.has_value());
             if (!sound) return std::unexpected(sound.error());
             GraphClip g;
             g.fade_in = to_output_frames(r, s, clip.fade_in);
@@ -194,6 +218,10 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
             g.start = nearest_output_frames(r, s, clip.start);
             g.length = nearest_output_frames(r, s, clip_end) - g.start;
             g.offset = sound->offset;
+            if (const stretch::GrowingStretch* growing = sound->growing) {
+                waits.push_back({growing, g.start, g.start + g.length, g.offset});
+                g.growing = growing;
+            }
             g.gain = clip.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, clip.gain_db / 20.0f);
             out.longest_clip = std::max(out.longest_clip, g.length);
             out.clips.push_back(std::move(g));
@@ -216,6 +244,25 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
         graph.any_solo = graph.any_solo || track.fader.solo;
         graph.tracks.push_back(std::move(out));
     }
+    // Play goes on while this waits: the lead is kept ahead of where play has got to by now.
+    const uint64_t from = play ? nearest_output_frames(r, s, play->play_from) : 0;
+    for (const Wait& wait : waits) {
+        for (uint64_t asked = 0;;) {
+            uint64_t need = UINT64_MAX;
+            if (play) {
+                const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - play->pressed).count();
+                const uint64_t at = from + static_cast<uint64_t>(std::max(since, 0.0) * r);
+                const uint64_t until = std::min(wait.end, at > UINT64_MAX - play->lead ? UINT64_MAX : at + play->lead);
+                need = at < wait.end && until > wait.start ? wait.offset + (until - wait.start) : 0;
+            }
+            if (need <= asked) break;
+            if (!wait.growing->wait_for(need)) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+            asked = need;
+        }
+    }
+    for (GraphTrack& track : graph.tracks)
+        for (GraphClip& clip : track.clips)
+            if (clip.growing != nullptr && clip.growing->made() == clip.sound->frames()) clip.growing = nullptr;
     for (GraphTrack& track : graph.tracks) {
         const uint64_t own = effects::chain_latency(track.chain);
         if (own < graph.latency) track.delay = CompensationDelay{zeros(track.channels, graph.latency - own), 0};

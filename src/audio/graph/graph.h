@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <expected>
@@ -15,6 +16,7 @@
 #include "audio/effects/automation.h"
 #include "audio/effects/effect_node.h"
 #include "audio/session/session.h"
+#include "audio/stretch/stretch.h"
 
 // The compiled form of a mix session for one output rate and block size, and the mixer that
 // renders it. Compilation allocates everything; rendering allocates nothing and takes no lock.
@@ -28,6 +30,13 @@ using session::AudioSession;
 using session::MixRole;
 
 using SharedSound = std::shared_ptr<const AudioBuffer>;
+
+// A derived sound and, while it is still being made in the background, what makes it (kept alive
+// by `sound`).
+struct DerivedSound {
+    SharedSound sound;
+    const stretch::GrowingStretch* growing = nullptr;
+};
 
 // The sounds a compilation reads (decoded, by media id) and the resampled, stretched and
 // transposed ones it makes from the part of a source a clip plays, kept for the next compilation.
@@ -51,8 +60,8 @@ class SoundTable {
     const SharedSound* decoded(uint64_t media);
     bool has_decoded(uint64_t media) const { return decoded_.contains(media); }
 
-    const SharedSound* derived(const DerivedKey& key);
-    void put_derived(const DerivedKey& key, SharedSound sound);
+    const DerivedSound* derived(const DerivedKey& key);
+    void put_derived(const DerivedKey& key, DerivedSound sound);
     size_t derived_count() const { return derived_.size(); }
 
     // Forgets every sound neither put nor looked up since the last call.
@@ -64,7 +73,11 @@ class SoundTable {
         uint64_t round = 0;
     };
     std::map<uint64_t, Entry> decoded_;
-    std::map<DerivedKey, Entry> derived_;
+    struct DerivedEntry {
+        DerivedSound sound;
+        uint64_t round = 0;
+    };
+    std::map<DerivedKey, DerivedEntry> derived_;
     uint64_t round_ = 0;
 };
 
@@ -104,6 +117,8 @@ struct GraphClip {
     uint64_t fade_out = 0;
     uint8_t fade_out_shape = 0;
     SharedSound sound;
+    // Set while the sound is still being made: frames at or past its made() play as silence.
+    const stretch::GrowingStretch* growing = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;
     uint64_t offset = 0;
@@ -169,10 +184,21 @@ struct AudioGraph {
     void reset();
 };
 
+// For a graph about to play: its time-stretched sounds are made in the background while it
+// plays, and the compilation waits only until each clip has `lead` output frames made past where
+// play has got to (from the session frame `play_from` at `pressed`, in real time).
+struct PlayStart {
+    uint64_t play_from = 0;
+    uint64_t lead = 0;
+    std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
+};
+
 // Checks the session, then builds its graph at the output rate (0 counts as 1 in conversions) for
-// blocks of up to block_frames. Derived sounds are added to the table and stay there.
+// blocks of up to block_frames. Derived sounds are added to the table and stay there. Without
+// `play`, every derived sound is whole when this returns (exports, offline mixes).
 std::expected<AudioGraph, AudioError> compile_session(const AudioSession& session, SoundTable& sounds,
-                                                      uint32_t output_rate, uint64_t block_frames);
+                                                      uint32_t output_rate, uint64_t block_frames,
+                                                      std::optional<PlayStart> play = std::nullopt);
 
 // The left and right gains of a pan law (0 constant power, 1 compromise, 2 linear, 3 balance).
 std::pair<float, float> pan_gains(uint8_t law, float pan);

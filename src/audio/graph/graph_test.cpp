@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -414,9 +415,9 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     ASSERT_TRUE(g);
     const auto& clips = g->tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
-    // The played part and a quarter second either side, not the whole 20 s.
-    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.5 * 48000, 480);
-    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.5) * 48000 * 0.5, 480);
+    // The played part, a tenth of a second before it and a quarter after, not the whole 20 s.
+    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.35 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
     // The slice plays what the whole source resampled would.
     const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
     const auto mixed = render_all(*g, 48000, 1024);
@@ -435,6 +436,85 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     // The same decoded sound put again keeps what was made from it.
     table.put_decoded(1, *table.decoded(1));
     EXPECT_EQ(table.derived_count(), 1u);
+}
+
+TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
+    // 20 s of a 60 s stereo source at twice the speed, pitch kept, played from 2 s in.
+    constexpr uint32_t kR = 48000;
+    AudioSession s = AudioSession::make(kR);
+    MixTrack t;
+    t.id = 2;
+    MixClip fast = make_clip(1, 0, 20 * kR, 10 * kR, 0, 0, 0, 0);
+    fast.stretch = 0.5;
+    t.clips = doc::make_shared_list<MixClip>({fast});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    const SharedSound source = sound({testing::sine(440, kR, 60 * kR), testing::sine(660, kR, 60 * kR, 0.3)}, kR);
+    SoundTable table;
+    table.put_decoded(1, source);
+    auto g = compile_session(s, table, kR, 1024, PlayStart{2 * kR, 4096});
+    ASSERT_TRUE(g) << common::audio_core::to_string(g.error());
+    const GraphClip& c = g->tracks[0].clips[0];
+    ASSERT_NE(c.growing, nullptr) << "20 s were stretched before compiling returned";
+    EXPECT_GE(c.growing->made(), c.offset + 2 * kR + 4096);
+    EXPECT_LT(c.growing->made(), c.sound->frames());
+
+    // A rebuild meanwhile takes the same growing sound; a read past its edge is silence, counted.
+    auto again = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->tracks[0].clips[0].sound, c.sound);
+    std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
+    std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
+    const uint64_t late = 19 * kR;
+    if (c.growing->made() + 1024 < c.offset + late) {
+        Mixer::render(*g, late, 1024, ptrs, 0);
+        EXPECT_EQ(block[0], std::vector<float>(1024, 0.0f));
+        EXPECT_EQ(c.growing->starved(), 1024u);
+    }
+
+    // Made out, it plays sample for sample what the export's whole-at-once stretch plays.
+    ASSERT_TRUE(c.growing->wait_for(c.sound->frames()));
+    SoundTable at_once;
+    at_once.put_decoded(1, source);
+    auto whole = compile_session(s, at_once, kR, 1024);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+    const uint64_t starved = c.growing->starved();
+    EXPECT_EQ(render_all(*g, 20 * kR, 1024), render_all(*whole, 20 * kR, 1024));
+    EXPECT_EQ(c.growing->starved(), starved);
+    EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
+}
+
+TEST(Compile, AGrowingSoundNoLongerPlayedStops) {
+    // A rebuild for another clip range drops the half-made sound: once no graph holds it, its
+    // threads stop at their next block and nothing of it is left.
+    constexpr uint32_t kR = 48000;
+    AudioSession s = AudioSession::make(kR);
+    MixTrack t;
+    t.id = 2;
+    MixClip slow = make_clip(1, 0, 60 * kR, 0, 0, 0, 0, 0);
+    slow.pitch = -3.0f;
+    t.clips = doc::make_shared_list<MixClip>({slow});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+    SoundTable table;
+    table.put_decoded(1, sound({testing::sine(440, kR, 61 * kR)}, kR));
+    auto compiled = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
+    ASSERT_TRUE(compiled);
+    auto g = std::make_unique<AudioGraph>(std::move(*compiled));
+    table.forget_unused();
+    std::weak_ptr<const AudioBuffer> held = g->tracks[0].clips[0].sound;
+    ASSERT_NE(g->tracks[0].clips[0].growing, nullptr);
+    slow.length = kR;
+    t.clips = doc::make_shared_list<MixClip>({slow});
+    s.tracks = doc::make_shared_list<MixTrack>({t});
+    ASSERT_TRUE(compile_session(s, table, kR, 1024, PlayStart{0, 4096}));
+    table.forget_unused();
+    EXPECT_FALSE(held.expired()) << "the playing graph still reads it";
+    const auto t0 = std::chrono::steady_clock::now();
+    g.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(held.expired());
 }
 
 TEST(Mixer, TailsNeverLingerAsSubnormals) {

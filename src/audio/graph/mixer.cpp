@@ -140,6 +140,8 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
         const GraphClip& clip = *it;
         const AudioBuffer& sound = *clip.sound;
         const uint64_t sound_frames = sound.frames();
+        // Only what has been made is read; the rest of the block plays silence and is counted.
+        const uint64_t made = clip.growing ? std::min(clip.growing->made(), sound_frames) : sound_frames;
         const uint64_t clip_end = saturating_add(clip.start, clip.length);
         uint64_t fi = clip.fade_in;
         uint64_t fo = clip.fade_out;
@@ -154,7 +156,10 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
         for (uint64_t k = std::max(clip.start, position); k < to; ++k) {
             const uint64_t d = k - clip.start;
             const uint64_t s = d + clip.offset;
-            if (s >= sound_frames || s < d) break;
+            if (s >= made || s < d) {
+                if (s >= d && s < sound_frames) clip.growing->count_starved(std::min<uint64_t>(to - k, sound_frames - s));
+                break;
+            }
             double g = 1.0;
             if (d < fi) g = fade_curve(clip.fade_in_shape, std::min(1.0, (static_cast<double>(d) + 0.5) / fi));
             if (fo > 0 && d + fo >= clip.length) {

@@ -4,6 +4,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -26,12 +27,15 @@ uint64_t pinned_length(uint64_t frames, uint32_t from, uint32_t to) {
 
 namespace {
 
-// One channel stretched to `frames` (nothing when the library gives nothing). Rubber Band keeps
-// channels apart by default, so a channel stretched alone is what it would be among others.
-std::optional<std::vector<float>> stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames,
-                                                  float semitones) {
-    constexpr size_t kBlock = 4096;
+// One channel stretched to `frames` into `out` (room for `frames` samples, zeros beyond what comes
+// out), block after block, publishing with release how far it has written. False when the library
+// gave nothing or failed, or `cancel` was raised. Rubber Band keeps channels apart by default, so
+// a channel stretched alone is what it would be among others.
+bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames, float semitones, float* out,
+                     std::atomic<uint64_t>& made, const std::atomic<bool>& cancel) {
+    constexpr size_t kBlock = 2048;
     const size_t input = samples.size();
+    uint64_t written = 0;
     try {
         RubberBandStretcher stretcher(rate, 1,
                                       RubberBandStretcher::OptionProcessOffline |
@@ -45,33 +49,116 @@ std::optional<std::vector<float>> stretch_channel(const std::vector<float>& samp
             const size_t n = std::min(kBlock, input - at);
             stretcher.study(&part, n, at + n == input);
         }
-        std::vector<float> out;
-        out.reserve(frames);
         std::vector<float> scratch(kBlock);
         float* scratch_ptr = scratch.data();
         auto drain = [&] {
             for (int available = stretcher.available(); available > 0; available = stretcher.available()) {
                 const size_t got = stretcher.retrieve(&scratch_ptr, std::min<size_t>(available, kBlock));
-                const size_t keep = std::min<size_t>(got, frames - out.size());
-                out.insert(out.end(), scratch.begin(), scratch.begin() + keep);
+                const size_t keep = std::min<uint64_t>(got, frames - written);
+                std::copy_n(scratch.begin(), keep, out + written);
+                written += keep;
             }
+            made.store(written, std::memory_order_release);
+            made.notify_all();
         };
-        for (size_t at = 0; at < input; at += kBlock) {
+        for (size_t at = 0; at < input && !cancel.load(std::memory_order_relaxed); at += kBlock) {
             const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
             stretcher.process(&part, n, at + n == input);
             drain();
         }
+        if (cancel.load(std::memory_order_relaxed)) return false;
         drain();
-        if (out.empty()) return std::nullopt;
-        out.resize(frames, 0.0f);
-        return out;
     } catch (const std::exception&) {
-        return std::nullopt;
+        return false;
     }
+    return written > 0;
 }
 
 }  // namespace
+
+struct GrowingStretch::Channel {
+    std::atomic<uint64_t> made{0};
+    std::atomic<bool> ok{true};
+    float* out = nullptr;
+};
+
+GrowingStretch::GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_t frames, float semitones)
+    : input_(std::move(input)), frames_(frames), semitones_(semitones) {
+    const size_t channels = input_->channel_count();
+    std::vector<std::vector<float>> storage(channels, std::vector<float>(frames, 0.0f));
+    channels_ = std::make_unique<Channel[]>(channels);
+    for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
+    // Moving the vectors into the buffer keeps their storage where it is.
+    sound_ = AudioBuffer::make(std::move(storage), input_->sample_rate()).value();
+}
+
+void GrowingStretch::run(size_t c) {
+    Channel& channel = channels_[c];
+    const std::vector<float>& samples = input_->channels()[c];
+    const bool any = frames_ > 0 && !samples.empty() &&
+                     stretch_channel(samples, input_->sample_rate(), frames_, semitones_, channel.out, channel.made,
+                                     cancel_);
+    // Empty channels give silence.
+    channel.ok.store(any || samples.empty() || frames_ == 0, std::memory_order_relaxed);
+    channel.made.store(frames_, std::memory_order_release);
+    channel.made.notify_all();
+}
+
+std::shared_ptr<GrowingStretch> GrowingStretch::make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
+                                                     float semitones, bool here) {
+    std::shared_ptr<GrowingStretch> growing(new GrowingStretch(std::move(sound), frames, semitones));
+    const size_t channels = growing->input_->channel_count();
+    for (size_t c = here ? 1 : 0; c < channels; ++c) {
+        try {
+            growing->workers_.emplace_back([raw = growing.get(), c] { raw->run(c); });
+        } catch (const std::system_error&) {
+            growing->run(c);  // no thread to be had: the channel is made here, now
+        }
+    }
+    if (here && channels > 0) growing->run(0);
+    return growing;
+}
+
+std::shared_ptr<GrowingStretch> GrowingStretch::start(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
+                                                      float semitones) {
+    return make(std::move(sound), frames, semitones, false);
+}
+
+GrowingStretch::~GrowingStretch() {
+    cancel_.store(true, std::memory_order_relaxed);
+    for (auto& worker : workers_) worker.join();
+}
+
+uint64_t GrowingStretch::made() const {
+    uint64_t least = frames_;
+    for (size_t c = 0; c < sound_.channel_count(); ++c)
+        least = std::min(least, channels_[c].made.load(std::memory_order_acquire));
+    return least;
+}
+
+bool GrowingStretch::wait_for(uint64_t frames) const {
+    frames = std::min(frames, frames_);
+    for (size_t c = 0; c < sound_.channel_count(); ++c) {
+        const auto& made = channels_[c].made;
+        for (uint64_t seen = made.load(std::memory_order_acquire); seen < frames;
+             seen = made.load(std::memory_order_acquire))
+            made.wait(seen, std::memory_order_acquire);
+    }
+    return !failed();
+}
+
+bool GrowingStretch::failed() const {
+    for (size_t c = 0; c < sound_.channel_count(); ++c)
+        if (channels_[c].made.load(std::memory_order_acquire) == frames_ &&
+            !channels_[c].ok.load(std::memory_order_acquire))
+            return true;
+    return false;
+}
+
+void GrowingStretch::count_starved(uint64_t frames) const { starved_.fetch_add(frames, std::memory_order_relaxed); }
+
+uint64_t GrowingStretch::starved() const { return starved_.load(std::memory_order_relaxed); }
 
 std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones) {
     const size_t channels = sound.channel_count();
@@ -81,24 +168,13 @@ std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, ui
                                  sound.sample_rate());
     }
     // The channels are stretched side by side: a clip's sound is ready in the time of one channel.
-    std::vector<std::optional<std::vector<float>>> out(channels);
-    std::vector<std::thread> helpers;
-    const auto one = [&](size_t c) { out[c] = stretch_channel(sound.channels()[c], sound.sample_rate(), frames, semitones); };
-    for (size_t c = 1; c < channels; ++c) {
-        try {
-            helpers.emplace_back(one, c);
-        } catch (const std::system_error&) {
-            one(c);  // no thread to be had: the channel waits its turn
-        }
-    }
-    one(0);
-    for (auto& helper : helpers) helper.join();
-    std::vector<std::vector<float>> made;
-    for (auto& channel : out) {
-        if (!channel) return std::unexpected(AudioError::invalid("audio too short to stretch"));
-        made.push_back(std::move(*channel));
-    }
-    return AudioBuffer::make(std::move(made), sound.sample_rate());
+    // The caller's sound outlives the stretch, so it is lent, not copied.
+    auto growing = GrowingStretch::make(std::shared_ptr<const AudioBuffer>(std::shared_ptr<void>(), &sound), frames,
+                                        semitones, true);
+    for (auto& worker : growing->workers_) worker.join();
+    growing->workers_.clear();
+    if (growing->failed()) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+    return std::move(growing->sound_);
 }
 
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,

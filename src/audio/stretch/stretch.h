@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "common/audio_core/audio_buffer.h"
@@ -22,6 +24,50 @@ using common::audio_core::AudioError;
 // quality matters here and the whole sound is at hand. A sound without channels gives one without
 // channels; empty channels give silence. Invalid "audio too short to stretch" when nothing comes out for a non-empty target.
 std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, uint64_t frames, float semitones);
+
+// A time stretch exactly as time_stretch makes it, made on background threads (one a channel)
+// into storage sized for the whole result from the start, so what is made never moves: another
+// thread, the audio thread among them, may read any frame below made() while the rest is made.
+// Frames at or past made() are zeros that are not final yet. Destroying it stops the threads at
+// their next block and waits for them.
+class GrowingStretch {
+  public:
+    static std::shared_ptr<GrowingStretch> start(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
+                                                 float semitones);
+    ~GrowingStretch();
+    GrowingStretch(const GrowingStretch&) = delete;
+    GrowingStretch& operator=(const GrowingStretch&) = delete;
+
+    // `frames` long from the start; at its rate and channel count.
+    const AudioBuffer& sound() const { return sound_; }
+    // How many frames from the start are final (acquire, lock-free).
+    uint64_t made() const;
+    // Blocks until made() reaches min(frames, the length); false when the library gave nothing
+    // for a channel (the sound stays silent there). Not for the audio thread.
+    bool wait_for(uint64_t frames) const;
+    bool failed() const;
+    // A reader that met the unmade edge counts the frames it played as silence (lock-free).
+    void count_starved(uint64_t frames) const;
+    uint64_t starved() const;
+
+  private:
+    friend std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer&, uint64_t, float);
+    struct Channel;
+    GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_t frames, float semitones);
+    // With `here`, channel 0 is made on the calling thread before this returns.
+    static std::shared_ptr<GrowingStretch> make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
+                                                float semitones, bool here);
+    void run(size_t channel);
+
+    std::shared_ptr<const AudioBuffer> input_;
+    uint64_t frames_;
+    float semitones_;
+    AudioBuffer sound_ = AudioBuffer::make({}, 1).value();
+    std::unique_ptr<Channel[]> channels_;
+    std::atomic<bool> cancel_{false};
+    mutable std::atomic<uint64_t> starved_{0};
+    std::vector<std::thread> workers_;
+};
 
 // The sound at `rate` (soxr, very high quality), round(frames x rate / own rate) frames long.
 // Invalid "sample rate 0" for a rate of 0.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "audio/stretch/test_sound.h"
 
@@ -40,6 +42,57 @@ TEST(TimeStretch, ExactLengthsKeepThePitch) {
     auto octave = time_stretch(tone, 48000, 12);
     ASSERT_TRUE(octave);
     EXPECT_NEAR(testing::measured_hz(octave->channels()[1], 48000, 9600, 38400), 880, 880 * 0.005);
+}
+
+// A sound made in the background: read while it grows (never past made()), it ends sample for
+// sample what stretching it at once gives, and its edge only moves forward.
+TEST(GrowingStretch, GrowsIntoTheWholeAtOnceResult) {
+    std::vector<float> chirp(3 * 48000);
+    for (size_t i = 0; i < chirp.size(); ++i) chirp[i] = 0.4f * float(std::sin(0.02 * i + 1e-6 * i * i));
+    const auto source = std::make_shared<const AudioBuffer>(
+        AudioBuffer::make({sine(440, 48000, 3 * 48000), chirp}, 48000).value());
+    for (auto [frames, semitones] : {std::pair{uint64_t{72000}, 0.0f}, std::pair{uint64_t{3 * 48000}, -5.0f}}) {
+        const auto whole = time_stretch(*source, frames, semitones).value();
+        auto growing = GrowingStretch::start(source, frames, semitones);
+        ASSERT_EQ(growing->sound().frames(), frames);
+        std::vector<std::vector<float>> seen(2, std::vector<float>(frames, 0.0f));
+        uint64_t copied = 0, edges = 0;
+        while (copied < frames) {
+            const uint64_t made = growing->made();
+            ASSERT_GE(made, copied);
+            for (size_t c = 0; c < 2; ++c)
+                std::copy(growing->sound().channels()[c].begin() + copied, growing->sound().channels()[c].begin() + made,
+                          seen[c].begin() + copied);
+            edges += made > copied && made < frames;
+            copied = made;
+            std::this_thread::yield();
+        }
+        EXPECT_GT(edges, 1u) << "the sound was never read while it grew";
+        EXPECT_FALSE(growing->failed());
+        EXPECT_EQ(seen, whole.channels()) << frames;
+        EXPECT_TRUE(growing->wait_for(frames + 1000));  // past the end: the end
+    }
+}
+
+TEST(GrowingStretch, WaitsForWhatItIsAskedAndStopsWhenDropped) {
+    const auto source = std::make_shared<const AudioBuffer>(
+        AudioBuffer::make({sine(440, 48000, 20 * 48000), sine(660, 48000, 20 * 48000)}, 48000).value());
+    auto growing = GrowingStretch::start(source, 40 * 48000, 0.0f);
+    ASSERT_TRUE(growing->wait_for(24000));
+    const uint64_t made = growing->made();
+    EXPECT_GE(made, 24000u);
+    EXPECT_LT(made, 40u * 48000) << "the whole sound was made before the wait returned";
+    EXPECT_NEAR(testing::measured_hz(growing->sound().channels()[1], 48000, 4800, 24000), 660, 660 * 0.01);
+    // Dropped half made: the threads stop at their next block instead of finishing 40 s.
+    const auto t0 = std::chrono::steady_clock::now();
+    growing.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+
+    // Nothing to stretch from: silence, and a failure the waiter is told of.
+    const auto blank = std::make_shared<const AudioBuffer>(AudioBuffer::make({{}, {}}, 48000).value());
+    auto silent = GrowingStretch::start(blank, 100, 0.0f);
+    EXPECT_TRUE(silent->wait_for(100));
+    EXPECT_EQ(silent->sound().channels()[0], std::vector<float>(100, 0.0f));
 }
 
 TEST(Resample, PinnedLengthsAndLevel) {

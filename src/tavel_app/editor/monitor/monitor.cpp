@@ -96,6 +96,11 @@ void Monitor::start_monitor_sound() {
     job.sounds = sounds_;
     job.output_rate = output->rate();
     job.for_source = clock && clock->source_mode;
+    if (sequence != nullptr) {
+        const Rational from = clock ? play_time(now()) : job.for_source && tab->source ? tab->source->position : tab->playhead;
+        job.play_from = frames_of(from, sequence->audio.sample_rate);
+        job.pressed = std::chrono::steady_clock::now();
+    }
     rebuild_in_flight = true;
     Executor* executor = services_.executor;
     std::weak_ptr<bool> alive = alive_;

@@ -23,6 +23,10 @@ using Instant = std::chrono::steady_clock::time_point;
 
 inline constexpr uint32_t kNoDeviceRate = 48000;
 inline constexpr size_t kMonitorBlock = 1024;
+// Stretched sound a rebuild keeps made past where play has got to before it returns: the first
+// block the device asks for and the time the graph takes to be installed; the rest is made in the
+// background faster than it plays.
+inline constexpr size_t kMonitorLead = 2 * kMonitorBlock;
 
 // Which cell of a graph's level cells belongs to what.
 struct LevelKey {
@@ -63,6 +67,9 @@ struct RebuildJob {
     // Kept across rebuilds; a fresh table when absent.
     std::shared_ptr<::audio::graph::SoundTable> sounds;
     uint32_t output_rate = kNoDeviceRate;
+    // Where play starts, in the sequence's sample frames, and when.
+    uint64_t play_from = 0;
+    std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
     bool for_source = false;
 };
 

@@ -472,6 +472,49 @@ TEST_F(MonitorSound, TheMixArrivesInTheDevicesSampleFormat) {
     }
 }
 
+TEST_F(MonitorSound, PlayWaitsOnlyForTheStartOfAStretchAndClosingStopsIt) {
+    // 30 s of the 60 s source at twice the speed with the pitch kept.
+    document::Document d = tab().current_project();
+    auto& track = tab::testing::main_sequence(d).audio_tracks.make_writable()[0].make_writable();
+    auto& clip = track.clips.make_writable()[0].make_writable();
+    clip.duration = r(30);
+    clip.speed.ratio = 2.0;
+    clip.speed.keep_pitch = true;
+    media::cache::MediaReaders readers;
+    readers.decode_sound = [](const std::filesystem::path&) {
+        std::vector<float> tone(60 * 48000);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.25f * float(std::sin(0.0576 * double(i)));
+        return common::audio_core::AudioBuffer::make({tone, tone}, 48000);
+    };
+    editor.open_project_tab(d, "Fast", tab::kNoGuideTemplate);
+    tab().media_cache = std::make_shared<media::cache::MediaCache>(256u << 20, readers);
+    tab().media_cache->set_paths({{tab::testing::kMedia, "/nowhere/a.mov"}});
+
+    RebuildJob job;
+    job.document = d;
+    job.media_cache = tab().media_cache;
+    job.sounds = std::make_shared<::audio::graph::SoundTable>();
+    job.play_from = 10 * 48000;
+    auto mix = rebuild_graph(job);
+    ASSERT_TRUE(mix);
+    const auto& played = mix->graph->tracks[0].clips[0];
+    ASSERT_NE(played.growing, nullptr) << "the whole 30 s were stretched before play";
+    EXPECT_GE(played.growing->made(), played.offset + 10 * 48000 + kMonitorLead);
+    const std::weak_ptr<const common::audio_core::AudioBuffer> held = played.sound;
+    mix.reset();
+    job.sounds.reset();
+    EXPECT_TRUE(held.expired());
+
+    // A monitor closed while the stretch goes on lets it go and does not wait for its end.
+    {
+        Monitor m(editor, services());
+        m.start_playback(1.0);
+        executor.run_all();
+        ASSERT_EQ(m.output->state, AudioOutput::State::Installed);
+        play_for(m, 64ms);
+    }
+}
+
 TEST_F(MonitorSound, AStillPictureInTheSourceMonitorIsSilent) {
     RebuildJob job;
     job.document = tab().current_project();

@@ -64,7 +64,8 @@ LinearFrame half_size(const LinearFrame& frame) {
     const std::uint64_t w = (frame.width + 1) / 2;
     const std::uint64_t h = (frame.height + 1) / 2;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         const std::uint64_t rows = std::min<std::uint64_t>(2, frame.height - 2 * j);
         for (std::uint64_t i = 0; i < w; ++i) {
@@ -92,7 +93,8 @@ LinearFrame half_along(const LinearFrame& frame, bool along_x) {
     const std::uint64_t w = along_x ? (frame.width + 1) / 2 : frame.width;
     const std::uint64_t h = along_x ? frame.height : (frame.height + 1) / 2;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         for (std::uint64_t i = 0; i < w; ++i) {
             const std::uint64_t x = along_x ? 2 * i : i, y = along_x ? j : 2 * j;
@@ -238,6 +240,11 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
             case Kind::AreaY: reduced = area_resample(*src, false, step.size); break;
         }
         src = &reduced;
+    }
+    // Sampled from a reduced copy, a frame handed over by its sole holder is let go before the
+    // canvas is made.
+    if (src != frame.get()) {
+        frame.reset();
     }
     det = determinant(m);
     const double l = 1.0 / det;

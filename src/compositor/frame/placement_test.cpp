@@ -109,6 +109,7 @@ TEST(TransformIntoCanvas, RecycledCanvasesAreClearedOutsideTheDrawing) {
     const SharedFrame fresh_shifted = transform_into_canvas(src, 300, 260, half_shift, 0.5f);
     const SharedFrame fresh_scaled = transform_into_canvas(src, 300, 260, scaled, 1.0f);
     const LinearFrame fresh_padded = pad_frame(*src, 200);
+    const LinearFrame fresh_half = half_size(fresh_padded), fresh_half_x = half_along(fresh_padded, true);
     raster_core::convert::FrameRecycling recycling(false);
     const auto dropped_ones = [](std::uint64_t w, std::uint64_t h) {
         share(LinearFrame{std::vector<float>(w * h * 4, 1.0f), w, h, 4});
@@ -119,6 +120,10 @@ TEST(TransformIntoCanvas, RecycledCanvasesAreClearedOutsideTheDrawing) {
     EXPECT_EQ(*transform_into_canvas(src, 300, 260, scaled, 1.0f), *fresh_scaled);
     dropped_ones(600, 550);
     EXPECT_EQ(pad_frame(*src, 200), fresh_padded);
+    dropped_ones(300, 275);
+    EXPECT_EQ(half_size(fresh_padded), fresh_half);
+    dropped_ones(300, 550);
+    EXPECT_EQ(half_along(fresh_padded, true), fresh_half_x);
 }
 
 TEST(TransformIntoCanvas, AnUnmovedFrameAtFullOpacityIsItsOwnCanvas) {

@@ -4,7 +4,8 @@
 // frames); the Gaussian blur at σ 5 and 20 beside a copy of the frame it reads and writes;
 // a whole walk of four placed pictures with masks and a matte, and a cache hit, with their peak
 // memory. Every figure on one thread and on four (the blur also on all cores). Last, the typical
-// frame of three layers with a blur and a colour correction beside an equivalent ffmpeg graph.
+// frame of three layers with a blur and a colour correction beside an equivalent ffmpeg graph, from
+// fresh storage and with storage recycled from frame to frame as an export does.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/frame/compose.h"
 #include "compositor/processor/processor_parts.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 #include "raster-core/blend/blend.h"
 #include "walk_plan.h"
@@ -322,7 +325,10 @@ double median_of(std::vector<double> v) {
 }
 
 // Five pairs, ours then ffmpeg's, on all threads; the medians and the range of the pairs' ratios.
-void compare_typical_frame() {
+// With recycling, the frames' storage is kept from one frame to the next as an export keeps it.
+void compare_typical_frame(bool recycling) {
+    std::optional<raster_core::convert::FrameRecycling> kept;
+    if (recycling) kept.emplace(false);
     std::vector<double> ours, theirs, ratios;
     for (int i = 0; i < 5; ++i) {
         const double a = typical_frame_ms(), b = ffmpeg_typical_ms();
@@ -334,9 +340,12 @@ void compare_typical_frame() {
         theirs.push_back(b);
         ratios.push_back(a / b);
     }
-    std::printf("typical 3-layer 1080p frame, all threads, fresh compositor, 8-bit out: %.1f ms beside ffmpeg's "
-                "graph %.1f ms = %.2fx (pairs %.2fx..%.2fx) [at most 1.5x]\n",
-                median_of(ours), median_of(theirs), median_of(ours) / median_of(theirs),
+    std::printf("typical 3-layer 1080p frame, all threads, fresh compositor%s, 8-bit out: %.1f ms (%.1f..%.1f) beside "
+                "ffmpeg's graph %.1f ms (%.1f..%.1f) = %.2fx (pairs %.2fx..%.2fx) [at most 1.5x]\n",
+                recycling ? ", storage recycled as an export does" : "", median_of(ours),
+                *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()),
+                median_of(theirs), *std::min_element(theirs.begin(), theirs.end()),
+                *std::max_element(theirs.begin(), theirs.end()), median_of(ours) / median_of(theirs),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 }  // namespace
@@ -376,7 +385,8 @@ int main(int argc, char** argv) {
         }
     }
     if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--no_typical") == 0; })) {
-        compare_typical_frame();
+        compare_typical_frame(false);
+        compare_typical_frame(true);
     }
     benchmark::Shutdown();
     return 0;

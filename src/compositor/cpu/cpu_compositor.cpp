@@ -82,7 +82,7 @@ SharedFrame CpuCompositor::render(const FramePlan& p, std::uint32_t depth) {
         // The layer's canvas lives only until it is blended.
         if (auto drawn = draw_layer_samples(layer.samples, layer.matte.get(), p.width, p.height, depth)) {
             if (result) {
-                frame::blend_onto(result, **drawn, blend_of(layer.blend));
+                frame::blend_onto(result, std::move(*drawn), blend_of(layer.blend));
             } else {
                 result = frame::blend_onto_filled(std::move(*drawn), p.width, p.height, background,
                                                   blend_of(layer.blend));
@@ -125,7 +125,7 @@ SharedFrame CpuCompositor::draw_adjustment(const PlanLayer& layer, SharedFrame r
                                                                 layer.matte->layer.matte.get(), width, height, depth);
         frame::apply_matte(*coverage, m ? **m : *frame::transparent(width, height), layer.matte->mode);
     }
-    LinearFrame processed = *result;
+    LinearFrame processed = frame::copy_of(*result);
     const EffectContext whole{0, 0, 0, 0, 0, 0, 1};
     for (const effects::EffectOp& op : s.effects) {
         effect_kernel_of(parts_.kernels, op).apply(op, processed, whole);
@@ -266,7 +266,7 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
     }
     const auto& [a, b, c, d, e, f] = sample.matrix;
     const frame::Affine map{a / s, b / s, c / s, d / s, a * ox + c * oy + e, b * ox + d * oy + f};
-    return frame::transform_into_canvas(picture, width, height, map, opacity);
+    return frame::transform_into_canvas(std::move(picture), width, height, map, opacity);
 }
 
 }  // namespace compositor::cpu

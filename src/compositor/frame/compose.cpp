@@ -64,6 +64,30 @@ void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode) {
     });
 }
 
+void blend_onto(SharedFrame& result, SharedFrame layer, BlendMode mode) {
+    if (!layer) {
+        return;
+    }
+    if (result.use_count() == 1 || layer.use_count() != 1 || !same_size(*result, *layer) || result->channels != 4 ||
+        layer->channels != 4 || !result->consistent() || !layer->consistent()) {
+        blend_onto(result, *layer, mode);
+        return;
+    }
+    // The result's copy would be made only to be changed: each of its rows is composited in a
+    // row of scratch and written over the layer's row instead.
+    LinearFrame& out = make_mut(layer);
+    const LinearFrame& base = *result;
+    for_rows(out.height, [&](std::uint64_t y) {
+        const std::span<const float> base_row = row_of(base, y);
+        const std::span<float> layer_row = row_of(out, y);
+        thread_local std::vector<float> row;
+        row.assign(base_row.begin(), base_row.end());
+        raster_core::blend::composite_row(mode, row, layer_row, static_cast<std::int32_t>(y));
+        std::copy(row.begin(), row.end(), layer_row.begin());
+    });
+    result = std::move(layer);
+}
+
 SharedFrame blend_onto_filled(SharedFrame layer, std::uint64_t width, std::uint64_t height,
                               const std::array<float, 4>& colour, BlendMode mode) {
     if (!layer || layer->width != width || layer->height != height || layer->channels != 4 || !layer->consistent()) {
@@ -147,10 +171,11 @@ void multiply_by_coverage(SharedFrame& frame, const LinearFrame& coverage) {
 
 SharedFrame mix_adjustment(const LinearFrame& base, const LinearFrame& processed, const LinearFrame* coverage,
                            float opacity) {
-    LinearFrame out = base;
     if (base.pixels.size() != processed.pixels.size() || !base.consistent()) {
-        return share(std::move(out));
+        return share(copy_of(base));
     }
+    // Every value is written below, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(base.width, base.height, base.channels);
     const std::size_t ch = static_cast<std::size_t>(base.channels);
     for_rows(base.height, [&](std::uint64_t y) {
         const std::size_t start = static_cast<std::size_t>(y * base.width * ch);

@@ -17,6 +17,10 @@ enum class MatteMode : std::uint8_t { Alpha = 0, AlphaInverted = 1, Luma = 2, Lu
 // normal are plain source-over. Does nothing unless both are four-channel frames of one size.
 void blend_onto(SharedFrame& result, const LinearFrame& layer, BlendMode mode);
 
+// The same, handed the layer's handle: while someone else holds the result too, it is worked out
+// in the layer's own storage when that handle is its sole one, and the result becomes the layer.
+void blend_onto(SharedFrame& result, SharedFrame layer, BlendMode mode);
+
 // What blend_onto gives for the layer onto filled(width, height, colour), worked out in the layer's
 // own storage when it is its sole holder, so that the filled frame is never made. A layer whose
 // handle is noted plain opaque (raster_core::convert::known_plain_opaque) is not read to learn it.

@@ -87,6 +87,37 @@ TEST(BlendOnto, AnOpaqueLayerAnotherHolderSharesIsTheResultUncopied) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(signed_zero->pixels[13]), 0x80000000u);
 }
 
+TEST(BlendOnto, ASharedResultWorkedOutInTheLayersOwnStorageGivesTheSameBits) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const std::vector<float> base_values = {0.2f, -0.0f, 0.5f, 1.0f, nan, 0.1f, 0.1f, 0.5f, 0.3f, 0.3f, 0.3f, 0.0f,
+                                            inf, 0.2f, 0.0f, 1.0f, 0.4f, 0.5f, 0.6f, 0.8f, -0.5f, 0.2f, 0.1f, 1.5f};
+    const std::vector<float> layer_values = {0.1f, 0.2f, 0.3f, 0.5f, -0.0f, 0.5f, 0.25f, 1.0f, 0.7f, nan, 0.1f, 1.0f,
+                                             0.0f, 0.0f, 0.0f, 0.0f, 0.9f, 0.1f, 0.4f, 1.0f, 0.3f, -inf, 0.2f, 0.6f};
+    for (const BlendMode mode : {BlendMode::Normal, BlendMode::Dissolve, BlendMode::Multiply, BlendMode::Screen,
+                                 BlendMode::SoftLight, BlendMode::Hue}) {
+        SharedFrame expected = share(pixels_of(2, 3, 4, base_values));
+        blend_onto(expected, pixels_of(2, 3, 4, layer_values), mode);
+
+        SharedFrame result = share(pixels_of(2, 3, 4, base_values));
+        const SharedFrame other_holder = result;
+        SharedFrame layer = share(pixels_of(2, 3, 4, layer_values));
+        const LinearFrame* storage = layer.get();
+        blend_onto(result, std::move(layer), mode);
+        EXPECT_EQ(result.get(), storage) << "the result is the layer's storage";
+        EXPECT_EQ(std::memcmp(result->pixels.data(), expected->pixels.data(), base_values.size() * sizeof(float)), 0)
+            << "mode " << int(mode.number());
+        EXPECT_EQ(std::memcmp(other_holder->pixels.data(), base_values.data(), base_values.size() * sizeof(float)), 0)
+            << "the result's other holder keeps its picture";
+    }
+    // A layer someone else holds is only read.
+    SharedFrame result = share(pixels_of(2, 3, 4, base_values));
+    const SharedFrame other_holder = result;
+    const SharedFrame layer = share(pixels_of(2, 3, 4, layer_values));
+    blend_onto(result, layer, BlendMode::Screen);
+    EXPECT_NE(result, layer);
+    EXPECT_EQ(std::memcmp(layer->pixels.data(), layer_values.data(), layer_values.size() * sizeof(float)), 0);
+}
+
 TEST(ApplyMatte, EachModeScalesByItsClampedValue) {
     const LinearFrame matte = pixels_of(2, 1, 4, {0.5f, 0.5f, 0.5f, 1.0f, 2.0f, 2.0f, 2.0f, 0.25f});
     struct Case {

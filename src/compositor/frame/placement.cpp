@@ -64,7 +64,8 @@ LinearFrame half_size(const LinearFrame& frame) {
     const std::uint64_t w = (frame.width + 1) / 2;
     const std::uint64_t h = (frame.height + 1) / 2;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         const std::uint64_t rows = std::min<std::uint64_t>(2, frame.height - 2 * j);
         for (std::uint64_t i = 0; i < w; ++i) {
@@ -92,7 +93,8 @@ LinearFrame half_along(const LinearFrame& frame, bool along_x) {
     const std::uint64_t w = along_x ? (frame.width + 1) / 2 : frame.width;
     const std::uint64_t h = along_x ? frame.height : (frame.height + 1) / 2;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         for (std::uint64_t i = 0; i < w; ++i) {
             const std::uint64_t x = along_x ? 2 * i : i, y = along_x ? j : 2 * j;
@@ -194,17 +196,28 @@ ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t hei
 }
 
 LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
-    LinearFrame out = LinearFrame::zeroed(frame.width + 2 * n, frame.height + 2 * n, frame.channels);
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out =
+        raster_core::convert::frame_to_overwrite(frame.width + 2 * n, frame.height + 2 * n, frame.channels);
     const std::size_t row = static_cast<std::size_t>(frame.width * frame.channels);
-    for_rows(frame.height, [&](std::uint64_t y) {
-        std::copy_n(frame.pixels.data() + y * row, row, out.pixels.data() + out.index(n, y + n));
+    const std::size_t out_row = static_cast<std::size_t>(out.width * out.channels);
+    const std::size_t border = static_cast<std::size_t>(n * frame.channels);
+    for_rows(out.height, [&](std::uint64_t y) {
+        float* o = out.pixels.data() + y * out_row;
+        if (y < n || y >= n + frame.height) {
+            std::fill_n(o, out_row, 0.0f);
+            return;
+        }
+        std::fill_n(o, border, 0.0f);
+        std::copy_n(frame.pixels.data() + (y - n) * row, row, o + border);
+        std::fill_n(o + border + row, border, 0.0f);
     });
     return out;
 }
 
 namespace {
 
-SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t height, const Affine& map,
+SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map,
                   float opacity, bool runs) {
     const auto transparent_canvas = [&] { return share(LinearFrame::zeroed(width, height, 4)); };
     double det = determinant(map);
@@ -227,6 +240,11 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
             case Kind::AreaY: reduced = area_resample(*src, false, step.size); break;
         }
         src = &reduced;
+    }
+    // Sampled from a reduced copy, a frame handed over by its sole holder is let go before the
+    // canvas is made.
+    if (src != frame.get()) {
+        frame.reset();
     }
     det = determinant(m);
     const double l = 1.0 / det;
@@ -259,13 +277,19 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
             raster_core::convert::note_plain_opaque(frame, true);
             return frame;
         }
-        // Every value is written here, so recycled storage serves as well as zeros.
-        LinearFrame canvas = raster_core::convert::frame_to_overwrite(width, height, 4);
         const std::size_t row = static_cast<std::size_t>(width) * 4;
         const std::size_t lead = static_cast<std::size_t>(x0) * 4;
         const std::size_t run = static_cast<std::size_t>(x1 - x0) * 4;
+        // Unmoved onto a canvas of its size, every value is read only to write the same place: a
+        // frame no one else holds is drawn in its own storage.
+        const bool in_place = tx == 0 && ty == 0 && src == frame.get() && frame.use_count() == 1 &&
+                              frame->width == width && frame->height == height;
+        // Every value is written here, so recycled storage serves as well as zeros.
+        LinearFrame canvas;
+        float* const out = in_place ? make_mut(frame).pixels.data()
+                                    : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
         for_rows(height, [&](std::uint64_t y) {
-            float* o = canvas.pixels.data() + y * row;
+            float* o = out + y * row;
             const std::int64_t j = static_cast<std::int64_t>(y) - ty;
             if (y < box.y0 || y >= box.y1 || j < 0 || j >= sh) {
                 std::fill_n(o, row, 0.0f);
@@ -278,13 +302,18 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
             }
             std::fill_n(o + lead + run, row - lead - run, 0.0f);
         });
-        return share(std::move(canvas));
+        return in_place ? frame : share(std::move(canvas));
     }
-    LinearFrame out = LinearFrame::zeroed(width, height, 4);
+    // Every row is cleared before it is drawn, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(width, height, 4);
     const auto at = [&](std::int64_t i, std::int64_t j) -> const float* {
         return i >= 0 && j >= 0 && i < sw && j < sh ? pixels + (j * sw + i) * 4 : nullptr;
     };
-    for_rows(box.y0, box.y1, [&](std::uint64_t y) {
+    for_rows(height, [&](std::uint64_t y) {
+        std::fill_n(out.pixels.data() + out.index(0, y), static_cast<std::size_t>(width) * 4, 0.0f);
+        if (y < box.y0 || y >= box.y1) {
+            return;
+        }
         float* o = out.pixels.data() + out.index(box.x0, y);
         const double cy = static_cast<double>(y) + 0.5;
         for (std::uint64_t x = box.x0; x < box.x1; ++x, o += 4) {
@@ -332,9 +361,9 @@ SharedFrame place(const SharedFrame& frame, std::uint64_t width, std::uint64_t h
 
 }  // namespace
 
-SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+SharedFrame transform_into_canvas(SharedFrame frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity) {
-    return place(frame, width, height, map, opacity, true);
+    return place(std::move(frame), width, height, map, opacity, true);
 }
 
 SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,

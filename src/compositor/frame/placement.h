@@ -19,7 +19,9 @@ namespace compositor::frame {
 // canvas of its own size comes back itself (shared), its values being the same, when and only when
 // every pixel of it is plain opaque (alpha exactly 1, no value NaN or -0); its handle is then noted
 // plain opaque (raster_core::convert::known_plain_opaque), so that the next step need not look again.
-SharedFrame transform_into_canvas(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
+// Handed its frame's sole handle, it may draw an unmoved frame of the canvas's size in the frame's
+// own storage.
+SharedFrame transform_into_canvas(SharedFrame frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity);
 
 // transform_into_canvas working out each pixel's source position on its own, also where a

@@ -80,6 +80,52 @@ TEST(TransformIntoCanvas, WholePixelShiftsGiveThePerPixelPathsBits) {
     }
 }
 
+TEST(TransformIntoCanvas, AFrameHandedItsSoleHandleIsDrawnInItsOwnStorage) {
+    LinearFrame f = LinearFrame::zeroed(5, 3, 4);
+    const float odd[] = {-0.0f, std::nanf(""), INFINITY, 0.0f, 1e-30f, 0.75f};
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+        f.pixels[i] = i % 5 == 2 ? odd[(i / 5) % 6] : static_cast<float>(i) / 7.0f;
+    }
+    const SharedFrame reference = share(f);
+    const SharedFrame expected = transform_into_canvas_per_pixel(reference, 5, 3, kIdentity, 0.37f);
+    SharedFrame sole = share(f);
+    const LinearFrame* storage = sole.get();
+    const SharedFrame got = transform_into_canvas(std::move(sole), 5, 3, kIdentity, 0.37f);
+    EXPECT_EQ(got.get(), storage);
+    EXPECT_EQ(std::memcmp(got->pixels.data(), expected->pixels.data(), f.pixels.size() * sizeof(float)), 0);
+    // Held elsewhere too, or moved, it is only read.
+    const SharedFrame shifted = transform_into_canvas(reference, 5, 3, {1, 0, 0, 1, 1, 0}, 0.37f);
+    EXPECT_NE(transform_into_canvas(reference, 5, 3, kIdentity, 0.37f), reference);
+    EXPECT_EQ(std::memcmp(reference->pixels.data(), f.pixels.data(), f.pixels.size() * sizeof(float)), 0);
+    const SharedFrame shifted_expected = transform_into_canvas_per_pixel(reference, 5, 3, {1, 0, 0, 1, 1, 0}, 0.37f);
+    EXPECT_EQ(std::memcmp(shifted->pixels.data(), shifted_expected->pixels.data(), f.pixels.size() * sizeof(float)), 0);
+}
+
+TEST(TransformIntoCanvas, RecycledCanvasesAreClearedOutsideTheDrawing) {
+    // Canvases and padded frames large enough to be recycled, given storage left full of ones.
+    const SharedFrame src = ramp(200, 150);
+    const Affine half_shift{1, 0, 0, 1, 20.5, 30};
+    const Affine scaled{0.8, 0, 0, 0.7, 11, 9};
+    const SharedFrame fresh_shifted = transform_into_canvas(src, 300, 260, half_shift, 0.5f);
+    const SharedFrame fresh_scaled = transform_into_canvas(src, 300, 260, scaled, 1.0f);
+    const LinearFrame fresh_padded = pad_frame(*src, 200);
+    const LinearFrame fresh_half = half_size(fresh_padded), fresh_half_x = half_along(fresh_padded, true);
+    raster_core::convert::FrameRecycling recycling(false);
+    const auto dropped_ones = [](std::uint64_t w, std::uint64_t h) {
+        share(LinearFrame{std::vector<float>(w * h * 4, 1.0f), w, h, 4});
+    };
+    dropped_ones(300, 260);
+    EXPECT_EQ(*transform_into_canvas(src, 300, 260, half_shift, 0.5f), *fresh_shifted);
+    dropped_ones(300, 260);
+    EXPECT_EQ(*transform_into_canvas(src, 300, 260, scaled, 1.0f), *fresh_scaled);
+    dropped_ones(600, 550);
+    EXPECT_EQ(pad_frame(*src, 200), fresh_padded);
+    dropped_ones(300, 275);
+    EXPECT_EQ(half_size(fresh_padded), fresh_half);
+    dropped_ones(300, 550);
+    EXPECT_EQ(half_along(fresh_padded, true), fresh_half_x);
+}
+
 TEST(TransformIntoCanvas, AnUnmovedFrameAtFullOpacityIsItsOwnCanvas) {
     const SharedFrame src = ramp(4, 3);
     EXPECT_EQ(transform_into_canvas(src, 4, 3, kIdentity, 1.0f), src);

@@ -23,6 +23,9 @@ SharedFrame filled(std::uint64_t width, std::uint64_t height, const std::array<f
 // A transparent four-channel frame of width × height.
 SharedFrame transparent(std::uint64_t width, std::uint64_t height);
 
+// A copy of the frame, made row-parallel into recycled storage when there is some.
+LinearFrame copy_of(const LinearFrame& frame);
+
 // Write access to the frame's pixels. When another handle shares the frame it is copied first and
 // this handle points at the copy, so no other holder (a cache, a plan) ever sees the change.
 LinearFrame& make_mut(SharedFrame& frame);

@@ -34,6 +34,21 @@ TEST(SharedFrame, MakeMutCopiesOnlyWhenShared) {
     EXPECT_EQ(mine->pixels[0], 0.0f);
 }
 
+TEST(SharedFrame, ACopyIntoRecycledStorageHoldsEveryValue) {
+    LinearFrame f = LinearFrame::zeroed(300, 250, 4);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = static_cast<float>(i % 977) - 400.0f;
+    raster_core::convert::FrameRecycling recycling(false);
+    share(LinearFrame{std::vector<float>(f.pixels.size(), 1.0f), 300, 250, 4});  // dropped: its storage is kept
+    SharedFrame mine = share(f);
+    const SharedFrame kept = mine;
+    EXPECT_EQ(make_mut(mine), f);
+    EXPECT_NE(mine.get(), kept.get());
+    // A frame whose values do not fill its sides is copied as it is.
+    LinearFrame odd = LinearFrame::zeroed(2, 2, 4);
+    odd.pixels.resize(5, 3.0f);
+    EXPECT_EQ(copy_of(odd), odd);
+}
+
 TEST(SharedFrame, ChangingAFrameInPlaceClearsItsMakersNote) {
     using raster_core::convert::known_plain_opaque;
     SharedFrame sole = filled(2, 2, {1, 1, 1, 1});

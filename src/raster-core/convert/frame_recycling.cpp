@@ -1,7 +1,5 @@
 #include "raster-core/convert/frame_recycling.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -217,19 +215,6 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
     return frame;
 }
 
-std::vector<float> fresh_zeros(size_t samples) {
-    std::vector<float> pixels;
-    pixels.reserve(samples);
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(pixels.data()) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels.data() + samples)) & ~(kHuge - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
-    }
-    pixels.resize(samples);
-    return pixels;
-}
-
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
 
 namespace {
@@ -269,7 +254,7 @@ std::vector<uint8_t> bytes_to_overwrite(size_t bytes) {
             return std::move(*kept);
         }
     }
-    return std::vector<uint8_t>(bytes);
+    return frame::fresh_zero_bytes(bytes);
 }
 
 void recycle_bytes(std::vector<uint8_t> bytes) { spares().offer_bytes(std::move(bytes)); }

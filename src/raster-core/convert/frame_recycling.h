@@ -109,9 +109,7 @@ class KeptStorageOf {
 // Spare pixel storage of linear frames.
 using KeptStorage = KeptStorageOf<float>;
 
-// Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
-// faults in small pages and 16 in huge ones.
-std::vector<float> fresh_zeros(size_t samples);
+using frame::fresh_zeros;
 
 // Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
 void recycle_pixels(std::vector<float> pixels);

@@ -255,7 +255,11 @@ std::vector<uint8_t> to_bgra8(const frame::LinearFrame& frame, std::vector<uint8
     }
     const size_t pixels = frame.pixels.size() / channels;
     std::vector<uint8_t> out = std::move(storage);
-    out.resize(pixels * 4);
+    if (out.capacity() < pixels * 4) {
+        out = frame::fresh_zero_bytes(pixels * 4);
+    } else {
+        out.resize(pixels * 4);
+    }
     const EncodeTable& encode = encode_table();
     static const auto four = common::has_avx2() ? &rows::four_to_bgra8_avx2 : &rows::four_to_bgra8;
     constexpr size_t kPixelsPerTask = 16 * 1024;

@@ -1,5 +1,7 @@
 #include "raster-core/frame/linear_frame.h"
 
+#include <sys/mman.h>
+
 #include <limits>
 
 #include "common/fatal.h"
@@ -21,7 +23,25 @@ bool value_count(std::uint64_t width, std::uint64_t height, std::uint64_t channe
     return true;
 }
 
+template <class T>
+std::vector<T> fresh(std::size_t count) {
+    std::vector<T> values;
+    values.reserve(count);
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(values.data()) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(kHuge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+    }
+    values.resize(count);
+    return values;
+}
+
 }  // namespace
+
+std::vector<float> fresh_zeros(std::size_t samples) { return fresh<float>(samples); }
+
+std::vector<std::uint8_t> fresh_zero_bytes(std::size_t bytes) { return fresh<std::uint8_t>(bytes); }
 
 LinearFrame LinearFrame::zeroed(std::uint64_t width, std::uint64_t height, std::uint64_t channels) {
     std::uint64_t count = 0;
@@ -29,7 +49,7 @@ LinearFrame LinearFrame::zeroed(std::uint64_t width, std::uint64_t height, std::
         common::fatal("a frame's size is checked before it is made");
     }
     LinearFrame frame;
-    frame.pixels.assign(static_cast<std::size_t>(count), 0.0f);
+    frame.pixels = fresh_zeros(static_cast<std::size_t>(count));
     frame.width = width;
     frame.height = height;
     frame.channels = channels;

@@ -30,4 +30,12 @@ struct LinearFrame {
     bool operator==(const LinearFrame&) const = default;
 };
 
+// Fresh zeros, asked for in huge pages where the system has them: a 1080p frame is 8,100 page
+// faults in small pages and 16 in huge ones, and under a loaded memory group a small-page fault
+// costs more than the pass that first writes the page.
+std::vector<float> fresh_zeros(std::size_t samples);
+
+// The same for bytes (an 8-bit picture).
+std::vector<std::uint8_t> fresh_zero_bytes(std::size_t bytes);
+
 }  // namespace raster_core::frame

@@ -63,15 +63,17 @@ struct Rig {
         env->after_edit = [this] { core.monitor.refresh_after_edit(); };
     }
     // What the connection hands over: the call's request with its parsed arguments, and the call
-    // that carries the answer back. Made and dropped outside the timing, as the connection's work.
+    // that carries the answer back over the channel the connection waits on. Made and dropped
+    // outside the timing, as the connection's work.
     struct Arrived {
         ai::ToolRequest request;
+        std::shared_ptr<ai::OutcomeChannel> channel;
         std::shared_ptr<ai::ToolCall> call;
     };
     static Arrived arrive(std::string_view tool, const json::Value& args) {
-        return {ai::ToolRequest{args, "bench", ai::find_tool(ai::tool_table(), tool)},
-                std::make_shared<ai::ToolCall>("bench", std::string(tool), json::Value(), 1, 1,
-                                               std::make_shared<ai::OutcomeChannel>())};
+        auto channel = std::make_shared<ai::OutcomeChannel>();
+        return {ai::ToolRequest{args, "bench", ai::find_tool(ai::tool_table(), tool)}, channel,
+                std::make_shared<ai::ToolCall>("bench", std::string(tool), json::Value(), 1, 1, channel)};
     }
     void through_tool(Arrived& arrived) {
         auto outcome = ai::tools::tool_dispatch(arrived.request, env);

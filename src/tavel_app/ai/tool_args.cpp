@@ -266,7 +266,7 @@ std::expected<void, std::string> read_field(const Field<R>& f, const json::Value
             if (!v.is_string())
                 return unexpected(invalid_type(v, "a string"));
             if (f.kind == FieldKind::Text)
-                out.*std::get<std::string R::*>(f.member) = std::string(v.as_string());
+                (out.*std::get<std::string R::*>(f.member)).assign(v.as_string());
             else
                 out.*std::get<std::optional<std::string> R::*>(f.member) = std::string(v.as_string());
             return {};
@@ -306,11 +306,11 @@ std::string field_list(std::span<const Field<R>> fields) {
     return out;
 }
 
+// Reads the record into `out`, which starts as R{}.
 template <class R>
-std::expected<R, std::string> read_record(const json::Value& args) {
+std::expected<void, std::string> read_record(const json::Value& args, R& out) {
     using std::unexpected;
     const auto fields = RecordInfo<R>::fields();
-    R out{};
     if (const json::Object* obj = args.if_object()) {
         // The fields met, by their place in the table: a record has far fewer than 64.
         std::uint64_t met = 0;
@@ -328,7 +328,7 @@ std::expected<R, std::string> read_record(const json::Value& args) {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].required && (met & (std::uint64_t{1} << i)) == 0)
                 return unexpected(fmt::format("missing field `{}`", fields[i].name));
-        return out;
+        return {};
     }
     if (const json::Array* items = args.if_array()) {
         if (items->size() > fields.size())
@@ -344,7 +344,7 @@ std::expected<R, std::string> read_record(const json::Value& args) {
             if (auto ok = read_field(fields[i], (*items)[i], out); !ok)
                 return unexpected(ok.error());
         }
-        return out;
+        return {};
     }
     return unexpected(invalid_type(args, fmt::format("struct {}", RecordInfo<R>::name)));
 }
@@ -366,25 +366,36 @@ bool fits_at_most(const json::Value& value, std::size_t& budget, int depth) {
         return true;
     };
     constexpr std::size_t kLongestNumber = 24;  // -2.2250738585072014e-308
-    if (const json::Array* items = value.if_array()) {
-        if (depth == 0 || !take(2 + items->size()))
-            return false;
-        for (const json::Value& item : *items)
-            if (!fits_at_most(item, budget, depth - 1))
+    switch (value.kind()) {
+        case json::Kind::Array: {
+            const json::Array& items = value.as_array();
+            if (depth == 0 || !take(2 + items.size()))
                 return false;
-        return true;
-    }
-    if (const json::Object* members = value.if_object()) {
-        if (depth == 0 || !take(2 + 2 * members->size()))
-            return false;
-        for (const auto& m : *members)
-            if (!take(2 + 6 * m.key.size()) || !fits_at_most(m.value, budget, depth - 1))
+            for (const json::Value& item : items)
+                if (!fits_at_most(item, budget, depth - 1))
+                    return false;
+            return true;
+        }
+        case json::Kind::Object: {
+            const json::Object& members = value.as_object();
+            if (depth == 0 || !take(2 + 2 * members.size()))
                 return false;
-        return true;
+            for (const auto& m : members)
+                if (!take(2 + 6 * m.key.size()) || !fits_at_most(m.value, budget, depth - 1))
+                    return false;
+            return true;
+        }
+        case json::Kind::String:
+            return take(2 + 6 * value.as_string().size());
+        case json::Kind::Unsigned:
+        case json::Kind::Signed:
+        case json::Kind::Double:
+            return take(kLongestNumber);
+        case json::Kind::Null:
+        case json::Kind::Bool:
+            break;
     }
-    if (auto text = value.if_string())
-        return take(2 + 6 * text->size());
-    return take(value.is_number() ? kLongestNumber : 5);
+    return take(5);
 }
 
 }  // namespace
@@ -397,15 +408,16 @@ bool compact_size_within(const json::Value& value, std::size_t limit) {
 template <class R>
 std::expected<R, ToolError> read_tool_args(const json::Value& args) {
     const std::size_t limit = std::is_same_v<R, CaptionsArgs> ? kCaptionsArgsLimit : kArgsLimit;
-    if (!compact_size_within(args, limit))
-        return std::unexpected(
-            ToolError{ToolErrorCode::TooLarge, fmt::format("The arguments are larger than {} bytes.", limit)});
     // Both arms are lvalues, so the arguments are read in place rather than copied.
     static const json::Value kNoArguments{json::Object{}};
-    auto read = read_record<R>(args.is_null() ? kNoArguments : args);
-    if (!read)
-        return std::unexpected(ToolError{ToolErrorCode::InvalidArguments, "Invalid arguments: " + read.error()});
-    return std::move(*read);
+    // Read in place in the answer, the one object returned, so that it is not moved on the way out.
+    std::expected<R, ToolError> result{std::in_place};
+    if (!compact_size_within(args, limit))
+        result = std::unexpected(
+            ToolError{ToolErrorCode::TooLarge, fmt::format("The arguments are larger than {} bytes.", limit)});
+    else if (auto read = read_record<R>(args.is_null() ? kNoArguments : args, *result); !read)
+        result = std::unexpected(ToolError{ToolErrorCode::InvalidArguments, "Invalid arguments: " + read.error()});
+    return result;
 }
 
 #define ZVP_RECORD_OPS(R)                                        \

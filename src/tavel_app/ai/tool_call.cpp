@@ -21,7 +21,7 @@ void OutcomeChannel::close() {
     cv_.notify_all();
 }
 
-void OutcomeChannel::put_and_close(ToolResult outcome) {
+void OutcomeChannel::put_and_close(ToolResult&& outcome) {
     {
         std::lock_guard lock(mutex_);
         if (!closed_ && !outcome_)
@@ -56,7 +56,7 @@ ToolCall::~ToolCall() {
         channel_->close();
 }
 
-void ToolCall::reply(ToolResult outcome) {
+void ToolCall::reply(ToolResult&& outcome) {
     if (!channel_)
         return;
     channel_->put_and_close(std::move(outcome));

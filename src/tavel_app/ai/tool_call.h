@@ -20,7 +20,7 @@ class OutcomeChannel {
     bool put(ToolResult outcome);
     void close();
     // put, then close, under one lock.
-    void put_and_close(ToolResult outcome);
+    void put_and_close(ToolResult&& outcome);
     // Blocks until an outcome arrives (answered) or the channel is closed without one (none).
     std::optional<ToolResult> wait();
     // True once an outcome was put or the channel closed, so that wait() returns at once.
@@ -51,7 +51,7 @@ class ToolCall {
     std::uint64_t connection() const { return connection_; }
 
     // Sends the outcome once; a later one, or one after the connection has gone, is dropped.
-    void reply(ToolResult outcome);
+    void reply(ToolResult&& outcome);
     // The same, for a call the session will not run.
     void finish(ToolResult outcome) { reply(std::move(outcome)); }
     bool answered() const { return channel_ == nullptr; }

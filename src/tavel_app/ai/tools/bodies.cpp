@@ -52,11 +52,26 @@ struct Frame {
     std::string_view nothing;
 };
 
-std::string ai_label(std::string_view step) {
-    return l10n::fill_placeholders(l10n::text(AssistantText::AiStep), {{"step", step}});
+// Step names and the pattern are catalogue texts, which stay in place: their addresses name them,
+// so the name made last is kept for the next step of the same kind.
+const std::string& ai_label(std::string_view step) {
+    struct Named {
+        std::string_view pattern;
+        std::string_view step;
+        std::string label;
+    };
+    thread_local Named last;
+    const std::string_view pattern = l10n::text(AssistantText::AiStep);
+    auto same = [](std::string_view x, std::string_view y) { return x.data() == y.data() && x.size() == y.size(); };
+    if (!same(last.pattern, pattern) || !same(last.step, step)) {
+        last.label = l10n::fill_placeholders(pattern, {{"step", step}});
+        last.pattern = pattern;
+        last.step = step;
+    }
+    return last.label;
 }
 
-void answer(ToolCall& call, ToolResult result) {
+void answer(ToolCall& call, ToolResult&& result) {
     call.reply(std::move(result));
 }
 
@@ -272,8 +287,7 @@ fs::path with_extension(fs::path chosen, std::string_view extension) {
     return chosen;
 }
 
-void run_pending_edit(ToolEnvironment& window, PendingEdit pending) {
-    std::shared_ptr<ToolCall> call = std::move(pending.call);
+void run_pending_edit(ToolEnvironment& window, const PendingEdit& pending, std::shared_ptr<ToolCall> call) {
     editor::tab::DocumentTab* tab = window.editor->active_tab();
     if (tab == nullptr || !pending.session || tab->session_id != *pending.session) {
         answer(*call, failed(kStale));

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -36,8 +38,83 @@ ToolError invalid(std::string message) {
 const ToolError kNoWindow{ToolErrorCode::Failed, "The app's window is not open."};
 const char* const kNoClip = "No clip has that id; call list_clips.";
 
-std::string filled(AssistantText id, std::initializer_list<l10n::Placeholder> pairs) {
-    return l10n::fill_placeholders(l10n::text(id), pairs);
+bool has_brace(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) { return c == '{' || c == '}'; });
+}
+
+// A headline's catalogue text cut at its placeholders, once per text: catalogue texts stay in
+// place, so their address names them. Filling the cuts gives what l10n::fill_placeholders gives
+// (pair after pair) when every "{" of the text opens a placeholder of a pair and no key or value
+// holds a brace: then no value can meet the text around it to make a placeholder.
+struct Pattern {
+    struct Cut {
+        uint16_t at = 0;  // where "{key}" starts
+        uint8_t pair = 0;
+    };
+    std::string_view text;
+    std::array<std::string_view, 4> keys;  // of the pairs it was cut for
+    bool cut = false;                      // false: some "{" opens no placeholder of a pair
+    uint8_t count = 0;
+    std::array<Cut, 4> cuts;
+};
+
+Pattern cut_pattern(std::string_view text, std::span<const l10n::Placeholder> pairs) {
+    Pattern p;
+    p.text = text;
+    if (text.size() > UINT16_MAX || pairs.size() > p.keys.size())
+        return p;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (has_brace(pairs[i].key))
+            return p;
+        p.keys[i] = pairs[i].key;
+    }
+    for (size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+        const std::string_view rest = text.substr(at + 1);
+        size_t pair = 0;
+        while (pair < pairs.size() &&
+               !(rest.size() > pairs[pair].key.size() && rest[pairs[pair].key.size()] == '}' &&
+                 rest.starts_with(pairs[pair].key)))
+            ++pair;
+        if (pair == pairs.size() || p.count == p.cuts.size())
+            return p;
+        p.cuts[p.count++] = {static_cast<uint16_t>(at), static_cast<uint8_t>(pair)};
+    }
+    p.cut = true;
+    return p;
+}
+
+// The catalogue text with its placeholders filled, as l10n::fill_placeholders fills them.
+std::string filled(AssistantText id, std::initializer_list<l10n::Placeholder> list) {
+    const std::string_view text = l10n::text(id);
+    const std::span<const l10n::Placeholder> pairs(list.begin(), list.size());
+    thread_local std::array<Pattern, l10n::kAssistantTextCount> patterns;
+    Pattern& p = patterns.at(static_cast<size_t>(id));
+    auto same = [](std::string_view x, std::string_view y) { return x.data() == y.data() && x.size() == y.size(); };
+    bool known = same(p.text, text) && pairs.size() <= p.keys.size();
+    for (size_t i = 0; known && i < p.keys.size(); ++i)
+        known = same(p.keys[i], i < pairs.size() ? pairs[i].key : std::string_view());
+    if (!known)
+        p = cut_pattern(text, pairs);
+    bool plain = p.cut;
+    size_t size = text.size();
+    for (size_t i = 0; plain && i < p.count; ++i) {
+        const l10n::Placeholder& pair = pairs[p.cuts[i].pair];
+        plain = !has_brace(pair.value);
+        size = size - (pair.key.size() + 2) + pair.value.size();
+    }
+    if (!plain)
+        return l10n::fill_placeholders(text, pairs);
+    std::string out;
+    out.reserve(size);
+    size_t done = 0;
+    for (size_t i = 0; i < p.count; ++i) {
+        const l10n::Placeholder& pair = pairs[p.cuts[i].pair];
+        out.append(text.substr(done, p.cuts[i].at - done));
+        out.append(pair.value);
+        done = p.cuts[i].at + pair.key.size() + 2;
+    }
+    out.append(text.substr(done));
+    return out;
 }
 
 bool is_white_space(char32_t c) {
@@ -46,7 +123,17 @@ bool is_white_space(char32_t c) {
            c == 0x3000;
 }
 
+bool is_ascii_white_space(char c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+}
+
 std::string_view trim_white_space(std::string_view text) {
+    // Most texts start and end with a character that is plainly not space: an ASCII byte is a
+    // character of its own.
+    if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 &&
+        static_cast<unsigned char>(text.back()) < 0x80 && !is_ascii_white_space(text.front()) &&
+        !is_ascii_white_space(text.back()))
+        return text;
     size_t begin = 0;
     while (begin < text.size()) {
         const common::Utf8Char ch = common::utf8_char_at(text, begin);
@@ -123,21 +210,31 @@ std::expected<Rational, ToolError> time_or(std::optional<double> at, Rational fa
     return t->value_or(fallback);
 }
 
+// Made in place in its CheckResult from the tool's own edit, so the variant is not moved there.
 struct Checked {
     std::string headline;
     Resolved args;
 };
 using CheckResult = std::expected<Checked, ToolError>;
 
-CheckResult check(const MarkerArgs& a, const Snapshot& snap, const document::Sequence&) {
-    std::string name = common::truncate_chars(trim_white_space(a.name), 200);
+// The text trimmed and cut to `most` characters; the given string itself when neither changes it.
+std::string trimmed_text(std::string given, size_t most) {
+    const std::string_view trimmed = trim_white_space(given);
+    // A character takes at least one byte.
+    if (trimmed.size() == given.size() && given.size() <= most)
+        return given;
+    return common::truncate_chars(trimmed, most);
+}
+
+CheckResult check(MarkerArgs&& a, const Snapshot& snap, const document::Sequence&) {
+    std::string name = trimmed_text(std::move(a.name), 200);
     if (name.empty())
         return std::unexpected(invalid("Give the marker a name."));
     auto at = time_or(a.at, snap.playhead);
     if (!at)
         return std::unexpected(at.error());
     std::string headline = filled(AssistantText::HeadlineAddMarker, {{"name", name}, {"at", format_tool_time(*at)}});
-    return Checked{std::move(headline), MarkerEdit{std::move(name), *at}};
+    return CheckResult{std::in_place, std::move(headline), MarkerEdit{std::move(name), *at}};
 }
 
 CheckResult check(const SplitArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -152,7 +249,8 @@ CheckResult check(const SplitArgs& a, const Snapshot&, const document::Sequence&
         if (!range.contains(*at) || *at == (*clip)->start)
             return std::unexpected(invalid("The time is not inside that clip."));
     }
-    return Checked{filled(AssistantText::HeadlineSplit, {{"at", format_tool_time(*at)}}), SplitEdit{a.clip, *at}};
+    return CheckResult{std::in_place, filled(AssistantText::HeadlineSplit, {{"at", format_tool_time(*at)}}),
+                       SplitEdit{a.clip, *at}};
 }
 
 CheckResult check(const TrimArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -173,7 +271,7 @@ CheckResult check(const TrimArgs& a, const Snapshot&, const document::Sequence& 
     std::string headline = filled(AssistantText::HeadlineTrim, {{"name", (*clip)->name},
                                                                 {"start", format_tool_time(start.value_or((*clip)->start))},
                                                                 {"end", format_tool_time(end.value_or((*clip)->end()))}});
-    return Checked{std::move(headline), TrimEdit{start, end, a.clip, (*clip)->start, a.ripple}};
+    return CheckResult{std::in_place, std::move(headline), TrimEdit{start, end, a.clip, (*clip)->start, a.ripple}};
 }
 
 CheckResult check(const MoveArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -190,7 +288,7 @@ CheckResult check(const MoveArgs& a, const Snapshot&, const document::Sequence& 
     MoveEdit edit{*start, (*clip)->start, a.clip, audio ? 0 : a.tracks, audio ? -a.tracks : 0};
     std::string headline =
         filled(AssistantText::HeadlineMove, {{"name", (*clip)->name}, {"at", format_tool_time(*start)}});
-    return Checked{std::move(headline), std::move(edit)};
+    return CheckResult{std::in_place, std::move(headline), std::move(edit)};
 }
 
 CheckResult check(const DeleteArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -206,7 +304,7 @@ CheckResult check(const DeleteArgs& a, const Snapshot&, const document::Sequence
     const bool close_gap = a.close_gap.value_or(true);
     std::string headline =
         l10n::plural_text(close_gap ? AssistantText::HeadlineDeleteCloseOne : AssistantText::HeadlineDeleteOne, group.size());
-    return Checked{std::move(headline), DeleteEdit{std::move(group), close_gap}};
+    return CheckResult{std::in_place, std::move(headline), DeleteEdit{std::move(group), close_gap}};
 }
 
 CheckResult check(const TransitionArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -226,7 +324,7 @@ CheckResult check(const TransitionArgs& a, const Snapshot&, const document::Sequ
         return std::unexpected(invalid("There is no cut within 2 seconds of that time on an unlocked track."));
     std::string headline = filled(AssistantText::HeadlineTransition,
                                   {{"name", commands::assistant_transition_name(*kind)}, {"at", format_tool_time(cut->second)}});
-    return Checked{std::move(headline), TransitionEdit{*kind, cut->first, cut->second, duration}};
+    return CheckResult{std::in_place, std::move(headline), TransitionEdit{*kind, cut->first, cut->second, duration}};
 }
 
 CheckResult check(const VolumeArgs& a, const Snapshot&, const document::Sequence& s) {
@@ -237,7 +335,7 @@ CheckResult check(const VolumeArgs& a, const Snapshot&, const document::Sequence
         return std::unexpected(invalid("db is -60 to 12."));
     std::string db = fmt::format("{:+.1f}", a.db);
     std::string headline = filled(AssistantText::HeadlineVolume, {{"name", (*clip)->name}, {"db", db}});
-    return Checked{std::move(headline), VolumeEdit{a.clip, a.db}};
+    return CheckResult{std::in_place, std::move(headline), VolumeEdit{a.clip, a.db}};
 }
 
 CheckResult check(const TitleArgs& a, const Snapshot& snap, const document::Sequence&) {
@@ -259,7 +357,7 @@ CheckResult check(const TitleArgs& a, const Snapshot& snap, const document::Sequ
     if (!first.empty() && first.back() == '\r')
         first.remove_suffix(1);
     std::string headline = filled(AssistantText::HeadlineTitle, {{"text", first}, {"at", format_tool_time(*at)}});
-    return Checked{std::move(headline), TitleEdit{std::move(style), std::move(text), duration, *at}};
+    return CheckResult{std::in_place, std::move(headline), TitleEdit{std::move(style), std::move(text), duration, *at}};
 }
 
 CheckResult check(const CaptionsArgs& a, const Snapshot&, const document::Sequence&) {
@@ -270,7 +368,8 @@ CheckResult check(const CaptionsArgs& a, const Snapshot&, const document::Sequen
         return std::unexpected(invalid("The SRT text could not be read: " + common::media_error::to_string(captions.error())));
     if (captions->empty())
         return std::unexpected(invalid("The SRT text holds no captions."));
-    return Checked{l10n::plural_text(AssistantText::HeadlineCaptionsOne, captions->size()), CaptionsEdit{std::move(*captions)}};
+    return CheckResult{std::in_place, l10n::plural_text(AssistantText::HeadlineCaptionsOne, captions->size()),
+                       CaptionsEdit{std::move(*captions)}};
 }
 
 CheckResult check(const ExportArgs& a, const Snapshot&, const document::Sequence&) {
@@ -281,11 +380,45 @@ CheckResult check(const ExportArgs& a, const Snapshot&, const document::Sequence
     if (!export_::presets::is_available(*choice, export_::presets::EncodeCapabilities::current()))
         return std::unexpected(invalid("This computer has no encoder for that preset."));
     std::string headline = filled(AssistantText::HeadlineExport, {{"format", export_::presets::export_choice_label(id)}});
-    return Checked{std::move(headline), ExportEdit{choice, a.captions}};
+    return CheckResult{std::in_place, std::move(headline), ExportEdit{choice, a.captions}};
 }
+
+// A proposal's apply step. Made in its place in the proposal, so the edit is not moved again.
+class ApplyEdit {
+  public:
+    ApplyEdit(const std::shared_ptr<ToolEnvironment>& window, Resolved&& args, std::optional<uint32_t> session)
+        : window_(window), pending_{std::move(args), session} {}
+    void operator()(std::shared_ptr<ToolCall> call) {
+        // A window that has gone runs nothing; the call's release answers the assistant.
+        std::shared_ptr<ToolEnvironment> live = window_.lock();
+        if (!live || live->editor == nullptr)
+            return;
+        run_pending_edit(*live, pending_, std::move(call));
+    }
+
+  private:
+    std::weak_ptr<ToolEnvironment> window_;
+    PendingEdit pending_;
+};
 
 ToolOutcome refused(ToolError error) {
     return ToolOutcomeRefused{std::move(error)};
+}
+
+// The proposal of a checked call, made in the outcome it returns: the one return lets the
+// outcome be built where the caller keeps it.
+ToolOutcome proposed(Checked&& checked, const std::shared_ptr<ToolEnvironment>& window, const Snapshot& snap) {
+    ToolOutcome outcome{std::in_place_type<ToolOutcomeProposed>};
+    ToolProposal& proposal = std::get<ToolOutcomeProposed>(outcome).proposal;
+    proposal.preview.headline = std::move(checked.headline);
+    proposal.preview.document = std::string(snap.name);
+    proposal.preview.undoable = true;
+    std::optional<uint32_t> session;
+    if (snap.has_tab)
+        session = snap.session;
+    proposal.apply = std::move_only_function<void(std::shared_ptr<ToolCall>)>(
+        std::in_place_type<ApplyEdit>, window, std::move(checked.args), session);
+    return outcome;
 }
 
 // Reads the record, finds the sequence and runs the tool's checks; the first refusal answers.
@@ -297,27 +430,10 @@ ToolOutcome propose(const ToolRequest& request, const std::shared_ptr<ToolEnviro
     auto sequence = sequence_in_view(snap.document);
     if (!sequence)
         return refused(sequence.error());
-    CheckResult checked = check(*args, snap, **sequence);
+    CheckResult checked = check(std::move(*args), snap, **sequence);
     if (!checked)
         return refused(checked.error());
-    // Built in place: the proposal is not moved on its way out.
-    ToolOutcome outcome{std::in_place_type<ToolOutcomeProposed>};
-    ToolProposal& proposal = std::get<ToolOutcomeProposed>(outcome).proposal;
-    proposal.preview.headline = std::move(checked->headline);
-    proposal.preview.document = std::string(snap.name);
-    proposal.preview.undoable = true;
-    std::optional<uint32_t> session;
-    if (snap.has_tab)
-        session = snap.session;
-    proposal.apply = [weak = std::weak_ptr<ToolEnvironment>(window), resolved = std::move(checked->args),
-                      session](std::shared_ptr<ToolCall> call) mutable {
-        // A window that has gone runs nothing; the call's release answers the assistant.
-        std::shared_ptr<ToolEnvironment> live = weak.lock();
-        if (!live || live->editor == nullptr)
-            return;
-        run_pending_edit(*live, PendingEdit{std::move(resolved), session, std::move(call)});
-    };
-    return outcome;
+    return proposed(std::move(*checked), window, snap);
 }
 
 template <class Read>

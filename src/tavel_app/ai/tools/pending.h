@@ -71,10 +71,9 @@ struct PendingEdit {
     Resolved args;
     // The session of the tab the user was asked about; none when no tab was active.
     std::optional<uint32_t> session;
-    std::shared_ptr<ToolCall> call;
 };
 
 // Runs the tool's body in the window's editor and answers the call (or hands it on, for the export).
-void run_pending_edit(ToolEnvironment& window, PendingEdit edit);
+void run_pending_edit(ToolEnvironment& window, const PendingEdit& edit, std::shared_ptr<ToolCall> call);
 
 }  // namespace tavel_app::ai::tools

@@ -210,6 +210,10 @@ TEST(ToolDispatch, AcceptedLimitsAndHeadlines) {
     };
     const Case cases[] = {
         {"add_marker", long_name, "Add the marker “" + std::string(200, 'm') + "” at 0:07"},
+        {"add_marker", R"({"name":" \tHere\n"})", "Add the marker “Here” at 0:07"},
+        // A name holding a placeholder is filled in turn, as every catalogue text is.
+        {"add_marker", R"({"name":"{at}","at":5})", "Add the marker “0:05” at 0:05"},
+        {"add_marker", R"({"name":"{x}}"})", "Add the marker “{x}}” at 0:07"},
         {"split_clip", R"({"at":10.001,"clip":3})", "Split at 0:10"},
         {"split_clip", R"({"at":19.999,"clip":3})", "Split at 0:19"},
         {"move_clip", R"({"clip":3,"start":65,"tracks":64})", "Move “Interview” to 1:05"},
@@ -244,7 +248,9 @@ TEST(ToolDispatch, PluralHeadlinesFollowTheLanguage) {
     l10n::set_language(l10n::Language::Slovencina);
     EXPECT_EQ(headline(w.call("delete_clips", R"({"clips":[4],"close_gap":false})")), "Odstrániť 1 klip");
     EXPECT_EQ(headline(w.call("delete_clips", R"({"clips":[3],"close_gap":false})")), "Odstrániť 2 klipy");
+    EXPECT_EQ(headline(w.call("add_marker", R"({"name":"x"})")), "Pridať značku „x“ v čase 0:00");
     l10n::set_language(l10n::Language::English);
+    EXPECT_EQ(headline(w.call("add_marker", R"({"name":"x"})")), "Add the marker “x” at 0:00");
 }
 
 TEST(ReadTools, StatusTracksClipsMarkers) {

@@ -225,6 +225,34 @@ MediaCache::ReaderSlot::~ReaderSlot() {
     }
 }
 
+std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<AheadResult()> work) {
+    std::packaged_task<AheadResult()> task(std::move(work));
+    auto result = task.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(task);
+        if (!thread_.joinable()) {
+            // One thread for the slot's whole life: a thread a picture would each take memory of
+            // their own from the allocator.
+            thread_ = std::jthread([this](std::stop_token stop) {
+                std::unique_lock held(mutex_);
+                for (;;) {
+                    wake_.wait(held, stop, [this] { return task_.valid(); });
+                    if (stop.stop_requested()) {
+                        return;
+                    }
+                    auto now = std::move(task_);
+                    held.unlock();
+                    now();
+                    held.lock();
+                }
+            });
+        }
+    }
+    wake_.notify_one();
+    return result;
+}
+
 std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(ReaderSlot& slot, uint64_t media,
                                                                                FrameRate r, Rational t) const {
     const Rational slack = Rational::make(1, 2'000'000);
@@ -344,7 +372,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
                 next = t + (t - *slot->last_request);
             }
             ReaderSlot* reading = slot.get();
-            slot->next = std::async(std::launch::async, [this, reading, media, r, next, size] {
+            slot->next = slot->ahead.run([this, reading, media, r, next, size] {
                 auto ahead = decode_in_slot(*reading, media, r, next);
                 if (ahead) {
                     // Converted here too, so that the pass's own thread only makes its frame.

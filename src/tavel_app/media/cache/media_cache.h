@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -150,6 +153,18 @@ class MediaCache {
         // As decoded, or already fitted into this width (a decode ahead's).
         std::optional<uint32_t> size;
     };
+    using AheadResult = std::expected<SlotPicture, std::string>;
+    // Runs one piece of work at a time on a thread of its own, started by the first.
+    class AheadThread {
+      public:
+        std::future<AheadResult> run(std::function<AheadResult()> work);
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable_any wake_;
+        std::packaged_task<AheadResult()> task_;
+        std::jthread thread_;  // last: stopped and joined first
+    };
     struct ReaderSlot {
         std::mutex mutex;
         std::optional<video::VideoReader> reader;
@@ -158,8 +173,9 @@ class MediaCache {
         info::ColourInfo colour;
         // A one-pass cache's picture being decoded ahead on a thread of its own, which uses the
         // reader until it is done: whoever holds the mutex waits for it before touching the reader.
-        std::future<std::expected<SlotPicture, std::string>> next;
+        std::future<AheadResult> next;
         std::optional<document::time::Rational> last_request;
+        AheadThread ahead;
         ~ReaderSlot();
     };
 

@@ -7,7 +7,9 @@
 //   export's settings (encoder, preset, profile, no B-frames, bitrate, size, AAC bitrate, fast
 //   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time and 2 in
 //   peak memory. Cases: 10 s of 1080p25 with youtube_1080p; 60 s of 1080p30 with "same"; 30 s
-//   of 4K30 on a 1080p sequence with "same"; 5 s of 4K30 with youtube_4k (HEVC);
+//   of 4K30 on a 1080p sequence with "same" (with psnr_dB and ssim of both exports against the
+//   source scaled by ffmpeg, ffmpeg_ the baseline's); 5 s of 4K30 HEVC with youtube_4k (HEVC),
+//   skipped with a message when ffmpeg cannot encode the source;
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
 //   beside a plain copy of a frame of floats;
 // - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
@@ -51,6 +53,7 @@
 #include "tavel_app/media/cache/picture_frames.h"
 #include "tavel_app/media/cache/picture_frames_rows.h"
 #include "tavel_app/media/import/import.h"
+#include "tavel_app/media/picture/picture.h"
 
 namespace {
 
@@ -376,9 +379,38 @@ std::vector<std::string> ffmpeg_settings(const export_::settings::ExportSettings
     return a;
 }
 
+// Whether this ffmpeg has the encoder.
+bool ffmpeg_encodes_with(const std::string& encoder) {
+    auto run = platform::test_tools::run_tool({"ffmpeg", "-hide_banner", "-encoders"});
+    return run.ok() && run.output.find(" " + encoder + " ") != std::string::npos;
+}
+
+// A number ffmpeg printed after `key`, or NaN.
+double number_after(const std::string& text, const std::string& key) {
+    const size_t at = text.rfind(key);
+    return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + key.size());
+}
+
+// How close an export is to the source scaled by ffmpeg's own scaler (its default, bicubic) to
+// the export's size: PSNR over all planes (dB) and SSIM.
+std::pair<double, double> closeness_to_scaled(const fs::path& exported, const fs::path& source, uint32_t w, uint32_t h) {
+    auto run = platform::test_tools::run_tool(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-i", exported.string(), "-i", source.string(), "-lavfi",
+         fmt::format("[1:v]scale={}:{},split[r1][r2];[0:v]split[a][b];[a][r1]psnr;[b][r2]ssim", w, h), "-f",
+         "null", "-"});
+    if (!run.ok())
+        fail(run.output);
+    return {number_after(run.output, "average:"), number_after(run.output, "All:")};
+}
+
 void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     fs::create_directories(kFolder);
     const fs::path clip = kFolder / c.clip;
+    if (!ffmpeg_encodes_with(c.source_codec)) {
+        state.SkipWithError(
+            fmt::format("the source cannot be made: this ffmpeg has no {} encoder", c.source_codec).c_str());
+        return;
+    }
     // Made once per build folder: the 4K clips take a while.
     if (!fs::exists(clip)) {
         const std::string size = fmt::format("{}x{}", c.source_w, c.source_h);
@@ -449,6 +481,15 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     state.counters["pairs"] = static_cast<double>(pairs.size());
     report_ratios(state, "x_time", times);
     report_ratios(state, "x_memory", memory);
+    // A picture fitted to another size: both exports beside the source scaled by ffmpeg.
+    if (c.source_w != c.sequence_w || c.source_h != c.sequence_h) {
+        const auto [ours_psnr, ours_ssim] = closeness_to_scaled(ours_out, clip, c.sequence_w, c.sequence_h);
+        const auto [ffmpeg_psnr, ffmpeg_ssim] = closeness_to_scaled(theirs_out, clip, c.sequence_w, c.sequence_h);
+        state.counters["psnr_dB"] = ours_psnr;
+        state.counters["ffmpeg_psnr_dB"] = ffmpeg_psnr;
+        state.counters["ssim"] = ours_ssim;
+        state.counters["ffmpeg_ssim"] = ffmpeg_ssim;
+    }
 }
 
 // The imported 1080p clip at its own size, youtube_1080p's settings.
@@ -469,9 +510,9 @@ void BM_EndToEnd4kTo1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_EndToEnd4kTo1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// 5 s of 4K at its own size as HEVC (youtube_4k).
+// 5 s of 4K HEVC at its own size, exported as HEVC (youtube_4k).
 void BM_EndToEnd4kHevc(benchmark::State& state) {
-    run_end_to_end(state, {"clip_4k30_5s.mp4", 3840, 2160, 30, 5, "libx264", 3840, 2160, "youtube_4k"});
+    run_end_to_end(state, {"clip_4k30_5s_hevc.mp4", 3840, 2160, 30, 5, "libx265", 3840, 2160, "youtube_4k"});
 }
 BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -518,6 +559,29 @@ void BM_PictureToHashedFrame(benchmark::State& state) {
     state.counters["convert_plain_ms"] = convert_ms(&media::cache::rows::bgra8_row);
 }
 BENCHMARK(BM_PictureToHashedFrame)->Unit(benchmark::kMillisecond);
+
+// A decoded 4K picture (NV12) fitted to 1080p as the media cache does for a 4K clip on a 1080p
+// sequence, and fitted to a width that is no whole division of it (the rows converted first).
+void BM_Fit4kTo1080p(benchmark::State& state) {
+    const uint32_t w = 3840, h = 2160;
+    std::vector<uint8_t> luma(size_t{w} * h), chroma(size_t{w} * h / 2);
+    for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>(16 + (i * 7 + i / w) % 219);
+    for (size_t i = 0; i < chroma.size(); ++i) chroma[i] = static_cast<uint8_t>(64 + (i * 3 + i / w) % 128);
+    media::picture::Picture nv12;
+    nv12.width = w;
+    nv12.height = h;
+    nv12.format = media::picture::PixelFormat::Nv12;
+    nv12.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(luma)), w});
+    nv12.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(chroma)), w});
+    const uint32_t box = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        auto fitted = media::picture::nv12_to_bgra_fitted(nv12, box, box, media::picture::kDefaultColour);
+        if (!fitted)
+            fail("the picture could not be fitted");
+        benchmark::DoNotOptimize(fitted->planes[0].data->data());
+    }
+}
+BENCHMARK(BM_Fit4kTo1080p)->Arg(1920)->Arg(1900)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a draw thread does with a 1080p frame of one opaque picture at the export's size: place it
 // in the canvas (a whole-pixel map), composite it onto the black background, convert it to bytes; each

@@ -11,6 +11,7 @@
 #include "compositor/processor/processor_parts.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/audio/mixdown/mixdown.h"
+#include "tavel_app/render/setup/clip_layer.h"
 #include "tavel_app/render/setup/compositions.h"
 
 namespace tavel_app::export_::sources {
@@ -126,20 +127,48 @@ std::optional<std::string> missing_sound(const document::Project& project, const
 
 // The export asks for each picture once, or a few times in a row where the sequence runs faster
 // than the clip (one frame a layer): two of the largest pictures it can decode (a video item at
-// the export's scale, as frames are costed: four floats a pixel), or of its own size, answer those.
+// the export's scale, or at the size its clips on the sequence's own tracks show it when no other
+// sequence uses it, as frames are costed: four floats a pixel), or of its own size, answer those.
 uint64_t pass_frame_budget(const movie::FrameSourceRequest& wanted) {
     double scale = 1.0;
+    const document::Sequence* sequence = nullptr;
     for (const auto& s : *wanted.document->timeline.sequences) {
-        if (s->id == wanted.sequence)
+        if (s->id == wanted.sequence) {
+            sequence = &s.get();
             scale = std::min(static_cast<double>(wanted.width) / std::max<uint32_t>(s->video.width, 1),
                              static_cast<double>(wanted.height) / std::max<uint32_t>(s->video.height, 1));
+        }
     }
+    const auto uses = [](const document::Sequence& s, uint64_t media, auto&& each) {
+        for (const auto& track : *s.video_tracks) {
+            for (const auto& clip : *track->clips) {
+                const auto* source = clip->source.as_media();
+                if (source && source->media == media)
+                    each(*clip);
+            }
+        }
+    };
     uint64_t largest = uint64_t{wanted.width} * wanted.height * 16;
     for (const auto& m : *wanted.document->timeline.media) {
         if (m->kind != document::MediaKind::video)
             continue;
-        const double w = std::min(std::ceil(m->width * scale), 8192.0);
-        const double h = std::min(std::ceil(m->height * scale), 8192.0);
+        bool elsewhere = !sequence;
+        for (const auto& s : *wanted.document->timeline.sequences) {
+            if (&s.get() != sequence)
+                uses(s.get(), m->id, [&](const document::Clip&) { elsewhere = true; });
+        }
+        uint32_t widest = render::setup::media_decode_width(m->width, scale);
+        if (!elsewhere) {
+            widest = 0;
+            const uint32_t canvas_w = render::setup::output_side(sequence->video.width, scale);
+            const uint32_t canvas_h = render::setup::output_side(sequence->video.height, scale);
+            uses(*sequence, m->id, [&](const document::Clip& clip) {
+                widest = std::max(widest,
+                                  render::setup::shown_decode_width(m->width, m->height, scale, clip, canvas_w, canvas_h));
+            });
+        }
+        const double w = std::min<double>(widest, 8192.0);
+        const double h = std::min(std::ceil(w * m->height / std::max<uint32_t>(m->width, 1)), 8192.0);
         largest = std::max(largest, static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 16);
     }
     return 2 * largest;

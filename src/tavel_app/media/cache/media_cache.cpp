@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "logging/log.h"
 #include "raster-core/convert/content_hash.h"
@@ -126,6 +127,7 @@ MediaCache::MediaCache(uint64_t frame_budget, MediaReaders readers)
 
 std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) const {
     auto pass = create(frame_budget, readers_fns_);
+    pass->one_pass_ = true;
     std::lock_guard lock(paths_mutex_);
     pass->paths_ = paths_;
     return pass;
@@ -203,6 +205,119 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
     return std::move(*found);
 }
 
+namespace {
+
+// A decoded picture as Bgra8, fitted into `size` pixels of width when it is wider.
+std::expected<picture::Picture, MediaError> bgra_of(const picture::Picture& decoded, uint32_t size,
+                                                    const info::ColourInfo& colour) {
+    if (size < decoded.width) {
+        const auto height = static_cast<uint32_t>(std::max<uint64_t>(uint64_t{size} * decoded.height / decoded.width, 2));
+        return picture::nv12_to_bgra_fitted(decoded, size, height, colour);
+    }
+    return picture::nv12_to_bgra(decoded, colour);
+}
+
+}  // namespace
+
+MediaCache::ReaderSlot::~ReaderSlot() {
+    if (next.valid()) {
+        next.wait();
+    }
+}
+
+std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<AheadResult()> work) {
+    std::packaged_task<AheadResult()> task(std::move(work));
+    auto result = task.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(task);
+        if (!thread_.joinable()) {
+            // One thread for the slot's whole life: a thread a picture would each take memory of
+            // their own from the allocator.
+            thread_ = std::jthread([this](std::stop_token stop) {
+                std::unique_lock held(mutex_);
+                for (;;) {
+                    wake_.wait(held, stop, [this] { return task_.valid(); });
+                    if (stop.stop_requested()) {
+                        return;
+                    }
+                    auto now = std::move(task_);
+                    held.unlock();
+                    now();
+                    held.lock();
+                }
+            });
+        }
+    }
+    wake_.notify_one();
+    return result;
+}
+
+std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(ReaderSlot& slot, uint64_t media,
+                                                                               FrameRate r, Rational t) const {
+    const Rational slack = Rational::make(1, 2'000'000);
+    // The request times the decoded picture answers: more than one frame can fall on one index
+    // (a variable-rate file, or one faster than its recorded rate), and a frame held over a gap
+    // answers times of later indices.
+    Rational from = t;
+    Rational until = t + Rational::make(1, 1'000'000'000);
+    std::optional<std::filesystem::path> path = path_of(media);
+    if (!path) {
+        return std::unexpected(std::string("the media has no file"));
+    }
+    if (slot.reader && !same_path(slot.path, *path)) {
+        slot.reader.reset();
+    }
+    if (!slot.reader) {
+        auto opened = readers_fns_.open_video(*path);
+        if (!opened) {
+            std::string reason = fmt::format("a video could not be opened: {}", to_string(opened.error()));
+            log_info("{}", reason);
+            return std::unexpected(std::move(reason));
+        }
+        slot.colour = opened->decoder().info().colour;
+        slot.reader.emplace(std::move(*opened));
+        slot.path = *path;
+    }
+    Rational at = t;
+    const Rational duration = slot.reader->decoder().info().duration;
+    if (duration > Rational{} && t >= duration) {
+        const Rational one = r.numerator == 0 ? Rational{} : Rational::make(r.denominator, r.numerator);
+        at = duration - one;
+        if (at.is_negative()) {
+            at = Rational{};
+        }
+    }
+    auto frame = slot.reader->frame_at(at);
+    if (!frame) {
+        std::string reason = fmt::format("a video frame could not be decoded: {}", to_string(frame.error()));
+        log_info("{}", reason);
+        return std::unexpected(std::move(reason));
+    }
+    if (!*frame) {
+        return std::unexpected(std::string());
+    }
+    if (at != t) {
+        from = duration;
+        until = Rational::max();
+    } else if (const auto& next = slot.reader->ahead()) {
+        const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
+        const Rational next_reach = next->time_slack > slack ? next->time_slack : slack;
+        from = (*frame)->time - reach;
+        if (from > t) {
+            from = Rational{};  // the first frame answers every time before it
+        }
+        until = next->time - next_reach;
+    }
+    auto read_back = video::read_back_nv12(**frame);
+    if (!read_back) {
+        std::string reason = fmt::format("a video frame could not be read back: {}", to_string(read_back.error()));
+        log_info("{}", reason);
+        return std::unexpected(std::move(reason));
+    }
+    return SlotPicture{std::move(*read_back), slot.colour, from, until, *path, std::nullopt};
+}
+
 std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t media, std::optional<FrameRate> rate,
                                                                       Rational time, uint32_t size) {
     const uint64_t changes = path_changes_.load(std::memory_order_acquire);
@@ -218,11 +333,6 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
             return std::move(hit->picture);
         }
     }
-    // The request times the decoded picture answers: more than one frame can fall on one index
-    // (a variable-rate file, or one faster than its recorded rate), and a frame held over a gap
-    // answers times of later indices.
-    Rational from = t;
-    Rational until = t + Rational::make(1, 1'000'000'000);
     std::shared_ptr<ReaderSlot> slot;
     {
         std::lock_guard lock(readers_mutex_);
@@ -234,75 +344,55 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     }
     if (hooks_.reader_taken)
         hooks_.reader_taken(media);
-    picture::Picture decoded;
-    info::ColourInfo colour;
+    std::optional<SlotPicture> got;
     {
         // Held through open, seek, decode and read-back: one file is read by one request at a time.
         std::lock_guard slot_lock(slot->mutex);
-        std::optional<std::filesystem::path> path = path_of(media);
-        if (!path) {
-            return std::unexpected(std::string("the media has no file"));
-        }
-        if (slot->reader && !same_path(slot->path, *path)) {
-            slot->reader.reset();
-        }
-        if (!slot->reader) {
-            auto opened = readers_fns_.open_video(*path);
-            if (!opened) {
-                std::string reason = fmt::format("a video could not be opened: {}", to_string(opened.error()));
-                log_info("{}", reason);
-                return std::unexpected(std::move(reason));
-            }
-            slot->colour = opened->decoder().info().colour;
-            slot->reader.emplace(std::move(*opened));
-            slot->path = *path;
-        }
-        Rational at = t;
-        const Rational duration = slot->reader->decoder().info().duration;
-        if (duration > Rational{} && t >= duration) {
-            const Rational one = r.numerator == 0 ? Rational{} : Rational::make(r.denominator, r.numerator);
-            at = duration - one;
-            if (at.is_negative()) {
-                at = Rational{};
+        if (slot->next.valid()) {
+            auto early = slot->next.get();
+            const std::optional<std::filesystem::path> path = path_of(media);
+            if (early && early->from <= t && t < early->until && path && same_path(*path, early->path)) {
+                got = std::move(*early);
             }
         }
-        auto frame = slot->reader->frame_at(at);
-        if (!frame) {
-            std::string reason = fmt::format("a video frame could not be decoded: {}", to_string(frame.error()));
-            log_info("{}", reason);
-            return std::unexpected(std::move(reason));
-        }
-        if (!*frame) {
-            return std::unexpected(std::string());
-        }
-        if (at != t) {
-            from = duration;
-            until = Rational::max();
-        } else if (const auto& next = slot->reader->ahead()) {
-            const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
-            const Rational next_reach = next->time_slack > slack ? next->time_slack : slack;
-            from = (*frame)->time - reach;
-            if (from > t) {
-                from = Rational{};  // the first frame answers every time before it
+        if (!got) {
+            auto decoded = decode_in_slot(*slot, media, r, t);
+            if (!decoded) {
+                return std::unexpected(std::move(decoded.error()));
             }
-            until = next->time - next_reach;
+            got = std::move(*decoded);
         }
-        auto read_back = video::read_back_nv12(**frame);
-        if (!read_back) {
-            std::string reason = fmt::format("a video frame could not be read back: {}", to_string(read_back.error()));
-            log_info("{}", reason);
-            return std::unexpected(std::move(reason));
+        const bool forward = !slot->last_request || *slot->last_request < t;
+        if (one_pass_ && forward && got->until != Rational::max()) {
+            // A pass moves on by about the step it took last: the picture after this one, or the
+            // one a step on where the pass runs faster than the video, is decoded while this one
+            // is converted.
+            Rational next = got->until;
+            if (slot->last_request && *slot->last_request < t && next < t + (t - *slot->last_request)) {
+                next = t + (t - *slot->last_request);
+            }
+            ReaderSlot* reading = slot.get();
+            slot->next = slot->ahead.run([this, reading, media, r, next, size] {
+                auto ahead = decode_in_slot(*reading, media, r, next);
+                if (ahead) {
+                    // Converted here too, so that the pass's own thread only makes its frame.
+                    auto bgra = bgra_of(ahead->picture, size, ahead->colour);
+                    if (!bgra) {
+                        return decltype(ahead)(std::unexpected(to_string(bgra.error())));
+                    }
+                    ahead->picture = std::move(*bgra);
+                    ahead->size = size;
+                }
+                return ahead;
+            });
         }
-        decoded = std::move(*read_back);
-        colour = slot->colour;
+        slot->last_request = t;
     }
+    const Rational from = got->from;
+    const Rational until = got->until;
     std::expected<picture::Picture, MediaError> bgra =
-        size < decoded.width
-            ? picture::nv12_to_bgra_fitted(decoded, size,
-                                           static_cast<uint32_t>(std::max<uint64_t>(
-                                               uint64_t{size} * decoded.height / decoded.width, 2)),
-                                           colour)
-            : picture::nv12_to_bgra(decoded, colour);
+        got->size == size ? std::move(got->picture) : bgra_of(got->picture, size, got->colour);
+    got.reset();
     if (!bgra) {
         return std::unexpected(to_string(bgra.error()));
     }

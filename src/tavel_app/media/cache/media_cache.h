@@ -1,15 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -139,13 +143,48 @@ class MediaCache {
     void set_hooks_for_test(Hooks hooks) { hooks_ = std::move(hooks); }
 
   private:
+    // A picture read back from a slot's reader with the request times [from, until) it answers.
+    struct SlotPicture {
+        picture::Picture picture;
+        info::ColourInfo colour;
+        document::time::Rational from;
+        document::time::Rational until;
+        std::filesystem::path path;  // the file it came from
+        // As decoded, or already fitted into this width (a decode ahead's).
+        std::optional<uint32_t> size;
+    };
+    using AheadResult = std::expected<SlotPicture, std::string>;
+    // Runs one piece of work at a time on a thread of its own, started by the first.
+    class AheadThread {
+      public:
+        std::future<AheadResult> run(std::function<AheadResult()> work);
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable_any wake_;
+        std::packaged_task<AheadResult()> task_;
+        std::jthread thread_;  // last: stopped and joined first
+    };
     struct ReaderSlot {
         std::mutex mutex;
         std::optional<video::VideoReader> reader;
         // The path the reader was opened on: a slot that outlived a change of path is not used.
         std::filesystem::path path;
         info::ColourInfo colour;
+        // A one-pass cache's picture being decoded ahead on a thread of its own, which uses the
+        // reader until it is done: whoever holds the mutex waits for it before touching the reader.
+        std::future<AheadResult> next;
+        std::optional<document::time::Rational> last_request;
+        AheadThread ahead;
+        ~ReaderSlot();
     };
+
+    // The picture at t from the slot's reader, opened on the media's path first when it has none
+    // or one of another path; the slot's mutex is held, or the slot is the decode ahead's. Uses
+    // only the readers and the path table, which outlive the slots.
+    std::expected<SlotPicture, std::string> decode_in_slot(ReaderSlot& slot, uint64_t media,
+                                                           document::time::FrameRate r,
+                                                           document::time::Rational t) const;
 
     std::expected<common::audio_core::AudioBuffer, common::media_error::MediaError> decode_sound(
         const std::filesystem::path& path);
@@ -155,8 +194,10 @@ class MediaCache {
     mutable std::mutex paths_mutex_;
     std::unordered_map<uint64_t, std::filesystem::path> paths_;
 
+    // After the readers and the path table: a slot's decode ahead uses them until the slot goes.
     std::mutex readers_mutex_;
     std::unordered_map<uint64_t, std::shared_ptr<ReaderSlot>> readers_;
+    bool one_pass_ = false;
 
     // A decoded picture with the request times [from, until) it answers.
     struct ShownFrame {

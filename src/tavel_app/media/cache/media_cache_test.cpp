@@ -362,6 +362,32 @@ TEST_F(CacheTest, AOnePassCacheKeepsItsFramesApartUnderItsOwnBudget) {
     EXPECT_FALSE(cache->video_frame(1, std::nullopt, 0.0, 320));
 }
 
+// A pass decodes the next picture while the caller works on this one: by the step it moved last,
+// never on the reader at the same time as a request, and a guess that missed costs no wrong frame.
+TEST_F(CacheTest, AOnePassCacheDecodesAheadInOrder) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto pass = cache->for_one_pass(1);
+    std::vector<int64_t> asked;
+    for (int64_t n = 0; n < 40; ++n) asked.push_back(n);        // every frame
+    for (int64_t n = 40; n < 80; n += 2) asked.push_back(n);    // faster than the video
+    for (int64_t n = 120; n > 100; n -= 3) asked.push_back(n);  // backwards
+    asked.push_back(150);
+    for (int64_t n : asked) {
+        auto picture = pass->find_video_frame(1, FrameRate{30, 1}, Rational::make(2 * n + 1, 60), 320);
+        ASSERT_TRUE(picture) << n;
+        EXPECT_EQ(shown_frame(*picture), n);
+    }
+    EXPECT_EQ(counters->most_inside, 1);
+    EXPECT_EQ(counters->opens, 1);
+    // Nothing past the end is decoded ahead, and a broken file fails as without it.
+    EXPECT_EQ(shown_frame(pass->find_video_frame(1, FrameRate{30, 1}, Rational::integer(20), 320).value()), 299);
+    pass->set_paths({{1, "/m/broken.mp4"}});
+    EXPECT_EQ(pass->find_video_frame(1, FrameRate{30, 1}, Rational::make(1, 60), 320).error(),
+              "a video frame could not be decoded: decoder: the stream is broken");
+}
+
 TEST_F(CacheTest, SetPathsDropsWhatChanged) {
     auto counters = std::make_shared<VideoCounters>();
     std::atomic<int> sounds{0};

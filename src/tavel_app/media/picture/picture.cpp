@@ -275,6 +275,130 @@ void fit_box_averages(const FitSource& from, uint64_t out_w, uint64_t out_h, uin
     }
 }
 
+// Whole b × b blocks of 4:2:0 planes, b a power of two from 2, the sides multiples of b: each
+// output pixel converts the rounded mean of its block's luma and of the (b/2)² chroma pairs that
+// serve the block, as a scaler working on the planes does. The conversion is affine before it
+// clips, so this is the mean of the converted pixels but for rounding and where they clip.
+struct PlanesFit {
+    const Yuv420View* view = nullptr;
+    const Conversion* conversion = nullptr;
+    uint32_t shift = 1;  // b = 2^shift
+    uint64_t out_w = 0;
+};
+
+[[gnu::always_inline]] inline void planes_fit_row_body(const PlanesFit& fit, uint64_t y, uint32_t* __restrict luma,
+                                                       uint32_t* __restrict cb, uint32_t* __restrict cr,
+                                                       uint8_t* __restrict out) {
+    const Yuv420View& v = *fit.view;
+    const uint64_t b = uint64_t{1} << fit.shift;
+    const uint64_t w = fit.out_w * b;
+    const uint64_t half = b / 2;
+    const uint64_t chroma_w = w / 2;
+    const uint64_t step = v.chroma_step;
+    const uint8_t* first = v.luma.data() + y * b * v.luma_stride;
+    for (uint64_t i = 0; i < w; ++i) {
+        luma[i] = first[i];
+    }
+    for (uint64_t r = 1; r < b; ++r) {
+        const uint8_t* row = first + r * v.luma_stride;
+        for (uint64_t i = 0; i < w; ++i) {
+            luma[i] += row[i];
+        }
+    }
+    const uint64_t chroma_at = y * half * v.chroma_stride;
+    for (uint64_t j = 0; j < chroma_w; ++j) {
+        cb[j] = v.cb[chroma_at + j * step];
+        cr[j] = v.cr[chroma_at + j * step];
+    }
+    for (uint64_t r = 1; r < half; ++r) {
+        const uint8_t* cb_row = v.cb.data() + chroma_at + r * v.chroma_stride;
+        const uint8_t* cr_row = v.cr.data() + chroma_at + r * v.chroma_stride;
+        for (uint64_t j = 0; j < chroma_w; ++j) {
+            cb[j] += cb_row[j * step];
+            cr[j] += cr_row[j * step];
+        }
+    }
+    const uint32_t luma_shift = 2 * fit.shift;
+    const uint32_t chroma_shift = 2 * (fit.shift - 1);
+    const uint32_t luma_half = (uint32_t{1} << luma_shift) / 2;
+    const uint32_t chroma_half = (uint32_t{1} << chroma_shift) / 2;
+    BgraWord* o = reinterpret_cast<BgraWord*>(out);
+    for (uint64_t x = 0; x < fit.out_w; ++x) {
+        uint32_t l = 0, u = 0, vv = 0;
+        for (uint64_t k = 0; k < b; ++k) {
+            l += luma[x * b + k];
+        }
+        for (uint64_t k = 0; k < half; ++k) {
+            u += cb[x * half + k];
+            vv += cr[x * half + k];
+        }
+        const auto mean = [](uint32_t sum, uint32_t rounding, uint32_t by) {
+            return static_cast<uint8_t>((sum + rounding) >> by);
+        };
+        o[x] = bgra_word(*fit.conversion, mean(l, luma_half, luma_shift),
+                         chroma_terms(*fit.conversion, mean(u, chroma_half, chroma_shift),
+                                      mean(vv, chroma_half, chroma_shift)));
+    }
+}
+
+// Halves, the common case (4K on a 1080p sequence): one chroma pair a pixel, in the form the
+// compiler turns into vector code.
+template <uint64_t kChromaStep>
+[[gnu::always_inline]] inline void planes_half_row_body(const PlanesFit& fit, uint64_t y, uint8_t* __restrict out) {
+    const Yuv420View& v = *fit.view;
+    const uint8_t* __restrict r0 = v.luma.data() + 2 * y * v.luma_stride;
+    const uint8_t* __restrict r1 = r0 + v.luma_stride;
+    const uint8_t* __restrict cb = v.cb.data() + y * v.chroma_stride;
+    const uint8_t* __restrict cr = v.cr.data() + y * v.chroma_stride;
+    const Conversion& c = *fit.conversion;
+    BgraWord* o = reinterpret_cast<BgraWord*>(out);
+    for (uint64_t x = 0; x < fit.out_w; ++x) {
+        const uint32_t sum = uint32_t{r0[2 * x]} + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1];
+        o[x] = bgra_word(c, static_cast<uint8_t>((sum + 2) >> 2),
+                         chroma_terms(c, cb[x * kChromaStep], cr[x * kChromaStep]));
+    }
+}
+
+void planes_fit_row(const PlanesFit& fit, uint64_t y, uint32_t* luma, uint32_t* cb, uint32_t* cr, uint8_t* out) {
+    if (fit.shift == 1) {
+        return fit.view->chroma_step == 2 ? planes_half_row_body<2>(fit, y, out) : planes_half_row_body<1>(fit, y, out);
+    }
+    planes_fit_row_body(fit, y, luma, cb, cr, out);
+}
+
+[[gnu::target("avx2")]] void planes_fit_row_avx2(const PlanesFit& fit, uint64_t y, uint32_t* luma, uint32_t* cb,
+                                                 uint32_t* cr, uint8_t* out) {
+    if (fit.shift == 1) {
+        return fit.view->chroma_step == 2 ? planes_half_row_body<2>(fit, y, out) : planes_half_row_body<1>(fit, y, out);
+    }
+    planes_fit_row_body(fit, y, luma, cb, cr, out);
+}
+
+// The power-of-two block side b (as its exponent) that shrinks w × h to exactly out_w × out_h,
+// when there is one and every block is served by whole chroma pairs; sums stay within 32 bits
+// below b = 2^11.
+std::optional<uint32_t> planes_fit_shift(uint64_t w, uint64_t h, uint64_t out_w, uint64_t out_h) {
+    if (out_w == 0 || out_h == 0 || w % out_w != 0 || h % out_h != 0 || w / out_w != h / out_h) {
+        return std::nullopt;
+    }
+    const uint64_t b = w / out_w;
+    if (b < 2 || b > 1024 || !std::has_single_bit(b)) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(std::countr_zero(b));
+}
+
+void fit_planes(const PlanesFit& fit, uint64_t out_h, uint8_t* out) {
+    const auto row = common::has_avx2() ? &planes_fit_row_avx2 : &planes_fit_row;
+    const uint64_t w = fit.out_w << fit.shift;
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, out_h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        std::vector<uint32_t> luma(static_cast<size_t>(w)), cb(static_cast<size_t>(w / 2)), cr(static_cast<size_t>(w / 2));
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            row(fit, y, luma.data(), cb.data(), cr.data(), out + y * fit.out_w * 4);
+        }
+    });
+}
+
 std::array<uint8_t, 8193> make_srgb_byte_table() {
     std::array<uint8_t, 8193> table{};
     for (int i = 0; i < 8192; ++i) {
@@ -438,8 +562,17 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
     if (out_w == width && out_h == height) {
         return nv12_to_bgra(picture, colour);
     }
-    FitSource from{width, height};
     const Conversion c = conversion_for(colour);
+    if (yuv) {
+        if (const auto shift = planes_fit_shift(width, height, out_w, out_h)) {
+            std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
+            fit_planes(PlanesFit{&*yuv, &c, *shift, out_w}, out_h, out.data());
+            return Picture::from_bgra8(out_w, out_h, std::move(out), [](std::vector<uint8_t> bytes) {
+                raster_core::convert::recycle_bytes(std::move(bytes));
+            });
+        }
+    }
+    FitSource from{width, height};
     if (yuv) {
         from.yuv = &*yuv;
         from.conversion = &c;

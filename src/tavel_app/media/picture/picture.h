@@ -73,7 +73,8 @@ struct Yuv420View {
 std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour);
 
 // nv12_to_bgra, then shrunk by box averages to fit max_width × max_height; never enlarged, never
-// a side of 0.
+// a side of 0. NV12 shrunk by a power of two exactly on both sides is averaged on its planes
+// before the conversion (one conversion an output pixel): the same but for rounding and clipping.
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
                                                        uint32_t max_height, const info::ColourInfo& colour);
 

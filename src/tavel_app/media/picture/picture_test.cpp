@@ -349,7 +349,7 @@ TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
     };
     const struct {
         uint32_t w, h, box;
-    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3840, 2160, 1920}};
+    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3842, 2160, 1920}};
     for (const auto& c : planes) {
         const size_t luma_stride = c.w + 3, chroma_stride = 2 * ((c.w + 1) / 2) + 5;
         Picture frame = nv12(c.w, c.h, noise(luma_stride * c.h), luma_stride, noise(chroma_stride * ((c.h + 1) / 2)),
@@ -364,6 +364,69 @@ TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
     Picture torn = nv12(64, 64, std::vector<uint8_t>(64 * 64), 64, std::vector<uint8_t>(64 * 31), 64);
     EXPECT_EQ(nv12_to_bgra_fitted(torn, 16, 16, kDefaultColour).error().text(),
               nv12_to_bgra(torn, kDefaultColour).error().text());
+}
+
+// The plane-averaging reference: the NV12 picture of the block means (luma over b × b, chroma
+// over the (b/2)² pairs of a block), converted.
+std::vector<uint8_t> planes_fit_reference(const Picture& source, uint32_t b, const ColourInfo& colour) {
+    const uint32_t out_w = source.width / b, out_h = source.height / b;
+    const auto& luma = *source.planes[0].data;
+    const auto& chroma = *source.planes[1].data;
+    const size_t ls = source.planes[0].stride, cs = source.planes[1].stride;
+    std::vector<uint8_t> bgra;
+    for (uint32_t oy = 0; oy < out_h; ++oy) {
+        for (uint32_t ox = 0; ox < out_w; ++ox) {
+            uint64_t l = 0, u = 0, v = 0;
+            for (uint32_t j = 0; j < b; ++j)
+                for (uint32_t i = 0; i < b; ++i) l += luma[(oy * b + j) * ls + ox * b + i];
+            for (uint32_t j = 0; j < b / 2; ++j)
+                for (uint32_t i = 0; i < b / 2; ++i) {
+                    u += chroma[(oy * b / 2 + j) * cs + (ox * b / 2 + i) * 2];
+                    v += chroma[(oy * b / 2 + j) * cs + (ox * b / 2 + i) * 2 + 1];
+                }
+            const uint64_t n = uint64_t{b} * b, m = n / 4;
+            const auto pixel = one_pixel(static_cast<uint8_t>((l + n / 2) / n), static_cast<uint8_t>((u + m / 2) / m),
+                                         static_cast<uint8_t>((v + m / 2) / m), colour);
+            bgra.insert(bgra.end(), pixel.begin(), pixel.end());
+        }
+    }
+    return bgra;
+}
+
+TEST(Picture, FittingNv12ByAPowerOfTwoAveragesThePlanes) {
+    std::mt19937 random(11);
+    auto noise = [&](size_t n, int lo, int span) {
+        std::vector<uint8_t> bytes(n);
+        for (auto& b : bytes) b = static_cast<uint8_t>(lo + static_cast<int>(random() % static_cast<unsigned>(span)));
+        return bytes;
+    };
+    const struct {
+        uint32_t w, h, box, b;
+    } cases[] = {{3840, 2160, 1920, 2}, {512, 256, 128, 4}, {64, 64, 8, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " by " << c.b);
+        const size_t luma_stride = c.w + 3, chroma_stride = c.w + 6;
+        Picture frame = nv12(c.w, c.h, noise(luma_stride * c.h, 0, 256), luma_stride,
+                             noise(chroma_stride * (c.h / 2), 0, 256), chroma_stride);
+        for (const ColourInfo& colour : {kDefaultColour, info::ColourInfo{true, ColourMatrix::Bt601, {}, {}}}) {
+            raster_core::convert::FrameRecycling recycling(false);
+            raster_core::convert::recycle_bytes(std::vector<uint8_t>(size_t{c.box} * (c.box * c.h / c.w) * 4, 0xA5));
+            auto fitted = nv12_to_bgra_fitted(frame, c.box, c.box, colour).value();
+            ASSERT_EQ(fitted.width, c.w / c.b);
+            ASSERT_EQ(fitted.height, c.h / c.b);
+            EXPECT_EQ(*fitted.planes[0].data, planes_fit_reference(frame, c.b, colour));
+        }
+    }
+    // Where nothing clips, the mean of the converted pixels but for rounding: within 2 of it.
+    Picture calm = nv12(256, 128, noise(256 * 128, 80, 96), 256, noise(256 * 64, 112, 32), 256);
+    auto full = nv12_to_bgra(calm, kDefaultColour).value();
+    auto fitted = nv12_to_bgra_fitted(calm, 128, 128, kDefaultColour).value();
+    const auto converted_mean = fitted_reference(full, 128, 64);
+    ASSERT_EQ(fitted.planes[0].data->size(), converted_mean.size());
+    int most = 0;
+    for (size_t i = 0; i < converted_mean.size(); ++i)
+        most = std::max(most, std::abs(int{(*fitted.planes[0].data)[i]} - int{converted_mean[i]}));
+    EXPECT_LE(most, 2);
 }
 
 TEST(Picture, FittingAnEmptyPictureGivesItBack) {

@@ -39,6 +39,8 @@ struct Content {
     double native_width = 1;
     double native_height = 1;
     double offset = 0;
+    // The scale effects take when it is not the context's: a media picture decoded smaller.
+    std::optional<double> effect_scale;
 };
 
 Layer clip_defaults(const document::Clip& clip) {
@@ -58,10 +60,47 @@ std::uint32_t media_decode_width(std::uint32_t media_width, double scale) {
     return static_cast<std::uint32_t>(std::clamp(clamped, 16.0, 8192.0));
 }
 
+std::uint32_t shown_decode_width(std::uint32_t media_width, std::uint32_t media_height, double scale,
+                                 const document::Clip& clip, std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t full = media_decode_width(media_width, scale);
+    if (media_width == 0 || media_height == 0) {
+        return full;
+    }
+    // The largest scale the clip reaches; bezier keys may pass beyond their values.
+    double most = 0;
+    const auto take = [&most](const document::ParamValue& value) {
+        const auto n = keyframes::finite_number(value);
+        most = n ? std::max(most, std::fabs(*n) / 100) : std::numeric_limits<double>::infinity();
+    };
+    if (clip.transform.scale.keys.empty()) {
+        take(clip.transform.scale.value);
+    }
+    for (const document::Keyframe& key : clip.transform.scale.keys) {
+        take(key.value);
+        if (key.interpolation == document::Interpolation::bezier) {
+            return full;
+        }
+    }
+    const double fit = std::min(static_cast<double>(width) / media_width, static_cast<double>(height) / media_height);
+    const double shown = static_cast<double>(media_width) * fit * most;
+    if (!(shown >= 1.0) || !std::isfinite(shown)) {
+        return full;
+    }
+    // Shrunk by whole blocks only, so that every decoded pixel averages the same number of source
+    // pixels; the compositor filters what remains.
+    const double blocks = std::floor(static_cast<double>(media_width) / shown);
+    if (blocks < 2) {
+        return full;
+    }
+    const double decoded = std::ceil(static_cast<double>(media_width) / blocks);
+    return std::min(full, static_cast<std::uint32_t>(std::max(decoded, 16.0)));
+}
+
 namespace {
 
 std::optional<Content> media_content(RenderContext& context, const document::Clip& clip, std::uint64_t media_id,
-                                     Rational time, Rational local) {
+                                     Rational time, Rational local, std::uint32_t canvas_width,
+                                     std::uint32_t canvas_height) {
     if (!context.project || !context.cache) {
         return std::nullopt;
     }
@@ -75,7 +114,8 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
     if (!item) {
         return std::nullopt;
     }
-    const std::uint32_t width = media_decode_width(item->width, context.scale);
+    const std::uint32_t width =
+        shown_decode_width(item->width, item->height, context.scale, clip, canvas_width, canvas_height);
     const Rational source = clip_source_time(clip, time);
     std::optional<media::picture::MediaPicture> picture;
     std::string missing;
@@ -135,6 +175,8 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
     content.height = static_cast<double>(picture->pixels->height);
     content.native_width = std::max<std::uint32_t>(item->width, 1);
     content.native_height = std::max<std::uint32_t>(item->height, 1);
+    // Effects measure in pixels of the picture at the context's scale.
+    content.effect_scale = context.scale * width / media_decode_width(item->width, context.scale);
     content.source = compositor::model::PixelsSource{picture->pixels, picture->content_hash};
     content.name = clip.name;
     content.offset = clip.start.to_seconds();
@@ -197,7 +239,8 @@ Layer finish(RenderContext& context, const document::Clip& clip, Content content
              std::uint32_t sequence_width, std::uint32_t width, std::uint32_t height) {
     std::vector<LayerEffect> ops;
     std::vector<AnimatedMask> masks;
-    effect_ops::build_effect_ops(*clip.effects, local, content.width, content.height, context.scale, ops, masks);
+    effect_ops::build_effect_ops(*clip.effects, local, content.width, content.height,
+                                 content.effect_scale ? *content.effect_scale : context.scale, ops, masks);
     Layer layer = clip_defaults(clip);
     layer.id = context.take_id();
     layer.source = std::move(content.source);
@@ -308,7 +351,7 @@ std::optional<Layer> build_clip_layer(RenderContext& context, std::uint32_t sequ
     std::optional<Content> content;
     switch (clip.source.kind()) {
         case ClipSource::Kind::Media:
-            content = media_content(context, clip, clip.source.as_media()->media, time, local);
+            content = media_content(context, clip, clip.source.as_media()->media, time, local, width, height);
             break;
         case ClipSource::Kind::Color:
             content = colour_content(clip, clip.source.as_color()->color, sequence_width, sequence_height, width,

@@ -35,6 +35,13 @@ void apply_people_cutout(std::uint64_t media, std::int64_t source_frame, std::sp
 // The width a media picture is decoded at: the scaled recorded width (0 counts as 1), 16 to 8,192.
 std::uint32_t media_decode_width(std::uint32_t media_width, double scale);
 
+// The width a clip's media picture is decoded at in a width × height canvas: media_decode_width,
+// or less where the clip at its largest scale shows the picture at a half or less of the media's
+// size: the media's width divided by the whole number of source pixels each shown pixel covers,
+// at least 16.
+std::uint32_t shown_decode_width(std::uint32_t media_width, std::uint32_t media_height, double scale,
+                                 const document::Clip& clip, std::uint32_t width, std::uint32_t height);
+
 // The compositor's blend mode number of a clip blend.
 std::uint8_t blend_mode_of(document::ClipBlend blend);
 

@@ -6,6 +6,7 @@
 
 #include "platform/media/testing/test_media.h"
 #include "document/project.h"
+#include "tavel_app/render/setup/clip_layer.h"
 #include "tavel_app/render/setup/compositions.h"
 
 namespace tavel_app::render::setup {
@@ -151,6 +152,69 @@ TEST_F(MediaFrames, StillsAudioAndTheCutout) {
     EXPECT_NE(copy.picture, source.picture);  // a copy went through the cut-out
     EXPECT_EQ(copy.id, source.id);            // and hashes to the same picture
     EXPECT_TRUE(cut[0].effects.empty());
+}
+
+// A picture shown at half its size or less is decoded at the shown size (by whole blocks), so
+// that an export does not make full-size frames only to shrink them; a clip scaled up needs them.
+TEST_F(MediaFrames, PicturesAreDecodedAtTheSizeTheyShow) {
+    const auto decoded_width = [&](double scale_percent, uint32_t sequence_width) -> uint64_t {
+        Clip clip = ramp_clip(Rational{}, Rational::integer(1), Rational{});
+        clip.transform.scale = document::Param::constant(document::ParamValue::number(scale_percent));
+        Sequence s = Sequence::make(1, "s", document::VideoFormat{sequence_width, sequence_width * 9 / 16, {30, 1}});
+        s.video_tracks = document::make_shared_list(std::vector<Track>{video_track({clip})});
+        auto project = std::make_shared<document::Project>();
+        project->media = document::make_shared_list(std::vector<document::MediaItem>{media_});
+        project->sequences = document::make_shared_list(std::vector<Sequence>{s});
+        auto comp = build_export_composition(project, *project->sequences->front(), frame_mid(3), cache_, 1, false);
+        if (!comp || comp->layers.size() != 1) {
+            ADD_FAILURE() << "no layer";
+            return 0;
+        }
+        const auto* pixels = std::get_if<compositor::model::PixelsSource>(&comp->layers[0].source);
+        return pixels && pixels->picture ? pixels->picture->width : 0;
+    };
+    EXPECT_EQ(decoded_width(100, 64), 64u);
+    EXPECT_EQ(decoded_width(100, 32), 32u);
+    EXPECT_EQ(decoded_width(200, 32), 64u);
+    EXPECT_EQ(decoded_width(100, 16), 16u);  // never below 16
+}
+
+TEST(ShownDecodeWidth, WholeBlocksOfWhatTheClipShows) {
+    const auto clip_at = [](document::Param scale) {
+        Clip clip = Clip::make(1, ClipSource::media(kMedia), Rational{}, Rational::integer(1));
+        clip.transform.scale = std::move(scale);
+        return clip;
+    };
+    const Clip plain = clip_at(document::Param::constant(document::ParamValue::number(100)));
+    document::Param linear;
+    linear.keys = {{Rational{}, document::ParamValue::number(50)},
+                   {Rational::integer(1), document::ParamValue::number(100)}};
+    document::Param bezier = linear;
+    bezier.keys[0].interpolation = document::Interpolation::bezier;
+    const struct {
+        uint32_t w, h;
+        double scale;
+        Clip clip;
+        uint32_t canvas_w, canvas_h, decoded;
+    } cases[] = {
+        {3840, 2160, 1, plain, 1920, 1080, 1920},   // 4K on 1080p: halves
+        {3840, 2160, 1, plain, 1280, 720, 1280},    // thirds
+        {3840, 2160, 1, plain, 2560, 1440, 3840},   // a block and a half: whole, the compositor filters
+        {4000, 3000, 1, plain, 1920, 1080, 2000},   // shown 1440 wide: blocks of two
+        {3840, 2160, 0.5, plain, 960, 540, 960},    // the monitor at half size
+        {1920, 1080, 1, plain, 1920, 1080, 1920},
+        {1280, 720, 1, plain, 1920, 1080, 1280},    // never enlarged
+        {3840, 2160, 1, clip_at(document::Param::constant(document::ParamValue::number(200))), 1920, 1080, 3840},
+        {3840, 2160, 1, clip_at(document::Param::constant(document::ParamValue::number(25))), 1920, 1080, 480},
+        {3840, 2160, 1, clip_at(linear), 1920, 1080, 1920},  // the largest key counts
+        {3840, 2160, 1, clip_at(bezier), 1920, 1080, 3840},  // a curve may pass its keys
+        {3840, 2160, 1, clip_at(document::Param::constant(document::ParamValue::text("x"))), 1920, 1080, 3840},
+        {0, 0, 1, plain, 1920, 1080, 16},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown_decode_width(c.w, c.h, c.scale, c.clip, c.canvas_w, c.canvas_h), c.decoded)
+            << c.w << "x" << c.h << " in " << c.canvas_w << "x" << c.canvas_h;
+    }
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(CacheTest, VideoFramesByIndexAtTheMediaRate) {
         double seconds;
         int64_t shown;
     };
+    std::vector<std::pair<int64_t, hash::Digest>> ids;
     for (const Case& c : {
              Case{FrameRate{30, 1}, 0.5, 15},
              Case{std::nullopt, 1.0, 30},
@@ -177,7 +178,11 @@ TEST_F(CacheTest, VideoFramesByIndexAtTheMediaRate) {
         EXPECT_EQ(shown_frame(*picture), c.shown) << c.seconds;
         EXPECT_EQ(picture->pixels->width, 64u);
         EXPECT_EQ(picture->pixels->height, 36u);
-        EXPECT_EQ(picture->content_hash, raster_core::convert::content_hash(*picture->pixels)->content_hash);
+        // One id per shown frame, and a different one for every other frame.
+        for (const auto& [frame, id] : ids) {
+            EXPECT_EQ(frame == c.shown, id == picture->content_hash) << c.seconds << " against frame " << frame;
+        }
+        ids.emplace_back(c.shown, picture->content_hash);
     }
     EXPECT_EQ(counters->opens, 1);
     for (double bad :

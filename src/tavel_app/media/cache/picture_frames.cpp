@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include <immintrin.h>
@@ -14,6 +15,7 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include "common/processor.h"
+#include "hash/blake3.h"
 #include "raster-core/convert/content_hash.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
@@ -257,22 +259,74 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
         picture.height > raster_core::convert::kMaxFrameSide) {
         return std::nullopt;
     }
-    // An opaque pixel becomes alpha 1 and three values of the table, none NaN or -0: a picture
-    // whose alphas are all 255 is plain opaque, and the compositor need not read it to learn that.
+    const uint64_t w = picture.width;
+    const uint64_t h = picture.height;
+    const uint64_t row_bytes = w * 4;
+    const picture::PicturePlane& plane = picture.planes[0];
+    // Padded rows are packed in the same pass, so that the id never depends on the padding.
+    std::vector<uint8_t> packed;
+    if (plane.stride != row_bytes) {
+        packed.resize(row_bytes * h);
+    }
+    const uint8_t* body = packed.empty() ? plane.data->data() : packed.data();
+    const std::array<uint8_t, 32> head = rows::bgra8_id_head(w, h);
+    hash::Blake3Tree tree(head, std::span(body, row_bytes * h));
+    LinearFrame frame = raster_core::convert::frame_to_overwrite(w, h, 4);
+    // Blocks of rows whose bytes are still in the processor's own cache when they are hashed.
+    constexpr uint64_t kBlockBytes = uint64_t{128} << 10;
+    const uint64_t block_rows = std::max<uint64_t>(1, kBlockBytes / row_bytes);
     std::atomic<bool> opaque{true};
-    auto hashed = raster_core::convert::content_hash_while_filling(
-        raster_core::convert::frame_to_overwrite(picture.width, picture.height, 4),
-        [&](LinearFrame& frame, uint64_t first, uint64_t end) {
-            if (!convert_bgra8_rows(picture, frame, first, end)) {
+    tbb::parallel_for(
+        tbb::blocked_range<uint64_t>(0, h, block_rows),
+        [&](const tbb::blocked_range<uint64_t>& range) {
+            if (!convert_bgra8_rows(picture, frame, range.begin(), range.end())) {
                 opaque.store(false, std::memory_order_relaxed);
             }
-        });
-    if (!hashed) {
-        return std::nullopt;
+            if (!packed.empty()) {
+                for (uint64_t y = range.begin(); y != range.end(); ++y) {
+                    std::memcpy(packed.data() + y * row_bytes, plane.data->data() + y * plane.stride, row_bytes);
+                }
+            }
+            tree.hash_within(range.begin() * row_bytes, range.end() * row_bytes);
+        },
+        tbb::simple_partitioner{});
+    if (!opaque.load()) {
+        // Translucent bytes do not map one to one onto floats (every clear pixel is zero), so
+        // such a picture is known by its floats.
+        auto hashed = raster_core::convert::content_hash(std::move(frame));
+        if (!hashed) {
+            return std::nullopt;
+        }
+        raster_core::convert::note_plain_opaque(hashed->pixels, false);
+        return std::move(*hashed);
     }
-    raster_core::convert::note_plain_opaque(hashed->pixels, opaque.load());
-    return std::move(*hashed);
+    // Opaque bytes map one to one onto floats (the table rises strictly), so their id identifies
+    // the floats as well as hashing the four times larger float frame would. An opaque pixel
+    // becomes alpha 1 and three values of the table, none NaN or -0: the picture is plain opaque,
+    // and the compositor need not read it to learn that.
+    raster_core::convert::HashedFrame hashed;
+    hashed.content_hash = tree.finish();
+    hashed.pixels = raster_core::convert::share_recycled(std::move(frame));
+    raster_core::convert::note_plain_opaque(hashed.pixels, true);
+    return hashed;
 }
+
+namespace rows {
+
+std::array<uint8_t, 32> bgra8_id_head(uint64_t width, uint64_t height) {
+    // The first eight bytes can never be a float frame's width (at most 16,384), so no opaque
+    // picture's id is that of any float frame.
+    std::array<uint8_t, 32> head{};
+    std::memcpy(head.data(), "bgra8op", 8);
+    for (int i = 0; i < 8; ++i) {
+        head[8 + i] = static_cast<uint8_t>(width >> (8 * i));
+        head[16 + i] = static_cast<uint8_t>(height >> (8 * i));
+    }
+    head[24] = 4;
+    return head;
+}
+
+}  // namespace rows
 
 std::optional<LinearFrame> still_to_linear(const StillPixels& pixels, uint32_t max_width) {
     if (!convertible(pixels)) {

@@ -14,8 +14,11 @@ namespace tavel_app::media::cache {
 // are converted in parallel. Nothing for another format or planes shorter than the picture.
 std::optional<raster_core::frame::LinearFrame> bgra8_to_linear(const picture::Picture& picture);
 
-// The same frame shared with its content id, each block of rows hashed as soon as it is
-// converted; also nothing for a side above the hash's limit.
+// The same frame shared with its content id; also nothing for a side above the hash's limit. The
+// id of a picture whose alphas are all 255 hashes its BGRA bytes (rows packed, each block hashed
+// as soon as it is converted), which the floats follow from one to one; any other picture's is
+// content_hash of its floats. Either way two pictures get the same id exactly when their frames
+// are the same, though an opaque picture's id differs from content_hash of its frame.
 std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::Picture& picture);
 
 // A decoded gray or RGB still, with or without one alpha channel, as linear, premultiplied red,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The row conversions behind bgra8_to_linear and bgra8_to_hashed, open to the tests and the
@@ -19,5 +20,9 @@ bool bgra8_row_avx2(const uint8_t* bgra, float* out, uint64_t width);
 
 // The fastest form this processor runs.
 Bgra8Row bgra8_row_converter();
+
+// What an opaque picture's content id hashes before its packed BGRA bytes: a tag no float frame's
+// id starts with, then width, height and 4, each 8 bytes little-endian.
+std::array<uint8_t, 32> bgra8_id_head(uint64_t width, uint64_t height);
 
 }  // namespace tavel_app::media::cache::rows

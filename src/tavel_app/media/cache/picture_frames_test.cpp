@@ -150,6 +150,71 @@ TEST(Bgra8ToLinear, KeptStorageOfAnEarlierFrameLeavesNoTrace) {
     EXPECT_TRUE(*both->pixels == *fresh);
 }
 
+TEST(Bgra8ToHashed, TheIdIsEqualExactlyWhenThePicturesAre) {
+    // Opaque pictures are known by their bytes, which stands for their floats only while the
+    // table rises strictly.
+    const auto& table = srgb_to_linear_table();
+    for (size_t i = 1; i < table.size(); ++i) {
+        ASSERT_LT(table[i - 1], table[i]) << i;
+    }
+    // 640 x 64 opaque pixels, more than one block of rows, with a varied pattern.
+    constexpr uint32_t kW = 640, kH = 64;
+    std::vector<uint8_t> bytes(size_t{kW} * kH * 4);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 + i / 4096);
+    }
+    auto picture_of = [](const std::vector<uint8_t>& b, uint32_t w, uint32_t h, uint64_t stride) {
+        std::vector<uint8_t> rows(stride * h, 0xAB);
+        for (uint32_t y = 0; y < h; ++y) {
+            std::memcpy(rows.data() + y * stride, b.data() + size_t{y} * w * 4, size_t{w} * 4);
+        }
+        picture::Picture p;
+        p.planes.push_back({std::make_shared<const std::vector<uint8_t>>(std::move(rows)), stride});
+        p.width = w;
+        p.height = h;
+        return p;
+    };
+    const auto base = bgra8_to_hashed(picture_of(bytes, kW, kH, kW * 4));
+    ASSERT_TRUE(base);
+    EXPECT_TRUE(*base->pixels == *bgra8_to_linear(picture_of(bytes, kW, kH, kW * 4)));
+
+    std::vector<uint8_t> last_pixel = bytes;
+    last_pixel[last_pixel.size() - 2] ^= 1;
+    std::vector<uint8_t> first_pixel = bytes;
+    first_pixel[0] ^= 0x80;
+    std::vector<uint8_t> translucent = bytes;
+    translucent[4 * 1000 + 3] = 0;
+    struct Case {
+        const char* what;
+        picture::Picture picture;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a copy", picture_of(bytes, kW, kH, kW * 4), true},
+        {"a copy with padded rows", picture_of(bytes, kW, kH, kW * 4 + 12), true},
+        {"the last pixel changed", picture_of(last_pixel, kW, kH, kW * 4), false},
+        {"the first pixel changed", picture_of(first_pixel, kW, kH, kW * 4), false},
+        {"the same bytes twice as wide", picture_of(bytes, kW * 2, kH / 2, kW * 8), false},
+        {"the same bytes half as wide", picture_of(bytes, kW / 2, kH * 2, kW * 2), false},
+        {"one pixel clear", picture_of(translucent, kW, kH, kW * 4), false},
+    };
+    for (const Case& c : cases) {
+        const auto hashed = bgra8_to_hashed(c.picture);
+        ASSERT_TRUE(hashed) << c.what;
+        EXPECT_EQ(hashed->content_hash == base->content_hash, c.same) << c.what;
+        EXPECT_EQ(*hashed->pixels == *base->pixels, c.same) << c.what;
+    }
+
+    // Translucent bytes that differ only under a clear pixel make the same frame, and the same id.
+    std::vector<uint8_t> hidden = translucent;
+    hidden[4 * 1000] ^= 0xFF;
+    const auto clear = bgra8_to_hashed(picture_of(translucent, kW, kH, kW * 4));
+    const auto clear_too = bgra8_to_hashed(picture_of(hidden, kW, kH, kW * 4 + 4));
+    ASSERT_TRUE(clear && clear_too);
+    EXPECT_EQ(clear->content_hash, clear_too->content_hash);
+    EXPECT_FALSE(raster_core::convert::known_plain_opaque(clear->pixels));
+}
+
 TEST(Bgra8Rows, VectorFormMatchesThePlainOneBitForBit) {
     if (!common::has_avx2()) {
         GTEST_SKIP() << "this processor has no AVX2";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -581,6 +582,18 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
         rise_hi = std::max(rise_hi, v);
     }
     const std::int64_t rmin = -rise_hi, rmax = nb - 1 - rise_lo;
+    // The first and last x whose pixel on sheared row r lies in the frame (none: first > last).
+    const auto landing = [&](std::int64_t r) {
+        std::int64_t xlo = na, xhi = -1;
+        for (std::int64_t x = 0; x < na; ++x) {
+            const std::int64_t y = r + rise_at[static_cast<std::size_t>(x)];
+            if (y >= 0 && y < nb) {
+                xlo = std::min(xlo, x);
+                xhi = x;
+            }
+        }
+        return std::pair{xlo, xhi};
+    };
     const float* src = in.pixels.data();
     float* dst = out.pixels.data();
     const bool pairs = CH == 4 && common::has_avx2();
@@ -633,14 +646,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
             std::vector<float> sum(span);
             for (std::uint64_t ri = first; ri < last; ++ri) {
                 const std::int64_t r = rmin + static_cast<std::int64_t>(ri);
-                std::int64_t xlo = na, xhi = -1;
-                for (std::int64_t x = 0; x < na; ++x) {
-                    const std::int64_t y = r + rise_at[static_cast<std::size_t>(x)];
-                    if (y >= 0 && y < nb) {
-                        xlo = std::min(xlo, x);
-                        xhi = x;
-                    }
-                }
+                const auto [xlo, xhi] = landing(r);
                 if (xhi < xlo) {
                     continue;
                 }
@@ -675,14 +681,7 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
         std::vector<float> r0(static_cast<std::size_t>(na) * CH), r1(static_cast<std::size_t>(na) * CH);
         for (std::uint64_t ri = first; ri < last; ++ri) {
             const std::int64_t r = rmin + static_cast<std::int64_t>(ri);
-            std::int64_t xlo = na, xhi = -1;
-            for (std::int64_t x = 0; x < na; ++x) {
-                const std::int64_t y = r + rise_at[static_cast<std::size_t>(x)];
-                if (y >= 0 && y < nb) {
-                    xlo = std::min(xlo, x);
-                    xhi = x;
-                }
-            }
+            const auto [xlo, xhi] = landing(r);
             if (xhi < xlo) {
                 continue;
             }

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -114,34 +117,100 @@ TEST(SrgbTable, EntriesFollowTheTwoSegments) {
     EXPECT_EQ(&table, &srgb_to_linear_table());
 }
 
-TEST(FrameRecycling, KeepsLargeStorageOfDroppedFramesOnlyWhileOn) {
-    // A dropped hashed frame full of 0.75; storage that was kept still holds it, fresh storage is
-    // zeros. 256 × 256 × 4 floats is 1 MiB, the smallest kept.
-    auto drop = [](uint64_t w, uint64_t h) {
-        LinearFrame f = LinearFrame::zeroed(w, h, 4);
-        std::fill(f.pixels.begin(), f.pixels.end(), 0.75f);
-        auto hashed = content_hash(std::move(f));
-        ASSERT_TRUE(hashed);
-    };
-    auto kept = [](uint64_t w, uint64_t h) {
-        const LinearFrame f = frame_to_overwrite(w, h, 4);
-        EXPECT_EQ(f.width, w);
-        EXPECT_EQ(f.pixels.size(), w * h * 4);
-        return std::count(f.pixels.begin(), f.pixels.end(), 0.0f) == 0;
-    };
+std::atomic<int64_t> g_fake_ms{1'000'000};
+
+std::chrono::steady_clock::time_point fake_now() {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(g_fake_ms.load()));
+}
+
+// Reads the fake clock while it lives, and starts with nothing kept and a take just made (so that
+// the store's own thread gives nothing back meanwhile).
+struct FakeClock {
+    KeptClock previous = set_kept_clock(&fake_now);
+    FakeClock() {
+        g_fake_ms += 2 * kKeptIdleRelease.count();
+        release_idle_storage();
+        frame_to_overwrite(256, 256, 4);
+    }
+    ~FakeClock() { set_kept_clock(previous); }
+};
+
+// A dropped hashed frame full of 0.75; storage that was kept still holds it, fresh storage is zeros.
+// 256 × 256 × 4 floats is 1 MiB, the smallest kept.
+void drop(uint64_t w, uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    std::fill(f.pixels.begin(), f.pixels.end(), 0.75f);
+    auto hashed = content_hash(std::move(f));
+    ASSERT_TRUE(hashed);
+}
+
+bool kept(uint64_t w, uint64_t h) {
+    const LinearFrame f = frame_to_overwrite(w, h, 4);
+    EXPECT_EQ(f.width, w);
+    EXPECT_EQ(f.pixels.size(), w * h * 4);
+    return std::count(f.pixels.begin(), f.pixels.end(), 0.0f) == 0;
+}
+
+TEST(FrameRecycling, KeepsLargeStorageOfDroppedFramesForTheNextFrameThatFitsIt) {
+    const FakeClock clock;
     drop(256, 256);
-    EXPECT_FALSE(kept(256, 256)) << "kept while off";
+    EXPECT_FALSE(kept(256, 128)) << "another size";
+    EXPECT_TRUE(kept(256, 256));
+    EXPECT_FALSE(kept(256, 256)) << "handed out twice";
+    drop(64, 64);
+    EXPECT_FALSE(kept(64, 64)) << "a small frame kept";
+    // Room for a sixteenth more serves; a quarter more does not, nor room too small.
+    drop(256, 272);
+    EXPECT_TRUE(kept(256, 256));
+    drop(256, 320);
+    EXPECT_FALSE(kept(256, 256));
+    EXPECT_FALSE(kept(256, 330));
+    EXPECT_TRUE(kept(256, 320));
     {
         FrameRecycling on(false);
         drop(256, 256);
-        EXPECT_FALSE(kept(256, 128)) << "another size";
-        EXPECT_TRUE(kept(256, 256));
-        EXPECT_FALSE(kept(256, 256)) << "handed out twice";
-        drop(64, 64);
-        EXPECT_FALSE(kept(64, 64)) << "a small frame kept";
-        drop(256, 256);
     }
-    EXPECT_FALSE(kept(256, 256)) << "kept after recycling ended";
+    EXPECT_FALSE(kept(256, 256)) << "kept after an export's recycling ended";
+}
+
+TEST(FrameRecycling, KeptStorageIsGivenBackAfterAnIdleSpellWhileNoExportRecycles) {
+    const FakeClock clock;
+    const uint64_t bytes = 640u * 400 * 4 * sizeof(float);
+    drop(640, 400);
+    EXPECT_GE(kept_storage_bytes(), bytes);
+    g_fake_ms += kKeptIdleRelease.count() - 1;
+    release_idle_storage();
+    EXPECT_GE(kept_storage_bytes(), bytes);
+    EXPECT_FALSE(kept(300, 300));  // a take, even of nothing kept, starts the spell again
+    g_fake_ms += kKeptIdleRelease.count() - 1;
+    release_idle_storage();
+    EXPECT_GE(kept_storage_bytes(), bytes);
+    g_fake_ms += 2;
+    release_idle_storage();
+    EXPECT_EQ(kept_storage_bytes(), 0u);
+    {
+        FrameRecycling on(false);
+        drop(640, 400);
+        g_fake_ms += 2 * kKeptIdleRelease.count();
+        release_idle_storage();
+        EXPECT_GE(kept_storage_bytes(), bytes) << "given back during an export";
+    }
+    EXPECT_EQ(kept_storage_bytes(), 0u);
+}
+
+TEST(KeptStorage, KeepsWithinTheLowerOfItsOwnAndTheGivenByteTotal) {
+    KeptStorageOf<uint8_t> store(8, 1000);
+    std::deque<std::vector<uint8_t>> freed;
+    store.keep(std::vector<uint8_t>(300), freed, 500);
+    store.keep(std::vector<uint8_t>(300), freed, 500);  // the first goes
+    EXPECT_EQ(store.bytes(), 300u);
+    EXPECT_EQ(freed.size(), 1u);
+    store.keep(std::vector<uint8_t>(600), freed, 500);  // alone over the given total
+    EXPECT_EQ(freed.size(), 2u);
+    store.keep(std::vector<uint8_t>(600), freed, 5000);  // the store's own total holds
+    store.keep(std::vector<uint8_t>(600), freed);
+    EXPECT_EQ(store.bytes(), 600u);
+    EXPECT_EQ(freed.size(), 4u);
 }
 
 TEST(FrameRecycling, ANoteOfPlainOpaqueBelongsToTheHandles) {
@@ -161,6 +230,7 @@ TEST(FrameRecycling, ANoteOfPlainOpaqueBelongsToTheHandles) {
 }
 
 TEST(FrameRecycling, TheLastSparesGoToAFirstPickThread) {
+    const FakeClock clock;
     FrameRecycling on(false);
     std::vector<const float*> dropped;
     for (int n = 0; n < 3; ++n) {

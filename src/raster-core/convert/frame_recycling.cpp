@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace raster_core::convert {
 
@@ -25,6 +27,9 @@ constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
 // An export's pipeline frees about one frame of a size for each it takes, so a handful of spares
 // covers it; more of large frames (a 4K frame of floats is 133 MB) only raises the peak.
 constexpr uint64_t kMostFloatBytesKept = uint64_t{1} << 29;
+// Outside an export, the frames of a draw or two; 8-bit pictures are an export's to keep.
+constexpr uint64_t kMostFloatBytesKeptIdle = uint64_t{1} << 28;
+constexpr uint64_t kMostBytesKeptIdle = uint64_t{1} << 26;
 constexpr uint64_t kMadeAheadBytes = uint64_t{1} << 28;
 constexpr size_t kLeastMadeAhead = 2;
 constexpr size_t kMostPicturesKept = 16;
@@ -37,9 +42,16 @@ constexpr size_t kKeptForFirst = 2;
 thread_local int first_pick_here = 0;
 std::atomic<int> first_pickers{0};
 
-// The kept storage, and while recycling is on threads that make storage of the size last asked
-// for ahead of time, so that a frame rarely finds none kept: fresh memory is slow to fill, and
-// the thread asking is usually the one every draw thread waits on.
+std::chrono::steady_clock::time_point steady_now() {
+    return std::chrono::steady_clock::now();
+}
+
+std::atomic<KeptClock> g_clock{&steady_now};
+
+// The kept storage, given back after an idle spell by a thread that runs only while something is
+// kept; and while recycling is on, threads that make storage of the size last asked for ahead of
+// time, so that a frame rarely finds none kept: fresh memory is slow to fill, and the thread
+// asking is usually the one every draw thread waits on.
 class Spares {
   public:
     void begin(bool make_ahead) {
@@ -49,7 +61,7 @@ class Spares {
         }
         {
             std::lock_guard lock(mutex_);
-            on_ = true;
+            recycling_ = true;
             wanted_ = 0;
         }
         if (!make_ahead) {
@@ -73,7 +85,9 @@ class Spares {
         std::deque<std::vector<uint8_t>> freed_bytes;
         {
             std::lock_guard lock(mutex_);
-            on_ = false;
+            recycling_ = false;
+            wanted_ = 0;
+            last_take_ = g_clock.load()();
             kept_.clear(freed);
             kept_bytes_.clear(freed_bytes);
         }
@@ -88,10 +102,10 @@ class Spares {
         std::optional<std::vector<float>> found;
         {
             std::lock_guard lock(mutex_);
-            if (!on_) {
-                return std::nullopt;
+            last_take_ = g_clock.load()();
+            if (recycling_) {
+                wanted_ = samples;
             }
-            wanted_ = samples;
             const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
             if (!served_later || kept_.count_of(samples) > kKeptForFirst) {
                 found = kept_.take(samples);
@@ -105,36 +119,66 @@ class Spares {
 
     std::optional<std::vector<uint8_t>> take_bytes(size_t bytes) {
         std::lock_guard lock(mutex_);
-        if (!on_) {
-            return std::nullopt;
-        }
+        last_take_ = g_clock.load()();
         return kept_bytes_.take(bytes);
     }
 
     void offer_bytes(std::vector<uint8_t> bytes) { offer_to(kept_bytes_, std::move(bytes)); }
 
+    void release_if_idle() {
+        std::deque<std::vector<float>> freed;  // freed after the lock is let go
+        std::deque<std::vector<uint8_t>> freed_bytes;
+        std::lock_guard lock(mutex_);
+        if (!recycling_ && g_clock.load()() - last_take_ >= kKeptIdleRelease) {
+            kept_.clear(freed);
+            kept_bytes_.clear(freed_bytes);
+        }
+    }
+
+    uint64_t bytes() {
+        std::lock_guard lock(mutex_);
+        return kept_.bytes() + kept_bytes_.bytes();
+    }
+
   private:
     template <class T>
     void offer_to(KeptStorageOf<T>& store, std::vector<T> storage) {
-        const uint64_t bytes = storage.size() * sizeof(T);
+        const uint64_t bytes = storage.capacity() * sizeof(T);
         if (bytes < kSmallestKept || bytes > kMostBytesKept) {
             return;
         }
         std::deque<std::vector<T>> freed;  // freed after the lock is let go
         std::lock_guard lock(mutex_);
-        if (!on_) {
-            freed.push_back(std::move(storage));
-            return;
+        const uint64_t most = std::is_same_v<T, float> ? kMostFloatBytesKeptIdle : kMostBytesKeptIdle;
+        store.keep(std::move(storage), freed, recycling_ ? kMostBytesKept : most);
+        if (!releasing_) {
+            try {
+                std::thread([this] { release_when_idle(); }).detach();
+                releasing_ = true;
+            } catch (const std::system_error&) {
+                // Tried again at the next offer; until then what is kept stays within its bounds.
+            }
         }
-        store.keep(std::move(storage), freed);
+    }
+
+    void release_when_idle() {
+        std::unique_lock lock(mutex_);
+        while (kept_.bytes() + kept_bytes_.bytes() > 0) {
+            lock.unlock();
+            std::this_thread::sleep_for(kKeptIdleRelease / 8);
+            release_if_idle();
+            lock.lock();
+        }
+        releasing_ = false;
     }
 
     void make_ahead_loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock,
-                          [&] { return !on_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < made_ahead(wanted_)); });
-            if (!on_) {
+            changed_.wait(lock, [&] {
+                return !recycling_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < made_ahead(wanted_));
+            });
+            if (!recycling_) {
                 return;
             }
             const uint64_t samples = wanted_;
@@ -144,7 +188,7 @@ class Spares {
             std::deque<std::vector<float>> freed;
             lock.lock();
             --being_made_;
-            if (on_ && samples == wanted_) {
+            if (recycling_ && samples == wanted_) {
                 kept_.keep(std::move(made), freed);
             }
             if (!freed.empty()) {
@@ -166,7 +210,9 @@ class Spares {
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool on_ = false;
+    bool recycling_ = false;
+    bool releasing_ = false;
+    std::chrono::steady_clock::time_point last_take_{};
     uint64_t wanted_ = 0;
     size_t being_made_ = 0;
     KeptStorage kept_{kMostKept, kMostFloatBytesKept};
@@ -216,6 +262,12 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
 }
 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
+
+uint64_t kept_storage_bytes() { return spares().bytes(); }
+
+void release_idle_storage() { spares().release_if_idle(); }
+
+KeptClock set_kept_clock(KeptClock clock) { return g_clock.exchange(clock ? clock : &steady_now); }
 
 namespace {
 

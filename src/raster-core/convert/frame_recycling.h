@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,12 +14,14 @@
 
 namespace raster_core::convert {
 
-// While one of these lives, the pixel storage of large hashed frames that nobody holds any more
-// is kept for the next frame of the same size. A stream of video frames otherwise gets fresh
-// memory from the system for every frame, paying a page fault every 4 KiB and a zero fill, which
-// costs more than converting the frame. Spare storage is bounded and freed when the last one ends.
-// With make_ahead, a few threads also make storage of the size last asked for ahead of time (the
-// first of several overlapping users decides).
+// The pixel storage of large frames that nobody holds any more is kept for the next frame of a
+// size it serves, in one bounded store for the whole process: fresh memory for a large frame
+// costs a page fault every 4 KiB (or every 2 MiB, when the system has huge pages to spare) and a
+// zero fill, which under load costs more than drawing the frame. While no one of these lives, the
+// store is given back to the system once nothing has been taken from it for kKeptIdleRelease.
+// While one lives (an export), nothing is given back for being idle, and everything kept is freed
+// when the last one ends. With make_ahead, a few threads also make storage of the size last asked
+// for ahead of time (the first of several overlapping users decides).
 class FrameRecycling {
   public:
     explicit FrameRecycling(bool make_ahead = true);
@@ -37,40 +41,72 @@ class FirstPick {
     FirstPick& operator=(const FirstPick&) = delete;
 };
 
-// A frame for a caller that writes every sample: kept storage of that size while recycling is on
-// (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
+// Kept storage goes back to the system once none has been taken for this long while no
+// FrameRecycling lives: long enough to span an editor's pause between one drawn frame and the
+// next, short enough that an idle program holds no frames' worth of memory.
+inline constexpr std::chrono::milliseconds kKeptIdleRelease{10'000};
+
+// The bytes of storage kept now (float frames and 8-bit pictures).
+uint64_t kept_storage_bytes();
+
+// Gives the kept storage back when none has been taken for kKeptIdleRelease and no FrameRecycling
+// lives; a thread of the store calls it while something is kept.
+void release_idle_storage();
+
+// The clock the store reads (the steady clock by default); gives the previous one back. For tests.
+using KeptClock = std::chrono::steady_clock::time_point (*)();
+KeptClock set_kept_clock(KeptClock clock);
+
+// A frame for a caller that writes every sample: kept storage that serves its size when there is
+// some (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels);
 
 // Spare storage of a few sizes, the most recently kept handed out first (the likeliest to be in
-// the processor's caches), the oldest let go when a count or a byte total would be passed. Not
-// locked: its owner holds its own lock and frees what it is handed back after letting go of it.
+// the processor's caches), the oldest let go when a count or a byte total would be passed. Storage
+// of exactly the size asked for comes first; else storage holding room for at most an eighth more
+// serves too (a frame with an effect's margins, then one without), so that frames of nearly one
+// size made one after another share pages. Bytes are counted by the room held. Not locked: its
+// owner holds its own lock and frees what it is handed back after letting go of it.
 template <class T>
 class KeptStorageOf {
   public:
     KeptStorageOf(size_t most_kept, uint64_t most_bytes) : most_kept_(most_kept), most_bytes_(most_bytes) {}
 
-    // Kept storage of exactly that many values, if there is some.
+    // Kept storage of that many values (what it holds is left from its last use), if some serves.
     std::optional<std::vector<T>> take(uint64_t values) {
+        auto found = kept_.rend();
         for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
             if (it->size() == values) {
-                std::vector<T> found = std::move(*it);
-                kept_.erase(std::next(it).base());
-                bytes_ -= values * sizeof(T);
-                return found;
+                found = it;
+                break;
+            }
+            if (found == kept_.rend() && it->capacity() >= values && it->capacity() - values <= values / 8) {
+                found = it;
             }
         }
-        return std::nullopt;
+        if (found == kept_.rend()) {
+            return std::nullopt;
+        }
+        std::vector<T> storage = std::move(*found);
+        kept_.erase(std::next(found).base());
+        bytes_ -= storage.capacity() * sizeof(T);
+        storage.resize(values);  // within the room held: no fresh memory
+        return storage;
     }
 
-    // Keeps the storage (unless it alone passes the byte total); what has to go is moved into freed.
-    void keep(std::vector<T> storage, std::deque<std::vector<T>>& freed) {
-        const uint64_t bytes = storage.size() * sizeof(T);
-        if (bytes > most_bytes_) {
+    // Keeps the storage (unless it alone passes the byte total, or the lower one given); what has
+    // to go is moved into freed.
+    void keep(std::vector<T> storage, std::deque<std::vector<T>>& freed) { keep(std::move(storage), freed, most_bytes_); }
+
+    void keep(std::vector<T> storage, std::deque<std::vector<T>>& freed, uint64_t most_bytes) {
+        most_bytes = std::min(most_bytes, most_bytes_);
+        const uint64_t bytes = storage.capacity() * sizeof(T);
+        if (bytes > most_bytes) {
             freed.push_back(std::move(storage));
             return;
         }
-        while (!kept_.empty() && (kept_.size() >= most_kept_ || bytes_ + bytes > most_bytes_)) {
-            bytes_ -= kept_.front().size() * sizeof(T);
+        while (!kept_.empty() && (kept_.size() >= most_kept_ || bytes_ + bytes > most_bytes)) {
+            bytes_ -= kept_.front().capacity() * sizeof(T);
             freed.push_back(std::move(kept_.front()));
             kept_.pop_front();
         }
@@ -111,7 +147,7 @@ using KeptStorage = KeptStorageOf<float>;
 
 using frame::fresh_zeros;
 
-// Offers the storage of a frame no one holds any more; it is kept only while recycling is on.
+// Offers the storage of a frame no one holds any more.
 void recycle_pixels(std::vector<float> pixels);
 
 // The frame in a shared handle whose last holder offers its storage to recycle_pixels. The
@@ -128,11 +164,11 @@ bool known_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame);
 // Sets or clears the note on a handle share_recycled made; on any other handle, does nothing.
 void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, bool known);
 
-// Bytes for a caller that writes every one (a decoded picture, a drawn frame): kept storage of
-// that size while recycling is on (holding what the one before left), else zeros.
+// Bytes for a caller that writes every one (a decoded picture, a drawn frame): kept storage that
+// serves that size when there is some (holding what the one before left), else zeros.
 std::vector<uint8_t> bytes_to_overwrite(size_t bytes);
 
-// Offers bytes no one holds any more; they are kept only while recycling is on.
+// Offers bytes no one holds any more.
 void recycle_bytes(std::vector<uint8_t> bytes);
 
 }  // namespace raster_core::convert

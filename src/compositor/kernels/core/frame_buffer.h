@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -18,10 +17,10 @@ struct FrameView {
     std::uint64_t height = 0;
 };
 
-// A kernel's own picture-sized buffer. Its storage is taken from, and given back to, a few kept
-// buffers of recently used sizes: fresh storage for a large picture costs a page fault every
-// 4 KiB on first touch, more than the kernel's own pass over it. Kept storage holds the samples
-// of its last use; a fresh buffer is zeros. Callers write every sample they read.
+// A kernel's own picture-sized buffer. Its storage is taken from, and given back to, the process's
+// kept frame storage: fresh storage for a large picture costs a page fault every 4 KiB on first
+// touch, more than the kernel's own pass over it. Kept storage holds the samples of its last use;
+// a fresh buffer is zeros. Callers write every sample they read.
 class FrameBuffer {
   public:
     FrameBuffer(std::uint64_t width, std::uint64_t height, std::uint64_t channels);
@@ -43,20 +42,6 @@ class FrameBuffer {
     std::vector<float> pixels_;
     std::uint64_t width_, height_, channels_;
 };
-
-// Kept storage goes back to the system once no buffer has been taken for this long.
-inline constexpr std::chrono::milliseconds kKeptIdleRelease{2000};
-
-// The bytes of storage kept now.
-std::uint64_t kept_buffer_bytes();
-
-// Gives the kept storage back when no buffer has been taken for kKeptIdleRelease; a thread of the
-// store calls it while something is kept.
-void release_idle_kept_buffers();
-
-// The clock the store reads (the steady clock by default); gives the previous one back. For tests.
-using KeptClock = std::chrono::steady_clock::time_point (*)();
-KeptClock set_kept_clock(KeptClock clock);
 
 // Exchanges the storage of a buffer of the picture's size with the picture's own.
 void swap_pixels(FrameBuffer& buffer, LinearFrame& picture);

@@ -156,28 +156,5 @@ TEST(FrameBuffer, RewrittenRowsReadThePictureAsItWasAndItsStorageIsReused) {
 }
 
 
-std::atomic<std::int64_t> g_fake_ms{1'000'000};
-
-std::chrono::steady_clock::time_point fake_now() {
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(g_fake_ms.load()));
-}
-
-TEST(FrameBuffer, KeptStorageIsGivenBackAfterAnIdleSpell) {
-    const KeptClock previous = set_kept_clock(&fake_now);
-    { const FrameBuffer used(640, 400, 4); }  // taken now, then kept
-    EXPECT_GE(kept_buffer_bytes(), 640u * 400 * 4 * sizeof(float));
-    g_fake_ms += 1'500;
-    release_idle_kept_buffers();
-    EXPECT_GT(kept_buffer_bytes(), 0u);
-    { const FrameBuffer again(640, 400, 4); }  // a take starts the spell again
-    g_fake_ms += 1'500;
-    release_idle_kept_buffers();
-    EXPECT_GT(kept_buffer_bytes(), 0u);
-    g_fake_ms += 600;
-    release_idle_kept_buffers();
-    EXPECT_EQ(kept_buffer_bytes(), 0u);
-    set_kept_clock(previous);
-}
-
 }  // namespace
 }  // namespace compositor::kernels::core

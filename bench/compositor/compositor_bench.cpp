@@ -4,8 +4,10 @@
 // frames); the Gaussian blur at σ 5 and 20 beside a copy of the frame it reads and writes;
 // a whole walk of four placed pictures with masks and a matte, and a cache hit, with their peak
 // memory. Every figure on one thread and on four (the blur also on all cores). Last, the typical
-// frame of three layers with a blur and a colour correction beside an equivalent ffmpeg graph, from
-// fresh storage and with storage recycled from frame to frame as an export does.
+// frame of three layers with a blur and a colour correction beside an equivalent ffmpeg graph, each
+// frame by a fresh compositor: in the storage the process keeps from the frame before, with storage
+// recycled from frame to frame as an export does, and (for reference) after the kept storage has
+// been given back as after an idle spell, so that every large frame is fresh memory.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -274,8 +276,17 @@ compositor::model::Composition typical_frame() {
     return comp;
 }
 
-double typical_frame_ms() {
+std::chrono::steady_clock::time_point after_an_idle_spell() {
+    return std::chrono::steady_clock::now() + 2 * raster_core::convert::kKeptIdleRelease;
+}
+
+double typical_frame_ms(bool idle_before) {
     static const compositor::model::Composition comp = typical_frame();
+    if (idle_before) {
+        const auto clock = raster_core::convert::set_kept_clock(&after_an_idle_spell);
+        raster_core::convert::release_idle_storage();
+        raster_core::convert::set_kept_clock(clock);
+    }
     std::uint64_t evaluations = 0;
     const auto start = std::chrono::steady_clock::now();
     const auto plan = compositor::model::Composition::resolve_at(comp, 0, 0, evaluations);
@@ -324,14 +335,17 @@ double median_of(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
+enum class Storage { kept, recycled, idle };
+
 // Five pairs, ours then ffmpeg's, on all threads; the medians and the range of the pairs' ratios.
-// With recycling, the frames' storage is kept from one frame to the next as an export keeps it.
-void compare_typical_frame(bool recycling) {
+// Recycled: the frames' storage is kept from one frame to the next as an export keeps it; idle:
+// the process's kept storage is given back before each of our frames.
+void compare_typical_frame(Storage storage) {
     std::optional<raster_core::convert::FrameRecycling> kept;
-    if (recycling) kept.emplace(false);
+    if (storage == Storage::recycled) kept.emplace(false);
     std::vector<double> ours, theirs, ratios;
     for (int i = 0; i < 5; ++i) {
-        const double a = typical_frame_ms(), b = ffmpeg_typical_ms();
+        const double a = typical_frame_ms(storage == Storage::idle), b = ffmpeg_typical_ms();
         if (a < 0 || b < 0) {
             std::printf("typical frame: %s\n", a < 0 ? "did not resolve" : "ffmpeg could not run");
             return;
@@ -340,13 +354,15 @@ void compare_typical_frame(bool recycling) {
         theirs.push_back(b);
         ratios.push_back(a / b);
     }
+    const char* const how[] = {"", ", storage recycled as an export does", ", kept storage given back first"};
     std::printf("typical 3-layer 1080p frame, all threads, fresh compositor%s, 8-bit out: %.1f ms (%.1f..%.1f) beside "
-                "ffmpeg's graph %.1f ms (%.1f..%.1f) = %.2fx (pairs %.2fx..%.2fx) [at most 1.5x]\n",
-                recycling ? ", storage recycled as an export does" : "", median_of(ours),
+                "ffmpeg's graph %.1f ms (%.1f..%.1f) = %.2fx (pairs %.2fx..%.2fx)%s\n",
+                how[static_cast<int>(storage)], median_of(ours),
                 *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()),
                 median_of(theirs), *std::min_element(theirs.begin(), theirs.end()),
                 *std::max_element(theirs.begin(), theirs.end()), median_of(ours) / median_of(theirs),
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                storage == Storage::idle ? " (for reference)" : " [at most 1.5x]");
 }
 }  // namespace
 
@@ -385,8 +401,9 @@ int main(int argc, char** argv) {
         }
     }
     if (std::none_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--no_typical") == 0; })) {
-        compare_typical_frame(false);
-        compare_typical_frame(true);
+        compare_typical_frame(Storage::kept);
+        compare_typical_frame(Storage::recycled);
+        compare_typical_frame(Storage::idle);
     }
     benchmark::Shutdown();
     return 0;

@@ -188,8 +188,10 @@ TEST(FrameRecycling, KeptStorageIsGivenBackAfterAnIdleSpellWhileNoExportRecycles
     g_fake_ms += 2;
     release_idle_storage();
     EXPECT_EQ(kept_storage_bytes(), 0u);
+    drop(640, 400);
     {
         FrameRecycling on(false);
+        EXPECT_EQ(kept_storage_bytes(), 0u) << "kept from before an export began";
         drop(640, 400);
         g_fake_ms += 2 * kKeptIdleRelease.count();
         release_idle_storage();

@@ -59,10 +59,15 @@ class Spares {
         if (users_++ != 0) {
             return;
         }
+        // Storage kept before is let go, so that an export's memory is its own frames' alone.
+        std::deque<std::vector<float>> freed;
+        std::deque<std::vector<uint8_t>> freed_bytes;
         {
             std::lock_guard lock(mutex_);
             recycling_ = true;
             wanted_ = 0;
+            kept_.clear(freed);
+            kept_bytes_.clear(freed_bytes);
         }
         if (!make_ahead) {
             return;

@@ -19,8 +19,8 @@ namespace raster_core::convert {
 // costs a page fault every 4 KiB (or every 2 MiB, when the system has huge pages to spare) and a
 // zero fill, which under load costs more than drawing the frame. While no one of these lives, the
 // store is given back to the system once nothing has been taken from it for kKeptIdleRelease.
-// While one lives (an export), nothing is given back for being idle, and everything kept is freed
-// when the last one ends. With make_ahead, a few threads also make storage of the size last asked
+// While one lives (an export), it holds only the storage of frames dropped since the first began,
+// nothing is given back for being idle, and everything kept is freed when the last one ends. With make_ahead, a few threads also make storage of the size last asked
 // for ahead of time (the first of several overlapping users decides).
 class FrameRecycling {
   public:

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-
 namespace compositor::kernels::core {
 namespace {
 

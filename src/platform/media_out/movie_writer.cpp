@@ -509,6 +509,9 @@ std::expected<void, WriterError> MovieWriter::add_video(const VideoStream& v) {
     } else {
         av_dict_set(&options, "x265-params", "bframes=0:log-level=error", 0);
         c->codec_tag = MKTAG('h', 'v', 'c', '1');
+        // The codec library's default of one thread reaches this encoder as one frame encoded at a
+        // time; none lets the encoder choose how many by the processors.
+        c->thread_count = 0;
     }
     if (auto opened = open_stream(s, c, &s.video_stream, &options); !opened)
         return opened;

@@ -66,7 +66,10 @@ DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint6
     std::optional<uint64_t> left;
     if (memory)
         left = *memory - budget;
-    const unsigned count = draw_thread_count(processors, gpu, left, draw_thread_bytes(width, height));
+    const uint64_t per_thread = draw_thread_bytes(width, height);
+    unsigned count = draw_thread_count(processors, gpu, left, per_thread);
+    if (per_thread > 0)
+        count = static_cast<unsigned>(std::min<uint64_t>(count, std::max<uint64_t>(kDrawingBudget / per_thread, 2)));
     // As the processor compositor counts a cached frame: four floats a pixel.
     const uint64_t frame = uint64_t{width} * height * 16;
     return {count, std::min(budget, uint64_t{count} * 2 * frame)};

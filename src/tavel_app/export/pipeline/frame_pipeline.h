@@ -53,9 +53,15 @@ uint64_t draw_thread_bytes(uint32_t width, uint32_t height);
 // the system can give when that is less.
 uint64_t shared_cache_budget(std::optional<uint64_t> available_memory);
 
-// The draw threads of an export of W × H and the render cache they share, from the processors
-// and the memory the system can give: the shared cache comes out of that memory first, and holds
-// no more than two frames of the export a thread. An export draws each frame once; what a later
+// The canvases all draw threads of an export may hold at once: a thread for each processor spare
+// would hold over 3 GB of them at 4K, memory that only lets more frames be drawn side by side
+// than the encoder takes. At 1080p and below it leaves the processors' count as it is.
+inline constexpr uint64_t kDrawingBudget = 1'073'741'824;
+
+// The draw threads of an export of W × H and the render cache they share, from the processors,
+// the drawing budget (at least two threads from it, one drawing while another waits) and the
+// memory the system can give: the shared cache comes out of that memory first, and holds no more
+// than two frames of the export a thread. An export draws each frame once; what a later
 // frame can take from the cache is what stays the same between frames (a still, a title), its
 // picture and its composite, so room for more only holds frames that are never asked for again.
 struct DrawThreads {

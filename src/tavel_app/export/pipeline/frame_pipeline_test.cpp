@@ -28,6 +28,17 @@ TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
     EXPECT_EQ(draw_thread_count(16, false, need / 2, need), 1u);
     EXPECT_EQ(draw_thread_count(16, false, std::nullopt, need), 6u);
 
+    // The canvases of the threads drawing at once stay within the drawing budget, two threads
+    // at least: the processors' count up to 1080p, fewer for larger frames.
+    struct Size {
+        uint32_t w, h;
+        unsigned threads;
+    };
+    for (const Size& c : {Size{1920, 1080, 6}, Size{2560, 1440, 4}, Size{3840, 2160, 2}, Size{7680, 4320, 2}})
+        EXPECT_EQ(plan_draw_threads(16, false, std::nullopt, c.w, c.h).count, c.threads) << c.w;
+    EXPECT_EQ(plan_draw_threads(3, false, std::nullopt, 3840, 2160).count, 2u);
+    EXPECT_EQ(plan_draw_threads(16, true, std::nullopt, 1920, 1080).count, 2u);
+
     // One render cache budget for all draw threads, out of the memory first: 1 GiB, or a quarter
     // of the memory when that is less, and two frames a thread at most; the threads' canvases
     // share the rest.
@@ -39,7 +50,7 @@ TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
     constexpr uint64_t kMiB = 1 << 20;
     constexpr uint64_t kUhdFrame = 3840 * 2160 * 16;
     const Case cases[] = {
-        {std::nullopt, 6, 1024 * kMiB}, {64 * 1024 * kMiB, 6, 1024 * kMiB}, {2048 * kMiB, 3, 512 * kMiB},
+        {std::nullopt, 2, 4 * kUhdFrame}, {64 * 1024 * kMiB, 2, 4 * kUhdFrame}, {2048 * kMiB, 2, 4 * kUhdFrame},
         {1024 * kMiB, 1, 2 * kUhdFrame}, {100 * kMiB, 1, 25 * kMiB},        {0, 1, 0},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <thread>
 
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
@@ -212,6 +213,34 @@ TEST(SinkWriter, HevcIsTaggedHvc1AndSoundOnlyIsM4a) {
     char head[12] = {};
     in.read(head, 12);
     EXPECT_EQ(std::string(head + 4, 8), "ftypM4A ");
+}
+
+TEST(SinkWriter, HevcEncodesSeveralFramesAtOnce) {
+    // x265 takes no more frames at once than half the rows of 64 pixels, and two from 4 processors.
+    if (std::thread::hardware_concurrency() < 4)
+        GTEST_SKIP() << "fewer than 4 processors: one frame at a time is the encoder's own choice";
+    ExportSettings s = movie_settings(presets::VideoCodec::Hevc, false);
+    s.width = 640;
+    s.height = 384;
+    fs::path path = fs::path(ZVP_TEST_OUTPUT) / "hevc_threads.mp4";
+    int fd = new_output(path);
+    ASSERT_GE(fd, 0);
+    {
+        auto sink = SinkWriter::open(fd, s, nullptr);
+        ASSERT_TRUE(sink) << to_string(sink.error());
+        for (uint64_t k = 0; k < 3; ++k) {
+            auto picture = media::picture::Picture::from_bgra8(640, 384, std::vector<uint8_t>(640 * 384 * 4, 0x80));
+            ASSERT_TRUE(sink->write_frame(k, *picture));
+        }
+        ASSERT_TRUE(sink->finish());
+    }
+    ::close(fd);
+    // The encoder writes the options it ran with into the stream.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find("frame-threads=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::atoi(bytes.c_str() + at + 14), 1) << bytes.substr(at, 16);
 }
 
 TEST(SinkWriter, Refusals) {

@@ -88,6 +88,9 @@ class VideoReader {
     bool positioned() const { return positioned_; }
 
   private:
+    // The held frame is the stream's last and shows at t.
+    bool last_frame_covers(Rational t) const;
+
     std::optional<DecodedFrame> held_;
     // The frame after the held one, decoded to learn where the held one ends.
     std::optional<DecodedFrame> ahead_;

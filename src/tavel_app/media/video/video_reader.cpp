@@ -17,6 +17,15 @@ bool reached(const DecodedFrame& frame, Rational t) {
 
 }  // namespace
 
+bool VideoReader::last_frame_covers(Rational t) const {
+    if (!held_ || !reached(*held_, t)) {
+        return false;
+    }
+    // The last frame shows for its length, or one frame length.
+    Rational one = frame_length(decoder_->info().frame_rate);
+    return t < held_->time + (held_->duration < one ? one : held_->duration);
+}
+
 std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rational t) {
     if (t.is_negative()) {
         t = Rational{};
@@ -25,6 +34,11 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
     // next frame is decoded: the frames' own durations can overlap the next start, or end
     // before it (a variable-rate stream whose frames carry the shortest length).
     if (held_ && ahead_ && reached(*held_, t) && !reached(*ahead_, t)) {
+        return held_;
+    }
+    // After the end of the stream the held frame still answers the times it covers: a seek
+    // would decode again everything from the key frame before it.
+    if (!positioned_ && !ahead_ && last_frame_covers(t)) {
         return held_;
     }
     bool forward = held_ && positioned_ && held_->time <= t && t < held_->time + kForwardWindow;
@@ -50,13 +64,8 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
         }
         if (!next) {
             positioned_ = false;
-            if (held_ && reached(*held_, t)) {
-                // The last frame shows for its length, or one frame length.
-                Rational one = frame_length(decoder_->info().frame_rate);
-                Rational length = held_->duration < one ? one : held_->duration;
-                if (t < held_->time + length) {
-                    return held_;
-                }
+            if (last_frame_covers(t)) {
+                return held_;
             }
             return std::optional<DecodedFrame>{};
         }

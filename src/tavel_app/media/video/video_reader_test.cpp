@@ -127,8 +127,14 @@ TEST(VideoReader, AfterTheLastFrameTheHeldFrameServesOneFrameLength) {
     Fixture f(30, k30, Rational{});
     EXPECT_EQ(f.at(Rational::make(29, 30) + Rational::make(1, 60)), 29);
     EXPECT_FALSE(f.reader->positioned());
+    // Asked again within it, the last frame needs no seek (which decodes from the key frame).
+    int seeks = f.fake->seeks, reads = f.fake->reads;
+    EXPECT_EQ(f.at(Rational::make(29, 30)), 29);
+    EXPECT_EQ(f.at(Rational::make(29, 30) + Rational::make(1, 60)), 29);
+    EXPECT_EQ(f.fake->seeks, seeks);
+    EXPECT_EQ(f.fake->reads, reads);
     EXPECT_EQ(f.at(Rational::integer(1)), -1);
-    int seeks = f.fake->seeks;
+    seeks = f.fake->seeks;
     EXPECT_EQ(f.at(Rational::make(1, 2)), 15);
     EXPECT_EQ(f.fake->seeks, seeks + 1);
 }

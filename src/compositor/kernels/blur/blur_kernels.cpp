@@ -39,7 +39,7 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
                             const EffectContext& ctx) {
     const double length = static_cast<double>(s.length) * ctx.scale;
     if (!(length >= 0.5) || core::is_empty(picture)) return;
-    picture = raster_core::blend::cpu_filter_kernel(
+    raster_core::blend::directional_blur_in_place(
         raster_core::blend::DirectionalBlur{.angle = s.angle, .length = static_cast<float>(length)}, picture);
 }
 

@@ -4,14 +4,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include <tbb/enumerable_thread_specific.h>
 
@@ -735,8 +731,27 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             }
         }
     };
+    // Pixels go to the frame past the caches: nothing reads them back here, and a line written
+    // whole is then not read from memory first.
+#if defined(__x86_64__)
+    const bool stream = CH == 4 && reinterpret_cast<std::uintptr_t>(dst) % 16 == 0;
+#endif
+    const auto put = [&](const float* from, std::size_t pixels, float* to) {
+#if defined(__x86_64__)
+        if (stream) {
+            for (std::size_t p = 0; p < pixels; ++p) _mm_stream_ps(to + 4 * p, _mm_loadu_ps(from + 4 * p));
+            return;
+        }
+#endif
+        std::copy_n(from, pixels * CH, to);
+    };
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
     for_row_blocks(static_cast<std::uint64_t>(bands), [&](std::uint64_t first, std::uint64_t last) {
+#if defined(__x86_64__)
+        struct Fence {
+            ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
+        } fence;
+#endif
         Scratch& s = scratch.local();
         for (std::uint64_t bi = first; bi < last; ++bi) {
             const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
@@ -795,9 +810,9 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
                     const std::int64_t ilo = std::max<std::int64_t>(0, -y0), ihi = std::min(count, nb - y0);
                     if (ilo < ihi) {
-                        std::copy_n(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
-                                    static_cast<std::size_t>(ihi - ilo) * CH,
-                                    dst + static_cast<std::size_t>(x) * ax.column_step + static_cast<std::size_t>(y0 + ilo) * CH);
+                        put(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
+                            static_cast<std::size_t>(ihi - ilo),
+                            dst + static_cast<std::size_t>(x) * ax.column_step + static_cast<std::size_t>(y0 + ilo) * CH);
                     }
                 }
                 continue;
@@ -812,8 +827,7 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                 float* to = dst + static_cast<std::size_t>(y) * ax.row_step;
                 for (std::int64_t x = xa; x <= xb; ++x) {
                     const std::int64_t i = y - r0 - rise_at[static_cast<std::size_t>(x)];
-                    std::copy_n(s.band.data() + static_cast<std::size_t>(x * kBand + i) * CH, CH,
-                                to + static_cast<std::size_t>(x) * CH);
+                    put(s.band.data() + static_cast<std::size_t>(x * kBand + i) * CH, 1, to + static_cast<std::size_t>(x) * CH);
                 }
             }
         }
@@ -943,17 +957,18 @@ struct Kernel {
         }
     }
 
-    LinearFrame directional_blur(const DirectionalBlur& op) const {
+    // Writes every value of out, storage of the frame's layout.
+    void directional_blur(const DirectionalBlur& op, float* out) const {
         const DirectionalPlan p = directional_plan(op);
         if (p.way == DirectionalPlan::Way::keep) {
-            return in;
+            each_value_row([&](std::size_t begin, std::size_t end) {
+                std::copy(in.pixels.data() + begin, in.pixels.data() + end, out + begin);
+            });
+        } else if (p.way == DirectionalPlan::Way::sum || !all_finite()) {
+            directional_sum(p.length, p.n, p.cx, p.sy, out);
+        } else {
+            sheared(p, in.pixels.data(), out);
         }
-        if (p.way == DirectionalPlan::Way::sum || !all_finite()) {
-            return directional_sum(p.length, p.n, p.cx, p.sy);
-        }
-        LinearFrame out = LinearFrame::zeroed(in.width, in.height, in.channels);
-        sheared(p, in.pixels.data(), out.pixels.data());
-        return out;
     }
 
     bool all_finite() const {
@@ -969,8 +984,7 @@ struct Kernel {
     // Every pixel averages the same n + 1 offsets along the line: each sample is the bilinear
     // blend at an integer step and a fraction that are the same for every pixel, added a whole
     // row at a time.
-    LinearFrame directional_sum(float length, std::size_t n, float cx, float sy) const {
-        LinearFrame out = in;
+    void directional_sum(float length, std::size_t n, float cx, float sy, float* out) const {
         const float nf = static_cast<float>(n);
         struct Tap {
             float ox, oy;         // the offset of the sample
@@ -995,7 +1009,7 @@ struct Kernel {
         }
         const float samples = static_cast<float>(n + 1);
         if (in.width == 0 || in.height == 0) {
-            return out;
+            return;
         }
         // The frame with its edge pixels repeated as far as the samples reach: a bilinear blend of
         // repeated values is the edge value itself, as a sample held at the edge is.
@@ -1032,13 +1046,12 @@ struct Kernel {
                         acc[i] += t + (b - t) * fy;
                     }
                 }
-                float* dst = out.pixels.data() + in.index(0, y);
+                float* dst = out + in.index(0, y);
                 for (std::size_t i = 0; i < values; ++i) {
                     dst[i] = acc[i] / samples;
                 }
             }
         });
-        return out;
     }
 
     LinearFrame noise(const Noise& op) const {
@@ -1233,8 +1246,11 @@ LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
             box_blur(out, std::min<std::uint32_t>(std::get<BoxBlur>(op).radius, 1000));
             return out;
         }
-        case 2:
-            return kernel.directional_blur(std::get<DirectionalBlur>(op));
+        case 2: {
+            LinearFrame out = LinearFrame::zeroed(frame.width, frame.height, frame.channels);
+            kernel.directional_blur(std::get<DirectionalBlur>(op), out.pixels.data());
+            return out;
+        }
         case 3:
             return kernel.unsharp_mask(std::get<UnsharpMask>(op));
         case 4:
@@ -1250,44 +1266,11 @@ LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
     }
 }
 
-void directional_blur_in_place(const DirectionalBlur& op, LinearFrame& frame) {
+void directional_blur_into(const DirectionalBlur& op, const LinearFrame& frame, float* out) {
     if (!frame.consistent()) {
         common::fatal("a frame holds width × height × channels values");
     }
-    const Kernel kernel{frame, static_cast<std::size_t>(frame.channels)};
-    const auto plan = kernel.directional_plan(op);
-    if (plan.way == Kernel::DirectionalPlan::Way::keep) {
-        return;
-    }
-    if (plan.way == Kernel::DirectionalPlan::Way::sheared) {
-        // The frame's values are copied aside (in parallel, into storage that is neither zeroed
-        // nor held after) and the result written over them: a fresh result would be zeroed on
-        // one thread first.
-        const std::size_t count = frame.pixels.size();
-        constexpr std::size_t kHuge = std::size_t{2} << 20;
-        const std::size_t bytes = (count * sizeof(float) + kHuge - 1) / kHuge * kHuge;
-        const std::unique_ptr<float, void (*)(void*)> copy(static_cast<float*>(std::aligned_alloc(kHuge, bytes)),
-                                                           std::free);
-        if (!copy) {
-            frame = kernel.directional_blur(op);
-            return;
-        }
-        ::madvise(copy.get(), bytes, MADV_HUGEPAGE);  // only advice
-        const std::size_t row = static_cast<std::size_t>(frame.width * frame.channels);
-        std::atomic<bool> finite{true};
-        for_row_blocks(frame.height, [&](std::uint64_t first, std::uint64_t last) {
-            const std::size_t at = static_cast<std::size_t>(first) * row, n = static_cast<std::size_t>(last - first) * row;
-            std::copy_n(frame.pixels.data() + at, n, copy.get() + at);
-            if (!finite_values(copy.get() + at, n)) {
-                finite.store(false, std::memory_order_relaxed);
-            }
-        });
-        if (finite.load()) {
-            kernel.sheared(plan, copy.get(), frame.pixels.data());
-            return;
-        }
-    }
-    frame = kernel.directional_sum(plan.length, plan.n, plan.cx, plan.sy);
+    Kernel{frame, static_cast<std::size_t>(frame.channels)}.directional_blur(op, out);
 }
 
 std::array<float, 4> sample_bilinear(const LinearFrame& frame, float x, float y) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <cstring>
+#include <vector>
 
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
@@ -414,10 +415,11 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
     EXPECT_LT(spoiled, 200);
 }
 
-// Written over the frame itself, the blur gives the same bytes as the filtered copy: along and
-// across the rows, nearly flat, shorter and longer than the frame, of every channel count, and on
-// frames holding an infinity or not a number; a direction that is not a number leaves the frame.
-TEST(FilterKernel, DirectionalBlurInPlaceGivesTheFilteredCopy) {
+// Written into storage left from before (here all not-a-number), the blur overwrites every value
+// with the filtered copy's bytes: along and across the rows, nearly flat, shorter and longer than
+// the frame, of every channel count, and on frames holding an infinity; a direction that is not a
+// number gives the frame itself.
+TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
     const LinearFrame four = card(97, 61);
     LinearFrame odd = four;
     odd.pixels[odd.index(40, 20) + 2] = std::numeric_limits<float>::infinity();
@@ -433,10 +435,10 @@ TEST(FilterKernel, DirectionalBlurInPlaceGivesTheFilteredCopy) {
             }
             for (const auto& c : cases) {
                 const LinearFrame want = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
-                LinearFrame got = in;
-                directional_blur_in_place(DirectionalBlur{c.angle, c.length}, got);
-                ASSERT_EQ(got.pixels.size(), want.pixels.size());
-                EXPECT_EQ(std::memcmp(got.pixels.data(), want.pixels.data(), got.pixels.size() * sizeof(float)), 0)
+                std::vector<float> got(in.pixels.size(), std::numeric_limits<float>::quiet_NaN());
+                directional_blur_into(DirectionalBlur{c.angle, c.length}, in, got.data());
+                ASSERT_EQ(got.size(), want.pixels.size());
+                EXPECT_EQ(std::memcmp(got.data(), want.pixels.data(), got.size() * sizeof(float)), 0)
                     << channels << " channels, " << c.angle << " " << c.length << (source == &odd ? ", odd" : "");
             }
         }

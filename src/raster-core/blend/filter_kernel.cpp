@@ -238,6 +238,7 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
 // The same for four channels and four phases, two channels a step.
 [[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_t chi,
                                              float* t) {
+    // Within each half of the register: channel 0 then 1, and 2 then 3, each over the four phases.
     const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
     for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
         const float* p[5];
@@ -247,8 +248,8 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
         for (std::size_t r = 0; r < 5; ++r) {
             const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
             const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[r]));
-            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, first));
-            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, second));
+            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
+            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
             a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
             a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
         }
@@ -417,9 +418,11 @@ int sheared_phases(double slope, double rise) {
 // lengths 20 to 1000): within a quarter of the largest step between neighbouring pixels over
 // n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
 // 1 at 1000, at most 0.21 on average; 0 and 90 degrees within 2e-5.
-// Reads the frame at src and writes every pixel of dst once.
+// Reads the frame at src and writes every pixel of dst once. False when the frame holds an
+// infinity or not a number (every value is gathered by some band), whose pixels are then not
+// to be used.
 template <std::size_t CH>
-void directional_sheared(const float* src, float* dst, const LineAxes& ax, const std::vector<double>& offsets,
+bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const std::vector<double>& offsets,
                          double slope) {
     const std::int64_t na = static_cast<std::int64_t>(ax.columns);
     const std::int64_t nb = static_cast<std::int64_t>(ax.rows);
@@ -745,6 +748,7 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
 #endif
         std::copy_n(from, pixels * CH, to);
     };
+    std::atomic<bool> finite{true};
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
     for_row_blocks(static_cast<std::uint64_t>(bands), [&](std::uint64_t first, std::uint64_t last) {
 #if defined(__x86_64__)
@@ -769,6 +773,9 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             const std::int64_t g0 = xlo_all + kmin;
             gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, g0, xhi_all + kmax,
                             s.gathered.data());
+            if (!finite_values(s.gathered.data(), static_cast<std::size_t>(xhi_all + kmax - g0 + 1) * BandRows::kRows * CH)) {
+                finite.store(false, std::memory_order_relaxed);
+            }
             const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
             for (std::int64_t i = 0; i < count; ++i) {
                 const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
@@ -832,6 +839,7 @@ void directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             }
         }
     });
+    return finite.load();
 }
 
 struct Kernel {
@@ -940,20 +948,16 @@ struct Kernel {
         return p;
     }
 
-    void sheared(const DirectionalPlan& p, const float* src, float* dst) const {
+    bool sheared(const DirectionalPlan& p, const float* src, float* dst) const {
         switch (ch) {
             case 1:
-                directional_sheared<1>(src, dst, p.ax, p.offsets, p.slope);
-                break;
+                return directional_sheared<1>(src, dst, p.ax, p.offsets, p.slope);
             case 2:
-                directional_sheared<2>(src, dst, p.ax, p.offsets, p.slope);
-                break;
+                return directional_sheared<2>(src, dst, p.ax, p.offsets, p.slope);
             case 3:
-                directional_sheared<3>(src, dst, p.ax, p.offsets, p.slope);
-                break;
+                return directional_sheared<3>(src, dst, p.ax, p.offsets, p.slope);
             default:
-                directional_sheared<4>(src, dst, p.ax, p.offsets, p.slope);
-                break;
+                return directional_sheared<4>(src, dst, p.ax, p.offsets, p.slope);
         }
     }
 
@@ -964,21 +968,9 @@ struct Kernel {
             each_value_row([&](std::size_t begin, std::size_t end) {
                 std::copy(in.pixels.data() + begin, in.pixels.data() + end, out + begin);
             });
-        } else if (p.way == DirectionalPlan::Way::sum || !all_finite()) {
+        } else if (p.way == DirectionalPlan::Way::sum || !sheared(p, in.pixels.data(), out)) {
             directional_sum(p.length, p.n, p.cx, p.sy, out);
-        } else {
-            sheared(p, in.pixels.data(), out);
         }
-    }
-
-    bool all_finite() const {
-        std::atomic<bool> finite{true};
-        each_value_row([&](std::size_t begin, std::size_t end) {
-            if (!finite_values(in.pixels.data() + begin, end - begin)) {
-                finite.store(false, std::memory_order_relaxed);
-            }
-        });
-        return finite.load();
     }
 
     // Every pixel averages the same n + 1 offsets along the line: each sample is the bilinear

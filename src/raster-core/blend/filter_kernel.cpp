@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -550,18 +551,18 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     };
     const std::size_t phases = static_cast<std::size_t>(q_count) + 1;
     std::vector<Cross> cross(phases * cn);
-    for_row_blocks(phases, [&](std::uint64_t q_first, std::uint64_t q_last) {
-    for (std::size_t q = q_first; q < q_last; ++q) {
-        for (std::size_t ci = 0; ci < cn; ++ci) {
-            const double at = static_cast<double>(q) / std::max(qf, 1.0) +
-                              slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
-            Cross& cr = cross[q * cn + ci];
-            cr.base = static_cast<std::int64_t>(std::floor(at)) - 1;
-            for (int i = 0; i < 4; ++i) {
-                cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
+    for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
+        for (std::size_t q = 0; q < phases; ++q) {
+            for (std::size_t ci = c_first; ci < c_last; ++ci) {
+                const double at = static_cast<double>(q) / std::max(qf, 1.0) +
+                                  slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
+                Cross& cr = cross[q * cn + ci];
+                cr.base = static_cast<std::int64_t>(std::floor(at)) - 1;
+                for (int i = 0; i < 4; ++i) {
+                    cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
+                }
             }
         }
-    }
     });
     // Sheared rows r: output pixel (x, r + rise_at[x]) for every x that lands in the frame.
     std::int64_t rise_lo = 0, rise_hi = 0;
@@ -629,24 +630,31 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     const std::size_t span = phases * CH;
     std::vector<std::int64_t> base0(cn);
     std::vector<float> g5(dense ? cn * phases * 5 : 0, 0.0f);
-    for (std::size_t ci = 0; ci < cn; ++ci) {
-        base0[ci] = cross[ci].base;
-        for (std::size_t q = 0; dense && q < phases; ++q) {
-            const Cross& cr = cross[q * cn + ci];
-            const std::size_t shift = static_cast<std::size_t>(cr.base - base0[ci]);
-            for (std::size_t i = 0; i < 4; ++i) g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
+    for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
+        for (std::size_t ci = c_first; ci < c_last; ++ci) {
+            base0[ci] = cross[ci].base;
+            for (std::size_t q = 0; dense && q < phases; ++q) {
+                const Cross& cr = cross[q * cn + ci];
+                const std::size_t shift = static_cast<std::size_t>(cr.base - base0[ci]);
+                for (std::size_t i = 0; i < 4; ++i) g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
+            }
         }
-    }
+    });
     const bool use_avx2 = dense && CH == 4 && (phases == 8 || phases == 4) && common::has_avx2();
+    // A worker's buffers, not zeroed: every value is written before it is read.
+    struct Values {
+        std::unique_ptr<float[]> values;
+        explicit Values(std::size_t count) : values(new float[count]) {}
+        float* data() const { return values.get(); }
+    };
     struct Scratch {
-        std::vector<float> gathered, t, sum, band, lower, upper;
+        Values gathered, t, sum, band, lower, upper;
         std::vector<const float*> taps;
     };
     tbb::enumerable_thread_specific<Scratch> scratch([&] {
         const std::size_t row = static_cast<std::size_t>(na) * CH;
-        return Scratch{std::vector<float>(cn * BandRows::kRows * CH), std::vector<float>(cn * (dense ? span : CH)),
-                       std::vector<float>(span), std::vector<float>(row * kBand),
-                       std::vector<float>(dense ? 0 : row), std::vector<float>(dense ? 0 : row),
+        return Scratch{Values(cn * BandRows::kRows * CH), Values(cn * (dense ? span : CH)), Values(span),
+                       Values(row * kBand), Values(dense ? 0 : row), Values(dense ? 0 : row),
                        std::vector<const float*>(ends.size())};
     });
     // Sheared row i of a band whose rows are gathered: each pixel's value, [x][sheared row].
@@ -748,6 +756,22 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
 #endif
         std::copy_n(from, pixels * CH, to);
     };
+    // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
+    const auto put_row = [&, rise = rise_at.data()](const float* band, std::int64_t i0, std::int64_t xa, std::int64_t xb,
+                                                    float* to) {
+#if defined(__x86_64__)
+        if (stream) {
+            for (std::int64_t x = xa; x <= xb; ++x) {
+                const float* from = band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH;
+                _mm_stream_ps(to + x * 4, _mm_loadu_ps(from));
+            }
+            return;
+        }
+#endif
+        for (std::int64_t x = xa; x <= xb; ++x) {
+            std::copy_n(band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH, CH, to + x * static_cast<std::int64_t>(CH));
+        }
+    };
     std::atomic<bool> finite{true};
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
     for_row_blocks(static_cast<std::uint64_t>(bands), [&](std::uint64_t first, std::uint64_t last) {
@@ -831,11 +855,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             for (std::int64_t y = y_first; y <= y_last; ++y) {
                 // The run of x whose sheared row in this band reaches row y.
                 const auto [xa, xb] = rise_run(y - r0 - count + 1, y - r0, xlo_all, xhi_all);
-                float* to = dst + static_cast<std::size_t>(y) * ax.row_step;
-                for (std::int64_t x = xa; x <= xb; ++x) {
-                    const std::int64_t i = y - r0 - rise_at[static_cast<std::size_t>(x)];
-                    put(s.band.data() + static_cast<std::size_t>(x * kBand + i) * CH, 1, to + static_cast<std::size_t>(x) * CH);
-                }
+                put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
             }
         }
     });

@@ -774,7 +774,11 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     };
     std::atomic<bool> finite{true};
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
-    for_row_blocks(static_cast<std::uint64_t>(bands), [&](std::uint64_t first, std::uint64_t last) {
+    // One band a task: on a busy machine a worker may stop for a while, and only work not yet
+    // begun passes to the others.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, static_cast<std::uint64_t>(bands), 1),
+                      [&](const tbb::blocked_range<std::uint64_t>& range) {
+        const std::uint64_t first = range.begin(), last = range.end();
 #if defined(__x86_64__)
         struct Fence {
             ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
@@ -858,7 +862,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                 put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
             }
         }
-    });
+    }, tbb::simple_partitioner());
     return finite.load();
 }
 

@@ -137,7 +137,7 @@ double cross_profile(double z, double h) {
 
 // Sheared rows are worked in bands of this many. The frame rows a band reads are first gathered
 // column by column into a buffer of its own, so that the sums walk contiguous memory instead of
-// a diagonal of the frame, and the band's pixels go back to the frame column by column.
+// a diagonal of the frame, and the band's pixels go back to the frame in its own order.
 constexpr std::int64_t kBand = 16;
 
 // A band's gathered rows: for each column from c0, the kBand + 4 rows the band's sheared rows
@@ -155,7 +155,8 @@ struct BandRows {
 
     void rows_of(std::int64_t i, std::int64_t c, const float* p[5]) const {
         p[0] = gathered + (static_cast<std::size_t>(c - c0) * kRows + static_cast<std::size_t>(i)) * channels;
-        for (std::size_t k = 1; k < 5; ++k) p[k] = p[k - 1] + channels;
+        for (std::size_t k = 1; k < 5; ++k)
+            p[k] = p[k - 1] + channels;
     }
 };
 
@@ -165,8 +166,8 @@ constexpr std::int64_t kGatherAhead = 16;  // columns
 // clo..chi (held at the frame's edges) into g, [column][row][channel].
 template <std::size_t CH>
 void gather_band(const float* src, std::size_t column_step, std::size_t row_step, std::int64_t columns,
-                 std::int64_t rows, const std::int64_t* base, std::int64_t cmin, std::int64_t r0, std::int64_t clo,
-                 std::int64_t chi, float* g) {
+                 std::int64_t rows, const std::int64_t* base, std::int64_t cmin, std::int64_t r0,
+                 std::int64_t clo, std::int64_t chi, float* g) {
     constexpr std::int64_t n = static_cast<std::int64_t>(BandRows::kRows);
     for (std::int64_t c = clo; c <= chi; ++c, g += n * CH) {
         const float* col = src + static_cast<std::size_t>(std::clamp<std::int64_t>(c, 0, columns - 1)) * column_step;
@@ -182,16 +183,20 @@ void gather_band(const float* src, std::size_t column_step, std::size_t row_step
             const std::int64_t ahead = c + kGatherAhead;
             if ((c - clo) % 4 == 0 && ahead <= chi && ahead < columns) {
                 const std::int64_t ba = std::clamp<std::int64_t>(r0 + base[ahead - cmin], 0, rows - n);
-                const char* q = reinterpret_cast<const char*>(src + static_cast<std::size_t>(ahead) * column_step +
-                                                              static_cast<std::size_t>(ba) * row_step);
-                for (std::int64_t j = 0; j < n; ++j, q += row_step * sizeof(float)) __builtin_prefetch(q);
+                const char* q =
+                    reinterpret_cast<const char*>(src + static_cast<std::size_t>(ahead) * column_step +
+                                                  static_cast<std::size_t>(ba) * row_step);
+                for (std::int64_t j = 0; j < n; ++j, q += row_step * sizeof(float))
+                    __builtin_prefetch(q);
             }
-            for (std::int64_t j = 0; j < n; ++j, p += row_step) std::copy_n(p, CH, g + j * CH);
+            for (std::int64_t j = 0; j < n; ++j, p += row_step)
+                std::copy_n(p, CH, g + j * CH);
             continue;
         }
         for (std::int64_t j = 0; j < n; ++j) {
-            std::copy_n(col + static_cast<std::size_t>(std::clamp<std::int64_t>(b + j, 0, rows - 1)) * row_step, CH,
-                        g + j * CH);
+            std::copy_n(
+                col + static_cast<std::size_t>(std::clamp<std::int64_t>(b + j, 0, rows - 1)) * row_step, CH,
+                g + j * CH);
         }
     }
 }
@@ -207,7 +212,8 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
         for (std::size_t k = 0; k < CH; ++k) {
             for (std::size_t q = 0; q < phases; ++q) {
                 float a = g[q] * p[0][k];
-                for (std::size_t r = 1; r < 5; ++r) a = a + g[r * phases + q] * p[r][k];
+                for (std::size_t r = 1; r < 5; ++r)
+                    a = a + g[r * phases + q] * p[r][k];
                 t[k * phases + q] = a;
             }
         }
@@ -217,8 +223,8 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
 #if defined(__x86_64__)
 // The same for four channels and eight phases, eight phases a step (the same operations in the
 // same order).
-[[gnu::target("avx2")]] void cross_row_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_t chi,
-                                            float* t) {
+[[gnu::target("avx2")]] void cross_row_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
+                                            std::int64_t chi, float* t) {
     for (std::int64_t c = clo; c <= chi; ++c, t += 32) {
         const float* p[5];
         cr.rows_of(i, c, p);
@@ -237,8 +243,8 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
 }
 
 // The same for four channels and four phases, two channels a step.
-[[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_t chi,
-                                             float* t) {
+[[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
+                                             std::int64_t chi, float* t) {
     // Within each half of the register: channel 0 then 1, and 2 then 3, each over the four phases.
     const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
     for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
@@ -383,12 +389,13 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 #endif
 
 // values[v] += weight[e] * taps[e][first + v] for every v below count, the taps in order.
-void add_taps(float* values, std::size_t count, const float* const* taps, std::size_t first, const float* weight,
-              std::size_t tap_count) {
+void add_taps(float* values, std::size_t count, const float* const* taps, std::size_t first,
+              const float* weight, std::size_t tap_count) {
     for (std::size_t e = 0; e < tap_count; ++e) {
         const float* p = taps[e] + first;
         const float w = weight[e];
-        for (std::size_t v = 0; v < count; ++v) values[v] += w * p[v];
+        for (std::size_t v = 0; v < count; ++v)
+            values[v] += w * p[v];
     }
 }
 
@@ -407,14 +414,15 @@ int sheared_phases(double slope, double rise) {
 // The directional blur with a cost that does not grow with its length. With slope m (rows per
 // column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c, and its
 // n + 1 bilinear samples give every pixel the same fixed weights. The two columns at each end
-// see samples on one side only: they keep the samples' own weights, read from the frame as each
-// pixel goes back to it. The columns between share their mean weight and, across the line, the rows
-// of cross_profile around the line's height; lines of one intercept b = y - m x share those, so
-// a running sum along the sheared row of intercept r + q / Q serves every pixel of that
-// intercept, and a pixel between two phases takes the straight blend of the two. Q is 3 where
-// the slope is at least 1/5 and the line rises 8/3 rows over its length, 7 where it rises 8/7
-// rows; flatter lines, whose cross profile has a kink, take ceil(8 / rise) phases, each filtered
-// only in the columns that need it. No phase and no blend at 0 and 90 degrees.
+// see samples on one side only: they keep the samples' own weights, read from the band's gathered
+// rows as each pixel goes back to the frame. The columns between share their mean weight and,
+// across the line, the rows of cross_profile around the line's height; lines of one intercept
+// b = y - m x share those, so a running sum along the sheared row of intercept r + q / Q serves
+// every pixel of that intercept, and a pixel between two phases takes the straight blend of the
+// two. Q is 3 where the slope is at least 1/5 and the line rises 8/3 rows over its length, 7
+// where it rises 8/7 rows; flatter lines, whose cross profile has a kink, take ceil(8 / rise)
+// phases, each filtered only in the columns that need it. No phase and no blend at 0 and 90
+// degrees.
 // Against the sample sum on a card of hard edges and values up to 4 (angles 0 to 200 degrees,
 // lengths 20 to 1000): within a quarter of the largest step between neighbouring pixels over
 // n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
@@ -485,16 +493,19 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     // An end sample read from the frame, each held at its edges.
     const auto add_ends_held = [&](std::int64_t x, std::int64_t y, float* value) {
         for (const EndTap& e : ends) {
-            const float* p = src +
-                             static_cast<std::size_t>(std::clamp<std::int64_t>(x + e.k, 0, na - 1)) * ax.column_step +
-                             static_cast<std::size_t>(std::clamp<std::int64_t>(y + e.j, 0, nb - 1)) * ax.row_step;
+            const float* p =
+                src +
+                static_cast<std::size_t>(std::clamp<std::int64_t>(x + e.k, 0, na - 1)) * ax.column_step +
+                static_cast<std::size_t>(std::clamp<std::int64_t>(y + e.j, 0, nb - 1)) * ax.row_step;
 #if defined(__x86_64__)
             if constexpr (CH == 4) {
-                _mm_storeu_ps(value, _mm_add_ps(_mm_loadu_ps(value), _mm_mul_ps(_mm_set1_ps(e.weight), _mm_loadu_ps(p))));
+                _mm_storeu_ps(value, _mm_add_ps(_mm_loadu_ps(value),
+                                                _mm_mul_ps(_mm_set1_ps(e.weight), _mm_loadu_ps(p))));
                 continue;
             }
 #endif
-            for (std::size_t k = 0; k < CH; ++k) value[k] += e.weight * p[k];
+            for (std::size_t k = 0; k < CH; ++k)
+                value[k] += e.weight * p[k];
         }
     };
     // Phases: rise is how many rows the line crosses over its length.
@@ -598,7 +609,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         }
         return std::pair{lo, last};
     };
-    // The x in first..last whose rise lies in lo..hi (none: first > last), by the same order.
+    // The x in first..last whose rise lies in lo..hi (none: first > last), one run as well.
     const auto rise_run = [&](std::int64_t lo, std::int64_t hi, std::int64_t first, std::int64_t last) {
         const auto below = [&](std::int64_t x) {  // whether x comes before the run
             const std::int64_t v = rise_at[static_cast<std::size_t>(x)];
@@ -636,7 +647,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             for (std::size_t q = 0; dense && q < phases; ++q) {
                 const Cross& cr = cross[q * cn + ci];
                 const std::size_t shift = static_cast<std::size_t>(cr.base - base0[ci]);
-                for (std::size_t i = 0; i < 4; ++i) g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
+                for (std::size_t i = 0; i < 4; ++i)
+                    g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
             }
         }
     });
@@ -653,12 +665,17 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     };
     tbb::enumerable_thread_specific<Scratch> scratch([&] {
         const std::size_t row = static_cast<std::size_t>(na) * CH;
-        return Scratch{Values(cn * BandRows::kRows * CH), Values(cn * (dense ? span : CH)), Values(span),
-                       Values(row * kBand), Values(dense ? 0 : row), Values(dense ? 0 : row),
+        return Scratch{Values(cn * BandRows::kRows * CH),
+                       Values(cn * (dense ? span : CH)),
+                       Values(span),
+                       Values(row * kBand),
+                       Values(dense ? 0 : row),
+                       Values(dense ? 0 : row),
                        std::vector<const float*>(ends.size())};
     });
     // Sheared row i of a band whose rows are gathered: each pixel's value, [x][sheared row].
-    const auto dense_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo, std::int64_t xhi) {
+    const auto dense_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo,
+                               std::int64_t xhi) {
         if (k2 < k1) {  // only end columns
             for (std::int64_t x = xlo; x <= xhi; ++x) {
                 std::fill_n(s.band.data() + static_cast<std::size_t>(x * kBand + i) * CH, CH, 0.0f);
@@ -666,9 +683,19 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             return;
         }
         const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
-        const ShearedSums run{s.t.data(), clo,           k1, k2, inner, phases, phase_at.data(),
-                              blend_at.data(), rise_at.data(), 0,  s.band.data() + i * CH,
-                              kBand * CH,      0};
+        const ShearedSums run{s.t.data(),
+                              clo,
+                              k1,
+                              k2,
+                              inner,
+                              phases,
+                              phase_at.data(),
+                              blend_at.data(),
+                              rise_at.data(),
+                              0,
+                              s.band.data() + i * CH,
+                              kBand * CH,
+                              0};
 #if defined(__x86_64__)
         if (use_avx2) {
             (phases == 8 ? cross_row_avx2 : cross_row4_avx2)(rows, i, clo, chi, s.t.data());
@@ -680,7 +707,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         sheared_sums<CH>(run, xlo, xhi, s.sum.data());
     };
     // The same where each phase is given only in the columns that need it.
-    const auto sparse_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo, std::int64_t xhi) {
+    const auto sparse_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo,
+                                std::int64_t xhi) {
         const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
         float* t = s.t.data();
         for (std::size_t q = 0; q < phases; ++q) {
@@ -697,7 +725,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                 float acc[CH] = {};
                 for (int r = 0; r < 4; ++r) {
                     const float g = cr.g[r];
-                    for (std::size_t k = 0; k < CH; ++k) acc[k] += g * p[r][k];
+                    for (std::size_t k = 0; k < CH; ++k)
+                        acc[k] += g * p[r][k];
                 }
                 std::copy_n(acc, CH, t + ci * CH);
             }
@@ -715,18 +744,21 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     if (running) {
                         const float* enter = tv(x + k2);
                         const float* leave = tv(x - 1 + k1);
-                        for (std::size_t k = 0; k < CH; ++k) sum[k] += enter[k] - leave[k];
+                        for (std::size_t k = 0; k < CH; ++k)
+                            sum[k] += enter[k] - leave[k];
                     } else {
                         std::fill_n(sum, CH, 0.0f);
                         for (std::int64_t c = x + k1; c <= x + k2; ++c) {
                             const float* v = tv(c);
-                            for (std::size_t k = 0; k < CH; ++k) sum[k] += v[k];
+                            for (std::size_t k = 0; k < CH; ++k)
+                                sum[k] += v[k];
                         }
                         running = true;
                     }
                 }
                 float* to = (phase_at[xi] == static_cast<int>(q) ? s.lower : s.upper).data() + xi * CH;
-                for (std::size_t k = 0; k < CH; ++k) to[k] = sum[k] * inner;
+                for (std::size_t k = 0; k < CH; ++k)
+                    to[k] = sum[k] * inner;
             }
         }
         for (std::int64_t x = xlo; x <= xhi; ++x) {
@@ -736,7 +768,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             const float* a = s.lower.data() + xi * CH;
             if (fr > 0.0f) {
                 const float* b = s.upper.data() + xi * CH;
-                for (std::size_t k = 0; k < CH; ++k) o[k] = a[k] + (b[k] - a[k]) * fr;
+                for (std::size_t k = 0; k < CH; ++k)
+                    o[k] = a[k] + (b[k] - a[k]) * fr;
             } else {
                 std::copy_n(a, CH, o);
             }
@@ -750,15 +783,16 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     const auto put = [&](const float* from, std::size_t pixels, float* to) {
 #if defined(__x86_64__)
         if (stream) {
-            for (std::size_t p = 0; p < pixels; ++p) _mm_stream_ps(to + 4 * p, _mm_loadu_ps(from + 4 * p));
+            for (std::size_t p = 0; p < pixels; ++p)
+                _mm_stream_ps(to + 4 * p, _mm_loadu_ps(from + 4 * p));
             return;
         }
 #endif
         std::copy_n(from, pixels * CH, to);
     };
     // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
-    const auto put_row = [&, rise = rise_at.data()](const float* band, std::int64_t i0, std::int64_t xa, std::int64_t xb,
-                                                    float* to) {
+    const auto put_row = [&, rise = rise_at.data()](const float* band, std::int64_t i0, std::int64_t xa,
+                                                    std::int64_t xb, float* to) {
 #if defined(__x86_64__)
         if (stream) {
             for (std::int64_t x = xa; x <= xb; ++x) {
@@ -769,100 +803,114 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         }
 #endif
         for (std::int64_t x = xa; x <= xb; ++x) {
-            std::copy_n(band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH, CH, to + x * static_cast<std::int64_t>(CH));
+            std::copy_n(band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH, CH,
+                        to + x * static_cast<std::int64_t>(CH));
         }
     };
     std::atomic<bool> finite{true};
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
     // One band a task: on a busy machine a worker may stop for a while, and only work not yet
     // begun passes to the others.
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, static_cast<std::uint64_t>(bands), 1),
-                      [&](const tbb::blocked_range<std::uint64_t>& range) {
-        const std::uint64_t first = range.begin(), last = range.end();
+    tbb::parallel_for(
+        tbb::blocked_range<std::uint64_t>(0, static_cast<std::uint64_t>(bands), 1),
+        [&](const tbb::blocked_range<std::uint64_t>& range) {
+            const std::uint64_t first = range.begin(), last = range.end();
 #if defined(__x86_64__)
-        struct Fence {
-            ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
-        } fence;
+            struct Fence {
+                ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
+            } fence;
 #endif
-        Scratch& s = scratch.local();
-        for (std::uint64_t bi = first; bi < last; ++bi) {
-            const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
-            const std::int64_t count = std::min(kBand, rmax + 1 - r0);
-            std::array<std::pair<std::int64_t, std::int64_t>, kBand> lands;
-            std::int64_t xlo_all = na, xhi_all = -1;
-            for (std::int64_t i = 0; i < count; ++i) {
-                lands[static_cast<std::size_t>(i)] = landing(r0 + i);
-                xlo_all = std::min(xlo_all, lands[static_cast<std::size_t>(i)].first);
-                xhi_all = std::max(xhi_all, lands[static_cast<std::size_t>(i)].second);
-            }
-            if (xhi_all < xlo_all) {
-                continue;
-            }
-            const std::int64_t g0 = xlo_all + kmin;
-            gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, g0, xhi_all + kmax,
-                            s.gathered.data());
-            if (!finite_values(s.gathered.data(), static_cast<std::size_t>(xhi_all + kmax - g0 + 1) * BandRows::kRows * CH)) {
-                finite.store(false, std::memory_order_relaxed);
-            }
-            const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
-            for (std::int64_t i = 0; i < count; ++i) {
-                const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
-                if (xlo <= xhi && dense) {
-                    dense_row(s, rows, i, xlo, xhi);
-                } else if (xlo <= xhi) {
-                    sparse_row(s, rows, i, xlo, xhi);
+            Scratch& s = scratch.local();
+            for (std::uint64_t bi = first; bi < last; ++bi) {
+                const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
+                const std::int64_t count = std::min(kBand, rmax + 1 - r0);
+                std::array<std::pair<std::int64_t, std::int64_t>, kBand> lands;
+                std::int64_t xlo_all = na, xhi_all = -1;
+                for (std::int64_t i = 0; i < count; ++i) {
+                    lands[static_cast<std::size_t>(i)] = landing(r0 + i);
+                    xlo_all = std::min(xlo_all, lands[static_cast<std::size_t>(i)].first);
+                    xhi_all = std::max(xhi_all, lands[static_cast<std::size_t>(i)].second);
                 }
-            }
-            // The end columns' samples: the band's gathered rows hold them too (the rows of a
-            // column's end samples lie within four of its sheared row's first one), so a column's
-            // pixels add each sample from one place in order.
-            for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
-                const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
-                const std::int64_t ilo = std::max<std::int64_t>(0, -y0), ihi = std::min(count, nb - y0);
-                if (ilo >= ihi) {
+                if (xhi_all < xlo_all) {
                     continue;
                 }
-                float* from = s.band.data() + static_cast<std::size_t>(x * kBand) * CH;
-                bool gathered = true;
-                for (std::size_t e = 0; e < ends.size(); ++e) {
-                    const std::int64_t c = x + ends[e].k;
-                    const std::int64_t d = rise_at[static_cast<std::size_t>(x)] + ends[e].j - base0[static_cast<std::size_t>(c - cmin)];
-                    gathered = gathered && d >= 0 && d + count <= static_cast<std::int64_t>(BandRows::kRows);
-                    s.taps[e] = s.gathered.data() + (static_cast<std::size_t>(c - g0) * BandRows::kRows +
-                                                     static_cast<std::size_t>(std::max<std::int64_t>(d, 0))) * CH;
+                const std::int64_t g0 = xlo_all + kmin;
+                gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, g0,
+                                xhi_all + kmax, s.gathered.data());
+                if (!finite_values(s.gathered.data(), static_cast<std::size_t>(xhi_all + kmax - g0 + 1) *
+                                                          BandRows::kRows * CH)) {
+                    finite.store(false, std::memory_order_relaxed);
                 }
-                if (gathered) {
-                    add_taps(from + ilo * CH, static_cast<std::size_t>(ihi - ilo) * CH, s.taps.data(), ilo * CH,
-                             end_weight.data(), ends.size());
-                } else {
-                    for (std::int64_t i = ilo; i < ihi; ++i) add_ends_held(x, y0 + i, from + i * CH);
+                const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
+                for (std::int64_t i = 0; i < count; ++i) {
+                    const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
+                    if (xlo <= xhi && dense) {
+                        dense_row(s, rows, i, xlo, xhi);
+                    } else if (xlo <= xhi) {
+                        sparse_row(s, rows, i, xlo, xhi);
+                    }
                 }
-            }
-            // Back to the frame in its own order: every pixel is written once, by the band of its
-            // sheared row.
-            if (ax.row_step == CH) {
+                // The end columns' samples: the band's gathered rows hold them too (the rows of a
+                // column's end samples lie within four of its sheared row's first one), so a column's
+                // pixels add each sample from one place in order.
                 for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
                     const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
                     const std::int64_t ilo = std::max<std::int64_t>(0, -y0), ihi = std::min(count, nb - y0);
-                    if (ilo < ihi) {
-                        put(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
-                            static_cast<std::size_t>(ihi - ilo),
-                            dst + static_cast<std::size_t>(x) * ax.column_step + static_cast<std::size_t>(y0 + ilo) * CH);
+                    if (ilo >= ihi) {
+                        continue;
+                    }
+                    float* from = s.band.data() + static_cast<std::size_t>(x * kBand) * CH;
+                    bool gathered = true;
+                    for (std::size_t e = 0; e < ends.size(); ++e) {
+                        const std::int64_t c = x + ends[e].k;
+                        const std::int64_t d = rise_at[static_cast<std::size_t>(x)] + ends[e].j -
+                                               base0[static_cast<std::size_t>(c - cmin)];
+                        gathered =
+                            gathered && d >= 0 && d + count <= static_cast<std::int64_t>(BandRows::kRows);
+                        s.taps[e] =
+                            s.gathered.data() + (static_cast<std::size_t>(c - g0) * BandRows::kRows +
+                                                 static_cast<std::size_t>(std::max<std::int64_t>(d, 0))) *
+                                                    CH;
+                    }
+                    if (gathered) {
+                        add_taps(from + ilo * CH, static_cast<std::size_t>(ihi - ilo) * CH, s.taps.data(),
+                                 ilo * CH, end_weight.data(), ends.size());
+                    } else {
+                        for (std::int64_t i = ilo; i < ihi; ++i)
+                            add_ends_held(x, y0 + i, from + i * CH);
                     }
                 }
-                continue;
+                // Back to the frame in its own order: every pixel is written once, by the band of its
+                // sheared row.
+                if (ax.row_step == CH) {
+                    for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
+                        const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
+                        const std::int64_t ilo = std::max<std::int64_t>(0, -y0),
+                                           ihi = std::min(count, nb - y0);
+                        if (ilo < ihi) {
+                            put(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
+                                static_cast<std::size_t>(ihi - ilo),
+                                dst + static_cast<std::size_t>(x) * ax.column_step +
+                                    static_cast<std::size_t>(y0 + ilo) * CH);
+                        }
+                    }
+                    continue;
+                }
+                const std::int64_t y_first =
+                    std::max<std::int64_t>(0, r0 + std::min(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                            rise_at[static_cast<std::size_t>(xhi_all)]));
+                const std::int64_t y_last =
+                    std::min(nb - 1, r0 + count - 1 +
+                                         std::max(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                  rise_at[static_cast<std::size_t>(xhi_all)]));
+                for (std::int64_t y = y_first; y <= y_last; ++y) {
+                    // The run of x whose sheared row in this band reaches row y.
+                    const auto [xa, xb] = rise_run(y - r0 - count + 1, y - r0, xlo_all, xhi_all);
+                    put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
+                }
             }
-            const std::int64_t y_first = std::max<std::int64_t>(0, r0 + std::min(rise_at[static_cast<std::size_t>(xlo_all)],
-                                                                                   rise_at[static_cast<std::size_t>(xhi_all)]));
-            const std::int64_t y_last = std::min(nb - 1, r0 + count - 1 + std::max(rise_at[static_cast<std::size_t>(xlo_all)],
-                                                                                 rise_at[static_cast<std::size_t>(xhi_all)]));
-            for (std::int64_t y = y_first; y <= y_last; ++y) {
-                // The run of x whose sheared row in this band reaches row y.
-                const auto [xa, xb] = rise_run(y - r0 - count + 1, y - r0, xlo_all, xhi_all);
-                put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
-            }
-        }
-    }, tbb::simple_partitioner());
+        },
+        tbb::simple_partitioner());
     return finite.load();
 }
 
@@ -962,7 +1010,8 @@ struct Kernel {
         p.slope = minor / major;
         // A nearly flat line of few samples would need so many phases that adding its samples
         // costs less.
-        const int phases = sheared_phases(p.slope, std::fabs(p.slope) * (p.offsets.back() - p.offsets.front())) + 1;
+        const int phases =
+            sheared_phases(p.slope, std::fabs(p.slope) * (p.offsets.back() - p.offsets.front())) + 1;
         if (phases > 8 && p.n + 1 <= 2 * static_cast<std::size_t>(phases)) {
             return p;
         }

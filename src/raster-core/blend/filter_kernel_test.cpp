@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
-#include <cstring>
 #include <vector>
 
 #include "raster-core/blend/blend.h"
@@ -425,13 +425,15 @@ TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
     odd.pixels[odd.index(40, 20) + 2] = std::numeric_limits<float>::infinity();
     const struct {
         float angle, length;
-    } cases[] = {{30, 20},  {100, 150},  {0.3f, 150}, {1, 200}, {45, 1000},
-                 {-135, 33}, {30, 5},    {180, 60},   {std::numeric_limits<float>::quiet_NaN(), 40}};
+    } cases[] = {{30, 20}, {100, 150}, {0.3f, 150},
+                 {1, 200}, {45, 1000}, {-135, 33},
+                 {30, 5},  {180, 60},  {std::numeric_limits<float>::quiet_NaN(), 40}};
     for (const std::uint64_t channels : {1u, 3u, 4u}) {
         for (const LinearFrame* source : {&four, static_cast<const LinearFrame*>(&odd)}) {
             LinearFrame in = LinearFrame::zeroed(source->width, source->height, channels);
             for (std::size_t p = 0; p < in.width * in.height; ++p) {
-                std::copy_n(source->pixels.data() + p * 4 + (4 - channels), channels, in.pixels.data() + p * channels);
+                std::copy_n(source->pixels.data() + p * 4 + (4 - channels), channels,
+                            in.pixels.data() + p * channels);
             }
             for (const auto& c : cases) {
                 const LinearFrame want = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
@@ -439,7 +441,8 @@ TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
                 directional_blur_into(DirectionalBlur{c.angle, c.length}, in, got.data());
                 ASSERT_EQ(got.size(), want.pixels.size());
                 EXPECT_EQ(std::memcmp(got.data(), want.pixels.data(), got.size() * sizeof(float)), 0)
-                    << channels << " channels, " << c.angle << " " << c.length << (source == &odd ? ", odd" : "");
+                    << channels << " channels, " << c.angle << " " << c.length
+                    << (source == &odd ? ", odd" : "");
             }
         }
     }

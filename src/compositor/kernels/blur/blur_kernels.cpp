@@ -41,7 +41,8 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
     if (!(length >= 0.5) || core::is_empty(picture)) return;
     core::FrameBuffer out(picture.width, picture.height, picture.channels);
     raster_core::blend::directional_blur_into(
-        raster_core::blend::DirectionalBlur{.angle = s.angle, .length = static_cast<float>(length)}, picture, out.data());
+        raster_core::blend::DirectionalBlur{.angle = s.angle, .length = static_cast<float>(length)}, picture,
+        out.data());
     core::swap_pixels(out, picture);
 }
 

@@ -117,8 +117,8 @@ TEST(BlurKernels, SameBytesOnOneThreadAndAll) {
 TEST(BlurKernels, DirectionalBlurIsTheFilteredCopyOnKeptStorage) {
     const LinearFrame input = varied_picture(61, 47);
     const EffectContext ctx{.scale = 1.5};
-    const LinearFrame want =
-        raster_core::blend::cpu_filter_kernel(raster_core::blend::DirectionalBlur{.angle = 30, .length = 30}, input);
+    const LinearFrame want = raster_core::blend::cpu_filter_kernel(
+        raster_core::blend::DirectionalBlur{.angle = 30, .length = 30}, input);
     for (int pass = 0; pass < 2; ++pass) {
         LinearFrame d = input;
         apply_directional_blur({.angle = 30, .length = 20}, d, ctx);

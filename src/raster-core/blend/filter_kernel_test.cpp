@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "raster-core/blend/blend.h"
@@ -381,6 +382,16 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
             for (std::size_t i = 0; i < got.pixels.size(); ++i) {
                 ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 41.0f + 2e-5f) << channels << " " << angle << " at " << i;
             }
+        }
+    }
+    // Frames much longer than the line along it, where the running sums go a long way.
+    for (const auto& [w, h, angle] : {std::tuple{700u, 23u, 30.0f}, std::tuple{23u, 700u, 100.0f}}) {
+        const LinearFrame long_frame = card(w, h);
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 20}, long_frame);
+        const LinearFrame want = directional_reference(long_frame, angle, 20);
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 21.0f + 2e-5f)
+                << w << " " << angle << " at " << i;
         }
     }
     const LinearFrame tiny = card(5, 3);

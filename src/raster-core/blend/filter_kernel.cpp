@@ -388,13 +388,46 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 }
 #endif
 
+#if defined(__x86_64__)
+// The same for the values below a multiple of 32, 32 at a time held in registers over all taps
+// (the same operations in the same order); returns how many it did.
+[[gnu::target("avx2")]] std::size_t add_taps_avx2(float* values, std::size_t count, const float* const* taps,
+                                                  std::size_t first, const float* weight,
+                                                  std::size_t tap_count) {
+    std::size_t v = 0;
+    for (; v + 32 <= count; v += 32) {
+        __m256 a0 = _mm256_loadu_ps(values + v), a1 = _mm256_loadu_ps(values + v + 8);
+        __m256 a2 = _mm256_loadu_ps(values + v + 16), a3 = _mm256_loadu_ps(values + v + 24);
+        for (std::size_t e = 0; e < tap_count; ++e) {
+            const float* p = taps[e] + first + v;
+            const __m256 w = _mm256_set1_ps(weight[e]);
+            a0 = _mm256_add_ps(a0, _mm256_mul_ps(w, _mm256_loadu_ps(p)));
+            a1 = _mm256_add_ps(a1, _mm256_mul_ps(w, _mm256_loadu_ps(p + 8)));
+            a2 = _mm256_add_ps(a2, _mm256_mul_ps(w, _mm256_loadu_ps(p + 16)));
+            a3 = _mm256_add_ps(a3, _mm256_mul_ps(w, _mm256_loadu_ps(p + 24)));
+        }
+        _mm256_storeu_ps(values + v, a0);
+        _mm256_storeu_ps(values + v + 8, a1);
+        _mm256_storeu_ps(values + v + 16, a2);
+        _mm256_storeu_ps(values + v + 24, a3);
+    }
+    return v;
+}
+#endif
+
 // values[v] += weight[e] * taps[e][first + v] for every v below count, the taps in order.
 void add_taps(float* values, std::size_t count, const float* const* taps, std::size_t first,
               const float* weight, std::size_t tap_count) {
+    std::size_t v0 = 0;
+#if defined(__x86_64__)
+    if (common::has_avx2()) {
+        v0 = add_taps_avx2(values, count, taps, first, weight, tap_count);
+    }
+#endif
     for (std::size_t e = 0; e < tap_count; ++e) {
         const float* p = taps[e] + first;
         const float w = weight[e];
-        for (std::size_t v = 0; v < count; ++v)
+        for (std::size_t v = v0; v < count; ++v)
             values[v] += w * p[v];
     }
 }

@@ -317,6 +317,16 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 }
 
 #if defined(__x86_64__)
+// The lanes of a pixel's two phases q and q + 1 among the running sums, by q: with eight phases
+// a register holds one channel's, with four two channels'.
+alignas(32) constexpr std::int32_t kPick8[7][8] = {
+    {0, 1, 0, 1, 0, 1, 0, 1}, {1, 2, 1, 2, 1, 2, 1, 2}, {2, 3, 2, 3, 2, 3, 2, 3}, {3, 4, 3, 4, 3, 4, 3, 4},
+    {4, 5, 4, 5, 4, 5, 4, 5}, {5, 6, 5, 6, 5, 6, 5, 6}, {6, 7, 6, 7, 6, 7, 6, 7}};
+alignas(32) constexpr std::int32_t kPick4[3][8] = {
+    {0, 1, 4, 5, 0, 1, 4, 5}, {1, 2, 5, 6, 1, 2, 5, 6}, {2, 3, 6, 7, 2, 3, 6, 7}};
+#endif
+
+#if defined(__x86_64__)
 // The same for four channels and eight phases, the sums held in registers (the same operations
 // in the same order).
 [[gnu::target("avx2")]] void sheared_sums_avx2(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi) {
@@ -343,8 +353,7 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
         }
         // Lanes q and q + 1 of each channel's sums, gathered into the two phases' pixels.
         const std::size_t xi = static_cast<std::size_t>(x);
-        const int q = s.phase_at[xi];
-        const __m256i pick = _mm256_setr_epi32(q, q + 1, q, q + 1, q, q + 1, q, q + 1);
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick8[s.phase_at[xi]]));
         const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s0, pick));
         const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s1, pick));
         const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s2, pick));
@@ -376,8 +385,7 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
             s23 = _mm256_add_ps(s23, _mm256_sub_ps(_mm256_loadu_ps(e + 8), _mm256_loadu_ps(l + 8)));
         }
         const std::size_t xi = static_cast<std::size_t>(x);
-        const int q = s.phase_at[xi];
-        const __m256i pick = _mm256_setr_epi32(q, q + 1, q + 4, q + 5, q, q + 1, q + 4, q + 5);
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick4[s.phase_at[xi]]));
         const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s01, pick));  // a0 b0 a1 b1
         const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s23, pick));  // a2 b2 a3 b3
         const __m128 a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -41,6 +45,16 @@ float clamp_to(float v, float lo, float hi) {
 // An alpha used as a bound: not a number counts as transparent.
 float bound_alpha(float a) {
     return std::isnan(a) ? 0.0f : a;
+}
+
+// Whether none of the values is an infinity or not a number (their exponent bits not all set).
+bool finite_values(const float* v, std::size_t count) {
+    std::uint32_t all_set = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t e = std::bit_cast<std::uint32_t>(v[i]) & 0x7f800000u;
+        all_set |= e == 0x7f800000u ? 1u : 0u;
+    }
+    return all_set == 0;
 }
 
 std::int64_t floor_index(float v) {
@@ -121,45 +135,85 @@ double cross_profile(double z, double h) {
     return std::max(s / (h * h), 0.0);
 }
 
-// The sheared rows' inputs: the frame by strides and, for each column from cmin, the first of
-// the five rows its phases read (relative to the sheared row) and their weights, [row][phase].
-struct CrossRows {
-    const float* src;
-    std::size_t column_step, row_step;
-    std::int64_t columns, rows;
-    const std::int64_t* base;
+// Sheared rows are worked in bands of this many. The frame rows a band reads are first gathered
+// column by column into a buffer of its own, so that the sums walk contiguous memory instead of
+// a diagonal of the frame, and the band's pixels go back to the frame in its own order.
+constexpr std::int64_t kBand = 16;
+
+// A band's gathered rows: for each column from c0, the kBand + 4 rows the band's sheared rows
+// read (sheared row i reads rows i to i + 4), and for each column from cmin the weights of those
+// five rows, [row][phase].
+struct BandRows {
+    const float* gathered;  // [column][row][channel]
+    std::size_t channels;
+    std::int64_t c0;
     const float* weights;
     std::size_t phases;
     std::int64_t cmin;
 
-    // The five rows of column c for sheared row r, held at the frame's edges.
-    void rows_of(std::int64_t r, std::int64_t c, const float* p[5]) const {
-        const std::size_t ci = static_cast<std::size_t>(c - cmin);
-        const float* col = src + static_cast<std::size_t>(std::clamp<std::int64_t>(c, 0, columns - 1)) * column_step;
-        const std::int64_t b = r + base[ci];
-        if (b >= 0 && b + 4 < rows) {
-            p[0] = col + static_cast<std::size_t>(b) * row_step;
-            for (std::size_t i = 1; i < 5; ++i) p[i] = p[i - 1] + row_step;
-        } else {
-            for (std::int64_t i = 0; i < 5; ++i) {
-                p[i] = col + static_cast<std::size_t>(std::clamp<std::int64_t>(b + i, 0, rows - 1)) * row_step;
-            }
-        }
+    static constexpr std::size_t kRows = static_cast<std::size_t>(kBand) + 4;
+
+    void rows_of(std::int64_t i, std::int64_t c, const float* p[5]) const {
+        p[0] = gathered + (static_cast<std::size_t>(c - c0) * kRows + static_cast<std::size_t>(i)) * channels;
+        for (std::size_t k = 1; k < 5; ++k)
+            p[k] = p[k - 1] + channels;
     }
 };
 
-// Sheared row r in columns clo..chi: for each column, [channel][phase].
+constexpr std::int64_t kGatherAhead = 16;  // columns
+
+// Gathers, for the band whose first sheared row is r0, the rows from r0 + base[c] of columns
+// clo..chi (held at the frame's edges) into g, [column][row][channel].
 template <std::size_t CH>
-void cross_row(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64_t chi, float* t) {
+void gather_band(const float* src, std::size_t column_step, std::size_t row_step, std::int64_t columns,
+                 std::int64_t rows, const std::int64_t* base, std::int64_t cmin, std::int64_t r0,
+                 std::int64_t clo, std::int64_t chi, float* g) {
+    constexpr std::int64_t n = static_cast<std::int64_t>(BandRows::kRows);
+    for (std::int64_t c = clo; c <= chi; ++c, g += n * CH) {
+        const float* col = src + static_cast<std::size_t>(std::clamp<std::int64_t>(c, 0, columns - 1)) * column_step;
+        const std::int64_t b = r0 + base[c - cmin];
+        if (b >= 0 && b + n <= rows) {
+            const float* p = col + static_cast<std::size_t>(b) * row_step;
+            if (row_step == CH) {
+                std::copy_n(p, static_cast<std::size_t>(n) * CH, g);
+                continue;
+            }
+            // Down a column the processor does not fetch ahead by itself: the rows of the
+            // column a few cache lines on are asked for once per line.
+            const std::int64_t ahead = c + kGatherAhead;
+            if ((c - clo) % 4 == 0 && ahead <= chi && ahead < columns) {
+                const std::int64_t ba = std::clamp<std::int64_t>(r0 + base[ahead - cmin], 0, rows - n);
+                const char* q =
+                    reinterpret_cast<const char*>(src + static_cast<std::size_t>(ahead) * column_step +
+                                                  static_cast<std::size_t>(ba) * row_step);
+                for (std::int64_t j = 0; j < n; ++j, q += row_step * sizeof(float))
+                    __builtin_prefetch(q);
+            }
+            for (std::int64_t j = 0; j < n; ++j, p += row_step)
+                std::copy_n(p, CH, g + j * CH);
+            continue;
+        }
+        for (std::int64_t j = 0; j < n; ++j) {
+            std::copy_n(
+                col + static_cast<std::size_t>(std::clamp<std::int64_t>(b + j, 0, rows - 1)) * row_step, CH,
+                g + j * CH);
+        }
+    }
+}
+
+// Sheared row i of a band in columns clo..chi: for each column, [channel][phase].
+template <std::size_t CH>
+void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_t chi, float* t) {
     const std::size_t phases = cr.phases;
     for (std::int64_t c = clo; c <= chi; ++c, t += CH * phases) {
         const float* p[5];
-        cr.rows_of(r, c, p);
+        cr.rows_of(i, c, p);
         const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 5 * phases;
         for (std::size_t k = 0; k < CH; ++k) {
             for (std::size_t q = 0; q < phases; ++q) {
                 float a = g[q] * p[0][k];
-                for (std::size_t i = 1; i < 5; ++i) a = a + g[i * phases + q] * p[i][k];
+                for (std::size_t r = 1; r < 5; ++r)
+                    a = a + g[r * phases + q] * p[r][k];
                 t[k * phases + q] = a;
             }
         }
@@ -167,20 +221,13 @@ void cross_row(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64
 }
 
 #if defined(__x86_64__)
-constexpr std::int64_t kAhead = 16;  // columns
-
 // The same for four channels and eight phases, eight phases a step (the same operations in the
 // same order).
-[[gnu::target("avx2")]] void cross_row_avx2(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64_t chi,
-                                            float* t) {
+[[gnu::target("avx2")]] void cross_row_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
+                                            std::int64_t chi, float* t) {
     for (std::int64_t c = clo; c <= chi; ++c, t += 32) {
         const float* p[5];
-        cr.rows_of(r, c, p);
-        if (c + kAhead <= chi) {
-            const float* ahead[5];
-            cr.rows_of(r, c + kAhead, ahead);
-            for (const float* a : ahead) _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
-        }
+        cr.rows_of(i, c, p);
         const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 40;
         const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
                      g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
@@ -196,26 +243,22 @@ constexpr std::int64_t kAhead = 16;  // columns
 }
 
 // The same for four channels and four phases, two channels a step.
-[[gnu::target("avx2")]] void cross_row4_avx2(const CrossRows& cr, std::int64_t r, std::int64_t clo, std::int64_t chi,
-                                             float* t) {
+[[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
+                                             std::int64_t chi, float* t) {
+    // Within each half of the register: channel 0 then 1, and 2 then 3, each over the four phases.
     const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
     for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
         const float* p[5];
-        cr.rows_of(r, c, p);
-        if (c + kAhead <= chi) {
-            const float* ahead[5];
-            cr.rows_of(r, c + kAhead, ahead);
-            for (const float* a : ahead) _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
-        }
+        cr.rows_of(i, c, p);
         const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 20;
         __m256 a01 = _mm256_setzero_ps(), a23 = a01;
-        for (std::size_t i = 0; i < 5; ++i) {
-            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * i));
-            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[i]));
-            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, first));
-            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar8x32_ps(px, second));
-            a01 = i == 0 ? m01 : _mm256_add_ps(a01, m01);
-            a23 = i == 0 ? m23 : _mm256_add_ps(a23, m23);
+        for (std::size_t r = 0; r < 5; ++r) {
+            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
+            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[r]));
+            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
+            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
+            a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
+            a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
         }
         _mm256_storeu_ps(t, a01);
         _mm256_storeu_ps(t + 8, a23);
@@ -274,6 +317,16 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
 }
 
 #if defined(__x86_64__)
+// The lanes of a pixel's two phases q and q + 1 among the running sums, by q: with eight phases
+// a register holds one channel's, with four two channels'.
+alignas(32) constexpr std::int32_t kPick8[7][8] = {
+    {0, 1, 0, 1, 0, 1, 0, 1}, {1, 2, 1, 2, 1, 2, 1, 2}, {2, 3, 2, 3, 2, 3, 2, 3}, {3, 4, 3, 4, 3, 4, 3, 4},
+    {4, 5, 4, 5, 4, 5, 4, 5}, {5, 6, 5, 6, 5, 6, 5, 6}, {6, 7, 6, 7, 6, 7, 6, 7}};
+alignas(32) constexpr std::int32_t kPick4[3][8] = {
+    {0, 1, 4, 5, 0, 1, 4, 5}, {1, 2, 5, 6, 1, 2, 5, 6}, {2, 3, 6, 7, 2, 3, 6, 7}};
+#endif
+
+#if defined(__x86_64__)
 // The same for four channels and eight phases, the sums held in registers (the same operations
 // in the same order).
 [[gnu::target("avx2")]] void sheared_sums_avx2(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi) {
@@ -300,8 +353,7 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
         }
         // Lanes q and q + 1 of each channel's sums, gathered into the two phases' pixels.
         const std::size_t xi = static_cast<std::size_t>(x);
-        const int q = s.phase_at[xi];
-        const __m256i pick = _mm256_setr_epi32(q, q + 1, q, q + 1, q, q + 1, q, q + 1);
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick8[s.phase_at[xi]]));
         const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s0, pick));
         const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s1, pick));
         const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s2, pick));
@@ -310,11 +362,6 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
         const __m128 a = _mm_movelh_ps(c01, c23), b = _mm_movehl_ps(c23, c01);
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
         _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
-        // The pixels of a sheared row lie along a diagonal of the frame, where the processor's
-        // own prefetching does not look.
-        if (x + kAhead <= xhi) {
-            _mm_prefetch(reinterpret_cast<const char*>(s.out(x + kAhead)), _MM_HINT_T0);
-        }
     }
 }
 
@@ -338,33 +385,60 @@ void sheared_sums(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi, floa
             s23 = _mm256_add_ps(s23, _mm256_sub_ps(_mm256_loadu_ps(e + 8), _mm256_loadu_ps(l + 8)));
         }
         const std::size_t xi = static_cast<std::size_t>(x);
-        const int q = s.phase_at[xi];
-        const __m256i pick = _mm256_setr_epi32(q, q + 1, q + 4, q + 5, q, q + 1, q + 4, q + 5);
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick4[s.phase_at[xi]]));
         const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s01, pick));  // a0 b0 a1 b1
         const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s23, pick));  // a2 b2 a3 b3
         const __m128 a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 b = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
         _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
-        if (x + kAhead <= xhi) {
-            _mm_prefetch(reinterpret_cast<const char*>(s.out(x + kAhead)), _MM_HINT_T0);
-        }
     }
 }
 #endif
 
 #if defined(__x86_64__)
-// Adds to two neighbouring four-channel pixels at out their end samples, at the given offsets
-// from at (the same operations, in the same order, as one pixel at a time).
-[[gnu::target("avx2")]] void end_pair_avx2(const float* at, const std::ptrdiff_t* offset, const float* weight,
-                                           std::size_t count, float* out) {
-    __m256 v = _mm256_loadu_ps(out);
-    for (std::size_t i = 0; i < count; ++i) {
-        v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_set1_ps(weight[i]), _mm256_loadu_ps(at + offset[i])));
+// The same for the values below a multiple of 32, 32 at a time held in registers over all taps
+// (the same operations in the same order); returns how many it did.
+[[gnu::target("avx2")]] std::size_t add_taps_avx2(float* values, std::size_t count, const float* const* taps,
+                                                  std::size_t first, const float* weight,
+                                                  std::size_t tap_count) {
+    std::size_t v = 0;
+    for (; v + 32 <= count; v += 32) {
+        __m256 a0 = _mm256_loadu_ps(values + v), a1 = _mm256_loadu_ps(values + v + 8);
+        __m256 a2 = _mm256_loadu_ps(values + v + 16), a3 = _mm256_loadu_ps(values + v + 24);
+        for (std::size_t e = 0; e < tap_count; ++e) {
+            const float* p = taps[e] + first + v;
+            const __m256 w = _mm256_set1_ps(weight[e]);
+            a0 = _mm256_add_ps(a0, _mm256_mul_ps(w, _mm256_loadu_ps(p)));
+            a1 = _mm256_add_ps(a1, _mm256_mul_ps(w, _mm256_loadu_ps(p + 8)));
+            a2 = _mm256_add_ps(a2, _mm256_mul_ps(w, _mm256_loadu_ps(p + 16)));
+            a3 = _mm256_add_ps(a3, _mm256_mul_ps(w, _mm256_loadu_ps(p + 24)));
+        }
+        _mm256_storeu_ps(values + v, a0);
+        _mm256_storeu_ps(values + v + 8, a1);
+        _mm256_storeu_ps(values + v + 16, a2);
+        _mm256_storeu_ps(values + v + 24, a3);
     }
-    _mm256_storeu_ps(out, v);
+    return v;
 }
 #endif
+
+// values[v] += weight[e] * taps[e][first + v] for every v below count, the taps in order.
+void add_taps(float* values, std::size_t count, const float* const* taps, std::size_t first,
+              const float* weight, std::size_t tap_count) {
+    std::size_t v0 = 0;
+#if defined(__x86_64__)
+    if (common::has_avx2()) {
+        v0 = add_taps_avx2(values, count, taps, first, weight, tap_count);
+    }
+#endif
+    for (std::size_t e = 0; e < tap_count; ++e) {
+        const float* p = taps[e] + first;
+        const float w = weight[e];
+        for (std::size_t v = v0; v < count; ++v)
+            values[v] += w * p[v];
+    }
+}
 
 // The phases Q of the sheared rows for a line of the given slope that rises the given number
 // of rows over its length (see directional_sheared).
@@ -381,21 +455,25 @@ int sheared_phases(double slope, double rise) {
 // The directional blur with a cost that does not grow with its length. With slope m (rows per
 // column, |m| <= 1) the line of output pixel (x, y) is row y + m (c - x) at column c, and its
 // n + 1 bilinear samples give every pixel the same fixed weights. The two columns at each end
-// see samples on one side only: they keep the samples' own weights, added from the frame in a
-// pass of their own. The columns between share their mean weight and, across the line, the rows
-// of cross_profile around the line's height; lines of one intercept b = y - m x share those, so
-// a running sum along the sheared row of intercept r + q / Q serves every pixel of that
-// intercept, and a pixel between two phases takes the straight blend of the two. Q is 3 where
-// the slope is at least 1/5 and the line rises 8/3 rows over its length, 7 where it rises 8/7
-// rows; flatter lines, whose cross profile has a kink, take ceil(8 / rise) phases, each filtered
-// only in the columns that need it. No phase and no blend at 0 and 90 degrees.
+// see samples on one side only: they keep the samples' own weights, read from the band's gathered
+// rows as each pixel goes back to the frame. The columns between share their mean weight and,
+// across the line, the rows of cross_profile around the line's height; lines of one intercept
+// b = y - m x share those, so a running sum along the sheared row of intercept r + q / Q serves
+// every pixel of that intercept, and a pixel between two phases takes the straight blend of the
+// two. Q is 3 where the slope is at least 1/5 and the line rises 8/3 rows over its length, 7
+// where it rises 8/7 rows; flatter lines, whose cross profile has a kink, take ceil(8 / rise)
+// phases, each filtered only in the columns that need it. No phase and no blend at 0 and 90
+// degrees.
 // Against the sample sum on a card of hard edges and values up to 4 (angles 0 to 200 degrees,
 // lengths 20 to 1000): within a quarter of the largest step between neighbouring pixels over
 // n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
 // 1 at 1000, at most 0.21 on average; 0 and 90 degrees within 2e-5.
+// Reads the frame at src and writes every pixel of dst once. False when the frame holds an
+// infinity or not a number (every value is gathered by some band), whose pixels are then not
+// to be used.
 template <std::size_t CH>
-void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, const LineAxes& ax,
-                         const std::vector<double>& offsets, double slope) {
+bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const std::vector<double>& offsets,
+                         double slope) {
     const std::int64_t na = static_cast<std::int64_t>(ax.columns);
     const std::int64_t nb = static_cast<std::int64_t>(ax.rows);
     // Column weights of the samples (offsets along the main axis, ascending).
@@ -449,63 +527,26 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
         k2 = kmax - kEnd;
         inner = static_cast<float>(sum / total / static_cast<double>(k2 - k1 + 1));
     }
-    // The same by column: the first row and the weights of the rows from it.
-    struct EndColumn {
-        std::int64_t k, j;
-        std::vector<float> weights;
-    };
-    std::vector<EndColumn> end_columns;
-    for (const EndTap& e : ends) {  // in order of column, then row
-        if (end_columns.empty() || end_columns.back().k != e.k) {
-            end_columns.push_back({e.k, e.j, {}});
-        }
-        EndColumn& col = end_columns.back();
-        col.weights.resize(static_cast<std::size_t>(e.j - col.j) + 1, 0.0f);
-        col.weights.back() = e.weight;
-    }
-    // Inside the frame the end samples are fixed offsets from the pixel.
-    std::int64_t jmin = 0, jmax = 0;
-    std::vector<std::ptrdiff_t> end_offset;
     std::vector<float> end_weight;
     for (const EndTap& e : ends) {
-        jmin = std::min(jmin, e.j);
-        jmax = std::max(jmax, e.j);
-        end_offset.push_back(static_cast<std::ptrdiff_t>(e.k) * static_cast<std::ptrdiff_t>(ax.column_step) +
-                             static_cast<std::ptrdiff_t>(e.j) * static_cast<std::ptrdiff_t>(ax.row_step));
         end_weight.push_back(e.weight);
     }
-    const auto add_ends = [&](std::int64_t x, std::int64_t y, float* value) {
-        if (x + kmin >= 0 && x + kmax < na && y + jmin >= 0 && y + jmax < nb) {
-            const float* at = in.pixels.data() + static_cast<std::size_t>(x) * ax.column_step +
-                              static_cast<std::size_t>(y) * ax.row_step;
+    // An end sample read from the frame, each held at its edges.
+    const auto add_ends_held = [&](std::int64_t x, std::int64_t y, float* value) {
+        for (const EndTap& e : ends) {
+            const float* p =
+                src +
+                static_cast<std::size_t>(std::clamp<std::int64_t>(x + e.k, 0, na - 1)) * ax.column_step +
+                static_cast<std::size_t>(std::clamp<std::int64_t>(y + e.j, 0, nb - 1)) * ax.row_step;
 #if defined(__x86_64__)
             if constexpr (CH == 4) {
-                __m128 v = _mm_loadu_ps(value);
-                for (std::size_t i = 0; i < end_offset.size(); ++i) {
-                    v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(end_weight[i]), _mm_loadu_ps(at + end_offset[i])));
-                }
-                _mm_storeu_ps(value, v);
-                return;
+                _mm_storeu_ps(value, _mm_add_ps(_mm_loadu_ps(value),
+                                                _mm_mul_ps(_mm_set1_ps(e.weight), _mm_loadu_ps(p))));
+                continue;
             }
 #endif
-            for (std::size_t i = 0; i < end_offset.size(); ++i) {
-                const float* p = at + end_offset[i];
-                for (std::size_t k = 0; k < CH; ++k) value[k] += end_weight[i] * p[k];
-            }
-            return;
-        }
-        // Near the frame's edges: each end column held once, its rows where they leave the frame.
-        for (const EndColumn& col : end_columns) {
-            const float* base = in.pixels.data() +
-                                static_cast<std::size_t>(std::clamp<std::int64_t>(x + col.k, 0, na - 1)) * ax.column_step;
-            const std::int64_t last = col.j + static_cast<std::int64_t>(col.weights.size()) - 1;
-            const bool rows_inside = y + col.j >= 0 && y + last < nb;
-            for (std::size_t i = 0; i < col.weights.size(); ++i) {
-                const std::int64_t row = y + col.j + static_cast<std::int64_t>(i);
-                const float* p = base + static_cast<std::size_t>(rows_inside ? row : std::clamp<std::int64_t>(row, 0, nb - 1)) *
-                                            ax.row_step;
-                for (std::size_t k = 0; k < CH; ++k) value[k] += col.weights[i] * p[k];
-            }
+            for (std::size_t k = 0; k < CH; ++k)
+                value[k] += e.weight * p[k];
         }
     };
     // Phases: rise is how many rows the line crosses over its length.
@@ -562,18 +603,18 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     };
     const std::size_t phases = static_cast<std::size_t>(q_count) + 1;
     std::vector<Cross> cross(phases * cn);
-    for_row_blocks(phases, [&](std::uint64_t q_first, std::uint64_t q_last) {
-    for (std::size_t q = q_first; q < q_last; ++q) {
-        for (std::size_t ci = 0; ci < cn; ++ci) {
-            const double at = static_cast<double>(q) / std::max(qf, 1.0) +
-                              slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
-            Cross& cr = cross[q * cn + ci];
-            cr.base = static_cast<std::int64_t>(std::floor(at)) - 1;
-            for (int i = 0; i < 4; ++i) {
-                cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
+    for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
+        for (std::size_t q = 0; q < phases; ++q) {
+            for (std::size_t ci = c_first; ci < c_last; ++ci) {
+                const double at = static_cast<double>(q) / std::max(qf, 1.0) +
+                                  slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
+                Cross& cr = cross[q * cn + ci];
+                cr.base = static_cast<std::int64_t>(std::floor(at)) - 1;
+                for (int i = 0; i < 4; ++i) {
+                    cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
+                }
             }
         }
-    }
     });
     // Sheared rows r: output pixel (x, r + rise_at[x]) for every x that lands in the frame.
     std::int64_t rise_lo = 0, rise_hi = 0;
@@ -583,182 +624,335 @@ void directional_sheared(const frame::LinearFrame& in, frame::LinearFrame& out, 
     }
     const std::int64_t rmin = -rise_hi, rmax = nb - 1 - rise_lo;
     // The first and last x whose pixel on sheared row r lies in the frame (none: first > last).
+    // The rises are monotonic in x, so those x form one run.
     const auto landing = [&](std::int64_t r) {
-        std::int64_t xlo = na, xhi = -1;
-        for (std::int64_t x = 0; x < na; ++x) {
+        const auto lands = [&](std::int64_t x) {
             const std::int64_t y = r + rise_at[static_cast<std::size_t>(x)];
-            if (y >= 0 && y < nb) {
-                xlo = std::min(xlo, x);
-                xhi = x;
-            }
+            return y >= 0 && y < nb;
+        };
+        const auto before = [&](std::int64_t x) {  // whether x comes before the run
+            const std::int64_t y = r + rise_at[static_cast<std::size_t>(x)];
+            return slope >= 0.0 ? y < 0 : y >= nb;
+        };
+        std::int64_t lo = 0, hi = na;  // the first x not before the run
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            before(mid) ? lo = mid + 1 : hi = mid;
         }
-        return std::pair{xlo, xhi};
+        if (lo == na || !lands(lo)) {
+            return std::pair<std::int64_t, std::int64_t>{na, -1};
+        }
+        std::int64_t last = lo;
+        hi = na;
+        while (last + 1 < hi) {  // the last x of the run
+            const std::int64_t mid = last + (hi - last) / 2;
+            lands(mid) ? last = mid : hi = mid;
+        }
+        return std::pair{lo, last};
     };
-    const float* src = in.pixels.data();
-    float* dst = out.pixels.data();
-    const bool pairs = CH == 4 && common::has_avx2();
-    const auto add_all_ends = [&] {
-        // The end columns last, in the frame's own order, added to what the sheared rows wrote.
-        for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
-            const std::size_t w = static_cast<std::size_t>(in.width);
-            const bool x_major = ax.column_step == CH;
-            const auto inside = [&](std::size_t px, std::uint64_t py) {
-                const std::int64_t a = static_cast<std::int64_t>(x_major ? px : py);
-                const std::int64_t b = static_cast<std::int64_t>(x_major ? py : px);
-                return a + kmin >= 0 && a + kmax < na && b + jmin >= 0 && b + jmax < nb;
-            };
-            for (std::uint64_t py = first; py < last; ++py) {
-                for (std::size_t px = 0; px < w; ++px) {
-                    const std::size_t at = (static_cast<std::size_t>(py) * w + px) * CH;
-#if defined(__x86_64__)
-                    // Two pixels a step: their samples lie at the same offsets.
-                    if (pairs && px + 1 < w && inside(px, py) && inside(px + 1, py)) {
-                        end_pair_avx2(src + at, end_offset.data(), end_weight.data(), end_offset.size(), dst + at);
-                        ++px;
-                        continue;
-                    }
-#endif
-                    add_ends(static_cast<std::int64_t>(x_major ? px : py), static_cast<std::int64_t>(x_major ? py : px),
-                             dst + at);
-                }
-            }
-        });
+    // The x in first..last whose rise lies in lo..hi (none: first > last), one run as well.
+    const auto rise_run = [&](std::int64_t lo, std::int64_t hi, std::int64_t first, std::int64_t last) {
+        const auto below = [&](std::int64_t x) {  // whether x comes before the run
+            const std::int64_t v = rise_at[static_cast<std::size_t>(x)];
+            return slope >= 0.0 ? v < lo : v > hi;
+        };
+        const auto inside = [&](std::int64_t x) {
+            const std::int64_t v = rise_at[static_cast<std::size_t>(x)];
+            return v >= lo && v <= hi;
+        };
+        std::int64_t a = first, b = last + 1;
+        while (a < b) {
+            const std::int64_t mid = a + (b - a) / 2;
+            below(mid) ? a = mid + 1 : b = mid;
+        }
+        if (a > last || !inside(a)) {
+            return std::pair<std::int64_t, std::int64_t>{first, first - 1};
+        }
+        std::int64_t end = a;
+        b = last + 1;
+        while (end + 1 < b) {
+            const std::int64_t mid = end + (b - end) / 2;
+            inside(mid) ? end = mid : b = mid;
+        }
+        return std::pair{a, end};
     };
-    if (dense) {
-        // Every phase of a column draws on the same five rows from floor(m c) - 1: their weights
-        // in one table, the rows read once per column, and the running sums of all phases kept
-        // side by side.
-        const std::size_t span = phases * CH;
-        std::vector<std::int64_t> base0(cn);
-        std::vector<float> g5(cn * phases * 5, 0.0f);
-        for (std::size_t ci = 0; ci < cn; ++ci) {
-            base0[ci] = cross[ci].base;  // phase 0
-            for (std::size_t q = 0; q < phases; ++q) {
+    // Every phase of a column draws on the five rows from floor(m c) - 1 (phase 0's first row):
+    // a band gathers those rows once, and in the dense case their weights sit in one table and
+    // the running sums of all phases are kept side by side.
+    const std::size_t span = phases * CH;
+    std::vector<std::int64_t> base0(cn);
+    std::vector<float> g5(dense ? cn * phases * 5 : 0, 0.0f);
+    for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
+        for (std::size_t ci = c_first; ci < c_last; ++ci) {
+            base0[ci] = cross[ci].base;
+            for (std::size_t q = 0; dense && q < phases; ++q) {
                 const Cross& cr = cross[q * cn + ci];
                 const std::size_t shift = static_cast<std::size_t>(cr.base - base0[ci]);
-                for (std::size_t i = 0; i < 4; ++i) g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
-            }
-        }
-        const CrossRows rows{src, ax.column_step, ax.row_step, na, nb, base0.data(), g5.data(), phases, cmin};
-        const bool use_avx2 = CH == 4 && (phases == 8 || phases == 4) && common::has_avx2();
-        for_row_blocks(static_cast<std::uint64_t>(rmax - rmin + 1), [&](std::uint64_t first, std::uint64_t last) {
-            std::vector<float> t(cn * span);
-            std::vector<float> sum(span);
-            for (std::uint64_t ri = first; ri < last; ++ri) {
-                const std::int64_t r = rmin + static_cast<std::int64_t>(ri);
-                const auto [xlo, xhi] = landing(r);
-                if (xhi < xlo) {
-                    continue;
-                }
-                const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
-#if defined(__x86_64__)
-                if (use_avx2) {
-                    (phases == 8 ? cross_row_avx2 : cross_row4_avx2)(rows, r, clo, chi, t.data());
-                } else {
-                    cross_row<CH>(rows, r, clo, chi, t.data());
-                }
-#else
-                cross_row<CH>(rows, r, clo, chi, t.data());
-#endif
-                const ShearedSums run{t.data(), clo, k1, k2, inner, phases, phase_at.data(), blend_at.data(),
-                                      rise_at.data(), r, dst, ax.column_step, ax.row_step};
-#if defined(__x86_64__)
-                if (use_avx2) {
-                    (phases == 8 ? sheared_sums_avx2 : sheared_sums4_avx2)(run, xlo, xhi);
-                } else {
-                    sheared_sums<CH>(run, xlo, xhi, sum.data());
-                }
-#else
-                sheared_sums<CH>(run, xlo, xhi, sum.data());
-#endif
-            }
-        });
-        add_all_ends();
-        return;
-    }
-    for_row_blocks(static_cast<std::uint64_t>(rmax - rmin + 1), [&](std::uint64_t first, std::uint64_t last) {
-        std::vector<float> t(cn * CH);
-        std::vector<float> r0(static_cast<std::size_t>(na) * CH), r1(static_cast<std::size_t>(na) * CH);
-        for (std::uint64_t ri = first; ri < last; ++ri) {
-            const std::int64_t r = rmin + static_cast<std::int64_t>(ri);
-            const auto [xlo, xhi] = landing(r);
-            if (xhi < xlo) {
-                continue;
-            }
-            const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
-            for (std::size_t q = 0; q < phases; ++q) {
-                const std::uint64_t bit = std::uint64_t{1} << q;
-                // This phase's sheared row, in the columns that need it.
-                for (std::int64_t c = clo; c <= chi; ++c) {
-                    const std::size_t ci = static_cast<std::size_t>(c - cmin);
-                    if (!(need[ci] & bit)) {
-                        continue;
-                    }
-                    const Cross& cr = cross[q * cn + ci];
-                    const std::size_t col = static_cast<std::size_t>(std::clamp<std::int64_t>(c, 0, na - 1)) * ax.column_step;
-                    float acc[CH] = {};
-                    for (int i = 0; i < 4; ++i) {
-                        const std::int64_t row = std::clamp<std::int64_t>(r + cr.base + i, 0, nb - 1);
-                        const float* p = src + col + static_cast<std::size_t>(row) * ax.row_step;
-                        const float g = cr.g[i];
-                        for (std::size_t k = 0; k < CH; ++k) acc[k] += g * p[k];
-                    }
-                    std::copy_n(acc, CH, t.data() + ci * CH);
-                }
-                // Its running sum along the row, for the pixels that take this phase.
-                float sum[CH] = {};
-                bool running = false;
-                for (std::int64_t x = xlo; x <= xhi; ++x) {
-                    const std::size_t xi = static_cast<std::size_t>(x);
-                    const bool lower = phase_at[xi] == static_cast<int>(q);
-                    if (!(bits_at[xi] & bit)) {
-                        running = running && dense;
-                        if (dense && k2 >= k1 && running) {
-                            const float* enter = t.data() + static_cast<std::size_t>(x + k2 - cmin) * CH;
-                            const float* leave = t.data() + static_cast<std::size_t>(x - 1 + k1 - cmin) * CH;
-                            for (std::size_t k = 0; k < CH; ++k) sum[k] += enter[k] - leave[k];
-                        }
-                        continue;
-                    }
-                    const auto tv = [&](std::int64_t c) { return t.data() + static_cast<std::size_t>(c - cmin) * CH; };
-                    if (k2 >= k1) {
-                        if (running) {
-                            const float* enter = tv(x + k2);
-                            const float* leave = tv(x - 1 + k1);
-                            for (std::size_t k = 0; k < CH; ++k) sum[k] += enter[k] - leave[k];
-                        } else {
-                            std::fill_n(sum, CH, 0.0f);
-                            for (std::int64_t c = x + k1; c <= x + k2; ++c) {
-                                const float* v = tv(c);
-                                for (std::size_t k = 0; k < CH; ++k) sum[k] += v[k];
-                            }
-                            running = true;
-                        }
-                    }
-                    float value[CH];
-                    for (std::size_t k = 0; k < CH; ++k) value[k] = sum[k] * inner;
-                    std::copy_n(value, CH, (lower ? r0 : r1).data() + xi * CH);
-                }
-            }
-            for (std::int64_t x = xlo; x <= xhi; ++x) {
-                const std::size_t xi = static_cast<std::size_t>(x);
-                const std::int64_t y = r + rise_at[xi];
-                if (y < 0 || y >= nb) {
-                    continue;
-                }
-                float* o = dst + xi * ax.column_step + static_cast<std::size_t>(y) * ax.row_step;
-                const float fr = blend_at[xi];
-                const float* a = r0.data() + xi * CH;
-                if (fr > 0.0f) {
-                    const float* b = r1.data() + xi * CH;
-                    for (std::size_t k = 0; k < CH; ++k) o[k] = a[k] + (b[k] - a[k]) * fr;
-                } else {
-                    std::copy_n(a, CH, o);
-                }
+                for (std::size_t i = 0; i < 4; ++i)
+                    g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
             }
         }
     });
-    add_all_ends();
+    const bool use_avx2 = dense && CH == 4 && (phases == 8 || phases == 4) && common::has_avx2();
+    // A worker's buffers, not zeroed: every value is written before it is read.
+    struct Values {
+        std::unique_ptr<float[]> values;
+        explicit Values(std::size_t count) : values(new float[count]) {}
+        float* data() const { return values.get(); }
+    };
+    struct Scratch {
+        Values gathered, t, sum, band, lower, upper;
+        std::vector<const float*> taps;
+    };
+    tbb::enumerable_thread_specific<Scratch> scratch([&] {
+        const std::size_t row = static_cast<std::size_t>(na) * CH;
+        return Scratch{Values(cn * BandRows::kRows * CH),
+                       Values(cn * (dense ? span : CH)),
+                       Values(span),
+                       Values(row * kBand),
+                       Values(dense ? 0 : row),
+                       Values(dense ? 0 : row),
+                       std::vector<const float*>(ends.size())};
+    });
+    // Sheared row i of a band whose rows are gathered: each pixel's value, [x][sheared row].
+    const auto dense_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo,
+                               std::int64_t xhi) {
+        if (k2 < k1) {  // only end columns
+            for (std::int64_t x = xlo; x <= xhi; ++x) {
+                std::fill_n(s.band.data() + static_cast<std::size_t>(x * kBand + i) * CH, CH, 0.0f);
+            }
+            return;
+        }
+        const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
+        const ShearedSums run{s.t.data(),
+                              clo,
+                              k1,
+                              k2,
+                              inner,
+                              phases,
+                              phase_at.data(),
+                              blend_at.data(),
+                              rise_at.data(),
+                              0,
+                              s.band.data() + i * CH,
+                              kBand * CH,
+                              0};
+#if defined(__x86_64__)
+        if (use_avx2) {
+            (phases == 8 ? cross_row_avx2 : cross_row4_avx2)(rows, i, clo, chi, s.t.data());
+            (phases == 8 ? sheared_sums_avx2 : sheared_sums4_avx2)(run, xlo, xhi);
+            return;
+        }
+#endif
+        cross_row<CH>(rows, i, clo, chi, s.t.data());
+        sheared_sums<CH>(run, xlo, xhi, s.sum.data());
+    };
+    // The same where each phase is given only in the columns that need it.
+    const auto sparse_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo,
+                                std::int64_t xhi) {
+        const std::int64_t clo = xlo + kmin, chi = xhi + kmax;
+        float* t = s.t.data();
+        for (std::size_t q = 0; q < phases; ++q) {
+            const std::uint64_t bit = std::uint64_t{1} << q;
+            // This phase's sheared row, in the columns that need it.
+            for (std::int64_t c = clo; c <= chi; ++c) {
+                const std::size_t ci = static_cast<std::size_t>(c - cmin);
+                if (!(need[ci] & bit)) {
+                    continue;
+                }
+                const Cross& cr = cross[q * cn + ci];
+                const float* p[5];
+                rows.rows_of(i + (cr.base - base0[ci]), c, p);
+                float acc[CH] = {};
+                for (int r = 0; r < 4; ++r) {
+                    const float g = cr.g[r];
+                    for (std::size_t k = 0; k < CH; ++k)
+                        acc[k] += g * p[r][k];
+                }
+                std::copy_n(acc, CH, t + ci * CH);
+            }
+            // Its running sum along the row, for the pixels that take this phase.
+            const auto tv = [&](std::int64_t c) { return t + static_cast<std::size_t>(c - cmin) * CH; };
+            float sum[CH] = {};
+            bool running = false;
+            for (std::int64_t x = xlo; x <= xhi; ++x) {
+                const std::size_t xi = static_cast<std::size_t>(x);
+                if (!(bits_at[xi] & bit)) {
+                    running = false;
+                    continue;
+                }
+                if (k2 >= k1) {
+                    if (running) {
+                        const float* enter = tv(x + k2);
+                        const float* leave = tv(x - 1 + k1);
+                        for (std::size_t k = 0; k < CH; ++k)
+                            sum[k] += enter[k] - leave[k];
+                    } else {
+                        std::fill_n(sum, CH, 0.0f);
+                        for (std::int64_t c = x + k1; c <= x + k2; ++c) {
+                            const float* v = tv(c);
+                            for (std::size_t k = 0; k < CH; ++k)
+                                sum[k] += v[k];
+                        }
+                        running = true;
+                    }
+                }
+                float* to = (phase_at[xi] == static_cast<int>(q) ? s.lower : s.upper).data() + xi * CH;
+                for (std::size_t k = 0; k < CH; ++k)
+                    to[k] = sum[k] * inner;
+            }
+        }
+        for (std::int64_t x = xlo; x <= xhi; ++x) {
+            const std::size_t xi = static_cast<std::size_t>(x);
+            float* o = s.band.data() + (xi * kBand + static_cast<std::size_t>(i)) * CH;
+            const float fr = blend_at[xi];
+            const float* a = s.lower.data() + xi * CH;
+            if (fr > 0.0f) {
+                const float* b = s.upper.data() + xi * CH;
+                for (std::size_t k = 0; k < CH; ++k)
+                    o[k] = a[k] + (b[k] - a[k]) * fr;
+            } else {
+                std::copy_n(a, CH, o);
+            }
+        }
+    };
+    // Pixels go to the frame past the caches: nothing reads them back here, and a line written
+    // whole is then not read from memory first.
+#if defined(__x86_64__)
+    const bool stream = CH == 4 && reinterpret_cast<std::uintptr_t>(dst) % 16 == 0;
+#endif
+    const auto put = [&](const float* from, std::size_t pixels, float* to) {
+#if defined(__x86_64__)
+        if (stream) {
+            for (std::size_t p = 0; p < pixels; ++p)
+                _mm_stream_ps(to + 4 * p, _mm_loadu_ps(from + 4 * p));
+            return;
+        }
+#endif
+        std::copy_n(from, pixels * CH, to);
+    };
+    // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
+    const auto put_row = [&, rise = rise_at.data()](const float* band, std::int64_t i0, std::int64_t xa,
+                                                    std::int64_t xb, float* to) {
+#if defined(__x86_64__)
+        if (stream) {
+            for (std::int64_t x = xa; x <= xb; ++x) {
+                const float* from = band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH;
+                _mm_stream_ps(to + x * 4, _mm_loadu_ps(from));
+            }
+            return;
+        }
+#endif
+        for (std::int64_t x = xa; x <= xb; ++x) {
+            std::copy_n(band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH, CH,
+                        to + x * static_cast<std::int64_t>(CH));
+        }
+    };
+    std::atomic<bool> finite{true};
+    const std::int64_t bands = (rmax - rmin + kBand) / kBand;
+    // One band a task: on a busy machine a worker may stop for a while, and only work not yet
+    // begun passes to the others.
+    tbb::parallel_for(
+        tbb::blocked_range<std::uint64_t>(0, static_cast<std::uint64_t>(bands), 1),
+        [&](const tbb::blocked_range<std::uint64_t>& range) {
+            const std::uint64_t first = range.begin(), last = range.end();
+#if defined(__x86_64__)
+            struct Fence {
+                ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
+            } fence;
+#endif
+            Scratch& s = scratch.local();
+            for (std::uint64_t bi = first; bi < last; ++bi) {
+                const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
+                const std::int64_t count = std::min(kBand, rmax + 1 - r0);
+                std::array<std::pair<std::int64_t, std::int64_t>, kBand> lands;
+                std::int64_t xlo_all = na, xhi_all = -1;
+                for (std::int64_t i = 0; i < count; ++i) {
+                    lands[static_cast<std::size_t>(i)] = landing(r0 + i);
+                    xlo_all = std::min(xlo_all, lands[static_cast<std::size_t>(i)].first);
+                    xhi_all = std::max(xhi_all, lands[static_cast<std::size_t>(i)].second);
+                }
+                if (xhi_all < xlo_all) {
+                    continue;
+                }
+                const std::int64_t g0 = xlo_all + kmin;
+                gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, g0,
+                                xhi_all + kmax, s.gathered.data());
+                if (!finite_values(s.gathered.data(), static_cast<std::size_t>(xhi_all + kmax - g0 + 1) *
+                                                          BandRows::kRows * CH)) {
+                    finite.store(false, std::memory_order_relaxed);
+                }
+                const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
+                for (std::int64_t i = 0; i < count; ++i) {
+                    const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
+                    if (xlo <= xhi && dense) {
+                        dense_row(s, rows, i, xlo, xhi);
+                    } else if (xlo <= xhi) {
+                        sparse_row(s, rows, i, xlo, xhi);
+                    }
+                }
+                // The end columns' samples: the band's gathered rows hold them too (the rows of a
+                // column's end samples lie within four of its sheared row's first one), so a column's
+                // pixels add each sample from one place in order.
+                for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
+                    const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
+                    const std::int64_t ilo = std::max<std::int64_t>(0, -y0), ihi = std::min(count, nb - y0);
+                    if (ilo >= ihi) {
+                        continue;
+                    }
+                    float* from = s.band.data() + static_cast<std::size_t>(x * kBand) * CH;
+                    bool gathered = true;
+                    for (std::size_t e = 0; e < ends.size(); ++e) {
+                        const std::int64_t c = x + ends[e].k;
+                        const std::int64_t d = rise_at[static_cast<std::size_t>(x)] + ends[e].j -
+                                               base0[static_cast<std::size_t>(c - cmin)];
+                        gathered =
+                            gathered && d >= 0 && d + count <= static_cast<std::int64_t>(BandRows::kRows);
+                        s.taps[e] =
+                            s.gathered.data() + (static_cast<std::size_t>(c - g0) * BandRows::kRows +
+                                                 static_cast<std::size_t>(std::max<std::int64_t>(d, 0))) *
+                                                    CH;
+                    }
+                    if (gathered) {
+                        add_taps(from + ilo * CH, static_cast<std::size_t>(ihi - ilo) * CH, s.taps.data(),
+                                 ilo * CH, end_weight.data(), ends.size());
+                    } else {
+                        for (std::int64_t i = ilo; i < ihi; ++i)
+                            add_ends_held(x, y0 + i, from + i * CH);
+                    }
+                }
+                // Back to the frame in its own order: every pixel is written once, by the band of its
+                // sheared row.
+                if (ax.row_step == CH) {
+                    for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
+                        const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
+                        const std::int64_t ilo = std::max<std::int64_t>(0, -y0),
+                                           ihi = std::min(count, nb - y0);
+                        if (ilo < ihi) {
+                            put(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
+                                static_cast<std::size_t>(ihi - ilo),
+                                dst + static_cast<std::size_t>(x) * ax.column_step +
+                                    static_cast<std::size_t>(y0 + ilo) * CH);
+                        }
+                    }
+                    continue;
+                }
+                const std::int64_t y_first =
+                    std::max<std::int64_t>(0, r0 + std::min(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                            rise_at[static_cast<std::size_t>(xhi_all)]));
+                const std::int64_t y_last =
+                    std::min(nb - 1, r0 + count - 1 +
+                                         std::max(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                  rise_at[static_cast<std::size_t>(xhi_all)]));
+                for (std::int64_t y = y_first; y <= y_last; ++y) {
+                    // The run of x whose sheared row in this band reaches row y.
+                    const auto [xa, xb] = rise_run(y - r0 - count + 1, y - r0, xlo_all, xhi_all);
+                    put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
+                }
+            }
+        },
+        tbb::simple_partitioner());
+    return finite.load();
 }
 
 struct Kernel {
@@ -823,71 +1017,80 @@ struct Kernel {
     // frame holding an infinity or not a number, which a running sum would carry along the row)
     // take directional_sheared, whose cost does not grow with the length and is bounded by that
     // of a line of about 130 samples. A direction that is not a number leaves the frame as it is.
-    LinearFrame directional_blur(const DirectionalBlur& op) const {
-        const float length = clamp_to(op.length, 0.0f, 1000.0f);
-        const std::size_t n = std::max<std::size_t>(ceil_count(length), 1);
+    struct DirectionalPlan {
+        enum class Way { keep, sum, sheared } way = Way::keep;
+        float length = 0.0f;
+        std::size_t n = 1;
+        float cx = 1.0f, sy = 0.0f;
+        LineAxes ax{};
+        std::vector<double> offsets;
+        double slope = 0.0;
+    };
+
+    DirectionalPlan directional_plan(const DirectionalBlur& op) const {
+        DirectionalPlan p;
+        p.length = clamp_to(op.length, 0.0f, 1000.0f);
+        p.n = std::max<std::size_t>(ceil_count(p.length), 1);
         const float theta = op.angle * std::numbers::pi_v<float> / 180.0f;
-        const float cx = std::cos(theta);
-        const float sy = std::sin(theta);
-        if (!std::isfinite(cx) || !std::isfinite(sy)) {
-            return in;
+        p.cx = std::cos(theta);
+        p.sy = std::sin(theta);
+        if (!std::isfinite(p.cx) || !std::isfinite(p.sy)) {
+            return p;
         }
-        if (n < kDirectionalShearFrom || in.width == 0 || in.height == 0 || !all_finite()) {
-            return directional_sum(length, n, cx, sy);
+        p.way = DirectionalPlan::Way::sum;
+        if (p.n < kDirectionalShearFrom || in.width == 0 || in.height == 0) {
+            return p;
         }
-        const bool along_x = std::fabs(cx) >= std::fabs(sy);
-        const double major = along_x ? cx : -sy, minor = along_x ? -sy : cx;
-        std::vector<double> offsets(n + 1);
-        for (std::size_t u = 0; u <= n; ++u) {
-            const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
-            offsets[u] = std::fabs(major) * static_cast<double>(t);
+        const bool along_x = std::fabs(p.cx) >= std::fabs(p.sy);
+        const double major = along_x ? p.cx : -p.sy, minor = along_x ? -p.sy : p.cx;
+        p.offsets.resize(p.n + 1);
+        for (std::size_t u = 0; u <= p.n; ++u) {
+            const float t = (static_cast<float>(u) / static_cast<float>(p.n) - 0.5f) * p.length;
+            p.offsets[u] = std::fabs(major) * static_cast<double>(t);
         }
-        const double slope = minor / major;
+        p.slope = minor / major;
         // A nearly flat line of few samples would need so many phases that adding its samples
         // costs less.
-        const int phases = sheared_phases(slope, std::fabs(slope) * (offsets.back() - offsets.front())) + 1;
-        if (phases > 8 && n + 1 <= 2 * static_cast<std::size_t>(phases)) {
-            return directional_sum(length, n, cx, sy);
+        const int phases =
+            sheared_phases(p.slope, std::fabs(p.slope) * (p.offsets.back() - p.offsets.front())) + 1;
+        if (phases > 8 && p.n + 1 <= 2 * static_cast<std::size_t>(phases)) {
+            return p;
         }
         const std::size_t row = static_cast<std::size_t>(in.width) * ch;
-        const LineAxes ax = along_x ? LineAxes{in.width, in.height, ch, row} : LineAxes{in.height, in.width, row, ch};
-        LinearFrame out = LinearFrame::zeroed(in.width, in.height, in.channels);
-        switch (ch) {
-            case 1:
-                directional_sheared<1>(in, out, ax, offsets, slope);
-                break;
-            case 2:
-                directional_sheared<2>(in, out, ax, offsets, slope);
-                break;
-            case 3:
-                directional_sheared<3>(in, out, ax, offsets, slope);
-                break;
-            default:
-                directional_sheared<4>(in, out, ax, offsets, slope);
-                break;
-        }
-        return out;
+        p.ax = along_x ? LineAxes{in.width, in.height, ch, row} : LineAxes{in.height, in.width, row, ch};
+        p.way = DirectionalPlan::Way::sheared;
+        return p;
     }
 
-    bool all_finite() const {
-        std::atomic<bool> finite{true};
-        each_value_row([&](std::size_t begin, std::size_t end) {
-            bool ok = true;
-            for (std::size_t i = begin; i < end; ++i) {
-                ok &= std::isfinite(in.pixels[i]);
-            }
-            if (!ok) {
-                finite.store(false, std::memory_order_relaxed);
-            }
-        });
-        return finite.load();
+    bool sheared(const DirectionalPlan& p, const float* src, float* dst) const {
+        switch (ch) {
+            case 1:
+                return directional_sheared<1>(src, dst, p.ax, p.offsets, p.slope);
+            case 2:
+                return directional_sheared<2>(src, dst, p.ax, p.offsets, p.slope);
+            case 3:
+                return directional_sheared<3>(src, dst, p.ax, p.offsets, p.slope);
+            default:
+                return directional_sheared<4>(src, dst, p.ax, p.offsets, p.slope);
+        }
+    }
+
+    // Writes every value of out, storage of the frame's layout.
+    void directional_blur(const DirectionalBlur& op, float* out) const {
+        const DirectionalPlan p = directional_plan(op);
+        if (p.way == DirectionalPlan::Way::keep) {
+            each_value_row([&](std::size_t begin, std::size_t end) {
+                std::copy(in.pixels.data() + begin, in.pixels.data() + end, out + begin);
+            });
+        } else if (p.way == DirectionalPlan::Way::sum || !sheared(p, in.pixels.data(), out)) {
+            directional_sum(p.length, p.n, p.cx, p.sy, out);
+        }
     }
 
     // Every pixel averages the same n + 1 offsets along the line: each sample is the bilinear
     // blend at an integer step and a fraction that are the same for every pixel, added a whole
     // row at a time.
-    LinearFrame directional_sum(float length, std::size_t n, float cx, float sy) const {
-        LinearFrame out = in;
+    void directional_sum(float length, std::size_t n, float cx, float sy, float* out) const {
         const float nf = static_cast<float>(n);
         struct Tap {
             float ox, oy;         // the offset of the sample
@@ -912,7 +1115,7 @@ struct Kernel {
         }
         const float samples = static_cast<float>(n + 1);
         if (in.width == 0 || in.height == 0) {
-            return out;
+            return;
         }
         // The frame with its edge pixels repeated as far as the samples reach: a bilinear blend of
         // repeated values is the edge value itself, as a sample held at the edge is.
@@ -949,13 +1152,12 @@ struct Kernel {
                         acc[i] += t + (b - t) * fy;
                     }
                 }
-                float* dst = out.pixels.data() + in.index(0, y);
+                float* dst = out + in.index(0, y);
                 for (std::size_t i = 0; i < values; ++i) {
                     dst[i] = acc[i] / samples;
                 }
             }
         });
-        return out;
     }
 
     LinearFrame noise(const Noise& op) const {
@@ -1150,8 +1352,11 @@ LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
             box_blur(out, std::min<std::uint32_t>(std::get<BoxBlur>(op).radius, 1000));
             return out;
         }
-        case 2:
-            return kernel.directional_blur(std::get<DirectionalBlur>(op));
+        case 2: {
+            LinearFrame out = LinearFrame::zeroed(frame.width, frame.height, frame.channels);
+            kernel.directional_blur(std::get<DirectionalBlur>(op), out.pixels.data());
+            return out;
+        }
         case 3:
             return kernel.unsharp_mask(std::get<UnsharpMask>(op));
         case 4:
@@ -1165,6 +1370,13 @@ LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
         default:
             return kernel.pixelate(std::get<Pixelate>(op));
     }
+}
+
+void directional_blur_into(const DirectionalBlur& op, const LinearFrame& frame, float* out) {
+    if (!frame.consistent()) {
+        common::fatal("a frame holds width × height × channels values");
+    }
+    Kernel{frame, static_cast<std::size_t>(frame.channels)}.directional_blur(op, out);
 }
 
 std::array<float, 4> sample_bilinear(const LinearFrame& frame, float x, float y) {

@@ -57,6 +57,11 @@ using FilterOp = std::variant<GaussianBlur, BoxBlur, DirectionalBlur, UnsharpMas
 // broken invariant and stops the program.
 frame::LinearFrame cpu_filter_kernel(const FilterOp& op, const frame::LinearFrame& frame);
 
+// The directional blur of cpu_filter_kernel written into out, storage of the frame's layout whose
+// values are all overwritten: for a caller that has storage to spare, so that no fresh frame is
+// made and zeroed for the result.
+void directional_blur_into(const DirectionalBlur& op, const frame::LinearFrame& frame, float* out);
+
 // All channels (up to four; the rest 0) of the bilinear blend of the four pixels around (x, y) in
 // pixel indices, the position first clamped into the frame (edges held; not a number counts as
 // 0). A frame without pixels gives zeros.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
-#include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
@@ -382,6 +384,16 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
             }
         }
     }
+    // Frames much longer than the line along it, where the running sums go a long way.
+    for (const auto& [w, h, angle] : {std::tuple{700u, 23u, 30.0f}, std::tuple{23u, 700u, 100.0f}}) {
+        const LinearFrame long_frame = card(w, h);
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 20}, long_frame);
+        const LinearFrame want = directional_reference(long_frame, angle, 20);
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 21.0f + 2e-5f)
+                << w << " " << angle << " at " << i;
+        }
+    }
     const LinearFrame tiny = card(5, 3);
     for (const float angle : {30.0f, 80.0f}) {
         const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 400}, tiny);
@@ -412,6 +424,39 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
     }
     EXPECT_GT(spoiled, 0);
     EXPECT_LT(spoiled, 200);
+}
+
+// Written into storage left from before (here all not-a-number), the blur overwrites every value
+// with the filtered copy's bytes: along and across the rows, nearly flat, shorter and longer than
+// the frame, of every channel count, and on frames holding an infinity; a direction that is not a
+// number gives the frame itself.
+TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
+    const LinearFrame four = card(97, 61);
+    LinearFrame odd = four;
+    odd.pixels[odd.index(40, 20) + 2] = std::numeric_limits<float>::infinity();
+    const struct {
+        float angle, length;
+    } cases[] = {{30, 20}, {100, 150}, {0.3f, 150},
+                 {1, 200}, {45, 1000}, {-135, 33},
+                 {30, 5},  {180, 60},  {std::numeric_limits<float>::quiet_NaN(), 40}};
+    for (const std::uint64_t channels : {1u, 3u, 4u}) {
+        for (const LinearFrame* source : {&four, static_cast<const LinearFrame*>(&odd)}) {
+            LinearFrame in = LinearFrame::zeroed(source->width, source->height, channels);
+            for (std::size_t p = 0; p < in.width * in.height; ++p) {
+                std::copy_n(source->pixels.data() + p * 4 + (4 - channels), channels,
+                            in.pixels.data() + p * channels);
+            }
+            for (const auto& c : cases) {
+                const LinearFrame want = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
+                std::vector<float> got(in.pixels.size(), std::numeric_limits<float>::quiet_NaN());
+                directional_blur_into(DirectionalBlur{c.angle, c.length}, in, got.data());
+                ASSERT_EQ(got.size(), want.pixels.size());
+                EXPECT_EQ(std::memcmp(got.data(), want.pixels.data(), got.size() * sizeof(float)), 0)
+                    << channels << " channels, " << c.angle << " " << c.length
+                    << (source == &odd ? ", odd" : "");
+            }
+        }
+    }
 }
 
 // The filters run on the data-parallel pool; their values are the same on one thread.

@@ -39,8 +39,11 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
                             const EffectContext& ctx) {
     const double length = static_cast<double>(s.length) * ctx.scale;
     if (!(length >= 0.5) || core::is_empty(picture)) return;
-    picture = raster_core::blend::cpu_filter_kernel(
-        raster_core::blend::DirectionalBlur{.angle = s.angle, .length = static_cast<float>(length)}, picture);
+    core::FrameBuffer out(picture.width, picture.height, picture.channels);
+    raster_core::blend::directional_blur_into(
+        raster_core::blend::DirectionalBlur{.angle = s.angle, .length = static_cast<float>(length)}, picture,
+        out.data());
+    core::swap_pixels(out, picture);
 }
 
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {

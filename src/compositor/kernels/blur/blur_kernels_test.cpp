@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compositor/kernels/core/kernel_testing.h"
+#include "raster-core/blend/filter_kernel.h"
 
 namespace compositor::kernels::blur {
 namespace {
@@ -109,6 +110,20 @@ TEST(BlurKernels, SameBytesOnOneThreadAndAll) {
         apply_directional_blur({.angle = 30, .length = 6}, f, ctx);
         apply_sharpen({.amount = 1, .radius = 2}, f, ctx);
     }));
+}
+
+// The directional blur is the raster filter's, also when its storage comes back from an earlier
+// picture of the same size (every value is written again).
+TEST(BlurKernels, DirectionalBlurIsTheFilteredCopyOnKeptStorage) {
+    const LinearFrame input = varied_picture(61, 47);
+    const EffectContext ctx{.scale = 1.5};
+    const LinearFrame want = raster_core::blend::cpu_filter_kernel(
+        raster_core::blend::DirectionalBlur{.angle = 30, .length = 30}, input);
+    for (int pass = 0; pass < 2; ++pass) {
+        LinearFrame d = input;
+        apply_directional_blur({.angle = 30, .length = 20}, d, ctx);
+        EXPECT_TRUE(same_bits(d, want)) << pass;
+    }
 }
 
 TEST(BlurKernels, DirectionalAndSharpenChangeThePicture) {

@@ -122,12 +122,66 @@ void convert_row(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_ro
     convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
 }
 
-// Eight 32-bit products at a time, where the baseline has no 32-bit vector multiply at all; the
-// integer arithmetic is the same.
+// One channel of eight pixels, (luma + the chroma term of each pixel's pair) >> 16, clamped as
+// byte_of clamps it.
+[[gnu::target("avx2")]] inline __m256i channel_avx2(__m256i luma, __m256i term, __m256i pairs) {
+    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_permutevar8x32_epi32(term, pairs)), 16);
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+}
+
+// Eight pixels of one row: their luma terms and the chroma terms of their four pairs, each pair
+// serving two pixels, to eight BGRA words.
+[[gnu::target("avx2")]] inline __m256i bgra_words_avx2(__m256i luma, __m256i blue, __m256i green, __m256i red,
+                                                      __m256i pairs) {
+    return _mm256_or_si256(
+        _mm256_or_si256(channel_avx2(luma, blue, pairs), _mm256_slli_epi32(channel_avx2(luma, green, pairs), 8)),
+        _mm256_or_si256(_mm256_slli_epi32(channel_avx2(luma, red, pairs), 16),
+                        _mm256_set1_epi32(static_cast<int>(0xFF00'0000u))));
+}
+
+// Sixteen pixels a step with the same 32-bit integer arithmetic as the plain loop, which takes
+// the last few; the compiler's own vectors of that loop were several times slower.
 template <uint64_t kChromaStep>
 [[gnu::target("avx2")]] void convert_row_avx2(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_row,
                                               const uint8_t* cr_row, uint8_t* out, uint64_t w) {
-    convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
+    const __m256i luma_factor = _mm256_set1_epi32(c.luma_factor);
+    const __m256i luma_offset = _mm256_set1_epi32(c.luma_offset);
+    const __m256i half = _mm256_set1_epi32(32'768);
+    const __m256i centre = _mm256_set1_epi32(128);
+    const __m256i cbu = _mm256_set1_epi32(c.cbu), cgu = _mm256_set1_epi32(c.cgu);
+    const __m256i cgv = _mm256_set1_epi32(c.cgv), crv = _mm256_set1_epi32(c.crv);
+    const __m256i first_pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i last_pairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    uint64_t x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m256i u, v;
+        if constexpr (kChromaStep == 2) {
+            // Eight Cb, Cr pairs, each pair one 32-bit lane once widened to 16 bits a sample.
+            const __m256i both = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb_row + x)));
+            u = _mm256_and_si256(both, _mm256_set1_epi32(0xFFFF));
+            v = _mm256_srli_epi32(both, 16);
+        } else {
+            u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb_row + x / 2)));
+            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr_row + x / 2)));
+        }
+        u = _mm256_sub_epi32(u, centre);
+        v = _mm256_sub_epi32(v, centre);
+        const __m256i blue = _mm256_add_epi32(_mm256_mullo_epi32(cbu, u), half);
+        const __m256i green =
+            _mm256_sub_epi32(half, _mm256_add_epi32(_mm256_mullo_epi32(cgu, u), _mm256_mullo_epi32(cgv, v)));
+        const __m256i red = _mm256_add_epi32(_mm256_mullo_epi32(crv, v), half);
+        const __m128i luma_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y_row + x));
+        const __m256i luma_first = _mm256_mullo_epi32(
+            luma_factor, _mm256_sub_epi32(_mm256_cvtepu8_epi32(luma_bytes), luma_offset));
+        const __m256i luma_last = _mm256_mullo_epi32(
+            luma_factor, _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(luma_bytes, 8)), luma_offset));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                            bgra_words_avx2(luma_first, blue, green, red, first_pairs));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            bgra_words_avx2(luma_last, blue, green, red, last_pairs));
+    }
+    convert_row_body<kChromaStep>(c, y_row + x, cb_row + x / 2 * kChromaStep, cr_row + x / 2 * kChromaStep,
+                                  out + 4 * x, w - x);
 }
 
 ConvertRow row_converter(uint64_t chroma_step) {

@@ -102,6 +102,10 @@ MediaReaders MediaReaders::system() {
     readers.open_video = [](const std::filesystem::path& path) {
         return video::open_video_decoder(path, video::VideoDecoderOptions{}, common::media_error::MediaLimits{});
     };
+    readers.open_video_for_pass = [](const std::filesystem::path& path) {
+        return video::open_video_decoder(path, video::VideoDecoderOptions{std::nullopt, video::VideoOutput::Nv12},
+                                         common::media_error::MediaLimits{});
+    };
     readers.decode_sound = [](const std::filesystem::path& path) {
         return sound::decode_audio_file(path, common::audio_core::kSoundLimits);
     };
@@ -126,7 +130,11 @@ MediaCache::MediaCache(uint64_t frame_budget, MediaReaders readers)
     : readers_fns_(std::move(readers)), frames_(frame_budget) {}
 
 std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) const {
-    auto pass = create(frame_budget, readers_fns_);
+    MediaReaders readers = readers_fns_;
+    if (readers.open_video_for_pass) {
+        readers.open_video = readers.open_video_for_pass;
+    }
+    auto pass = create(frame_budget, std::move(readers));
     pass->one_pass_ = true;
     std::lock_guard lock(paths_mutex_);
     pass->paths_ = paths_;
@@ -207,17 +215,26 @@ std::optional<MediaPicture> MediaCache::video_frame(uint64_t media, std::optiona
 
 namespace {
 
-// A decoded picture as Bgra8, fitted into `size` pixels of width when it is wider.
+// A decoded picture as Bgra8, fitted into `size` pixels of width when it is wider: the bytes of
+// the whole conversion shrunk, whether the decoder gave Bgra8 or NV12.
 std::expected<picture::Picture, MediaError> bgra_of(const picture::Picture& decoded, uint32_t size,
                                                     const info::ColourInfo& colour) {
     if (size < decoded.width) {
         const auto height = static_cast<uint32_t>(std::max<uint64_t>(uint64_t{size} * decoded.height / decoded.width, 2));
-        return picture::nv12_to_bgra_fitted(decoded, size, height, colour);
+        return picture::nv12_to_bgra_fitted(decoded, size, height, colour, picture::Nv12Averaging::Converted);
     }
     return picture::nv12_to_bgra(decoded, colour);
 }
 
 }  // namespace
+
+bool MediaCache::at_video_end(const ReaderSlot& slot, Rational next) {
+    if (!slot.reader) {
+        return false;
+    }
+    const video::VideoDecoderInfo& info = slot.reader->decoder().info();
+    return info.ended || (info.duration > Rational{} && next >= info.duration);
+}
 
 MediaCache::ReaderSlot::~ReaderSlot() {
     if (next.valid()) {
@@ -308,6 +325,15 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
             from = Rational{};  // the first frame answers every time before it
         }
         until = next->time - next_reach;
+    } else if (slot.reader->decoder().info().ended) {
+        // The last picture, which the reader shows for its length or one frame length.
+        const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
+        const Rational one = video::frame_length(slot.reader->decoder().info().frame_rate);
+        from = (*frame)->time - reach;
+        if (from > t) {
+            from = Rational{};
+        }
+        until = (*frame)->time + ((*frame)->duration < one ? one : (*frame)->duration);
     }
     auto read_back = video::read_back_nv12(**frame);
     if (!read_back) {
@@ -363,7 +389,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
             got = std::move(*decoded);
         }
         const bool forward = !slot->last_request || *slot->last_request < t;
-        if (one_pass_ && forward && got->until != Rational::max()) {
+        if (one_pass_ && forward && got->until != Rational::max() && !at_video_end(*slot, got->until)) {
             // A pass moves on by about the step it took last: the picture after this one, or the
             // one a step on where the pass runs faster than the video, is decoded while this one
             // is converted.

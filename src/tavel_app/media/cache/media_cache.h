@@ -61,9 +61,16 @@ struct MediaReaders {
         open_sound_reader;
     std::function<std::expected<std::vector<uint8_t>, std::string>(const std::filesystem::path&)>
         read_still_bytes;
+    // The video opener of a cache for one pass, when it has one of its own: pictures as NV12,
+    // which the cache converts as it fits them, the same bytes as open_video's, so that a picture
+    // shown smaller is converted a row at a time as its averages need it and never made whole
+    // (a 4K picture on a 1080p sequence).
+    std::function<std::expected<video::VideoReader, common::media_error::MediaError>(const std::filesystem::path&)>
+        open_video_for_pass;
 
-    // open_video_decoder with the default options and limits, decode_audio_file with the standard
-    // sound limits, open_audio_reader_mf with default options, read_media_bytes.
+    // open_video_decoder with the default options and limits (open_video_for_pass with NV12
+    // output), decode_audio_file with the standard sound limits, open_audio_reader_mf with
+    // default options, read_media_bytes.
     static MediaReaders system();
 };
 
@@ -185,6 +192,10 @@ class MediaCache {
     std::expected<SlotPicture, std::string> decode_in_slot(ReaderSlot& slot, uint64_t media,
                                                            document::time::FrameRate r,
                                                            document::time::Rational t) const;
+    // Whether a picture at `next` can only be the last one the slot's reader gave: its stream
+    // ended, or `next` is at or past the video's end. Decoding it again would seek back a whole
+    // group of pictures, with the pass's own picture in hand.
+    static bool at_video_end(const ReaderSlot& slot, document::time::Rational next);
 
     std::expected<common::audio_core::AudioBuffer, common::media_error::MediaError> decode_sound(
         const std::filesystem::path& path);

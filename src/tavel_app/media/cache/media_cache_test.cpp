@@ -71,6 +71,7 @@ class CacheTest : public ::testing::Test {
 struct VideoCounters {
     std::atomic<int> opens{0};
     std::atomic<int> frames{0};
+    std::atomic<int> seeks{0};
     std::atomic<int> inside{0};       // requests inside one decoder at the same moment
     std::atomic<int> most_inside{0};  // the most seen
 };
@@ -89,6 +90,8 @@ class FakeVideo : public video::VideoDecoder {
     }
     const video::VideoDecoderInfo& info() const override { return info_; }
     std::expected<void, MediaError> seek(Rational t) override {
+        ++counters_->seeks;
+        info_.ended = false;
         position_ = t.numerator * 30 / t.denominator;
         return {};
     }
@@ -104,6 +107,7 @@ class FakeVideo : public video::VideoDecoder {
             return std::unexpected(MediaError::decode("the stream is broken"));
         }
         if (position_ >= total_) {
+            info_.ended = true;
             return std::optional<video::DecodedFrame>{};
         }
         const int64_t n = position_++;
@@ -393,6 +397,20 @@ TEST_F(CacheTest, AOnePassCacheDecodesAheadInOrder) {
               "a video frame could not be decoded: decoder: the stream is broken");
 }
 
+// Past the last picture a guess can only be that picture again, which the reader would seek back
+// a whole group of pictures to decode while the pass waits for it to finish.
+TEST_F(CacheTest, AOnePassCacheDecodesNothingAheadOfItsLastPicture) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto pass = cache->for_one_pass(1);
+    for (int64_t n = 290; n < 300; ++n)
+        EXPECT_EQ(shown_frame(pass->find_video_frame(1, FrameRate{30, 1}, Rational::make(2 * n + 1, 60), 320).value()), n);
+    pass.reset();  // waits for a decode under way
+    EXPECT_EQ(counters->seeks, 1);
+    EXPECT_EQ(counters->frames, 11);  // each picture once, and the end of the stream
+}
+
 TEST_F(CacheTest, SetPathsDropsWhatChanged) {
     auto counters = std::make_shared<VideoCounters>();
     std::atomic<int> sounds{0};
@@ -619,6 +637,17 @@ TEST_F(CacheTest, RealFilesThroughTheSystemReaders) {
     EXPECT_EQ((*sound)->channel_count(), 1u);
     EXPECT_EQ((*sound)->frames(), 22'050u);
     EXPECT_EQ(cache->audio(2)->get(), sound->get());
+
+    // A pass decodes to NV12 and converts as it fits: the same pictures as the editor's cache,
+    // at the full size, halved (converted a row at a time) and at another size.
+    auto pass = cache->for_one_pass(1 << 30);
+    for (auto [seconds, size] : {std::pair{0.5, 320u}, std::pair{1.0, 64u}, std::pair{3.9, 64u}, std::pair{2.0, 50u}}) {
+        auto ours = pass->video_frame(1, FrameRate{30, 1}, seconds, size);
+        auto editor = frame(seconds, size);
+        ASSERT_TRUE(ours && editor) << seconds;
+        EXPECT_EQ(ours->pixels->width, editor->pixels->width);
+        EXPECT_EQ(ours->content_hash, editor->content_hash) << seconds << " at " << size;
+    }
 
     EXPECT_FALSE(cache->video_frame(3, std::nullopt, 0.0, 320));
     ASSERT_EQ(log_lines().size(), 1u);

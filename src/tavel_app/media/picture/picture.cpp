@@ -8,6 +8,8 @@
 #include <optional>
 #include <type_traits>
 
+#include <immintrin.h>
+
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
@@ -120,12 +122,66 @@ void convert_row(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_ro
     convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
 }
 
-// Eight 32-bit products at a time, where the baseline has no 32-bit vector multiply at all; the
-// integer arithmetic is the same.
+// One channel of eight pixels, (luma + the chroma term of each pixel's pair) >> 16, clamped as
+// byte_of clamps it.
+[[gnu::target("avx2")]] inline __m256i channel_avx2(__m256i luma, __m256i term, __m256i pairs) {
+    const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_permutevar8x32_epi32(term, pairs)), 16);
+    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+}
+
+// Eight pixels of one row: their luma terms and the chroma terms of their four pairs, each pair
+// serving two pixels, to eight BGRA words.
+[[gnu::target("avx2")]] inline __m256i bgra_words_avx2(__m256i luma, __m256i blue, __m256i green, __m256i red,
+                                                      __m256i pairs) {
+    return _mm256_or_si256(
+        _mm256_or_si256(channel_avx2(luma, blue, pairs), _mm256_slli_epi32(channel_avx2(luma, green, pairs), 8)),
+        _mm256_or_si256(_mm256_slli_epi32(channel_avx2(luma, red, pairs), 16),
+                        _mm256_set1_epi32(static_cast<int>(0xFF00'0000u))));
+}
+
+// Sixteen pixels a step with the same 32-bit integer arithmetic as the plain loop, which takes
+// the last few; the compiler's own vectors of that loop were several times slower.
 template <uint64_t kChromaStep>
 [[gnu::target("avx2")]] void convert_row_avx2(const Conversion& c, const uint8_t* y_row, const uint8_t* cb_row,
                                               const uint8_t* cr_row, uint8_t* out, uint64_t w) {
-    convert_row_body<kChromaStep>(c, y_row, cb_row, cr_row, out, w);
+    const __m256i luma_factor = _mm256_set1_epi32(c.luma_factor);
+    const __m256i luma_offset = _mm256_set1_epi32(c.luma_offset);
+    const __m256i half = _mm256_set1_epi32(32'768);
+    const __m256i centre = _mm256_set1_epi32(128);
+    const __m256i cbu = _mm256_set1_epi32(c.cbu), cgu = _mm256_set1_epi32(c.cgu);
+    const __m256i cgv = _mm256_set1_epi32(c.cgv), crv = _mm256_set1_epi32(c.crv);
+    const __m256i first_pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i last_pairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    uint64_t x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m256i u, v;
+        if constexpr (kChromaStep == 2) {
+            // Eight Cb, Cr pairs, each pair one 32-bit lane once widened to 16 bits a sample.
+            const __m256i both = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb_row + x)));
+            u = _mm256_and_si256(both, _mm256_set1_epi32(0xFFFF));
+            v = _mm256_srli_epi32(both, 16);
+        } else {
+            u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb_row + x / 2)));
+            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr_row + x / 2)));
+        }
+        u = _mm256_sub_epi32(u, centre);
+        v = _mm256_sub_epi32(v, centre);
+        const __m256i blue = _mm256_add_epi32(_mm256_mullo_epi32(cbu, u), half);
+        const __m256i green =
+            _mm256_sub_epi32(half, _mm256_add_epi32(_mm256_mullo_epi32(cgu, u), _mm256_mullo_epi32(cgv, v)));
+        const __m256i red = _mm256_add_epi32(_mm256_mullo_epi32(crv, v), half);
+        const __m128i luma_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y_row + x));
+        const __m256i luma_first = _mm256_mullo_epi32(
+            luma_factor, _mm256_sub_epi32(_mm256_cvtepu8_epi32(luma_bytes), luma_offset));
+        const __m256i luma_last = _mm256_mullo_epi32(
+            luma_factor, _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(luma_bytes, 8)), luma_offset));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                            bgra_words_avx2(luma_first, blue, green, red, first_pairs));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            bgra_words_avx2(luma_last, blue, green, red, last_pairs));
+    }
+    convert_row_body<kChromaStep>(c, y_row + x, cb_row + x / 2 * kChromaStep, cr_row + x / 2 * kChromaStep,
+                                  out + 4 * x, w - x);
 }
 
 ConvertRow row_converter(uint64_t chroma_step) {
@@ -259,8 +315,59 @@ void fit_rows(const FitSource& from, uint64_t out_w, uint64_t out_h, const std::
     });
 }
 
+// Blocks of exactly 2 × 2 pixels (a 4K picture on a 1080p sequence): each sample is
+// (sum + 2) / 4, the value fit_row_body gives such a block. The plain form, the reference.
+void half_row(const uint8_t* __restrict r0, const uint8_t* __restrict r1, uint64_t out_w, uint8_t* __restrict out) {
+    for (uint64_t x = 0; x < out_w; ++x) {
+        for (uint64_t k = 0; k < 4; ++k) {
+            const uint32_t sum = uint32_t{r0[8 * x + k]} + r0[8 * x + 4 + k] + r1[8 * x + k] + r1[8 * x + 4 + k];
+            out[4 * x + k] = static_cast<uint8_t>((sum + 2) >> 2);
+        }
+    }
+}
+
+// Eight source pixels of both rows a step, summed in 16 bits, into four output pixels.
+[[gnu::target("avx2")]] void half_row_avx2(const uint8_t* r0, const uint8_t* r1, uint64_t out_w, uint8_t* out) {
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 3, 6, 7);
+    uint64_t x = 0;
+    for (; x + 4 <= out_w; x += 4) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + 8 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + 8 * x));
+        // Pixels 0 to 3 and 4 to 7 of both rows, 16 bits a sample; each 128-bit half holds two.
+        const __m256i low = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)),
+                                             _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)));
+        const __m256i high = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)),
+                                              _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
+        // Each half's two pixels added: the block sums of pixels 0+1, 2+3 (low) and 4+5, 6+7 (high).
+        const __m256i low_pairs = _mm256_add_epi16(low, _mm256_srli_si256(low, 8));
+        const __m256i high_pairs = _mm256_add_epi16(high, _mm256_srli_si256(high, 8));
+        const __m256i sums = _mm256_unpacklo_epi64(low_pairs, high_pairs);  // blocks 0, 2 | 1, 3
+        const __m256i means = _mm256_srli_epi16(_mm256_add_epi16(sums, two), 2);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(means, means), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm256_castsi256_si128(bytes));
+    }
+    half_row(r0 + 8 * x, r1 + 8 * x, out_w - x, out + 4 * x);
+}
+
+void fit_halves(const FitSource& from, uint64_t out_w, uint64_t out_h, uint8_t* out) {
+    const auto row = common::has_avx2() ? &half_row_avx2 : &half_row;
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, out_h), [&](const tbb::blocked_range<uint64_t>& rows) {
+        std::vector<uint8_t> scratch(from.yuv ? static_cast<size_t>(from.width * 8) : 0);
+        for (uint64_t y = rows.begin(); y != rows.end(); ++y) {
+            const uint8_t* r0 = source_row(from, 2 * y, scratch.data());
+            const uint8_t* r1 = source_row(from, 2 * y + 1, scratch.data() + scratch.size() / 2);
+            row(r0, r1, out_w, out + y * out_w * 4);
+        }
+    });
+}
+
 // The output is never larger than the source on either side, so the blocks tile the source.
 void fit_box_averages(const FitSource& from, uint64_t out_w, uint64_t out_h, uint8_t* out) {
+    if (from.width == 2 * out_w && from.height == 2 * out_h) {
+        fit_halves(from, out_w, out_h, out);
+        return;
+    }
     std::vector<uint64_t> columns(static_cast<size_t>(out_w + 1));
     for (uint64_t x = 0; x <= out_w; ++x) {
         columns[x] = block_start(x, from.width, out_w);
@@ -531,7 +638,8 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
 }
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
-                                                       uint32_t max_height, const info::ColourInfo& colour) {
+                                                       uint32_t max_height, const info::ColourInfo& colour,
+                                                       Nv12Averaging averaging) {
     std::optional<Yuv420View> yuv;
     if (picture.format != PixelFormat::Bgra8) {
         auto view = nv12_planes(picture);
@@ -563,7 +671,7 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
         return nv12_to_bgra(picture, colour);
     }
     const Conversion c = conversion_for(colour);
-    if (yuv) {
+    if (yuv && averaging == Nv12Averaging::Planes) {
         if (const auto shift = planes_fit_shift(width, height, out_w, out_h)) {
             std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
             fit_planes(PlanesFit{&*yuv, &c, *shift, out_w}, out_h, out.data());

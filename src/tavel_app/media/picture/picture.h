@@ -72,11 +72,17 @@ struct Yuv420View {
 // a plane is shorter than the picture or the chroma step is neither 1 nor 2.
 std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const info::ColourInfo& colour);
 
+// Where NV12 shrunk by a power of two exactly on both sides is averaged: on its planes before
+// the conversion (one conversion an output pixel, as a scaler working on the planes does: the
+// same but for rounding and clipping), or on the converted pixels, as any other shrink is.
+enum class Nv12Averaging : uint8_t { Planes, Converted };
+
 // nv12_to_bgra, then shrunk by box averages to fit max_width × max_height; never enlarged, never
-// a side of 0. NV12 shrunk by a power of two exactly on both sides is averaged on its planes
-// before the conversion (one conversion an output pixel): the same but for rounding and clipping.
+// a side of 0. NV12 is converted a row at a time as the averages need it, so the whole converted
+// picture is never made, but for the power-of-two shrinks that `averaging` puts on the planes.
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
-                                                       uint32_t max_height, const info::ColourInfo& colour);
+                                                       uint32_t max_height, const info::ColourInfo& colour,
+                                                       Nv12Averaging averaging = Nv12Averaging::Planes);
 
 // A picture no wider than `limit` (at least 1), shrunk by whole b × b blocks; the picture itself
 // when it already fits or the smaller one cannot be hashed.

@@ -322,6 +322,7 @@ TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
         {255, 255, 1, 1, 0, 1, 1},                // the largest block summed in 32 bits
         {300, 300, 1, 1, 8, 1, 1},                // larger blocks summed in 64 bits
         {2, 2, 1, 1, 0, 1, 1},
+        {70, 40, 35, 35, 12, 35, 20},  // halves, padded, a last block of fewer than four
     };
     uint32_t seed = 1;
     for (const Case& c : cases) {
@@ -349,14 +350,14 @@ TEST(Picture, FittedShrinkGivesThePlainLoopsBytes) {
     };
     const struct {
         uint32_t w, h, box;
-    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3842, 2160, 1920}};
+    } planes[] = {{1922, 1081, 960}, {1281, 721, 640}, {3842, 2160, 1920}, {3840, 2160, 1920}, {34, 18, 17}};
     for (const auto& c : planes) {
         const size_t luma_stride = c.w + 3, chroma_stride = 2 * ((c.w + 1) / 2) + 5;
         Picture frame = nv12(c.w, c.h, noise(luma_stride * c.h), luma_stride, noise(chroma_stride * ((c.h + 1) / 2)),
                              chroma_stride);
         for (const ColourInfo& colour : {kDefaultColour, info::ColourInfo{true, ColourMatrix::Bt601, {}, {}}}) {
             auto full = nv12_to_bgra(frame, colour).value();
-            auto fitted = nv12_to_bgra_fitted(frame, c.box, c.box, colour).value();
+            auto fitted = nv12_to_bgra_fitted(frame, c.box, c.box, colour, Nv12Averaging::Converted).value();
             ASSERT_EQ(fitted.width, c.box);
             EXPECT_EQ(*fitted.planes[0].data, fitted_reference(full, fitted.width, fitted.height)) << c.w;
         }

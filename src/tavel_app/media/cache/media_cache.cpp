@@ -317,23 +317,17 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
     if (at != t) {
         from = duration;
         until = Rational::max();
-    } else if (const auto& next = slot.reader->ahead()) {
+    } else if (const auto& next = slot.reader->ahead(); next || slot.reader->decoder().info().ended) {
         const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
-        const Rational next_reach = next->time_slack > slack ? next->time_slack : slack;
         from = (*frame)->time - reach;
         if (from > t) {
             from = Rational{};  // the first frame answers every time before it
         }
-        until = next->time - next_reach;
-    } else if (slot.reader->decoder().info().ended) {
-        // The last picture, which the reader shows for its length or one frame length.
-        const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
-        const Rational one = video::frame_length(slot.reader->decoder().info().frame_rate);
-        from = (*frame)->time - reach;
-        if (from > t) {
-            from = Rational{};
+        if (next) {
+            until = next->time - (next->time_slack > slack ? next->time_slack : slack);
+        } else {
+            until = slot.reader->last_frame_end(**frame);  // the last picture, for as long as it shows
         }
-        until = (*frame)->time + ((*frame)->duration < one ? one : (*frame)->duration);
     }
     auto read_back = video::read_back_nv12(**frame);
     if (!read_back) {

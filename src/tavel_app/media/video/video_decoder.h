@@ -86,6 +86,8 @@ class VideoReader {
     const std::optional<DecodedFrame>& held() const { return held_; }
     const std::optional<DecodedFrame>& ahead() const { return ahead_; }
     bool positioned() const { return positioned_; }
+    // Where the stream's last frame stops showing: after its length, or one frame length.
+    Rational last_frame_end(const DecodedFrame& frame) const;
 
   private:
     // The held frame is the stream's last and shows at t.

@@ -17,13 +17,13 @@ bool reached(const DecodedFrame& frame, Rational t) {
 
 }  // namespace
 
+Rational VideoReader::last_frame_end(const DecodedFrame& frame) const {
+    const Rational one = frame_length(decoder_->info().frame_rate);
+    return frame.time + (frame.duration < one ? one : frame.duration);
+}
+
 bool VideoReader::last_frame_covers(Rational t) const {
-    if (!held_ || !reached(*held_, t)) {
-        return false;
-    }
-    // The last frame shows for its length, or one frame length.
-    Rational one = frame_length(decoder_->info().frame_rate);
-    return t < held_->time + (held_->duration < one ? one : held_->duration);
+    return held_ && reached(*held_, t) && t < last_frame_end(*held_);
 }
 
 std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rational t) {

@@ -163,11 +163,12 @@ struct BandRows {
 constexpr std::int64_t kGatherAhead = 16;  // columns
 
 // Gathers, for the band whose first sheared row is r0, the rows from r0 + base[c] of columns
-// clo..chi (held at the frame's edges) into g, [column][row][channel].
+// clo..chi (held at the frame's edges) into g, [column][row][channel]; columns up to ahead_last
+// may be asked for early.
 template <std::size_t CH>
 void gather_band(const float* src, std::size_t column_step, std::size_t row_step, std::int64_t columns,
                  std::int64_t rows, const std::int64_t* base, std::int64_t cmin, std::int64_t r0,
-                 std::int64_t clo, std::int64_t chi, float* g) {
+                 std::int64_t clo, std::int64_t chi, std::int64_t ahead_last, float* g) {
     constexpr std::int64_t n = static_cast<std::int64_t>(BandRows::kRows);
     for (std::int64_t c = clo; c <= chi; ++c, g += n * CH) {
         const float* col = src + static_cast<std::size_t>(std::clamp<std::int64_t>(c, 0, columns - 1)) * column_step;
@@ -181,7 +182,7 @@ void gather_band(const float* src, std::size_t column_step, std::size_t row_step
             // Down a column the processor does not fetch ahead by itself: the rows of the
             // column a few cache lines on are asked for once per line.
             const std::int64_t ahead = c + kGatherAhead;
-            if ((c - clo) % 4 == 0 && ahead <= chi && ahead < columns) {
+            if ((c & 3) == 0 && ahead <= ahead_last && ahead < columns) {
                 const std::int64_t ba = std::clamp<std::int64_t>(r0 + base[ahead - cmin], 0, rows - n);
                 const char* q =
                     reinterpret_cast<const char*>(src + static_cast<std::size_t>(ahead) * column_step +
@@ -392,6 +393,214 @@ alignas(32) constexpr std::int32_t kPick4[3][8] = {
         const __m128 b = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
         _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
+    }
+}
+#endif
+
+#if defined(__x86_64__)
+// A band worked column by column, every sheared row of the band one step along at each column, so
+// that its working set stays small: the gathered columns the lines reach and, where they fit, each
+// row's cross values over the window its running sum spans, kept in rings.
+struct BandColumns {
+    const float* ring;  // gathered columns, [column & ring_mask][row][channel]
+    std::int64_t ring_mask;
+    const float* weights;  // [column - cmin][row][phase]
+    std::int64_t cmin;
+    float* cross;             // [column & cross_mask][sheared row][channel][phase]; cross_mask -1: room
+    std::int64_t cross_mask;  // for three columns computed again
+    float* sums;              // [sheared row][channel][phase]
+    std::int64_t k1, k2;
+    float inner;
+    const std::pair<std::int64_t, std::int64_t>* lands;  // each sheared row's first and last x
+    std::int64_t count;                                  // sheared rows
+};
+
+// Sheared row i's cross values at column c, as cross_row_avx2 (P = 8) or cross_row4_avx2 (P = 4)
+// gives them.
+template <std::size_t P>
+[[gnu::target("avx2")]] inline void band_cross(const BandColumns& b, std::int64_t i, std::int64_t c,
+                                               __m256* a) {
+    const float* p =
+        b.ring +
+        (static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows + static_cast<std::size_t>(i)) * 4;
+    const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
+    if constexpr (P == 8) {
+        const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
+                     g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
+        for (std::size_t k = 0; k < 4; ++k) {
+            __m256 v = _mm256_mul_ps(g0, _mm256_broadcast_ss(p + k));
+            v = _mm256_add_ps(v, _mm256_mul_ps(g1, _mm256_broadcast_ss(p + 4 + k)));
+            v = _mm256_add_ps(v, _mm256_mul_ps(g2, _mm256_broadcast_ss(p + 8 + k)));
+            v = _mm256_add_ps(v, _mm256_mul_ps(g3, _mm256_broadcast_ss(p + 12 + k)));
+            v = _mm256_add_ps(v, _mm256_mul_ps(g4, _mm256_broadcast_ss(p + 16 + k)));
+            a[k] = v;
+        }
+    } else {
+        const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                      second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+        __m256 a01 = _mm256_setzero_ps(), a23 = a01;
+        for (std::size_t r = 0; r < 5; ++r) {
+            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
+            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p + 4 * r));
+            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
+            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
+            a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
+            a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
+        }
+        a[0] = a01;
+        a[1] = a23;
+    }
+}
+
+// Every sheared row's cross values at column c into t, [sheared row][channel][phase]: the column's
+// weights are loaded once and each gathered row's pixel is spread once for the rows that use it
+// (the same operations in the same order as cross_row_avx2 and cross_row4_avx2).
+template <std::size_t P>
+[[gnu::target("avx2")]] void column_cross(const BandColumns& b, std::int64_t c, float* t) {
+    const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
+    const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
+    const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
+    if constexpr (P == 8) {
+        const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
+                     g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
+        for (std::int64_t i = 0; i < b.count; ++i, p += 4, t += 32) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                __m256 v = _mm256_mul_ps(g0, _mm256_broadcast_ss(p + k));
+                v = _mm256_add_ps(v, _mm256_mul_ps(g1, _mm256_broadcast_ss(p + 4 + k)));
+                v = _mm256_add_ps(v, _mm256_mul_ps(g2, _mm256_broadcast_ss(p + 8 + k)));
+                v = _mm256_add_ps(v, _mm256_mul_ps(g3, _mm256_broadcast_ss(p + 12 + k)));
+                v = _mm256_add_ps(v, _mm256_mul_ps(g4, _mm256_broadcast_ss(p + 16 + k)));
+                _mm256_storeu_ps(t + 8 * k, v);
+            }
+        }
+    } else {
+        const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                      second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+        __m256 w[5];
+        for (std::size_t r = 0; r < 5; ++r)
+            w[r] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
+        __m256 lo[BandRows::kRows], hi[BandRows::kRows];
+        for (std::size_t j = 0; j < rows; ++j) {
+            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p + 4 * j));
+            lo[j] = _mm256_permutevar_ps(px, first);
+            hi[j] = _mm256_permutevar_ps(px, second);
+        }
+        for (std::int64_t i = 0; i < b.count; ++i, t += 16) {
+            const std::size_t j = static_cast<std::size_t>(i);
+            __m256 a01 = _mm256_mul_ps(w[0], lo[j]), a23 = _mm256_mul_ps(w[0], hi[j]);
+            for (std::size_t r = 1; r < 5; ++r) {
+                a01 = _mm256_add_ps(a01, _mm256_mul_ps(w[r], lo[j + r]));
+                a23 = _mm256_add_ps(a23, _mm256_mul_ps(w[r], hi[j + r]));
+            }
+            _mm256_storeu_ps(t, a01);
+            _mm256_storeu_ps(t + 8, a23);
+        }
+    }
+}
+
+// Column x of every sheared row of the band that reaches it: its running sums started or moved
+// one step (the same operations in the same order as sheared_sums_avx2 and sheared_sums4_avx2),
+// and its pixel written to out + 4 i. With the cross values kept, the columns from x + k1 up to
+// x + k2 - 1 are already in their ring.
+template <std::size_t P>
+[[gnu::target("avx2")]] void band_column(const BandColumns& b, std::int64_t x, int phase, float blend,
+                                         float* out) {
+    constexpr std::size_t n = P / 2;  // registers of sums
+    constexpr std::size_t span = 4 * P;
+    const std::size_t rows = static_cast<std::size_t>(kBand);
+    const auto kept = [&](std::int64_t c) {
+        return b.cross + static_cast<std::size_t>(c & b.cross_mask) * rows * span;
+    };
+    float* enter = b.cross_mask >= 0 ? kept(x + b.k2) : b.cross;
+    float* leave = b.cross_mask >= 0 ? kept(x - 1 + b.k1) : b.cross + rows * span;
+    column_cross<P>(b, x + b.k2, enter);
+    bool left = b.cross_mask >= 0;  // whether leave holds column x - 1 + k1
+    if (b.cross_mask < 0) {
+        // The rows that start here sum their first window: several together a column at a time,
+        // a few each on its own.
+        std::int64_t starts = 0;
+        for (std::int64_t i = 0; i < b.count; ++i) {
+            starts += x == b.lands[i].first && x <= b.lands[i].second ? 1 : 0;
+        }
+        const bool together = starts >= 4;
+        for (std::int64_t i = 0; i < b.count; ++i) {
+            if (x != b.lands[i].first || x > b.lands[i].second) {
+                continue;
+            }
+            float* sum = b.sums + static_cast<std::size_t>(i) * span;
+            __m256 s[n];
+            for (std::size_t r = 0; r < n; ++r)
+                s[r] = _mm256_setzero_ps();
+            for (std::int64_t c = x + b.k1; !together && c <= x + b.k2; ++c) {
+                __m256 v[n];
+                band_cross<P>(b, i, c, v);
+                for (std::size_t r = 0; r < n; ++r)
+                    s[r] = _mm256_add_ps(s[r], v[r]);
+            }
+            for (std::size_t r = 0; r < n; ++r)
+                _mm256_storeu_ps(sum + 8 * r, s[r]);
+        }
+        float* t = b.cross + 2 * rows * span;
+        for (std::int64_t c = x + b.k1; together && c <= x + b.k2; ++c) {
+            column_cross<P>(b, c, t);
+            for (std::int64_t i = 0; i < b.count; ++i) {
+                if (x == b.lands[i].first && x <= b.lands[i].second) {
+                    float* sum = b.sums + static_cast<std::size_t>(i) * span;
+                    const float* v = t + static_cast<std::size_t>(i) * span;
+                    for (std::size_t r = 0; r < n; ++r)
+                        _mm256_storeu_ps(sum + 8 * r, _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
+                                                                    _mm256_loadu_ps(v + 8 * r)));
+                }
+            }
+        }
+    }
+    const __m256i pick =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(P == 8 ? kPick8[phase] : kPick4[phase]));
+    for (std::int64_t i = 0; i < b.count; ++i) {
+        if (x < b.lands[i].first || x > b.lands[i].second) {
+            continue;
+        }
+        const std::size_t at = static_cast<std::size_t>(i) * span;
+        float* sum = b.sums + at;
+        __m256 s[n];
+        if (x == b.lands[i].first) {
+            for (std::size_t r = 0; r < n; ++r)
+                s[r] = _mm256_setzero_ps();
+            for (std::int64_t c = x + b.k1; b.cross_mask >= 0 && c <= x + b.k2; ++c) {
+                for (std::size_t r = 0; r < n; ++r)
+                    s[r] = _mm256_add_ps(s[r], _mm256_loadu_ps(kept(c) + at + 8 * r));
+            }
+            for (std::size_t r = 0; b.cross_mask < 0 && r < n; ++r)
+                s[r] = _mm256_loadu_ps(sum + 8 * r);
+        } else {
+            if (!left) {
+                column_cross<P>(b, x - 1 + b.k1, leave);
+                left = true;
+            }
+            for (std::size_t r = 0; r < n; ++r)
+                s[r] = _mm256_add_ps(
+                    _mm256_loadu_ps(sum + 8 * r),
+                    _mm256_sub_ps(_mm256_loadu_ps(enter + at + 8 * r), _mm256_loadu_ps(leave + at + 8 * r)));
+        }
+        for (std::size_t r = 0; r < n; ++r)
+            _mm256_storeu_ps(sum + 8 * r, s[r]);
+        __m128 a, bv;
+        if constexpr (P == 8) {
+            const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[0], pick));
+            const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[1], pick));
+            const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[2], pick));
+            const __m128 c3 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[3], pick));
+            const __m128 c01 = _mm_unpacklo_ps(c0, c1), c23 = _mm_unpacklo_ps(c2, c3);
+            a = _mm_movelh_ps(c01, c23);
+            bv = _mm_movehl_ps(c23, c01);
+        } else {
+            const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[0], pick));
+            const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[1], pick));
+            a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));
+            bv = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
+        }
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(bv, a), _mm_set1_ps(blend)));
+        _mm_storeu_ps(out + 4 * i, _mm_mul_ps(v, _mm_set1_ps(b.inner)));
     }
 }
 #endif
@@ -650,32 +859,6 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         }
         return std::pair{lo, last};
     };
-    // The x in first..last whose rise lies in lo..hi (none: first > last), one run as well.
-    const auto rise_run = [&](std::int64_t lo, std::int64_t hi, std::int64_t first, std::int64_t last) {
-        const auto below = [&](std::int64_t x) {  // whether x comes before the run
-            const std::int64_t v = rise_at[static_cast<std::size_t>(x)];
-            return slope >= 0.0 ? v < lo : v > hi;
-        };
-        const auto inside = [&](std::int64_t x) {
-            const std::int64_t v = rise_at[static_cast<std::size_t>(x)];
-            return v >= lo && v <= hi;
-        };
-        std::int64_t a = first, b = last + 1;
-        while (a < b) {
-            const std::int64_t mid = a + (b - a) / 2;
-            below(mid) ? a = mid + 1 : b = mid;
-        }
-        if (a > last || !inside(a)) {
-            return std::pair<std::int64_t, std::int64_t>{first, first - 1};
-        }
-        std::int64_t end = a;
-        b = last + 1;
-        while (end + 1 < b) {
-            const std::int64_t mid = end + (b - end) / 2;
-            inside(mid) ? end = mid : b = mid;
-        }
-        return std::pair{a, end};
-    };
     // Every phase of a column draws on the five rows from floor(m c) - 1 (phase 0's first row):
     // a band gathers those rows once, and in the dense case their weights sit in one table and
     // the running sums of all phases are kept side by side.
@@ -700,19 +883,31 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         explicit Values(std::size_t count) : values(new float[count]) {}
         float* data() const { return values.get(); }
     };
+    // Bands worked column by column keep the gathered columns the lines reach in a ring, and each
+    // sheared row's cross values over its running sum's window in another where that is small.
+    const bool by_column = use_avx2 && k2 >= k1;
+    const std::int64_t ring_columns =
+        static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(kc + 1)));
+    const std::int64_t cross_columns =
+        static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(k2 - k1 + 2)));
+    const bool keep_cross = by_column && static_cast<std::size_t>(cross_columns * kBand) * span <= 64 * 1024;
     struct Scratch {
-        Values gathered, t, sum, band, lower, upper;
+        Values gathered, t, sum, band, lower, upper, cross;
         std::vector<const float*> taps;
     };
     tbb::enumerable_thread_specific<Scratch> scratch([&] {
         const std::size_t row = static_cast<std::size_t>(na) * CH;
-        return Scratch{Values(cn * BandRows::kRows * CH),
-                       Values(cn * (dense ? span : CH)),
-                       Values(span),
-                       Values(row * kBand),
-                       Values(dense ? 0 : row),
-                       Values(dense ? 0 : row),
-                       std::vector<const float*>(ends.size())};
+        return Scratch{
+            Values((by_column ? static_cast<std::size_t>(ring_columns) : cn) * BandRows::kRows * CH),
+            Values(by_column ? 0 : cn * (dense ? span : CH)),
+            Values(by_column ? kBand * span : span),
+            Values(row * kBand),
+            Values(dense ? 0 : row),
+            Values(dense ? 0 : row),
+            Values(keep_cross  ? static_cast<std::size_t>(cross_columns * kBand) * span
+                   : by_column ? 3 * kBand * span
+                               : 0),
+            std::vector<const float*>(ends.size())};
     });
     // Sheared row i of a band whose rows are gathered: each pixel's value, [x][sheared row].
     const auto dense_row = [&](Scratch& s, const BandRows& rows, std::int64_t i, std::int64_t xlo,
@@ -876,29 +1071,31 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     continue;
                 }
                 const std::int64_t g0 = xlo_all + kmin;
-                gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, g0,
-                                xhi_all + kmax, s.gathered.data());
-                if (!finite_values(s.gathered.data(), static_cast<std::size_t>(xhi_all + kmax - g0 + 1) *
-                                                          BandRows::kRows * CH)) {
-                    finite.store(false, std::memory_order_relaxed);
-                }
-                const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
-                for (std::int64_t i = 0; i < count; ++i) {
-                    const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
-                    if (xlo <= xhi && dense) {
-                        dense_row(s, rows, i, xlo, xhi);
-                    } else if (xlo <= xhi) {
-                        sparse_row(s, rows, i, xlo, xhi);
+                // Column c of the band's gathered rows.
+                const auto column_at = [&, g = s.gathered.data()](std::int64_t c) {
+                    const std::int64_t at = by_column ? c & (ring_columns - 1) : c - g0;
+                    return g + static_cast<std::size_t>(at) * BandRows::kRows * CH;
+                };
+                // Columns clo..chi, which lie side by side unless they are in the ring.
+                const auto gather = [&](std::int64_t clo, std::int64_t chi) {
+                    for (std::int64_t c = clo; c <= chi; c = by_column ? c + 1 : chi + 1) {
+                        const std::int64_t last = by_column ? c : chi;
+                        gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, c,
+                                        last, xhi_all + kmax, column_at(c));
+                        if (!finite_values(column_at(c),
+                                           static_cast<std::size_t>(last - c + 1) * BandRows::kRows * CH)) {
+                            finite.store(false, std::memory_order_relaxed);
+                        }
                     }
-                }
+                };
                 // The end columns' samples: the band's gathered rows hold them too (the rows of a
                 // column's end samples lie within four of its sheared row's first one), so a column's
                 // pixels add each sample from one place in order.
-                for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
+                const auto add_end_columns = [&](std::int64_t x) {
                     const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
                     const std::int64_t ilo = std::max<std::int64_t>(0, -y0), ihi = std::min(count, nb - y0);
                     if (ilo >= ihi) {
-                        continue;
+                        return;
                     }
                     float* from = s.band.data() + static_cast<std::size_t>(x * kBand) * CH;
                     bool gathered = true;
@@ -909,9 +1106,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                         gathered =
                             gathered && d >= 0 && d + count <= static_cast<std::int64_t>(BandRows::kRows);
                         s.taps[e] =
-                            s.gathered.data() + (static_cast<std::size_t>(c - g0) * BandRows::kRows +
-                                                 static_cast<std::size_t>(std::max<std::int64_t>(d, 0))) *
-                                                    CH;
+                            column_at(c) + static_cast<std::size_t>(std::max<std::int64_t>(d, 0)) * CH;
                     }
                     if (gathered) {
                         add_taps(from + ilo * CH, static_cast<std::size_t>(ihi - ilo) * CH, s.taps.data(),
@@ -920,6 +1115,53 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                         for (std::int64_t i = ilo; i < ihi; ++i)
                             add_ends_held(x, y0 + i, from + i * CH);
                     }
+                };
+#if defined(__x86_64__)
+                if (by_column) {
+                    const BandColumns b{s.gathered.data(),
+                                        ring_columns - 1,
+                                        g5.data(),
+                                        cmin,
+                                        s.cross.data(),
+                                        keep_cross ? cross_columns - 1 : -1,
+                                        s.sum.data(),
+                                        k1,
+                                        k2,
+                                        inner,
+                                        lands.data(),
+                                        count};
+                    gather(g0, xlo_all + kmax - 1);
+                    for (std::int64_t c = xlo_all + k1; keep_cross && c < xlo_all + k2; ++c) {
+                        (phases == 8 ? column_cross<8>
+                                     : column_cross<4>)(b, c,
+                                                        s.cross.data() + static_cast<std::size_t>(
+                                                                             c & (cross_columns - 1)) *
+                                                                             kBand * span);
+                    }
+                    for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
+                        gather(x + kmax, x + kmax);
+                        const std::size_t xi = static_cast<std::size_t>(x);
+                        (phases == 8
+                             ? band_column<8>
+                             : band_column<4>)(b, x, phase_at[xi], blend_at[xi],
+                                               s.band.data() + xi * static_cast<std::size_t>(kBand) * CH);
+                        add_end_columns(x);
+                    }
+                }
+#endif
+                if (!by_column) {
+                    gather(g0, xhi_all + kmax);
+                    const BandRows rows{s.gathered.data(), CH, g0, g5.data(), phases, cmin};
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        const auto [xlo, xhi] = lands[static_cast<std::size_t>(i)];
+                        if (xlo <= xhi && dense) {
+                            dense_row(s, rows, i, xlo, xhi);
+                        } else if (xlo <= xhi) {
+                            sparse_row(s, rows, i, xlo, xhi);
+                        }
+                    }
+                    for (std::int64_t x = xlo_all; x <= xhi_all; ++x)
+                        add_end_columns(x);
                 }
                 // Back to the frame in its own order: every pixel is written once, by the band of its
                 // sheared row.
@@ -944,10 +1186,23 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     std::min(nb - 1, r0 + count - 1 +
                                          std::max(rise_at[static_cast<std::size_t>(xlo_all)],
                                                   rise_at[static_cast<std::size_t>(xhi_all)]));
-                for (std::int64_t y = y_first; y <= y_last; ++y) {
-                    // The run of x whose sheared row in this band reaches row y.
-                    const auto [xa, xb] = rise_run(y - r0 - count + 1, y - r0, xlo_all, xhi_all);
-                    put_row(s.band.data(), y - r0, xa, xb, dst + static_cast<std::size_t>(y) * ax.row_step);
+                // Row y takes the run xa..xb of x whose rise lies in y - r0 - count + 1 .. y - r0. The
+                // rises are monotonic in x, so with the rows taken in the order that moves the runs
+                // forward (down the frame for rising lines, up it for falling ones) both ends only
+                // advance.
+                const bool up = slope >= 0.0;
+                const auto rise = [&](std::int64_t x) { return rise_at[static_cast<std::size_t>(x)]; };
+                std::int64_t xa = xlo_all, xb = xlo_all;  // the run is xa .. xb - 1
+                for (std::int64_t step = 0; step <= y_last - y_first; ++step) {
+                    const std::int64_t y = up ? y_first + step : y_last - step;
+                    const std::int64_t lo = y - r0 - count + 1, hi = y - r0;
+                    while (xa <= xhi_all && (up ? rise(xa) < lo : rise(xa) > hi))
+                        ++xa;
+                    xb = std::max(xb, xa);
+                    while (xb <= xhi_all && (up ? rise(xb) <= hi : rise(xb) >= lo))
+                        ++xb;
+                    put_row(s.band.data(), y - r0, xa, xb - 1,
+                            dst + static_cast<std::size_t>(y) * ax.row_step);
                 }
             }
         },

@@ -222,6 +222,35 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
 }
 
 #if defined(__x86_64__)
+// A column's cross weights for eight phases: five rows of eight.
+[[gnu::target("avx2")]] inline void load_weights8(const float* g, __m256 (&w)[5]) {
+    for (std::size_t r = 0; r < 5; ++r)
+        w[r] = _mm256_loadu_ps(g + 8 * r);
+}
+
+// Channel k's eight phases of cross value: the five rows' pixels, each times its row's weights,
+// summed in row order.
+[[gnu::target("avx2")]] inline __m256 cross8(const __m256 (&w)[5], const float* const (&p)[5], std::size_t k) {
+    __m256 a = _mm256_mul_ps(w[0], _mm256_broadcast_ss(p[0] + k));
+    for (std::size_t r = 1; r < 5; ++r)
+        a = _mm256_add_ps(a, _mm256_mul_ps(w[r], _mm256_broadcast_ss(p[r] + k)));
+    return a;
+}
+
+// The four channels' four phases of cross value, channels 0 and 1 in a01 and 2 and 3 in a23
+// (within each half of the register one channel over the four phases), summed in row order.
+[[gnu::target("avx2")]] inline void cross4(const float* g, const float* const (&p)[5], __m256& a01, __m256& a23) {
+    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    for (std::size_t r = 0; r < 5; ++r) {
+        const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
+        const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[r]));
+        const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
+        const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
+        a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
+        a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
+    }
+}
+
 // The same for four channels and eight phases, eight phases a step (the same operations in the
 // same order).
 [[gnu::target("avx2")]] void cross_row_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
@@ -229,38 +258,21 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
     for (std::int64_t c = clo; c <= chi; ++c, t += 32) {
         const float* p[5];
         cr.rows_of(i, c, p);
-        const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 40;
-        const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
-                     g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
-        for (std::size_t k = 0; k < 4; ++k) {
-            __m256 a = _mm256_mul_ps(g0, _mm256_broadcast_ss(p[0] + k));
-            a = _mm256_add_ps(a, _mm256_mul_ps(g1, _mm256_broadcast_ss(p[1] + k)));
-            a = _mm256_add_ps(a, _mm256_mul_ps(g2, _mm256_broadcast_ss(p[2] + k)));
-            a = _mm256_add_ps(a, _mm256_mul_ps(g3, _mm256_broadcast_ss(p[3] + k)));
-            a = _mm256_add_ps(a, _mm256_mul_ps(g4, _mm256_broadcast_ss(p[4] + k)));
-            _mm256_storeu_ps(t + 8 * k, a);
-        }
+        __m256 w[5];
+        load_weights8(cr.weights + static_cast<std::size_t>(c - cr.cmin) * 40, w);
+        for (std::size_t k = 0; k < 4; ++k)
+            _mm256_storeu_ps(t + 8 * k, cross8(w, p, k));
     }
 }
 
 // The same for four channels and four phases, two channels a step.
 [[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
                                              std::int64_t chi, float* t) {
-    // Within each half of the register: channel 0 then 1, and 2 then 3, each over the four phases.
-    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
     for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
         const float* p[5];
         cr.rows_of(i, c, p);
-        const float* g = cr.weights + static_cast<std::size_t>(c - cr.cmin) * 20;
-        __m256 a01 = _mm256_setzero_ps(), a23 = a01;
-        for (std::size_t r = 0; r < 5; ++r) {
-            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
-            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[r]));
-            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
-            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
-            a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
-            a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
-        }
+        __m256 a01, a23;
+        cross4(cr.weights + static_cast<std::size_t>(c - cr.cmin) * 20, p, a01, a23);
         _mm256_storeu_ps(t, a01);
         _mm256_storeu_ps(t + 8, a23);
     }
@@ -424,31 +436,14 @@ template <std::size_t P>
         b.ring +
         (static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows + static_cast<std::size_t>(i)) * 4;
     const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
+    const float* const rows[5] = {p, p + 4, p + 8, p + 12, p + 16};
     if constexpr (P == 8) {
-        const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
-                     g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
-        for (std::size_t k = 0; k < 4; ++k) {
-            __m256 v = _mm256_mul_ps(g0, _mm256_broadcast_ss(p + k));
-            v = _mm256_add_ps(v, _mm256_mul_ps(g1, _mm256_broadcast_ss(p + 4 + k)));
-            v = _mm256_add_ps(v, _mm256_mul_ps(g2, _mm256_broadcast_ss(p + 8 + k)));
-            v = _mm256_add_ps(v, _mm256_mul_ps(g3, _mm256_broadcast_ss(p + 12 + k)));
-            v = _mm256_add_ps(v, _mm256_mul_ps(g4, _mm256_broadcast_ss(p + 16 + k)));
-            a[k] = v;
-        }
+        __m256 w[5];
+        load_weights8(g, w);
+        for (std::size_t k = 0; k < 4; ++k)
+            a[k] = cross8(w, rows, k);
     } else {
-        const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
-                      second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
-        __m256 a01 = _mm256_setzero_ps(), a23 = a01;
-        for (std::size_t r = 0; r < 5; ++r) {
-            const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
-            const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p + 4 * r));
-            const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
-            const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
-            a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
-            a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
-        }
-        a[0] = a01;
-        a[1] = a23;
+        cross4(g, rows, a[0], a[1]);
     }
 }
 
@@ -461,17 +456,12 @@ template <std::size_t P>
     const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
     const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
     if constexpr (P == 8) {
-        const __m256 g0 = _mm256_loadu_ps(g), g1 = _mm256_loadu_ps(g + 8), g2 = _mm256_loadu_ps(g + 16),
-                     g3 = _mm256_loadu_ps(g + 24), g4 = _mm256_loadu_ps(g + 32);
+        __m256 w[5];
+        load_weights8(g, w);
         for (std::int64_t i = 0; i < b.count; ++i, p += 4, t += 32) {
-            for (std::size_t k = 0; k < 4; ++k) {
-                __m256 v = _mm256_mul_ps(g0, _mm256_broadcast_ss(p + k));
-                v = _mm256_add_ps(v, _mm256_mul_ps(g1, _mm256_broadcast_ss(p + 4 + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(g2, _mm256_broadcast_ss(p + 8 + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(g3, _mm256_broadcast_ss(p + 12 + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(g4, _mm256_broadcast_ss(p + 16 + k)));
-                _mm256_storeu_ps(t + 8 * k, v);
-            }
+            const float* const rows[5] = {p, p + 4, p + 8, p + 12, p + 16};
+            for (std::size_t k = 0; k < 4; ++k)
+                _mm256_storeu_ps(t + 8 * k, cross8(w, rows, k));
         }
     } else {
         const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),

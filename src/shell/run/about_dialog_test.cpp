@@ -16,11 +16,6 @@ namespace shell::run {
 namespace {
 
 TEST(AboutDialog, ShowsTheNameAndTheVersionInTheInterfaceLanguage) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "about";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     set_app(zorvik_app_info());
     QWidget window;
     window.resize(800, 600);

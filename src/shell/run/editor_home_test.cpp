@@ -21,12 +21,7 @@ namespace {
 // A start screen's task card and its Custom tile reach the main window's editor once the current
 // round of updates is over: the card's project with its guide, the new-project sheet.
 TEST(EditorHome, ATaskCardAndCustomSizeOpenTheirProjectAndSheetInTheEditor) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TAVEL_NO_AUDIO", "", 1);
-    int argc = 1;
-    char name[] = "home";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     l10n::set_language(l10n::Language::English);
     tavel_app::editor::window::WindowServices services;
     auto dialogs = std::make_unique<tavel_app::editor::core::testing::ScriptedDialogs>();

@@ -70,13 +70,6 @@ class ShowMeInEditor : public ::testing::TestWithParam<std::pair<l10n::Language,
   protected:
     void SetUp() override {
         ::setenv("TAVEL_NO_AUDIO", "", 1);
-        if (!QCoreApplication::instance()) {
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "learn";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);  // kept for the other tests of the program
-        }
         set_app(zorvik_app_info());
         l10n::set_language(GetParam().first);
         ui::kit::AppFlags::instance().set_advanced(GetParam().second);

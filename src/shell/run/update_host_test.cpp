@@ -39,11 +39,6 @@ TEST(UpdateReport, TheMessagesAfterAManualCheck) {
 
 // The action without a feed, as in this build: one prompt in the main window, nothing checked.
 TEST(UpdateReport, TheActionShowsThePromptInTheMainWindow) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "updates";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     set_app(zorvik_app_info());
     l10n::set_language(l10n::Language::English);
     auto window = std::make_unique<QWidget>();

@@ -43,17 +43,8 @@ TEST(WindowPlacement, ASavedPlacementIsCutToTheScreenItOverlapsMostAndMovedOntoI
         EXPECT_EQ(place_saved_window(c.placement, c.screens), c.expected) << c.what;
 }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "window_placement_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 TEST(WindowIdentity, TheWindowCarriesTheProgramsIconAndDesktopFileName) {
     set_app(zorvik_app_info());
-    application();
     QWidget window;
     set_window_identity(&window);
     EXPECT_FALSE(window.windowIcon().isNull());
@@ -63,7 +54,6 @@ TEST(WindowIdentity, TheWindowCarriesTheProgramsIconAndDesktopFileName) {
 }
 
 TEST(WindowIdentity, LabelTextFollowsEveryThemeSwitch) {
-    application();
     ui::kit::set_themes(ui::kit::default_light_theme(), ui::kit::default_dark_theme());
     ui::kit::show_dark_theme(false);
     QLabel label("Zorvik Video Pro");

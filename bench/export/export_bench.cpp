@@ -19,7 +19,8 @@
 // ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time each spent on all its threads
 // (the encoder slows down by as much as the rest takes from it); heap_in_use_MiB and
 // heap_free_held_MiB what the heap had handed out and what it held freed when our process was
-// largest (sampled), telling live frames from memory the allocator keeps.
+// largest (sampled), telling live frames from memory the allocator keeps, and kept_MiB the spare
+// frame storage kept for reuse at that moment.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <fcntl.h>
@@ -105,6 +106,7 @@ class HeapAtPeak {
                       peak_ = rss;
                       in_use_ = static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
                       free_held_ = static_cast<double>(info.fordblks) / (1 << 20);
+                      kept_ = static_cast<double>(raster_core::convert::kept_storage_bytes()) / (1 << 20);
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
@@ -115,9 +117,10 @@ class HeapAtPeak {
     }
     double in_use() const { return in_use_; }
     double free_held() const { return free_held_; }
+    double kept() const { return kept_; }
 
   private:
-    double peak_ = 0, in_use_ = 0, free_held_ = 0;
+    double peak_ = 0, in_use_ = 0, free_held_ = 0, kept_ = 0;
     std::jthread sampler_;
 };
 
@@ -446,7 +449,7 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
         FfmpegRun baseline;
         Timing ours;
         double peak = 0;
-        double heap_in_use = 0, heap_free_held = 0;  // at our largest
+        double heap_in_use = 0, heap_free_held = 0, kept = 0;  // at our largest
     };
     std::vector<Pair> pairs;
     for (auto _ : state) {
@@ -464,6 +467,7 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
             pair.peak = peak_memory_mib();
             pair.heap_in_use = heap.in_use();
             pair.heap_free_held = heap.free_held();
+            pair.kept = heap.kept();
             pairs.push_back(pair);
         }
         state.SetIterationTime(median_of(pairs, [](const Pair& p) { return p.ours.seconds; }).ours.seconds);
@@ -473,6 +477,7 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     report(state, ours.ours, ours.peak, theirs.baseline);
     state.counters["heap_in_use_MiB"] = ours.heap_in_use;
     state.counters["heap_free_held_MiB"] = ours.heap_free_held;
+    state.counters["kept_MiB"] = ours.kept;
     std::vector<double> times, memory;
     for (const Pair& p : pairs) {
         times.push_back(p.ours.seconds / p.baseline.seconds);

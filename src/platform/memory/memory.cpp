@@ -1,5 +1,7 @@
 #include "platform/memory/memory.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -38,6 +40,10 @@ std::optional<uint64_t> available_memory_in(std::string_view meminfo) {
         return kib * 1024;
     }
     return std::nullopt;
+}
+
+bool return_large_blocks_at_once() {
+    return ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock)) == 1;
 }
 
 }  // namespace platform::memory

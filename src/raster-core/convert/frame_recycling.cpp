@@ -19,10 +19,12 @@ namespace raster_core::convert {
 namespace {
 
 // Smaller frames come from the heap cheaply; a few spares cover the frames in flight between
-// one being dropped and the next being made.
+// one being dropped and the next being made. Every spare is resident memory that draws nothing:
+// twelve spares and eight made ahead held 0.4 GB of a 1080p export's peak, and half as many
+// keep its pace within a few per cent.
 constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
-constexpr size_t kMostKept = 12;
-constexpr size_t kMadeAhead = 8;
+constexpr size_t kMostKept = 6;
+constexpr size_t kMadeAhead = 4;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
 // An export's pipeline frees about one frame of a size for each it takes, so a handful of spares
 // covers it; more of large frames (a 4K frame of floats is 133 MB) only raises the peak.

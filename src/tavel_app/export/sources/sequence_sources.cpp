@@ -9,6 +9,7 @@
 
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/processor/processor_parts.h"
+#include "platform/memory/memory.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/audio/mixdown/mixdown.h"
 #include "tavel_app/render/setup/clip_layer.h"
@@ -25,7 +26,10 @@ class SequenceFrameSource : public pipeline::ExportFrameSource {
     SequenceFrameSource(movie::FrameSourceRequest wanted, std::shared_ptr<media::cache::MediaCache> cache)
         : wanted_(std::move(wanted)),
           project_(wanted_.document, &wanted_.document->timeline),
-          cache_(std::move(cache)) {}
+          cache_(std::move(cache)) {
+        // The pictures an export passes through are freed on other threads than made them.
+        (void)platform::memory::return_large_blocks_at_once();
+    }
 
     std::optional<pipeline::DrawRequest> compose(uint64_t index) override {
         const auto rate = wanted_.rate;

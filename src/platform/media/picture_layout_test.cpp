@@ -11,8 +11,9 @@ const testing::TestMedia& media() {
     return m;
 }
 
-std::vector<Sample> first_pictures(const std::string& file, PictureLayout layout, int count) {
-    auto reader = SourceReader::open(media().get(file)).value();
+std::vector<Sample> first_pictures(const std::string& file, PictureLayout layout, int count,
+                                   ReaderOptions options = {}) {
+    auto reader = SourceReader::open(media().get(file), std::move(options)).value();
     EXPECT_TRUE(reader->set_picture_output(kFirstVideoStream, layout).has_value());
     std::vector<Sample> samples;
     while (static_cast<int>(samples.size()) < count) {
@@ -63,6 +64,35 @@ TEST(SourceReader, DecoderPlanesHoldTheNv12Samples) {
     ASSERT_EQ(prores.size(), 1u);
     EXPECT_FALSE(prores[0].picture->planar);
     EXPECT_TRUE(prores[0].picture->cr.empty());
+}
+
+// Planes in storage the caller hands out, holding whatever it held before, are byte for byte the
+// planes of fresh memory, padding included; storage of the wrong size is not used.
+TEST(SourceReader, PlanesInGivenStorageHoldTheSameBytes) {
+    for (const char* file : {"h264.mp4", "odd.webm", "prores.mov"}) {
+        for (PictureLayout layout : {PictureLayout::Nv12, PictureLayout::Decoder420}) {
+            const auto fresh = first_pictures(file, layout, 3);
+            ASSERT_FALSE(fresh.empty()) << file;
+            for (const bool right_size : {true, false}) {
+                size_t asked = 0;
+                ReaderOptions options;
+                options.plane_storage = [&](size_t bytes) {
+                    ++asked;
+                    return std::vector<uint8_t>(right_size ? bytes : bytes + 1, 0xA5);
+                };
+                const auto given = first_pictures(file, layout, 3, std::move(options));
+                ASSERT_EQ(given.size(), fresh.size()) << file;
+                EXPECT_GE(asked, 2 * fresh.size()) << file;
+                for (size_t k = 0; k < fresh.size(); ++k) {
+                    const NativePicture& a = *fresh[k].picture;
+                    const NativePicture& b = *given[k].picture;
+                    EXPECT_EQ(b.luma, a.luma) << file << " " << k;
+                    EXPECT_EQ(b.chroma, a.chroma) << file << " " << k;
+                    EXPECT_EQ(b.cr, a.cr) << file << " " << k;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

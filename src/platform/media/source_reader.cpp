@@ -322,7 +322,8 @@ struct SwrDeleter {
 
 class FfmpegReader final : public SourceReader {
   public:
-    explicit FfmpegReader(std::unique_ptr<Demuxer> demuxer) : demuxer_(std::move(demuxer)) {
+    FfmpegReader(std::unique_ptr<Demuxer> demuxer, PlaneStorage plane_storage)
+        : demuxer_(std::move(demuxer)), plane_storage_(std::move(plane_storage)) {
         AVFormatContext* context = demuxer_->context();
         if (context->start_time != AV_NOPTS_VALUE && context->start_time > 0) {
             start_offset_ = av_rescale_q(context->start_time, AV_TIME_BASE_Q, kTickBase);
@@ -724,8 +725,12 @@ class FfmpegReader final : public SourceReader {
         picture.luma_stride = (output_width_ + 63) / 64 * 64;
         picture.chroma_stride = (chroma_width + 63) / 64 * 64;
         uint32_t chroma_rows = (output_height_ + 1) / 2;
-        picture.luma.assign(static_cast<size_t>(picture.luma_stride) * output_height_ + 64, 0);
-        picture.chroma.assign(static_cast<size_t>(picture.chroma_stride) * chroma_rows + 64, 128);
+        // The padding the converter leaves is set as fresh planes would hold it, so that every
+        // byte is the same whichever storage the planes come from.
+        picture.luma = plane(static_cast<size_t>(picture.luma_stride) * output_height_ + 64);
+        picture.chroma = plane(static_cast<size_t>(picture.chroma_stride) * chroma_rows + 64);
+        set_padding(picture.luma, picture.luma_stride, output_width_, output_height_, 0);
+        set_padding(picture.chroma, picture.chroma_stride, chroma_width, chroma_rows, 128);
         uint8_t* planes[4] = {picture.luma.data(), picture.chroma.data(), nullptr, nullptr};
         int strides[4] = {static_cast<int>(picture.luma_stride), static_cast<int>(picture.chroma_stride), 0,
                           0};
@@ -737,6 +742,28 @@ class FfmpegReader final : public SourceReader {
         picture.luma.resize(static_cast<size_t>(picture.luma_stride) * (output_height_ - 1) + output_width_);
         picture.chroma.resize(static_cast<size_t>(picture.chroma_stride) * (chroma_rows - 1) + chroma_width);
         return picture;
+    }
+
+    // Storage for a plane of that many bytes, all of which the caller writes.
+    std::vector<uint8_t> plane(size_t bytes) const {
+        if (plane_storage_) {
+            std::vector<uint8_t> kept = plane_storage_(bytes);
+            if (kept.size() == bytes) {
+                return kept;
+            }
+        }
+        return std::vector<uint8_t>(bytes);
+    }
+
+    // The bytes of a plane past each row's `row_bytes` and past its last row set to `value`.
+    static void set_padding(std::vector<uint8_t>& plane, size_t stride, size_t row_bytes, size_t rows,
+                            uint8_t value) {
+        if (stride > row_bytes) {
+            for (size_t y = 0; y < rows; ++y) {
+                std::memset(plane.data() + y * stride + row_bytes, value, stride - row_bytes);
+            }
+        }
+        std::memset(plane.data() + rows * stride, value, plane.size() - rows * stride);
     }
 
     // The frame's own samples when the caller takes 4:2:0 as the decoder made it and the frame
@@ -755,13 +782,13 @@ class FfmpegReader final : public SourceReader {
             return std::nullopt;
         }
         // Rows packed tight: the decoder's padding between them is never initialised.
-        const auto copy_plane = [](const uint8_t* data, int stride, uint32_t rows, uint32_t row_bytes) {
-            std::vector<uint8_t> plane(static_cast<size_t>(rows) * row_bytes);
+        const auto copy_plane = [this](const uint8_t* data, int stride, uint32_t rows, uint32_t row_bytes) {
+            std::vector<uint8_t> copied = plane(static_cast<size_t>(rows) * row_bytes);
             for (uint32_t y = 0; y < rows; ++y) {
-                std::memcpy(plane.data() + static_cast<size_t>(y) * row_bytes,
+                std::memcpy(copied.data() + static_cast<size_t>(y) * row_bytes,
                             data + static_cast<ptrdiff_t>(y) * stride, row_bytes);
             }
-            return plane;
+            return copied;
         };
         NativePicture picture;
         picture.width = output_width_;
@@ -855,6 +882,7 @@ class FfmpegReader final : public SourceReader {
     }
 
     std::unique_ptr<Demuxer> demuxer_;
+    PlaneStorage plane_storage_;
     int64_t start_offset_ = 0;
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
@@ -901,7 +929,7 @@ std::expected<std::unique_ptr<SourceReader>, ReaderError> SourceReader::open(
     if (!demuxer) {
         return std::unexpected(demuxer.error());
     }
-    return std::make_unique<FfmpegReader>(std::move(*demuxer));
+    return std::make_unique<FfmpegReader>(std::move(*demuxer), std::move(options.plane_storage));
 }
 
 }  // namespace platform::media

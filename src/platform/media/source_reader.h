@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,9 +50,15 @@ struct ReaderError {
 // "{message} (0x........)" for System; the I/O error's text for Io; fixed words otherwise.
 std::string to_string(const ReaderError& error);
 
+// Storage for a picture plane of that many bytes, every one of which the reader then writes.
+using PlaneStorage = std::function<std::vector<uint8_t>(size_t bytes)>;
+
 struct ReaderOptions {
     // Absent: the interrupt of the innermost InterruptScope of the opening thread, taken at open.
     std::optional<Interrupt> interrupt;
+    // Where decoded pictures' planes come from; absent, fresh memory. A caller that hands each
+    // picture's planes back to a store once it has used them spares every picture fresh pages.
+    PlaneStorage plane_storage;
 };
 
 // One decoded picture: NV12, `height` rows of luma then ⌈height/2⌉ rows of Cb, Cr pairs. A

@@ -202,7 +202,7 @@ TEST(SourceReader, RefusesDamagedAndHostileFiles) {
 TEST(SourceReader, AFiredInterruptStopsTheOpening) {
     auto interrupt = Interrupt::cancellable();
     interrupt.cancel();
-    auto reader = SourceReader::open(media().get("h264.mp4"), {interrupt});
+    auto reader = SourceReader::open(media().get("h264.mp4"), {.interrupt = interrupt, .plane_storage = {}});
     ASSERT_FALSE(reader.has_value());
     EXPECT_EQ(reader.error().kind, ReaderError::Kind::Interrupted);
 }

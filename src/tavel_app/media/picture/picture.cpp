@@ -534,7 +534,29 @@ uint8_t encode_colour(float sample, float inverse_alpha, const std::array<uint8_
     return table[static_cast<size_t>(std::min(index, 8192.0f))];
 }
 
+// The plane, handed to give_back (when there is one) once its last holder lets go.
+std::shared_ptr<const std::vector<uint8_t>> shared_plane(
+    std::vector<uint8_t> bytes, std::function<void(std::vector<uint8_t>)> give_back) {
+    if (!give_back) {
+        return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    }
+    return std::shared_ptr<const std::vector<uint8_t>>(
+        new std::vector<uint8_t>(std::move(bytes)),
+        [give_back = std::move(give_back)](const std::vector<uint8_t>* p) {
+            // Nothing holds it any more, and it was made changeable here.
+            auto* held = const_cast<std::vector<uint8_t>*>(p);
+            give_back(std::move(*held));
+            delete held;
+        });
+}
+
 }  // namespace
+
+std::shared_ptr<const std::vector<uint8_t>> share_recycled_plane(std::vector<uint8_t> bytes) {
+    return shared_plane(std::move(bytes), [](std::vector<uint8_t> storage) {
+        raster_core::convert::recycle_bytes(std::move(storage));
+    });
+}
 
 std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t height,
                                                        std::vector<uint8_t> data) {
@@ -548,19 +570,8 @@ std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t 
         return std::unexpected(MediaError::invalid("the picture data is shorter than its size"));
     }
     Picture picture;
-    std::shared_ptr<const std::vector<uint8_t>> held;
-    if (give_back) {
-        held.reset(new std::vector<uint8_t>(std::move(data)),
-                   [give_back = std::move(give_back)](const std::vector<uint8_t>* p) {
-                       // Nothing holds it any more, and it was made changeable here.
-                       auto* bytes = const_cast<std::vector<uint8_t>*>(p);
-                       give_back(std::move(*bytes));
-                       delete bytes;
-                   });
-    } else {
-        held = std::make_shared<const std::vector<uint8_t>>(std::move(data));
-    }
-    picture.planes.push_back({std::move(held), static_cast<size_t>(width) * 4});
+    picture.planes.push_back(
+        {shared_plane(std::move(data), std::move(give_back)), static_cast<size_t>(width) * 4});
     picture.width = width;
     picture.height = height;
     picture.format = PixelFormat::Bgra8;

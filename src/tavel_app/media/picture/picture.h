@@ -46,6 +46,10 @@ struct Picture {
                                                          std::function<void(std::vector<uint8_t>)> give_back);
 };
 
+// A plane whose storage is offered to the kept storage once its last holder lets go, for a
+// later picture's planes (see raster_core::convert::bytes_to_overwrite).
+std::shared_ptr<const std::vector<uint8_t>> share_recycled_plane(std::vector<uint8_t> bytes);
+
 // The colour used where no stream description exists: limited range, BT.709.
 inline constexpr info::ColourInfo kDefaultColour{
     false, info::ColourMatrix::Bt709, info::ColourPrimaries::Unspecified, info::TransferCurve::Unspecified};

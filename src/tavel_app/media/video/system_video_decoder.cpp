@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "platform/media/source_reader.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/media/info/stream_description.h"
 #include "tavel_app/media/system/system_reader.h"
 #include "tavel_app/media/video/video_decoder.h"
@@ -132,6 +133,9 @@ class SystemVideoDecoder final : public VideoDecoder {
             auto bgra = picture::yuv420_to_bgra({info_.width, info_.height, native.luma, native.luma_stride,
                                                  native.chroma, native.cr, native.chroma_stride, 1},
                                                 conversion_);
+            for (auto* plane : {&native.luma, &native.chroma, &native.cr}) {
+                raster_core::convert::recycle_bytes(std::move(*plane));
+            }
             if (!bgra) {
                 return std::unexpected(MediaError::decode("the decoded picture has an unexpected layout"));
             }
@@ -141,10 +145,9 @@ class SystemVideoDecoder final : public VideoDecoder {
         nv12.width = info_.width;
         nv12.height = info_.height;
         nv12.format = picture::PixelFormat::Nv12;
+        nv12.planes.push_back({picture::share_recycled_plane(std::move(native.luma)), native.luma_stride});
         nv12.planes.push_back(
-            {std::make_shared<const std::vector<uint8_t>>(std::move(native.luma)), native.luma_stride});
-        nv12.planes.push_back(
-            {std::make_shared<const std::vector<uint8_t>>(std::move(native.chroma)), native.chroma_stride});
+            {picture::share_recycled_plane(std::move(native.chroma)), native.chroma_stride});
         if (info_.output != VideoOutput::Bgra8) {
             return nv12;
         }
@@ -167,7 +170,10 @@ class SystemVideoDecoder final : public VideoDecoder {
 std::expected<VideoReader, MediaError> open_video_decoder(const std::filesystem::path& path,
                                                           VideoDecoderOptions options,
                                                           const MediaLimits& limits) {
-    auto reader = pm::SourceReader::open(path);
+    // Each picture's planes come from the storage of the pictures before it (handed back once
+    // converted or drawn): at 4K fresh planes cost thousands of page faults a picture.
+    auto reader = pm::SourceReader::open(
+        path, {.interrupt = std::nullopt, .plane_storage = raster_core::convert::bytes_to_overwrite});
     if (!reader) {
         return std::unexpected(system::system_failure(reader.error()));
     }

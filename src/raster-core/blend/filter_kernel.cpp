@@ -459,9 +459,9 @@ template <std::size_t P>
         __m256 w[5];
         load_weights8(g, w);
         for (std::int64_t i = 0; i < b.count; ++i, p += 4, t += 32) {
-            const float* const rows[5] = {p, p + 4, p + 8, p + 12, p + 16};
+            const float* const five[5] = {p, p + 4, p + 8, p + 12, p + 16};
             for (std::size_t k = 0; k < 4; ++k)
-                _mm256_storeu_ps(t + 8 * k, cross8(w, rows, k));
+                _mm256_storeu_ps(t + 8 * k, cross8(w, five, k));
         }
     } else {
         const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),

@@ -553,9 +553,7 @@ std::shared_ptr<const std::vector<uint8_t>> shared_plane(
 }  // namespace
 
 std::shared_ptr<const std::vector<uint8_t>> share_recycled_plane(std::vector<uint8_t> bytes) {
-    return shared_plane(std::move(bytes), [](std::vector<uint8_t> storage) {
-        raster_core::convert::recycle_bytes(std::move(storage));
-    });
+    return shared_plane(std::move(bytes), raster_core::convert::recycle_bytes);
 }
 
 std::expected<Picture, MediaError> Picture::from_bgra8(uint32_t width, uint32_t height,
@@ -644,8 +642,7 @@ std::expected<Picture, MediaError> yuv420_to_bgra(const Yuv420View& view, const 
                     view.cr.data() + chroma_at, out.data() + y * w * 4, w);
         }
     });
-    return Picture::from_bgra8(view.width, view.height, std::move(out),
-                               [](std::vector<uint8_t> bytes) { raster_core::convert::recycle_bytes(std::move(bytes)); });
+    return Picture::from_bgra8(view.width, view.height, std::move(out), raster_core::convert::recycle_bytes);
 }
 
 std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, uint32_t max_width,
@@ -686,9 +683,7 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
         if (const auto shift = planes_fit_shift(width, height, out_w, out_h)) {
             std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
             fit_planes(PlanesFit{&*yuv, &c, *shift, out_w}, out_h, out.data());
-            return Picture::from_bgra8(out_w, out_h, std::move(out), [](std::vector<uint8_t> bytes) {
-                raster_core::convert::recycle_bytes(std::move(bytes));
-            });
+            return Picture::from_bgra8(out_w, out_h, std::move(out), raster_core::convert::recycle_bytes);
         }
     }
     FitSource from{width, height};
@@ -708,8 +703,7 @@ std::expected<Picture, MediaError> nv12_to_bgra_fitted(const Picture& picture, u
     // Every byte is written below, so the storage of a picture passed before serves as it is.
     std::vector<uint8_t> out = raster_core::convert::bytes_to_overwrite(static_cast<size_t>(out_w) * out_h * 4);
     fit_box_averages(from, out_w, out_h, out.data());
-    return Picture::from_bgra8(out_w, out_h, std::move(out),
-                               [](std::vector<uint8_t> bytes) { raster_core::convert::recycle_bytes(std::move(bytes)); });
+    return Picture::from_bgra8(out_w, out_h, std::move(out), raster_core::convert::recycle_bytes);
 }
 
 MediaPicture downscale_picture(MediaPicture picture, uint32_t limit) {

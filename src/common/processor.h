@@ -9,4 +9,11 @@ inline bool has_avx2() {
     return avx2;
 }
 
+// Whether it runs fused multiply-add (every AVX2 processor made so far does, but it is a feature
+// of its own).
+inline bool has_fma() {
+    static const bool fma = __builtin_cpu_supports("fma");
+    return fma;
+}
+
 }  // namespace common

@@ -123,7 +123,12 @@ double cross_profile(double z, double h) {
     if (h < 1.0e-4) {
         return tent(z);
     }
-    const auto cube = [](double v) { return v > 0.0 ? v * v * v / 6.0 : 0.0; };
+    // Without a branch: which of the nine terms are zero changes from column to column, and a
+    // build of the weights for every column of a frame went mostly on mispredicted branches.
+    const auto cube = [](double v) {
+        const double p = std::max(v, 0.0);
+        return p * p * p / 6.0;
+    };
     constexpr double w[3] = {1.0, -2.0, 1.0};
     constexpr double at[3] = {1.0, 0.0, -1.0};
     double s = 0.0;
@@ -227,56 +232,6 @@ void cross_row(const BandRows& cr, std::int64_t i, std::int64_t clo, std::int64_
     for (std::size_t r = 0; r < 5; ++r)
         w[r] = _mm256_loadu_ps(g + 8 * r);
 }
-
-// Channel k's eight phases of cross value: the five rows' pixels, each times its row's weights,
-// summed in row order.
-[[gnu::target("avx2")]] inline __m256 cross8(const __m256 (&w)[5], const float* const (&p)[5], std::size_t k) {
-    __m256 a = _mm256_mul_ps(w[0], _mm256_broadcast_ss(p[0] + k));
-    for (std::size_t r = 1; r < 5; ++r)
-        a = _mm256_add_ps(a, _mm256_mul_ps(w[r], _mm256_broadcast_ss(p[r] + k)));
-    return a;
-}
-
-// The four channels' four phases of cross value, channels 0 and 1 in a01 and 2 and 3 in a23
-// (within each half of the register one channel over the four phases), summed in row order.
-[[gnu::target("avx2")]] inline void cross4(const float* g, const float* const (&p)[5], __m256& a01, __m256& a23) {
-    const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), second = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
-    for (std::size_t r = 0; r < 5; ++r) {
-        const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4 * r));
-        const __m256 px = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p[r]));
-        const __m256 m01 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, first));
-        const __m256 m23 = _mm256_mul_ps(w, _mm256_permutevar_ps(px, second));
-        a01 = r == 0 ? m01 : _mm256_add_ps(a01, m01);
-        a23 = r == 0 ? m23 : _mm256_add_ps(a23, m23);
-    }
-}
-
-// The same for four channels and eight phases, eight phases a step (the same operations in the
-// same order).
-[[gnu::target("avx2")]] void cross_row_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
-                                            std::int64_t chi, float* t) {
-    for (std::int64_t c = clo; c <= chi; ++c, t += 32) {
-        const float* p[5];
-        cr.rows_of(i, c, p);
-        __m256 w[5];
-        load_weights8(cr.weights + static_cast<std::size_t>(c - cr.cmin) * 40, w);
-        for (std::size_t k = 0; k < 4; ++k)
-            _mm256_storeu_ps(t + 8 * k, cross8(w, p, k));
-    }
-}
-
-// The same for four channels and four phases, two channels a step.
-[[gnu::target("avx2")]] void cross_row4_avx2(const BandRows& cr, std::int64_t i, std::int64_t clo,
-                                             std::int64_t chi, float* t) {
-    for (std::int64_t c = clo; c <= chi; ++c, t += 16) {
-        const float* p[5];
-        cr.rows_of(i, c, p);
-        __m256 a01, a23;
-        cross4(cr.weights + static_cast<std::size_t>(c - cr.cmin) * 20, p, a01, a23);
-        _mm256_storeu_ps(t, a01);
-        _mm256_storeu_ps(t + 8, a23);
-    }
-}
 #endif
 
 // One sheared row's running sums: T in columns from clo, [channel][phase] each; the pixels of
@@ -340,76 +295,6 @@ alignas(32) constexpr std::int32_t kPick4[3][8] = {
 #endif
 
 #if defined(__x86_64__)
-// The same for four channels and eight phases, the sums held in registers (the same operations
-// in the same order).
-[[gnu::target("avx2")]] void sheared_sums_avx2(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi) {
-    if (s.k2 < s.k1) {
-        return;
-    }
-    const auto tv = [&](std::int64_t c) { return s.t + static_cast<std::size_t>(c - s.clo) * 32; };
-    __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
-    for (std::int64_t c = xlo + s.k1; c <= xlo + s.k2; ++c) {
-        const float* v = tv(c);
-        s0 = _mm256_add_ps(s0, _mm256_loadu_ps(v));
-        s1 = _mm256_add_ps(s1, _mm256_loadu_ps(v + 8));
-        s2 = _mm256_add_ps(s2, _mm256_loadu_ps(v + 16));
-        s3 = _mm256_add_ps(s3, _mm256_loadu_ps(v + 24));
-    }
-    for (std::int64_t x = xlo; x <= xhi; ++x) {
-        if (x > xlo) {
-            const float* e = tv(x + s.k2);
-            const float* l = tv(x - 1 + s.k1);
-            s0 = _mm256_add_ps(s0, _mm256_sub_ps(_mm256_loadu_ps(e), _mm256_loadu_ps(l)));
-            s1 = _mm256_add_ps(s1, _mm256_sub_ps(_mm256_loadu_ps(e + 8), _mm256_loadu_ps(l + 8)));
-            s2 = _mm256_add_ps(s2, _mm256_sub_ps(_mm256_loadu_ps(e + 16), _mm256_loadu_ps(l + 16)));
-            s3 = _mm256_add_ps(s3, _mm256_sub_ps(_mm256_loadu_ps(e + 24), _mm256_loadu_ps(l + 24)));
-        }
-        // Lanes q and q + 1 of each channel's sums, gathered into the two phases' pixels.
-        const std::size_t xi = static_cast<std::size_t>(x);
-        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick8[s.phase_at[xi]]));
-        const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s0, pick));
-        const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s1, pick));
-        const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s2, pick));
-        const __m128 c3 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s3, pick));
-        const __m128 c01 = _mm_unpacklo_ps(c0, c1), c23 = _mm_unpacklo_ps(c2, c3);
-        const __m128 a = _mm_movelh_ps(c01, c23), b = _mm_movehl_ps(c23, c01);
-        const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
-        _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
-    }
-}
-
-// The same for four channels and four phases.
-[[gnu::target("avx2")]] void sheared_sums4_avx2(const ShearedSums& s, std::int64_t xlo, std::int64_t xhi) {
-    if (s.k2 < s.k1) {
-        return;
-    }
-    const auto tv = [&](std::int64_t c) { return s.t + static_cast<std::size_t>(c - s.clo) * 16; };
-    __m256 s01 = _mm256_setzero_ps(), s23 = s01;
-    for (std::int64_t c = xlo + s.k1; c <= xlo + s.k2; ++c) {
-        const float* v = tv(c);
-        s01 = _mm256_add_ps(s01, _mm256_loadu_ps(v));
-        s23 = _mm256_add_ps(s23, _mm256_loadu_ps(v + 8));
-    }
-    for (std::int64_t x = xlo; x <= xhi; ++x) {
-        if (x > xlo) {
-            const float* e = tv(x + s.k2);
-            const float* l = tv(x - 1 + s.k1);
-            s01 = _mm256_add_ps(s01, _mm256_sub_ps(_mm256_loadu_ps(e), _mm256_loadu_ps(l)));
-            s23 = _mm256_add_ps(s23, _mm256_sub_ps(_mm256_loadu_ps(e + 8), _mm256_loadu_ps(l + 8)));
-        }
-        const std::size_t xi = static_cast<std::size_t>(x);
-        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPick4[s.phase_at[xi]]));
-        const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s01, pick));  // a0 b0 a1 b1
-        const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s23, pick));  // a2 b2 a3 b3
-        const __m128 a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 b = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(s.blend_at[xi])));
-        _mm_storeu_ps(s.out(x), _mm_mul_ps(v, _mm_set1_ps(s.inner)));
-    }
-}
-#endif
-
-#if defined(__x86_64__)
 // A band worked column by column, every sheared row of the band one step along at each column, so
 // that its working set stays small: the gathered columns the lines reach and, where they fit, each
 // row's cross values over the window its running sum spans, kept in rings.
@@ -425,33 +310,14 @@ struct BandColumns {
     float inner;
     const std::pair<std::int64_t, std::int64_t>* lands;  // each sheared row's first and last x
     std::int64_t count;                                  // sheared rows
+    std::int64_t start;                                  // the band's first x
 };
 
-// Sheared row i's cross values at column c, as cross_row_avx2 (P = 8) or cross_row4_avx2 (P = 4)
-// gives them.
+// Every sheared row's cross values at column c into t, [sheared row][channel][phase], as cross_row
+// gives them but with fused multiply-adds: the column's weights are loaded once and, with four
+// phases, each gathered row's pixel is spread once for the rows that use it.
 template <std::size_t P>
-[[gnu::target("avx2")]] inline void band_cross(const BandColumns& b, std::int64_t i, std::int64_t c,
-                                               __m256* a) {
-    const float* p =
-        b.ring +
-        (static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows + static_cast<std::size_t>(i)) * 4;
-    const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
-    const float* const rows[5] = {p, p + 4, p + 8, p + 12, p + 16};
-    if constexpr (P == 8) {
-        __m256 w[5];
-        load_weights8(g, w);
-        for (std::size_t k = 0; k < 4; ++k)
-            a[k] = cross8(w, rows, k);
-    } else {
-        cross4(g, rows, a[0], a[1]);
-    }
-}
-
-// Every sheared row's cross values at column c into t, [sheared row][channel][phase]: the column's
-// weights are loaded once and each gathered row's pixel is spread once for the rows that use it
-// (the same operations in the same order as cross_row_avx2 and cross_row4_avx2).
-template <std::size_t P>
-[[gnu::target("avx2")]] void column_cross(const BandColumns& b, std::int64_t c, float* t) {
+[[gnu::target("avx2,fma")]] void column_cross(const BandColumns& b, std::int64_t c, float* t) {
     const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
     const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
     const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
@@ -459,9 +325,12 @@ template <std::size_t P>
         __m256 w[5];
         load_weights8(g, w);
         for (std::int64_t i = 0; i < b.count; ++i, p += 4, t += 32) {
-            const float* const five[5] = {p, p + 4, p + 8, p + 12, p + 16};
-            for (std::size_t k = 0; k < 4; ++k)
-                _mm256_storeu_ps(t + 8 * k, cross8(w, five, k));
+            for (std::size_t k = 0; k < 4; ++k) {
+                __m256 a = _mm256_mul_ps(w[0], _mm256_broadcast_ss(p + k));
+                for (std::size_t r = 1; r < 5; ++r)
+                    a = _mm256_fmadd_ps(w[r], _mm256_broadcast_ss(p + 4 * r + k), a);
+                _mm256_storeu_ps(t + 8 * k, a);
+            }
         }
     } else {
         const __m256i first = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
@@ -479,8 +348,8 @@ template <std::size_t P>
             const std::size_t j = static_cast<std::size_t>(i);
             __m256 a01 = _mm256_mul_ps(w[0], lo[j]), a23 = _mm256_mul_ps(w[0], hi[j]);
             for (std::size_t r = 1; r < 5; ++r) {
-                a01 = _mm256_add_ps(a01, _mm256_mul_ps(w[r], lo[j + r]));
-                a23 = _mm256_add_ps(a23, _mm256_mul_ps(w[r], hi[j + r]));
+                a01 = _mm256_fmadd_ps(w[r], lo[j + r], a01);
+                a23 = _mm256_fmadd_ps(w[r], hi[j + r], a23);
             }
             _mm256_storeu_ps(t, a01);
             _mm256_storeu_ps(t + 8, a23);
@@ -488,92 +357,67 @@ template <std::size_t P>
     }
 }
 
-// Column x of every sheared row of the band that reaches it: its running sums started or moved
-// one step (the same operations in the same order as sheared_sums_avx2 and sheared_sums4_avx2),
-// and its pixel written to out + 4 i. With the cross values kept, the columns from x + k1 up to
-// x + k2 - 1 are already in their ring.
+// Column x of every sheared row of the band: its running sums started (at the band's first
+// column, all rows together) or moved one step, as sheared_sums does, and the pixel of each row
+// that lands at x written to out + 4 i. A row that lands later than the band's first column runs its sum from
+// there all the same: the band computes every row's cross values at each column anyway, and a window summed
+// on its own for each such row cost a long line's whole reach per row. With the cross values kept, the
+// columns from x + k1 up to x + k2 - 1 are already in their ring.
 template <std::size_t P>
 [[gnu::target("avx2")]] void band_column(const BandColumns& b, std::int64_t x, int phase, float blend,
                                          float* out) {
     constexpr std::size_t n = P / 2;  // registers of sums
     constexpr std::size_t span = 4 * P;
     const std::size_t rows = static_cast<std::size_t>(kBand);
+    const bool keep = b.cross_mask >= 0;
     const auto kept = [&](std::int64_t c) {
         return b.cross + static_cast<std::size_t>(c & b.cross_mask) * rows * span;
     };
-    float* enter = b.cross_mask >= 0 ? kept(x + b.k2) : b.cross;
-    float* leave = b.cross_mask >= 0 ? kept(x - 1 + b.k1) : b.cross + rows * span;
+    float* enter = keep ? kept(x + b.k2) : b.cross;
+    float* leave = keep ? kept(x - 1 + b.k1) : b.cross + rows * span;
     column_cross<P>(b, x + b.k2, enter);
-    bool left = b.cross_mask >= 0;  // whether leave holds column x - 1 + k1
-    if (b.cross_mask < 0) {
-        // The rows that start here sum their first window: several together a column at a time,
-        // a few each on its own.
-        std::int64_t starts = 0;
-        for (std::int64_t i = 0; i < b.count; ++i) {
-            starts += x == b.lands[i].first && x <= b.lands[i].second ? 1 : 0;
-        }
-        const bool together = starts >= 4;
-        for (std::int64_t i = 0; i < b.count; ++i) {
-            if (x != b.lands[i].first || x > b.lands[i].second) {
-                continue;
-            }
-            float* sum = b.sums + static_cast<std::size_t>(i) * span;
-            __m256 s[n];
-            for (std::size_t r = 0; r < n; ++r)
-                s[r] = _mm256_setzero_ps();
-            for (std::int64_t c = x + b.k1; !together && c <= x + b.k2; ++c) {
-                __m256 v[n];
-                band_cross<P>(b, i, c, v);
-                for (std::size_t r = 0; r < n; ++r)
-                    s[r] = _mm256_add_ps(s[r], v[r]);
-            }
-            for (std::size_t r = 0; r < n; ++r)
-                _mm256_storeu_ps(sum + 8 * r, s[r]);
-        }
+    const bool first = x == b.start;
+    if (first) {
+        // Every row's first window, a column at a time in column order.
         float* t = b.cross + 2 * rows * span;
-        for (std::int64_t c = x + b.k1; together && c <= x + b.k2; ++c) {
-            column_cross<P>(b, c, t);
+        for (std::int64_t c = x + b.k1; c <= x + b.k2; ++c) {
+            const float* v = keep ? kept(c) : c == x + b.k2 ? enter : t;
+            if (!keep && c < x + b.k2) {
+                column_cross<P>(b, c, t);
+            }
             for (std::int64_t i = 0; i < b.count; ++i) {
-                if (x == b.lands[i].first && x <= b.lands[i].second) {
-                    float* sum = b.sums + static_cast<std::size_t>(i) * span;
-                    const float* v = t + static_cast<std::size_t>(i) * span;
-                    for (std::size_t r = 0; r < n; ++r)
-                        _mm256_storeu_ps(sum + 8 * r, _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
-                                                                    _mm256_loadu_ps(v + 8 * r)));
-                }
+                float* sum = b.sums + static_cast<std::size_t>(i) * span;
+                const float* vi = v + static_cast<std::size_t>(i) * span;
+                for (std::size_t r = 0; r < n; ++r)
+                    _mm256_storeu_ps(sum + 8 * r, c == x + b.k1 ? _mm256_loadu_ps(vi + 8 * r)
+                                                                : _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
+                                                                                _mm256_loadu_ps(vi + 8 * r)));
             }
         }
+    } else if (!keep) {
+        column_cross<P>(b, x - 1 + b.k1, leave);
     }
     const __m256i pick =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(P == 8 ? kPick8[phase] : kPick4[phase]));
     for (std::int64_t i = 0; i < b.count; ++i) {
-        if (x < b.lands[i].first || x > b.lands[i].second) {
-            continue;
+        if (x > b.lands[i].second) {
+            continue;  // this row's pixels are done
         }
         const std::size_t at = static_cast<std::size_t>(i) * span;
         float* sum = b.sums + at;
         __m256 s[n];
-        if (x == b.lands[i].first) {
-            for (std::size_t r = 0; r < n; ++r)
-                s[r] = _mm256_setzero_ps();
-            for (std::int64_t c = x + b.k1; b.cross_mask >= 0 && c <= x + b.k2; ++c) {
-                for (std::size_t r = 0; r < n; ++r)
-                    s[r] = _mm256_add_ps(s[r], _mm256_loadu_ps(kept(c) + at + 8 * r));
-            }
-            for (std::size_t r = 0; b.cross_mask < 0 && r < n; ++r)
-                s[r] = _mm256_loadu_ps(sum + 8 * r);
-        } else {
-            if (!left) {
-                column_cross<P>(b, x - 1 + b.k1, leave);
-                left = true;
-            }
-            for (std::size_t r = 0; r < n; ++r)
-                s[r] = _mm256_add_ps(
-                    _mm256_loadu_ps(sum + 8 * r),
-                    _mm256_sub_ps(_mm256_loadu_ps(enter + at + 8 * r), _mm256_loadu_ps(leave + at + 8 * r)));
-        }
         for (std::size_t r = 0; r < n; ++r)
-            _mm256_storeu_ps(sum + 8 * r, s[r]);
+            s[r] = first ? _mm256_loadu_ps(sum + 8 * r)
+                         : _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
+                                         _mm256_sub_ps(_mm256_loadu_ps(enter + at + 8 * r),
+                                                       _mm256_loadu_ps(leave + at + 8 * r)));
+        if (!first) {
+            for (std::size_t r = 0; r < n; ++r)
+                _mm256_storeu_ps(sum + 8 * r, s[r]);
+        }
+        if (x < b.lands[i].first) {
+            continue;  // not in the frame yet
+        }
         __m128 a, bv;
         if constexpr (P == 8) {
             const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[0], pick));
@@ -795,26 +639,6 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             need[static_cast<std::size_t>(c - cmin)] = m;
         }
     }
-    // The cross weights of every column and phase: rows base .. base + 3 of the sheared row.
-    struct Cross {
-        std::int64_t base;
-        float g[4];
-    };
-    const std::size_t phases = static_cast<std::size_t>(q_count) + 1;
-    std::vector<Cross> cross(phases * cn);
-    for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
-        for (std::size_t q = 0; q < phases; ++q) {
-            for (std::size_t ci = c_first; ci < c_last; ++ci) {
-                const double at = static_cast<double>(q) / std::max(qf, 1.0) +
-                                  slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
-                Cross& cr = cross[q * cn + ci];
-                cr.base = static_cast<std::int64_t>(std::floor(at)) - 1;
-                for (int i = 0; i < 4; ++i) {
-                    cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
-                }
-            }
-        }
-    });
     // Sheared rows r: output pixel (x, r + rise_at[x]) for every x that lands in the frame.
     std::int64_t rise_lo = 0, rise_hi = 0;
     for (const std::int64_t v : rise_at) {
@@ -849,24 +673,42 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         }
         return std::pair{lo, last};
     };
-    // Every phase of a column draws on the five rows from floor(m c) - 1 (phase 0's first row):
-    // a band gathers those rows once, and in the dense case their weights sit in one table and
-    // the running sums of all phases are kept side by side.
+    // The cross weights of every column and phase: rows base .. base + 3 of the sheared row. Every
+    // phase of a column draws on the five rows from floor(m c) - 1 (phase 0's first row): a band
+    // gathers those rows once, and in the dense case their weights sit in one table, [column][row]
+    // [phase], and the running sums of all phases are kept side by side; otherwise each phase keeps
+    // its own four.
+    struct Cross {
+        std::int64_t base;
+        float g[4];
+    };
+    const std::size_t phases = static_cast<std::size_t>(q_count) + 1;
     const std::size_t span = phases * CH;
+    std::vector<Cross> cross(dense ? 0 : phases * cn);
     std::vector<std::int64_t> base0(cn);
     std::vector<float> g5(dense ? cn * phases * 5 : 0, 0.0f);
     for_row_blocks(cn, [&](std::uint64_t c_first, std::uint64_t c_last) {
         for (std::size_t ci = c_first; ci < c_last; ++ci) {
-            base0[ci] = cross[ci].base;
-            for (std::size_t q = 0; dense && q < phases; ++q) {
-                const Cross& cr = cross[q * cn + ci];
+            const double mc = slope * static_cast<double>(static_cast<std::int64_t>(ci) + cmin);
+            base0[ci] = static_cast<std::int64_t>(std::floor(mc)) - 1;
+            for (std::size_t q = 0; q < phases; ++q) {
+                const double at = static_cast<double>(q) / std::max(qf, 1.0) + mc;
+                Cross cr{static_cast<std::int64_t>(std::floor(at)) - 1, {}};
+                for (int i = 0; i < 4; ++i) {
+                    cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
+                }
+                if (!dense) {
+                    cross[q * cn + ci] = cr;
+                    continue;
+                }
                 const std::size_t shift = static_cast<std::size_t>(cr.base - base0[ci]);
                 for (std::size_t i = 0; i < 4; ++i)
                     g5[(ci * 5 + shift + i) * phases + q] = cr.g[i];
             }
         }
     });
-    const bool use_avx2 = dense && CH == 4 && (phases == 8 || phases == 4) && common::has_avx2();
+    const bool use_avx2 =
+        dense && CH == 4 && (phases == 8 || phases == 4) && common::has_avx2() && common::has_fma();
     // A worker's buffers, not zeroed: every value is written before it is read.
     struct Values {
         std::unique_ptr<float[]> values;
@@ -881,9 +723,25 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     const std::int64_t cross_columns =
         static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(k2 - k1 + 2)));
     const bool keep_cross = by_column && static_cast<std::size_t>(cross_columns * kBand) * span <= 64 * 1024;
+    // Worked column by column, a band's pixels go to the frame as soon as the frame row (or, for
+    // steep lines, the column) they belong to is whole, so they need a ring only as long as a frame
+    // row's run within one band: kBand / |m| columns. Otherwise they wait for the whole band.
+    const double run_columns = static_cast<double>(kBand) / std::max(std::fabs(slope), 1.0e-9) + 3.0;
+    const std::int64_t band_columns =
+        !by_column          ? na
+        : ax.row_step == CH ? 2
+        : run_columns < double(na)
+            ? static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(run_columns)))
+            : na;
+    // Column x of the band's pixels: the ring's mask, or all bits where the columns lie side by side.
+    const std::int64_t band_mask = band_columns < na ? band_columns - 1 : -1;
     struct Scratch {
         Values gathered, t, sum, band, lower, upper, cross;
         std::vector<const float*> taps;
+
+        float* band_at(std::int64_t x, std::int64_t mask) const {
+            return band.data() + static_cast<std::size_t>(x & mask) * kBand * CH;
+        }
     };
     tbb::enumerable_thread_specific<Scratch> scratch([&] {
         const std::size_t row = static_cast<std::size_t>(na) * CH;
@@ -891,7 +749,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             Values((by_column ? static_cast<std::size_t>(ring_columns) : cn) * BandRows::kRows * CH),
             Values(by_column ? 0 : cn * (dense ? span : CH)),
             Values(by_column ? kBand * span : span),
-            Values(row * kBand),
+            Values(static_cast<std::size_t>(band_columns) * kBand * CH),
             Values(dense ? 0 : row),
             Values(dense ? 0 : row),
             Values(keep_cross  ? static_cast<std::size_t>(cross_columns * kBand) * span
@@ -922,13 +780,6 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                               s.band.data() + i * CH,
                               kBand * CH,
                               0};
-#if defined(__x86_64__)
-        if (use_avx2) {
-            (phases == 8 ? cross_row_avx2 : cross_row4_avx2)(rows, i, clo, chi, s.t.data());
-            (phases == 8 ? sheared_sums_avx2 : sheared_sums4_avx2)(run, xlo, xhi);
-            return;
-        }
-#endif
         cross_row<CH>(rows, i, clo, chi, s.t.data());
         sheared_sums<CH>(run, xlo, xhi, s.sum.data());
     };
@@ -1017,19 +868,19 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
         std::copy_n(from, pixels * CH, to);
     };
     // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
-    const auto put_row = [&, rise = rise_at.data()](const float* band, std::int64_t i0, std::int64_t xa,
+    const auto put_row = [&, rise = rise_at.data()](const Scratch& s, std::int64_t i0, std::int64_t xa,
                                                     std::int64_t xb, float* to) {
 #if defined(__x86_64__)
         if (stream) {
             for (std::int64_t x = xa; x <= xb; ++x) {
-                const float* from = band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH;
+                const float* from = s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH;
                 _mm_stream_ps(to + x * 4, _mm_loadu_ps(from));
             }
             return;
         }
 #endif
         for (std::int64_t x = xa; x <= xb; ++x) {
-            std::copy_n(band + static_cast<std::size_t>(x * kBand + i0 - rise[x]) * CH, CH,
+            std::copy_n(s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH, CH,
                         to + x * static_cast<std::int64_t>(CH));
         }
     };
@@ -1087,7 +938,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     if (ilo >= ihi) {
                         return;
                     }
-                    float* from = s.band.data() + static_cast<std::size_t>(x * kBand) * CH;
+                    float* from = s.band_at(x, band_mask);
                     bool gathered = true;
                     for (std::size_t e = 0; e < ends.size(); ++e) {
                         const std::int64_t c = x + ends[e].k;
@@ -1106,6 +957,55 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                             add_ends_held(x, y0 + i, from + i * CH);
                     }
                 };
+                // Back to the frame in its own order: every pixel is written once, by the band of its
+                // sheared row. put_through(done) writes what columns up to done complete: for steep
+                // lines the column itself; otherwise the frame rows whose run in the band ends there.
+                // Row y takes the run xa..xb - 1 of x whose rise lies in y - r0 - count + 1 .. y - r0.
+                // The rises are monotonic in x, so with the rows taken in the order that moves the
+                // runs forward (down the frame for rising lines, up it for falling ones) both ends
+                // only advance.
+                const std::int64_t y_first =
+                    std::max<std::int64_t>(0, r0 + std::min(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                            rise_at[static_cast<std::size_t>(xhi_all)]));
+                const std::int64_t y_last =
+                    std::min(nb - 1, r0 + count - 1 +
+                                         std::max(rise_at[static_cast<std::size_t>(xlo_all)],
+                                                  rise_at[static_cast<std::size_t>(xhi_all)]));
+                const bool up = slope >= 0.0;
+                const auto rise = [&](std::int64_t x) { return rise_at[static_cast<std::size_t>(x)]; };
+                std::int64_t step = 0, xa = xlo_all, xb = xlo_all, put_x = xlo_all;
+                const auto put_through = [&](std::int64_t done) {
+                    if (ax.row_step == CH) {
+                        for (; put_x <= done; ++put_x) {
+                            const std::int64_t y0 = r0 + rise(put_x);
+                            const std::int64_t ilo = std::max<std::int64_t>(0, -y0),
+                                               ihi = std::min(count, nb - y0);
+                            if (ilo < ihi) {
+                                put(s.band_at(put_x, band_mask) + ilo * CH,
+                                    static_cast<std::size_t>(ihi - ilo),
+                                    dst + static_cast<std::size_t>(put_x) * ax.column_step +
+                                        static_cast<std::size_t>(y0 + ilo) * CH);
+                            }
+                        }
+                        return;
+                    }
+                    for (; step <= y_last - y_first; ++step) {
+                        const std::int64_t y = up ? y_first + step : y_last - step;
+                        const std::int64_t lo = y - r0 - count + 1, hi = y - r0;
+                        const auto in_run = [&](std::int64_t x) {
+                            return up ? rise(x) <= hi : rise(x) >= lo;
+                        };
+                        while (xa <= xhi_all && (up ? rise(xa) < lo : rise(xa) > hi))
+                            ++xa;
+                        xb = std::max(xb, xa);
+                        while (xb <= std::min(done, xhi_all) && in_run(xb))
+                            ++xb;
+                        if (xb == done + 1 && done < xhi_all && in_run(xb)) {
+                            return;  // the row's run goes on past the columns done
+                        }
+                        put_row(s, y - r0, xa, xb - 1, dst + static_cast<std::size_t>(y) * ax.row_step);
+                    }
+                };
 #if defined(__x86_64__)
                 if (by_column) {
                     const BandColumns b{s.gathered.data(),
@@ -1119,7 +1019,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                                         k2,
                                         inner,
                                         lands.data(),
-                                        count};
+                                        count,
+                                        xlo_all};
                     gather(g0, xlo_all + kmax - 1);
                     for (std::int64_t c = xlo_all + k1; keep_cross && c < xlo_all + k2; ++c) {
                         (phases == 8 ? column_cross<8>
@@ -1131,11 +1032,10 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
                         gather(x + kmax, x + kmax);
                         const std::size_t xi = static_cast<std::size_t>(x);
-                        (phases == 8
-                             ? band_column<8>
-                             : band_column<4>)(b, x, phase_at[xi], blend_at[xi],
-                                               s.band.data() + xi * static_cast<std::size_t>(kBand) * CH);
+                        (phases == 8 ? band_column<8> : band_column<4>)(b, x, phase_at[xi], blend_at[xi],
+                                                                        s.band_at(x, band_mask));
                         add_end_columns(x);
+                        put_through(x);
                     }
                 }
 #endif
@@ -1153,47 +1053,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     for (std::int64_t x = xlo_all; x <= xhi_all; ++x)
                         add_end_columns(x);
                 }
-                // Back to the frame in its own order: every pixel is written once, by the band of its
-                // sheared row.
-                if (ax.row_step == CH) {
-                    for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
-                        const std::int64_t y0 = r0 + rise_at[static_cast<std::size_t>(x)];
-                        const std::int64_t ilo = std::max<std::int64_t>(0, -y0),
-                                           ihi = std::min(count, nb - y0);
-                        if (ilo < ihi) {
-                            put(s.band.data() + static_cast<std::size_t>(x * kBand + ilo) * CH,
-                                static_cast<std::size_t>(ihi - ilo),
-                                dst + static_cast<std::size_t>(x) * ax.column_step +
-                                    static_cast<std::size_t>(y0 + ilo) * CH);
-                        }
-                    }
-                    continue;
-                }
-                const std::int64_t y_first =
-                    std::max<std::int64_t>(0, r0 + std::min(rise_at[static_cast<std::size_t>(xlo_all)],
-                                                            rise_at[static_cast<std::size_t>(xhi_all)]));
-                const std::int64_t y_last =
-                    std::min(nb - 1, r0 + count - 1 +
-                                         std::max(rise_at[static_cast<std::size_t>(xlo_all)],
-                                                  rise_at[static_cast<std::size_t>(xhi_all)]));
-                // Row y takes the run xa..xb of x whose rise lies in y - r0 - count + 1 .. y - r0. The
-                // rises are monotonic in x, so with the rows taken in the order that moves the runs
-                // forward (down the frame for rising lines, up it for falling ones) both ends only
-                // advance.
-                const bool up = slope >= 0.0;
-                const auto rise = [&](std::int64_t x) { return rise_at[static_cast<std::size_t>(x)]; };
-                std::int64_t xa = xlo_all, xb = xlo_all;  // the run is xa .. xb - 1
-                for (std::int64_t step = 0; step <= y_last - y_first; ++step) {
-                    const std::int64_t y = up ? y_first + step : y_last - step;
-                    const std::int64_t lo = y - r0 - count + 1, hi = y - r0;
-                    while (xa <= xhi_all && (up ? rise(xa) < lo : rise(xa) > hi))
-                        ++xa;
-                    xb = std::max(xb, xa);
-                    while (xb <= xhi_all && (up ? rise(xb) <= hi : rise(xb) >= lo))
-                        ++xb;
-                    put_row(s.band.data(), y - r0, xa, xb - 1,
-                            dst + static_cast<std::size_t>(y) * ax.row_step);
-                }
+                put_through(xhi_all);
             }
         },
         tbb::simple_partitioner());

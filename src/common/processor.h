@@ -16,4 +16,10 @@ inline bool has_fma() {
     return fma;
 }
 
+// Whether it runs AVX-512 (its foundation: registers of sixteen floats).
+inline bool has_avx512() {
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    return avx512;
+}
+
 }  // namespace common

@@ -311,13 +311,61 @@ struct BandColumns {
     const std::pair<std::int64_t, std::int64_t>* lands;  // each sheared row's first and last x
     std::int64_t count;                                  // sheared rows
     std::int64_t start;                                  // the band's first x
+    bool wide;                                           // whether the processor runs AVX-512
 };
+
+// column_cross (below) with registers of sixteen: a sheared row's sixteen values are one register
+// and the twenty gathered pixels of the column, each spread over its four phases, stay in
+// registers, so a row takes five operations instead of ten (the same operations on each value
+// in the same order, so the values are the same).
+template <std::size_t P>
+[[gnu::target("avx512f")]] void column_cross_wide(const BandColumns& b, std::int64_t c, float* t) {
+    const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
+    const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
+    const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
+    constexpr std::size_t n = P / 4;  // registers a sheared row
+    // Every lane, written as a mask of zeroing forms: the plain forms' unset source lanes trip this
+    // compiler's warning about values used before they are set.
+    constexpr __mmask16 kAll = 0xffff;
+    constexpr __mmask8 kAll8 = 0xff;
+    __m512 w[5];
+    __m512i spread[n];
+    if constexpr (P == 8) {
+        for (std::size_t r = 0; r < 5; ++r)
+            w[r] = _mm512_castpd_ps(_mm512_maskz_broadcast_f64x4(kAll8, _mm256_loadu_pd(reinterpret_cast<const double*>(g + 8 * r))));
+        spread[0] = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+        spread[1] = _mm512_setr_epi32(2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    } else {
+        for (std::size_t r = 0; r < 5; ++r)
+            w[r] = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(g + 4 * r));
+        spread[0] = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    }
+    __m512 px[BandRows::kRows][n];
+    for (std::size_t j = 0; j < rows; ++j) {
+        const __m512 v = _mm512_maskz_broadcast_f32x4(kAll, _mm_loadu_ps(p + 4 * j));
+        for (std::size_t k = 0; k < n; ++k)
+            px[j][k] = _mm512_maskz_permutexvar_ps(kAll, spread[k], v);
+    }
+    for (std::int64_t i = 0; i < b.count; ++i, t += 4 * P) {
+        const std::size_t j = static_cast<std::size_t>(i);
+        for (std::size_t k = 0; k < n; ++k) {
+            __m512 a = _mm512_mul_ps(w[0], px[j][k]);
+            for (std::size_t r = 1; r < 5; ++r)
+                a = _mm512_fmadd_ps(w[r], px[j + r][k], a);
+            _mm512_storeu_ps(t + 16 * k, a);
+        }
+    }
+}
 
 // Every sheared row's cross values at column c into t, [sheared row][channel][phase], as cross_row
 // gives them but with fused multiply-adds: the column's weights are loaded once and, with four
 // phases, each gathered row's pixel is spread once for the rows that use it.
 template <std::size_t P>
 [[gnu::target("avx2,fma")]] void column_cross(const BandColumns& b, std::int64_t c, float* t) {
+    if (b.wide) {
+        column_cross_wide<P>(b, c, t);
+        return;
+    }
     const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
     const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
     const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
@@ -718,6 +766,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     // Bands worked column by column keep the gathered columns the lines reach in a ring, and each
     // sheared row's cross values over its running sum's window in another where that is small.
     const bool by_column = use_avx2 && k2 >= k1;
+    const bool wide = common::has_avx512();
     const std::int64_t ring_columns =
         static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(kc + 1)));
     const std::int64_t cross_columns =
@@ -1020,7 +1069,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                                         inner,
                                         lands.data(),
                                         count,
-                                        xlo_all};
+                                        xlo_all,
+                                        wide};
                     gather(g0, xlo_all + kmax - 1);
                     for (std::int64_t c = xlo_all + k1; keep_cross && c < xlo_all + k2; ++c) {
                         (phases == 8 ? column_cross<8>

@@ -560,8 +560,8 @@ int sheared_phases(double slope, double rise) {
 // n + 1; in 8-bit levels of linear value at most 9 at length 20, 5 at 33, 3 at 80, 2 at 150 and
 // 1 at 1000, at most 0.21 on average; 0 and 90 degrees within 2e-5.
 // Reads the frame at src and writes every pixel of dst once. False when the frame holds an
-// infinity or not a number (every value is gathered by some band), whose pixels are then not
-// to be used.
+// infinity or not a number (seen in the gathered rows, or in the pixels that reach them), whose
+// pixels are then not to be used.
 template <std::size_t CH>
 bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const std::vector<double>& offsets,
                          double slope) {
@@ -906,34 +906,59 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
 #if defined(__x86_64__)
     const bool stream = CH == 4 && reinterpret_cast<std::uintptr_t>(dst) % 16 == 0;
 #endif
+    // Whether the pixels are checked for infinities and values that are not numbers as they go
+    // to the frame rather than as the frame is gathered: every value of the frame reaches the
+    // pixel at its own place with a weight above zero (its line passes through it), and a running
+    // sum that takes such a value in gives no finite pixel after it. Each pixel is then checked
+    // once, from the cache, where the gathered rows are each checked twice or more.
+    const bool check_pixels = by_column;
+    std::atomic<bool> finite{true};
     const auto put = [&](const float* from, std::size_t pixels, float* to) {
 #if defined(__x86_64__)
         if (stream) {
-            for (std::size_t p = 0; p < pixels; ++p)
-                _mm_stream_ps(to + 4 * p, _mm_loadu_ps(from + 4 * p));
+            __m128 nan = _mm_setzero_ps();  // v - v is 0 for a finite v and not a number otherwise
+            for (std::size_t p = 0; p < pixels; ++p) {
+                const __m128 v = _mm_loadu_ps(from + 4 * p);
+                nan = _mm_or_ps(nan, _mm_sub_ps(v, v));
+                _mm_stream_ps(to + 4 * p, v);
+            }
+            if (check_pixels && _mm_movemask_ps(_mm_cmpunord_ps(nan, nan)) != 0) {
+                finite.store(false, std::memory_order_relaxed);
+            }
             return;
         }
 #endif
         std::copy_n(from, pixels * CH, to);
+        if (check_pixels && !finite_values(from, pixels * CH)) {
+            finite.store(false, std::memory_order_relaxed);
+        }
     };
     // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
     const auto put_row = [&, rise = rise_at.data()](const Scratch& s, std::int64_t i0, std::int64_t xa,
                                                     std::int64_t xb, float* to) {
 #if defined(__x86_64__)
         if (stream) {
+            __m128 nan = _mm_setzero_ps();
             for (std::int64_t x = xa; x <= xb; ++x) {
-                const float* from = s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH;
-                _mm_stream_ps(to + x * 4, _mm_loadu_ps(from));
+                const __m128 v =
+                    _mm_loadu_ps(s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH);
+                nan = _mm_or_ps(nan, _mm_sub_ps(v, v));
+                _mm_stream_ps(to + x * 4, v);
+            }
+            if (check_pixels && _mm_movemask_ps(_mm_cmpunord_ps(nan, nan)) != 0) {
+                finite.store(false, std::memory_order_relaxed);
             }
             return;
         }
 #endif
         for (std::int64_t x = xa; x <= xb; ++x) {
-            std::copy_n(s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH, CH,
-                        to + x * static_cast<std::int64_t>(CH));
+            const float* from = s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH;
+            std::copy_n(from, CH, to + x * static_cast<std::int64_t>(CH));
+            if (check_pixels && !finite_values(from, CH)) {
+                finite.store(false, std::memory_order_relaxed);
+            }
         }
     };
-    std::atomic<bool> finite{true};
     const std::int64_t bands = (rmax - rmin + kBand) / kBand;
     // One band a task: on a busy machine a worker may stop for a while, and only work not yet
     // begun passes to the others.
@@ -972,7 +997,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                         const std::int64_t last = by_column ? c : chi;
                         gather_band<CH>(src, ax.column_step, ax.row_step, na, nb, base0.data(), cmin, r0, c,
                                         last, xhi_all + kmax, column_at(c));
-                        if (!finite_values(column_at(c),
+                        if (!check_pixels &&
+                            !finite_values(column_at(c),
                                            static_cast<std::size_t>(last - c + 1) * BandRows::kRows * CH)) {
                             finite.store(false, std::memory_order_relaxed);
                         }

@@ -402,28 +402,40 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
             EXPECT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 401.0f + 2e-5f) << angle << " at " << i;
         }
     }
-    LinearFrame odd = in;
-    odd.pixels[odd.index(30, 18)] = std::numeric_limits<float>::quiet_NaN();
-    odd.pixels[odd.index(5, 30) + 1] = std::numeric_limits<float>::infinity();
-    const LinearFrame got = cpu_filter_kernel(DirectionalBlur{30, 20}, odd);
-    const LinearFrame want = directional_reference(odd, 30, 20);
-    int spoiled = 0;
-    for (std::uint64_t y = 0; y < odd.height; ++y) {
-        for (std::uint64_t x = 0; x < odd.width; ++x) {
-            const auto near = [&](std::int64_t ox, std::int64_t oy) {
-                return std::hypot(static_cast<double>(x) - ox, static_cast<double>(y) - oy) <= 12.0;
-            };
-            for (std::size_t c = 0; c < 4; ++c) {
-                const float g = got.pixels[odd.index(x, y) + c], w = want.pixels[odd.index(x, y) + c];
-                spoiled += !std::isfinite(g);
-                if (!near(30, 18) && !near(5, 30)) {
-                    ASSERT_NEAR(g, w, 1e-4f * std::max(1.0f, std::fabs(w))) << x << " " << y << " " << c;
+    // Inside the frame and at its corners, where only the rows held beyond the edge reach it.
+    const struct {
+        float angle, length;
+        std::uint64_t x, y;
+        float value;
+    } odd_cases[] = {{30, 20, 30, 18, std::numeric_limits<float>::quiet_NaN()},
+                     {30, 20, 5, 30, std::numeric_limits<float>::infinity()},
+                     {100, 40, 0, 0, std::numeric_limits<float>::quiet_NaN()},
+                     {30, 40, 60, 36, -std::numeric_limits<float>::infinity()},
+                     {-135, 30, 0, 36, std::numeric_limits<float>::infinity()}};
+    for (const auto& c : odd_cases) {
+        LinearFrame odd = in;
+        odd.pixels[odd.index(c.x, c.y) + 1] = c.value;
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, odd);
+        const LinearFrame want = directional_reference(odd, c.angle, c.length);
+        int spoiled = 0;
+        for (std::uint64_t y = 0; y < odd.height; ++y) {
+            for (std::uint64_t x = 0; x < odd.width; ++x) {
+                const bool near = std::hypot(static_cast<double>(x) - static_cast<double>(c.x),
+                                             static_cast<double>(y) - static_cast<double>(c.y)) <=
+                                  c.length / 2 + 2;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const float g = got.pixels[odd.index(x, y) + k], w = want.pixels[odd.index(x, y) + k];
+                    spoiled += !std::isfinite(g);
+                    if (!near) {
+                        ASSERT_NEAR(g, w, 1e-4f * std::max(1.0f, std::fabs(w)))
+                            << c.angle << " " << c.x << " " << c.y << ": " << x << " " << y << " " << k;
+                    }
                 }
             }
         }
+        EXPECT_GT(spoiled, 0) << c.angle << " " << c.x << " " << c.y;
+        EXPECT_LT(spoiled, 200) << c.angle << " " << c.x << " " << c.y;
     }
-    EXPECT_GT(spoiled, 0);
-    EXPECT_LT(spoiled, 200);
 }
 
 // Written into storage left from before (here all not-a-number), the blur overwrites every value

@@ -485,6 +485,79 @@ template <std::size_t P>
         _mm_storeu_ps(out + 4 * i, _mm_mul_ps(v, _mm_set1_ps(b.inner)));
     }
 }
+
+// band_column with registers of sixteen: a sheared row's sums of four phases are one register,
+// of eight two, and a pixel's two phases are picked from them in one step (the same operations
+// on each value in the same order, so the values are the same).
+template <std::size_t P>
+[[gnu::target("avx512f")]] void band_column_wide(const BandColumns& b, std::int64_t x, int phase, float blend,
+                                                 float* out) {
+    constexpr std::size_t n = P / 4;  // registers of sums
+    constexpr std::size_t span = 4 * P;
+    const std::size_t rows = static_cast<std::size_t>(kBand);
+    const bool keep = b.cross_mask >= 0;
+    const auto kept = [&](std::int64_t c) {
+        return b.cross + static_cast<std::size_t>(c & b.cross_mask) * rows * span;
+    };
+    float* enter = keep ? kept(x + b.k2) : b.cross;
+    float* leave = keep ? kept(x - 1 + b.k1) : b.cross + rows * span;
+    column_cross_wide<P>(b, x + b.k2, enter);
+    const bool first = x == b.start;
+    if (first) {
+        float* t = b.cross + 2 * rows * span;
+        for (std::int64_t c = x + b.k1; c <= x + b.k2; ++c) {
+            const float* v = keep ? kept(c) : c == x + b.k2 ? enter : t;
+            if (!keep && c < x + b.k2) {
+                column_cross_wide<P>(b, c, t);
+            }
+            for (std::int64_t i = 0; i < b.count; ++i) {
+                float* sum = b.sums + static_cast<std::size_t>(i) * span;
+                const float* vi = v + static_cast<std::size_t>(i) * span;
+                for (std::size_t r = 0; r < n; ++r)
+                    _mm512_storeu_ps(sum + 16 * r, c == x + b.k1 ? _mm512_loadu_ps(vi + 16 * r)
+                                                                 : _mm512_add_ps(_mm512_loadu_ps(sum + 16 * r),
+                                                                                 _mm512_loadu_ps(vi + 16 * r)));
+            }
+        }
+    } else if (!keep) {
+        column_cross_wide<P>(b, x - 1 + b.k1, leave);
+    }
+    // Lanes of phase q of the four channels, then of phase q + 1: channel k's phases start at
+    // k P, across the two registers where there are eight.
+    const __m512i pick = _mm512_add_epi32(
+        P == 8 ? _mm512_setr_epi32(0, 8, 16, 24, 1, 9, 17, 25, 0, 0, 0, 0, 0, 0, 0, 0)
+               : _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0),
+        _mm512_set1_epi32(phase));
+    for (std::int64_t i = 0; i < b.count; ++i) {
+        if (x > b.lands[i].second) {
+            continue;  // this row's pixels are done
+        }
+        const std::size_t at = static_cast<std::size_t>(i) * span;
+        float* sum = b.sums + at;
+        __m512 s[n];
+        for (std::size_t r = 0; r < n; ++r)
+            s[r] = first ? _mm512_loadu_ps(sum + 16 * r)
+                         : _mm512_add_ps(_mm512_loadu_ps(sum + 16 * r),
+                                         _mm512_sub_ps(_mm512_loadu_ps(enter + at + 16 * r),
+                                                       _mm512_loadu_ps(leave + at + 16 * r)));
+        if (!first) {
+            for (std::size_t r = 0; r < n; ++r)
+                _mm512_storeu_ps(sum + 16 * r, s[r]);
+        }
+        if (x < b.lands[i].first) {
+            continue;  // not in the frame yet
+        }
+        __m512 ab;
+        if constexpr (P == 8) {
+            ab = _mm512_permutex2var_ps(s[0], pick, s[1]);
+        } else {
+            ab = _mm512_permutexvar_ps(pick, s[0]);
+        }
+        const __m128 a = _mm512_castps512_ps128(ab), bv = _mm512_extractf32x4_ps(ab, 1);
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(bv, a), _mm_set1_ps(blend)));
+        _mm_storeu_ps(out + 4 * i, _mm_mul_ps(v, _mm_set1_ps(b.inner)));
+    }
+}
 #endif
 
 #if defined(__x86_64__)
@@ -1108,7 +1181,9 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                     for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
                         gather(x + kmax, x + kmax);
                         const std::size_t xi = static_cast<std::size_t>(x);
-                        (phases == 8 ? band_column<8> : band_column<4>)(b, x, phase_at[xi], blend_at[xi],
+                        (wide ? phases == 8 ? band_column_wide<8> : band_column_wide<4>
+                         : phases == 8 ? band_column<8>
+                                       : band_column<4>)(b, x, phase_at[xi], blend_at[xi],
                                                                         s.band_at(x, band_mask));
                         add_end_columns(x);
                         put_through(x);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/task_arena.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -117,27 +118,29 @@ double tent(double v) {
 }
 
 // The bilinear tent widened by a unit-area tent of half-width h: the rows a column's samples reach
-// when they sit up to h rows off the line on either side. The closed form is the second difference
-// in both widths of max(z, 0)^3 / 6.
-double cross_profile(double z, double h) {
+// when they sit up to h rows off the line on either side, at the four rows from the one below the
+// line's height, which lies fr (0 <= fr < 1) above the second. The closed form is the second
+// difference in both widths of max(z, 0)^3 / 6 at z = i - 1 - fr: taken first across h for the
+// six heights the four rows share, then across the rows.
+void cross_weights(double fr, double h, float (&g)[4]) {
     if (h < 1.0e-4) {
-        return tent(z);
+        for (int i = 0; i < 4; ++i)
+            g[i] = static_cast<float>(tent(static_cast<double>(i - 1) - fr));
+        return;
     }
-    // Without a branch: which of the nine terms are zero changes from column to column, and a
-    // build of the weights for every column of a frame went mostly on mispredicted branches.
+    // Without a branch: which of the terms are zero changes from column to column, and a build of
+    // the weights for every column of a frame went mostly on mispredicted branches.
     const auto cube = [](double v) {
         const double p = std::max(v, 0.0);
         return p * p * p / 6.0;
     };
-    constexpr double w[3] = {1.0, -2.0, 1.0};
-    constexpr double at[3] = {1.0, 0.0, -1.0};
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            s += w[i] * w[j] * cube(z + at[i] + h * at[j]);
-        }
+    double d[6];  // at u = m - fr, m = -2 .. 3
+    for (int m = 0; m < 6; ++m) {
+        const double u = static_cast<double>(m - 2) - fr;
+        d[m] = cube(u + h) - 2.0 * cube(u) + cube(u - h);
     }
-    return std::max(s / (h * h), 0.0);
+    for (int i = 0; i < 4; ++i)
+        g[i] = static_cast<float>(std::max((d[i + 2] - 2.0 * d[i + 1] + d[i]) / (h * h), 0.0));
 }
 
 // Sheared rows are worked in bands of this many. The frame rows a band reads are first gathered
@@ -551,9 +554,13 @@ template <std::size_t P>
         if constexpr (P == 8) {
             ab = _mm512_permutex2var_ps(s[0], pick, s[1]);
         } else {
-            ab = _mm512_permutexvar_ps(pick, s[0]);
+            ab = _mm512_maskz_permutexvar_ps(0xffff, pick, s[0]);
         }
-        const __m128 a = _mm512_castps512_ps128(ab), bv = _mm512_extractf32x4_ps(ab, 1);
+        // The low half of a register through memory: this compiler's casts to a narrower register
+        // trip its warning about values used before they are set.
+        alignas(64) float two[16];
+        _mm512_store_ps(two, ab);
+        const __m128 a = _mm_load_ps(two), bv = _mm_load_ps(two + 4);
         const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(bv, a), _mm_set1_ps(blend)));
         _mm_storeu_ps(out + 4 * i, _mm_mul_ps(v, _mm_set1_ps(b.inner)));
     }
@@ -621,7 +628,7 @@ int sheared_phases(double slope, double rise) {
 // n + 1 bilinear samples give every pixel the same fixed weights. The two columns at each end
 // see samples on one side only: they keep the samples' own weights, read from the band's gathered
 // rows as each pixel goes back to the frame. The columns between share their mean weight and,
-// across the line, the rows of cross_profile around the line's height; lines of one intercept
+// across the line, the rows of cross_weights around the line's height; lines of one intercept
 // b = y - m x share those, so a running sum along the sheared row of intercept r + q / Q serves
 // every pixel of that intercept, and a pixel between two phases takes the straight blend of the
 // two. Q is 3 where the slope is at least 1/5 and the line rises 8/3 rows over its length, 7
@@ -814,10 +821,9 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             base0[ci] = static_cast<std::int64_t>(std::floor(mc)) - 1;
             for (std::size_t q = 0; q < phases; ++q) {
                 const double at = static_cast<double>(q) / std::max(qf, 1.0) + mc;
-                Cross cr{static_cast<std::int64_t>(std::floor(at)) - 1, {}};
-                for (int i = 0; i < 4; ++i) {
-                    cr.g[i] = static_cast<float>(cross_profile(static_cast<double>(cr.base + i) - at, h));
-                }
+                const double whole = std::floor(at);
+                Cross cr{static_cast<std::int64_t>(whole) - 1, {}};
+                cross_weights(at - whole, h, cr.g);
                 if (!dense) {
                     cross[q * cn + ci] = cr;
                     continue;
@@ -1032,20 +1038,33 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
             }
         }
     };
-    const std::int64_t bands = (rmax - rmin + kBand) / kBand;
-    // One band a task: on a busy machine a worker may stop for a while, and only work not yet
-    // begun passes to the others.
+    const std::uint64_t bands = static_cast<std::uint64_t>((rmax - rmin + kBand) / kBand);
+    // Bands are handed out one at a time, the longest first (a band costs its columns, which run
+    // from a few to the frame's width and the line's reach), so that the last ones to finish are
+    // short: on a busy machine a worker may stop for a while, and only work not yet begun passes
+    // to the others. A band's columns run between those of its first and last rows.
+    std::vector<std::pair<std::int64_t, std::uint64_t>> order(bands);
+    for (std::uint64_t bi = 0; bi < bands; ++bi) {
+        const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
+        const auto a = landing(r0), b = landing(std::min(r0 + kBand, rmax + 1) - 1);
+        const std::int64_t lo = std::min(a.first, b.first), hi = std::max(a.second, b.second);
+        order[bi] = {hi >= lo ? hi - lo + kc : 0, bi};
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& u, const auto& v) { return u.first > v.first; });
+    std::atomic<std::uint64_t> next{0};
+    const std::uint64_t tasks =
+        std::min<std::uint64_t>(bands, static_cast<std::uint64_t>(tbb::this_task_arena::max_concurrency()));
     tbb::parallel_for(
-        tbb::blocked_range<std::uint64_t>(0, static_cast<std::uint64_t>(bands), 1),
-        [&](const tbb::blocked_range<std::uint64_t>& range) {
-            const std::uint64_t first = range.begin(), last = range.end();
+        tbb::blocked_range<std::uint64_t>(0, tasks, 1),
+        [&](const tbb::blocked_range<std::uint64_t>&) {
 #if defined(__x86_64__)
             struct Fence {
                 ~Fence() { _mm_sfence(); }  // the streamed pixels are seen by whoever reads them next
             } fence;
 #endif
             Scratch& s = scratch.local();
-            for (std::uint64_t bi = first; bi < last; ++bi) {
+            for (std::uint64_t k = next.fetch_add(1); k < bands; k = next.fetch_add(1)) {
+                const std::uint64_t bi = order[k].second;
                 const std::int64_t r0 = rmin + static_cast<std::int64_t>(bi) * kBand;
                 const std::int64_t count = std::min(kBand, rmax + 1 - r0);
                 std::array<std::pair<std::int64_t, std::int64_t>, kBand> lands;

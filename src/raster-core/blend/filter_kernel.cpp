@@ -130,23 +130,28 @@ void cross_weights(double fr, double h, float (&g)[4]) {
     }
     // Without a branch: which of the terms are zero changes from column to column, and a build of
     // the weights for every column of a frame went mostly on mispredicted branches.
+    // The sixth and the square of h are taken out of the sums and applied once, by multiplying.
     const auto cube = [](double v) {
         const double p = std::max(v, 0.0);
-        return p * p * p / 6.0;
+        return p * p * p;
     };
     double d[6];  // at u = m - fr, m = -2 .. 3
     for (int m = 0; m < 6; ++m) {
         const double u = static_cast<double>(m - 2) - fr;
         d[m] = cube(u + h) - 2.0 * cube(u) + cube(u - h);
     }
+    const double scale = 1.0 / (6.0 * h * h);
     for (int i = 0; i < 4; ++i)
-        g[i] = static_cast<float>(std::max((d[i + 2] - 2.0 * d[i + 1] + d[i]) / (h * h), 0.0));
+        g[i] = static_cast<float>(std::max((d[i + 2] - 2.0 * d[i + 1] + d[i]) * scale, 0.0));
 }
 
 // Sheared rows are worked in bands of this many. The frame rows a band reads are first gathered
 // column by column into a buffer of its own, so that the sums walk contiguous memory instead of
-// a diagonal of the frame, and the band's pixels go back to the frame in its own order.
-constexpr std::int64_t kBand = 16;
+// a diagonal of the frame, and the band's pixels go back to the frame in its own order. Each
+// column gathers four rows more than the band's, and a band's columns run the line's reach beyond
+// its rows' pixels, so taller bands share both among more rows; past 32 their buffers outgrow
+// the caches (a 1080p frame took least time at 32, against 16, 24, 48 and 64).
+constexpr std::int64_t kBand = 32;
 
 // A band's gathered rows: for each column from c0, the kBand + 4 rows the band's sheared rows
 // read (sheared row i reads rows i to i + 4), and for each column from cmin the weights of those

@@ -117,6 +117,8 @@ double tent(double v) {
     return v < 1.0 ? 1.0 - v : 0.0;
 }
 
+std::atomic<bool> wide_allowed{true};
+
 // The bilinear tent widened by a unit-area tent of half-width h: the rows a column's samples reach
 // when they sit up to h rows off the line on either side, at the four rows from the one below the
 // line's height, which lies fr (0 <= fr < 1) above the second. The closed form is the second
@@ -323,9 +325,9 @@ struct BandColumns {
 };
 
 // column_cross (below) with registers of sixteen: a sheared row's sixteen values are one register
-// and the twenty gathered pixels of the column, each spread over its four phases, stay in
-// registers, so a row takes five operations instead of ten (the same operations on each value
-// in the same order, so the values are the same).
+// and each of the column's gathered pixels is spread over its phases once, so a row takes five
+// operations instead of ten (the same operations on each value in the same order, so the values
+// are the same).
 template <std::size_t P>
 [[gnu::target("avx512f")]] void column_cross_wide(const BandColumns& b, std::int64_t c, float* t) {
     const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
@@ -850,7 +852,7 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     // Bands worked column by column keep the gathered columns the lines reach in a ring, and each
     // sheared row's cross values over its running sum's window in another where that is small.
     const bool by_column = use_avx2 && k2 >= k1;
-    const bool wide = common::has_avx512();
+    const bool wide = common::has_avx512() && wide_allowed.load(std::memory_order_relaxed);
     const std::int64_t ring_columns =
         static_cast<std::int64_t>(std::bit_ceil(static_cast<std::uint64_t>(kc + 1)));
     const std::int64_t cross_columns =
@@ -1651,6 +1653,8 @@ LinearFrame cpu_filter_kernel(const FilterOp& op, const LinearFrame& frame) {
             return kernel.pixelate(std::get<Pixelate>(op));
     }
 }
+
+void allow_wide_registers(bool allow) { wide_allowed.store(allow, std::memory_order_relaxed); }
 
 void directional_blur_into(const DirectionalBlur& op, const LinearFrame& frame, float* out) {
     if (!frame.consistent()) {

@@ -57,6 +57,10 @@ using FilterOp = std::variant<GaussianBlur, BoxBlur, DirectionalBlur, UnsharpMas
 // broken invariant and stops the program.
 frame::LinearFrame cpu_filter_kernel(const FilterOp& op, const frame::LinearFrame& frame);
 
+// Whether the kernels may use registers of sixteen floats where the processor has them (they may
+// unless told otherwise); the values are the same either way. For tests of the narrower forms.
+void allow_wide_registers(bool allow);
+
 // The directional blur of cpu_filter_kernel written into out, storage of the frame's layout whose
 // values are all overwritten: for a caller that has storage to spare, so that no fresh frame is
 // made and zeroed for the result.

@@ -471,6 +471,23 @@ TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
     }
 }
 
+// Where the processor has registers of sixteen floats the directional blur uses them; without
+// them it gives the same values, on a frame wider than its bands' rings, at flat and steep,
+// rising and falling angles, four and eight phases.
+TEST(FilterKernel, DirectionalBlurIsTheSameInNarrowerRegisters) {
+    const LinearFrame in = card(300, 170);
+    for (const float angle : {30.0f, 5.0f, 100.0f, -135.0f}) {
+        for (const float length : {20.0f, 1000.0f}) {
+            const LinearFrame wide = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+            allow_wide_registers(false);
+            const LinearFrame narrow = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+            allow_wide_registers(true);
+            EXPECT_EQ(std::memcmp(wide.pixels.data(), narrow.pixels.data(), wide.pixels.size() * sizeof(float)), 0)
+                << angle << " " << length;
+        }
+    }
+}
+
 // The filters run on the data-parallel pool; their values are the same on one thread.
 TEST(FilterKernel, ResultsDoNotDependOnTheThreads) {
     const LinearFrame in = card(131, 77);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -321,7 +322,6 @@ struct BandColumns {
     const std::pair<std::int64_t, std::int64_t>* lands;  // each sheared row's first and last x
     std::int64_t count;                                  // sheared rows
     std::int64_t start;                                  // the band's first x
-    bool wide;                                           // whether the processor runs AVX-512
 };
 
 // column_cross (below) with registers of sixteen: a sheared row's sixteen values are one register
@@ -372,10 +372,6 @@ template <std::size_t P>
 // phases, each gathered row's pixel is spread once for the rows that use it.
 template <std::size_t P>
 [[gnu::target("avx2,fma")]] void column_cross(const BandColumns& b, std::int64_t c, float* t) {
-    if (b.wide) {
-        column_cross_wide<P>(b, c, t);
-        return;
-    }
     const float* p = b.ring + static_cast<std::size_t>(c & b.ring_mask) * BandRows::kRows * 4;
     const float* g = b.weights + static_cast<std::size_t>(c - b.cmin) * 5 * P;
     const std::size_t rows = static_cast<std::size_t>(b.count) + 4;
@@ -416,16 +412,18 @@ template <std::size_t P>
 }
 
 // Column x of every sheared row of the band: its running sums started (at the band's first
-// column, all rows together) or moved one step, as sheared_sums does, and the pixel of each row
-// that lands at x written to out + 4 i. A row that lands later than the band's first column runs its sum from
-// there all the same: the band computes every row's cross values at each column anyway, and a window summed
-// on its own for each such row cost a long line's whole reach per row. With the cross values kept, the
-// columns from x + k1 up to x + k2 - 1 are already in their ring.
-template <std::size_t P>
-[[gnu::target("avx2")]] void band_column(const BandColumns& b, std::int64_t x, int phase, float blend,
-                                         float* out) {
-    constexpr std::size_t n = P / 2;  // registers of sums
+// column, all rows together) or moved one step, as sheared_sums does, by cross(c, t), which puts
+// column c's cross values in t. A row that lands later than the band's first column runs its sum
+// from there all the same: the band computes every row's cross values at each column anyway, and
+// a window summed on its own for each such row cost a long line's whole reach per row. With the
+// cross values kept, each column's go into their ring once, as it enters. Written once for both
+// register widths: inlined, its vectors become the caller's registers (additions only, so the
+// values do not depend on the width).
+template <std::size_t P, class Cross>
+[[gnu::always_inline]] inline void band_sums(const BandColumns& b, std::int64_t x, const Cross& cross) {
     constexpr std::size_t span = 4 * P;
+    // A row's sums as one vector of the compiler's, which it makes into the caller's registers.
+    using Values [[gnu::vector_size(span * sizeof(float))]] = float;
     const std::size_t rows = static_cast<std::size_t>(kBand);
     const bool keep = b.cross_mask >= 0;
     const auto kept = [&](std::int64_t c) {
@@ -433,61 +431,70 @@ template <std::size_t P>
     };
     float* enter = keep ? kept(x + b.k2) : b.cross;
     float* leave = keep ? kept(x - 1 + b.k1) : b.cross + rows * span;
-    column_cross<P>(b, x + b.k2, enter);
-    const bool first = x == b.start;
-    if (first) {
+    cross(x + b.k2, enter);
+    if (x == b.start) {
         // Every row's first window, a column at a time in column order.
-        float* t = b.cross + 2 * rows * span;
         for (std::int64_t c = x + b.k1; c <= x + b.k2; ++c) {
-            const float* v = keep ? kept(c) : c == x + b.k2 ? enter : t;
-            if (!keep && c < x + b.k2) {
-                column_cross<P>(b, c, t);
+            float* v = c == x + b.k2 ? enter : keep ? kept(c) : b.cross + 2 * rows * span;
+            if (c < x + b.k2) {
+                cross(c, v);
             }
             for (std::int64_t i = 0; i < b.count; ++i) {
                 float* sum = b.sums + static_cast<std::size_t>(i) * span;
-                const float* vi = v + static_cast<std::size_t>(i) * span;
-                for (std::size_t r = 0; r < n; ++r)
-                    _mm256_storeu_ps(sum + 8 * r, c == x + b.k1 ? _mm256_loadu_ps(vi + 8 * r)
-                                                                : _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
-                                                                                _mm256_loadu_ps(vi + 8 * r)));
+                Values vi;
+                std::memcpy(&vi, v + static_cast<std::size_t>(i) * span, sizeof vi);
+                if (c > x + b.k1) {
+                    Values si;
+                    std::memcpy(&si, sum, sizeof si);
+                    vi = si + vi;
+                }
+                std::memcpy(sum, &vi, sizeof vi);
             }
         }
-    } else if (!keep) {
-        column_cross<P>(b, x - 1 + b.k1, leave);
+        return;
     }
-    const __m256i pick =
-        _mm256_load_si256(reinterpret_cast<const __m256i*>(P == 8 ? kPick8[phase] : kPick4[phase]));
+    if (!keep) {
+        cross(x - 1 + b.k1, leave);
+    }
     for (std::int64_t i = 0; i < b.count; ++i) {
         if (x > b.lands[i].second) {
             continue;  // this row's pixels are done
         }
         const std::size_t at = static_cast<std::size_t>(i) * span;
-        float* sum = b.sums + at;
-        __m256 s[n];
-        for (std::size_t r = 0; r < n; ++r)
-            s[r] = first ? _mm256_loadu_ps(sum + 8 * r)
-                         : _mm256_add_ps(_mm256_loadu_ps(sum + 8 * r),
-                                         _mm256_sub_ps(_mm256_loadu_ps(enter + at + 8 * r),
-                                                       _mm256_loadu_ps(leave + at + 8 * r)));
-        if (!first) {
-            for (std::size_t r = 0; r < n; ++r)
-                _mm256_storeu_ps(sum + 8 * r, s[r]);
+        Values si, e, l;
+        std::memcpy(&si, b.sums + at, sizeof si);
+        std::memcpy(&e, enter + at, sizeof e);
+        std::memcpy(&l, leave + at, sizeof l);
+        si = si + (e - l);
+        std::memcpy(b.sums + at, &si, sizeof si);
+    }
+}
+
+// Column x of the band (band_sums), and the pixel of each row that lands at x written to
+// out + 4 i: its two phases picked from the sums and blended.
+template <std::size_t P>
+[[gnu::target("avx2,fma")]] void band_column(const BandColumns& b, std::int64_t x, int phase, float blend,
+                                             float* out) {
+    band_sums<P>(b, x, [&](std::int64_t c, float* t) { column_cross<P>(b, c, t); });
+    const __m256i pick =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(P == 8 ? kPick8[phase] : kPick4[phase]));
+    for (std::int64_t i = 0; i < b.count; ++i) {
+        if (x < b.lands[i].first || x > b.lands[i].second) {
+            continue;
         }
-        if (x < b.lands[i].first) {
-            continue;  // not in the frame yet
-        }
+        const float* sum = b.sums + static_cast<std::size_t>(i) * 4 * P;
         __m128 a, bv;
         if constexpr (P == 8) {
-            const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[0], pick));
-            const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[1], pick));
-            const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[2], pick));
-            const __m128 c3 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[3], pick));
+            const __m128 c0 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum), pick));
+            const __m128 c1 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum + 8), pick));
+            const __m128 c2 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum + 16), pick));
+            const __m128 c3 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum + 24), pick));
             const __m128 c01 = _mm_unpacklo_ps(c0, c1), c23 = _mm_unpacklo_ps(c2, c3);
             a = _mm_movelh_ps(c01, c23);
             bv = _mm_movehl_ps(c23, c01);
         } else {
-            const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[0], pick));
-            const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s[1], pick));
+            const __m128 c01 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum), pick));
+            const __m128 c23 = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_loadu_ps(sum + 8), pick));
             a = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(2, 0, 2, 0));
             bv = _mm_shuffle_ps(c01, c23, _MM_SHUFFLE(3, 1, 3, 1));
         }
@@ -502,36 +509,7 @@ template <std::size_t P>
 template <std::size_t P>
 [[gnu::target("avx512f")]] void band_column_wide(const BandColumns& b, std::int64_t x, int phase, float blend,
                                                  float* out) {
-    constexpr std::size_t n = P / 4;  // registers of sums
-    constexpr std::size_t span = 4 * P;
-    const std::size_t rows = static_cast<std::size_t>(kBand);
-    const bool keep = b.cross_mask >= 0;
-    const auto kept = [&](std::int64_t c) {
-        return b.cross + static_cast<std::size_t>(c & b.cross_mask) * rows * span;
-    };
-    float* enter = keep ? kept(x + b.k2) : b.cross;
-    float* leave = keep ? kept(x - 1 + b.k1) : b.cross + rows * span;
-    column_cross_wide<P>(b, x + b.k2, enter);
-    const bool first = x == b.start;
-    if (first) {
-        float* t = b.cross + 2 * rows * span;
-        for (std::int64_t c = x + b.k1; c <= x + b.k2; ++c) {
-            const float* v = keep ? kept(c) : c == x + b.k2 ? enter : t;
-            if (!keep && c < x + b.k2) {
-                column_cross_wide<P>(b, c, t);
-            }
-            for (std::int64_t i = 0; i < b.count; ++i) {
-                float* sum = b.sums + static_cast<std::size_t>(i) * span;
-                const float* vi = v + static_cast<std::size_t>(i) * span;
-                for (std::size_t r = 0; r < n; ++r)
-                    _mm512_storeu_ps(sum + 16 * r, c == x + b.k1 ? _mm512_loadu_ps(vi + 16 * r)
-                                                                 : _mm512_add_ps(_mm512_loadu_ps(sum + 16 * r),
-                                                                                 _mm512_loadu_ps(vi + 16 * r)));
-            }
-        }
-    } else if (!keep) {
-        column_cross_wide<P>(b, x - 1 + b.k1, leave);
-    }
+    band_sums<P>(b, x, [&](std::int64_t c, float* t) { column_cross_wide<P>(b, c, t); });
     // Lanes of phase q of the four channels, then of phase q + 1: channel k's phases start at
     // k P, across the two registers where there are eight.
     const __m512i pick = _mm512_add_epi32(
@@ -539,30 +517,12 @@ template <std::size_t P>
                : _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0),
         _mm512_set1_epi32(phase));
     for (std::int64_t i = 0; i < b.count; ++i) {
-        if (x > b.lands[i].second) {
-            continue;  // this row's pixels are done
+        if (x < b.lands[i].first || x > b.lands[i].second) {
+            continue;
         }
-        const std::size_t at = static_cast<std::size_t>(i) * span;
-        float* sum = b.sums + at;
-        __m512 s[n];
-        for (std::size_t r = 0; r < n; ++r)
-            s[r] = first ? _mm512_loadu_ps(sum + 16 * r)
-                         : _mm512_add_ps(_mm512_loadu_ps(sum + 16 * r),
-                                         _mm512_sub_ps(_mm512_loadu_ps(enter + at + 16 * r),
-                                                       _mm512_loadu_ps(leave + at + 16 * r)));
-        if (!first) {
-            for (std::size_t r = 0; r < n; ++r)
-                _mm512_storeu_ps(sum + 16 * r, s[r]);
-        }
-        if (x < b.lands[i].first) {
-            continue;  // not in the frame yet
-        }
-        __m512 ab;
-        if constexpr (P == 8) {
-            ab = _mm512_permutex2var_ps(s[0], pick, s[1]);
-        } else {
-            ab = _mm512_maskz_permutexvar_ps(0xffff, pick, s[0]);
-        }
+        const float* sum = b.sums + static_cast<std::size_t>(i) * 4 * P;
+        const __m512 ab = P == 8 ? _mm512_permutex2var_ps(_mm512_loadu_ps(sum), pick, _mm512_loadu_ps(sum + 16))
+                                 : _mm512_maskz_permutexvar_ps(0xffff, pick, _mm512_loadu_ps(sum));
         // The low half of a register through memory: this compiler's casts to a narrower register
         // trip its warning about values used before they are set.
         alignas(64) float two[16];
@@ -999,6 +959,15 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
     // once, from the cache, where the gathered rows are each checked twice or more.
     const bool check_pixels = by_column;
     std::atomic<bool> finite{true};
+    const auto check = [&](bool pixels_finite) {
+        if (check_pixels && !pixels_finite) {
+            finite.store(false, std::memory_order_relaxed);
+        }
+    };
+#if defined(__x86_64__)
+    // Whether none of the lanes of the or of v - v over pixels v is not a number.
+    const auto none_nan = [](__m128 nan) { return _mm_movemask_ps(_mm_cmpunord_ps(nan, nan)) == 0; };
+#endif
     const auto put = [&](const float* from, std::size_t pixels, float* to) {
 #if defined(__x86_64__)
         if (stream) {
@@ -1008,16 +977,12 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                 nan = _mm_or_ps(nan, _mm_sub_ps(v, v));
                 _mm_stream_ps(to + 4 * p, v);
             }
-            if (check_pixels && _mm_movemask_ps(_mm_cmpunord_ps(nan, nan)) != 0) {
-                finite.store(false, std::memory_order_relaxed);
-            }
+            check(none_nan(nan));
             return;
         }
 #endif
         std::copy_n(from, pixels * CH, to);
-        if (check_pixels && !finite_values(from, pixels * CH)) {
-            finite.store(false, std::memory_order_relaxed);
-        }
+        check(finite_values(from, pixels * CH));
     };
     // Row i0 - rise(x) of the band's pixels of column x, for x in xa..xb, to that frame row.
     const auto put_row = [&, rise = rise_at.data()](const Scratch& s, std::int64_t i0, std::int64_t xa,
@@ -1031,18 +996,14 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                 nan = _mm_or_ps(nan, _mm_sub_ps(v, v));
                 _mm_stream_ps(to + x * 4, v);
             }
-            if (check_pixels && _mm_movemask_ps(_mm_cmpunord_ps(nan, nan)) != 0) {
-                finite.store(false, std::memory_order_relaxed);
-            }
+            check(none_nan(nan));
             return;
         }
 #endif
         for (std::int64_t x = xa; x <= xb; ++x) {
             const float* from = s.band_at(x, band_mask) + static_cast<std::size_t>(i0 - rise[x]) * CH;
             std::copy_n(from, CH, to + x * static_cast<std::int64_t>(CH));
-            if (check_pixels && !finite_values(from, CH)) {
-                finite.store(false, std::memory_order_relaxed);
-            }
+            check(finite_values(from, CH));
         }
     };
     const std::uint64_t bands = static_cast<std::uint64_t>((rmax - rmin + kBand) / kBand);
@@ -1194,16 +1155,8 @@ bool directional_sheared(const float* src, float* dst, const LineAxes& ax, const
                                         inner,
                                         lands.data(),
                                         count,
-                                        xlo_all,
-                                        wide};
+                                        xlo_all};
                     gather(g0, xlo_all + kmax - 1);
-                    for (std::int64_t c = xlo_all + k1; keep_cross && c < xlo_all + k2; ++c) {
-                        (phases == 8 ? column_cross<8>
-                                     : column_cross<4>)(b, c,
-                                                        s.cross.data() + static_cast<std::size_t>(
-                                                                             c & (cross_columns - 1)) *
-                                                                             kBand * span);
-                    }
                     for (std::int64_t x = xlo_all; x <= xhi_all; ++x) {
                         gather(x + kmax, x + kmax);
                         const std::size_t xi = static_cast<std::size_t>(x);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include "document/validate.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/timeline/test_fixture.h"
 #include "tavel_app/interchange/timeline_files.h"
@@ -63,6 +64,9 @@ TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
         }
         ASSERT_TRUE(read) << name << ": " << read.error();
         EXPECT_EQ(doc.active, doc.timeline.sequences->back()->id);
+        // What came in is a document the editor can hold, its nested sequences included.
+        auto valid = document::validate_document(doc);
+        EXPECT_TRUE(valid) << name << ": " << (valid ? std::string() : to_string(valid.error()));
         for (const std::string& note : *read)
             EXPECT_TRUE(note.ends_with('.')) << name << ": " << note;
         ++imported;

@@ -79,8 +79,8 @@ struct State {
     Rational tc_start{};
     // Frames a second of the sequence.
     Rational rate = Rational::integer(25);
-    // The sequence time ranges of the compound clips being read, innermost last: what lies outside
-    // a compound clip's range is not seen in it.
+    // The sequence time ranges of the synchronised clips being read, innermost last: what lies
+    // outside such a clip's range is not seen in its storyline.
     std::vector<std::pair<Rational, Rational>> windows{};
     // The media resources by id: a compound clip's own sequence.
     std::unordered_map<std::string, pugi::xml_node> media{};
@@ -89,6 +89,9 @@ struct State {
     // The compound and multicam clips whose sequences are being built, outermost first, so that
     // one holding itself ends.
     std::vector<std::string> expanding{};
+    // Elements read for nested sequences: five for each clip an import may make, so that a file
+    // of many multicam uses, each choosing other angles, cannot multiply the work without end.
+    uint64_t reread = 0;
     // The nested sequences built so far, by what they hold: a compound's media resource, or a
     // multicam's with the angles a use plays.
     std::unordered_map<std::string, Nested> nested{};
@@ -481,6 +484,8 @@ Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_
     for (pugi::xml_node c = spine.first_child(); c; c = c.next_sibling()) {
         if (!timeline::is_element(c))
             continue;
+        if (state.builder.nesting() > 0 && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", parent_start);
         if (!offset)
             return std::unexpected(offset.error());
@@ -657,6 +662,8 @@ Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int6
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
         if (!is_story_element(c) || xml_attr(c, "lane"))
             continue;
+        if (state.builder.nesting() > 0 && ++state.reread > state.limits.max_clips * 5)
+            return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", s);
         if (!offset)
             return std::unexpected(offset.error());

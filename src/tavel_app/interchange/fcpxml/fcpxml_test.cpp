@@ -513,6 +513,46 @@ TEST(ReadFcpxml, CompoundsOfCompoundsAreBuiltOnce) {
     }
 }
 
+// A file of many compounds gives the project no more sequences than it may hold, the rest named;
+// many multicam uses that each choose other angles read their angles again only so often.
+TEST(ReadFcpxml, NestedSequencesAreBounded) {
+    std::string resources;
+    std::string spine;
+    for (int i = 0; i < 300; ++i) {
+        resources += fmt::format(R"(<media id="m{0}" name="M{0}"><sequence><spine><title offset="0s" duration="1s"/></spine></sequence></media>)", i);
+        spine += fmt::format(R"(<ref-clip ref="m{0}" name="C{0}" offset="{0}s" duration="1s"/>)", i);
+    }
+    document::Project project;
+    auto read = read_fcpxml_text(
+        project, "<fcpxml><resources>" + resources + "</resources><project><sequence><spine>" + spine + "</spine></sequence></project></fcpxml>",
+        kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(project.sequences->size(), 256u);
+    EXPECT_EQ(read->notes.size(), 45u);
+    EXPECT_EQ(read->notes.front(), "C255 could not be nested, as the project holds too many sequences; it was left out.");
+
+    std::string angles;
+    std::string uses;
+    for (int a = 0; a < 10; ++a) {
+        angles += fmt::format(R"(<mc-angle name="A{0}" angleID="a{0}">)", a);
+        for (int g = 0; g < 20; ++g)
+            angles += fmt::format(R"(<gap offset="{}s" duration="1s"/>)", g);
+        angles += "</mc-angle>";
+        for (const char* part : {"all", "video", "audio"})
+            uses += fmt::format(R"(<mc-clip ref="mc" offset="0s" duration="1s"><mc-source angleID="a{}" srcEnable="{}"/></mc-clip>)", a, part);
+    }
+    text::Limits few = kLimits;
+    few.max_clips = 20;
+    document::Project again;
+    auto repeated = read_fcpxml_text(again,
+                                     R"(<fcpxml><resources><media id="mc"><multicam>)" + angles +
+                                         "</multicam></media></resources><project><sequence><spine>" + uses +
+                                         "</spine></sequence></project></fcpxml>",
+                                     few);
+    ASSERT_FALSE(repeated);
+    EXPECT_EQ(to_string(repeated.error()), "over a limit: compound clips repeat too often");
+}
+
 TEST(ReadFcpxml, TwoProjectsAndProjectName) {
     std::string long_name(300, 'n');
     document::Project project;

@@ -228,6 +228,7 @@ std::string document_around(std::string_view spine, std::string_view sequence_at
 <asset id="none" name="N" src="file:///m/n.mov"/>
 <media id="cc" name="CC"><sequence tcStart="0s"><spine><video ref="v" name="inside" offset="0s" start="0s" duration="10s"><marker start="1s" value="in"/><marker start="8s" value="out"/></video><ref-clip ref="loop" offset="10s" duration="1s"/></spine></sequence></media>
 <media id="mc" name="MC"><multicam tcStart="0s"><mc-angle angleID="a1"><asset-clip ref="av" offset="0s" name="camA" start="3600s" duration="20s"/></mc-angle><mc-angle angleID="a2"><asset-clip ref="av" offset="5s" name="camB" start="3600s" duration="20s"/></mc-angle></multicam></media>
+<media id="low" name="Low"><sequence><spine><video ref="v" offset="0s" duration="10s"><video ref="v" lane="-1" offset="1s" duration="1s" name="under"/></video></spine></sequence></media>
 <media id="loop" name="Loop"><sequence><spine><ref-clip ref="loop" name="Loop" offset="0s" duration="5s"/></spine></sequence></media>
 </resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
                        sequence_attributes, spine);
@@ -293,6 +294,9 @@ TEST(ReadFcpxml, StoryElements) {
          {"V1 CC 2+3 in 1 <seq CC>", "V1 L 5+1 <seq Loop>", "S CC", "  V1 inside 0+10 <V>", "  V1 Loop 10+1 <seq Loop>", "  M in@1",
           "  M out@8", "S Loop"},
          {"Loop is a compound clip that holds itself; it was left out."}},
+        // A nested sequence keeps its own tracks beneath its storyline for its lanes below it.
+        {"compound lanes below", R"(<ref-clip ref="low" name="L" offset="0s" duration="10s"/>)",
+         {"V1 L 0+10 <seq Low>", "S Low", "  V1 under 1+1 <V>", "  V2 V 0+10 <V>"}},
         // A multicam clip shows a sequence of each source's part of its angle.
         {"multicam", R"(<mc-clip ref="mc" name="MC" offset="0s" start="6s" duration="2s"><mc-source angleID="a2" srcEnable="video"/><mc-source angleID="a1" srcEnable="audio"/></mc-clip>)",
          {"V1 MC 0+2 in 6 link1 <seq MC>", "A1 MC 0+2 in 6 link1 <seq MC>", "S MC", "  V1 camB 5+20 <AV>", "  A1 camA 0+20 <AV>"}},

@@ -297,6 +297,10 @@ TEST(ReadFcpxml, StoryElements) {
         // A nested sequence keeps its own tracks beneath its storyline for its lanes below it.
         {"compound lanes below", R"(<ref-clip ref="low" name="L" offset="0s" duration="10s"/>)",
          {"V1 L 0+10 <seq Low>", "S Low", "  V1 under 1+1 <V>", "  V2 V 0+10 <V>"}},
+        // A compound conformed from 24 to this 25 fps sequence plays its sequence at 25/24, from its
+        // start as written; its marker 1 s in lies 24/25 s into it.
+        {"conformed compound", R"(<ref-clip ref="low" name="L" offset="0s" start="2s" duration="5s"><conform-rate srcFrameRate="24"/><marker start="3s" value="M"/></ref-clip>)",
+         {"V1 L 0+5 in 2 x1.0416666666666667 <seq Low>", "M M@24/25", "S Low", "  V1 under 1+1 <V>", "  V2 V 0+10 <V>"}},
         // A multicam clip shows a sequence of each source's part of its angle.
         {"multicam", R"(<mc-clip ref="mc" name="MC" offset="0s" start="6s" duration="2s"><mc-source angleID="a2" srcEnable="video"/><mc-source angleID="a1" srcEnable="audio"/></mc-clip>)",
          {"V1 MC 0+2 in 6 link1 <seq MC>", "A1 MC 0+2 in 6 link1 <seq MC>", "S MC", "  V1 camB 5+20 <AV>", "  A1 camA 0+20 <AV>"}},

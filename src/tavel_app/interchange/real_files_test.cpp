@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include "document/validate.h"
 #include "tavel_app/interchange/captions/captions.h"
 #include "tavel_app/interchange/timeline/test_fixture.h"
 #include "tavel_app/interchange/timeline_files.h"
@@ -63,6 +64,9 @@ TEST(RealFiles, EveryTimelineImportsOrFailsClearly) {
         }
         ASSERT_TRUE(read) << name << ": " << read.error();
         EXPECT_EQ(doc.active, doc.timeline.sequences->back()->id);
+        // What came in is a document the editor can hold, its nested sequences included.
+        auto valid = document::validate_document(doc);
+        EXPECT_TRUE(valid) << name << ": " << (valid ? std::string() : to_string(valid.error()));
         for (const std::string& note : *read)
             EXPECT_TRUE(note.ends_with('.')) << name << ": " << note;
         ++imported;
@@ -146,19 +150,23 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
         {"fcpxml/25i.fcpxml",
          {"V2 Clip 5.1 367/25+1/5 in 140891/2500 link8 <Test Video (29.97 fps)>",
           "V1 Clip 4 263/25+84/25 in 10885415733/369684250 x2.0666758186208907 link4 <Test Video (29.97 fps)>",
-          // 'Clip 3' at 6.92 s plays 3.6 s of its compound, whose one clip starts at 15.08 s of media.
-          "V1 Media Clip 173/25+18/5 in 113113/7500 link3 <Test Video (29.97 fps)>"}},
-        // 25 fps media conformed to 24 plays at 24/25; its local start 27.36 s is 26.2656 s of media.
-        {"fcpxml/24With25Media.fcpxml", {"V1 TestVideo 10+9/4 in 16416/625 x0.96 link1 <TestVideo>"}},
+          // 'Clip 3' at 6.92 s shows 3.6 s of its compound from the compound's start; inside it,
+          // the one clip starts at 15.08 s of media.
+          "V1 Clip 3 173/25+18/5 link3 <seq 29.97_CC>", "  V1 Media Clip 0+29029/5000 in 113113/7500 link1 <Test Video (29.97 fps)>"}},
+        // 25 fps media conformed to 24 plays at 24/25 from 27.36 s of media, its start as written;
+        // its marker 0.04 s in lies 0.04 x 25/24 s into the clip.
+        {"fcpxml/24With25Media.fcpxml", {"V1 TestVideo 10+9/4 in 684/25 x0.96 link1 <TestVideo>", "M Marker 1@241/24+1/24"}},
         {"fcpxml/DisabledClips.fcpxml", {"V1 Basic Title 2 241/24+241/24 off <<title>>"}},
-        // The first multicam clip shows angle D from 10.0517 s of the multicam, where 'Cam 4' has run
-        // 5.8392 s.
-        {"fcpxml/MulticamMarkers.fcpxml", {"V1 Cam 4 0+1001/25 in 7007/1200 link1 <Cam 4>"}},
+        // The first multicam clip shows a sequence of angle D from 10.0517 s of it; 'Cam 4' starts
+        // there at 4.2126 s.
+        {"fcpxml/MulticamMarkers.fcpxml",
+         {"V1 MC 0+1001/25 in 241241/24000 link1 <seq MC>", "  V1 Cam 4 101101/24000+1158157/4800 link1 <Cam 4>"}},
         {"fcpxml/AuditionMarkers.fcpxml", {"V1 Basic Title 1 0+1001/100 <<title>>"}},
-        {"fcpxml/AuditionMarkers3.fcpxml", {"M Audition 1@23267/600+1001/24000"}},
+        {"fcpxml/AuditionMarkers3.fcpxml", {"M Audition 1@937937/24000+1002001/23040000"}},
         {"fcpxml/Annotations.fcpxml", {"C caption2 text@47/5-57/5"}},
         {"fcpxml/TransitionMarkers1.fcpxml", {"M Marker 4@19/2+1/24", "M Marker 11@59/2+1/24"}},
-        {"fcpxml/SyncClipRoles.fcpxml", {"V1 Clip 1.1 1873/25+49/25 in 547/25 <C003C003_200304_R27P>", "M Marker 1@1873/25+1/25"}},
+        {"fcpxml/SyncClipRoles.fcpxml",
+         {"V1 Clip 1.1 1873/25+49/25 in 547/25 <C003C003_200304_R27P>", "M Marker 1@1873/25+1/25", "C Caption 1@1847/25-392/5"}},
         {"edl/dissolve_test.edl", {"V1 clip_B 9/25+2/5 in 90208/25 <clip_B>"}},
         {"edl/speed_effects_small.edl", {"V1 Z682_157 (LAY2) 12768/25+19/25 in 18054/5 <Z682_157 (LAY2)>"}},
     };
@@ -248,8 +256,9 @@ TEST(RealFiles, RoundTripsKeepWhatTheFormatHolds) {
     ASSERT_TRUE(srt);
     ASSERT_EQ(srt->size(), entities->size());
     for (size_t i = 0; i < srt->size(); ++i) {
-        if ((*entities)[i].text.find_first_not_of(' ') != std::string::npos)
+        if ((*entities)[i].text.find_first_not_of(' ') != std::string::npos) {
             EXPECT_EQ((*srt)[i].text, (*entities)[i].text) << i;
+        }
     }
     fs::remove_all(dir);
 }

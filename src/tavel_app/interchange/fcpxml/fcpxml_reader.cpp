@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -53,46 +54,84 @@ struct FormatEntry {
 
 enum class Components : unsigned char { Video, Audio, Both };
 
+// A sequence built for compound or multicam clips, and whether it holds pictures and sound.
+struct Nested {
+    uint64_t id = 0;
+    bool video = false;
+    bool audio = false;
+};
+
+// The audio roles a synchronised clip turns off, for its storyline and for its connected clips. A
+// main role ("dialogue") covers its subroles ("dialogue.MixL").
+struct RolesOff {
+    std::vector<std::string> storyline;
+    std::vector<std::string> connected;
+};
+
 struct State {
     ImportBuilder& builder;
     const text::Limits& limits;
-    std::unordered_map<std::string, AssetEntry> assets;
-    std::unordered_map<std::string, FormatEntry> formats;
-    std::vector<std::string> notes;
+    std::unordered_map<std::string, AssetEntry> assets{};
+    std::unordered_map<std::string, FormatEntry> formats{};
+    std::vector<std::string> notes{};
     uint64_t clips = 0;
     // The sequence's timecode start, which a transition's own times count from.
-    Rational tc_start;
+    Rational tc_start{};
     // Frames a second of the sequence.
     Rational rate = Rational::integer(25);
-    // The sequence time ranges of the compound clips being read, innermost last: what lies outside
-    // a compound clip's range is not seen in it.
-    std::vector<std::pair<Rational, Rational>> windows;
+    // The sequence time ranges of the synchronised clips being read, innermost last: what lies
+    // outside such a clip's range is not seen in its storyline.
+    std::vector<std::pair<Rational, Rational>> windows{};
     // The media resources by id: a compound clip's own sequence.
-    std::unordered_map<std::string, pugi::xml_node> media;
-    // The compound clips being read, outermost first, so that one holding itself ends.
-    std::vector<std::string> expanding;
-    // Elements read again for compound clips: five for each clip an import may make, so that
-    // compounds of compounds cannot multiply the work without end.
+    std::unordered_map<std::string, pugi::xml_node> media{};
+    // The effects by id: a clip that refers to one is a generator.
+    std::unordered_map<std::string, std::string> effects{};
+    // The compound and multicam clips whose sequences are being built, outermost first, so that
+    // one holding itself ends.
+    std::vector<std::string> expanding{};
+    // Elements read for nested sequences: five for each clip an import may make, so that a file
+    // of many multicam uses, each choosing other angles, cannot multiply the work without end.
     uint64_t reread = 0;
+    // The nested sequences built so far, by what they hold: a compound's media resource, or a
+    // multicam's with the angles a use plays.
+    std::unordered_map<std::string, Nested> nested{};
+    // The sequence being built: empty for the imported one, else the key of its nested sequence.
+    std::string scope{};
     // Inside a multicam clip: the part of its angle's media that the clip takes.
-    std::optional<Components> only;
+    std::optional<Components> only{};
+    // Inside a disabled container: what it holds is off too.
+    bool disabled = false;
+    // Inside a synchronised clip that turns audio roles off: those roles, and whether the items
+    // read now are connected ones rather than its storyline's.
+    const RolesOff* roles_off = nullptr;
+    bool connected_part = false;
     // Markers of a clip outside the part of it that plays, which the other editor hides.
     uint64_t hidden_markers = 0;
-    // Video tracks kept beneath the storyline for pictures on lanes below it, and the lowest such
-    // lane met.
-    int64_t below = 0;
-    int64_t lowest_lane = 0;
+    // Video tracks kept beneath the storyline of each sequence for pictures on lanes below it, and
+    // the lowest such lane met, by scope.
+    std::unordered_map<std::string, int64_t> below{};
+    std::unordered_map<std::string, int64_t> lowest_lane{};
 };
 
 // The video track of a lane: lanes below the storyline lie beneath it, the lowest on the first track.
 size_t video_index(State& state, int64_t lane) {
-    state.lowest_lane = std::min(state.lowest_lane, lane);
-    return static_cast<size_t>(std::max<int64_t>(lane + state.below, 0));
+    int64_t& lowest = state.lowest_lane[state.scope];
+    lowest = std::min(lowest, lane);
+    auto below = state.below.find(state.scope);
+    return static_cast<size_t>(std::max<int64_t>(lane + (below == state.below.end() ? 0 : below->second), 0));
 }
 
-// A clip's place (T, its local start S, D) cut to the innermost compound range; false when nothing
-// of it is seen.
-bool fit_window(const State& state, Rational& t, Rational& s, Rational& d) {
+// a × b / c, reduced, halving both parts when they do not fit.
+Rational scaled(Rational a, Rational b, Rational c) {
+    const Rational q = timeline::rational_from_wide(static_cast<__int128>(b.numerator) * c.denominator,
+                                                    static_cast<__int128>(b.denominator) * c.numerator);
+    return timeline::rational_from_wide(static_cast<__int128>(a.numerator) * q.numerator,
+                                        static_cast<__int128>(a.denominator) * q.denominator);
+}
+
+// A clip's place (T, its local start S, D) cut to the innermost container's range; false when
+// nothing of it is seen. Local time runs at `pace` against the sequence's (a conformed clip's).
+bool fit_window(const State& state, Rational& t, Rational& s, Rational& d, Rational pace = Rational::integer(1)) {
     if (state.windows.empty())
         return true;
     const auto& [from, to] = state.windows.back();
@@ -100,7 +139,7 @@ bool fit_window(const State& state, Rational& t, Rational& s, Rational& d) {
     const Rational end = document::time::min_time(Rational::add_approx(t, d), to);
     if (!(begin < end))
         return false;
-    s = Rational::add_approx(s, Rational::sub_approx(begin, t));
+    s = Rational::add_approx(s, scaled(Rational::sub_approx(begin, t), pace, Rational::integer(1)));
     t = begin;
     d = Rational::sub_approx(end, begin);
     return true;
@@ -210,14 +249,6 @@ struct ClipValues {
     std::optional<Rational> conform;
 };
 
-// a × b / c, reduced, halving both parts when they do not fit.
-Rational scaled(Rational a, Rational b, Rational c) {
-    const Rational q = timeline::rational_from_wide(static_cast<__int128>(b.numerator) * c.denominator,
-                                                    static_cast<__int128>(b.denominator) * c.numerator);
-    return timeline::rational_from_wide(static_cast<__int128>(a.numerator) * q.numerator,
-                                        static_cast<__int128>(a.denominator) * q.denominator);
-}
-
 // The media time a time map gives at a local time: linear between its points, held before the
 // first and after the last.
 std::optional<Rational> map_time(const std::vector<std::pair<Rational, Rational>>& points, Rational at) {
@@ -250,16 +281,77 @@ std::optional<Rational> conform_rate(std::string_view text) {
     return Rational::from_seconds(*value, 1000);
 }
 
+// The family of rates the other editor conforms among themselves (23.98, 24 and 25; 29.97 and 30;
+// 59.94 and 60); none for any other rate.
+std::optional<int> rate_family(double fps) {
+    constexpr std::pair<double, int> kRates[] = {{24000.0 / 1001, 0}, {24, 0}, {25, 0}, {30000.0 / 1001, 1},
+                                                 {30, 1},             {60000.0 / 1001, 2}, {60, 2}};
+    for (const auto& [rate, family] : kRates) {
+        if (std::fabs(fps - rate) < 0.01)
+            return family;
+    }
+    return std::nullopt;
+}
+
+// How fast a conformed clip's media runs against the sequence: the sequence's rate over the
+// media's (24/25 for 25 fps media in a 24 fps sequence). None when the clip keeps its media's
+// pace: no conform, scaling turned off, or media of a far rate, whose frames are repeated or
+// dropped instead.
+std::optional<Rational> conform_pace(const State& state, pugi::xml_node e) {
+    pugi::xml_node conform = xml_child(e, "conform-rate");
+    if (!conform || xml_attr(conform, "scaleEnabled") == std::optional<std::string_view>("0"))
+        return std::nullopt;
+    auto source = conform_rate(xml_attr(conform, "srcFrameRate").value_or(""));
+    if (!source)
+        return std::nullopt;
+    const Rational pace = scaled(state.rate, Rational::integer(1), *source);
+    const auto family = rate_family(state.rate.to_seconds());
+    if (pace == Rational::integer(1) || !family || family != rate_family(source->to_seconds()))
+        return std::nullopt;
+    return pace;
+}
+
+// A local time x of a clip whose local start S lies at sequence time T: T + (x - S) / pace, the
+// clip's local time running at the pace of its media.
+Rational local_to_sequence(Rational t, Rational x, Rational s, Rational pace) {
+    return Rational::add_approx(t, scaled(Rational::sub_approx(x, s), Rational::integer(1), pace));
+}
+
+// The audio role of a story element: its own, or its sound's; the other editor's default,
+// dialogue, when none is written.
+std::string_view audio_role(pugi::xml_node e) {
+    if (auto role = xml_attr(e, local_name(e) == "audio" ? "role" : "audioRole"))
+        return *role;
+    if (local_name(e) == "clip") {
+        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+            if (named(c, "audio") && !xml_attr(c, "lane")) {
+                if (auto role = xml_attr(c, "role"))
+                    return *role;
+            }
+        }
+    }
+    return "dialogue";
+}
+
+// Whether the enclosing synchronised clip turns this element's sound off.
+bool sound_turned_off(const State& state, pugi::xml_node e) {
+    if (!state.roles_off)
+        return false;
+    const std::string_view role = audio_role(e);
+    for (const std::string& off : state.connected_part ? state.roles_off->connected : state.roles_off->storyline) {
+        if (role == off || (role.starts_with(off) && role.size() > off.size() && role[off.size()] == '.'))
+            return true;
+    }
+    return false;
+}
+
 Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEntry& asset, Rational t, Rational s,
                 Rational d, const ClipValues& values, std::optional<uint64_t> link) {
     Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::media(media_id), t, d);
     auto name = xml_attr(e, "name");
     clip.name = name ? common::truncate_chars(*name, 200) : asset.name;
-    Rational media_start = s;
-    if (values.mapped_start)
-        media_start = *values.mapped_start;
-    else if (values.conform)
-        media_start = scaled(s, *values.conform, Rational::integer(1));
+    // A conformed clip's start is a time of its media as it is, not scaled by the pace.
+    const Rational media_start = values.mapped_start.value_or(s);
     clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(media_start, asset.start));
     std::optional<double> speed = values.speed;
     if (values.conform)
@@ -282,9 +374,16 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
                Components components) {
     if (!(Rational{} < d))
         return {};
-    const bool seen = fit_window(state, t, s, d);
+    const std::optional<Rational> pace = conform_pace(state, e);
+    const bool seen = fit_window(state, t, s, d, pace.value_or(Rational::integer(1)));
     auto found = state.assets.find(std::string(ref));
     if (found == state.assets.end()) {
+        if (auto effect = state.effects.find(std::string(ref)); effect != state.effects.end()) {
+            // A generator draws its own picture, which this program cannot make.
+            state.notes.push_back(fmt::format("{} is a generator; it was left out.",
+                                              xml_attr(e, "name").value_or(effect->second)));
+            return {};
+        }
         state.notes.push_back(fmt::format("A clip refers to media {} that the file does not describe.", ref));
         return {};
     }
@@ -323,7 +422,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
     if (video && audio)
         link = state.builder.fresh_id();
     ClipValues values;
-    values.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0");
+    values.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0") && !state.disabled;
     values.level = amount(e, "adjust-volume", true);
     values.blend = amount(e, "adjust-blend", false);
     if (pugi::xml_node map = xml_child(e, "timeMap")) {
@@ -345,17 +444,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (from && to)
             values.mapped_start = document::time::min_time(*from, *to);
     }
-    if (pugi::xml_node conform = xml_child(e, "conform-rate");
-        conform && xml_attr(conform, "scaleEnabled") != std::optional<std::string_view>("0")) {
-        if (auto source = conform_rate(xml_attr(conform, "srcFrameRate").value_or(""))) {
-            // Only a near rate is conformed (23.98, 24 and 25 among themselves, 29.97 and 30, 59.94
-            // and 60); media of a far rate keeps its pace, its frames repeated or dropped.
-            const Rational pace = scaled(state.rate, Rational::integer(1), *source);
-            const double ratio = pace.to_seconds();
-            if (pace != Rational::integer(1) && ratio >= 0.95 && ratio <= 1.05)
-                values.conform = pace;
-        }
-    }
+    values.conform = pace;
     if (xml_child(e, "adjust-transform") || xml_child(e, "adjust-crop"))
         state.notes.emplace_back("Position, size, rotation and crop changes were not carried over.");
     if (video) {
@@ -369,6 +458,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (auto ok = count_clip(state); !ok)
             return ok;
         Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
+        clip.audio.mute = sound_turned_off(state, e);
         const size_t index = lane < 0 ? static_cast<size_t>(-lane) : 0;
         if (auto placed = state.builder.place_clip(TrackKind::audio, index, std::move(clip)); !placed)
             return std::unexpected(placed.error());
@@ -394,7 +484,7 @@ Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_
     for (pugi::xml_node c = spine.first_child(); c; c = c.next_sibling()) {
         if (!timeline::is_element(c))
             continue;
-        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+        if (state.builder.nesting() > 0 && ++state.reread > state.limits.max_clips * 5)
             return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", parent_start);
         if (!offset)
@@ -405,7 +495,12 @@ Done walk_spine(State& state, pugi::xml_node spine, Rational t, Rational parent_
     return {};
 }
 
-Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int64_t lane) {
+Done read_marker(State& state, pugi::xml_node e, Rational t, Rational d);
+
+// The markers and lane items of E, whose local start S lies at sequence time T; local times run at
+// `pace` against the sequence's inside a conformed clip.
+Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int64_t lane,
+                    Rational pace = Rational::integer(1)) {
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
         if (!timeline::is_element(c))
             continue;
@@ -413,7 +508,10 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
             auto start = time_or(c, "start", s);
             if (!start)
                 return std::unexpected(start.error());
-            const Rational at = shifted(t, *start, s);
+            auto length = time_or(c, "duration", Rational{});
+            if (!length)
+                return std::unexpected(length.error());
+            const Rational at = local_to_sequence(t, *start, s, pace);
             // A marker is seen only within its clip's range, its end excluded; a transition's
             // markers keep their own rule.
             if (!named(e, "transition") && xml_attr(e, "duration")) {
@@ -422,7 +520,7 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
                     continue;
                 }
             }
-            if (auto ok = read_element(state, c, at, lane); !ok)
+            if (auto ok = read_marker(state, c, at, scaled(*length, Rational::integer(1), pace)); !ok)
                 return ok;
             continue;
         }
@@ -434,7 +532,9 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
         auto offset = time_or(c, "offset", s);
         if (!offset)
             return std::unexpected(offset.error());
-        const Rational at = shifted(t, *offset, s);
+        const Rational at = local_to_sequence(t, *offset, s, pace);
+        // Items on lanes are connected ones for the roles a synchronised clip turns off.
+        const bool was_connected = std::exchange(state.connected_part, true);
         Done done;
         if (named(c, "spine")) {
             // A connected storyline's items count from the storyline's own start, 0 when absent.
@@ -445,6 +545,7 @@ Done read_connected(State& state, pugi::xml_node e, Rational t, Rational s, int6
         } else {
             done = read_element(state, c, at, lane + *own);
         }
+        state.connected_part = was_connected;
         if (!done)
             return done;
     }
@@ -500,7 +601,7 @@ Done read_title(State& state, pugi::xml_node e, Rational t, Rational d, int64_t 
         return {};
     Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::title(std::move(fields)), t, d);
     clip.name = common::truncate_chars(name.value_or("Title"), 200);
-    clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0");
+    clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0") && !state.disabled;
     if (auto ok = count_clip(state); !ok)
         return ok;
     if (auto placed = state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip)); !placed)
@@ -561,7 +662,7 @@ Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int6
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
         if (!is_story_element(c) || xml_attr(c, "lane"))
             continue;
-        if (!state.expanding.empty() && ++state.reread > state.limits.max_clips * 5)
+        if (state.builder.nesting() > 0 && ++state.reread > state.limits.max_clips * 5)
             return std::unexpected(MediaError::limit("compound clips repeat too often"));
         auto offset = time_or(c, "offset", s);
         if (!offset)
@@ -572,61 +673,204 @@ Done walk_lane_less(State& state, pugi::xml_node e, Rational t, Rational s, int6
     return {};
 }
 
-// A compound clip plays the storyline of its media resource's sequence through its own range.
+uint32_t read_sample_rate(std::optional<std::string_view> text);
+
+// A project holds at most this many sequences.
+constexpr size_t kMaxSequences = 256;
+
+// The nested sequence a compound or multicam clip shows, built the first time its key is met: its
+// format, timecode start and sound rate from `holder` (the media's sequence or multicam element),
+// its content from `body`, which reads it at sequence time 0 given its timecode start. Nothing
+// when there is no room for another sequence.
+template <typename Body>
+std::expected<std::optional<Nested>, MediaError> nested_sequence(State& state, const std::string& key, std::string_view name,
+                                                                 std::string_view shown, pugi::xml_node holder, Body body) {
+    if (auto built = state.nested.find(key); built != state.nested.end())
+        return std::optional<Nested>(built->second);
+    // The finished sequences, those being built, the imported one and this one.
+    if (state.builder.project().sequences->size() + state.builder.nesting() + 2 > kMaxSequences) {
+        state.notes.push_back(fmt::format("{} could not be nested, as the project holds too many sequences; it was left out.", shown));
+        return std::optional<Nested>();
+    }
+    auto tc_start = time_or(holder, "tcStart", Rational{});
+    if (!tc_start)
+        return std::unexpected(tc_start.error());
+    document::VideoFormat format = state.builder.sequence().video;
+    if (auto f = xml_attr(holder, "format")) {
+        if (auto entry = state.formats.find(std::string(*f)); entry != state.formats.end()) {
+            format.width = std::max<uint32_t>(entry->second.width, 16);
+            format.height = std::max<uint32_t>(entry->second.height, 16);
+            if (entry->second.rate)
+                format.rate = *entry->second.rate;
+            format.drop_frame = xml_attr(holder, "tcFormat") == std::optional<std::string_view>("DF") &&
+                                format.rate.is_drop_frame_rate();
+        }
+    }
+    if (auto ok = state.limits.media.check_frame_size(format.width, format.height); !ok)
+        return std::unexpected(ok.error());
+    const uint32_t sample_rate = xml_attr(holder, "audioRate") ? read_sample_rate(xml_attr(holder, "audioRate"))
+                                                               : state.builder.sequence().audio.sample_rate;
+    document::Sequence sequence =
+        document::Sequence::make(state.builder.fresh_id(), common::truncate_chars(name, 200), format);
+    sequence.start_frame = document::time::time_to_frame(format.rate, *tc_start, true);
+    sequence.audio.sample_rate = sample_rate;
+
+    // What the outer sequence's reading had set does not hold inside the nested one.
+    const Rational rate = std::exchange(state.rate, Rational::make(format.rate.numerator, format.rate.denominator));
+    const Rational outer_tc_start = std::exchange(state.tc_start, *tc_start);
+    auto windows = std::exchange(state.windows, {});
+    const auto only = std::exchange(state.only, std::nullopt);
+    const bool disabled = std::exchange(state.disabled, false);
+    const RolesOff* roles_off = std::exchange(state.roles_off, nullptr);
+    const bool connected_part = std::exchange(state.connected_part, false);
+    std::string scope = std::exchange(state.scope, key);
+    state.builder.begin_nested(std::move(sequence));
+    Done done = state.builder.ensure_track(TrackKind::video, 0);
+    if (done)
+        done = state.builder.ensure_track(TrackKind::audio, 0);
+    if (done)
+        done = body(*tc_start);
+    if (!done)
+        return std::unexpected(done.error());
+    Nested made;
+    auto holds = [](const document::SharedList<document::Track>& tracks) {
+        return std::ranges::any_of(*tracks, [](const auto& t) { return !t->clips->empty(); });
+    };
+    made.audio = holds(state.builder.sequence().audio_tracks);
+    // A sequence without sound is shown by its picture, even one that holds nothing but markers.
+    made.video = holds(state.builder.sequence().video_tracks) || !made.audio;
+    made.id = state.builder.end_nested();
+    state.rate = rate;
+    state.tc_start = outer_tc_start;
+    state.windows = std::move(windows);
+    state.only = only;
+    state.disabled = disabled;
+    state.roles_off = roles_off;
+    state.connected_part = connected_part;
+    state.scope = std::move(scope);
+    state.nested.emplace(key, made);
+    return std::optional<Nested>(made);
+}
+
+// One use of a nested sequence: a clip of E's name, range, enabled state, level and opacity,
+// picture and sound linked when the sequence holds both. S is E's start in the nested sequence's
+// time, whose timecode starts at `inner_start`.
+Done place_nested(State& state, pugi::xml_node e, const Nested& nested, std::string_view name, Rational t, Rational s,
+                  Rational d, Rational inner_start, int64_t lane) {
+    const std::optional<Rational> pace = conform_pace(state, e);
+    if (!fit_window(state, t, s, d, pace.value_or(Rational::integer(1))))
+        return {};
+    std::optional<uint64_t> link;
+    if (nested.video && nested.audio)
+        link = state.builder.fresh_id();
+    const auto level = amount(e, "adjust-volume", true);
+    const auto blend = amount(e, "adjust-blend", false);
+    for (const bool video : {true, false}) {
+        if (!(video ? nested.video : nested.audio))
+            continue;
+        if (auto ok = count_clip(state); !ok)
+            return ok;
+        Clip clip = Clip::make(state.builder.fresh_id(), ClipSource::sequence(nested.id), t, d);
+        clip.name = common::truncate_chars(xml_attr(e, "name").value_or(name), 200);
+        clip.source_in = document::time::max_time(Rational{}, Rational::sub_approx(s, inner_start));
+        if (pace) {
+            clip.speed.ratio = std::clamp(pace->to_seconds(), 0.01, 1000.0);
+        }
+        clip.transform.opacity = document::Param::constant(
+            document::ParamValue::number(blend ? std::clamp(*blend * 100.0, 0.0, 100.0) : 100.0));
+        clip.audio.volume_db = document::Param::constant(
+            document::ParamValue::number(level ? std::clamp(*level, -144.0, 24.0) : 0.0));
+        clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0") && !state.disabled;
+        clip.link = link;
+        if (!video)
+            clip.audio.mute = sound_turned_off(state, e);
+        auto placed = video ? state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip))
+                            : state.builder.place_clip(TrackKind::audio, lane < 0 ? static_cast<size_t>(-lane) : 0,
+                                                       std::move(clip));
+        if (!placed)
+            return std::unexpected(placed.error());
+    }
+    return {};
+}
+
+// A compound clip shows the sequence of its media resource, built once however often it is used;
+// its own markers and connected items follow in the outer sequence.
 Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
     const std::string ref(*xml_attr(e, "ref"));
+    const pugi::xml_node media = state.media.at(ref);
     const std::string shown(xml_attr(e, "name").value_or("ref-clip"));
-    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
-        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+    pugi::xml_node sequence = xml_child(media, "sequence");
+    if (!sequence) {
+        state.notes.push_back(fmt::format("{} is a compound or multicam clip; it was left out.", shown));
         return {};
     }
-    pugi::xml_node sequence = xml_child(state.media.at(ref), "sequence");
-    pugi::xml_node spine = xml_child(sequence, "spine");
-    if (!spine || !(Rational{} < d))
-        return {};
     auto inner_start = time_or(sequence, "tcStart", Rational{});
     if (!inner_start)
         return std::unexpected(inner_start.error());
     auto start = time_or(e, "start", *inner_start);
     if (!start)
         return std::unexpected(start.error());
-    state.expanding.push_back(ref);
-    push_window(state, t, d);
-    Done done = walk_spine(state, spine, t, *start, lane);
-    state.windows.pop_back();
-    state.expanding.pop_back();
-    return done;
+    const std::optional<Rational> pace = conform_pace(state, e);
+    if (Rational{} < d) {
+        if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+            state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+        } else {
+            state.expanding.push_back(ref);
+            auto nested = nested_sequence(state, "ref " + ref, xml_attr(media, "name").value_or(shown), shown, sequence,
+                                          [&](Rational tc_start) -> Done {
+                                              pugi::xml_node spine = xml_child(sequence, "spine");
+                                              return spine ? walk_spine(state, spine, Rational{}, tc_start, 0) : Done{};
+                                          });
+            state.expanding.pop_back();
+            if (!nested)
+                return std::unexpected(nested.error());
+            if (*nested) {
+                if (auto ok = place_nested(state, e, **nested, xml_attr(media, "name").value_or(shown), t, *start, d,
+                                           *inner_start, lane);
+                    !ok)
+                    return ok;
+            }
+        }
+    }
+    return read_connected(state, e, t, *start, lane, pace.value_or(Rational::integer(1)));
 }
 
-// A multicam clip plays, for each of its sources, the picture, the sound or both of that angle's
-// storyline, through its own range.
+// "A, B and C".
+std::string listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// A multicam clip shows a nested sequence that holds, for each of its sources, the picture, the
+// sound or both of that angle's storyline; one sequence for each choice of angles the uses make.
+// The angles no source plays are named in a note.
 Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
     const std::string ref(*xml_attr(e, "ref"));
-    pugi::xml_node multicam = xml_child(state.media.at(ref), "multicam");
-    if (!(Rational{} < d))
-        return {};
+    const pugi::xml_node media = state.media.at(ref);
+    pugi::xml_node multicam = xml_child(media, "multicam");
+    const std::string shown(xml_attr(e, "name").value_or("mc-clip"));
     auto inner_start = time_or(multicam, "tcStart", Rational{});
     if (!inner_start)
         return std::unexpected(inner_start.error());
     auto start = time_or(e, "start", *inner_start);
     if (!start)
         return std::unexpected(start.error());
-    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
-        state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.",
-                                          xml_attr(e, "name").value_or("mc-clip")));
-        return {};
-    }
-    const std::optional<Components> outer = state.only;
-    state.expanding.push_back(ref);
-    push_window(state, t, d);
-    Done done;
-    for (pugi::xml_node source = e.first_child(); source && done; source = source.next_sibling()) {
+    const std::optional<Rational> pace = conform_pace(state, e);
+    // The sources that play, each an angle with the part of it taken.
+    std::vector<std::pair<pugi::xml_node, Components>> sources;
+    std::string key = "multicam " + ref;
+    for (pugi::xml_node source = e.first_child(); source; source = source.next_sibling()) {
         if (!named(source, "mc-source"))
             continue;
         const auto enable = xml_attr(source, "srcEnable").value_or("all");
-        const Components part = enable == "video" ? Components::Video : enable == "audio" ? Components::Audio : Components::Both;
         if (enable != "all" && enable != "video" && enable != "audio")
             continue;
+        const Components part = enable == "video" ? Components::Video : enable == "audio" ? Components::Audio : Components::Both;
         const auto angle_id = xml_attr(source, "angleID");
         pugi::xml_node angle;
         for (pugi::xml_node a = multicam.first_child(); a && angle_id; a = a.next_sibling()) {
@@ -635,13 +879,45 @@ Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64
         }
         if (!angle)
             continue;
-        state.only = outer && *outer != Components::Both ? outer : std::optional<Components>(part);
-        done = walk_lane_less(state, angle, t, *start, lane);
+        sources.emplace_back(angle, part);
+        key += fmt::format("\n{}\n{}", *angle_id, static_cast<int>(part));
     }
-    state.only = outer;
-    state.windows.pop_back();
-    state.expanding.pop_back();
-    return done;
+    if (Rational{} < d) {
+        std::vector<std::string> left_out;
+        for (pugi::xml_node a = multicam.first_child(); a; a = a.next_sibling()) {
+            if (named(a, "mc-angle") &&
+                std::ranges::none_of(sources, [&](const auto& source) { return source.first == a; }))
+                left_out.emplace_back(xml_attr(a, "name").value_or(xml_attr(a, "angleID").value_or("mc-angle")));
+        }
+        if (left_out.size() == 1)
+            state.notes.push_back(fmt::format("{} is a multicam clip; its angle {} was left out.", shown, left_out.front()));
+        else if (left_out.size() > 1)
+            state.notes.push_back(fmt::format("{} is a multicam clip; its angles {} were left out.", shown, listed(left_out)));
+        if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+            state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+        } else {
+            state.expanding.push_back(ref);
+            auto nested = nested_sequence(state, key, xml_attr(media, "name").value_or(shown), shown, multicam,
+                                          [&](Rational tc_start) -> Done {
+                                              for (const auto& [angle, part] : sources) {
+                                                  state.only = part;
+                                                  if (auto ok = walk_lane_less(state, angle, Rational{}, tc_start, 0); !ok)
+                                                      return ok;
+                                              }
+                                              return {};
+                                          });
+            state.expanding.pop_back();
+            if (!nested)
+                return std::unexpected(nested.error());
+            if (*nested) {
+                if (auto ok = place_nested(state, e, **nested, xml_attr(media, "name").value_or(shown), t, *start, d,
+                                           *inner_start, lane);
+                    !ok)
+                    return ok;
+            }
+        }
+    }
+    return read_connected(state, e, t, *start, lane, pace.value_or(Rational::integer(1)));
 }
 
 Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
@@ -707,27 +983,47 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
         done = read_marker(state, e, t, *d);
     } else if (name == "ref-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref")))) {
         done = read_compound(state, e, t, *d, lane);
-        if (done)
-            done = read_connected(state, e, t, *s, lane);
         connected = false;
     } else if (name == "mc-clip" && xml_attr(e, "ref") && state.media.contains(std::string(*xml_attr(e, "ref"))) &&
                xml_child(state.media.at(std::string(*xml_attr(e, "ref"))), "multicam")) {
         done = read_multicam(state, e, t, *d, lane);
-        if (done)
-            done = read_connected(state, e, t, *s, lane);
         connected = false;
     } else if (name == "sync-clip" || name == "ref-clip" || name == "mc-clip" || name == "multicam") {
         pugi::xml_node inner = xml_child(e, "spine");
         if (inner || name == "sync-clip") {
-            // What the compound holds is seen through its own range only, its connected clips too.
+            // The clip's range and its enabled state hold for its storyline, which it contains; its
+            // connected items only hang from it. The roles it turns off hold for both.
+            RolesOff roles;
+            for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+                if (!named(c, "sync-source"))
+                    continue;
+                auto& list = xml_attr(c, "sourceID") == std::optional<std::string_view>("connected") ? roles.connected
+                                                                                                    : roles.storyline;
+                for (pugi::xml_node r = c.first_child(); r; r = r.next_sibling()) {
+                    if (named(r, "audio-role-source") && xml_attr(r, "active") == std::optional<std::string_view>("0"))
+                        list.emplace_back(xml_attr(r, "role").value_or(""));
+                }
+            }
+            const bool turns_off = !roles.storyline.empty() || !roles.connected.empty();
+            const RolesOff* outer_roles = state.roles_off;
+            const bool outer_connected = state.connected_part;
+            if (turns_off) {
+                state.roles_off = &roles;
+                state.connected_part = false;
+            }
             const bool windowed = Rational{} < *d;
             if (windowed)
                 push_window(state, t, *d);
+            const bool outer_disabled = state.disabled;
+            state.disabled = outer_disabled || xml_attr(e, "enabled") == std::optional<std::string_view>("0");
             done = inner ? walk_spine(state, inner, t, *s, lane) : walk_lane_less(state, e, t, *s, lane);
-            if (done)
-                done = read_connected(state, e, t, *s, lane);
+            state.disabled = outer_disabled;
             if (windowed)
                 state.windows.pop_back();
+            if (done)
+                done = read_connected(state, e, t, *s, lane);
+            state.roles_off = outer_roles;
+            state.connected_part = outer_connected;
             connected = false;
         } else {
             std::string shown(xml_attr(e, "name").value_or(name));
@@ -736,7 +1032,7 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
     }
     if (!done)
         return done;
-    return connected ? read_connected(state, e, t, *s, lane) : Done{};
+    return connected ? read_connected(state, e, t, *s, lane, conform_pace(state, e).value_or(Rational::integer(1))) : Done{};
 }
 
 bool has_ancestor(pugi::xml_node node, std::string_view name) {
@@ -811,6 +1107,7 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     std::unordered_map<std::string, AssetEntry> assets;
     std::unordered_map<std::string, FormatEntry> formats;
     std::unordered_map<std::string, pugi::xml_node> media;
+    std::unordered_map<std::string, std::string> effects;
     for (pugi::xml_node resources = root.first_child(); resources; resources = resources.next_sibling()) {
         if (!named(resources, "resources"))
             continue;
@@ -822,6 +1119,8 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
                 continue;
             if (local_name(r) == "media") {
                 media.emplace(std::string(*id), r);
+            } else if (local_name(r) == "effect") {
+                effects[std::string(*id)] = std::string(xml_attr(r, "name").value_or(*id));
             } else if (local_name(r) == "asset") {
                 AssetEntry asset;
                 auto src = xml_attr(r, "src");
@@ -909,15 +1208,16 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
     // A first reading finds the lanes below the storyline; when there are any, a second one, on the
     // untouched project, keeps as many tracks beneath it.
     const document::Project untouched = project;
-    int64_t below = 0;
+    std::unordered_map<std::string, int64_t> below;
     for (int pass = 0;; ++pass) {
         if (pass > 0)
             project = untouched;
         ImportBuilder builder(project, sequence, folder);
-        State state{builder, limits, assets, formats, {}, 0, {}, Rational::integer(25), {}, {}, {}, 0, std::nullopt};
+        State state{builder, limits, assets, formats};
         state.below = below;
         state.tc_start = *tc_start;
         state.media = media;
+        state.effects = effects;
         state.rate = Rational::make(format.rate.numerator, format.rate.denominator);
         if (rate_unreadable)
             state.notes.push_back("The sequence's frame rate could not be read; 25 frames a second were used.");
@@ -931,8 +1231,9 @@ std::expected<timeline::TimelineImport, MediaError> read_fcpxml(document::Projec
             if (auto ok = walk_spine(state, spine, Rational{}, *tc_start, 0); !ok)
                 return std::unexpected(ok.error());
         }
-        if (pass == 0 && state.lowest_lane < 0) {
-            below = -state.lowest_lane;
+        if (pass == 0 && std::ranges::any_of(state.lowest_lane, [](const auto& lowest) { return lowest.second < 0; })) {
+            for (const auto& [scope, lowest] : state.lowest_lane)
+                below[scope] = -lowest;
             continue;
         }
         if (state.hidden_markers == 1)

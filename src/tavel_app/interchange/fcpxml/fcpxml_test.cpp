@@ -228,6 +228,7 @@ std::string document_around(std::string_view spine, std::string_view sequence_at
 <asset id="none" name="N" src="file:///m/n.mov"/>
 <media id="cc" name="CC"><sequence tcStart="0s"><spine><video ref="v" name="inside" offset="0s" start="0s" duration="10s"><marker start="1s" value="in"/><marker start="8s" value="out"/></video><ref-clip ref="loop" offset="10s" duration="1s"/></spine></sequence></media>
 <media id="mc" name="MC"><multicam tcStart="0s"><mc-angle angleID="a1"><asset-clip ref="av" offset="0s" name="camA" start="3600s" duration="20s"/></mc-angle><mc-angle angleID="a2"><asset-clip ref="av" offset="5s" name="camB" start="3600s" duration="20s"/></mc-angle></multicam></media>
+<media id="low" name="Low"><sequence><spine><video ref="v" offset="0s" duration="10s"><video ref="v" lane="-1" offset="1s" duration="1s" name="under"/></video></spine></sequence></media>
 <media id="loop" name="Loop"><sequence><spine><ref-clip ref="loop" name="Loop" offset="0s" duration="5s"/></spine></sequence></media>
 </resources><library><event><project name="P"><sequence format="r1" {}><spine>{}</spine></sequence></project></event></library></fcpxml>)",
                        sequence_attributes, spine);
@@ -273,7 +274,7 @@ TEST(ReadFcpxml, StoryElements) {
 <video ref="v" offset="1s" start="24s" duration="1s"><conform-rate scaleEnabled="0" srcFrameRate="29.97"/></video>
 <video ref="v" offset="2s" start="24s" duration="1s"><conform-rate srcFrameRate="23.98"/></video>
 <video ref="v" offset="3s" start="24s" duration="1s"><conform-rate srcFrameRate="50"/></video>)",
-         {"V1 V 0+1 in 25 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>", "V1 V 2+1 in 1001/40 x1.0427083333333333 <V>", "V1 V 3+1 in 24 <V>"}},
+         {"V1 V 0+1 in 24 x1.0416666666666667 <V>", "V1 V 1+1 in 24 <V>", "V1 V 2+1 in 24 x1.0427083333333333 <V>", "V1 V 3+1 in 24 <V>"}},
         {"audition", R"(<audition offset="2s"><title name="Pick" start="100s" duration="3s"><marker start="101s" duration="1s" value="M"/></title><title name="Other" start="0s" duration="3s"/><asset-clip ref="v" duration="1s"/></audition>)",
          {"V1 Pick 2+3 <<title>>", "M M@3+1"}, {"The audition Pick holds 2 other picks; only the chosen one was imported."}},
         {"captions", R"(<asset-clip ref="v" offset="0s" duration="30s"><caption lane="1" offset="3s" name="c1" start="3600s" duration="4s"><text><text-style>Hi</text-style></text></caption><caption lane="1" offset="9s" name="c2" duration="2s" enabled="0"/></asset-clip>)",
@@ -281,18 +282,28 @@ TEST(ReadFcpxml, StoryElements) {
         // Markers in a transition count from the sequence's timecode start; a disabled title stays off.
         {"transition markers", R"(<transition offset="0s" duration="1s"><marker start="0s" value="A"/><marker start="1/2s" value="B"/></transition><title name="T" offset="0s" start="3600s" duration="2s" enabled="0"/>)",
          {"V1 T 0+2 off <<title>>", "V1 ~ cross_dissolve@1/2 1 center", "A1 ~ cross_fade@1/2 1 center", "M A@0", "M B@1/2"}},
-        // A synchronised clip without a spine: its lane-less children, seen through its own range only.
+        // A synchronised clip without a spine: its lane-less children, seen through its own range
+        // only; its connected title hangs from it whole.
         {"sync clip", R"(<sync-clip offset="10s" start="100s" duration="4s"><clip offset="90s" name="inner" start="90s" duration="20s"><video ref="v" offset="90s" start="90s" duration="20s"/></clip><title lane="1" offset="100s" name="T" duration="10s"/><marker start="101s" value="S"/></sync-clip>)",
-         {"V1 inner 10+4 in 100 <V>", "V2 T 10+4 <<title>>", "M S@11"}},
+         {"V1 inner 10+4 in 100 <V>", "V2 T 10+10 <<title>>", "M S@11"}},
         {"transitions", R"(<transition name="Page Curl" offset="10s" duration="1s"/><spine lane="2"><transition offset="0s" duration="2s"/></spine>)",
          {"V1 ~ other:Page Curl@21/2 1 center", "V3 ~ cross_dissolve@1 2 center", "A1 ~ cross_fade@21/2 1 center",
           "A1 ~ cross_fade@1 2 center"}},
-        // A compound clip plays its media's storyline through its own range; one holding itself ends.
+        // A compound clip shows its media's sequence; one holding itself ends, its sequence empty.
         {"compound media", R"(<ref-clip ref="cc" name="CC" offset="2s" start="1s" duration="3s"/><ref-clip ref="loop" name="L" offset="5s" duration="1s"/>)",
-         {"V1 inside 2+3 in 1 <V>", "M in@2"}, {"Loop is a compound clip that holds itself; it was left out."}},
-        // A multicam clip takes each source's part of its angle, through its own range.
+         {"V1 CC 2+3 in 1 <seq CC>", "V1 L 5+1 <seq Loop>", "S CC", "  V1 inside 0+10 <V>", "  V1 Loop 10+1 <seq Loop>", "  M in@1",
+          "  M out@8", "S Loop"},
+         {"Loop is a compound clip that holds itself; it was left out."}},
+        // A nested sequence keeps its own tracks beneath its storyline for its lanes below it.
+        {"compound lanes below", R"(<ref-clip ref="low" name="L" offset="0s" duration="10s"/>)",
+         {"V1 L 0+10 <seq Low>", "S Low", "  V1 under 1+1 <V>", "  V2 V 0+10 <V>"}},
+        // A compound conformed from 24 to this 25 fps sequence plays its sequence at 25/24, from its
+        // start as written; its marker 1 s in lies 24/25 s into it.
+        {"conformed compound", R"(<ref-clip ref="low" name="L" offset="0s" start="2s" duration="5s"><conform-rate srcFrameRate="24"/><marker start="3s" value="M"/></ref-clip>)",
+         {"V1 L 0+5 in 2 x1.0416666666666667 <seq Low>", "M M@24/25", "S Low", "  V1 under 1+1 <V>", "  V2 V 0+10 <V>"}},
+        // A multicam clip shows a sequence of each source's part of its angle.
         {"multicam", R"(<mc-clip ref="mc" name="MC" offset="0s" start="6s" duration="2s"><mc-source angleID="a2" srcEnable="video"/><mc-source angleID="a1" srcEnable="audio"/></mc-clip>)",
-         {"V1 camB 0+2 in 1 <AV>", "A1 camA 0+2 in 6 <AV>"}},
+         {"V1 MC 0+2 in 6 link1 <seq MC>", "A1 MC 0+2 in 6 link1 <seq MC>", "S MC", "  V1 camB 5+20 <AV>", "  A1 camA 0+20 <AV>"}},
         {"compounds", R"(<ref-clip name="Compound 1" offset="0s" duration="1s"/><mc-clip offset="1s" duration="1s"/><sync-clip offset="5s" start="0s" duration="5s"><spine><video ref="v" offset="1s" duration="1s"/></spine></sync-clip>)",
          {"V1 V 6+1 <V>"}, {"Compound 1 is a compound or multicam clip; it was left out.", "mc-clip is a compound or multicam clip; it was left out."}},
         // A clip's markers before its start or at or after its end are hidden, as the other editor does.
@@ -310,6 +321,81 @@ TEST(ReadFcpxml, StoryElements) {
         EXPECT_EQ(describe(project, last_sequence(project)), c.expected) << c.name;
         EXPECT_EQ(read->notes, c.notes) << c.name;
     }
+}
+
+// Small files of the shapes other editors write, each read whole: the lines of the imported
+// sequence and of the sequences it nests, its notes, and how many sequences the project gains.
+TEST(ReadFcpxml, ContainersKeepTheirShape) {
+    struct FileCase {
+        const char* file;
+        Lines expected;
+        Lines notes;
+        size_t sequences;
+    };
+    const FileCase cases[] = {
+        // Each use of a compound is one clip over the sequence of its media, built once: its name,
+        // range (its start counts from that sequence's timecode start), enabled state, level and
+        // opacity are the use's; the inner marker stays inside, the use's own marker outside.
+        {"compound.fcpxml",
+         {"V1 Use 1 0+5 in 2 link1 <seq Inner>", "V1 Use 2 5+4 op50 vol-6 off link2 <seq Inner>",
+          "A1 Use 1 0+5 in 2 link1 <seq Inner>", "A1 Use 2 5+4 op50 vol-6 off link2 <seq Inner>", "M Outer marker@1", "S Inner",
+          "  V1 Inside 0+20 in 10 link1 <Shot>", "  A1 Inside 0+20 in 10 link1 <Shot>", "  M Inner marker@5+1"},
+         {},
+         2},
+        // A multicam use shows a sequence of the angles it plays, one for each choice of angles;
+        // the angles it leaves out are named, and a disabled use is off.
+        {"multicam.fcpxml",
+         {"V1 Scene 0+2 in 6 link1 <seq Shoot>", "V1 Scene 2+2 in 8 off link2 <seq Shoot>", "V1 Scene 2 4+2 link3 <seq Shoot>",
+          "A1 Scene 0+2 in 6 link1 <seq Shoot>", "A1 Scene 2+2 in 8 off link2 <seq Shoot>", "A1 Scene 2 4+2 link3 <seq Shoot>",
+          "M On the scene@1", "S Shoot", "  V1 camB 5+15 <AV>", "  A1 camA 0+20 <AV>", "  M Inside the angle@7", "S Shoot",
+          "  V1 camC 0+20 link1 <AV>", "  A1 camC 0+20 link1 <AV>"},
+         {"Scene 2 is a multicam clip; its angles Wide and Close were left out.",
+          "Scene is a multicam clip; its angle Top was left out."},
+         3},
+        // 25 fps media conformed to a 23.98 sequence: its in-point is its start as written, and a
+        // time 10 s into it lies 10 s x 25 / (24000/1001) = 1001/96 s into the clip. 50 fps media is not
+        // conformed to 23.98 and plays at its own pace.
+        {"conform.fcpxml",
+         {"V1 Conformed 0+30 in 20 x0.9590409590409591 <PAL>", "V1 Far 30+1 in 20 <Fifty>", "V2 Connected 1001/96+1 <PAL>",
+          "M Ten seconds in@1001/96+1001/960", "M At its start@30"},
+         {},
+         1},
+        // A synchronised clip's range cuts its storyline only; its caption, connected clip and
+        // connected synchronised clip hang from it whole, the last cut by its own range.
+        {"sync_range.fcpxml", {"V1 Inside 10+4 in 100 <V>", "V2 Connected 12+5 <V>", "V3 Deep 13+3 <V>", "C Hello@8-12"}, {}, 1},
+        // Roles the synchronised clip turns off: dialogue (and so dialogue.boom) in its storyline,
+        // music among its connected clips. Outside it nothing is off.
+        {"sync_roles.fcpxml",
+         {"V1 Camera 0+10 link1 <AV>", "V1 After 10+2 link2 <AV>", "A1 Camera 0+10 mute link1 <AV>", "A1 After 10+2 link2 <AV>",
+          "A2 Lav 0+10 <Snd>", "A3 Music 0+10 mute <Snd>"},
+         {},
+         1},
+        // A disabled synchronised clip's storyline is off, not its connected title; a disabled
+        // compound use is off; a generator is named as what it is.
+        {"disabled.fcpxml",
+         {"V1 Held 0+5 off <V>", "V1 Off compound 5+5 off <seq Inner>", "V2 Over 0+2 <<title>>", "S Inner", "  V1 In 0+5 <V>"},
+         {"Sky is a generator; it was left out."},
+         2},
+    };
+    for (const FileCase& c : cases) {
+        const std::string text = golden(c.file);
+        ASSERT_FALSE(text.empty()) << "the fixture " << c.file << " is missing";
+        document::Project project;
+        auto read = read_fcpxml_text(project, text, kLimits);
+        ASSERT_TRUE(read) << c.file << ": " << to_string(read.error());
+        EXPECT_EQ(project.sequences->back()->id, read->sequence_id) << c.file;
+        EXPECT_EQ(describe(project, last_sequence(project)), c.expected) << c.file;
+        EXPECT_EQ(read->notes, c.notes) << c.file;
+        EXPECT_EQ(project.sequences->size(), c.sequences) << c.file;
+    }
+    // The nested sequence has the format, timecode start and sound rate of its own sequence element.
+    document::Project project;
+    ASSERT_TRUE(read_fcpxml_text(project, golden("compound.fcpxml"), kLimits));
+    const Sequence& inner = *project.sequences->front();
+    EXPECT_EQ(inner.video.rate, (FrameRate{50, 1}));
+    EXPECT_EQ(inner.video.width, 1280u);
+    EXPECT_EQ(inner.start_frame, 180'000);
+    EXPECT_EQ(inner.audio.sample_rate, 44'100u);
 }
 
 TEST(ReadFcpxml, SequenceFormatAndMedia) {
@@ -411,8 +497,8 @@ TEST(ReadFcpxml, CountLimits) {
 }
 
 // Compounds of compounds, each using the one below ten times, would multiply the work by ten a
-// level: the elements read again for them are bounded by the clips an import may make.
-TEST(ReadFcpxml, CompoundsCannotMultiplyWithoutEnd) {
+// level if each use were opened: each level's sequence is built once and its uses show it.
+TEST(ReadFcpxml, CompoundsOfCompoundsAreBuiltOnce) {
     std::string resources = R"(<media id="m0"><sequence><spine><gap offset="0s" duration="1s"/></spine></sequence></media>)";
     for (int level = 1; level <= 12; ++level) {
         std::string spine;
@@ -426,8 +512,53 @@ TEST(ReadFcpxml, CompoundsCannotMultiplyWithoutEnd) {
     auto read = read_fcpxml_text(
         project, "<fcpxml><resources>" + resources + R"(</resources><project><sequence><spine><ref-clip ref="m12" offset="0s" duration="10s"/></spine></sequence></project></fcpxml>)",
         few);
-    ASSERT_FALSE(read);
-    EXPECT_EQ(to_string(read.error()), "over a limit: compound clips repeat too often");
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(project.sequences->size(), 14u);
+    for (size_t level = 1; level <= 12; ++level) {
+        const Sequence& s = *project.sequences->at(level);
+        ASSERT_EQ(s.video_tracks->front()->clips->size(), 10u) << level;
+        EXPECT_EQ(s.video_tracks->front()->clips->front()->source, ClipSource::sequence(project.sequences->at(level - 1)->id));
+    }
+}
+
+// A file of many compounds gives the project no more sequences than it may hold, the rest named;
+// many multicam uses that each choose other angles read their angles again only so often.
+TEST(ReadFcpxml, NestedSequencesAreBounded) {
+    std::string resources;
+    std::string spine;
+    for (int i = 0; i < 300; ++i) {
+        resources += fmt::format(R"(<media id="m{0}" name="M{0}"><sequence><spine><title offset="0s" duration="1s"/></spine></sequence></media>)", i);
+        spine += fmt::format(R"(<ref-clip ref="m{0}" name="C{0}" offset="{0}s" duration="1s"/>)", i);
+    }
+    document::Project project;
+    auto read = read_fcpxml_text(
+        project, "<fcpxml><resources>" + resources + "</resources><project><sequence><spine>" + spine + "</spine></sequence></project></fcpxml>",
+        kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(project.sequences->size(), 256u);
+    EXPECT_EQ(read->notes.size(), 45u);
+    EXPECT_EQ(read->notes.front(), "C255 could not be nested, as the project holds too many sequences; it was left out.");
+
+    std::string angles;
+    std::string uses;
+    for (int a = 0; a < 10; ++a) {
+        angles += fmt::format(R"(<mc-angle name="A{0}" angleID="a{0}">)", a);
+        for (int g = 0; g < 20; ++g)
+            angles += fmt::format(R"(<gap offset="{}s" duration="1s"/>)", g);
+        angles += "</mc-angle>";
+        for (const char* part : {"all", "video", "audio"})
+            uses += fmt::format(R"(<mc-clip ref="mc" offset="0s" duration="1s"><mc-source angleID="a{}" srcEnable="{}"/></mc-clip>)", a, part);
+    }
+    text::Limits few = kLimits;
+    few.max_clips = 20;
+    document::Project again;
+    auto repeated = read_fcpxml_text(again,
+                                     R"(<fcpxml><resources><media id="mc"><multicam>)" + angles +
+                                         "</multicam></media></resources><project><sequence><spine>" + uses +
+                                         "</spine></sequence></project></fcpxml>",
+                                     few);
+    ASSERT_FALSE(repeated);
+    EXPECT_EQ(to_string(repeated.error()), "over a limit: compound clips repeat too often");
 }
 
 TEST(ReadFcpxml, TwoProjectsAndProjectName) {

@@ -1,5 +1,6 @@
 #include "tavel_app/interchange/otio/otio_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -300,7 +301,9 @@ struct Reader {
             } else if (schema_is(item, "Track.")) {
                 if (depth + 1 > limits.max_depth)
                     return std::unexpected(MediaError::limit("the file nests too deeply"));
-                // A track inside a track plays its items in place, cut to its own range.
+                // A track inside a track plays its items in place, cut to its own range; what it
+                // does to them as a whole is lost.
+                nested_track_effects(item);
                 Window inner = inner_window(item, at, window);
                 const Rational end = Rational::add_approx(at, range->duration);
                 inner.to = inner.to ? document::time::min_time(*inner.to, end) : end;
@@ -318,6 +321,32 @@ struct Reader {
             position = Rational::add_approx(position, range->duration);
         }
         return {};
+    }
+
+    // Names a nested track's effects (a freeze frame, a speed change), which no item of it carries.
+    void nested_track_effects(const json::Value& t) {
+        const json::Value* effects = t.find("effects");
+        if (!effects || !effects->is_array() || effects->as_array().empty())
+            return;
+        std::vector<std::string> names;
+        for (const json::Value& effect : effects->as_array()) {
+            const json::Value* name = effect.find("effect_name");
+            std::string text(name ? name->if_string().value_or("") : "");
+            if (text.empty()) {
+                const json::Value* own = effect.find("name");
+                text = own ? std::string(own->if_string().value_or("")) : std::string();
+            }
+            if (!text.empty() && std::find(names.begin(), names.end(), text) == names.end())
+                names.push_back(common::truncate_chars(text, 100));
+        }
+        std::string listed;
+        for (size_t i = 0; i < names.size(); ++i)
+            listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        const json::Value* name_value = t.find("name");
+        const std::string name = common::truncate_chars(name_value ? name_value->if_string().value_or("") : "", 200);
+        const std::string track = name.empty() ? "A nested track" : fmt::format("The nested track {}", name);
+        notes.push_back(listed.empty() ? fmt::format("{} was opened in place; its effects were left out.", track)
+                                       : fmt::format("{} was opened in place; its effects ({}) were left out.", track, listed));
     }
 
     std::expected<void, MediaError> clip(const json::Value& item, const json::Value& reference, std::string_view url,

@@ -155,6 +155,18 @@ TEST(ReadOtio, LayoutOfOtherWriters) {
     EXPECT_EQ(read->notes, Lines{"lost has no media file; it became a gap."});
 }
 
+// A track inside a track is opened in place, which keeps its timing; its own effects, which
+// change all it holds, are named as left out.
+TEST(ReadOtio, NestedTrackEffectsAreNamed) {
+    const std::string text = golden("nested_track.otio");
+    ASSERT_FALSE(text.empty()) << "the fixture nested_track.otio is missing";
+    document::Project project;
+    auto read = read_otio(project, text, 1920, 1080, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(describe(project, last_sequence(project)), (Lines{"V1 Shot 0+2 in 1 <Shot>", "V1 After 2+1 <Shot>"}));
+    EXPECT_EQ(read->notes, Lines{"The nested track Held was opened in place; its effects (FreezeFrame) were left out."});
+}
+
 TEST(ReadOtio, Errors) {
     std::string deep = "1";
     for (int i = 0; i < 65; ++i)

@@ -102,6 +102,19 @@ std::expected<void, MediaError> ImportBuilder::push_transition(TrackKind kind, s
 
 void ImportBuilder::push_marker(Marker marker) { sequence_.markers.make_writable().emplace_back(std::move(marker)); }
 
+void ImportBuilder::begin_nested(Sequence nested) {
+    outer_.push_back(std::move(sequence_));
+    sequence_ = std::move(nested);
+}
+
+uint64_t ImportBuilder::end_nested() {
+    const uint64_t id = sequence_.id;
+    project_.sequences.make_writable().emplace_back(std::move(sequence_));
+    sequence_ = std::move(outer_.back());
+    outer_.pop_back();
+    return id;
+}
+
 uint64_t ImportBuilder::finish() {
     const uint64_t id = sequence_.id;
     project_.sequences.make_writable().emplace_back(std::move(sequence_));

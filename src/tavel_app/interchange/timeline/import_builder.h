@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "document/project.h"
 #include "document/sequence.h"
@@ -57,6 +58,14 @@ class ImportBuilder {
     // Appends the sequence to the project; its id. The builder is used up.
     uint64_t finish();
 
+    // Builds another sequence of the same import, one that a clip shows nested: until end_nested,
+    // sequence() and the helpers work on it. Nested sequences may nest in turn.
+    void begin_nested(Sequence nested);
+    // Appends the nested sequence to the project and goes back to the one it interrupted; its id.
+    uint64_t end_nested();
+    // How many nested sequences are being built.
+    size_t nesting() const { return outer_.size(); }
+
   private:
     document::SharedList<Track>& tracks(TrackKind kind) {
         return kind == TrackKind::video ? sequence_.video_tracks : sequence_.audio_tracks;
@@ -64,6 +73,8 @@ class ImportBuilder {
 
     Project& project_;
     Sequence sequence_;
+    // The sequences interrupted by nested ones, outermost first.
+    std::vector<Sequence> outer_;
     std::filesystem::path folder_;
     std::unordered_map<std::string, size_t> by_path_;
     std::unordered_map<uint64_t, size_t> position_of_id_;

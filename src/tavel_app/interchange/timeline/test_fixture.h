@@ -2,6 +2,7 @@
 
 // A small project for the timeline format tests (header only, used by the test programs).
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,13 +131,46 @@ inline document::Document fixture_document(std::string media_folder = "/media") 
     return doc;
 }
 
+inline std::vector<std::string> describe_one(const Project& project, const Sequence& s, bool full);
+
 // One line per clip, transition and marker, for comparing what a reader built:
 // "V1 Intro 0+5 in 1 x2 rev op50 vol-6 off link1 <media name>", "V1 ~ cross_dissolve@5 1 center",
 // "M Beat@6+1 note", "C text@1-2". Links are numbered in order of appearance, so ids do not matter.
 // In full detail a first line gives the rate and start frame ("rate 25/1 start 90000", "df" for drop
 // frame), each clip also its source out-point (in + length played; none for a hold) and its media's
 // path after the name ("<name|/path>"), and a line break in a caption reads "\n".
+// A clip that shows a nested sequence names it ("<seq Name>"); after the sequence's own lines, each
+// nested sequence it uses, and those they use, once each in order of first use: a line "S Name",
+// then its lines indented by two spaces.
 inline std::vector<std::string> describe(const Project& project, const Sequence& s, bool full = false) {
+    std::vector<std::string> out = describe_one(project, s, full);
+    std::vector<uint64_t> order;
+    auto collect = [&](const Sequence& from) {
+        for (const auto* list : {&from.video_tracks, &from.audio_tracks}) {
+            for (const auto& t : **list) {
+                for (const auto& c : *t->clips) {
+                    if (const auto* nested = c->source.as_sequence();
+                        nested && nested->sequence != s.id && std::find(order.begin(), order.end(), nested->sequence) == order.end())
+                        order.push_back(nested->sequence);
+                }
+            }
+        }
+    };
+    collect(s);
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (const auto& seq : *project.sequences) {
+            if (seq->id != order[i])
+                continue;
+            collect(*seq);
+            out.push_back("S " + seq->name);
+            for (const std::string& line : describe_one(project, *seq, full))
+                out.push_back("  " + line);
+        }
+    }
+    return out;
+}
+
+inline std::vector<std::string> describe_one(const Project& project, const Sequence& s, bool full) {
     std::vector<std::string> out;
     std::map<uint64_t, int> links;
     if (full)
@@ -149,6 +183,13 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
                     return full ? item->name + "|" + item->path.string() : item->name;
             }
             return "?";
+        }
+        if (const auto* nested = c.source.as_sequence()) {
+            for (const auto& seq : *project.sequences) {
+                if (seq->id == nested->sequence)
+                    return "seq " + seq->name;
+            }
+            return "seq ?";
         }
         if (c.source.as_title())
             return "<title>";
@@ -173,6 +214,8 @@ inline std::vector<std::string> describe(const Project& project, const Sequence&
                     line += " rev";
                 if (c->time_remap)
                     line += " hold";
+                if (c->audio.mute)
+                    line += " mute";
                 const double op = c->transform.opacity.number_at({});
                 if (op != 100)
                     line += fmt::format(" op{}", op);

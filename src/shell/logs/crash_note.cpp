@@ -156,7 +156,7 @@ std::string decode_location(std::string_view hex) {
 void install_crash_note(const std::filesystem::path& data_folder, std::string_view version) {
     if (g_prepared)
         return;
-    (void)ensure_private_folder(data_folder);
+    (void)ensure_data_folder(data_folder);
     auto* prepared = new Prepared;
     const std::string note = (data_folder / "last-panic.txt").string();
     const std::string temporary = (data_folder / "last-panic.txt.tmp").string();

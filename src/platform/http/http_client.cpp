@@ -95,7 +95,7 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
                                                     std::span<const std::string> headers) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle) {
-        return std::unexpected(NetworkError{"the HTTPS client could not start"});
+        return std::unexpected(NetworkError{"the HTTPS client could not start", NetworkError::Kind::NoConnection});
     }
     CURL* h = handle.get();
     Transfer transfer{h, &sink};
@@ -123,7 +123,7 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
     for (const std::string& header : headers) {
         curl_slist* grown = curl_slist_append(header_list.get(), header.c_str());
         if (grown == nullptr) {
-            return std::unexpected(NetworkError{"the HTTPS client could not start"});
+            return std::unexpected(NetworkError{"the HTTPS client could not start", NetworkError::Kind::NoConnection});
         }
         header_list.release();
         header_list.reset(grown);

@@ -345,16 +345,16 @@ jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, jobs
     using jobs::BodyEnd;
     using Kind = DownloadOutcome::Kind;
     if (handle.is_cancelled()) {
-        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}}};
+        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}, ModelError::Cause::Other}};
     }
     update::WebAgent client = update::make_web_agent(request.user_agent, false);
     auto done = download_model_file(request.models_dir, request.base_url, request.model, request.models, client,
                                     handle);
     if (done) {
-        return {BodyEnd::Finished, {}, {Kind::Finished, {}}};
+        return {BodyEnd::Finished, {}, {Kind::Finished, {}, ModelError::Cause::Other}};
     }
     if (done.error().kind == ModelError::Kind::Cancelled) {
-        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}}};
+        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}, ModelError::Cause::Other}};
     }
     std::string text = to_string(done.error());
     return {BodyEnd::Failed, text, {Kind::Failed, text, done.error().cause}};

@@ -222,6 +222,27 @@ void redraw_settings_window() {
         window->request_redraw();
 }
 
+void models_changed_in_settings_window() {
+    if (SettingsWindow* window = open_window().data())
+        window->models_changed();
+}
+
+namespace {
+
+// What the pages show of the models apart from a download's progress: which rows, in which state
+// with which button, and their sizes.
+std::string models_shape(const ModelsSource* source) {
+    if (!source)
+        return {};
+    std::string shape = source->listed() ? "listed;" : "unlisted;";
+    for (const ModelRow& row : source->rows())
+        shape += row.id + ":" + std::to_string(static_cast<int>(row.state)) + (row.can_delete ? "+" : "-") +
+                 std::to_string(row.bytes) + ";";
+    return shape;
+}
+
+}  // namespace
+
 std::string page_title(const SettingsPage& page, const std::vector<controls::ExtraPage>& pages) {
     switch (page.kind) {
         case PageKind::General: return say(ShellText::SettingsGeneral);
@@ -305,6 +326,7 @@ void SettingsWindow::redraw() {
     ++redraws_;
     built_compact_ = compact();
     built_look_ = look_key();
+    built_models_ = models_shape(installed().services.models.get());
     const bool had_focus = isActiveWindow() && (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget()));
     // The control that had the focus gets it back in the new page, found by its element id.
     QString focused;
@@ -330,6 +352,23 @@ void SettingsWindow::redraw() {
             }
     if (had_focus && (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())))
         setFocus();
+}
+
+void SettingsWindow::models_changed() {
+    const ModelsSource* source = installed().services.models.get();
+    if (pending_)
+        return;
+    if (models_shape(source) != built_models_) {
+        request_redraw();
+        return;
+    }
+    if (!source || page_.kind != PageKind::Models)
+        return;
+    // Only the progress moved: the status texts change, nothing is built again.
+    for (const ModelRow& row : source->rows())
+        for (QWidget* shown : body_->findChildren<QWidget*>(QString::fromStdString("model-" + row.id)))
+            if (auto* text = shown->findChild<QLabel*>("settings-row-description"))
+                text->setText(QString::fromStdString(model_row_description(row)));
 }
 
 void SettingsWindow::build_sidebar() {

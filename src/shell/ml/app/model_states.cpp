@@ -94,7 +94,7 @@ void ModelStates::start_model_download(std::string_view id) {
     if (auto found = downloads_.find(id); found != downloads_.end() && found->second.kind == Kind::Downloading) return;
     if (!board_) board_ = std::make_shared<jobs::JobBoard>(services_.starter);
     std::string key(id);
-    downloads_[key] = ModelDownloadState{Kind::Downloading, 0.0f, {}};
+    downloads_[key] = ModelDownloadState{Kind::Downloading, 0.0f, {}, ModelError::Cause::Other};
     DownloadRequest request{fmt::format("{}/1.2.1 models", services_.product), *dir, list.base_url, list.model,
                             *model};
     auto started = services_.start_job(*board_, std::move(request));
@@ -157,7 +157,7 @@ void ModelStates::update_progress(const std::string& id, uint64_t job, float pro
 
 void ModelStates::finish_download(const std::string& id, std::optional<DownloadOutcome> outcome) {
     cancel_handles_.erase(id);
-    if (!outcome) outcome = DownloadOutcome{DownloadOutcome::Kind::Failed, std::string(jobs::kNoResultText)};
+    if (!outcome) outcome = DownloadOutcome{DownloadOutcome::Kind::Failed, std::string(jobs::kNoResultText), ModelError::Cause::Other};
     switch (outcome->kind) {
         case DownloadOutcome::Kind::Finished:
             downloads_.erase(id);
@@ -300,6 +300,18 @@ std::vector<ModelRow> ModelStates::rows() const {
         } else {
             row.state = model_installed(list.model, dir, id) ? ModelRow::State::Installed : ModelRow::State::NotInstalled;
         }
+        rows.push_back(std::move(row));
+    }
+    // What came with another model (the picture runtime with the people finder) takes room too:
+    // once it is there it has a row of its own, so that it can be removed.
+    for (const Model& model : list.model) {
+        if (std::ranges::find(offered_ids_, model.id) != offered_ids_.end() || !model_installed(list.model, dir, model.id))
+            continue;
+        ModelRow row;
+        row.id = model.id;
+        row.name = std::string(model_title(model.id).title);
+        row.size = format_model_size(download_size(model, list.model));
+        row.state = ModelRow::State::Installed;
         rows.push_back(std::move(row));
     }
     return rows;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -96,11 +97,15 @@ bool same_page(const SettingsPage& a, const SettingsPage& b) {
 // One sidebar entry: the icon and, unless compact, the page's title; a click shows the page.
 class SidebarEntry : public QWidget {
 public:
+    static constexpr int kEntryHeight = 32;
+    // The wide sidebar's 184 px less its margins and the entry's icon and padding.
+    static constexpr qreal kTextWidth = 184 - 10 - 11 - (10 + 16 + 10) - 10;
+
     SidebarEntry(SettingsWindow& window, SettingsPage page, ui::kit::Icon icon, const std::string& title, bool selected,
                  bool compact, QWidget* parent)
         : QWidget(parent), window_(window), page_(std::move(page)), icon_(icon), selected_(selected) {
         setObjectName(QString::fromStdString("settings-" + std::string(variant_name(page_))));
-        setFixedHeight(32);
+        setFixedHeight(kEntryHeight);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setProperty("selected", selected);
@@ -108,13 +113,28 @@ public:
         line->setContentsMargins(compact ? 0 : 10 + 16 + 10, 0, compact ? 0 : 10, 0);
         line->setSpacing(0);
         if (!compact) {
-            auto* label = new ui::fit::FitLabel(0, "label", this);
-            label->setObjectName("label");
             ui::kit::TypeScale style = ui::kit::TypeScale::body();
             style.size = 13;
             style.weight = selected ? 500 : 400;
-            label->set({.text = title, .style = style, .color = ui::kit::current_theme().color("sidebar.foreground")});
-            line->addWidget(label, 1);
+            const QString text = QString::fromStdString(title);
+            if (QFontMetricsF(style.font()).horizontalAdvance(text) <= kTextWidth) {
+                auto* label = new ui::fit::FitLabel(0, "label", this);
+                label->setObjectName("label");
+                label->set({.text = title, .style = style, .color = ui::kit::current_theme().color("sidebar.foreground")});
+                line->addWidget(label, 1);
+            } else {
+                // A title longer than the column (French, Spanish) takes two lines rather than
+                // losing its end.
+                auto* label = new QLabel(text, this);
+                label->setObjectName("label");
+                label->setWordWrap(true);
+                label->setFont(style.font());
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, ui::kit::current_theme().color("sidebar.foreground"));
+                label->setPalette(palette);
+                line->addWidget(label, 1);
+                setFixedHeight(std::max(kEntryHeight, label->heightForWidth(static_cast<int>(kTextWidth)) + 10));
+            }
         } else {
             ui::kit::set_tip(this, [title] { return ui::kit::plain_tip(title); });
         }

@@ -240,6 +240,28 @@ TEST(SettingsWindow, LanguageChangeRetitlesAtOnce) {
     EXPECT_EQ(Rig::find<QLabel>("settings-heading")->text(), "Einstellungen");
 }
 
+TEST(SettingsWindow, SidebarTitlesWrapRatherThanLoseTheirEnd) {
+    Rig rig;
+    rig.models->any = true;
+    for (auto language : {l10n::Language::Francais, l10n::Language::Espanol, l10n::Language::Romana}) {
+        l10n::set_language(language);
+        open_settings_window();
+        Rig::window().resize(760, 540);
+        Rig::window().redraw();
+        Rig::settle();
+        QWidget* entry = Rig::find("settings-Models");
+        ASSERT_NE(entry, nullptr);
+        for (QWidget* child : entry->findChildren<QWidget*>())
+            if (auto* fitted = dynamic_cast<ui::fit::FitLabel*>(child))
+                EXPECT_FALSE(fitted->overflowing()) << l10n::language_code(language);
+        auto* label = entry->findChild<QWidget*>("label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->heightForWidth(label->width()), entry->height()) << l10n::language_code(language);
+        Rig::close_window();
+    }
+    l10n::set_language(l10n::Language::English);
+}
+
 TEST(SettingsWindow, TheFocusedControlKeepsTheFocusWhenThePageIsBuiltAgain) {
     Rig rig;
     open_settings_window();

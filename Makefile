@@ -4,7 +4,7 @@ ARGS ?=
 GENERATOR := -G Ninja
 CCACHE := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps run build test bench fuzz format clean gallery
+.PHONY: deps run build install test bench fuzz format clean gallery
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,12 @@ build: deps build/build.ninja
 
 run: build
 	./build/zorvik-video-pro $(ARGS)
+
+# The program with its desktop entry, icon, project file type and catalogue record.
+PREFIX ?= /usr/local
+install: build
+	cmake --build build -j $(JOBS) --target app_icons
+	cmake --install build --prefix $(PREFIX)
 
 build-test/build.ninja:
 	cmake -S . -B build-test $(GENERATOR) $(CCACHE) -DCMAKE_BUILD_TYPE=Debug -DZVP_SANITIZE=ON -DZVP_TESTS=ON

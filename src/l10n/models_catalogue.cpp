@@ -57,6 +57,13 @@ constexpr Table kEnglish = {
     "The download did not finish: {reason}",  // DownloadDidNotFinish
     "The file arrived damaged and was thrown away. Try again.",  // DownloadDamaged
     "A downloaded model was damaged on this computer and was removed. Download it again to use it.",  // ModelRemovedAsDamaged
+    "{name} could not be downloaded: {reason}",  // DownloadFailedNamed
+    "there is no connection to the server. Check your internet connection and try again.",  // ReasonNoConnection
+    "the server refused the download. Try again later.",  // ReasonRefused
+    "the download was cut off. Try again.",  // ReasonCut
+    "the file did not match and was thrown away. Try again.",  // ReasonMismatch
+    "the file could not be saved on this computer. Check that there is enough free space.",  // ReasonNotSaved
+    "something went wrong. Try again.",  // ReasonOther
 };
 
 constexpr Table kDeutsch = {
@@ -108,6 +115,13 @@ constexpr Table kDeutsch = {
     "Der Download wurde nicht abgeschlossen: {reason}",  // DownloadDidNotFinish
     "Die Datei kam beschädigt an und wurde verworfen. Versuchen Sie es erneut.",  // DownloadDamaged
     "Ein heruntergeladenes Modell war auf diesem Computer beschädigt und wurde entfernt. Laden Sie es erneut herunter, um es zu verwenden.",  // ModelRemovedAsDamaged
+    "{name} konnte nicht heruntergeladen werden: {reason}",  // DownloadFailedNamed
+    "keine Verbindung zum Server. Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // ReasonNoConnection
+    "der Server hat den Download abgelehnt. Versuchen Sie es später erneut.",  // ReasonRefused
+    "der Download wurde unterbrochen. Versuchen Sie es erneut.",  // ReasonCut
+    "die Datei stimmte nicht und wurde verworfen. Versuchen Sie es erneut.",  // ReasonMismatch
+    "die Datei konnte auf diesem Computer nicht gespeichert werden. Prüfen Sie, ob genug Speicherplatz frei ist.",  // ReasonNotSaved
+    "etwas ist schiefgegangen. Versuchen Sie es erneut.",  // ReasonOther
 };
 
 constexpr Table kFrancais = {
@@ -159,6 +173,13 @@ constexpr Table kFrancais = {
     "Le téléchargement n’a pas abouti : {reason}",  // DownloadDidNotFinish
     "Le fichier est arrivé endommagé et a été supprimé. Réessayez.",  // DownloadDamaged
     "Un modèle téléchargé était endommagé sur cet ordinateur et a été supprimé. Téléchargez-le à nouveau pour l’utiliser.",  // ModelRemovedAsDamaged
+    "Impossible de télécharger {name} : {reason}",  // DownloadFailedNamed
+    "aucune connexion au serveur. Vérifiez votre connexion Internet et réessayez.",  // ReasonNoConnection
+    "le serveur a refusé le téléchargement. Réessayez plus tard.",  // ReasonRefused
+    "le téléchargement a été interrompu. Réessayez.",  // ReasonCut
+    "le fichier ne correspondait pas et a été supprimé. Réessayez.",  // ReasonMismatch
+    "le fichier n’a pas pu être enregistré sur cet ordinateur. Vérifiez qu’il reste assez d’espace libre.",  // ReasonNotSaved
+    "une erreur s’est produite. Réessayez.",  // ReasonOther
 };
 
 constexpr Table kEspanol = {
@@ -210,6 +231,13 @@ constexpr Table kEspanol = {
     "La descarga no terminó: {reason}",  // DownloadDidNotFinish
     "El archivo llegó dañado y se descartó. Inténtelo de nuevo.",  // DownloadDamaged
     "Un modelo descargado estaba dañado en este ordenador y se eliminó. Descárguelo de nuevo para usarlo.",  // ModelRemovedAsDamaged
+    "No se pudo descargar {name}: {reason}",  // DownloadFailedNamed
+    "no hay conexión con el servidor. Compruebe su conexión a internet e inténtelo de nuevo.",  // ReasonNoConnection
+    "el servidor rechazó la descarga. Inténtelo más tarde.",  // ReasonRefused
+    "la descarga se interrumpió. Inténtelo de nuevo.",  // ReasonCut
+    "el archivo no coincidía y se descartó. Inténtelo de nuevo.",  // ReasonMismatch
+    "el archivo no se pudo guardar en este ordenador. Compruebe que hay suficiente espacio libre.",  // ReasonNotSaved
+    "algo salió mal. Inténtelo de nuevo.",  // ReasonOther
 };
 
 constexpr Table kMagyar = {
@@ -261,6 +289,13 @@ constexpr Table kMagyar = {
     "A letöltés nem fejeződött be: {reason}",  // DownloadDidNotFinish
     "A fájl sérülten érkezett, ezért törölve lett. Próbálja újra.",  // DownloadDamaged
     "Egy letöltött modell megsérült ezen a számítógépen, ezért el lett távolítva. Töltse le újra a használatához.",  // ModelRemovedAsDamaged
+    "{name} letöltése nem sikerült: {reason}",  // DownloadFailedNamed
+    "nincs kapcsolat a kiszolgálóval. Ellenőrizze az internetkapcsolatot, és próbálja újra.",  // ReasonNoConnection
+    "a kiszolgáló elutasította a letöltést. Próbálja újra később.",  // ReasonRefused
+    "a letöltés megszakadt. Próbálja újra.",  // ReasonCut
+    "a fájl nem egyezett, ezért törölve lett. Próbálja újra.",  // ReasonMismatch
+    "a fájlt nem sikerült menteni ezen a számítógépen. Ellenőrizze, hogy van-e elég szabad hely.",  // ReasonNotSaved
+    "hiba történt. Próbálja újra.",  // ReasonOther
 };
 
 constexpr Table kSlovencina = {
@@ -312,6 +347,13 @@ constexpr Table kSlovencina = {
     "Sťahovanie sa nedokončilo: {reason}",  // DownloadDidNotFinish
     "Súbor prišiel poškodený a bol zahodený. Skúste to znova.",  // DownloadDamaged
     "Stiahnutý model bol na tomto počítači poškodený a bol odstránený. Ak ho chcete používať, stiahnite ho znova.",  // ModelRemovedAsDamaged
+    "{name} sa nepodarilo stiahnuť: {reason}",  // DownloadFailedNamed
+    "nie je spojenie so serverom. Skontrolujte pripojenie na internet a skúste to znova.",  // ReasonNoConnection
+    "server sťahovanie odmietol. Skúste to neskôr.",  // ReasonRefused
+    "sťahovanie sa prerušilo. Skúste to znova.",  // ReasonCut
+    "súbor nesedel, a preto bol zahodený. Skúste to znova.",  // ReasonMismatch
+    "súbor sa nepodarilo uložiť na tento počítač. Skontrolujte, či je dosť voľného miesta.",  // ReasonNotSaved
+    "niečo sa pokazilo. Skúste to znova.",  // ReasonOther
 };
 
 constexpr Table kRomana = {
@@ -363,6 +405,13 @@ constexpr Table kRomana = {
     "Descărcarea nu s-a încheiat: {reason}",  // DownloadDidNotFinish
     "Fișierul a sosit deteriorat și a fost aruncat. Încercați din nou.",  // DownloadDamaged
     "Un model descărcat era deteriorat pe acest computer și a fost eliminat. Descărcați-l din nou pentru a-l folosi.",  // ModelRemovedAsDamaged
+    "{name} nu a putut fi descărcat: {reason}",  // DownloadFailedNamed
+    "nu există conexiune cu serverul. Verificați conexiunea la internet și încercați din nou.",  // ReasonNoConnection
+    "serverul a refuzat descărcarea. Încercați mai târziu.",  // ReasonRefused
+    "descărcarea a fost întreruptă. Încercați din nou.",  // ReasonCut
+    "fișierul nu corespundea și a fost aruncat. Încercați din nou.",  // ReasonMismatch
+    "fișierul nu a putut fi salvat pe acest computer. Verificați dacă există suficient spațiu liber.",  // ReasonNotSaved
+    "ceva nu a mers. Încercați din nou.",  // ReasonOther
 };
 
 // clang-format on

@@ -57,6 +57,13 @@ enum class ModelsText : uint16_t {
     DownloadDidNotFinish,  // "The download did not finish: {reason}"
     DownloadDamaged,  // "The file arrived damaged and was thrown away. Try again."
     ModelRemovedAsDamaged,  // "A downloaded model was damaged on this computer and was removed. Download it again to use it."
+    DownloadFailedNamed,  // "{name} could not be downloaded: {reason}"
+    ReasonNoConnection,  // "there is no connection to the server. Check your internet connection and try again."
+    ReasonRefused,  // "the server refused the download. Try again later."
+    ReasonCut,  // "the download was cut off. Try again."
+    ReasonMismatch,  // "the file did not match and was thrown away. Try again."
+    ReasonNotSaved,  // "the file could not be saved on this computer. Check that there is enough free space."
+    ReasonOther,  // "something went wrong. Try again."
     kCount
 };
 

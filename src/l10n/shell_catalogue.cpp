@@ -67,6 +67,10 @@ constexpr Table kEnglish = {
     "Acknowledgements",  // Acknowledgements
     "{project}, {licence} licence",  // AcknowledgementTitle
     "Translation models",  // TranslationModels
+    "Your settings could not be read and were reset; the old file is kept as {path}.",  // SettingsReset
+    "Your settings could not be saved: {reason}. Saving is tried again at your next change.",  // SettingsNotSaved
+    "The data folder cannot be used: {reason}. Until this is fixed, settings are not saved and unsaved work is not kept.",  // DataFolderRefused
+    "{app} closed unexpectedly the last time it ran. A note about it is kept for support in {path}.",  // CrashNoteKept
 };
 
 constexpr Table kDeutsch = {
@@ -128,6 +132,10 @@ constexpr Table kDeutsch = {
     "Danksagungen",  // Acknowledgements
     "{project}, Lizenz {licence}",  // AcknowledgementTitle
     "Übersetzungsmodelle",  // TranslationModels
+    "Ihre Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt; die alte Datei liegt unter {path}.",  // SettingsReset
+    "Ihre Einstellungen konnten nicht gespeichert werden: {reason}. Bei Ihrer nächsten Änderung wird es erneut versucht.",  // SettingsNotSaved
+    "Der Datenordner kann nicht verwendet werden: {reason}. Bis das behoben ist, werden Einstellungen nicht gespeichert und ungesicherte Arbeit nicht aufbewahrt.",  // DataFolderRefused
+    "{app} wurde beim letzten Mal unerwartet beendet. Eine Notiz dazu liegt für den Support unter {path}.",  // CrashNoteKept
 };
 
 constexpr Table kFrancais = {
@@ -189,6 +197,10 @@ constexpr Table kFrancais = {
     "Remerciements",  // Acknowledgements
     "{project}, licence {licence}",  // AcknowledgementTitle
     "Modèles de traduction",  // TranslationModels
+    "Vos réglages n’ont pas pu être lus et ont été réinitialisés ; l’ancien fichier est conservé sous {path}.",  // SettingsReset
+    "Vos réglages n’ont pas pu être enregistrés : {reason}. Un nouvel essai aura lieu à votre prochaine modification.",  // SettingsNotSaved
+    "Le dossier de données ne peut pas être utilisé : {reason}. Tant que ce n’est pas corrigé, les réglages ne sont pas enregistrés et le travail non enregistré n’est pas conservé.",  // DataFolderRefused
+    "{app} s’est fermé de façon inattendue la dernière fois. Une note à ce sujet est conservée pour l’assistance dans {path}.",  // CrashNoteKept
 };
 
 constexpr Table kEspanol = {
@@ -250,6 +262,10 @@ constexpr Table kEspanol = {
     "Agradecimientos",  // Acknowledgements
     "{project}, licencia {licence}",  // AcknowledgementTitle
     "Modelos de traducción",  // TranslationModels
+    "No se pudieron leer sus ajustes y se restablecieron; el archivo anterior se conserva como {path}.",  // SettingsReset
+    "No se pudieron guardar sus ajustes: {reason}. Se volverá a intentar con su próximo cambio.",  // SettingsNotSaved
+    "No se puede usar la carpeta de datos: {reason}. Hasta que se corrija, los ajustes no se guardan y el trabajo sin guardar no se conserva.",  // DataFolderRefused
+    "{app} se cerró inesperadamente la última vez. Se conserva una nota para el soporte en {path}.",  // CrashNoteKept
 };
 
 constexpr Table kMagyar = {
@@ -311,6 +327,10 @@ constexpr Table kMagyar = {
     "Köszönetnyilvánítás",  // Acknowledgements
     "{project}, {licence} licenc",  // AcknowledgementTitle
     "Fordítási modellek",  // TranslationModels
+    "A beállításokat nem sikerült beolvasni, ezért visszaálltak; a régi fájl megmaradt itt: {path}.",  // SettingsReset
+    "A beállításokat nem sikerült menteni: {reason}. A következő módosításnál újra megpróbáljuk.",  // SettingsNotSaved
+    "Az adatmappa nem használható: {reason}. Amíg ez nincs javítva, a beállítások nem mentődnek, és a nem mentett munka nem marad meg.",  // DataFolderRefused
+    "A(z) {app} legutóbb váratlanul bezárult. Az ügyfélszolgálatnak szóló feljegyzés itt található: {path}.",  // CrashNoteKept
 };
 
 constexpr Table kSlovencina = {
@@ -372,6 +392,10 @@ constexpr Table kSlovencina = {
     "Poďakovanie",  // Acknowledgements
     "{project}, licencia {licence}",  // AcknowledgementTitle
     "Prekladové modely",  // TranslationModels
+    "Vaše nastavenia sa nepodarilo načítať a boli obnovené; pôvodný súbor je uložený ako {path}.",  // SettingsReset
+    "Vaše nastavenia sa nepodarilo uložiť: {reason}. Pri ďalšej zmene sa to skúsi znova.",  // SettingsNotSaved
+    "Priečinok s údajmi sa nedá použiť: {reason}. Kým sa to neopraví, nastavenia sa neukladajú a neuložená práca sa neuchováva.",  // DataFolderRefused
+    "{app} sa naposledy neočakávane zavrel. Poznámka pre podporu je uložená v {path}.",  // CrashNoteKept
 };
 
 constexpr Table kRomana = {
@@ -433,6 +457,10 @@ constexpr Table kRomana = {
     "Mulțumiri",  // Acknowledgements
     "{project}, licența {licence}",  // AcknowledgementTitle
     "Modele de traducere",  // TranslationModels
+    "Setările nu au putut fi citite și au fost resetate; fișierul vechi este păstrat ca {path}.",  // SettingsReset
+    "Setările nu au putut fi salvate: {reason}. Se va încerca din nou la următoarea modificare.",  // SettingsNotSaved
+    "Dosarul de date nu poate fi folosit: {reason}. Până la remediere, setările nu se salvează și lucrul nesalvat nu se păstrează.",  // DataFolderRefused
+    "{app} s-a închis neașteptat data trecută. O notă pentru asistență este păstrată în {path}.",  // CrashNoteKept
 };
 // clang-format on
 

@@ -69,6 +69,10 @@ enum class ShellText : uint16_t {
     Acknowledgements,  // "Acknowledgements"
     AcknowledgementTitle,  // "{project}, {licence} licence"
     TranslationModels,  // "Translation models"
+    SettingsReset,  // "Your settings could not be read and were reset; the old file is kept as {path}."
+    SettingsNotSaved,  // "Your settings could not be saved: {reason}. Saving is tried again at your next change."
+    DataFolderRefused,  // "The data folder cannot be used: {reason}. Until this is fixed, settings are not saved and unsaved work is not kept."
+    CrashNoteKept,  // "{app} closed unexpectedly the last time it ran. A note about it is kept for support in {path}."
     kCount
 };
 

@@ -66,6 +66,27 @@ size_t write_body(char* data, size_t, size_t count, void* user) {
     return count;
 }
 
+int check_going(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.sink->keep_going()) {
+        return 0;
+    }
+    transfer.stopped = true;
+    return 1;
+}
+
+NetworkError::Kind failure_kind(CURLcode code, bool answered) {
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_TOO_MANY_REDIRECTS:
+        case CURLE_URL_MALFORMAT:
+            return NetworkError::Kind::Refused;
+        default:
+            break;
+    }
+    return answered ? NetworkError::Kind::Cut : NetworkError::Kind::NoConnection;
+}
+
 }  // namespace
 
 Agent::Agent(AgentSettings settings) : settings_(std::move(settings)) { init_once(); }
@@ -74,7 +95,7 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
                                                     std::span<const std::string> headers) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle) {
-        return std::unexpected(NetworkError{"the HTTPS client could not start"});
+        return std::unexpected(NetworkError{"the HTTPS client could not start", NetworkError::Kind::NoConnection});
     }
     CURL* h = handle.get();
     Transfer transfer{h, &sink};
@@ -102,7 +123,7 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
     for (const std::string& header : headers) {
         curl_slist* grown = curl_slist_append(header_list.get(), header.c_str());
         if (grown == nullptr) {
-            return std::unexpected(NetworkError{"the HTTPS client could not start"});
+            return std::unexpected(NetworkError{"the HTTPS client could not start", NetworkError::Kind::NoConnection});
         }
         header_list.release();
         header_list.reset(grown);
@@ -118,6 +139,9 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_going);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
     logging::log(logging::Level::Debug, kTarget, "GET {}", url);
     CURLcode code = curl_easy_perform(h);
@@ -127,7 +151,9 @@ std::expected<TransferEnd, NetworkError> Agent::get(const std::string& url, Resp
     if (code != CURLE_OK) {
         std::string text = error[0] != '\0' ? error : curl_easy_strerror(code);
         logging::log(logging::Level::Info, kTarget, "GET {} failed: {}", url, text);
-        return std::unexpected(NetworkError{std::move(text)});
+        long answered = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answered);
+        return std::unexpected(NetworkError{std::move(text), failure_kind(code, transfer.status_given || answered != 0)});
     }
     if (!transfer.give_status()) {
         return TransferEnd::StoppedBySink;

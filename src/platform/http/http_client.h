@@ -27,6 +27,9 @@ class ResponseSink {
     virtual bool on_status(uint16_t status) = 0;
     // At most kBlockBytes at a time. False stops the transfer.
     virtual bool on_block(std::span<const std::byte> block) = 0;
+    // Asked all along the transfer, also while it waits for a connection or for bytes that do not
+    // come (then about once a second): false stops it there, as a false of on_block does.
+    virtual bool keep_going() { return true; }
 };
 
 inline constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -36,9 +39,14 @@ enum class TransferEnd : uint8_t {
     StoppedBySink  // on_status or on_block answered false
 };
 
-// A failure of the request or of the body, with the client's description.
+// A failure of the request or of the body, with the client's description (English, for the log).
 struct NetworkError {
+    // Where it failed, for what the user is told: no server could be reached (no network, a name
+    // not found, a connection refused or timed out, a certificate not trusted); the server's answer
+    // was refused (a redirect to plain HTTP, too many redirects); the response broke off midway.
+    enum class Kind : uint8_t { NoConnection, Refused, Cut };
     std::string text;
+    Kind kind = Kind::NoConnection;
 };
 
 // A shareable HTTPS client; each get is one blocking transfer on the calling thread.

@@ -11,7 +11,7 @@ namespace platform::test_tools {
 
 // A loopback HTTPS server for tests, with an authority of its own made by openssl at start; the
 // client must be told to trust ca() alone. Paths (see https_server.py): /ok/<file> serves
-// root()/<file>, /slow/, /cut/, /status/<code>/<file>, /redirect/<file> to plain HTTP. One per
+// root()/<file>, /slow/, /cut/, /stall/ (64 KiB, then a minute of nothing), /status/<code>/<file>, /redirect/<file> to plain HTTP. One per
 // test program, made on first use under `folder`; problem() says why it could not start.
 class HttpsServer {
 public:

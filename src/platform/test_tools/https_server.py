@@ -4,7 +4,8 @@ Usage: https_server.py ROOT CERT KEY PORT_FILE LOG_FILE
 
 Paths: /ok/<file> serves ROOT/<file>; /slow/<file> serves it in 64 KiB pieces with pauses;
 /status/<code>/<file> answers that status; /redirect/<file> sends the client to plain HTTP;
-/cut/<file> announces the whole length and closes after half; /headers/<file> serves the file and
+/cut/<file> announces the whole length and closes after half; /stall/<file> sends the first 64 KiB
+and then nothing for a minute; /headers/<file> serves the file and
 logs its Accept, Cache-Control and User-Agent headers. Every request path is appended to LOG_FILE. It ends by itself after ten minutes.
 """
 import http.server
@@ -22,7 +23,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def send_file(self, name, slow=False, cut=False):
+    def send_file(self, name, slow=False, cut=False, stall=False):
         path = os.path.join(root, name)
         if not os.path.isfile(path):
             self.send_error(404)
@@ -32,6 +33,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
+        if stall:
+            self.wfile.write(data[:65536])
+            self.wfile.flush()
+            time.sleep(60)
+            self.close_connection = True
+            return
         if cut:
             self.wfile.write(data[: len(data) // 2])
             self.wfile.flush()
@@ -58,6 +65,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_file(rest, slow=True)
         elif mode == "cut":
             self.send_file(rest, cut=True)
+        elif mode == "stall":
+            self.send_file(rest, stall=True)
         elif mode == "status":
             code, _, _ = rest.partition("/")
             self.send_response(int(code))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -73,6 +74,42 @@ TEST(AppFolders, APrivateFolderIsARealFolderOfOursWithMode0700) {
     EXPECT_FALSE(ensure_private_folder(base / "link"));
     std::ofstream(base / "file") << "x";
     EXPECT_FALSE(ensure_private_folder(base / "file"));
+}
+
+TEST(AppFolders, ALinkedDataFolderIsFollowedOnlyWhereThatIsSafe) {
+    const auto base = std::filesystem::path(ZVP_TEST_OUTPUT) / "linked-data";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base / "elsewhere");
+    std::filesystem::permissions(base / "elsewhere", std::filesystem::perms::owner_all | std::filesystem::perms::group_read);
+    std::filesystem::create_directory_symlink(base / "elsewhere", base / "data");
+    ASSERT_TRUE(ensure_data_folder(base / "data"));
+    EXPECT_TRUE(std::filesystem::is_symlink(base / "data")) << "the link stays";
+    struct stat info {};
+    ::stat((base / "elsewhere").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Other private folders still refuse a link.
+    EXPECT_FALSE(ensure_private_folder(base / "data"));
+
+    std::filesystem::create_directories(base / "open");
+    std::filesystem::permissions(base / "open", std::filesystem::perms::all);
+    std::filesystem::create_directory_symlink(base / "open", base / "open-data");
+    auto open = ensure_data_folder(base / "open-data");
+    ASSERT_FALSE(open);
+    EXPECT_EQ(common::to_string(open.error()),
+              "the folder is a link to a folder anyone may write to: " + (base / "open-data").string());
+
+    std::filesystem::create_directory_symlink(base / "nothing", base / "dangling");
+    EXPECT_FALSE(ensure_data_folder(base / "dangling"));
+
+    if (::geteuid() == 0) {  // only root can give a folder to someone else
+        std::filesystem::create_directories(base / "theirs");
+        ASSERT_EQ(::chown((base / "theirs").c_str(), 65534, 65534), 0);
+        std::filesystem::create_directory_symlink(base / "theirs", base / "their-data");
+        auto theirs = ensure_data_folder(base / "their-data");
+        ASSERT_FALSE(theirs);
+        EXPECT_EQ(common::to_string(theirs.error()),
+                  "the folder is a link to a folder of another user: " + (base / "their-data").string());
+    }
 }
 
 }  // namespace

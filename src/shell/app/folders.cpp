@@ -74,7 +74,7 @@ bool runs_from_temporary_place() {
     return is_temporary_place(*program, platform::folders::temporary());
 }
 
-std::expected<void, common::IoError> ensure_private_folder(const std::filesystem::path& folder) {
+std::expected<void, common::IoError> ensure_private_folder(const std::filesystem::path& folder, FollowLink follow) {
     std::error_code error;
     std::filesystem::create_directories(folder.parent_path(), error);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -82,8 +82,23 @@ std::expected<void, common::IoError> ensure_private_folder(const std::filesystem
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0)
         return std::unexpected(common::IoError::from_errno(errno));
-    if (S_ISLNK(info.st_mode))
+    if (S_ISLNK(info.st_mode) && follow == FollowLink::No)
         return std::unexpected(common::IoError::other("the folder is a link: " + folder.string()));
+    if (S_ISLNK(info.st_mode)) {
+        // A link the user made to a folder of their own is followed, as a linked settings file
+        // is. One someone else could have planted or could change under us is not: a link of
+        // another user, a folder of another user, a folder anyone may write to.
+        if (info.st_uid != ::getuid())
+            return std::unexpected(common::IoError::other("the folder is a link of another user: " + folder.string()));
+        if (::stat(folder.c_str(), &info) != 0)
+            return std::unexpected(common::IoError::from_errno(errno));
+        if (S_ISDIR(info.st_mode) && info.st_uid != ::getuid())
+            return std::unexpected(
+                common::IoError::other("the folder is a link to a folder of another user: " + folder.string()));
+        if (S_ISDIR(info.st_mode) && (info.st_mode & S_IWOTH) != 0)
+            return std::unexpected(
+                common::IoError::other("the folder is a link to a folder anyone may write to: " + folder.string()));
+    }
     if (!S_ISDIR(info.st_mode))
         return std::unexpected(common::IoError::from_errno(ENOTDIR));
     if (info.st_uid != ::getuid())

@@ -21,9 +21,19 @@ bool runs_from_temporary_place();
 // The rule itself, for any program path and temporary folder.
 bool is_temporary_place(const std::filesystem::path& program, const std::filesystem::path& temporary);
 
+// Whether a link standing at the folder's place may be followed.
+enum class FollowLink : bool { No, Yes };
+
 // Makes the folder (and its missing parents) and checks that the folder itself is ours to keep
-// private files in: a real folder, not a link, owned by this user, mode 0700 (tightened when it
-// was made wider by us).
-std::expected<void, common::IoError> ensure_private_folder(const std::filesystem::path& folder);
+// private files in: a folder owned by this user, mode 0700 (tightened when it was made wider).
+// A link is refused, unless `follow` allows it (the data folder, which users move elsewhere):
+// then it is followed when it and the folder it leads to are this user's and that folder is not
+// writable by everyone, and otherwise refused with a text that says why.
+std::expected<void, common::IoError> ensure_private_folder(const std::filesystem::path& folder,
+                                                           FollowLink follow = FollowLink::No);
+// The per-user data folder made and checked so: links to a safe folder are followed.
+inline std::expected<void, common::IoError> ensure_data_folder(const std::filesystem::path& folder) {
+    return ensure_private_folder(folder, FollowLink::Yes);
+}
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "l10n/catalogue.h"
+#include "l10n/language.h"
 #include "shell/controls/preference_controls.h"
 #include "ui/components/button/button.h"
 #include "ui/components/menu/menu.h"
@@ -137,8 +138,9 @@ QWidget* dropdown_control(std::string_view id, std::vector<Choice> choices, std:
 
 std::string length_label(std::int64_t tenths) {
     std::string out = std::to_string(tenths / 10);
+    // Every language of the program but English writes a decimal comma, as the model sizes do.
     if (tenths % 10 != 0)
-        out += "." + std::to_string(tenths % 10);
+        out += (l10n::current_language() == l10n::Language::English ? "." : ",") + std::to_string(tenths % 10);
     return out + " s";
 }
 

@@ -122,6 +122,13 @@ TEST(EditingPage, PagesAndTheGeneralRow) {
     EXPECT_TRUE(holder.current().advanced);
     EXPECT_EQ(length_label(5), "0.5 s");
     EXPECT_EQ(length_label(20), "2 s");
+    for (auto language : {l10n::Language::Deutsch, l10n::Language::Francais, l10n::Language::Romana}) {
+        l10n::set_language(language);
+        EXPECT_EQ(length_label(5), "0,5 s") << l10n::language_code(language);
+        EXPECT_EQ(length_label(15), "1,5 s");
+        EXPECT_EQ(length_label(20), "2 s");
+    }
+    l10n::set_language(l10n::Language::English);
 }
 
 // Writes the page in both languages' widths to the test output folder, for a person to look at.

@@ -224,8 +224,13 @@ QWidget* settings_section(std::vector<QWidget*> rows) {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        column->addWidget(new SectionSlot(rows[i], i + 1 < rows.size(), card));
+    // An element that stands in for an absent row (fixed at no height) draws no line: the rows on
+    // either side are then parted by one line, not two.
+    auto shown = [](const QWidget* row) { return row->maximumHeight() > 0; };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool later = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(), shown);
+        column->addWidget(new SectionSlot(rows[i], shown(rows[i]) && later, card));
+    }
     return card;
 }
 

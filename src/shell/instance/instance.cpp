@@ -112,7 +112,7 @@ InstanceOutcome check_single_instance(const std::optional<std::filesystem::path>
     if (!data_folder)
         return WithoutLock{};
     const auto inbox = *data_folder / "inbox";
-    if (auto ok = ensure_private_folder(*data_folder); !ok) {
+    if (auto ok = ensure_data_folder(*data_folder); !ok) {
         logging::log(logging::Level::Warn, kTarget, "no single instance: {}", common::to_string(ok.error()));
         return WithoutLock{};
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "common/fatal.h"
@@ -153,10 +155,49 @@ std::string decode_location(std::string_view hex) {
     return unscramble(bytes.data(), bytes.size(), kCrashNoteSeed);
 }
 
+namespace {
+
+// The note's first line, none when there is no note; a note is a few hundred bytes.
+std::optional<std::string> first_note_line(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string line;
+    if (!std::getline(in, line) || line.empty() || line.size() > 256)
+        return std::nullopt;
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> untold_crash_note(const std::filesystem::path& data_folder) {
+    const auto note = data_folder / "last-panic.txt";
+    auto first = first_note_line(note);
+    if (!first || first == first_note_line(data_folder / "last-panic.told"))
+        return std::nullopt;
+    return note;
+}
+
+void mark_crash_note_told(const std::filesystem::path& data_folder) {
+    auto first = first_note_line(data_folder / "last-panic.txt");
+    if (!first)
+        return;
+    const auto told = data_folder / "last-panic.told";
+    const auto temporary = data_folder / "last-panic.told.tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << *first << '\n';
+        if (!out)
+            return;
+    }
+    std::error_code ignored;
+    std::filesystem::rename(temporary, told, ignored);
+}
+
 void install_crash_note(const std::filesystem::path& data_folder, std::string_view version) {
     if (g_prepared)
         return;
-    (void)ensure_private_folder(data_folder);
+    (void)ensure_data_folder(data_folder);
     auto* prepared = new Prepared;
     const std::string note = (data_folder / "last-panic.txt").string();
     const std::string temporary = (data_folder / "last-panic.txt.tmp").string();

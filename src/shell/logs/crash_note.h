@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ std::string crash_note_text(std::string_view version, long pid, std::string_view
 
 // The location of line 2 back in plain text (for support, and tests).
 std::string decode_location(std::string_view hex);
+
+// The note of a crash the user has not been told about at a start since: the path of
+// last-panic.txt when it holds a note whose first line (version and process id) differs from the
+// one last told, kept in "last-panic.told". The note itself stays for support.
+std::optional<std::filesystem::path> untold_crash_note(const std::filesystem::path& data_folder);
+// Remembers that the user has been told about the note there now.
+void mark_crash_note_told(const std::filesystem::path& data_folder);
 
 // Prepares everything the crash note needs and installs it for fatal stops, uncaught exceptions
 // and the deadly signals (on their own stack); each then runs the handler that was there before.

@@ -44,7 +44,7 @@ std::string local_timestamp() {
 std::shared_ptr<logging::RecordSink> open_log_file(const std::optional<std::filesystem::path>& logs_folder, bool rotate) {
     if (!logs_folder)
         return nullptr;
-    if (logs_folder->has_parent_path() && !ensure_private_folder(logs_folder->parent_path()))
+    if (logs_folder->has_parent_path() && !ensure_data_folder(logs_folder->parent_path()))
         return nullptr;
     if (!ensure_private_folder(*logs_folder))
         return nullptr;

@@ -134,5 +134,19 @@ TEST(CrashNote, FatalStopsSignalsAndEscapedExceptionsLeaveANote) {
     }
 }
 
+TEST(CrashNote, ANoteIsToldOnceAtTheNextStartAndStays) {
+    const auto data = fresh_folder("told");
+    EXPECT_FALSE(untold_crash_note(data)) << "no note";
+    const std::string note = crash_child(data, 1);
+    ASSERT_FALSE(note.empty());
+    EXPECT_EQ(untold_crash_note(data), data / "last-panic.txt");
+    mark_crash_note_told(data);
+    EXPECT_FALSE(untold_crash_note(data)) << "told once";
+    EXPECT_EQ(slurp(data / "last-panic.txt"), note) << "the note stays for support";
+    // A later crash is a new note, told again.
+    crash_child(data, 2);
+    EXPECT_EQ(untold_crash_note(data), data / "last-panic.txt");
+}
+
 }  // namespace
 }  // namespace shell::logs

@@ -163,6 +163,14 @@ class FileSink final : public platform::http::ResponseSink {
         return true;
     }
 
+    bool keep_going() override {
+        if (!progress_.is_cancelled()) {
+            return true;
+        }
+        failure_ = UpdateError::of(UKind::Cancelled);
+        return false;
+    }
+
     std::optional<UpdateError> failure() const { return failure_; }
     uint64_t received() const { return received_; }
     std::string digest() {
@@ -182,20 +190,36 @@ class FileSink final : public platform::http::ResponseSink {
     std::optional<UpdateError> failure_;
 };
 
-ModelError from_update_error(const UpdateError& error, const ModelFile& file) {
+using Cause = ModelError::Cause;
+
+Cause network_cause(platform::http::NetworkError::Kind kind) {
+    switch (kind) {
+        case platform::http::NetworkError::Kind::NoConnection: return Cause::NoConnection;
+        case platform::http::NetworkError::Kind::Refused: return Cause::Refused;
+        case platform::http::NetworkError::Kind::Cut: return Cause::Cut;
+    }
+    return Cause::Other;
+}
+
+ModelError from_update_error(const UpdateError& error, const ModelFile& file, Cause network = Cause::Other) {
     switch (error.kind) {
         case UKind::SizeMismatch:
         case UKind::ChecksumMismatch:
-            return ModelError::of(ModelError::Kind::Damaged, file.name);
+            return ModelError::of(ModelError::Kind::Damaged, file.name).because(Cause::Mismatch);
         case UKind::Cancelled:
             return ModelError::cancelled();
+        case UKind::NotSecure:
+        case UKind::ServerStatus:
+            return ModelError::of(ModelError::Kind::Download, update::to_string(error)).because(Cause::Refused);
+        case UKind::FileError:
+            return ModelError::of(ModelError::Kind::Download, update::to_string(error)).because(Cause::NotSaved);
         default:
-            return ModelError::of(ModelError::Kind::Download, update::to_string(error));
+            return ModelError::of(ModelError::Kind::Download, update::to_string(error)).because(network);
     }
 }
 
 std::unexpected<ModelError> io_error(const std::error_code& code) {
-    return std::unexpected(ModelError::of(ModelError::Kind::Io, errno_text(code.value())));
+    return std::unexpected(ModelError::of(ModelError::Kind::Io, errno_text(code.value())).because(Cause::NotSaved));
 }
 
 struct Pair {
@@ -223,7 +247,8 @@ std::expected<void, ModelError> fetch_one(const fs::path& dir, const std::string
         return std::unexpected(from_update_error(*failure, file));
     }
     if (!ended) {
-        return std::unexpected(from_update_error(UpdateError::with_text(UKind::Network, ended.error().text), file));
+        return std::unexpected(from_update_error(UpdateError::with_text(UKind::Network, ended.error().text), file,
+                                                 network_cause(ended.error().kind)));
     }
     if (sink.received() != file.size) {
         return std::unexpected(from_update_error(UpdateError::of(UKind::SizeMismatch), file));
@@ -245,7 +270,7 @@ std::expected<void, ModelError> fetch_one(const fs::path& dir, const std::string
     if (::rename(partial.path().c_str(), place.c_str()) != 0) {
         int code = errno;
         partial.keep();
-        return std::unexpected(ModelError::of(ModelError::Kind::Io, errno_text(code)));
+        return std::unexpected(ModelError::of(ModelError::Kind::Io, errno_text(code)).because(Cause::NotSaved));
     }
     partial.keep();
     platform::files::flush_folder(place.parent_path());
@@ -284,7 +309,8 @@ std::expected<void, ModelError> download_model_file(const fs::path& dir, const s
     const float total = static_cast<float>(sum == 0 ? 1 : sum);
 
     if (auto made = shell::ensure_private_folder(dir); !made) {
-        return std::unexpected(ModelError::of(ModelError::Kind::Io, common::to_string(made.error())));
+        return std::unexpected(
+            ModelError::of(ModelError::Kind::Io, common::to_string(made.error())).because(Cause::NotSaved));
     }
     std::error_code failure;
     fs::create_directories(dir / ".partial", failure);
@@ -319,19 +345,19 @@ jobs::BodyResult<DownloadOutcome> run_download_job(DownloadRequest request, jobs
     using jobs::BodyEnd;
     using Kind = DownloadOutcome::Kind;
     if (handle.is_cancelled()) {
-        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}}};
+        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}, ModelError::Cause::Other}};
     }
     update::WebAgent client = update::make_web_agent(request.user_agent, false);
     auto done = download_model_file(request.models_dir, request.base_url, request.model, request.models, client,
                                     handle);
     if (done) {
-        return {BodyEnd::Finished, {}, {Kind::Finished, {}}};
+        return {BodyEnd::Finished, {}, {Kind::Finished, {}, ModelError::Cause::Other}};
     }
     if (done.error().kind == ModelError::Kind::Cancelled) {
-        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}}};
+        return {BodyEnd::Cancelled, {}, {Kind::Cancelled, {}, ModelError::Cause::Other}};
     }
     std::string text = to_string(done.error());
-    return {BodyEnd::Failed, text, {Kind::Failed, text}};
+    return {BodyEnd::Failed, text, {Kind::Failed, text, done.error().cause}};
 }
 
 jobs::StartedJob<DownloadOutcome> start_download_job(jobs::JobBoard& board, DownloadRequest request) {

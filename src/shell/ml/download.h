@@ -26,7 +26,8 @@ std::expected<void, ModelError> download_model_file(const std::filesystem::path&
 struct DownloadOutcome {
     enum class Kind : uint8_t { Finished, Cancelled, Failed };
     Kind kind = Kind::Failed;
-    std::string text;  // Failed
+    std::string text;  // Failed: the error's English text, for the log
+    ModelError::Cause cause = ModelError::Cause::Other;  // Failed: what the user is told
 };
 
 struct DownloadRequest {

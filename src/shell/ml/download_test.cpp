@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <latch>
@@ -117,21 +118,25 @@ TEST_F(Download, FetchesChecksAndInstalls) {
 
 TEST_F(Download, FailuresGiveTheirErrorsAndLeaveNoUnfinishedFile) {
     const std::string content(100'000, 'c');
+    using Cause = ModelError::Cause;
     struct Case {
         std::string name;
         std::string mode;
         int64_t size_change;  // listed size against the published one
         bool wrong_byte;
         std::string error;
+        Cause cause;
     };
     const std::vector<Case> cases = {
-        {"one byte longer than listed", "ok", -1, false, "the model file f0 does not match its checksum"},
-        {"one byte shorter than listed", "ok", +1, false, "the model file f0 does not match its checksum"},
-        {"one wrong byte", "ok", 0, true, "the model file f0 does not match its checksum"},
-        {"not found", "status/404", 0, false, "download: the server answered 404"},
-        {"partial content", "status/206", 0, false, "download: the server answered 206"},
-        {"not modified", "status/304", 0, false, "download: the server answered 304"},
-        {"body cut off", "cut", 0, false, "download: network: "},
+        {"one byte longer than listed", "ok", -1, false, "the model file f0 does not match its checksum", Cause::Mismatch},
+        {"one byte shorter than listed", "ok", +1, false, "the model file f0 does not match its checksum", Cause::Mismatch},
+        {"one wrong byte", "ok", 0, true, "the model file f0 does not match its checksum", Cause::Mismatch},
+        {"not found", "status/404", 0, false, "download: the server answered 404", Cause::Refused},
+        {"server error", "status/500", 0, false, "download: the server answered 500", Cause::Refused},
+        {"partial content", "status/206", 0, false, "download: the server answered 206", Cause::Refused},
+        {"not modified", "status/304", 0, false, "download: the server answered 304", Cause::Refused},
+        {"body cut off", "cut", 0, false, "download: network: ", Cause::Cut},
+        {"redirect to plain HTTP", "redirect", 0, false, "download: network: ", Cause::Refused},
     };
     for (const Case& c : cases) {
         Model model = model_of("dl-" + std::to_string(&c - cases.data()), {content});
@@ -145,6 +150,7 @@ TEST_F(Download, FailuresGiveTheirErrorsAndLeaveNoUnfinishedFile) {
         auto done = fetch(model, c.mode, progress);
         ASSERT_FALSE(done.has_value()) << c.name;
         EXPECT_TRUE(to_string(done.error()).starts_with(c.error)) << c.name << ": " << to_string(done.error());
+        EXPECT_EQ(done.error().cause, c.cause) << c.name;
         EXPECT_TRUE(partial_files().empty()) << c.name;
         EXPECT_FALSE(fs::exists(installed_place(dir, model, model.file[0]))) << c.name;
     }
@@ -179,6 +185,36 @@ TEST_F(Download, APlaceholderFileIsNeverFetched) {
     EXPECT_TRUE(server().requests().empty());
 }
 
+TEST_F(Download, AStopEndsAStalledTransferAtOnceAndLeavesNothing) {
+    std::string content(300'000, 's');
+    Model model = model_of("dl-stalled", {content});
+    publish(model, {content});
+    Progress progress;
+    std::thread stop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        progress.cancelled = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    auto done = fetch(model, "stall", progress);
+    const auto took = std::chrono::steady_clock::now() - began;
+    stop.join();
+    EXPECT_EQ(done.error(), ModelError::cancelled());
+    // The server sends nothing for a minute: the stop is seen while waiting, not at the next block.
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(partial_files().empty());
+    EXPECT_FALSE(fs::exists(installed_place(dir, model, model.file[0])));
+}
+
+TEST_F(Download, NoServerToReachIsNoConnection) {
+    Model model = model_of("dl-nobody", {"abc"});
+    auto agent = update::make_web_agent("Zorvik/1.2.1 models", false);
+    Progress progress;
+    auto done = download_model_file(dir, "https://127.0.0.1:1", model, {model}, agent, progress);
+    ASSERT_FALSE(done.has_value());
+    EXPECT_EQ(done.error().kind, Kind::Download);
+    EXPECT_EQ(done.error().cause, ModelError::Cause::NoConnection) << to_string(done.error());
+}
+
 TEST_F(Download, AServerTheSystemDoesNotTrustIsANetworkError) {
     platform::http::set_test_ca_file(std::nullopt);
     Model model = model_of("dl-untrusted", {"abc"});
@@ -187,6 +223,7 @@ TEST_F(Download, AServerTheSystemDoesNotTrustIsANetworkError) {
     auto done = fetch(model, "ok", progress);
     ASSERT_FALSE(done.has_value());
     EXPECT_TRUE(to_string(done.error()).starts_with("download: network: ")) << to_string(done.error());
+    EXPECT_EQ(done.error().cause, ModelError::Cause::NoConnection);
 }
 
 TEST_F(Download, TheSecondOfThreeFailingKeepsTheFirst) {

@@ -183,18 +183,71 @@ Preferences with_shell_view(const Preferences& prefs, const ShellPreferences& v)
     return out;
 }
 
-std::optional<Preferences> parse_preferences(std::string_view bytes) {
-    auto parsed = json::parse(bytes, {.duplicate_keys = json::DuplicateKeys::Refuse});
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    Preferences prefs;
+PreferencesReading read_preferences_by_key(std::string_view bytes) {
+    PreferencesReading reading;
+    // Editors on some systems put a byte-order mark in front; it says nothing about the settings.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    // Every member is read whole first: a text that is not JSON, or not an object, keeps nothing.
+    json::Reader reader(bytes);
+    auto kind = reader.peek();
+    if (!kind || *kind != json::Kind::Object) {
+        reading.readable = false;
+        return reading;
+    }
+    std::vector<std::pair<std::string, Value>> members;
+    if (!reader.begin_object()) {
+        reading.readable = false;
+        return reading;
+    }
+    for (;;) {
+        auto key = reader.next_key();
+        if (!key) {
+            reading.readable = false;
+            return reading;
+        }
+        if (!*key)
+            break;
+        auto value = reader.read_value();
+        if (!value) {
+            reading.readable = false;
+            return reading;
+        }
+        members.emplace_back(std::move(**key), std::move(*value));
+    }
+    if (!reader.finish()) {
+        reading.readable = false;
+        return reading;
+    }
+    // Each known key by itself: a value of the wrong form, or a key given twice (which of the two
+    // was meant cannot be told), falls back to its default and takes nothing else with it.
+    Preferences& prefs = reading.preferences;
     for (const auto& field : fields()) {
-        const Value* v = parsed->as_object().find(field.key);
-        if (v && !field.read(*v, prefs))
-            return std::nullopt;
+        const Value* found = nullptr;
+        bool twice = false;
+        for (const auto& [key, value] : members)
+            if (key == field.key) {
+                twice = found != nullptr;
+                found = &value;
+            }
+        if (!found)
+            continue;
+        Preferences attempt = prefs;
+        if (twice || !field.read(*found, attempt)) {
+            reading.fallen_back.emplace_back(field.key);
+            continue;
+        }
+        prefs = attempt;
     }
     prefs.recent_limit = std::min(prefs.recent_limit, kMostRecent);
-    return prefs;
+    return reading;
+}
+
+std::optional<Preferences> parse_preferences(std::string_view bytes) {
+    PreferencesReading reading = read_preferences_by_key(bytes);
+    if (!reading.readable)
+        return std::nullopt;
+    return reading.preferences;
 }
 
 Preferences read_preferences(std::string_view bytes) { return parse_preferences(bytes).value_or(Preferences{}); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell::prefs {
 
@@ -68,10 +69,20 @@ Preferences with_shell_view(const Preferences& prefs, const ShellPreferences& vi
 // The language codes in index order.
 inline constexpr std::array<std::string_view, 7> kLanguageCodes = {"en", "de", "fr", "es", "hu", "sk", "ro"};
 
-// Reads the bytes of preferences.json; anything damaged gives the default record as a whole.
-Preferences read_preferences(std::string_view bytes);
-// The record of the file's text, or none when the text is damaged (read_preferences gives defaults).
+// What the bytes of preferences.json gave. A text that is not one JSON object is unreadable and
+// gives the default record as a whole; otherwise each key stands alone: one whose value has the
+// wrong form (or that is given twice) takes its default and is named in `fallen_back`, the others
+// keep their values. A byte-order mark in front is skipped; keys outside the record are ignored.
+struct PreferencesReading {
+    Preferences preferences;
+    bool readable = true;
+    std::vector<std::string> fallen_back;  // in the record's order
+};
+PreferencesReading read_preferences_by_key(std::string_view bytes);
+// The record of the file's text, or none when the text is unreadable.
 std::optional<Preferences> parse_preferences(std::string_view bytes);
+// The record, the default one when the text is unreadable.
+Preferences read_preferences(std::string_view bytes);
 // All twenty keys in order, pretty, without a final line break.
 std::string write_preferences(const Preferences& prefs);
 

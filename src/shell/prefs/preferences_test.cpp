@@ -57,38 +57,62 @@ TEST(PreferencesFile, TheDefaultRecordWritesExactlyAndEverythingReadsBack) {
     EXPECT_EQ(read_preferences(text), changed);
 }
 
-TEST(PreferencesFile, DamageGivesTheDefaultRecordAsAWhole) {
+TEST(PreferencesFile, ABadValueFallsBackAloneAndOnlyNonJsonResetsTheWhole) {
     struct Case {
         std::string text;
-        bool snap;
-        std::uint64_t recent_limit;
-    } cases[] = {
-        {"", true, 10},
-        {" \n\t", true, 10},
-        {R"({"snap": false})", false, 10},
-        {R"({"snap": false, "zoom": 3})", false, 10},
-        {R"({"recent_limit": 35})", true, 20},
-        {R"({"recent_limit": 0})", true, 0},
-        {R"({"snap": false, "snap": false})", true, 10},
-        {R"({"snap": "no"})", true, 10},
-        {R"({"snap": false, "recent_limit": -1})", true, 10},
-        {R"({"snap": false, "recent_limit": 2.5})", true, 10},
-        {R"({"snap": false, "transition": 256})", true, 10},
-        {R"({"snap": false, "language": "system"})", true, 10},
-        {R"({"snap": false, "recent_colors": [null, null, null, null, null]})", true, 10},
-        {R"({"snap": false, "recent_colors": [null, null, null, null, null, [1, 2, 256]]})", true, 10},
-        {"\xEF\xBB\xBF{\"snap\": false}", true, 10},
-        {R"({"snap": false} x)", true, 10},
-        {R"([{"snap": false}])", true, 10},
+        bool readable;
+        std::vector<std::string> fallen_back;
+        Preferences expected;
+    };
+    auto with = [](auto change) {
+        Preferences p;
+        change(p);
+        return p;
+    };
+    const auto snap_off = with([](Preferences& p) { p.snap = false; });
+    const auto dark_snap_off = with([](Preferences& p) {
+        p.snap = false;
+        p.appearance = Appearance::Dark;
+    });
+    using V = std::vector<std::string>;
+    const Case cases[] = {
+        {"", false, {}, {}},
+        {" \n\t", false, {}, {}},
+        {R"({"snap": false})", true, {}, snap_off},
+        {R"({"snap": false, "zoom": 3})", true, {}, snap_off},
+        {R"({"recent_limit": 35})", true, {}, with([](Preferences& p) { p.recent_limit = 20; })},
+        {R"({"recent_limit": 0})", true, {}, with([](Preferences& p) { p.recent_limit = 0; })},
+        // One bad value costs only its own setting.
+        {R"({"appearance": "dark", "snap": "no"})", true, V{"snap"}, with([](Preferences& p) { p.appearance = Appearance::Dark; })},
+        {R"({"snap": false, "recent_limit": -1})", true, V{"recent_limit"}, snap_off},
+        {R"({"snap": false, "recent_limit": 2.5})", true, V{"recent_limit"}, snap_off},
+        {R"({"snap": false, "transition": 256, "welcomed": true})", true, V{"transition"},
+         with([](Preferences& p) {
+             p.snap = false;
+             p.welcomed = true;
+         })},
+        {R"({"snap": false, "language": "system"})", true, V{"language"}, snap_off},
+        {R"({"snap": false, "recent_colors": [null, null, null, null, null]})", true, V{"recent_colors"}, snap_off},
+        {R"({"snap": false, "recent_colors": [[1, 2, 3], null, null, null, null, [1, 2, 256]]})", true,
+         V{"recent_colors"}, snap_off},
+        {R"({"appearance": "dark", "snap": false, "snap": true})", true, V{"snap"},
+         with([](Preferences& p) { p.appearance = Appearance::Dark; })},
+        {R"({"transition_seconds": "1", "linked": 0, "appearance": "dark", "snap": false})", true,
+         V{"linked", "transition_seconds"}, dark_snap_off},
+        // A byte-order mark in front is skipped.
+        {"\xEF\xBB\xBF{\"snap\": false}", true, {}, snap_off},
+        // Not JSON, or not an object: nothing of it is kept.
+        {R"({"snap": false} x)", false, {}, {}},
+        {R"({"snap": false, "appearance": "dark")", false, {}, {}},
+        {R"([{"snap": false}])", false, {}, {}},
+        {"\xEF\xBB\xBF", false, {}, {}},
     };
     for (const auto& c : cases) {
-        const Preferences read = read_preferences(c.text);
-        EXPECT_EQ(read.snap, c.snap) << c.text;
-        EXPECT_EQ(read.recent_limit, c.recent_limit) << c.text;
-        Preferences expected;
-        expected.recent_limit = c.recent_limit;
-        expected.snap = c.snap;
-        EXPECT_EQ(read, expected) << c.text;
+        const PreferencesReading reading = read_preferences_by_key(c.text);
+        EXPECT_EQ(reading.readable, c.readable) << c.text;
+        EXPECT_EQ(reading.fallen_back, c.fallen_back) << c.text;
+        EXPECT_EQ(reading.preferences, c.expected) << c.text;
+        EXPECT_EQ(read_preferences(c.text), c.expected) << c.text;
     }
 }
 

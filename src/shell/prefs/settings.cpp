@@ -217,9 +217,13 @@ LoadedSettings load_settings(const std::optional<std::filesystem::path>& data_fo
         return parse_window_state(text).has_value();  // out of bounds is dropped, not damaged
     });
     loaded.preferences_file = load_one(*data_folder / "preferences.json", [&](std::string_view text) {
-        auto prefs = parse_preferences(text);
-        loaded.preferences = prefs.value_or(Preferences{});
-        return prefs.has_value();
+        PreferencesReading reading = read_preferences_by_key(text);
+        loaded.preferences = reading.preferences;
+        for (const std::string& key : reading.fallen_back)
+            logging::log(logging::Level::Warn, "shell::prefs",
+                         "preferences.json: the value of \"{}\" could not be used; that setting is back to its default",
+                         key);
+        return reading.readable;
     });
     return loaded;
 }

@@ -65,6 +65,9 @@ struct LoadedSettings {
     FileStanding recent_file = FileStanding::Missing;
     FileStanding window_file = FileStanding::Missing;
     FileStanding preferences_file = FileStanding::Missing;
+    // Set by keep_damaged_preferences when preferences.json was unreadable as a whole: where its
+    // old bytes are now, the copy beside it, or the file itself while no copy could be made.
+    std::optional<std::filesystem::path> preferences_kept_as;
 };
 
 // Reads recent.json, window.json and preferences.json in the data folder; never fails: what is

@@ -225,6 +225,79 @@ TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
     EXPECT_EQ(loaded.window_file, FileStanding::Read);
 }
 
+struct Lines final : logging::RecordSink {
+    void write(logging::Level, std::string_view, std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST(SettingsFiles, ABadValueIsNamedAndAnUnreadableFileIsKeptAsideAtOnce) {
+    const auto dir = fresh_folder("kept-aside");
+    const auto prefs = dir / "preferences.json";
+    auto lines = std::make_shared<Lines>();
+    auto earlier = logging::set_record_sink(lines);
+    put(prefs, R"({"appearance": "dark", "snap": "no", "welcomed": true})");
+    LoadedSettings loaded = load_settings(dir);
+    logging::set_record_sink(earlier);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
+    EXPECT_EQ(loaded.preferences.appearance, Appearance::Dark);
+    EXPECT_TRUE(loaded.preferences.welcomed) << "the welcome is not replayed for one bad value";
+    EXPECT_TRUE(loaded.preferences.snap);
+    EXPECT_EQ(lines->lines, std::vector<std::string>{"[WARN shell::prefs] preferences.json: the value of \"snap\" could "
+                                                     "not be used; that setting is back to its default"});
+    keep_damaged_preferences(dir, loaded);
+    EXPECT_FALSE(loaded.preferences_kept_as);
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.json.damaged"));
+
+    // Not JSON: the old bytes are copied beside it before anything is saved, and the file may then
+    // be saved over.
+    const std::string broken = "appearance = dark";
+    put(prefs, broken);
+    put(dir / "preferences.json.damaged", "older");
+    loaded = load_settings(dir);
+    ASSERT_EQ(loaded.preferences_file, FileStanding::Damaged);
+    keep_damaged_preferences(dir, loaded);
+    EXPECT_EQ(loaded.preferences_kept_as, dir / "preferences.json.damaged");
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), broken);
+    EXPECT_EQ(slurp(prefs), broken);
+
+    // A copy that cannot be made leaves the file where it is, and says so.
+    std::filesystem::remove(dir / "preferences.json.damaged");
+    std::filesystem::create_directory(dir / "preferences.json.damaged");
+    loaded = load_settings(dir);
+    keep_damaged_preferences(dir, loaded);
+    EXPECT_EQ(loaded.preferences_kept_as, prefs);
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Damaged);
+}
+
+TEST(SettingsWriter, EveryWriteIsReportedAndAFailedOneIsTriedAgainWithTheNextText) {
+    const auto dir = fresh_folder("reported");
+    const auto prefs = dir / "preferences.json";
+    put(prefs, "{}");
+    std::filesystem::permissions(prefs, std::filesystem::perms::owner_read);
+    SettingsWriter writer;
+    std::mutex lock;
+    std::vector<std::string> reports;
+    writer.set_report([&](const std::filesystem::path& target, const std::optional<common::IoError>& failure) {
+        std::lock_guard guard(lock);
+        reports.push_back(target.filename().string() + ": " + (failure ? common::to_string(*failure) : "saved"));
+    });
+    GuardedSettingsFile guarded(prefs, FileStanding::Read);
+    EXPECT_FALSE(guarded.save(writer, "first"));
+    writer.wait_idle();
+    std::filesystem::permissions(prefs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(guarded.save(writer, "second"));
+    writer.wait_idle();
+    EXPECT_EQ(reports, (std::vector<std::string>{"preferences.json: the file is read-only", "preferences.json: saved"}));
+    EXPECT_EQ(slurp(prefs), "second");
+
+    // A file that was not read is never saved over; the answer says why.
+    GuardedSettingsFile unread(prefs, FileStanding::Unread);
+    EXPECT_EQ(unread.save(writer, "third"), "it could not be read when the program started");
+    writer.wait_idle();
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 TEST(SettingsWriter, AFailedCopyOfTheOldFileIsAskedForAgainBeforeTheNextText) {
     std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> writes;
     bool fail = true;

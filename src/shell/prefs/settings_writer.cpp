@@ -19,7 +19,7 @@ std::expected<void, common::IoError> write_settings_file(const std::filesystem::
                                                          const platform::files::WriteOptions& options) {
     if (!target.has_parent_path())
         return std::unexpected(common::IoError::other("no parent directory"));
-    if (auto ok = ensure_private_folder(target.parent_path()); !ok)
+    if (auto ok = ensure_data_folder(target.parent_path()); !ok)
         return ok;
     return platform::files::write_file_atomically(
         target, [&](platform::files::OutputFile& file) -> std::expected<void, common::IoError> {
@@ -33,6 +33,27 @@ std::expected<std::string, common::IoError> RecentFiles::checked_json() const {
         if (!json::is_valid_utf8(p))
             return std::unexpected(common::IoError::other("path contains invalid UTF-8 characters"));
     return to_json();
+}
+
+void keep_damaged_preferences(const std::filesystem::path& data_folder, LoadedSettings& loaded) {
+    if (loaded.preferences_file != FileStanding::Damaged)
+        return;
+    const std::filesystem::path target = data_folder / "preferences.json";
+    std::filesystem::path copy = target;
+    copy += ".damaged";
+    loaded.preferences_kept_as = target;
+    auto bytes = read_settings_file(target);
+    if (!bytes)
+        return;
+    if (auto kept = write_settings_file(copy, *bytes); !kept) {
+        logging::log(logging::Level::Warn, kTarget, "{} was damaged and could not be copied to {}: {}", target.string(),
+                     copy.string(), common::to_string(kept.error()));
+        return;
+    }
+    logging::log(logging::Level::Warn, kTarget, "{} was damaged; its old content is kept as {}", target.string(),
+                 copy.string());
+    loaded.preferences_kept_as = copy;
+    loaded.preferences_file = FileStanding::Read;
 }
 
 SettingsWriter::SettingsWriter(WriteFn write) : write_(std::move(write)), thread_([this] { run(); }) {}
@@ -89,8 +110,14 @@ void SettingsWriter::run() {
         }
         busy_ = true;
         lock.unlock();
-        const bool written = write_(job.target, job.text, job.keep_old_as).has_value();
+        const auto result = write_(job.target, job.text, job.keep_old_as);
+        const bool written = result.has_value();
         lock.lock();
+        if (ReportFn report = report_) {
+            lock.unlock();
+            report(job.target, written ? std::nullopt : std::optional<common::IoError>(result.error()));
+            lock.lock();
+        }
         if (!written && job.keep_old_as)
             copies_owed_.emplace_back(job.target, *job.keep_old_as);
         busy_ = false;
@@ -99,12 +126,17 @@ void SettingsWriter::run() {
     }
 }
 
+void SettingsWriter::set_report(ReportFn report) {
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
 SettingsWriter& settings_writer() {
     static SettingsWriter* writer = new SettingsWriter();  // lives to the end; the last save is joined at quit
     return *writer;
 }
 
-void GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
+std::optional<std::string> GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
     switch (standing_) {
         case FileStanding::Unread:
             if (!warned_)
@@ -112,7 +144,7 @@ void GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
                              "{} could not be read at start; changes are kept in memory and not saved over it",
                              target_.string());
             warned_ = true;
-            return;
+            return "it could not be read when the program started";
         case FileStanding::Damaged: {
             std::filesystem::path copy = target_;
             copy += ".damaged";
@@ -120,13 +152,14 @@ void GuardedSettingsFile::save(SettingsWriter& writer, std::string text) {
                          target_.string(), copy.string());
             writer.submit(target_, std::move(text), std::move(copy));
             standing_ = FileStanding::Read;
-            return;
+            return std::nullopt;
         }
         case FileStanding::Missing:
         case FileStanding::Read:
             writer.submit(target_, std::move(text));
-            return;
+            return std::nullopt;
     }
+    return std::nullopt;
 }
 
 }  // namespace shell::prefs

@@ -24,6 +24,12 @@ namespace shell::prefs {
 std::expected<void, common::IoError> write_settings_file(const std::filesystem::path& target, std::string_view text,
                                                          const platform::files::WriteOptions& options = {});
 
+// When the loader found preferences.json unreadable as a whole, its bytes are copied at once to
+// "preferences.json.damaged" (replacing an older copy), so that the user can be told where they
+// are before anything is saved; the file may then be saved over. A failed copy leaves the file
+// Damaged, and the first save tries the copy again.
+void keep_damaged_preferences(const std::filesystem::path& data_folder, LoadedSettings& loaded);
+
 // The one writer of every settings file: one thread off the UI thread, jobs in the order they
 // were started, never two at once, so a file always ends with the last text handed in. A newer
 // text for a file whose older text is still waiting replaces it in the queue.
@@ -53,10 +59,16 @@ public:
     // Returns once every job handed in so far is done.
     void wait_idle();
 
+    // Told on the writer's thread after each write: the target and the failure, none when the
+    // text is on disk. A failed text is not tried again by itself: the next text for the file is.
+    using ReportFn = std::function<void(const std::filesystem::path& target, const std::optional<common::IoError>& failure)>;
+    void set_report(ReportFn report);
+
 private:
     void run();
 
     WriteFn write_;
+    ReportFn report_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -83,8 +95,9 @@ class GuardedSettingsFile {
 public:
     GuardedSettingsFile(std::filesystem::path target, FileStanding standing)
         : target_(std::move(target)), standing_(standing) {}
-    // Hands the text to the writer when the file may be saved over.
-    void save(SettingsWriter& writer, std::string text);
+    // Hands the text to the writer when the file may be saved over; otherwise the change stays in
+    // memory and the answer says why ("it could not be read when the program started").
+    std::optional<std::string> save(SettingsWriter& writer, std::string text);
 
 private:
     std::filesystem::path target_;

@@ -106,7 +106,7 @@ bool start_recovery_session(const std::filesystem::path& data_folder) {
         return false;
     const std::string name = *random;
     const auto recovery = data_folder / "recovery";
-    if (!ensure_private_folder(data_folder) || !ensure_private_folder(recovery))
+    if (!ensure_data_folder(data_folder) || !ensure_private_folder(recovery))
         return false;
     const auto folder = recovery / name;
     if (!ensure_private_folder(folder))

@@ -55,6 +55,7 @@
 #include "shell/run/test_editor.h"
 #include "shell/run/test_script.h"
 #endif
+#include "shell/run/settings_notices.h"
 #include "shell/run/shell_hooks.h"
 #include "shell/run/update_host.h"
 #include "shell/run/system_look.h"
@@ -137,7 +138,11 @@ int g_signal_pipe[2] = {-1, -1};
 class Effects : public prefs::PreferenceEffects {
 public:
     std::uint8_t system_language() override { return static_cast<std::uint8_t>(l10n::system_language()); }
-    void set_language(std::uint8_t language) override { l10n::set_language(static_cast<l10n::Language>(language)); }
+    void set_language(std::uint8_t language) override {
+        l10n::set_language(static_cast<l10n::Language>(language));
+        // Windows that keep texts of their own build them again in the new language.
+        QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+    }
     void apply_appearance(prefs::Appearance appearance) override {
         ui::kit::AppFlags::instance().set_appearance(static_cast<std::uint8_t>(appearance));
         const bool dark = appearance == prefs::Appearance::Dark ||
@@ -315,7 +320,7 @@ void install_models() {
         return {};
     }));
     ml::app::model_states().add_builtin_model_ids();
-    g_run->settings_follow_models = ml::app::model_states().observe([] { settings::redraw_settings_window(); });
+    g_run->settings_follow_models = ml::app::model_states().observe([] { settings::models_changed_in_settings_window(); });
     if (auto dir = ml::models_dir())
         QThreadPool::globalInstance()->start([dir = *dir] {
             ml::sweep_models_dir(ml::model_catalogue().model, dir, app().app_id);
@@ -474,8 +479,14 @@ void run_shell() {
         g_run->window_file.emplace(*data / "window.json", loaded.window_file);
         g_run->recent_file.emplace(*data / "recent.json", loaded.recent_file);
     }
+    report_preference_writes();
     g_run->preferences = std::make_unique<prefs::PreferencesHolder>(
-        [](const prefs::Preferences& next) { save_settings_file(g_run->preferences_file, prefs::write_preferences(next)); },
+        [](const prefs::Preferences& next) {
+            if (!g_run->preferences_file)
+                return;
+            if (auto refused = g_run->preferences_file->save(prefs::settings_writer(), prefs::write_preferences(next)))
+                tell_preferences_not_saved(*refused);
+        },
         [](std::function<void()> call) { QTimer::singleShot(0, qApp, std::move(call)); });
     g_run->preferences->install(p);
     g_run->menus_follow_preferences =
@@ -491,6 +502,7 @@ void run_shell() {
                 w->showMinimized();
     });
     open_first_window(loaded);
+    tell_settings_at_start(app_data_dir(), loaded);
 }
 
 }  // namespace
@@ -568,7 +580,10 @@ int shell_main(int argc, char** argv) {
         // A test start stands in for a loader thread that dies.
         if (std::getenv("TAVEL_TEST_FAILING_LOADER"))
             throw std::runtime_error("the settings loader failed");
-        return prefs::load_settings(data);
+        prefs::LoadedSettings loaded = prefs::load_settings(data);
+        if (data)
+            prefs::keep_damaged_preferences(*data, loaded);
+        return loaded;
     });
     run.inbox = std::make_shared<instance::InboxChannel>();
     if (auto* held = std::get_if<instance::HoldsLock>(&outcome))

@@ -187,5 +187,61 @@ TEST_F(Editors, AFailingSettingsLoaderEndsTheStartWithStatusOne) {
     ::unsetenv("TAVEL_TEST_FAILING_LOADER");
 }
 
+// What the user is told at start and at a change about settings that cannot be read or kept,
+// with the real program and a script of steps.
+class Told : public Editors {
+protected:
+    // Runs the program over the script; its status, its error stream on failure.
+    void run_script(const std::string& steps) {
+        const fs::path script = home_ / "steps.txt";
+        std::ofstream(script) << steps;
+        Child editor(ZVP_PROGRAM, {"--test-script", script.string()});
+        const auto end = editor.wait(120'000);
+        EXPECT_EQ(end.status, 0) << editor.errors();
+    }
+};
+
+TEST_F(Told, ASettingsFileThatIsNotJsonIsKeptAsideAndTheUserIsToldOnce) {
+    // The data folder is a link to a folder of the user's own elsewhere: followed, not refused.
+    fs::create_directories(home_ / "synced");
+    fs::create_directories(data().parent_path());
+    fs::create_directory_symlink(home_ / "synced", data());
+    std::ofstream(data() / "preferences.json") << "appearance = dark";
+    const fs::path kept = data() / "preferences.json.damaged";
+    run_script("wait toast Your settings could not be read and were reset; the old file is kept as " + kept.string() +
+               ".\nquit\n");
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "appearance = dark");
+    EXPECT_TRUE(fs::is_symlink(data()));
+    EXPECT_TRUE(fs::exists(home_ / "synced" / "logs" / "app.log")) << "the log is on through the link";
+    EXPECT_TRUE(fs::is_directory(home_ / "synced" / "recovery")) << "recovery is on through the link";
+    EXPECT_EQ(log().find("no single instance"), std::string::npos) << log();
+}
+
+TEST_F(Told, ACrashNoteIsToldAtTheNextStartAndAChangeThatCannotBeSavedSaysWhy) {
+    fs::create_directories(data());
+    std::ofstream(data() / "last-panic.txt") << "1.2.1 4242\n00\nboom\n";
+    std::ofstream(data() / "preferences.json") << R"({"appearance": "dark", "welcomed": true})";
+    fs::permissions(data() / "preferences.json", fs::perms::owner_read);
+    run_script("wait toast Zorvik Video Pro closed unexpectedly the last time it ran. A note about it is kept for "
+               "support in " + (data() / "last-panic.txt").string() + ".\n"
+               "action shell::SetAppearance\n"
+               "wait toast Your settings could not be saved: the file is read-only. Saving is tried again at your next "
+               "change.\n"
+               "quit\n");
+    EXPECT_TRUE(fs::exists(data() / "last-panic.txt")) << "the note stays for support";
+    EXPECT_TRUE(fs::exists(data() / "last-panic.told"));
+}
+
+TEST_F(Told, ADataFolderLinkedToAFolderAnyoneMayWriteToIsRefusedVisibly) {
+    fs::create_directories(home_ / "open");
+    fs::permissions(home_ / "open", fs::perms::all);
+    fs::create_directories(data().parent_path());
+    fs::create_directory_symlink(home_ / "open", data());
+    run_script("wait toast The data folder cannot be used: the folder is a link to a folder anyone may write to: " +
+               data().string() + ". Until this is fixed, settings are not saved and unsaved work is not kept.\nquit\n");
+    EXPECT_FALSE(fs::exists(home_ / "open" / "recovery"));
+}
+
 }  // namespace
 }  // namespace shell::run

@@ -1,9 +1,11 @@
 #include "shell/run/main_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "logging/log.h"
@@ -76,7 +78,8 @@ void fill_menu(QMenu* menu, const std::vector<menus::MenuItem>& items, QWidget* 
 MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::function<void()> on_close)
     : host_(std::make_unique<BareHost>(*this)), on_close_(std::move(on_close)) {
     setWindowTitle(QString::fromUtf8(app().product_name.data(), static_cast<int>(app().product_name.size())));
-    setMinimumSize(1100, 700);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    setMinimumSize(minimum_window_size(screen));
     auto* content = new Content(this);
     content->setObjectName("tavel");
     content->setFocusPolicy(Qt::StrongFocus);
@@ -96,7 +99,7 @@ MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::functio
 
     set_window_identity(this);
     setGeometry(saved_window_geometry(placement));
-    if (placement && placement->maximized)
+    if (opens_maximized(placement, screen))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -27,6 +27,27 @@ Shown shown_state(Recorded state, bool has_folder) {
     return has_folder ? Shown::NotDownloaded : Shown::NotHere;
 }
 
+uint64_t own_size(const ml::Model& model) {
+    uint64_t bytes = 0;
+    for (const ml::ModelFile* file : ml::platform_files(model)) bytes += file->size;
+    return bytes;
+}
+
+// What a download would fetch now: the files of the model and of the model it needs that are not
+// there yet, so that a size shown is the size that comes.
+uint64_t size_to_fetch(const ml::Model& model, const std::vector<ml::Model>& models,
+                       const std::optional<std::filesystem::path>& dir) {
+    uint64_t bytes = 0;
+    auto add = [&](const ml::Model& m) {
+        for (const ml::ModelFile* file : ml::platform_files(m))
+            if (!dir || !ml::is_installed(*dir, m, *file)) bytes += file->size;
+    };
+    if (model.needs)
+        if (const ml::Model* needed = ml::find_model_entry(models, *model.needs)) add(*needed);
+    add(model);
+    return bytes;
+}
+
 }  // namespace
 
 ModelStatesSource::ModelStatesSource(States states, const ml::ModelManifest& catalogue,
@@ -48,7 +69,7 @@ std::vector<settings::ModelRow> ModelStatesSource::rows() const {
         row.state = shown_state(recorded.state, dir.has_value());
         if (row.state == Shown::Downloading) row.progress = recorded.progress;
         if (const ml::Model* model = ml::find_model_entry(models, recorded.id)) {
-            for (const ml::ModelFile* file : ml::platform_files(*model)) row.bytes += file->size;
+            row.bytes = row.state == Shown::Downloaded ? own_size(*model) : size_to_fetch(*model, models, dir);
             row.project = model->project;
             row.weights_licence = model->weights_licence;
             row.translation = model->kind == ml::ModelKind::Translate;

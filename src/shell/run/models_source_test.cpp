@@ -102,6 +102,42 @@ TEST_F(ModelsSourceTest, RowsFollowTheRecordAndTheCatalogue) {
     EXPECT_TRUE(after[0].can_delete);
 }
 
+TEST_F(ModelsSourceTest, TheSizeIsWhatComesAndWhatCameWithAModelCanBeRemoved) {
+    ml::Model runtime = model_of("picture-runtime", {std::string(30, 'r')});
+    ml::Model people = model_of("people", {std::string(10, 'p')});
+    people.needs = "picture-runtime";
+    catalogue.model = {runtime, people};
+    record().add_offered_id("people");
+    auto shown = source();
+    auto rows = shown.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].state, ModelState::NotDownloaded);
+    EXPECT_EQ(rows[0].bytes, 40u) << "the runtime comes with it";
+
+    // The runtime is there: only the rest is fetched, and the runtime has a row to remove it by.
+    write_bytes(ml::installed_place(dir, runtime, runtime.file[0]), std::string(30, 'r'));
+    rows = shown.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].bytes, 10u);
+    EXPECT_EQ(rows[1].id, "picture-runtime");
+    EXPECT_EQ(rows[1].state, ModelState::Downloaded);
+    EXPECT_EQ(rows[1].bytes, 30u);
+    EXPECT_TRUE(rows[1].can_delete);
+
+    // With the people finder installed the runtime stays until the people finder goes.
+    write_bytes(ml::installed_place(dir, people, people.file[0]), std::string(10, 'p'));
+    rows = shown.rows();
+    EXPECT_EQ(rows[0].state, ModelState::Downloaded);
+    EXPECT_EQ(rows[0].bytes, 10u);
+    EXPECT_FALSE(rows[1].can_delete);
+    shown.remove("people");
+    EXPECT_TRUE(shown.rows()[1].can_delete);
+    shown.remove("picture-runtime");
+    rows = shown.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].bytes, 40u);
+}
+
 TEST_F(ModelsSourceTest, WithoutAModelsFolderNothingIsOffered) {
     folder.reset();
     record().add_offered_id("speech-small");

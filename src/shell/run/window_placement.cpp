@@ -54,6 +54,18 @@ QRect default_window_geometry(const QRect& available) {
     return QRect(available.x() + (available.width() - w) / 2, available.y() + (available.height() - h) / 2, w, h);
 }
 
+QSize minimum_window_size(const QRect& available) {
+    if (available.isEmpty())
+        return {1100, 700};
+    return {std::min(1100, available.width()), std::min(700, available.height())};
+}
+
+bool opens_maximized(const std::optional<prefs::WindowState>& saved, const QRect& available) {
+    if (saved)
+        return saved->maximized;
+    return !available.isEmpty() && (available.width() < 1440 || available.height() < 900);
+}
+
 QRect place_saved_window(const std::optional<prefs::WindowState>& saved, std::span<const QRect> screens) {
     const QRect primary = screens.empty() ? QRect(0, 0, 1440, 900) : screens.front();
     if (!saved)

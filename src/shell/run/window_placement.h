@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 #include <span>
@@ -19,6 +20,13 @@ QRect default_window_geometry(const QRect& available);
 // on the screen it overlaps most, cut to that screen's available area and moved fully onto it. A
 // placement that overlaps no screen, or none saved, gives the centred default on the primary.
 QRect place_saved_window(const std::optional<prefs::WindowState>& saved, std::span<const QRect> screens);
+
+// The main window's least size, 1100 by 700, cut to the screen's available area: a window that
+// cannot shrink to the screen hides its own title bar and controls.
+QSize minimum_window_size(const QRect& available);
+// A first window on a screen smaller than the default size opens maximised; a saved placement
+// keeps its own choice.
+bool opens_maximized(const std::optional<prefs::WindowState>& saved, const QRect& available);
 
 // place_saved_window over the screens the platform reports.
 QRect saved_window_geometry(const std::optional<prefs::WindowState>& saved);

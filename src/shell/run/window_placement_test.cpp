@@ -43,6 +43,27 @@ TEST(WindowPlacement, ASavedPlacementIsCutToTheScreenItOverlapsMostAndMovedOntoI
         EXPECT_EQ(place_saved_window(c.placement, c.screens), c.expected) << c.what;
 }
 
+TEST(WindowPlacement, ASmallScreenGetsTheWholeWindow) {
+    struct Case {
+        QRect screen;
+        std::optional<prefs::WindowState> placement;
+        QSize minimum;
+        bool maximized;
+    } cases[] = {
+        {QRect(0, 0, 1024, 600), std::nullopt, QSize(1024, 600), true},
+        {QRect(0, 27, 1024, 573), std::nullopt, QSize(1024, 573), true},
+        {QRect(0, 0, 1280, 800), std::nullopt, QSize(1100, 700), true},
+        {QRect(0, 0, 1440, 900), std::nullopt, QSize(1100, 700), false},
+        {QRect(0, 0, 2560, 1440), std::nullopt, QSize(1100, 700), false},
+        {QRect(0, 0, 1024, 600), saved(0, 0, 900, 500), QSize(1024, 600), false},
+        {QRect(), std::nullopt, QSize(1100, 700), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(minimum_window_size(c.screen), c.minimum) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(opens_maximized(c.placement, c.screen), c.maximized) << c.screen.width() << "x" << c.screen.height();
+    }
+}
+
 TEST(WindowIdentity, TheWindowCarriesTheProgramsIconAndDesktopFileName) {
     set_app(zorvik_app_info());
     QWidget window;

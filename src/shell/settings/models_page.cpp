@@ -40,6 +40,8 @@ std::string model_status(const ModelRow& row) {
     return {};
 }
 
+std::string model_row_description(const ModelRow& row) { return row.description + " " + model_status(row); }
+
 QWidget* models_page(ModelsSource& source, std::function<void()> redraw) {
     std::vector<QWidget*> rows;
     for (const ModelRow& row : source.rows()) {
@@ -69,7 +71,7 @@ QWidget* models_page(ModelsSource& source, std::function<void()> redraw) {
             case ModelState::NotHere:
             case ModelState::NotInBuild: break;
         }
-        QWidget* r = controls::settings_row(row.name, row.description + " " + model_status(row), control);
+        QWidget* r = controls::settings_row(row.name, model_row_description(row), control);
         r->setObjectName(QString::fromStdString("model-" + row.id));
         rows.push_back(r);
     }

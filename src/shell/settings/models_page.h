@@ -51,6 +51,9 @@ public:
 // The status text of a row: "Downloading 42%", "Downloaded, 75 MB", ...
 std::string model_status(const ModelRow& row);
 
+// The row's description and status as one text.
+std::string model_row_description(const ModelRow& row);
+
 QWidget* models_page(ModelsSource& source, std::function<void()> redraw);
 
 // The acknowledgement rows: one per project in the order of its first model, the licences of its

@@ -101,7 +101,10 @@ TEST(Screenshots, DISABLED_EveryPage) {
         {"models", {PageKind::Models, {}}},       {"about", {PageKind::About, {}}}};
     for (const auto& [look, dark, language] : {std::tuple{"light", false, l10n::Language::English},
                                                {"dark", true, l10n::Language::English},
-                                               {"german", false, l10n::Language::Deutsch}}) {
+                                               {"german", false, l10n::Language::Deutsch},
+                                               {"french", false, l10n::Language::Francais},
+                                               {"spanish", false, l10n::Language::Espanol},
+                                               {"romanian", false, l10n::Language::Romana}}) {
         l10n::set_language(language);
         ui::kit::show_dark_theme(dark);
         for (const auto& [name, page] : pages) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -96,11 +97,15 @@ bool same_page(const SettingsPage& a, const SettingsPage& b) {
 // One sidebar entry: the icon and, unless compact, the page's title; a click shows the page.
 class SidebarEntry : public QWidget {
 public:
+    static constexpr int kEntryHeight = 32;
+    // The wide sidebar's 184 px less its margins and the entry's icon and padding.
+    static constexpr qreal kTextWidth = 184 - 10 - 11 - (10 + 16 + 10) - 10;
+
     SidebarEntry(SettingsWindow& window, SettingsPage page, ui::kit::Icon icon, const std::string& title, bool selected,
                  bool compact, QWidget* parent)
         : QWidget(parent), window_(window), page_(std::move(page)), icon_(icon), selected_(selected) {
         setObjectName(QString::fromStdString("settings-" + std::string(variant_name(page_))));
-        setFixedHeight(32);
+        setFixedHeight(kEntryHeight);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setProperty("selected", selected);
@@ -108,13 +113,28 @@ public:
         line->setContentsMargins(compact ? 0 : 10 + 16 + 10, 0, compact ? 0 : 10, 0);
         line->setSpacing(0);
         if (!compact) {
-            auto* label = new ui::fit::FitLabel(0, "label", this);
-            label->setObjectName("label");
             ui::kit::TypeScale style = ui::kit::TypeScale::body();
             style.size = 13;
             style.weight = selected ? 500 : 400;
-            label->set({.text = title, .style = style, .color = ui::kit::current_theme().color("sidebar.foreground")});
-            line->addWidget(label, 1);
+            const QString text = QString::fromStdString(title);
+            if (QFontMetricsF(style.font()).horizontalAdvance(text) <= kTextWidth) {
+                auto* label = new ui::fit::FitLabel(0, "label", this);
+                label->setObjectName("label");
+                label->set({.text = title, .style = style, .color = ui::kit::current_theme().color("sidebar.foreground")});
+                line->addWidget(label, 1);
+            } else {
+                // A title longer than the column (French, Spanish) takes two lines rather than
+                // losing its end.
+                auto* label = new QLabel(text, this);
+                label->setObjectName("label");
+                label->setWordWrap(true);
+                label->setFont(style.font());
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::WindowText, ui::kit::current_theme().color("sidebar.foreground"));
+                label->setPalette(palette);
+                line->addWidget(label, 1);
+                setFixedHeight(std::max(kEntryHeight, label->heightForWidth(static_cast<int>(kTextWidth)) + 10));
+            }
         } else {
             ui::kit::set_tip(this, [title] { return ui::kit::plain_tip(title); });
         }
@@ -222,6 +242,27 @@ void redraw_settings_window() {
         window->request_redraw();
 }
 
+void models_changed_in_settings_window() {
+    if (SettingsWindow* window = open_window().data())
+        window->models_changed();
+}
+
+namespace {
+
+// What the pages show of the models apart from a download's progress: which rows, in which state
+// with which button, and their sizes.
+std::string models_shape(const ModelsSource* source) {
+    if (!source)
+        return {};
+    std::string shape = source->listed() ? "listed;" : "unlisted;";
+    for (const ModelRow& row : source->rows())
+        shape += row.id + ":" + std::to_string(static_cast<int>(row.state)) + (row.can_delete ? "+" : "-") +
+                 std::to_string(row.bytes) + ";";
+    return shape;
+}
+
+}  // namespace
+
 std::string page_title(const SettingsPage& page, const std::vector<controls::ExtraPage>& pages) {
     switch (page.kind) {
         case PageKind::General: return say(ShellText::SettingsGeneral);
@@ -305,6 +346,7 @@ void SettingsWindow::redraw() {
     ++redraws_;
     built_compact_ = compact();
     built_look_ = look_key();
+    built_models_ = models_shape(installed().services.models.get());
     const bool had_focus = isActiveWindow() && (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget()));
     // The control that had the focus gets it back in the new page, found by its element id.
     QString focused;
@@ -330,6 +372,23 @@ void SettingsWindow::redraw() {
             }
     if (had_focus && (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())))
         setFocus();
+}
+
+void SettingsWindow::models_changed() {
+    const ModelsSource* source = installed().services.models.get();
+    if (pending_)
+        return;
+    if (models_shape(source) != built_models_) {
+        request_redraw();
+        return;
+    }
+    if (!source || page_.kind != PageKind::Models)
+        return;
+    // Only the progress moved: the status texts change, nothing is built again.
+    for (const ModelRow& row : source->rows())
+        for (QWidget* shown : body_->findChildren<QWidget*>(QString::fromStdString("model-" + row.id)))
+            if (auto* text = shown->findChild<QLabel*>("settings-row-description"))
+                text->setText(QString::fromStdString(model_row_description(row)));
 }
 
 void SettingsWindow::build_sidebar() {

@@ -80,6 +80,11 @@ void open_settings_at(SettingsPage page);
 // Asks the open window, if any, to build its pages again (the session or the update check changed).
 void redraw_settings_window();
 
+// The models changed (a download's progress, a state): the open window updates the Models page's
+// status texts in place while the same rows stand in the same states, and builds itself again
+// only when they do not.
+void models_changed_in_settings_window();
+
 class SettingsWindow;
 // The open window; none before the first or after it closed.
 SettingsWindow* settings_window();
@@ -101,6 +106,8 @@ public:
     // Builds them now.
     void redraw();
     int redraws() const { return redraws_; }
+    // See models_changed_in_settings_window.
+    void models_changed();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -120,6 +127,7 @@ private:
     bool pending_ = false;
     bool built_compact_ = false;
     std::string built_look_;
+    std::string built_models_;
     int redraws_ = 0;
 };
 

@@ -240,6 +240,28 @@ TEST(SettingsWindow, LanguageChangeRetitlesAtOnce) {
     EXPECT_EQ(Rig::find<QLabel>("settings-heading")->text(), "Einstellungen");
 }
 
+TEST(SettingsWindow, SidebarTitlesWrapRatherThanLoseTheirEnd) {
+    Rig rig;
+    rig.models->any = true;
+    for (auto language : {l10n::Language::Francais, l10n::Language::Espanol, l10n::Language::Romana}) {
+        l10n::set_language(language);
+        open_settings_window();
+        Rig::window().resize(760, 540);
+        Rig::window().redraw();
+        Rig::settle();
+        QWidget* entry = Rig::find("settings-Models");
+        ASSERT_NE(entry, nullptr);
+        for (QWidget* child : entry->findChildren<QWidget*>())
+            if (auto* fitted = dynamic_cast<ui::fit::FitLabel*>(child))
+                EXPECT_FALSE(fitted->overflowing()) << l10n::language_code(language);
+        auto* label = entry->findChild<QWidget*>("label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->heightForWidth(label->width()), entry->height()) << l10n::language_code(language);
+        Rig::close_window();
+    }
+    l10n::set_language(l10n::Language::English);
+}
+
 TEST(SettingsWindow, TheFocusedControlKeepsTheFocusWhenThePageIsBuiltAgain) {
     Rig rig;
     open_settings_window();
@@ -365,6 +387,9 @@ TEST(SettingsPages, AboutRowsFollowTheUpdateCheck) {
     Rig::settle();
     EXPECT_EQ(Rig::find("check-updates"), nullptr);
     EXPECT_NE(Rig::find("no-update-row"), nullptr);
+    // One line between Support and Log files, not one above and one below the empty place.
+    QWidget* section = Rig::find("no-update-row")->parentWidget()->parentWidget();
+    EXPECT_EQ(section->findChildren<QWidget*>("settings-section-slot-lined", Qt::FindDirectChildrenOnly).size(), 1);
     rig.feed = true;
     rig.checking = true;
     Rig::window().redraw();
@@ -454,6 +479,39 @@ TEST(SettingsPages, ModelRowsByState) {
     open_settings_at({PageKind::About, {}});
     Rig::settle();
     EXPECT_EQ(Rig::find("acknowledgements"), nullptr);
+}
+
+TEST(SettingsPages, ADownloadsProgressMovesItsRowInPlace) {
+    Rig rig;
+    rig.models->any = true;
+    ModelRow row;
+    row.id = "run";
+    row.name = "Run";
+    row.description = "About it.";
+    row.bytes = 75'000'000;
+    row.state = ModelState::Downloading;
+    row.progress = 0.1;
+    rig.models->list = {row};
+    open_settings_at({PageKind::Models, {}});
+    Rig::settle();
+    const int built = Rig::window().redraws();
+    QLabel* status = Rig::find("model-run")->findChild<QLabel*>("settings-row-description");
+    ASSERT_NE(status, nullptr);
+    QWidget* sidebar = Rig::find("settings-sidebar")->findChildren<QWidget*>().front();
+    for (double progress : {0.2, 0.5}) {
+        rig.models->list[0].progress = progress;
+        models_changed_in_settings_window();
+        Rig::settle();
+    }
+    EXPECT_EQ(Rig::window().redraws(), built) << "nothing is built again while only the progress moves";
+    EXPECT_EQ(status->text().toStdString(), "About it. Downloading 50%");
+    EXPECT_EQ(Rig::find("settings-sidebar")->findChildren<QWidget*>().front(), sidebar);
+    // The download ends: the row changes its button, the page is built again.
+    rig.models->list[0].state = ModelState::Downloaded;
+    models_changed_in_settings_window();
+    Rig::settle();
+    EXPECT_EQ(Rig::window().redraws(), built + 1);
+    EXPECT_NE(Rig::find<Button>("model-delete-run"), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPainterPath>
 
 #include "ui/kit/accessibility.h"
@@ -152,6 +153,14 @@ void Switch::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(record_.on ? color(palette::Role::accent) : qcolor(colors()[palette::kControlBackground]));
     p.drawRoundedRect(QRectF(rect()), 9, 9);
+    if (!record_.on) {
+        // The off track's fill is nearly the page's own colour: its edge, drawn in the knob's
+        // colour, is what shows where the control is (3:1 against the page at least).
+        p.setPen(QPen(color(palette::Role::muted_text), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+        p.setPen(Qt::NoPen);
+    }
     p.setBrush(record_.on ? color(palette::Role::on_accent) : color(palette::Role::muted_text));
     p.drawEllipse(QRectF(2 + at * 14, 2, 14, 14));
 }

@@ -21,6 +21,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/layouts.h"
 #include "ui/kit/popover.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/tip_host.h"
 #include "ui/kit/type_scale.h"
 
@@ -170,6 +171,34 @@ TEST(Switch, AppearsAtRestWithoutSlidingIn) {
     // The first paint has the light knob at the right end (its centre 23 px in) over the track.
     const QImage image = on.grab().toImage();
     EXPECT_GT(image.pixelColor(23, 9).lightness(), image.pixelColor(9, 9).lightness());
+}
+
+// WCAG's relative luminance and contrast of two opaque colours.
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST(Switch, AnOffTrackShowsItsEdgeAgainstThePage) {
+    for (bool dark : {false, true}) {
+        show_dark_theme(dark);
+        QWidget window;
+        window.show();
+        Switch off("off", &window);
+        off.set({false, false, {}});
+        off.show();
+        const QColor page = current_theme().color("background");
+        QImage image(off.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(page);
+        off.render(&image, {}, {}, QWidget::DrawChildren);
+        // The top edge in the middle of the track.
+        EXPECT_GE(contrast(image.pixelColor(16, 0), page), 3.0) << (dark ? "dark" : "light");
+    }
+    show_dark_theme(false);
 }
 
 TEST(Popover, ReportsItsOpenStateAndBuildsItsContentOnOpening) {

@@ -26,6 +26,21 @@ constexpr std::chrono::milliseconds kProgressWait{100};
 
 }  // namespace
 
+std::string download_failure_text(std::string_view id, ModelError::Cause cause) {
+    using Cause = ModelError::Cause;
+    ModelsText reason = ModelsText::ReasonOther;
+    switch (cause) {
+        case Cause::NoConnection: reason = ModelsText::ReasonNoConnection; break;
+        case Cause::Refused: reason = ModelsText::ReasonRefused; break;
+        case Cause::Cut: reason = ModelsText::ReasonCut; break;
+        case Cause::Mismatch: reason = ModelsText::ReasonMismatch; break;
+        case Cause::NotSaved: reason = ModelsText::ReasonNotSaved; break;
+        case Cause::Other: break;
+    }
+    return l10n::fill_placeholders(l10n::text(ModelsText::DownloadFailedNamed),
+                                   {{"name", model_title(id).title}, {"reason", l10n::text(reason)}});
+}
+
 bool is_damaged_download(std::string_view text) {
     return text == to_string(ModelError::of(ModelError::Kind::Damaged, {})) ||
            text.find("checksum") != std::string_view::npos;
@@ -79,7 +94,7 @@ void ModelStates::start_model_download(std::string_view id) {
     if (auto found = downloads_.find(id); found != downloads_.end() && found->second.kind == Kind::Downloading) return;
     if (!board_) board_ = std::make_shared<jobs::JobBoard>(services_.starter);
     std::string key(id);
-    downloads_[key] = ModelDownloadState{Kind::Downloading, 0.0f, {}};
+    downloads_[key] = ModelDownloadState{Kind::Downloading, 0.0f, {}, ModelError::Cause::Other};
     DownloadRequest request{fmt::format("{}/1.2.1 models", services_.product), *dir, list.base_url, list.model,
                             *model};
     auto started = services_.start_job(*board_, std::move(request));
@@ -142,7 +157,7 @@ void ModelStates::update_progress(const std::string& id, uint64_t job, float pro
 
 void ModelStates::finish_download(const std::string& id, std::optional<DownloadOutcome> outcome) {
     cancel_handles_.erase(id);
-    if (!outcome) outcome = DownloadOutcome{DownloadOutcome::Kind::Failed, std::string(jobs::kNoResultText)};
+    if (!outcome) outcome = DownloadOutcome{DownloadOutcome::Kind::Failed, std::string(jobs::kNoResultText), ModelError::Cause::Other};
     switch (outcome->kind) {
         case DownloadOutcome::Kind::Finished:
             downloads_.erase(id);
@@ -155,12 +170,12 @@ void ModelStates::finish_download(const std::string& id, std::optional<DownloadO
             call_waiters(id, false);
             break;
         case DownloadOutcome::Kind::Failed: {
-            bool damaged = is_damaged_download(outcome->text);
-            downloads_[id] = ModelDownloadState{Kind::Failed, 0.0f, outcome->text};
-            notice(damaged ? std::string(l10n::text(ModelsText::DownloadDamaged))
-                           : l10n::fill_placeholders(l10n::text(ModelsText::DownloadDidNotFinish),
-                                                     {{"reason", outcome->text}}),
-                   true);
+            ModelError::Cause cause = outcome->cause;
+            if (cause == ModelError::Cause::Other && is_damaged_download(outcome->text)) cause = ModelError::Cause::Mismatch;
+            // The library's own words stay in the log; the user reads what went wrong in theirs.
+            logging::log(logging::Level::Warn, kLogTarget, "the download of {} failed: {}", id, outcome->text);
+            downloads_[id] = ModelDownloadState{Kind::Failed, 0.0f, outcome->text, cause};
+            notice(download_failure_text(id, cause), true);
             call_waiters(id, false);
             break;
         }
@@ -281,10 +296,22 @@ std::vector<ModelRow> ModelStates::rows() const {
             row.progress = state->second.progress;
         } else if (state != downloads_.end()) {
             row.state = ModelRow::State::Failed;
-            row.reason = state->second.reason;
+            row.reason = download_failure_text(id, state->second.cause);
         } else {
             row.state = model_installed(list.model, dir, id) ? ModelRow::State::Installed : ModelRow::State::NotInstalled;
         }
+        rows.push_back(std::move(row));
+    }
+    // What came with another model (the picture runtime with the people finder) takes room too:
+    // once it is there it has a row of its own, so that it can be removed.
+    for (const Model& model : list.model) {
+        if (std::ranges::find(offered_ids_, model.id) != offered_ids_.end() || !model_installed(list.model, dir, model.id))
+            continue;
+        ModelRow row;
+        row.id = model.id;
+        row.name = std::string(model_title(model.id).title);
+        row.size = format_model_size(download_size(model, list.model));
+        row.state = ModelRow::State::Installed;
         rows.push_back(std::move(row));
     }
     return rows;

@@ -15,6 +15,7 @@
 #include "jobs/job_board.h"
 #include "shell/ml/catalogue.h"
 #include "shell/ml/download.h"
+#include "shell/ml/model_error.h"
 #include "tavel_app/transcribe/transcribe.h"
 
 // The application's side of on-device models, on the UI thread: the one record of their
@@ -41,7 +42,8 @@ struct ModelDownloadState {
     enum class Kind : uint8_t { Downloading, Failed };
     Kind kind = Kind::Downloading;
     float progress = 0.0f;  // Downloading, 0 to 1
-    std::string reason;  // Failed: the error's display text (English)
+    std::string reason;  // Failed: the error's display text (English, for the log)
+    ModelError::Cause cause = ModelError::Cause::Other;  // Failed: what the user is told
 };
 
 // What the Models page shows of one offered model.
@@ -59,6 +61,7 @@ struct ModelRow {
     std::string size;  // format_model_size of the download size
     State state = State::NotInstalled;
     float progress = 0.0f;
+    // Failed: what went wrong, naming the model, in the interface language.
     std::string reason;
     // "Not available in this build" for NotInBuild, empty otherwise.
     std::string note;
@@ -181,5 +184,8 @@ const tavel_app::transcribe::ObtainRecognizer& speech_recognizers();
 
 // The failure counts as a damaged download: the checksum did not match.
 bool is_damaged_download(std::string_view text);
+// What the user is told of a failed download: "{name} could not be downloaded: {reason}", the
+// model's title and the cause's reason in the interface language.
+std::string download_failure_text(std::string_view id, ModelError::Cause cause);
 
 }  // namespace shell::ml::app

@@ -122,7 +122,7 @@ struct Fixture : ::testing::Test {
                     handle.set_progress(0.25f);
                     std::unique_lock guard(script_lock);
                     script_ready.wait(guard, [&] { return scripted.has_value() || handle.is_cancelled(); });
-                    if (!scripted) return {jobs::BodyEnd::Cancelled, {}, {DownloadOutcome::Kind::Cancelled, {}}};
+                    if (!scripted) return {jobs::BodyEnd::Cancelled, {}, {DownloadOutcome::Kind::Cancelled, {}, ModelError::Cause::Other}};
                     auto outcome = *std::exchange(scripted, std::nullopt);
                     return {outcome.kind == DownloadOutcome::Kind::Finished ? jobs::BodyEnd::Finished
                                                                             : jobs::BodyEnd::Failed,
@@ -185,7 +185,7 @@ TEST_F(Fixture, DownloadTwiceStartsOneJob) {
     // Progress reaches the record from the board.
     EXPECT_TRUE(ui.pump_until([&] { return states.download_state("speech-base")->progress == 0.25f; }));
     EXPECT_EQ(states.rows().size(), 0u);
-    end_job({DownloadOutcome::Kind::Finished, {}});
+    end_job({DownloadOutcome::Kind::Finished, {}, ModelError::Cause::Other});
     ASSERT_TRUE(settled(states, "speech-base"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(Fixture, TwoFeaturesShareOnePromptAndBothAreToldWhenReady) {
     EXPECT_EQ(other->asked.size(), 0u);
     EXPECT_EQ(states.waiting("speech-base"), 3u);
 
-    end_job({DownloadOutcome::Kind::Finished, {}});
+    end_job({DownloadOutcome::Kind::Finished, {}, ModelError::Cause::Other});
     ASSERT_TRUE(settled(states, "speech-base"));
     EXPECT_EQ(told, (std::vector<std::string>{"ready front", "ready other", "third"}));
     EXPECT_EQ(notices, (std::vector<std::string>{"Quick speech model is ready."}));
@@ -262,15 +262,26 @@ TEST_F(Fixture, EachEndTellsItsOwnNotice) {
         std::optional<std::string> failed;
     };
     const Case cases[] = {
-        {DownloadOutcome{DownloadOutcome::Kind::Cancelled, {}}, {}, std::nullopt},
-        {DownloadOutcome{DownloadOutcome::Kind::Failed, "the model file f0 does not match its checksum"},
-         {"sticky: The file arrived damaged and was thrown away. Try again."},
+        {DownloadOutcome{DownloadOutcome::Kind::Cancelled, {}, ModelError::Cause::Other}, {}, std::nullopt},
+        {DownloadOutcome{DownloadOutcome::Kind::Failed, "the model file f0 does not match its checksum",
+                         ModelError::Cause::Mismatch},
+         {"sticky: Quick speech model could not be downloaded: the file did not match and was thrown away. Try again."},
          "the model file f0 does not match its checksum"},
-        {DownloadOutcome{DownloadOutcome::Kind::Failed, "download: HTTP 404"},
-         {"sticky: The download did not finish: download: HTTP 404"},
-         "download: HTTP 404"},
+        {DownloadOutcome{DownloadOutcome::Kind::Failed, "download: the server answered 404", ModelError::Cause::Refused},
+         {"sticky: Quick speech model could not be downloaded: the server refused the download. Try again later."},
+         "download: the server answered 404"},
+        {DownloadOutcome{DownloadOutcome::Kind::Failed, "download: network: Could not resolve host: example.com",
+                         ModelError::Cause::NoConnection},
+         {"sticky: Quick speech model could not be downloaded: there is no connection to the server. Check your "
+          "internet connection and try again."},
+         "download: network: Could not resolve host: example.com"},
+        {DownloadOutcome{DownloadOutcome::Kind::Failed,
+                         "download: network: transfer closed with 73975733 bytes remaining to read",
+                         ModelError::Cause::Cut},
+         {"sticky: Quick speech model could not be downloaded: the download was cut off. Try again."},
+         "download: network: transfer closed with 73975733 bytes remaining to read"},
         {std::nullopt,
-         {"sticky: The download did not finish: the job ended without a result"},
+         {"sticky: Quick speech model could not be downloaded: something went wrong. Try again."},
          "the job ended without a result"},
     };
     for (const Case& c : cases) {

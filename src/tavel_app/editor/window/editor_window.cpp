@@ -1156,8 +1156,9 @@ void EditorWindow::refresh_clip_menu() {
 }
 
 void EditorWindow::changeEvent(QEvent* event) {
-    // A switch of theme: the parts that keep colours of their own are built again.
-    if (event->type() == QEvent::ApplicationPaletteChange) refresh();
+    // A switch of theme or of language: the parts that keep colours or texts of their own are
+    // built again.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::LanguageChange) refresh();
     QWidget::changeEvent(event);
 }
 

@@ -210,6 +210,18 @@ TEST_F(Window, RowsFollowASwitchOfTheme) {
     }
 }
 
+TEST_F(Window, TheTitleBarFollowsALanguageChange) {
+    add_sample();
+    using ui::components::segmented::SegmentedControl;
+    ASSERT_EQ(find<SegmentedControl>("mode-switch")->record().segments[0].label, "Simple");
+    l10n::set_language(l10n::Language::Deutsch);
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+    settle();
+    EXPECT_EQ(find<SegmentedControl>("mode-switch")->record().segments[0].label, "Einfach");
+    EXPECT_EQ(find<SegmentedControl>("mode-switch")->record().segments[1].label, "Erweitert");
+    l10n::set_language(l10n::Language::English);
+}
+
 TEST_F(Window, MeterColours) {
     const auto& palette = ui::palette::theme_variant_style(ui::kit::current_theme().dark);
     const std::pair<float, ui::palette::Slot> cases[] = {

@@ -190,6 +190,56 @@ TEST_F(Bridge, ChecksBeforeTheEditor) {
               "rate_limited: Too many requests in a short time. Wait a moment and try again.");
 }
 
+// A caller that hangs up while its call waits for the UI side: the connection ends at once and
+// says so (the session then withdraws the question), without waiting for an outcome that nobody
+// would read; the call shows abandoned.
+TEST_F(Bridge, AHangUpEndsTheWaitForTheOutcome) {
+    turn_on();
+    for (bool shut_down : {false, true}) {
+        auto s = connect();
+        ASSERT_TRUE(s);
+        auto hello = next_event();
+        ASSERT_TRUE(hello && std::holds_alternative<Connected>(*hello));
+        const auto id = std::get<Connected>(*hello).id;
+        ASSERT_TRUE(write_client_message(*s, Call{1, "add_marker", *json::parse(R"({"name":"a"})")}));
+        auto held = next_event();
+        ASSERT_TRUE(held && std::holds_alternative<CallEvent>(*held));
+        auto call = std::get<CallEvent>(*held).call;
+        EXPECT_FALSE(call->abandoned());
+        // Closed outright (the process killed) or shut down (a withdrawn call).
+        if (shut_down)
+            s->cancel(true);
+        else
+            s.reset();
+        auto left = next_event();
+        ASSERT_TRUE(left && std::holds_alternative<Left>(*left)) << "the connection still waits for the outcome";
+        EXPECT_EQ(std::get<Left>(*left).id, id);
+        EXPECT_TRUE(call->abandoned());
+        call->reply(ToolOutput{"too late", {}, {}});
+    }
+}
+
+// Turning off while a call waits for its outcome: the connection is not cut off; it writes the
+// session's answer and then ends. A connection that only reads is cut off at once.
+TEST_F(Bridge, ShutdownLetsAWaitingCallHaveItsAnswer) {
+    turn_on();
+    auto waiting = connect("Claude");
+    ASSERT_TRUE(next_event());
+    auto idle = connect("Other");
+    ASSERT_TRUE(next_event());
+    ASSERT_TRUE(write_client_message(*waiting, Call{7, "add_marker", *json::parse(R"({"name":"a"})")}));
+    auto held = next_event();
+    ASSERT_TRUE(held && std::holds_alternative<CallEvent>(*held));
+    endpoint->shutdown();
+    EXPECT_FALSE(read_server_message(*idle, Clock::now() + 5s));
+    std::get<CallEvent>(*held).call->reply(ToolError{ToolErrorCode::Denied, "The user did not allow this."});
+    auto answer = read_server_message(*waiting, Clock::now() + 5s);
+    ASSERT_TRUE(answer && std::holds_alternative<Reply>(*answer));
+    EXPECT_EQ(std::get<Reply>(*answer).id, 7u);
+    EXPECT_EQ(message_of(std::get<Reply>(*answer).result), "denied: The user did not allow this.");
+    EXPECT_FALSE(read_server_message(*waiting, Clock::now() + 5s));
+}
+
 TEST_F(Bridge, OversizedAnswerAndDroppedCall) {
     turn_on();
     auto s = connect();
@@ -391,10 +441,15 @@ TEST_F(Bridge, ShutdownEndsEveryThread) {
     for (int i = 0; i < 300 && endpoint->running_threads() > 1; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(endpoint->running_threads(), 1);
+    // The connection waiting for an outcome is left alone by the shutdown: it writes the answer
+    // the session gives (here: the call dropped unanswered), then ends.
     held.reset();
     for (int i = 0; i < 300 && endpoint->running_threads() > 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(endpoint->running_threads(), 0);
+    auto answer = read_server_message(*admitted[0], Clock::now() + 5s);
+    ASSERT_TRUE(answer && std::holds_alternative<Reply>(*answer));
+    EXPECT_EQ(std::get<ToolError>(std::get<Reply>(*answer).result).code, ToolErrorCode::Cancelled);
     for (auto& s : admitted)
         EXPECT_FALSE(read_server_message(*s, Clock::now() + 5s));
 }

@@ -1,7 +1,9 @@
 #include "shell/ai/endpoint.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -136,6 +138,48 @@ std::u32string decode_utf8(std::string_view s) {
 
 void name_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
 
+// An event the channel signals when it becomes ready; shared with the channel's notifier, which
+// may run after the waiter has gone.
+struct ReadyEvent {
+    int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~ReadyEvent() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Waits until the channel is ready (true) or the peer hangs up (false, the channel then closed):
+// a closed or shut-down stream, or an error on it. Bytes the peer sends meanwhile stay unread.
+bool wait_unless_hung_up(Stream& stream, OutcomeChannel& channel) {
+    auto ready = std::make_shared<ReadyEvent>();
+    if (ready->fd < 0) {
+        (void)channel.wait();
+        return true;
+    }
+    channel.on_ready([ready] {
+        const std::uint64_t one = 1;
+        (void)!::write(ready->fd, &one, sizeof one);
+    });
+    for (;;) {
+        pollfd fds[2] = {{ready->fd, POLLIN, 0}, {stream.fd(), POLLRDHUP, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            (void)channel.wait();
+            return true;
+        }
+        if (fds[0].revents & POLLIN)
+            return true;
+        if (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
+            if (channel.ready())
+                return true;
+            // Nobody takes the outcome now; the session sees the call abandoned before it acts.
+            channel.close();
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 std::string sanitize_client_name(std::string_view name) {
@@ -225,9 +269,13 @@ void AiEndpoint::shutdown() {
         return;
     ::unlink(settings_.paths.secret_file.c_str());
     {
+        // Only what is reading is cut off; a connection waiting for an outcome gets the one the
+        // session gives while turning off ("The user did not allow this." for an open question),
+        // then ends.
         std::lock_guard guard(mutex_);
-        for (auto& [key, stream] : live_)
-            stream->cancel(true);
+        for (auto& [key, live] : live_)
+            if (!live.answering)
+                live.stream->cancel(true);
     }
     listener_->stop();
     lock_.release();
@@ -235,7 +283,18 @@ void AiEndpoint::shutdown() {
 
 void AiEndpoint::track(std::uint64_t key, std::shared_ptr<Stream> stream) {
     std::lock_guard guard(mutex_);
-    live_[key] = std::move(stream);
+    live_[key] = LiveStream{std::move(stream)};
+}
+
+bool AiEndpoint::set_answering(std::uint64_t key, bool answering) {
+    // Under the lock that shutdown takes after setting the stop flag: either shutdown sees the
+    // new state, or this sees the flag.
+    std::lock_guard guard(mutex_);
+    if (stop_)
+        return false;
+    if (auto it = live_.find(key); it != live_.end())
+        it->second.answering = answering;
+    return true;
 }
 
 void AiEndpoint::untrack(std::uint64_t key) {
@@ -263,7 +322,7 @@ void AiEndpoint::accept_loop() {
                 ++refusals_;
             if (!too_busy) {
                 key = next_key_++;
-                live_[key] = stream;
+                live_[key] = LiveStream{stream};
                 if (!too_many)
                     ++handshakes_;
             }
@@ -283,7 +342,7 @@ void AiEndpoint::accept_loop() {
                 });
             } else {
                 start_thread("ai-client", [this, stream, key] {
-                    serve_connection(stream);
+                    serve_connection(stream, key);
                     untrack(key);
                 });
             }
@@ -335,7 +394,7 @@ void AiEndpoint::drain_refused(Stream& stream, std::string_view text) {
     stream.cancel(true);
 }
 
-void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
+void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream, std::uint64_t key) {
     auto end_handshake = [this] {
         std::lock_guard guard(mutex_);
         --handshakes_;
@@ -379,7 +438,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
     }
     if (write_server_message(*stream, Welcome{settings_.product_name, settings_.version}) &&
         events.send(Connected{id, client}))
-        serve_requests(*stream, id, client);
+        serve_requests(*stream, key, id, client);
     {
         std::lock_guard guard(mutex_);
         --admitted_;
@@ -388,7 +447,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
     events.send(Left{id});
 }
 
-void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::string& client) {
+void AiEndpoint::serve_requests(Stream& stream, std::uint64_t key, std::uint64_t id, const std::string& client) {
     double tokens = 20;
     std::optional<Clock::time_point> previous;
     for (;;) {
@@ -420,10 +479,16 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::str
             outcome = ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."};
         if (!outcome && !tavel_app::ai::compact_size_within(call->args, spec->args_limit))
             outcome = ToolError{ToolErrorCode::TooLarge, "The arguments are too large."};
+        if (!set_answering(key, true))
+            return;
         if (!outcome) {
             auto channel = std::make_shared<OutcomeChannel>();
             auto handed = std::make_shared<ToolCall>(client, call->tool, call->args, call->id, id, channel);
             if (!settings_.events->send(CallEvent{std::move(handed)}))
+                return;
+            // An assistant that hangs up meanwhile takes its call along: the connection ends, and
+            // the session withdraws the call when it hears that the assistant left.
+            if (!wait_unless_hung_up(stream, *channel))
                 return;
             outcome = channel->wait();
             if (!outcome)
@@ -435,7 +500,7 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::str
             written = write_server_message(
                 stream, Reply{call->id, ToolError{ToolErrorCode::TooLarge,
                                                   "The answer was too large. Ask for fewer pages at a time."}});
-        if (!written)
+        if (!written || !set_answering(key, false))
             return;
         previous = now;
     }

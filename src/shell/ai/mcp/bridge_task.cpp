@@ -80,15 +80,10 @@ void CallTicket::detach() {
 void CallTicket::withdraw() {
     std::lock_guard lock(mutex_);
     withdrawn_ = true;
+    // The socket is shut down, not only woken: the editor hears the hang-up and withdraws the
+    // question it may be asking the user for this call.
     if (stream_)
-        stream_->cancel(false);
-}
-
-bool CallTicket::withdraw_unsent() {
-    std::lock_guard lock(mutex_);
-    if (!stream_)
-        withdrawn_ = true;
-    return withdrawn_;
+        stream_->cancel(true);
 }
 
 bool CallTicket::withdrawn() const {
@@ -189,7 +184,9 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
         // change anything, and never once the waiter gave up on it.
         const bool may_resend = outcome == Exchange::FailedUnsent || safe_to_resend;
         ticket.detach();
-        if (first && had_connection && may_resend && !ticket.withdrawn())
+        if (ticket.withdrawn())
+            return withdrawn;
+        if (first && had_connection && may_resend)
             continue;
         return not_listening(state);
     }

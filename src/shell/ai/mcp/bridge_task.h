@@ -38,15 +38,13 @@ void start_editor_detached();
 
 // One tool call's place in the line of calls, shared by the relay and the one who waits for it.
 // Withdrawing a call that is not on the connection yet keeps it from being sent; withdrawing
-// one that is ends the I/O of that call alone.
+// one that is ends that call's exchange and shuts the connection down, which the editor hears.
 class CallTicket {
   public:
     // False when the call was withdrawn: it must not be sent.
     bool attach(std::shared_ptr<Stream> stream);
     void detach();
     void withdraw();
-    // Withdraws the call only while it is not on the connection; true when it is withdrawn.
-    bool withdraw_unsent();
     bool withdrawn() const;
 
   private:

@@ -288,6 +288,39 @@ TEST(Session, AllowForSessionIsPerConnectionAndNotForExports) {
     EXPECT_EQ(rig.questions.size(), 4u);
 }
 
+// An assistant that hangs up takes its calls along: its open question closes and its change is
+// not made, even when the user's click was already on its way; its queued call is dropped; the
+// other assistants' calls go on.
+TEST(Session, AQuestionDiesWithItsCaller) {
+    Rig rig;
+    rig.session->turn_on();
+    rig.event(Connected{1, "Claude"});
+    rig.event(Connected{2, "Other"});
+    rig.event(Connected{3, "Third"});
+    auto asked = rig.call("add_marker", "Claude", 1);
+    auto queued = rig.call("split_clip", "Other", 2);
+    auto kept = rig.call("delete_clips", "Third", 3);
+    ASSERT_EQ(rig.questions.size(), 1u);
+    rig.event(Left{2});
+    EXPECT_EQ(said(queued.answer()), "Cancelled: The assistant withdrew the request.");
+    rig.event(Left{1});
+    EXPECT_TRUE(rig.questions[0]->closed);
+    EXPECT_EQ(said(asked.answer()), "Cancelled: The assistant withdrew the request.");
+    // The third assistant's question comes next. Its caller hangs up (its connection stops
+    // waiting) just before the user clicks, and the session hears of the leaving only after.
+    ASSERT_EQ(rig.questions.size(), 2u);
+    kept.channel->close();
+    rig.click(ApprovalDecision::AllowOnce);
+    rig.event(Left{3});
+    EXPECT_TRUE(rig.host->applied.empty());
+    EXPECT_FALSE(rig.session->busy());
+    // A call of one who is still there runs as ever.
+    rig.event(Connected{4, "Fourth"});
+    auto later = rig.call("add_marker", "Fourth", 4);
+    rig.click(ApprovalDecision::AllowOnce);
+    EXPECT_EQ(said(later.answer()), "done add_marker");
+}
+
 TEST(Session, LogsEachCallOnce) {
     auto lines = std::make_shared<Lines>();
     auto old = logging::set_record_sink(lines);

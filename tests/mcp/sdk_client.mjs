@@ -36,6 +36,23 @@ try {
   writeFileSync(join(editorDir, "reply.json"), JSON.stringify({ Err: { code: "denied", message: "No." } }));
   const denied = await client.callTool({ name: "split_clip", arguments: { at: 1 } });
   if (!denied.isError || denied.content[0].text !== "No.") fail("error reply");
+  // Lines refused unread are answered by their id at once, not after the client's own time-out.
+  const quick = { timeout: 5000 };
+  const tooLarge = (r) => r.isError && r.content[0].text === "The arguments are too large.";
+  const long = await client.callTool({ name: "add_marker", arguments: { name: "x".repeat(8 * 1024 * 1024) } },
+                                     undefined, quick);
+  if (!tooLarge(long)) fail("over-long line");
+  const large = await client.callTool({ name: "add_captions_from_srt", arguments: { srt: "x".repeat(245761) } },
+                                      undefined, quick);
+  if (!tooLarge(large)) fail("arguments over every tool's limit");
+  let deep = 1;
+  for (let i = 0; i < 130; ++i) deep = [deep];
+  try {
+    await client.callTool({ name: "add_marker", arguments: { name: "d", x: deep } }, undefined, quick);
+    fail("nesting too deep: answered as a result");
+  } catch (e) {
+    if (e.code !== -32600) fail("nesting too deep: " + e.message);
+  }
   await client.close();
 } finally {
   writeFileSync(join(editorDir, "stop"), "");

@@ -54,6 +54,17 @@ try {
     if (e.code !== -32600) fail("nesting too deep: " + e.message);
   }
   await client.close();
+  // A host with no screen in its environment, and no editor listening: nothing is started (it
+  // could only fail in the toolkit), and the answer comes at once instead of after 20 s.
+  const bare = mkdtempSync(join(tmpdir(), "zvp-sdk-bare-"));
+  const lone = new Client({ name: "sdk-test", version: "1.0.0" });
+  await lone.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe",
+                                                env: { HOME: bare, PATH: process.env.PATH } }));
+  const started = Date.now();
+  const off = await lone.callTool({ name: "app_status", arguments: {} }, undefined, quick);
+  if (!off.isError || !off.content[0].text.includes("is not listening")) fail("no screen: " + off.content[0].text);
+  if (Date.now() - started > 3000) fail("no screen: the answer took " + (Date.now() - started) + " ms");
+  await lone.close();
 } finally {
   writeFileSync(join(editorDir, "stop"), "");
   editor.kill("SIGTERM");

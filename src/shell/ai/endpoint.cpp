@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/utf8.h"
+#include "shell/ai/client.h"
 #include "shell/app/folders.h"
 #include "tavel_app/ai/tool_args.h"
 
@@ -82,6 +83,31 @@ std::expected<void, std::string> write_secret(const std::filesystem::path& file,
     }
     ::close(fd);
     return {};
+}
+
+// The private folder under /tmp for a socket whose path is too long for the ai folder: the one
+// the record names while it is still ours and private, else a new one whose name nobody can guess
+// (so nobody can plant it first), recorded in the ai folder for the --mcp side.
+std::expected<std::filesystem::path, std::string> socket_folder(const AiConnectPaths& paths) {
+    if (auto socket = current_socket(paths))
+        return socket->parent_path();
+    std::string pattern = paths.socket_folder_pattern.native();
+    if (!::mkdtemp(pattern.data()))
+        return std::unexpected(common::to_string(common::IoError::from_errno(errno)));
+    const std::filesystem::path made(pattern);
+    const auto temporary = paths.socket_record.native() + ".tmp";
+    if (auto ok = write_secret(temporary, made.native()); !ok) {
+        ::unlink(temporary.c_str());
+        ::rmdir(made.c_str());
+        return std::unexpected(ok.error());
+    }
+    if (::rename(temporary.c_str(), paths.socket_record.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temporary.c_str());
+        ::rmdir(made.c_str());
+        return std::unexpected(common::to_string(common::IoError::from_errno(e)));
+    }
+    return made;
 }
 
 bool is_white(char32_t c) {
@@ -207,8 +233,14 @@ std::expected<std::shared_ptr<AiEndpoint>, std::string> AiEndpoint::turn_on(Endp
     const AiConnectPaths& paths = settings.paths;
     if (auto ok = shell::ensure_private_folder(paths.ai_folder); !ok)
         return std::unexpected(common::to_string(ok.error()));
-    // A socket outside the ai folder lies in a shared place (/tmp for long homes): its folder
-    // must be ours alone before we listen in it.
+    if (!paths.socket_record.empty()) {
+        auto folder = socket_folder(paths);
+        if (!folder)
+            return std::unexpected(folder.error());
+        settings.paths.socket = *folder / paths.socket_name;
+    }
+    // A socket outside the ai folder lies in the runtime folder or in one of ours under /tmp: its
+    // folder must be ours alone before we listen in it.
     if (const auto folder = paths.socket.parent_path(); folder != paths.ai_folder)
         if (auto ok = shell::ensure_private_folder(folder); !ok)
             return std::unexpected(common::to_string(ok.error()));

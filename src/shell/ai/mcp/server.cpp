@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -836,7 +837,8 @@ int run_mcp_server(AppIdentity identity) {
     state->paths = std::move(*paths);
     state->allowed = std::move(*allowed);
     state->tools = tavel_app::ai::tool_table();
-    state->env.start_editor = start_editor_detached;
+    if (can_open_windows([](const char* name) { return std::getenv(name); }))
+        state->env.start_editor = start_editor_detached;
     state->env.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
     return serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::move(state));
 }

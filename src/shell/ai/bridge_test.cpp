@@ -726,8 +726,9 @@ TEST(MeetingPlace, LongHomesMeetInARecordedPrivateFolder) {
     const fs::path planted = tmp / ("com.zorvik.tavel-" + uid);
     fs::create_directories(planted);
     fs::permissions(planted, fs::perms::all);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    }
     auto events = std::make_shared<EventQueue<EndpointEvent>>();
     const auto self = allowed_peer();
     ASSERT_TRUE(self);

@@ -283,4 +283,5 @@ TEST(TitleBar, AMenuActionMayRebuildTheBarFromItsOwnPopup) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isNull(); }));
         }
     }
+    listen_app("chrome_test::Rebuild", [](const Action&) {});
 }

@@ -420,6 +420,7 @@ TEST_F(Window, TheTitleBarMayBeRebuiltFromItsOwnMenuAndSwitch) {
         QTest::mouseRelease(segment, Qt::LeftButton, {}, segment->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return mode.isNull(); }));
     EXPECT_NE(find<QWidget>("mode-switch"), nullptr);
+    ui::kit::listen_app("window_test::ToggleAssistant", [](const ui::kit::Action&) {});
 }
 
 TEST_F(Window, TheExportSheetsChoiceIsRememberedAndQueuedWhereTheUserSaves) {

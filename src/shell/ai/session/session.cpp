@@ -250,6 +250,9 @@ void Session::withdraw_calls_of(std::uint64_t connection) {
 }
 
 void Session::run_call(std::shared_ptr<Running> running) {
+    // Turned off between the call's turn and its start: it is answered so, and nothing is asked.
+    if (!is_on())
+        return finish(running, off_error());
     if (running->withdrawn || running->call->abandoned())
         return finish(running, withdrawn_error());
     running->spec = tavel_app::ai::find_tool(host_->tools(), running->call->tool());

@@ -233,6 +233,33 @@ TEST(Session, TurnOffAnswersQueuedCallsAndDeniesTheOpenQuestion) {
     EXPECT_EQ(said(rig.call("list_clips").answer()), off);
 }
 
+// The next call's turn comes as the user answers the question before it; a turn-off that runs
+// before that call starts answers it off, and no question is opened after the turn-off.
+TEST(Session, ACallWhoseTurnCameJustBeforeTheTurnOffIsNotAsked) {
+    Rig rig;
+    rig.session->turn_on();
+    auto first = rig.call("add_marker");
+    auto next = rig.call("split_clip");
+    ASSERT_EQ(rig.questions.size(), 1u);
+    ASSERT_TRUE(rig.questions[0]->answer->send(ApprovalDecision::AllowOnce));
+    rig.close(*rig.questions[0]);
+    // Only the decision runs: it makes the change and gives the next call its turn.
+    std::function<void()> decision;
+    {
+        std::lock_guard lock(rig.ui_mutex);
+        ASSERT_EQ(rig.ui.size(), 1u);
+        decision = std::move(rig.ui.front());
+        rig.ui.pop_front();
+    }
+    decision();
+    EXPECT_EQ(said(first.answer()), "done add_marker");
+    rig.session->turn_off();
+    rig.settle();
+    EXPECT_EQ(said(next.answer()), "Off: VO Duzuduv was turned off in the app. Ask the user to turn it on again.");
+    EXPECT_EQ(rig.questions.size(), 1u);
+    EXPECT_EQ(rig.host->applied, std::vector<std::string>{"add_marker"});
+}
+
 TEST(Session, BusyWindowRefusesEditsButNotReads) {
     Rig rig;
     rig.session->turn_on();

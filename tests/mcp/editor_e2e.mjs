@@ -1,6 +1,7 @@
 // The real editor under test control (--test-editor), reached through --mcp by the official SDK's
 // client: reads match the project, an allowed change is one undo step, a denied one answers so,
-// a change allowed for the session goes on unasked, and an allowed export writes a file that ffprobe reads. Usage: node editor_e2e.mjs PROGRAM
+// a change allowed for the session goes on unasked, an allowed export writes a file that ffprobe
+// reads, and a question dies with its caller. Usage: node editor_e2e.mjs PROGRAM
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { execFileSync, spawn } from "node:child_process";
@@ -24,7 +25,7 @@ try {
 }
 const output = join(work, "out.mp4");
 writeFileSync(join(editorDir, "paths.txt"), movie + "\n");
-writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_session\nallow_once\n");
+writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_session\nallow_once\nwait\nwait\n");
 writeFileSync(join(editorDir, "save-as.txt"), output + "\n");
 process.env.HOME = work;
 const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(work, "data"),
@@ -67,6 +68,33 @@ try {
   const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);
   if (!probe.toString().includes("video")) fail("ffprobe reads no video stream");
   await client.close();
+
+  // A question dies with its caller: cancelled by the assistant, or its --mcp killed, the open
+  // question is withdrawn (the change is not made) and the next call does not wait behind it.
+  const connect = async () => {
+    const transport = new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" });
+    const c = new Client({ name: "Claude", version: "1.0.0" });
+    await c.connect(transport);
+    return { c, transport };
+  };
+  const { c: asker } = await connect();
+  const abort = new AbortController();
+  const asked = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { signal: abort.signal });
+  await sleep(1500);
+  abort.abort();
+  await asked.catch(() => {});
+  const quick = { timeout: 10000 };
+  const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+  if (unchanged.length !== clips.length) fail("a cancelled split changed the project");
+  await asker.close();
+  const { c: doomed, transport: doomedTransport } = await connect();
+  doomed.callTool({ name: "split_clip", arguments: { at: 1 } }).catch(() => {});
+  await sleep(1500);
+  process.kill(doomedTransport.pid, "SIGKILL");
+  const { c: next } = await connect();
+  const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+  if (still.length !== clips.length) fail("the split of a killed caller changed the project");
+  await next.close();
 } finally {
   // The quit asks about the unsaved project, which nobody answers here.
   const gone = new Promise((r) => editor.once("exit", r));

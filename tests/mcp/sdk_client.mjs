@@ -36,7 +36,35 @@ try {
   writeFileSync(join(editorDir, "reply.json"), JSON.stringify({ Err: { code: "denied", message: "No." } }));
   const denied = await client.callTool({ name: "split_clip", arguments: { at: 1 } });
   if (!denied.isError || denied.content[0].text !== "No.") fail("error reply");
+  // Lines refused unread are answered by their id at once, not after the client's own time-out.
+  const quick = { timeout: 5000 };
+  const tooLarge = (r) => r.isError && r.content[0].text === "The arguments are too large.";
+  const long = await client.callTool({ name: "add_marker", arguments: { name: "x".repeat(8 * 1024 * 1024) } },
+                                     undefined, quick);
+  if (!tooLarge(long)) fail("over-long line");
+  const large = await client.callTool({ name: "add_captions_from_srt", arguments: { srt: "x".repeat(245761) } },
+                                      undefined, quick);
+  if (!tooLarge(large)) fail("arguments over every tool's limit");
+  let deep = 1;
+  for (let i = 0; i < 130; ++i) deep = [deep];
+  try {
+    await client.callTool({ name: "add_marker", arguments: { name: "d", x: deep } }, undefined, quick);
+    fail("nesting too deep: answered as a result");
+  } catch (e) {
+    if (e.code !== -32600) fail("nesting too deep: " + e.message);
+  }
   await client.close();
+  // A host with no screen in its environment, and no editor listening: nothing is started (it
+  // could only fail in the toolkit), and the answer comes at once instead of after 20 s.
+  const bare = mkdtempSync(join(tmpdir(), "zvp-sdk-bare-"));
+  const lone = new Client({ name: "sdk-test", version: "1.0.0" });
+  await lone.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe",
+                                                env: { HOME: bare, PATH: process.env.PATH } }));
+  const started = Date.now();
+  const off = await lone.callTool({ name: "app_status", arguments: {} }, undefined, quick);
+  if (!off.isError || !off.content[0].text.includes("is not listening")) fail("no screen: " + off.content[0].text);
+  if (Date.now() - started > 3000) fail("no screen: the answer took " + (Date.now() - started) + " ms");
+  await lone.close();
 } finally {
   writeFileSync(join(editorDir, "stop"), "");
   editor.kill("SIGTERM");

@@ -190,6 +190,56 @@ TEST_F(Bridge, ChecksBeforeTheEditor) {
               "rate_limited: Too many requests in a short time. Wait a moment and try again.");
 }
 
+// A caller that hangs up while its call waits for the UI side: the connection ends at once and
+// says so (the session then withdraws the question), without waiting for an outcome that nobody
+// would read; the call shows abandoned.
+TEST_F(Bridge, AHangUpEndsTheWaitForTheOutcome) {
+    turn_on();
+    for (bool shut_down : {false, true}) {
+        auto s = connect();
+        ASSERT_TRUE(s);
+        auto hello = next_event();
+        ASSERT_TRUE(hello && std::holds_alternative<Connected>(*hello));
+        const auto id = std::get<Connected>(*hello).id;
+        ASSERT_TRUE(write_client_message(*s, Call{1, "add_marker", *json::parse(R"({"name":"a"})")}));
+        auto held = next_event();
+        ASSERT_TRUE(held && std::holds_alternative<CallEvent>(*held));
+        auto call = std::get<CallEvent>(*held).call;
+        EXPECT_FALSE(call->abandoned());
+        // Closed outright (the process killed) or shut down (a withdrawn call).
+        if (shut_down)
+            s->cancel(true);
+        else
+            s.reset();
+        auto left = next_event();
+        ASSERT_TRUE(left && std::holds_alternative<Left>(*left)) << "the connection still waits for the outcome";
+        EXPECT_EQ(std::get<Left>(*left).id, id);
+        EXPECT_TRUE(call->abandoned());
+        call->reply(ToolOutput{"too late", {}, {}});
+    }
+}
+
+// Turning off while a call waits for its outcome: the connection is not cut off; it writes the
+// session's answer and then ends. A connection that only reads is cut off at once.
+TEST_F(Bridge, ShutdownLetsAWaitingCallHaveItsAnswer) {
+    turn_on();
+    auto waiting = connect("Claude");
+    ASSERT_TRUE(next_event());
+    auto idle = connect("Other");
+    ASSERT_TRUE(next_event());
+    ASSERT_TRUE(write_client_message(*waiting, Call{7, "add_marker", *json::parse(R"({"name":"a"})")}));
+    auto held = next_event();
+    ASSERT_TRUE(held && std::holds_alternative<CallEvent>(*held));
+    endpoint->shutdown();
+    EXPECT_FALSE(read_server_message(*idle, Clock::now() + 5s));
+    std::get<CallEvent>(*held).call->reply(ToolError{ToolErrorCode::Denied, "The user did not allow this."});
+    auto answer = read_server_message(*waiting, Clock::now() + 5s);
+    ASSERT_TRUE(answer && std::holds_alternative<Reply>(*answer));
+    EXPECT_EQ(std::get<Reply>(*answer).id, 7u);
+    EXPECT_EQ(message_of(std::get<Reply>(*answer).result), "denied: The user did not allow this.");
+    EXPECT_FALSE(read_server_message(*waiting, Clock::now() + 5s));
+}
+
 TEST_F(Bridge, OversizedAnswerAndDroppedCall) {
     turn_on();
     auto s = connect();
@@ -391,10 +441,15 @@ TEST_F(Bridge, ShutdownEndsEveryThread) {
     for (int i = 0; i < 300 && endpoint->running_threads() > 1; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(endpoint->running_threads(), 1);
+    // The connection waiting for an outcome is left alone by the shutdown: it writes the answer
+    // the session gives (here: the call dropped unanswered), then ends.
     held.reset();
     for (int i = 0; i < 300 && endpoint->running_threads() > 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(endpoint->running_threads(), 0);
+    auto answer = read_server_message(*admitted[0], Clock::now() + 5s);
+    ASSERT_TRUE(answer && std::holds_alternative<Reply>(*answer));
+    EXPECT_EQ(std::get<ToolError>(std::get<Reply>(*answer).result).code, ToolErrorCode::Cancelled);
     for (auto& s : admitted)
         EXPECT_FALSE(read_server_message(*s, Clock::now() + 5s));
 }
@@ -615,13 +670,100 @@ TEST(MeetingPlace, SocketFolderRule) {
         const AiConnectPaths p = locate_ai_connect_in("com.zorvik.tavel", MeetingPlaces{home, run, tmp});
         const std::string name = p.socket.filename().string();
         EXPECT_EQ(p.ai_folder, home / ".local/share/com.zorvik.tavel/ai");
+        if (c.where == "tmp") {
+            // No fixed place in the shared folder: the editor makes one and records it.
+            EXPECT_TRUE(p.socket.empty());
+            EXPECT_EQ(p.socket_record, p.ai_folder / "socket-folder");
+            EXPECT_EQ(p.socket_folder_pattern, tmp / ("com.zorvik.tavel-" + uid + "-XXXXXX"));
+            EXPECT_EQ(p.socket_name, "com.zorvik.tavel-ai-" + user_folder_digest(p.ai_folder) + ".sock");
+            continue;
+        }
         EXPECT_EQ(name, "com.zorvik.tavel-ai-" + user_folder_digest(p.ai_folder) + ".sock");
-        const fs::path expected = c.where == "runtime" ? run / uid / name
-                                  : c.where == "ai"    ? p.ai_folder / name
-                                                       : tmp / ("com.zorvik.tavel-" + uid) / name;
+        EXPECT_TRUE(p.socket_record.empty());
+        const fs::path expected = c.where == "runtime" ? run / uid / name : p.ai_folder / name;
         EXPECT_EQ(p.socket, expected) << c.runtime << ", home of " << c.home_length;
         EXPECT_LE(p.socket.native().size(), platform::local_socket::kMaxPathBytes) << c.runtime;
     }
+    fs::remove_all(base);
+}
+
+// Two spellings of one home meet at one socket: through a link, with "//" or with "/./".
+TEST(MeetingPlace, OneHomeOneSocketWhateverItsSpelling) {
+    const fs::path base = short_folder("zvp-home");
+    ASSERT_FALSE(base.empty());
+    fs::create_directories(base / "real");
+    fs::create_directory_symlink(base / "real", base / "link");
+    const MeetingPlaces none{{}, base / "no-run", base / "no-tmp"};
+    auto at = [&](const std::string& home) {
+        MeetingPlaces places = none;
+        places.home = home;
+        return locate_ai_connect_in("com.zorvik.tavel", places);
+    };
+    const AiConnectPaths real = at((base / "real").native());
+    for (const std::string& home : {(base / "link").native(), base.native() + "//real", base.native() + "/./real/"}) {
+        const AiConnectPaths other = at(home);
+        EXPECT_EQ(other.ai_folder, real.ai_folder) << home;
+        EXPECT_EQ(other.socket, real.socket) << home;
+    }
+    fs::remove_all(base);
+}
+
+// A home too long for a socket in its ai folder, and no runtime folder: the socket goes into a
+// private folder of an unguessable name under the temporary root, recorded in the ai folder. A
+// folder planted at a predictable name there (by another user, open to all) changes nothing; the
+// record is reused while its folder stays ours and private, and the client finds the socket by it.
+TEST(MeetingPlace, LongHomesMeetInARecordedPrivateFolder) {
+    const fs::path base = short_folder("zvp-long");
+    ASSERT_FALSE(base.empty());
+    const std::string uid = std::to_string(::geteuid());
+    const fs::path tmp = base / "tmp";
+    fs::create_directories(tmp);
+    const fs::path home = base / std::string(80, 'h');
+    ::setenv("HOME", home.c_str(), 1);
+    const AiConnectPaths paths =
+        locate_ai_connect_in("com.zorvik.tavel", MeetingPlaces{home, base / "no-run", tmp});
+    ASSERT_FALSE(paths.socket_record.empty());
+    const fs::path planted = tmp / ("com.zorvik.tavel-" + uid);
+    fs::create_directories(planted);
+    fs::permissions(planted, fs::perms::all);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    }
+    auto events = std::make_shared<EventQueue<EndpointEvent>>();
+    const auto self = allowed_peer();
+    ASSERT_TRUE(self);
+    fs::path first_folder;
+    for (int round = 0; round < 2; ++round) {
+        auto endpoint = AiEndpoint::turn_on(
+            EndpointSettings{paths, *self, "Zorvik Video Pro", "1.2.1", tavel_app::ai::tool_table(), events});
+        ASSERT_TRUE(endpoint) << endpoint.error();
+        const auto socket = current_socket(paths);
+        ASSERT_TRUE(socket);
+        EXPECT_TRUE(fs::is_socket(*socket));
+        EXPECT_NE(socket->parent_path(), planted);
+        EXPECT_EQ(socket->parent_path().parent_path(), tmp);
+        EXPECT_EQ(mode_of(socket->parent_path()), fs::perms::owner_all);
+        EXPECT_EQ(mode_of(paths.socket_record), fs::perms::owner_read | fs::perms::owner_write);
+        if (round == 0)
+            first_folder = socket->parent_path();
+        else
+            EXPECT_EQ(socket->parent_path(), first_folder);  // reused
+        auto client = connect_bridge(paths, "Claude", *self);
+        EXPECT_TRUE(client) << (client ? "" : client.error().text + common::to_string(client.error().io));
+        (*endpoint)->shutdown();
+        while (events->try_receive()) {
+        }
+    }
+    // A recorded folder that is no longer private is not used: the next turn-on makes another.
+    fs::permissions(first_folder, fs::perms::all);
+    EXPECT_FALSE(current_socket(paths));
+    auto endpoint = AiEndpoint::turn_on(
+        EndpointSettings{paths, *self, "Zorvik Video Pro", "1.2.1", tavel_app::ai::tool_table(), events});
+    ASSERT_TRUE(endpoint) << endpoint.error();
+    const auto socket = current_socket(paths);
+    ASSERT_TRUE(socket);
+    EXPECT_NE(socket->parent_path(), first_folder);
+    (*endpoint)->shutdown();
     fs::remove_all(base);
 }
 

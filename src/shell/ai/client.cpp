@@ -65,6 +65,20 @@ std::optional<std::string> read_secret(const std::filesystem::path& file) {
     return text.substr(a, b - a);
 }
 
+std::optional<std::filesystem::path> current_socket(const AiConnectPaths& paths) {
+    if (paths.socket_record.empty())
+        return paths.socket;
+    if (!is_private_folder(paths.ai_folder))
+        return std::nullopt;
+    const auto folder = read_secret(paths.socket_record);
+    if (!folder)
+        return std::nullopt;
+    const std::filesystem::path named(*folder);
+    if (!named.is_absolute() || !is_private_folder(named))
+        return std::nullopt;
+    return named / paths.socket_name;
+}
+
 namespace {
 
 // The endpoint closes a connection unanswered while all its handshake places are taken (by
@@ -86,9 +100,12 @@ std::expected<std::shared_ptr<Stream>, ConnectError> connect_bridge(const AiConn
     auto secret = read_secret(paths.secret_file);
     if (!secret)
         return std::unexpected(not_running());
+    const auto socket = current_socket(paths);
+    if (!socket)
+        return std::unexpected(not_running());
     for (int attempt = 1;; ++attempt) {
         const bool last = attempt == kAttempts;
-        auto opened = platform::local_socket::connect_to(paths.socket);
+        auto opened = platform::local_socket::connect_to(*socket);
         if (!opened) {
             const int e = opened.error().code;
             if (e == ENOENT || e == ECONNREFUSED)

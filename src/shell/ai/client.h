@@ -27,6 +27,10 @@ struct ConnectError {
 // at most 256 bytes, white space trimmed. None when any of that fails.
 std::optional<std::string> read_secret(const std::filesystem::path& file);
 
+// Where the socket is now: the paths' own, or the one in the folder the record names while that
+// folder is this user's own and private; none without one.
+std::optional<std::filesystem::path> current_socket(const AiConnectPaths& paths);
+
 // Opens the socket, checks the editor at the other end, greets it and waits for its welcome.
 std::expected<std::shared_ptr<Stream>, ConnectError> connect_bridge(const AiConnectPaths& paths,
                                                                     std::string_view client,

@@ -1,7 +1,9 @@
 #include "shell/ai/endpoint.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "common/utf8.h"
+#include "shell/ai/client.h"
 #include "shell/app/folders.h"
 #include "tavel_app/ai/tool_args.h"
 
@@ -82,6 +85,31 @@ std::expected<void, std::string> write_secret(const std::filesystem::path& file,
     return {};
 }
 
+// The private folder under /tmp for a socket whose path is too long for the ai folder: the one
+// the record names while it is still ours and private, else a new one whose name nobody can guess
+// (so nobody can plant it first), recorded in the ai folder for the --mcp side.
+std::expected<std::filesystem::path, std::string> socket_folder(const AiConnectPaths& paths) {
+    if (auto socket = current_socket(paths))
+        return socket->parent_path();
+    std::string pattern = paths.socket_folder_pattern.native();
+    if (!::mkdtemp(pattern.data()))
+        return std::unexpected(common::to_string(common::IoError::from_errno(errno)));
+    const std::filesystem::path made(pattern);
+    const auto temporary = paths.socket_record.native() + ".tmp";
+    if (auto ok = write_secret(temporary, made.native()); !ok) {
+        ::unlink(temporary.c_str());
+        ::rmdir(made.c_str());
+        return std::unexpected(ok.error());
+    }
+    if (::rename(temporary.c_str(), paths.socket_record.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temporary.c_str());
+        ::rmdir(made.c_str());
+        return std::unexpected(common::to_string(common::IoError::from_errno(e)));
+    }
+    return made;
+}
+
 bool is_white(char32_t c) {
     return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
@@ -136,6 +164,48 @@ std::u32string decode_utf8(std::string_view s) {
 
 void name_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
 
+// An event the channel signals when it becomes ready; shared with the channel's notifier, which
+// may run after the waiter has gone.
+struct ReadyEvent {
+    int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~ReadyEvent() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Waits until the channel is ready (true) or the peer hangs up (false, the channel then closed):
+// a closed or shut-down stream, or an error on it. Bytes the peer sends meanwhile stay unread.
+bool wait_unless_hung_up(Stream& stream, OutcomeChannel& channel) {
+    auto ready = std::make_shared<ReadyEvent>();
+    if (ready->fd < 0) {
+        (void)channel.wait();
+        return true;
+    }
+    channel.on_ready([ready] {
+        const std::uint64_t one = 1;
+        (void)!::write(ready->fd, &one, sizeof one);
+    });
+    for (;;) {
+        pollfd fds[2] = {{ready->fd, POLLIN, 0}, {stream.fd(), POLLRDHUP, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            (void)channel.wait();
+            return true;
+        }
+        if (fds[0].revents & POLLIN)
+            return true;
+        if (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
+            if (channel.ready())
+                return true;
+            // Nobody takes the outcome now; the session sees the call abandoned before it acts.
+            channel.close();
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 std::string sanitize_client_name(std::string_view name) {
@@ -163,8 +233,14 @@ std::expected<std::shared_ptr<AiEndpoint>, std::string> AiEndpoint::turn_on(Endp
     const AiConnectPaths& paths = settings.paths;
     if (auto ok = shell::ensure_private_folder(paths.ai_folder); !ok)
         return std::unexpected(common::to_string(ok.error()));
-    // A socket outside the ai folder lies in a shared place (/tmp for long homes): its folder
-    // must be ours alone before we listen in it.
+    if (!paths.socket_record.empty()) {
+        auto folder = socket_folder(paths);
+        if (!folder)
+            return std::unexpected(folder.error());
+        settings.paths.socket = *folder / paths.socket_name;
+    }
+    // A socket outside the ai folder lies in the runtime folder or in one of ours under /tmp: its
+    // folder must be ours alone before we listen in it.
     if (const auto folder = paths.socket.parent_path(); folder != paths.ai_folder)
         if (auto ok = shell::ensure_private_folder(folder); !ok)
             return std::unexpected(common::to_string(ok.error()));
@@ -225,9 +301,13 @@ void AiEndpoint::shutdown() {
         return;
     ::unlink(settings_.paths.secret_file.c_str());
     {
+        // Only what is reading is cut off; a connection waiting for an outcome gets the one the
+        // session gives while turning off ("The user did not allow this." for an open question),
+        // then ends.
         std::lock_guard guard(mutex_);
-        for (auto& [key, stream] : live_)
-            stream->cancel(true);
+        for (auto& [key, live] : live_)
+            if (!live.answering)
+                live.stream->cancel(true);
     }
     listener_->stop();
     lock_.release();
@@ -235,7 +315,18 @@ void AiEndpoint::shutdown() {
 
 void AiEndpoint::track(std::uint64_t key, std::shared_ptr<Stream> stream) {
     std::lock_guard guard(mutex_);
-    live_[key] = std::move(stream);
+    live_[key] = LiveStream{std::move(stream)};
+}
+
+bool AiEndpoint::set_answering(std::uint64_t key, bool answering) {
+    // Under the lock that shutdown takes after setting the stop flag: either shutdown sees the
+    // new state, or this sees the flag.
+    std::lock_guard guard(mutex_);
+    if (stop_)
+        return false;
+    if (auto it = live_.find(key); it != live_.end())
+        it->second.answering = answering;
+    return true;
 }
 
 void AiEndpoint::untrack(std::uint64_t key) {
@@ -263,7 +354,7 @@ void AiEndpoint::accept_loop() {
                 ++refusals_;
             if (!too_busy) {
                 key = next_key_++;
-                live_[key] = stream;
+                live_[key] = LiveStream{stream};
                 if (!too_many)
                     ++handshakes_;
             }
@@ -283,7 +374,7 @@ void AiEndpoint::accept_loop() {
                 });
             } else {
                 start_thread("ai-client", [this, stream, key] {
-                    serve_connection(stream);
+                    serve_connection(stream, key);
                     untrack(key);
                 });
             }
@@ -335,7 +426,7 @@ void AiEndpoint::drain_refused(Stream& stream, std::string_view text) {
     stream.cancel(true);
 }
 
-void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
+void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream, std::uint64_t key) {
     auto end_handshake = [this] {
         std::lock_guard guard(mutex_);
         --handshakes_;
@@ -379,7 +470,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
     }
     if (write_server_message(*stream, Welcome{settings_.product_name, settings_.version}) &&
         events.send(Connected{id, client}))
-        serve_requests(*stream, id, client);
+        serve_requests(*stream, key, id, client);
     {
         std::lock_guard guard(mutex_);
         --admitted_;
@@ -388,7 +479,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream) {
     events.send(Left{id});
 }
 
-void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::string& client) {
+void AiEndpoint::serve_requests(Stream& stream, std::uint64_t key, std::uint64_t id, const std::string& client) {
     double tokens = 20;
     std::optional<Clock::time_point> previous;
     for (;;) {
@@ -420,10 +511,16 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::str
             outcome = ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."};
         if (!outcome && !tavel_app::ai::compact_size_within(call->args, spec->args_limit))
             outcome = ToolError{ToolErrorCode::TooLarge, "The arguments are too large."};
+        if (!set_answering(key, true))
+            return;
         if (!outcome) {
             auto channel = std::make_shared<OutcomeChannel>();
             auto handed = std::make_shared<ToolCall>(client, call->tool, call->args, call->id, id, channel);
             if (!settings_.events->send(CallEvent{std::move(handed)}))
+                return;
+            // An assistant that hangs up meanwhile takes its call along: the connection ends, and
+            // the session withdraws the call when it hears that the assistant left.
+            if (!wait_unless_hung_up(stream, *channel))
                 return;
             outcome = channel->wait();
             if (!outcome)
@@ -435,7 +532,7 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t id, const std::str
             written = write_server_message(
                 stream, Reply{call->id, ToolError{ToolErrorCode::TooLarge,
                                                   "The answer was too large. Ask for fewer pages at a time."}});
-        if (!written)
+        if (!written || !set_answering(key, false))
             return;
         previous = now;
     }

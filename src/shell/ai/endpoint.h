@@ -85,14 +85,18 @@ class AiEndpoint : public std::enable_shared_from_this<AiEndpoint> {
   private:
     void start_thread(const char* name, std::function<void()> body);
     void accept_loop();
-    void serve_connection(std::shared_ptr<Stream> stream);
+    void serve_connection(std::shared_ptr<Stream> stream, std::uint64_t key);
     void refuse(Stream& stream, std::string_view text);
     // A place among the refusals that drain; false when they are all taken.
     bool take_refusal();
     // Writes the refusal and reads what the client still sends, for a while, then closes.
     void drain_refused(Stream& stream, std::string_view text);
     void end_refusal();
-    void serve_requests(Stream& stream, std::uint64_t id, const std::string& client);
+    void serve_requests(Stream& stream, std::uint64_t key, std::uint64_t id, const std::string& client);
+    // Marks the connection as answering a call, from its hand-over to its reply (shutdown then
+    // leaves its I/O alone, so that the answer the session gives reaches the assistant), or as
+    // reading again; false, changing nothing, once the endpoint stops.
+    bool set_answering(std::uint64_t key, bool answering);
     void track(std::uint64_t key, std::shared_ptr<Stream> stream);
     void untrack(std::uint64_t key);
 
@@ -102,7 +106,11 @@ class AiEndpoint : public std::enable_shared_from_this<AiEndpoint> {
     std::string secret_;
 
     std::mutex mutex_;
-    std::map<std::uint64_t, std::shared_ptr<Stream>> live_;  // every open connection, to wake at shutdown
+    struct LiveStream {
+        std::shared_ptr<Stream> stream;
+        bool answering = false;  // from handing a call over until its reply is written
+    };
+    std::map<std::uint64_t, LiveStream> live_;  // every open connection, to wake at shutdown
     std::size_t admitted_ = 0;
     std::size_t handshakes_ = 0;
     std::size_t refusals_ = 0;

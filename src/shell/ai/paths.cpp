@@ -48,18 +48,27 @@ bool is_private_folder(const std::filesystem::path& folder) {
 
 AiConnectPaths locate_ai_connect_in(std::string_view app_id, const MeetingPlaces& places) {
     AiConnectPaths p;
-    p.ai_folder = places.home / ".local" / "share" / app_id / "ai";
+    // The digest below is of the path's text: "/home/u", "/home//u" and a link to it must agree.
+    std::error_code error;
+    std::filesystem::path home = std::filesystem::weakly_canonical(places.home, error);
+    if (error || home.empty())
+        home = places.home.lexically_normal();
+    p.ai_folder = home / ".local" / "share" / app_id / "ai";
     p.secret_file = p.ai_folder / "secret";
     p.lock_file = p.ai_folder / "endpoint.lock";
     const std::string name = fmt::format("{}-ai-{}.sock", cleaned_app_id(app_id), user_folder_digest(p.ai_folder));
     const std::string uid = std::to_string(::geteuid());
     const std::filesystem::path runtime = places.runtime_root / uid;
-    if (is_private_folder(runtime))
+    p.socket_name = name;
+    if (is_private_folder(runtime)) {
         p.socket = runtime / name;
-    else if ((p.ai_folder / name).native().size() <= platform::local_socket::kMaxPathBytes)
+    } else if ((p.ai_folder / name).native().size() <= platform::local_socket::kMaxPathBytes) {
         p.socket = p.ai_folder / name;
-    else
-        p.socket = places.temporary_root / fmt::format("{}-{}", cleaned_app_id(app_id), uid) / name;
+    } else {
+        // A fixed name in the shared folder could be taken first by another user.
+        p.socket_record = p.ai_folder / kSocketRecord;
+        p.socket_folder_pattern = places.temporary_root / fmt::format("{}-{}-XXXXXX", cleaned_app_id(app_id), uid);
+    }
     return p;
 }
 

@@ -14,6 +14,13 @@ struct AiConnectPaths {
     std::filesystem::path secret_file;
     std::filesystem::path lock_file;
     std::filesystem::path socket;
+    // Set when neither the runtime folder nor the ai folder can hold the socket: the file in the
+    // ai folder naming the private folder the editor made for it, with a name nobody can guess
+    // (from `socket_folder_pattern`, mkdtemp's form); `socket` is then empty and each side reads
+    // the record when it needs the socket.
+    std::filesystem::path socket_record;
+    std::filesystem::path socket_folder_pattern;
+    std::string socket_name;
 };
 
 // The application identifier with every character other than ASCII letters, digits and "."
@@ -32,10 +39,11 @@ struct MeetingPlaces {
 
 // Both sides work the places out from the user id and the home folder alone, because an
 // assistant's client may start the --mcp process with little more than HOME and PATH: the ai
-// folder is HOME/.local/share/<app id>/ai whatever XDG_DATA_HOME says. The socket lies in
-// /run/user/<uid> when that is our own folder of mode 0700 (looked at without following a link),
-// else in the ai folder when the path fits in a socket address, else in
-// /tmp/<cleaned app id>-<uid>, which the editor makes private before it listens. Creates nothing.
+// folder is HOME/.local/share/<app id>/ai whatever XDG_DATA_HOME says, HOME taken with its links
+// resolved and its path tidied, so that two spellings of one home meet at one socket. The socket
+// lies in /run/user/<uid> when that is our own folder of mode 0700 (looked at without following a
+// link), else in the ai folder when the path fits in a socket address, else in a private folder
+// under /tmp that the editor makes and records in the ai folder. Creates nothing.
 AiConnectPaths locate_ai_connect_in(std::string_view app_id, const MeetingPlaces& places);
 
 // The same for this user; none when no home folder is known.
@@ -43,5 +51,8 @@ std::optional<AiConnectPaths> locate_ai_connect(std::string_view app_id);
 
 // True when the folder is a real folder (not a link) of this user with mode 0700.
 bool is_private_folder(const std::filesystem::path& folder);
+
+// The name of the record in the ai folder.
+inline constexpr std::string_view kSocketRecord = "socket-folder";
 
 }  // namespace shell::ai

@@ -3,38 +3,66 @@
 namespace tavel_app::ai {
 
 bool OutcomeChannel::put(ToolResult outcome) {
+    std::function<void()> notify;
     {
         std::lock_guard lock(mutex_);
         if (closed_ || outcome_)
             return false;
         outcome_ = std::move(outcome);
+        notify = std::move(notify_);
     }
     cv_.notify_all();
+    if (notify)
+        notify();
     return true;
 }
 
 void OutcomeChannel::close() {
+    std::function<void()> notify;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
+        notify = std::move(notify_);
     }
     cv_.notify_all();
+    if (notify)
+        notify();
 }
 
 void OutcomeChannel::put_and_close(ToolResult&& outcome) {
+    std::function<void()> notify;
     {
         std::lock_guard lock(mutex_);
         if (!closed_ && !outcome_)
             outcome_ = std::move(outcome);
         closed_ = true;
+        notify = std::move(notify_);
     }
     cv_.notify_all();
+    if (notify)
+        notify();
+}
+
+void OutcomeChannel::on_ready(std::function<void()> notify) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!closed_ && !outcome_) {
+            notify_ = std::move(notify);
+            return;
+        }
+    }
+    notify();
 }
 
 std::optional<ToolResult> OutcomeChannel::wait() {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return closed_ || outcome_.has_value(); });
     return outcome_;
+}
+
+bool OutcomeChannel::closed() {
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 bool OutcomeChannel::ready() {

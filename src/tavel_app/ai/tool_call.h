@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,12 +26,18 @@ class OutcomeChannel {
     std::optional<ToolResult> wait();
     // True once an outcome was put or the channel closed, so that wait() returns at once.
     bool ready();
+    // True once closed, with or without an outcome: nobody takes one any more.
+    bool closed();
+    // Calls `notify` once, from whichever thread makes the channel ready (at once when it is), so
+    // that a waiter can watch the channel together with other things.
+    void on_ready(std::function<void()> notify);
 
   private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::optional<ToolResult> outcome_;
     bool closed_ = false;
+    std::function<void()> notify_;
 };
 
 // One assistant call on its way through the editor. Shared by reference counting; answered at
@@ -55,6 +62,8 @@ class ToolCall {
     // The same, for a call the session will not run.
     void finish(ToolResult outcome) { reply(std::move(outcome)); }
     bool answered() const { return channel_ == nullptr; }
+    // The connection stopped waiting (the assistant hung up) before the call was answered.
+    bool abandoned() const { return channel_ && channel_->closed(); }
 
   private:
     std::string client_;

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -219,4 +220,68 @@ TEST(MenuStrip, FillingRulesAndDispatchFromTheFocusAtOpening) {
     EXPECT_TRUE(empty->actions().isEmpty());
     EXPECT_EQ(empty->minimumWidth(), 200);
     delete empty;
+}
+
+// A menu action whose handler rebuilds the title bar, as turning the assistant on or off does: the
+// rebuild runs inside the popup's own mouse release, so the strip and its popups must outlive it.
+// Both forms: a popup per menu, and the one menu button whose popup holds the menus as submenus.
+TEST(TitleBar, AMenuActionMayRebuildTheBarFromItsOwnPopup) {
+    set_app_menus({{"View", {act("Other", "chrome_test::Other"), act("Rebuild", "chrome_test::Rebuild")}}});
+    for (bool compact : {false, true}) {
+        QWidget window;
+        window.resize(900, 300);
+        auto* bar = new TitleBar(&window);
+        auto record = [&] {
+            TitleBarRecord r;
+            r.show_menu = true;
+            r.compact_menu = compact;
+            r.leading = {new QPushButton("lead")};
+            return r;
+        };
+        bar->set(record());
+        bar->setGeometry(0, 0, 900, kTitleBarHeight);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        int rebuilt = 0;
+        listen_app("chrome_test::Rebuild", [&](const Action&) {
+            ++rebuilt;
+            bar->set(record());
+        });
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(compact ? "compact" : "one popup per menu");
+            QPointer<MenuStrip> strip = bar->menu_strip();
+            ASSERT_TRUE(strip);
+            QTest::mouseClick(strip->buttons().at(0), Qt::LeftButton);
+            QMenu* top = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (top = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+            QMenu* popup = top;
+            if (compact) {
+                ASSERT_EQ(top->actions().size(), 1);
+                QAction* view = top->actions().at(0);
+                QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(view).center());
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return popup && popup != top;
+                }));
+            }
+            QAction* rebuild = popup->actions().at(1);
+            ASSERT_EQ(rebuild->text(), "Rebuild");
+            // Connected after the strip's own handler: it runs once that handler has rebuilt the
+            // bar, still inside the popup's release, where the popups' own code goes on after it.
+            // (The toolkit's writes into a freed popup escape the sanitizer, which does not see
+            // into the toolkit.)
+            QPointer<QMenu> top_alive(top), popup_alive(popup);
+            bool alive_after_handler = false;
+            QObject::connect(rebuild, &QAction::triggered,
+                             [&] { alive_after_handler = top_alive && popup_alive && strip; });
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(rebuild).center());
+            EXPECT_EQ(rebuilt, round + 1);
+            EXPECT_TRUE(alive_after_handler) << "a popup was freed inside its own click";
+            EXPECT_NE(bar->menu_strip(), strip.data());
+            // The old strip leaves the window at once and is freed once the loop runs.
+            EXPECT_TRUE(!strip || !strip->isVisibleTo(&window));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isNull(); }));
+        }
+    }
+    listen_app("chrome_test::Rebuild", [](const Action&) {});
 }

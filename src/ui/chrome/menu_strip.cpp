@@ -6,6 +6,7 @@
 
 #include "l10n/catalogue.h"
 #include "ui/components/button/button.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/type_scale.h"
 #include "ui/widgets/icon_button.h"
 
@@ -48,7 +49,7 @@ MenuStrip::MenuStrip(bool compact, QWidget* parent) : QWidget(parent), compact_(
 void MenuStrip::refresh() {
     menus_ = kit::app_menus();
     for (QWidget* b : buttons_)
-        delete b;
+        kit::retire(b);
     buttons_.clear();
     if (compact_) {
         auto* button = new widgets::IconButton(this);

@@ -9,6 +9,7 @@
 #include "ui/chrome/menu_strip.h"
 #include "ui/components/toast/toast.h"
 #include "ui/components/tour/coach_overlay.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/theme.h"
 #include "ui/logo/logo.h"
 
@@ -105,9 +106,11 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
 
 void TitleBar::set(TitleBarRecord record) {
     auto* drag_row = static_cast<QHBoxLayout*>(drag_->layout());
+    // The old parts go once control is back in the event loop: this is often reached from a click
+    // in them (the menu strip's popup, the undo button, the mode switch). The new record may hand
+    // back widgets the old parts hold; they are moved into the new parts below before that.
     while (QLayoutItem* item = drag_row->takeAt(0)) {
-        if (item->widget() && item->widget() != record.center)
-            delete item->widget();
+        kit::retire(item->widget());
         delete item;
     }
     record_ = std::move(record);

@@ -8,14 +8,20 @@ namespace ui::kit {
 void clear_layout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            retire(w);
         } else if (QLayout* inner = item->layout()) {
             clear_layout(inner);
         }
         delete item;
     }
+}
+
+void retire(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 }  // namespace ui::kit

@@ -18,6 +18,7 @@
 #include "ui/components/button/button.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/layouts.h"
 
 namespace shell::ai::approval {
 namespace {
@@ -144,7 +145,7 @@ ApprovalView::ApprovalView(ApprovalContents contents, DecisionSender answer, QWi
 void ApprovalView::render() {
     if (QLayout* old = layout()) {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            delete child;
+            ui::kit::retire(child);
         delete old;
     }
     const ApprovalContents& c = contents_;

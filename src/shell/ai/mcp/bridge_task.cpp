@@ -52,6 +52,13 @@ void start_editor_detached() {
     posix_spawnattr_destroy(&attr);
 }
 
+bool can_open_windows(const std::function<const char*(const char*)>& getenv) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = getenv(name); value && *value)
+            return true;
+    return false;
+}
+
 std::optional<std::thread> start_thread_or_none(std::function<void()> body) {
     try {
         return std::thread(std::move(body));
@@ -80,15 +87,10 @@ void CallTicket::detach() {
 void CallTicket::withdraw() {
     std::lock_guard lock(mutex_);
     withdrawn_ = true;
+    // The socket is shut down, not only woken: the editor hears the hang-up and withdraws the
+    // question it may be asking the user for this call.
     if (stream_)
-        stream_->cancel(false);
-}
-
-bool CallTicket::withdraw_unsent() {
-    std::lock_guard lock(mutex_);
-    if (!stream_)
-        withdrawn_ = true;
-    return withdrawn_;
+        stream_->cancel(true);
 }
 
 bool CallTicket::withdrawn() const {
@@ -121,9 +123,10 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
         const bool had_connection = state.connection != nullptr;
         if (!had_connection) {
             auto answer = state.env.connect(state.paths, client, state.allowed);
-            if (!answer && answer.error().kind == ConnectError::Kind::NotRunning) {
-                if (state.env.start_editor)
-                    state.env.start_editor();
+            // Without a way to start the editor (no screen to show it on) there is nothing to
+            // wait for: the answer comes at once.
+            if (!answer && answer.error().kind == ConnectError::Kind::NotRunning && state.env.start_editor) {
+                state.env.start_editor();
                 const auto deadline = state.env.now() + 20s;
                 for (;;) {
                     state.env.sleep(500ms);
@@ -189,7 +192,9 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
         // change anything, and never once the waiter gave up on it.
         const bool may_resend = outcome == Exchange::FailedUnsent || safe_to_resend;
         ticket.detach();
-        if (first && had_connection && may_resend && !ticket.withdrawn())
+        if (ticket.withdrawn())
+            return withdrawn;
+        if (first && had_connection && may_resend)
             continue;
         return not_listening(state);
     }

@@ -25,7 +25,9 @@ struct BridgeEnv {
     std::function<std::expected<std::shared_ptr<Stream>, ConnectError>(const AiConnectPaths&, std::string_view,
                                                                        const AllowedPeer&)>
         connect = connect_bridge;
-    std::function<void()> start_editor;  // detached, never waited for
+    // Detached, never waited for; none when the editor cannot be started (no screen in this
+    // environment), and then nobody waits for it either.
+    std::function<void()> start_editor;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<void(std::chrono::milliseconds)> sleep;
     // Starts one of the server's two threads; none when the system gives no thread.
@@ -36,17 +38,20 @@ struct BridgeEnv {
 // null device on its standard streams; the child is reaped by a detached thread.
 void start_editor_detached();
 
+// Whether a program started from this environment can open a window: DISPLAY or WAYLAND_DISPLAY
+// is set and not empty. An assistant's client often starts --mcp with neither, and the editor
+// started from there would only fail in the toolkit.
+bool can_open_windows(const std::function<const char*(const char*)>& getenv);
+
 // One tool call's place in the line of calls, shared by the relay and the one who waits for it.
 // Withdrawing a call that is not on the connection yet keeps it from being sent; withdrawing
-// one that is ends the I/O of that call alone.
+// one that is ends that call's exchange and shuts the connection down, which the editor hears.
 class CallTicket {
   public:
     // False when the call was withdrawn: it must not be sent.
     bool attach(std::shared_ptr<Stream> stream);
     void detach();
     void withdraw();
-    // Withdraws the call only while it is not on the connection; true when it is withdrawn.
-    bool withdraw_unsent();
     bool withdrawn() const;
 
   private:

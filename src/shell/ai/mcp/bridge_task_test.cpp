@@ -91,6 +91,27 @@ const std::string kNotListening =
     "off: Zorvik Video Pro is not listening. Ask the user to open Zorvik Video Pro, turn on VO Duzuduv for this "
     "session (VO Duzuduv in the app menu, or Settings, VO Duzuduv), and then try again.";
 
+// With no screen to show the editor on, nothing is started and nobody waits for it: the answer
+// comes at once. Either display variable is a screen; an empty one is not.
+TEST_F(Task, NoScreenMeansNoStartAndNoWait) {
+    state->env.start_editor = nullptr;
+    EXPECT_EQ(text_of(run("add_marker")), kNotListening);
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_EQ(connects, 1);
+    struct Case {
+        const char* display;
+        const char* wayland;
+        bool windows;
+    };
+    const Case cases[] = {{nullptr, nullptr, false}, {"", "", false}, {":0", nullptr, true}, {nullptr, "wayland-0", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(can_open_windows([&](const char* name) {
+                      return std::string_view(name) == "DISPLAY" ? c.display : c.wayland;
+                  }),
+                  c.windows)
+            << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-");
+}
+
 TEST_F(Task, StartsTheEditorOnceAndPollsFor20Seconds) {
     EXPECT_EQ(text_of(run("add_marker")), kNotListening);
     EXPECT_EQ(starts, 1);

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -12,6 +14,7 @@
 
 #include "json/parse.h"
 #include "json/write.h"
+#include "tavel_app/ai/tool_args.h"
 
 #include <fmt/format.h>
 
@@ -44,6 +47,180 @@ json::Value result_response(const json::Value& id, json::Value result) {
     return r;
 }
 
+// The top-level "id" and "method" of a line that cannot be read whole (too long, nested too
+// deep, broken UTF-8), found by a shallow scan that builds no tree and keeps no more than the two
+// short values, so that the refusal can carry the id the client waits on.
+class TopLevelScan {
+  public:
+    void feed(std::string_view bytes) {
+        for (char c : bytes) {
+            if (done_)
+                return;
+            step(c);
+        }
+    }
+    // The id when one was found that an answer may carry: a string or an integer.
+    std::optional<json::Value> id() const {
+        auto v = value_of(id_);
+        if (v && (v->is_string() || v->is_integer()))
+            return v;
+        return std::nullopt;
+    }
+    bool is_tool_call() const {
+        auto v = value_of(method_);
+        return v && v->if_string() == "tools/call";
+    }
+
+  private:
+    static constexpr std::size_t kKeyCap = 8;
+    static constexpr std::size_t kValueCap = 1024;
+    enum class Slot : std::uint8_t { None, Id, Method };
+
+    static std::optional<json::Value> value_of(const std::optional<std::string>& raw) {
+        if (!raw)
+            return std::nullopt;
+        auto v = json::parse(*raw);
+        if (!v)
+            return std::nullopt;
+        return std::move(*v);
+    }
+    void end_literal() {
+        if (literal_ != Slot::None)
+            store(literal_);
+        literal_ = Slot::None;
+    }
+    void store(Slot slot) {
+        auto& target = slot == Slot::Id ? id_ : method_;
+        if (over_)
+            target.reset();  // too long for an id or a method name: none
+        else
+            target = raw_;
+    }
+    Slot slot_of_key() const {
+        if (key_over_)
+            return Slot::None;
+        return key_ == "id" ? Slot::Id : key_ == "method" ? Slot::Method : Slot::None;
+    }
+    void keep(char c) {
+        if (raw_.size() < kValueCap)
+            raw_ += c;
+        else
+            over_ = true;
+    }
+    void step(char c) {
+        if (in_string_) {
+            if (escape_) {
+                escape_ = false;
+            } else if (c == '\\') {
+                escape_ = true;
+            } else if (c == '"') {
+                in_string_ = false;
+                if (string_is_key_) {
+                    after_key_ = true;
+                } else if (string_slot_ != Slot::None) {
+                    keep(c);
+                    store(string_slot_);
+                }
+                return;
+            }
+            if (string_is_key_) {
+                if (key_.size() < kKeyCap)
+                    key_ += c;
+                else
+                    key_over_ = true;
+            } else if (string_slot_ != Slot::None) {
+                keep(c);
+            }
+            return;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (depth_ == 1)
+                end_literal();
+            return;
+        }
+        if (depth_ == 0) {
+            // Only an object has members; anything else is left unread.
+            if (c == '{')
+                depth_ = 1, expect_key_ = true;
+            else
+                done_ = true;
+            return;
+        }
+        if (depth_ == 1 && literal_ != Slot::None && c != ',' && c != '}') {
+            keep(c);
+            return;
+        }
+        switch (c) {
+            case '"':
+                in_string_ = true;
+                string_is_key_ = depth_ == 1 && expect_key_;
+                string_slot_ = Slot::None;
+                if (string_is_key_) {
+                    expect_key_ = false;
+                    key_.clear();
+                    key_over_ = false;
+                } else if (depth_ == 1 && expect_value_) {
+                    expect_value_ = false;
+                    string_slot_ = slot_of_key();
+                    raw_ = "\"";
+                    over_ = false;
+                }
+                return;
+            case ':':
+                if (depth_ == 1 && after_key_)
+                    after_key_ = false, expect_value_ = true;
+                return;
+            case ',':
+                if (depth_ == 1) {
+                    end_literal();
+                    expect_key_ = true;
+                    expect_value_ = false;
+                }
+                return;
+            case '{':
+            case '[':
+                if (depth_ == 1)
+                    expect_value_ = false;
+                ++depth_;
+                return;
+            case '}':
+            case ']':
+                if (depth_ == 1)
+                    end_literal();
+                if (--depth_ == 0)
+                    done_ = true;
+                return;
+            default:
+                if (depth_ == 1 && expect_value_) {
+                    expect_value_ = false;
+                    literal_ = slot_of_key();
+                    raw_.clear();
+                    over_ = false;
+                    if (literal_ != Slot::None)
+                        keep(c);
+                }
+                return;
+        }
+    }
+
+    std::size_t depth_ = 0;
+    bool done_ = false;
+    bool in_string_ = false;
+    bool escape_ = false;
+    bool string_is_key_ = false;
+    Slot string_slot_ = Slot::None;
+    Slot literal_ = Slot::None;
+    bool expect_key_ = false;
+    bool after_key_ = false;
+    bool expect_value_ = false;
+    std::string key_;
+    bool key_over_ = false;
+    std::string raw_;
+    bool over_ = false;
+    std::optional<std::string> id_;
+    std::optional<std::string> method_;
+};
+
 // Reads lines from a descriptor; over-long lines are skipped whole and reported.
 class LineReader {
   public:
@@ -52,18 +229,25 @@ class LineReader {
     struct Line {
         std::string text;
         bool too_long = false;
+        // Of an over-long line: what a shallow scan found of its top level.
+        TopLevelScan scan;
     };
     std::optional<Line> next() {
         Line line;
         for (;;) {
             const auto nl = buffer_.find('\n', scanned_);
             if (nl != std::string::npos) {
-                if (nl > kMaxLineBytes)
+                if (nl > kMaxLineBytes && !skipping_) {
                     skipping_ = true;
+                    skipped_ = {};
+                }
                 if (!skipping_) {
                     line.text = buffer_.substr(0, nl);
                     if (!line.text.empty() && line.text.back() == '\r')
                         line.text.pop_back();
+                } else {
+                    skipped_.feed(std::string_view(buffer_).substr(0, nl));
+                    line.scan = std::move(skipped_);
                 }
                 line.too_long = skipping_;
                 buffer_.erase(0, nl + 1);
@@ -73,7 +257,11 @@ class LineReader {
             }
             scanned_ = buffer_.size();
             if (buffer_.size() > kMaxLineBytes) {
+                // The line is dropped as it comes; only its top level's id and method are kept.
+                if (!skipping_)
+                    skipped_ = {};
                 skipping_ = true;
+                skipped_.feed(buffer_);
                 buffer_.clear();
                 scanned_ = 0;
             }
@@ -84,7 +272,10 @@ class LineReader {
             if (n <= 0) {
                 if (skipping_) {
                     skipping_ = false;
-                    return Line{{}, true};
+                    skipped_.feed(buffer_);
+                    buffer_.clear();
+                    Line last{{}, true, std::move(skipped_)};
+                    return last;
                 }
                 if (buffer_.empty())
                     return std::nullopt;
@@ -103,9 +294,13 @@ class LineReader {
     std::string buffer_;
     std::size_t scanned_ = 0;
     bool skipping_ = false;
+    TopLevelScan skipped_;
 };
 
 const ToolError kFailedInside{ToolErrorCode::Failed, "The request failed inside the bridge."};
+const ToolError kArgumentsTooLarge{ToolErrorCode::TooLarge, "The arguments are too large."};
+const ToolError kTooManyWaiting{ToolErrorCode::RateLimited,
+                                "Too many requests in a short time. Wait a moment and try again."};
 const ToolError kTooLate{ToolErrorCode::Expired, "The app did not answer in time. Ask the user to check the app."};
 
 using Answer = std::function<void(std::optional<json::Value>)>;
@@ -168,17 +363,19 @@ class Relay {
     void enqueue(std::shared_ptr<PendingCall> call) {
         call->deadline = Clock::now() + timeout_;
         bool wake_timer = false;
+        bool full = false;
         {
             std::lock_guard lock(mutex_);
             start_threads();
-            if (worker_ && timer_) {
+            full = queue_.size() >= kMaxWaitingCalls;
+            if (worker_ && timer_ && !full) {
                 queue_.push_back(call);
                 call.reset();
                 wake_timer = timer_idle_;
             }
         }
-        if (call) {  // the system gave no thread: this call fails, the server goes on
-            call->finish_with(kFailedInside);
+        if (call) {  // a full line, or the system gave no thread: this call fails, the server goes on
+            call->finish_with(full ? kTooManyWaiting : kFailedInside);
             return;
         }
         work_.notify_one();
@@ -204,8 +401,9 @@ class Relay {
         }
     }
 
-    // The input ended: the assistant is gone, so nothing of it is sent any more. A call already
-    // on the connection still gets its answer.
+    // The input ended: the assistant is gone, so nothing of it is sent any more, and the call on
+    // the connection is withdrawn too, so that the editor does not ask the user (or make a
+    // change) for nobody, and this process ends instead of waiting for an answer nobody reads.
     void input_ended() {
         std::deque<std::shared_ptr<PendingCall>> unsent;
         std::shared_ptr<PendingCall> current;
@@ -220,7 +418,7 @@ class Relay {
             c->finish_with(withdrawn_call());
         }
         if (current)
-            (void)current->ticket.withdraw_unsent();
+            current->ticket.withdraw();
         work_.notify_all();
         timer_wake_.notify_all();
     }
@@ -329,21 +527,42 @@ class Relay {
 class Server {
   public:
     Server(int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
-        : out_fd_(out_fd), state_(state), relay_(std::move(state), timeout) {}
+        : out_fd_(out_fd), state_(state), relay_(std::move(state), timeout) {
+        for (const auto& row : state_->tools)
+            largest_args_ = std::max(largest_args_, row.args_limit);
+    }
 
     bool initialized() const { return initialized_; }
 
     void input_ended() { relay_.input_ended(); }
 
     void handle_line(const LineReader::Line& line) {
+        // A line refused unread still carries its id where a shallow scan finds one, or the
+        // client would wait for an answer to an id it never gets.
         if (line.too_long) {
+            if (auto id = line.scan.id()) {
+                if (line.scan.is_tool_call())
+                    write(result_response(*id, make_tool_result(kArgumentsTooLarge)));
+                else
+                    write(error_response(*id, -32600, "Invalid Request: the line is too long"));
+                return;
+            }
             write(error_response(nullptr, -32700, "Parse error: the line is too long"));
             return;
         }
         // A client's JSON encoder may cut a string inside a surrogate pair; that is read as U+FFFD
-        // rather than refused, or the client would wait for an answer to an id it never gets.
+        // rather than refused, for the same reason.
         auto parsed = json::parse(line.text, {json::DuplicateKeys::LaterWins, json::LoneSurrogates::Replace});
         if (!parsed) {
+            const auto kind = parsed.error().kind;
+            if (kind == json::ParseError::Kind::NestingLimit || kind == json::ParseError::Kind::InvalidUtf8) {
+                TopLevelScan scan;
+                scan.feed(line.text);
+                if (auto id = scan.id()) {
+                    write(error_response(*id, -32600, "Invalid Request: " + json::to_string(parsed.error())));
+                    return;
+                }
+            }
             write(error_response(nullptr, -32700, "Parse error: " + json::to_string(parsed.error())));
             return;
         }
@@ -492,6 +711,12 @@ class Server {
             answer(result_response(id, make_tool_result(tavel_app::ai::unknown_tool_error())));
             return;
         }
+        // Arguments no tool takes are refused on arrival rather than held in line for the editor
+        // to refuse: a burst of large calls behind an open question would fill the memory.
+        if (args && !tavel_app::ai::compact_size_within(*args, largest_args_)) {
+            answer(result_response(id, make_tool_result(kArgumentsTooLarge)));
+            return;
+        }
         auto call = std::make_shared<PendingCall>();
         call->id = id;
         call->spec = spec;
@@ -506,6 +731,7 @@ class Server {
     std::mutex out_mutex_;
     std::atomic<bool> initialized_{false};
     std::string client_ = "AI";  // read and written on the reading thread only
+    std::size_t largest_args_ = 0;
     Relay relay_;  // last: its threads end before the rest of the server goes
 };
 
@@ -611,7 +837,8 @@ int run_mcp_server(AppIdentity identity) {
     state->paths = std::move(*paths);
     state->allowed = std::move(*allowed);
     state->tools = tavel_app::ai::tool_table();
-    state->env.start_editor = start_editor_detached;
+    if (can_open_windows([](const char* name) { return std::getenv(name); }))
+        state->env.start_editor = start_editor_detached;
     state->env.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
     return serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::move(state));
 }

@@ -12,6 +12,9 @@ namespace shell::ai::mcp {
 // The protocol revisions served, newest first; a request for another gets the first.
 inline constexpr std::string_view kProtocolVersions[] = {"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
 inline constexpr std::size_t kMaxLineBytes = 8 * 1024 * 1024;
+// Calls waiting in line behind the one on the connection; one more is refused at once, so a
+// burst of calls behind an open question holds a bounded amount of memory.
+inline constexpr std::size_t kMaxWaitingCalls = 32;
 
 // The answer to initialize, from the identity and the requested revision.
 json::Value server_info(const AppIdentity& identity, std::string_view requested_version);

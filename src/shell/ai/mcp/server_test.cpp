@@ -279,6 +279,82 @@ TEST_F(Mcp, ToolCallsRelayAndAnswer) {
               R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"Open one."}],"isError":true}})");
 }
 
+// A line refused unread is answered with its id, wherever in the line the id stands (the SDK
+// writes it last), so that the client hears at once instead of waiting for its time-out; a
+// tools/call that is too long is a tool result. Without an id there is nothing to answer to.
+TEST_F(Mcp, RefusedLinesCarryTheirId) {
+    start();
+    initialize();
+    const std::string huge(kMaxLineBytes, 'a');
+    const std::string deep = std::string(130, '[') + std::string(130, ']');
+    struct Case {
+        std::string line;
+        std::string answer;
+    };
+    const std::string too_large =
+        R"("result":{"content":[{"type":"text","text":"The arguments are too large."}],"isError":true}})";
+    const Case cases[] = {
+        {R"({"method":"tools/call","params":{"name":"add_marker","arguments":{"name":")" + huge +
+             R"("}},"jsonrpc":"2.0","id":41})",
+         R"({"jsonrpc":"2.0","id":41,)" + too_large},
+        {R"({"jsonrpc":"2.0","id":"big","method":"ping","params":{"x":")" + huge + R"("}})",
+         R"({"jsonrpc":"2.0","id":"big","error":{"code":-32600,"message":"Invalid Request: the line is too long"}})"},
+        // Members named like the id inside the parameters or inside strings do not count.
+        {R"({"jsonrpc":"2.0","method":"ping","params":{"id":5,"s":"\",\"id\":6"},"x":")" + huge + R"(","id":[7]})",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: the line is too long"}})"},
+        {R"({"jsonrpc":"2.0","id":42,"method":"tools/call","params":{"name":"add_marker","arguments":{"x":)" + deep +
+             "}}}",
+         R"({"jsonrpc":"2.0","id":42,"error":{"code":-32600,"message":"Invalid Request: nesting limit reached: )"
+         R"(arrays and objects nest at most 127 levels deep at line 1 column 219"}})"},
+        {"{\"jsonrpc\":\"2.0\",\"method\":\"ping\",\"params\":{\"s\":\"\xff\"},\"id\":\"u\\u0031\"}",
+         R"({"jsonrpc":"2.0","id":"u1","error":{"code":-32600,"message":"Invalid Request: invalid UTF-8 in a string )"
+         R"(at line 1 column 49"}})"},
+        {"{\"jsonrpc\":\"2.0\",\"method\":\"ping\",\"params\":{\"s\":\"\xff\"}}",
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error: invalid UTF-8 in a string at )"
+         R"(line 1 column 49"}})"},
+    };
+    for (const Case& c : cases) {
+        std::thread writer([&] { send(c.line); });
+        EXPECT_EQ(receive(), c.answer) << c.line.substr(0, 120);
+        writer.join();
+    }
+    std::lock_guard lock(calls_mutex);
+    EXPECT_TRUE(calls.empty());
+}
+
+// Arguments larger than any tool takes are refused on arrival, even while a call holds the
+// connection; and the line of waiting calls is bounded.
+TEST_F(Mcp, LargeArgumentsAndAFullLineAreRefusedOnArrival) {
+    std::atomic<bool> release{false};
+    editor = [&release](const Call&) -> std::optional<ToolResult> {
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+        return ToolOutput{"done", std::nullopt, std::nullopt};
+    };
+    start();
+    initialize();
+    send(R"({"jsonrpc":"2.0","id":0,"method":"tools/call","params":{"name":"add_marker","arguments":{}}})");
+    ASSERT_TRUE(wait_for_calls(1));
+    const std::string at_limit(245'760 - std::string(R"({"srt":""})").size(), 'a');
+    EXPECT_EQ(call("1", "add_captions_from_srt", R"(,"arguments":{"srt":")" + at_limit + R"(a"})"),
+              R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"The arguments are too large."}],)"
+              R"("isError":true}})");
+    for (std::size_t i = 0; i < kMaxWaitingCalls; ++i)
+        send(fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"add_marker"}}}})",
+                         100 + i));
+    // The largest arguments a tool takes still wait their turn; one more call than the line holds
+    // is refused.
+    send(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"add_captions_from_srt",)"
+         R"("arguments":{"srt":")" + at_limit + R"("}}})");
+    EXPECT_EQ(receive(), R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"Too many requests in )"
+                         R"(a short time. Wait a moment and try again."}],"isError":true}})");
+    release = true;
+    for (std::size_t i = 0; i < kMaxWaitingCalls + 1; ++i)
+        EXPECT_NE(receive(), "") << i;
+    std::lock_guard lock(calls_mutex);
+    EXPECT_EQ(calls.size(), kMaxWaitingCalls + 1);
+}
+
 TEST_F(Mcp, InputEnds) {
     start();
     close_input();
@@ -287,7 +363,8 @@ TEST_F(Mcp, InputEnds) {
 }
 
 // The assistant that ends its input is gone: what it queued is withdrawn unsent (and answered so,
-// for a client that still reads), while the call on the connection gets its real answer.
+// for a client that still reads), and the call on the connection is withdrawn as well: the editor
+// sees the connection shut down instead of answering someone who left.
 TEST_F(Mcp, InputEndsDuringACallAndCancellation) {
     delay = 300ms;
     start();
@@ -305,11 +382,17 @@ TEST_F(Mcp, InputEndsDuringACallAndCancellation) {
     std::set<std::string> answers = {receive(), receive(), receive()};
     const std::string withdrawn =
         R"("result":{"content":[{"type":"text","text":"The request was withdrawn before it was sent."}],"isError":true}})";
-    EXPECT_EQ(answers, (std::set<std::string>{
-                           R"({"jsonrpc":"2.0","id":8,"result":{"content":[{"type":"text","text":"echo"}],)"
-                           R"("structuredContent":{"tool":"list_tracks","args":{}},"isError":false}})",
-                           R"({"jsonrpc":"2.0","id":9,)" + withdrawn, R"({"jsonrpc":"2.0","id":10,)" + withdrawn}));
+    EXPECT_EQ(answers, (std::set<std::string>{R"({"jsonrpc":"2.0","id":8,)" + withdrawn,
+                                              R"({"jsonrpc":"2.0","id":9,)" + withdrawn,
+                                              R"({"jsonrpc":"2.0","id":10,)" + withdrawn}));
     EXPECT_EQ(status.get(), 0);
+    // The editor's end of every connection reads the end of the stream: the cancelled call's
+    // (which took its connection along) and the one 8 was sent on.
+    ASSERT_EQ(editor_ends.size(), 2u);
+    for (auto& end : editor_ends) {
+        pollfd hang_up{end->fd(), POLLRDHUP, 0};
+        EXPECT_EQ(::poll(&hang_up, 1, 1000), 1);
+    }
     EXPECT_EQ(receive(100), "");
     std::lock_guard lock(calls_mutex);
     ASSERT_EQ(calls.size(), 2u);
@@ -359,7 +442,8 @@ TEST_F(Mcp, QueuedCallsTakeNoThreads) {
     ASSERT_TRUE(wait_for_calls(1));
     const std::size_t with_one = thread_count();
     std::string lines;
-    for (int i = 1; i < 1000; ++i)
+    // As many as the line holds.
+    for (std::size_t i = 1; i <= kMaxWaitingCalls; ++i)
         lines += fmt::format(R"({{"jsonrpc":"2.0","id":{},"method":"tools/call","params":{{"name":"app_status"}}}})"
                              "\n",
                              i);
@@ -369,7 +453,7 @@ TEST_F(Mcp, QueuedCallsTakeNoThreads) {
     EXPECT_EQ(thread_count(), with_one);
     release = true;
     close_input();
-    for (int i = 0; i < 1000; ++i)
+    for (std::size_t i = 0; i <= kMaxWaitingCalls; ++i)
         ASSERT_NE(receive(), "") << i;  // the first call's answer, and the rest withdrawn
     EXPECT_EQ(status.get(), 0);
 }

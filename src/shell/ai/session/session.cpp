@@ -27,6 +27,11 @@ ToolError off_error() {
     return error(ToolErrorCode::Off, kOffText);
 }
 
+// Nobody hears it: the assistant hung up. It stands in the log.
+ToolError withdrawn_error() {
+    return error(ToolErrorCode::Cancelled, "The assistant withdrew the request.");
+}
+
 }  // namespace
 
 std::string_view capitalised_code(ToolErrorCode code) {
@@ -56,6 +61,9 @@ struct Session::Running {
     std::optional<approval::DecisionReceiver> receiver;
     std::function<void()> stop_timer;
     bool finished = false;
+    // The assistant hung up before the change was made: it is not made.
+    bool withdrawn = false;
+    bool applying = false;
 };
 
 Session::Session(std::shared_ptr<tavel_app::ai::ToolHost> host, SessionServices services)
@@ -178,6 +186,7 @@ void Session::apply_event(EndpointEvent event, std::uint64_t generation) {
     } else if (auto* left = std::get_if<Left>(&event)) {
         std::erase_if(connected_, [&](const ConnectedAssistant& a) { return a.id == left->id; });
         allowed_.erase(left->id);
+        withdraw_calls_of(left->id);
     } else if (auto* refused = std::get_if<RefusedConnection>(&event)) {
         logging::log(logging::Level::Warn, kTarget, "VO Duzuduv refused a connection: {}", refused->reason);
     } else if (auto* call = std::get_if<CallEvent>(&event)) {
@@ -218,7 +227,34 @@ std::optional<ToolError> Session::refusal_text() const {
                  "The app is waiting for the user in another window. Ask them to finish or close it, then try again.");
 }
 
+void Session::withdraw_calls_of(std::uint64_t connection) {
+    std::vector<std::shared_ptr<ToolCall>> dropped;
+    std::erase_if(queue_, [&](const std::shared_ptr<ToolCall>& call) {
+        if (call->connection() != connection)
+            return false;
+        dropped.push_back(call);
+        return true;
+    });
+    for (auto& call : dropped) {
+        logging::log(logging::Level::Info, kTarget, "VO Duzuduv: {} asked for {}: {}", call->client(), call->tool(),
+                     capitalised_code(ToolErrorCode::Cancelled));
+        call->finish(withdrawn_error());
+    }
+    // A change already under way (its apply step running) is left to end as it does.
+    if (!current_ || current_->call->connection() != connection || current_->finished || current_->applying)
+        return;
+    current_->withdrawn = true;
+    // The question closes; what the user may have answered just before is not acted on.
+    if (pending_)
+        pending_->resolve(ApprovalDecision::Deny);
+}
+
 void Session::run_call(std::shared_ptr<Running> running) {
+    // Turned off between the call's turn and its start: it is answered so, and nothing is asked.
+    if (!is_on())
+        return finish(running, off_error());
+    if (running->withdrawn || running->call->abandoned())
+        return finish(running, withdrawn_error());
     running->spec = tavel_app::ai::find_tool(host_->tools(), running->call->tool());
     if (running->spec == nullptr)
         return finish(running, tavel_app::ai::unknown_tool_error());
@@ -280,6 +316,9 @@ void Session::decided(std::shared_ptr<Running> running, ApprovalDecision decisio
     }
     pending_.reset();
     running->receiver.reset();
+    // The caller hung up: also when the user's answer came before the session heard of it.
+    if (running->withdrawn || running->call->abandoned())
+        return finish(running, withdrawn_error());
     switch (decision) {
         case ApprovalDecision::AllowForSession:
             if (running->spec->kind == ToolKind::Edit) {
@@ -309,6 +348,7 @@ void Session::make_change(std::shared_ptr<Running> running) {
     auto inner = std::make_shared<ToolCall>(running->call->client(), running->call->tool(), running->call->args(),
                                             running->call->id(), running->call->connection(), channel);
     auto apply = std::move(running->apply);
+    running->applying = true;
     apply(std::move(inner));
     std::weak_ptr<Session> weak = weak_from_this();
     auto post = services_.post;

@@ -95,6 +95,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void ask(std::shared_ptr<Running> running, tavel_app::ai::ToolProposal proposal);
     void decided(std::shared_ptr<Running> running, ApprovalDecision decision);
     void make_change(std::shared_ptr<Running> running);
+    // An assistant hung up: its queued call is dropped and its open question withdrawn.
+    void withdraw_calls_of(std::uint64_t connection);
     void finish(std::shared_ptr<Running> running, tavel_app::ai::ToolResult result);
     std::optional<ToolError> refusal_text() const;
     void redraw();

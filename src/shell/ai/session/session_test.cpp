@@ -233,6 +233,33 @@ TEST(Session, TurnOffAnswersQueuedCallsAndDeniesTheOpenQuestion) {
     EXPECT_EQ(said(rig.call("list_clips").answer()), off);
 }
 
+// The next call's turn comes as the user answers the question before it; a turn-off that runs
+// before that call starts answers it off, and no question is opened after the turn-off.
+TEST(Session, ACallWhoseTurnCameJustBeforeTheTurnOffIsNotAsked) {
+    Rig rig;
+    rig.session->turn_on();
+    auto first = rig.call("add_marker");
+    auto next = rig.call("split_clip");
+    ASSERT_EQ(rig.questions.size(), 1u);
+    ASSERT_TRUE(rig.questions[0]->answer->send(ApprovalDecision::AllowOnce));
+    rig.close(*rig.questions[0]);
+    // Only the decision runs: it makes the change and gives the next call its turn.
+    std::function<void()> decision;
+    {
+        std::lock_guard lock(rig.ui_mutex);
+        ASSERT_EQ(rig.ui.size(), 1u);
+        decision = std::move(rig.ui.front());
+        rig.ui.pop_front();
+    }
+    decision();
+    EXPECT_EQ(said(first.answer()), "done add_marker");
+    rig.session->turn_off();
+    rig.settle();
+    EXPECT_EQ(said(next.answer()), "Off: VO Duzuduv was turned off in the app. Ask the user to turn it on again.");
+    EXPECT_EQ(rig.questions.size(), 1u);
+    EXPECT_EQ(rig.host->applied, std::vector<std::string>{"add_marker"});
+}
+
 TEST(Session, BusyWindowRefusesEditsButNotReads) {
     Rig rig;
     rig.session->turn_on();
@@ -286,6 +313,39 @@ TEST(Session, AllowForSessionIsPerConnectionAndNotForExports) {
     EXPECT_FALSE(rig.session->allowed_for_session());
     rig.call("add_marker", "Claude", 1);
     EXPECT_EQ(rig.questions.size(), 4u);
+}
+
+// An assistant that hangs up takes its calls along: its open question closes and its change is
+// not made, even when the user's click was already on its way; its queued call is dropped; the
+// other assistants' calls go on.
+TEST(Session, AQuestionDiesWithItsCaller) {
+    Rig rig;
+    rig.session->turn_on();
+    rig.event(Connected{1, "Claude"});
+    rig.event(Connected{2, "Other"});
+    rig.event(Connected{3, "Third"});
+    auto asked = rig.call("add_marker", "Claude", 1);
+    auto queued = rig.call("split_clip", "Other", 2);
+    auto kept = rig.call("delete_clips", "Third", 3);
+    ASSERT_EQ(rig.questions.size(), 1u);
+    rig.event(Left{2});
+    EXPECT_EQ(said(queued.answer()), "Cancelled: The assistant withdrew the request.");
+    rig.event(Left{1});
+    EXPECT_TRUE(rig.questions[0]->closed);
+    EXPECT_EQ(said(asked.answer()), "Cancelled: The assistant withdrew the request.");
+    // The third assistant's question comes next. Its caller hangs up (its connection stops
+    // waiting) just before the user clicks, and the session hears of the leaving only after.
+    ASSERT_EQ(rig.questions.size(), 2u);
+    kept.channel->close();
+    rig.click(ApprovalDecision::AllowOnce);
+    rig.event(Left{3});
+    EXPECT_TRUE(rig.host->applied.empty());
+    EXPECT_FALSE(rig.session->busy());
+    // A call of one who is still there runs as ever.
+    rig.event(Connected{4, "Fourth"});
+    auto later = rig.call("add_marker", "Fourth", 4);
+    rig.click(ApprovalDecision::AllowOnce);
+    EXPECT_EQ(said(later.answer()), "done add_marker");
 }
 
 TEST(Session, LogsEachCallOnce) {

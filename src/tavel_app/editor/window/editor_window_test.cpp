@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QLabel>
 #include <QTest>
@@ -45,7 +47,9 @@
 #include <QLineEdit>
 #include "ui/chrome/doc_title.h"
 #include "ui/components/button/button.h"
+#include "ui/chrome/menu_strip.h"
 #include "ui/chrome/title_bar.h"
+#include "ui/kit/app_menus.h"
 #include "ui/components/segmented/segmented_control.h"
 #include "ui/components/tabs/tab_strip.h"
 #include "ui/components/tour/tour.h"
@@ -377,6 +381,58 @@ TEST_F(Window, TheTitleBarShowsTheRunningExport) {
         settle();
     }
     EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
+}
+
+// Turning the assistant on or off from the app menu sets the indicator from inside the menu's
+// own click, and the mode switch sets the mode from inside its own press: both rebuild the title
+// bar they sit in, whose old parts must outlive the event that is still running on them.
+TEST_F(Window, TheTitleBarMayBeRebuiltFromItsOwnMenuAndSwitch) {
+    add_sample();
+    ui::kit::set_app_menus({{"View", {{ui::kit::AppMenuAction{"Assistant", {"window_test::ToggleAssistant", ""}}}}}});
+    ui::kit::listen_app("window_test::ToggleAssistant", [this](const ui::kit::Action&) {
+        window->set_assistant_indicator(find<QWidget>("assistant-indicator") ? std::nullopt
+                                                                              : std::optional<std::string>("VO Duzuduv on"));
+    });
+    auto* bar = window->findChild<ui::chrome::TitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    // A rebuilt strip holds the menus just set.
+    window->set_assistant_indicator("VO Duzuduv on");
+    window->set_assistant_indicator(std::nullopt);
+    settle();
+    for (bool on : {true, false}) {
+        QPointer<ui::chrome::MenuStrip> strip = bar->menu_strip();
+        ASSERT_TRUE(strip);
+        QTest::mouseClick(strip->buttons().at(0), Qt::LeftButton);
+        QMenu* top = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (top = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        ASSERT_FALSE(top->actions().isEmpty());
+        QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(top->actions().back()).center());
+        QMenu* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            view = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return view && view != top;
+        }));
+        QAction* toggle = view->actions().at(0);
+        QPointer<QMenu> top_alive(top), view_alive(view);
+        bool alive_after_handler = false;
+        QObject::connect(toggle, &QAction::triggered, [&] { alive_after_handler = top_alive && view_alive && strip; });
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(toggle).center());
+        EXPECT_TRUE(alive_after_handler) << "a popup was freed inside its own click";
+        EXPECT_EQ(find<QWidget>("assistant-indicator") != nullptr, on);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isNull(); }));
+    }
+    QPointer<ui::components::segmented::SegmentedControl> mode = find<ui::components::segmented::SegmentedControl>("mode-switch");
+    ASSERT_TRUE(mode);
+    QPointer<QWidget> segment = mode->childAt(QPoint(mode->width() * 3 / 4, mode->height() / 2));
+    ASSERT_TRUE(segment);
+    QTest::mousePress(segment, Qt::LeftButton, {}, segment->rect().center());
+    EXPECT_TRUE(ui::kit::AppFlags::instance().advanced());
+    EXPECT_TRUE(mode && segment) << "the mode switch was freed inside its own press";
+    if (segment)
+        QTest::mouseRelease(segment, Qt::LeftButton, {}, segment->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode.isNull(); }));
+    EXPECT_NE(find<QWidget>("mode-switch"), nullptr);
+    ui::kit::listen_app("window_test::ToggleAssistant", [](const ui::kit::Action&) {});
 }
 
 TEST_F(Window, TheExportSheetsChoiceIsRememberedAndQueuedWhereTheUserSaves) {

@@ -20,6 +20,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::checklist {
 namespace {
@@ -153,11 +154,8 @@ void Checklist::set(ChecklistRecord record) {
     record_ = std::move(record);
     setObjectName(kit::qt(record_.id));
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    // A row's or a button's own click may set the list anew.
+    kit::clear_layout(column);
     rows_.clear();
     close_ = done_ = nullptr;
     header_ = footer_ = nullptr;

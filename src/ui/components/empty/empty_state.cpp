@@ -9,6 +9,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::empty {
 namespace {
@@ -65,15 +66,8 @@ void EmptyState::set(EmptyStateRecord record) {
     record_ = std::move(record);
     setObjectName(kit::qt(record_.id));
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QLayout* inner = item->layout())
-            while (QLayoutItem* nested = inner->takeAt(0)) {
-                delete nested->widget();
-                delete nested;
-            }
-        delete item->widget();
-        delete item;
-    }
+    // The action's own click may set the state anew.
+    kit::clear_layout(column);
     action_ = nullptr;
     tile_ = new IconTile(record_.icon, this);
     column->addWidget(tile_, 0, Qt::AlignHCenter);

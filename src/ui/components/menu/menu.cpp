@@ -13,6 +13,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::menu {
 namespace {
@@ -132,10 +133,8 @@ Menu::Menu(QWidget* parent) : QWidget(parent) {
 
 void Menu::set(std::vector<MenuEntry> entries) {
     entries_ = std::move(entries);
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // A row's own choice may set the menu anew.
+    kit::clear_layout(layout());
     for (const MenuEntry& entry : entries_) {
         if (std::holds_alternative<Separator>(entry))
             layout()->addWidget(new SeparatorRow(this));

@@ -10,6 +10,7 @@
 #include "ui/kit/popover.h"
 #include "ui/kit/type_scale.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::overflow {
 namespace {
@@ -69,7 +70,7 @@ OverflowRow::~OverflowRow() = default;
 void OverflowRow::set(OverflowRecord record) {
     for (const auto& old : record_.items)
         if (std::none_of(record.items.begin(), record.items.end(), [&](const auto& n) { return n.element == old.element; }))
-            delete old.element;
+            kit::retire(old.element);
     record_ = std::move(record);
     setObjectName(kit::qt(record_.id + "-group"));
     for (const auto& item : record_.items)

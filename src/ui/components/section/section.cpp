@@ -19,6 +19,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::section {
 namespace {
@@ -173,19 +174,17 @@ void Section::set(SectionRecord record) {
     for (QWidget* w : record_.children)
         if (std::find(record.children.begin(), record.children.end(), w) == record.children.end() &&
             std::find(record.advanced_children.begin(), record.advanced_children.end(), w) == record.advanced_children.end())
-            delete w;
+            kit::retire(w);
     for (QWidget* w : record_.advanced_children)
         if (std::find(record.children.begin(), record.children.end(), w) == record.children.end() &&
             std::find(record.advanced_children.begin(), record.advanced_children.end(), w) == record.advanced_children.end())
-            delete w;
+            kit::retire(w);
     record_ = std::move(record);
     setObjectName(kit::qt(record_.id));
 
     auto* row = header_->row();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // The reset button's own click sets the section anew.
+    kit::clear_layout(row);
     header_->reset = nullptr;
     const QString title = kit::qt(record_.title);
     if (record_.hint) {

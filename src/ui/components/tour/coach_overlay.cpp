@@ -19,6 +19,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
+#include "ui/kit/layouts.h"
 
 namespace ui::components::tour {
 namespace {
@@ -181,7 +182,8 @@ void CoachOverlay::keyPressEvent(QKeyEvent* e) {
 }
 
 void CoachOverlay::rebuild() {
-    delete card_;
+    // Reached from the card's own buttons and keys.
+    kit::retire(card_);
     card_ = nullptr;
     target_.reset();
     if (!tour_ || !tour_->running()) {

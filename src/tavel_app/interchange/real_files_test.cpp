@@ -248,8 +248,9 @@ TEST(RealFiles, RoundTripsKeepWhatTheFormatHolds) {
     ASSERT_TRUE(srt);
     ASSERT_EQ(srt->size(), entities->size());
     for (size_t i = 0; i < srt->size(); ++i) {
-        if ((*entities)[i].text.find_first_not_of(' ') != std::string::npos)
+        if ((*entities)[i].text.find_first_not_of(' ') != std::string::npos) {
             EXPECT_EQ((*srt)[i].text, (*entities)[i].text) << i;
+        }
     }
     fs::remove_all(dir);
 }

@@ -85,10 +85,11 @@ TEST_F(TimelineFiles, ClipsBeforeTheStartAreNamedNotWrittenNegative) {
     for (const auto& [format, name] : formats) {
         auto notes = export_timeline(doc, format, dir_ / name);
         ASSERT_TRUE(notes) << name << ": " << notes.error();
-        if (format != TimelineFormat::Edl)  // the EDL keeps video track 1 only
+        if (format != TimelineFormat::Edl) {  // the EDL keeps video track 1 only
             EXPECT_NE(std::find(notes->begin(), notes->end(), "Insert lies before the sequence's start; it was left out."),
                       notes->end())
                 << name;
+        }
         std::ifstream in(dir_ / name);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const char* negative : {"offset=\"-", "start=\"-", "<start>-", "<end>-", "<in>-", "value\": -", " -0"})

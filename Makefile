@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 GENERATOR := -G Ninja
+# Warnings fail the test build in CI (and on the fresh-machine check, which sets CI too).
+ZVP_WERROR ?= $(if $(CI),ON,OFF)
 CCACHE := -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 .PHONY: deps run build install test bench fuzz format clean gallery
@@ -27,9 +29,14 @@ install: build
 build-test/build.ninja:
 	cmake -S . -B build-test $(GENERATOR) $(CCACHE) -DCMAKE_BUILD_TYPE=Debug -DZVP_SANITIZE=ON -DZVP_TESTS=ON
 
+# The warning setting is applied on every run, so that a build folder made before keeps to it.
+# After the tests, the list of those that skipped and why: a green run shows what it did not run.
 test: deps build-test/build.ninja
+	cmake -S . -B build-test -DZVP_WERROR=$(ZVP_WERROR) >/dev/null
 	cmake --build build-test -j $(JOBS)
-	cd build-test && ctest --output-on-failure -j $(JOBS)
+	rm -rf build-test/test-results
+	cd build-test && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  python3 ../scripts/skipped_tests.py test-results; exit $$status
 
 # The component gallery under a virtual screen: light, dark and German pictures in
 # build-test/gallery/, for a person to look at. Leak checks belong to the tests, not to pictures.

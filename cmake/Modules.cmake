@@ -10,6 +10,13 @@ function(zvp_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
+# zvp_test_results(<test name>): a GoogleTest program writes its results where `make test` reads
+# them afterwards, to list every test that skipped and why (a green run shows what it did not run).
+function(zvp_test_results name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+endfunction()
+
 # zvp_tests(<module target> SOURCES <*_test.cpp> [DEPS <extra deps>])
 # Tests find their fixtures through ZVP_TESTDATA (the module's testdata/ folder) and write
 # generated media below ZVP_TEST_OUTPUT (inside the build folder).
@@ -24,6 +31,7 @@ function(zvp_tests name)
     ZVP_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     ZVP_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/test-output")
   add_test(NAME ${name} COMMAND ${name}_test)
+  zvp_test_results(${name})
 endfunction()
 
 # zvp_bench(<name> SOURCES <files> DEPS <modules>): bench/bench_<name>
@@ -53,6 +61,7 @@ function(zvp_qt_tests name)
   add_test(NAME ${name} COMMAND ${name}_test)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-qt.supp")
+  zvp_test_results(${name})
 endfunction()
 
 # zvp_gpu_test(<test name>): a test that draws on the graphics card runs on Mesa's software Vulkan

@@ -51,8 +51,8 @@ struct Keyframe {
     time::Rational time;
     ParamValue value;
     Interpolation interpolation = Interpolation::linear;
-    Ease ease_in;
-    Ease ease_out;
+    Ease ease_in{};
+    Ease ease_out{};
     bool operator==(const Keyframe&) const = default;
 };
 

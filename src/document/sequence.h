@@ -27,7 +27,7 @@ struct VideoFormat {
     uint32_t height = 0;
     time::FrameRate rate;
     bool drop_frame = false;
-    PixelAspect pixel_aspect;
+    PixelAspect pixel_aspect{};
     bool operator==(const VideoFormat&) const = default;
 };
 

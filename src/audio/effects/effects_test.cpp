@@ -433,7 +433,7 @@ TEST(Dynamics, LimiterHoldsItsCeilingWithLookAhead) {
     const float ceiling = std::pow(10.0f, -1.0f / 20.0f);
     EXPECT_NEAR(std::fabs(ch[0][240]), ceiling, 1e-6);
     for (size_t i = 0; i < 600; ++i)
-        if (i != 240) EXPECT_EQ(ch[0][i], 0.0f) << i;
+        if (i != 240) { EXPECT_EQ(ch[0][i], 0.0f) << i; }
     // Loud, fast-changing material with a boost: never above the ceiling.
     auto boosted = node(doc::Limiter{.ceiling_db = -6, .input_db = 18, .release_ms = 1});
     Channels loud{sine(3000, 48000, 9600, 1.0), sine(50, 48000, 9600, 1.0)};

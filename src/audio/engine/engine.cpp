@@ -79,8 +79,11 @@ std::expected<void, AudioError> AudioEngine::send(EngineHandle& handle, EngineCo
 }
 
 void AudioEngine::collect_returns(EngineHandle& handle) {
-    while (std::optional<ReturnItem> item = handle.returns_.try_pop()) {
-        item.reset();
+    // Popped into one value rather than through try_pop: GCC 12 cannot follow a variant moved
+    // into an optional and warns that its members may be read unset.
+    ReturnItem item;
+    while (handle.returns_.try_pop_into(item)) {
+        item = ReturnItem{};
         if (handle.outstanding_ > 0) --handle.outstanding_;
     }
 }

@@ -129,6 +129,14 @@ class SpscRing {
             return value;
         }
 
+        // As try_pop, into a value the caller keeps: the oldest value replaces `out`'s.
+        bool try_pop_into(T& out) {
+            if (readable_cached() == 0 && readable() == 0) return false;
+            out = std::exchange(shared_->slot(position_), T{});
+            publish(1);
+            return true;
+        }
+
         // Values present now (re-reads the producer's position).
         size_t readable() {
             if (shared_ == nullptr) return 0;

@@ -66,9 +66,9 @@ struct LevelsSettings {
 struct CurvesSettings {
     Curve master;
     // An absent channel curve means the channel has no curve of its own.
-    std::optional<Curve> red;
-    std::optional<Curve> green;
-    std::optional<Curve> blue;
+    std::optional<Curve> red{};
+    std::optional<Curve> green{};
+    std::optional<Curve> blue{};
     bool operator==(const CurvesSettings&) const = default;
 };
 
@@ -86,7 +86,7 @@ struct GlowSettings {
     float radius = 0;
     float intensity = 0;
     // Absent: the glow keeps the picture's own colours.
-    std::optional<Rgba> color;
+    std::optional<Rgba> color{};
     bool operator==(const GlowSettings&) const = default;
 };
 

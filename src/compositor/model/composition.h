@@ -68,7 +68,7 @@ struct SolidSource {
     AnimatedColor color;  // straight sRGB-encoded
     // A pixel already in linear premultiplied light, drawn in place of the colour when given
     // (a colour whose channels were converted without clamping).
-    std::optional<std::array<float, 4>> linear;
+    std::optional<std::array<float, 4>> linear{};
 };
 
 struct PixelsSource {
@@ -178,7 +178,7 @@ struct Layer {
 // An animated picture: held by shared handle so nested and transition sources share it; never
 // changed once handed over.
 struct Composition {
-    std::optional<std::array<double, 4>> background;  // straight sRGB RGBA
+    std::optional<std::array<double, 4>> background{};  // straight sRGB RGBA
     std::vector<Layer> layers;                        // bottom first
     double frame_rate = 0;
     double duration = 1'000'000;

@@ -62,7 +62,7 @@ TEST(ContentHash, WhileFillingGivesTheSameIdAndRefusesAsBefore) {
     // Rows of 33 pixels (528 bytes) put chunk edges everywhere within rows; rows of 8,193 pixels
     // (128 KiB and 16 bytes) are filled a few at a time, so blocks end within chunks.
     auto value = [](size_t i) { return static_cast<float>(i % 977) * 0.37f - 11.0f; };
-    for (const auto [width, height] : {std::pair<uint64_t, uint64_t>{33, 700}, {8'193, 37}}) {
+    for (const auto& [width, height] : {std::pair<uint64_t, uint64_t>{33, 700}, {8'193, 37}}) {
         LinearFrame whole = LinearFrame::zeroed(width, height, 4);
         for (size_t i = 0; i < whole.pixels.size(); ++i) whole.pixels[i] = value(i);
         const auto expected = content_hash(whole);

@@ -265,8 +265,9 @@ TEST_F(Bridge, OversizedAnswerAndDroppedCall) {
 std::pair<std::string, std::optional<EndpointEvent>> handshake(Bridge& b, const std::string& body) {
     auto s = platform::local_socket::connect_to(b.paths.socket);
     EXPECT_TRUE(s);
-    if (!body.empty())
+    if (!body.empty()) {
         EXPECT_TRUE(write_frame(**s, body));
+    }
     auto m = read_server_message(**s, Clock::now() + 5s);
     std::string answer = !m ? to_string(m.error())
                          : std::holds_alternative<Refused>(*m) ? std::get<Refused>(*m).message
@@ -650,8 +651,9 @@ TEST(MeetingPlace, SocketFolderRule) {
         fs::permissions(dir, how == "0755" ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                  fs::perms::others_read | fs::perms::others_exec
                                            : fs::perms::owner_all);
-        if (how == "foreign")
+        if (how == "foreign") {
             ASSERT_EQ(::chown(dir.c_str(), ::geteuid() == 0 ? 65534 : ::geteuid(), -1), 0);
+        }
     };
     struct Case {
         std::string_view runtime;

@@ -24,8 +24,8 @@ inline constexpr std::size_t kServerFrameLimit = 8'388'608;
 struct FrameError {
     enum class Kind : std::uint8_t { Closed, TooLarge, Malformed, Io } kind;
     std::uint64_t length = 0;  // TooLarge
-    std::string detail;        // Malformed: the reader's text
-    common::IoError io;        // Io
+    std::string detail{};        // Malformed: the reader's text
+    common::IoError io{};        // Io
 
     static FrameError closed() { return {Kind::Closed}; }
     static FrameError too_large(std::uint64_t n) { return {Kind::TooLarge, n}; }

@@ -79,12 +79,12 @@ bool plain_activation(const QKeyEvent* event) {
 class Box : public QFrame {
   public:
     struct Look {
-        std::string fill;  // a palette key; empty: none
-        std::string hover_fill;
+        std::string fill{};  // a palette key; empty: none
+        std::string hover_fill{};
         bool border = false;
         double radius = 12;
         bool shadow = false;
-        QColor fill_colour;  // used when `fill` is empty and this is valid
+        QColor fill_colour{};  // used when `fill` is empty and this is valid
     };
     Box(Look look, QWidget* parent = nullptr) : QFrame(parent), look_(std::move(look)) { setAttribute(Qt::WA_Hover); }
 

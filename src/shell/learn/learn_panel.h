@@ -29,9 +29,9 @@ struct LearnTexts {
     std::string previous;
     std::string next;
     std::string show_me;
-    std::string show_me_line;
-    std::string good_to_know;
-    std::string read;
+    std::string show_me_line{};
+    std::string good_to_know{};
+    std::string read{};
 };
 
 // The panel's texts from the catalogue of the current language.

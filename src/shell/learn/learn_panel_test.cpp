@@ -199,7 +199,7 @@ TEST_F(Catalogue, PreviousAndNextStandSideBySideFrom420AndNextStaysOnTheRight) {
         std::pair<int, int> previous, next;
     };
     const std::pair<int, int> none{-1, -1};
-    for (const Case c : {Case{420, "g0", "Guide 1 of 13", none, {0, 1}}, Case{420, "g12", "Guide 13 of 13", {0, 0}, none},
+    for (const Case& c : {Case{420, "g0", "Guide 1 of 13", none, {0, 1}}, Case{420, "g12", "Guide 13 of 13", {0, 0}, none},
                          Case{420, "g5", "Guide 6 of 13", {0, 0}, {0, 1}}, Case{419, "g5", "Guide 6 of 13", {0, 0}, {1, 0}},
                          Case{419, "g0", "Guide 1 of 13", none, {1, 0}}}) {
         panel->resize(c.width, 900);

@@ -75,7 +75,7 @@ inline constexpr uint8_t kGenericCount = 13;
 struct FamilyRef {
     enum Kind : uint8_t { Name = 0, Id = 1, Generic = 2, End = 3 };
     Kind kind = End;
-    std::string name;
+    std::string name{};
     uint64_t id = 0;
     uint8_t generic = 0;
 

@@ -283,8 +283,9 @@ TEST(LayoutText, Tabs) {
     // a missing-glyph box), and its caret spans the jump.
     for (const auto& r : defaults.lines[0].glyph_runs)
         for (const auto& g : r.glyphs)
-            if (g.cluster == 1)
+            if (g.cluster == 1) {
                 EXPECT_EQ(g.glyph, 0xFFFFFFFFu);
+            }
     bool tab_caret = false;
     for (const auto& c : defaults.lines[0].carets)
         tab_caret = tab_caret || (c.start == 1 && c.end == 2 && c.x1 - c.x0 > 7);

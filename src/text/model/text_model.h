@@ -37,13 +37,13 @@ struct VariationSetting {
 // The character style of a span. Float fields compare with ordinary equality, so a NaN makes two
 // styles unequal.
 struct TextStyle {
-    std::string family;
+    std::string family{};
     uint16_t weight = 400;
     uint16_t width = 100;
     uint8_t slant = 0;
-    std::vector<FeatureSetting> features;
-    std::vector<VariationSetting> variations;
-    std::optional<std::string> locale;
+    std::vector<FeatureSetting> features{};
+    std::vector<VariationSetting> variations{};
+    std::optional<std::string> locale{};
     uint32_t placeholder = 0;
     float placeholder_advance = 0;
     float placeholder_ascent = 0;
@@ -132,8 +132,8 @@ struct ParagraphStyle {
 // One paragraph of title text. A line feed inside the text forces a line break.
 struct TextRun {
     std::string text;
-    ParagraphStyle style;
-    std::vector<TextSpan> spans;
+    ParagraphStyle style{};
+    std::vector<TextSpan> spans{};
 
     // Appends styled text, extending the last span when its style equals `style`.
     void push_text(std::string_view bytes, TextStyle style);
@@ -153,8 +153,8 @@ enum VerticalAlign : uint8_t { kTop = 0, kCentre = 1, kBottom = 2, kJustify = 3 
 
 struct TextFrame {
     std::variant<FrameRect, geometry::Path> shape;
-    std::vector<geometry::Path> exclusions;
-    BaselineGrid grid;
+    std::vector<geometry::Path> exclusions{};
+    BaselineGrid grid{};
     float column_gap = 12;
     float inset = 0;
     uint16_t columns = 1;

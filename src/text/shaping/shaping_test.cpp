@@ -132,8 +132,9 @@ TEST(ShapeGlyphs, AgreeWithHbShape) {
             const auto& g = theirs[i];
             auto num = [&](const char* key) { return *g.find(key)->to_f64(); };
             EXPECT_EQ(ours[i].glyph, uint32_t(num("g"))) << c.text << " glyph " << i;
-            if (!c.upper)
+            if (!c.upper) {
                 EXPECT_EQ(ours[i].cluster, uint64_t(num("cl"))) << c.text << " glyph " << i;
+            }
             EXPECT_NEAR(ours[i].advance, num("ax") * 0.0125, 1e-3) << c.text << " glyph " << i;
             EXPECT_NEAR(ours[i].x_offset, num("dx") * 0.0125, 1e-3) << c.text << " glyph " << i;
             EXPECT_NEAR(ours[i].y_offset, -num("dy") * 0.0125, 1e-3) << c.text << " glyph " << i;
@@ -171,10 +172,12 @@ TEST(ShapeGlyphs, InvisibleCharactersAndTracking) {
     auto glyphs = shape_glyphs(text, 0, text.size(), font->face, params, 0, 12);
     for (const auto& g : glyphs) {
         char32_t c = unicode::decode(text, g.cluster);
-        if (c == 0xAD || c == 0x200B || c == 0xFEFF)
+        if (c == 0xAD || c == 0x200B || c == 0xFEFF) {
             EXPECT_EQ(g.advance, 0) << std::hex << uint32_t(c);
-        if (c == '\t')
+        }
+        if (c == '\t') {
             EXPECT_GT(g.advance, 0);
+        }
     }
 
     params.tracking = 2;
@@ -446,8 +449,9 @@ TEST(ClusterFont, EveryCoveredCharacterFindsAFont) {
         EXPECT_TRUE(run->font->family_name.starts_with(c.family))
             << std::hex << uint32_t(c.c) << " in " << run->font->family_name;
         for (const auto& g : run->glyphs)
-            if (g.cluster == at)
+            if (g.cluster == at) {
                 EXPECT_NE(g.glyph, 0u) << std::hex << uint32_t(c.c);
+            }
     }
 
     TextStyle hebrew{.family = "Noto Sans Hebrew"};

@@ -21,7 +21,7 @@ class MenuStrip;
 
 struct TitleBarRecord {
     std::vector<QWidget*> leading;
-    std::vector<components::overflow::OverflowItem> trailing;
+    std::vector<components::overflow::OverflowItem> trailing{};
     QWidget* center = nullptr;
     bool show_menu = false;
     bool compact_menu = false;

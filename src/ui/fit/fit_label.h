@@ -15,9 +15,9 @@ namespace ui::fit {
 // What the owner shows in a fitted label; the colour and style are the owner's box styling.
 struct FitLabelRecord {
     std::string text;
-    std::optional<float> hide_below;  // px: an overflowing text narrower than this is not drawn
+    std::optional<float> hide_below{};  // px: an overflowing text narrower than this is not drawn
     kit::TypeScale style = kit::TypeScale::body();
-    std::optional<QColor> color;      // none: the palette's text colour
+    std::optional<QColor> color{};      // none: the palette's text colour
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

@@ -37,8 +37,9 @@ TEST(FitLabel, FitsWithinHalfAPixelCutsBeyondAndHidesBelowTheThreshold) {
         EXPECT_EQ(label.overflowing(), c.overflowing) << c.width;
         EXPECT_EQ(label.text_hidden(), c.hidden) << c.width;
         EXPECT_EQ(kit::has_tip(&label), c.overflowing && !c.hidden) << c.width;
-        if (c.overflowing && !c.hidden)
+        if (c.overflowing && !c.hidden) {
             EXPECT_TRUE(label.shown_text().endsWith(QChar(0x2026))) << c.width;
+        }
     }
 }
 

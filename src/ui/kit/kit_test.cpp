@@ -39,8 +39,9 @@ TEST(Icons, EveryNameResolvesAndDrawsInTheGivenColour) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 covered += c.alpha() >= 128;
-                if (c.alpha() == 255)
+                if (c.alpha() == 255) {
                     EXPECT_EQ(c.rgb(), QColor(10, 200, 30).rgb()) << path;
+                }
             }
         EXPECT_GT(covered, 3) << path;
     }

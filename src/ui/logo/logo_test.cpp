@@ -99,7 +99,7 @@ TEST(Logo, SmallSizesAreSharpenedUpTo32) {
     QSvgRenderer r(kDisc);
     const auto master = make_master(r);
     ASSERT_TRUE(master);
-    for (const auto [d, sharpened] : {std::pair{16u, true}, {32u, true}, {33u, false}}) {
+    for (const auto& [d, sharpened] : {std::pair{16u, true}, {32u, true}, {33u, false}}) {
         LogoCache cache(kDisc);
         const auto shown = cache.picture(d);
         ASSERT_TRUE(shown);

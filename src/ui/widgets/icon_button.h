@@ -15,10 +15,10 @@ namespace ui::widgets {
 struct IconButtonRecord {
     kit::Icon icon = kit::Icon::Plus;
     std::string id;
-    std::optional<std::string> tooltip;            // the plain tooltip, with the action's binding
-    std::optional<components::tooltip::TipContent> tip;  // the rich one; wins over tooltip
-    std::optional<kit::Action> action;             // dispatched on click when there is no handler
-    std::function<void()> on_click;
+    std::optional<std::string> tooltip{};            // the plain tooltip, with the action's binding
+    std::optional<components::tooltip::TipContent> tip{};  // the rich one; wins over tooltip
+    std::optional<kit::Action> action{};             // dispatched on click when there is no handler
+    std::function<void()> on_click{};
     bool selected = false;
     bool disabled = false;
 };

@@ -153,7 +153,7 @@ class GpuCompositor {
         VkCommandBuffer commands;
         HostBuffer buffer;
         VkDescriptorPool pool = VK_NULL_HANDLE;
-        std::vector<HostBuffer> tables;
+        std::vector<HostBuffer> tables{};
     };
     std::vector<Retired> retired_;
     // Frees what finished work held.

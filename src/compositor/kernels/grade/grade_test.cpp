@@ -43,7 +43,7 @@ TEST(ColorCorrect, ContrastHueAndAChosenPixel) {
     apply_color_correct({.contrast = -100}, flat);
     for (std::size_t i = 0; i < 24; ++i) {
         const float a = flat.pixels[i * 4 + 3];
-        if (a > 0) EXPECT_NEAR(flat.pixels[i * 4], core::to_linear(0.5f) * a, 1e-6f);
+        if (a > 0) { EXPECT_NEAR(flat.pixels[i * 4], core::to_linear(0.5f) * a, 1e-6f); }
     }
     for (float hue : {0.0f, 37.0f, 180.0f, 300.0f}) {
         const HueMatrix m = hue_matrix(hue);

@@ -115,7 +115,7 @@ TEST(ClipLoudness, AgreesWithFfmpeg) {
         EXPECT_LE(levels[i].peak, peak + 0.2) << made[i].wav;
         // ffmpeg's interpolator overshoots the quarter-rate sine by 0.6 dB (it reads -5.4 dBTP
         // where the true peak is -6.0); that case is held to the true value below instead.
-        if (i != 3) EXPECT_GE(levels[i].peak, peak - 0.4) << made[i].wav;
+        if (i != 3) { EXPECT_GE(levels[i].peak, peak - 0.4) << made[i].wav; }
     }
     EXPECT_NEAR(*levels[0].loudness, -23.0, 0.1);
     EXPECT_NEAR(*levels[2].loudness, -23.0, 0.2);  // the quiet ends are gated out

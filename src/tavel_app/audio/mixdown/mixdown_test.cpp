@@ -374,7 +374,7 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
     for (size_t t = 0; t < x.size(); ++t) {
         ASSERT_TRUE(std::isfinite(x[t])) << t;
         // The filters' memory of the silenced sample fades within a few milliseconds.
-        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t;
+        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) { ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t; }
     }
 
     // Settings no node can take are clamped into their ranges when the mix is built; the track's

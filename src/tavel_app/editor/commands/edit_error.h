@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <string_view>
 
 namespace tavel_app::editor::commands {
@@ -24,6 +25,13 @@ enum class EditError : uint8_t {
 
 inline constexpr bool is_refusal(EditError e) {
     return e != EditError::ok;
+}
+
+// A step's answer as one byte. Steps run inside a track callback keep their outcome this way:
+// GCC 12 cannot follow a std::expected<void, EditError> assigned there and warns that it may be
+// read unset.
+inline constexpr EditError outcome_of(const std::expected<void, EditError>& step) {
+    return step ? EditError::ok : step.error();
 }
 
 // The refusal's message in the current interface language ("That track is locked. Unlock it

@@ -94,13 +94,13 @@ std::expected<std::vector<uint64_t>, EditError> insert_clips(Sequence& sequence,
         if (track->locked)
             return std::unexpected(EditError::track_locked);
     }
-    std::expected<void, EditError> opened;
+    EditError opened = EditError::ok;
     edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
-        if (opened)
-            opened = open_gap(track, at, shift, ids);
+        if (!is_refusal(opened))
+            opened = outcome_of(open_gap(track, at, shift, ids));
     });
-    if (!opened)
-        return std::unexpected(opened.error());
+    if (is_refusal(opened))
+        return std::unexpected(opened);
     return overwrite_clips(sequence, ids, std::move(clips));
 }
 

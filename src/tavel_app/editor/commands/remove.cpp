@@ -102,12 +102,12 @@ EditError ripple_remove_clips(Sequence& sequence, std::span<const uint64_t> clip
 EditError remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
     if (range.duration.numerator <= 0)
         return EditError::in_out_not_set;
-    std::expected<void, EditError> cleared;
+    EditError cleared = EditError::ok;
     edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
-        if (cleared)
-            cleared = clear_range(track, range, ids);
+        if (!is_refusal(cleared))
+            cleared = outcome_of(clear_range(track, range, ids));
     });
-    return cleared ? EditError::ok : cleared.error();
+    return cleared;
 }
 
 EditError ripple_remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {

@@ -58,15 +58,15 @@ std::expected<std::vector<uint64_t>, EditError> split_one_clip(Sequence& sequenc
         return std::unexpected(checked);
 
     std::vector<uint64_t> right_ids;
-    std::expected<void, EditError> cut;
+    EditError cut = EditError::ok;
     for (uint64_t id : clips) {
         auto place = track_of_clip(sequence.video_tracks, sequence.audio_tracks, id);
         if (!place)
             continue;
         edit_track_by_id(sequence, place->track_id,
-                         [&](Track& track) { cut = cut_in_place(track, place->index, t, ids, right_ids); });
-        if (!cut)
-            return std::unexpected(cut.error());
+                         [&](Track& track) { cut = outcome_of(cut_in_place(track, place->index, t, ids, right_ids)); });
+        if (is_refusal(cut))
+            return std::unexpected(cut);
     }
     if (right_ids.empty())
         return std::unexpected(EditError::playhead_not_in_clip);
@@ -83,7 +83,7 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
     std::vector<uint64_t> right_ids;
     // Each track is cut once, so every right piece stays where its cut put it.
     std::vector<ClipPosition> right_places;
-    std::expected<void, EditError> cut;
+    EditError cut = EditError::ok;
     for (uint64_t track_id : tracks) {
         const Track* found = find_track(sequence, track_id);
         if (!found || found->locked)
@@ -94,9 +94,9 @@ std::expected<std::vector<uint64_t>, EditError> split_all_at(Sequence& sequence,
         const size_t index = static_cast<size_t>(under - found->clips->data());
         const size_t pieces_before = right_ids.size();
         edit_track_by_id(sequence, track_id,
-                         [&](Track& track) { cut = cut_in_place(track, index, t, ids, right_ids); });
-        if (!cut)
-            return std::unexpected(cut.error());
+                         [&](Track& track) { cut = outcome_of(cut_in_place(track, index, t, ids, right_ids)); });
+        if (is_refusal(cut))
+            return std::unexpected(cut);
         if (right_ids.size() > pieces_before)
             right_places.push_back({track_id, index + 1});
     }

@@ -280,7 +280,7 @@ TEST_F(LutLoading, FilesThatAreNotTablesAreRefusedWithTheirReason) {
         load({path});
         ASSERT_EQ(dialogs.toasts.size(), 1u);
         EXPECT_TRUE(dialogs.toasts[0].starts_with("The colour file could not be used: ")) << dialogs.toasts[0];
-        if (!reason.empty()) EXPECT_EQ(dialogs.toasts[0], "The colour file could not be used: " + reason);
+        if (!reason.empty()) { EXPECT_EQ(dialogs.toasts[0], "The colour file could not be used: " + reason); }
         EXPECT_TRUE(clip(10).effects->empty());
     }
 }

@@ -112,7 +112,7 @@ TEST_F(Commands, ColourClipsAndTitlesNeverGoOnTheFirstVideoTrack) {
             if (what == 2) core().add_title(credits);
             const auto& tracks = *active_of(doc()).video_tracks;
             ASSERT_EQ(tracks.size(), c.tracks_after);
-            if (c.tracks_after > c.video.size()) EXPECT_EQ(tracks.back()->name, "V");
+            if (c.tracks_after > c.video.size()) { EXPECT_EQ(tracks.back()->name, "V"); }
             const auto& placed = *tracks[c.expected_track]->clips;
             ASSERT_FALSE(placed.empty());
             const auto& clip = *placed.back();
@@ -240,7 +240,7 @@ TEST_F(Commands, MarkInAndOutMakeTheRangeFromThePlayhead) {
         active().playhead = c.playhead;
         core().mark_in_out(c.out);
         const auto& in_out = active_of(doc()).in_out;
-        if (in_out != c.before) EXPECT_EQ(label(), c.out ? "Mark Out" : "Mark In");
+        if (in_out != c.before) { EXPECT_EQ(label(), c.out ? "Mark Out" : "Mark In"); }
         if (c.after && c.after->duration.is_zero()) {
             EXPECT_FALSE(in_out);
         } else {

@@ -458,7 +458,7 @@ TEST_F(Captions, RealFilesImportOrGiveTheirReadersErrorAndSpecialFilesFailAtOnce
         core().start_caption_import();
         import_file(dialogs, executor, file);
         auto read = interchange::captions::import_captions(file);
-        if (file == fifo || file == huge) EXPECT_FALSE(read);
+        if (file == fifo || file == huge) { EXPECT_FALSE(read); }
         if (!read) {
             EXPECT_EQ(dialogs.toasts, std::vector<std::string>{read.error()});
             EXPECT_EQ(captions_of(doc()).size(), before);

@@ -25,7 +25,7 @@ inline constexpr std::array<document::time::FrameRate, 8> kSheetRates = {
 
 struct SequenceSheetStart {
     SequenceSheetMode mode = SequenceSheetMode::NewSequence;
-    std::string name;
+    std::string name{};
     // Indices into kSheetSizes and kSheetRates.
     uint8_t size = 0;
     uint8_t rate = 2;

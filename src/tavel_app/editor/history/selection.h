@@ -12,8 +12,8 @@ namespace tavel_app::editor::history {
 // What is selected in a document tab; each undo step keeps the selection from before and after its
 // edit. Two selections are equal when the clip lists are equal in order and both ids are equal.
 struct Selection {
-    std::optional<uint64_t> transition;
-    std::optional<uint64_t> marker;
+    std::optional<uint64_t> transition{};
+    std::optional<uint64_t> marker{};
     // In the order in which the clips were selected.
     std::vector<uint64_t> clips;
 

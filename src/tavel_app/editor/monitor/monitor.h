@@ -59,13 +59,13 @@ struct MonitorServices {
     AutosaveWriter* autosave = nullptr;
     std::function<Instant()> clock = std::chrono::steady_clock::now;
     // Seconds since 1970 for the recovery record.
-    std::function<int64_t()> wall_seconds;
+    std::function<int64_t()> wall_seconds{};
     // The views redraw.
-    std::function<void()> notify;
+    std::function<void()> notify{};
     // The guided tour hears a step.
-    std::function<void(std::string_view)> guide_step;
+    std::function<void(std::string_view)> guide_step{};
     // Tells the user, once, that a damaged model was removed; true when it had been.
-    std::function<bool(std::string_view id)> report_removed_model;
+    std::function<bool(std::string_view id)> report_removed_model{};
 };
 
 // Lives on the UI thread beside the editor; work it starts in the background comes back through

@@ -55,10 +55,10 @@ struct ViewState {
 enum class ExportState : uint8_t { Waiting, Running, Finished, Failed, Cancelled };
 struct ExportEntry {
     uint64_t number = 0;
-    std::string name;
+    std::string name{};
     ExportState state = ExportState::Waiting;
     float progress = 0.0f;
-    std::string detail;
+    std::string detail{};
 };
 
 // What the views read; valid until the next operation.

@@ -21,7 +21,7 @@ std::string lower_text(std::string_view text);
 struct BinFilter {
     std::optional<uint64_t> bin;
     // As typed: lower-cased here, never trimmed.
-    std::string search;
+    std::string search{};
     // 255 for every kind, else a document::MediaKind value.
     uint8_t kind = 255;
 };

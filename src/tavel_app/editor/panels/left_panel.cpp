@@ -299,8 +299,9 @@ QWidget* LeftPanel::build_transitions() {
     page->setObjectName("transitions-page");
     auto* column = page_column(page);
     auto* list = list_column(column);
-    const std::optional<uint8_t> preference =
-        hooks_.default_transition ? std::optional<uint8_t>(hooks_.default_transition()) : std::nullopt;
+    // -1 when nothing is preferred: a plain number, which GCC 12 does not mistake for an optional
+    // read unset as it does a std::optional<uint8_t> here.
+    const int preference = hooks_.default_transition ? int(hooks_.default_transition()) : -1;
     const std::vector<TransitionChoice> choices = transition_choices();
     for (size_t i = 0; i < choices.size(); ++i) {
         const document::TransitionKind kind = choices[i].kind;
@@ -310,7 +311,7 @@ QWidget* LeftPanel::build_transitions() {
         row->row()->addWidget(row_text(choices[i].name, Colour::text, row));
         row->row()->addStretch(1);
         const std::optional<uint8_t> value = transition_preference_value(kind);
-        if (value && preference && *value == *preference) {
+        if (value && int(*value) == preference) {
             QLabel* mark = row_text(panel_text(PanelText::DefaultMark), Colour::faint_text, row);
             mark->setObjectName("default-mark");
             row->row()->addWidget(mark);

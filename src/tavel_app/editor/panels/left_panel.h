@@ -27,8 +27,8 @@ uint8_t shown_left_tab(uint8_t left_tab, bool advanced);
 struct LeftPanelHooks {
     // The `transition` preference: the transition added by default.
     std::function<uint8_t()> default_transition;
-    BinSources bin;
-    BrowserSources browser;
+    BinSources bin{};
+    BrowserSources browser{};
 };
 
 // The column left of the monitor: its tab strip and the scrolling page under it ("left-scroll").

@@ -40,7 +40,7 @@ struct NumberRow {
     double reset;
     const char* unit;
     unsigned decimals;
-    std::optional<PanelText> help;
+    std::optional<PanelText> help{};
 };
 
 QWidget* number_row(ops::EditorOps& ops, QWidget* host, uint64_t clip, const NumberRow& row, double value) {

@@ -154,7 +154,7 @@ TEST_F(Sheets, RangeAndCaptionsOnlyWithMarksAndCaptionsAndQueueAnnounces) {
 TEST_F(Sheets, HiddenRememberedChoiceStaysSelectedAndCancelExportsNothing) {
     ExportSheet* sheet = export_sheet({Rational{60, 1}, "small", false, false}, false);
     for (QWidget* child : sheet->findChildren<QWidget*>())
-        if (child->property("choice").isValid()) EXPECT_FALSE(selected(child)) << child->objectName().toStdString();
+        if (child->property("choice").isValid()) { EXPECT_FALSE(selected(child)) << child->objectName().toStdString(); }
     click(find<ui::components::button::Button>(sheet, "sheet-ok"));
     settle();
     EXPECT_EQ(exported.choice, "small");

@@ -29,9 +29,9 @@ using Playhead = document::time::Rational;
 // The media item shown in a tab's source monitor, its In and Out marks and its position.
 struct SourceMonitor {
     uint64_t media = 0;
-    std::optional<document::time::Rational> in;
-    std::optional<document::time::Rational> out;
-    document::time::Rational position;
+    std::optional<document::time::Rational> in{};
+    std::optional<document::time::Rational> out{};
+    document::time::Rational position{};
 };
 
 // The part of the timeline in view: its start in seconds, pixels per second, width in pixels and

@@ -66,13 +66,13 @@ struct DragState {
     // The project as it was at the press. Every move applies the whole way from the press to it, so
     // what a dragged clip passes over stays whole and a move back to the press restores it; taken
     // at the first move when the press left it unset.
-    std::optional<document::Document> press_project;
+    std::optional<document::Document> press_project{};
     // The edit points of the press project the drag snaps to (without the dragged clips), found at
     // the first move that snaps.
-    std::optional<std::vector<document::time::Rational>> press_snap_points;
+    std::optional<std::vector<document::time::Rational>> press_snap_points{};
     // The tab's revision once the drag last recorded; a change by anything else ends the drag, which
     // would otherwise apply its way from the press over that change.
-    std::optional<uint64_t> revision;
+    std::optional<uint64_t> revision{};
 };
 
 }  // namespace tavel_app::editor::tab

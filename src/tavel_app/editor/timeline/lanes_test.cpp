@@ -27,8 +27,9 @@ TEST(LaneLayout, VideoTracksStandHighestFirstThenAudioInOrder) {
         EXPECT_EQ(tracks[2], (LaneRow{LaneKind::Track, true, 0, 21, 120 + c.offset, 52}));
         EXPECT_EQ(tracks[3], (LaneRow{LaneKind::Track, true, 1, 22, 172 + c.offset, 52}));
         EXPECT_EQ(content_height(lanes), 224 + c.offset);
-        if (c.captions_workspace)
+        if (c.captions_workspace) {
             EXPECT_EQ(lanes[0], (LaneRow{LaneKind::Captions, false, 0, 0, 0, 40}));
+        }
     }
 }
 

@@ -91,7 +91,7 @@ std::vector<MenuEntry> sequence_menu(ops::EditorOps& ops, std::vector<SequenceNa
     for (size_t i = 0; i < sequences.size(); ++i)
         entries.push_back(item(fmt::format("sequence-{}", i), sequences[i].name,
                                [&ops, id = sequences[i].id] { ops.show_sequence(id); }));
-    entries.push_back(Separator{});
+    entries.emplace_back(Separator{});
     entries.push_back(item("sequence-new", text_of(EditorText::NewSequenceEllipsis), [&ops] { ops.open_sequence_sheet(1); },
                            kit::Icon::Plus));
     return entries;
@@ -128,7 +128,7 @@ std::vector<MenuEntry> clip_menu(QWidget* from) {
     std::vector<MenuEntry> entries;
     for (const Row& row : kRows) {
         if (!row.id) {
-            entries.push_back(Separator{});
+            entries.emplace_back(Separator{});
             continue;
         }
         MenuItem entry = item(row.id, text_of(row.label), [action = row.action, from = QPointer<QWidget>(from)] {

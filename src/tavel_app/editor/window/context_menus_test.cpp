@@ -107,8 +107,8 @@ TEST_F(Menus, ClipMenuEntriesDispatchTheirActionThenClose) {
     for (const MenuEntry& e : entries) {
         if (const auto* item = std::get_if<MenuItem>(&e)) {
             EXPECT_EQ(item->danger, item->id == "menu-ripple-delete") << item->id;
-            if (item->id == "menu-freeze") EXPECT_FALSE(item->hint);
-            if (item->id == "menu-split") EXPECT_EQ(item->hint, "Ctrl+K");
+            if (item->id == "menu-freeze") { EXPECT_FALSE(item->hint); }
+            if (item->id == "menu-split") { EXPECT_EQ(item->hint, "Ctrl+K"); }
         }
     }
     QWidget root;

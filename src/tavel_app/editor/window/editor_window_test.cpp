@@ -184,7 +184,7 @@ TEST_F(Window, ToolsInBothModes) {
         settle();
         const auto& record = window->tools()->record();
         ASSERT_EQ(record.segments.size(), c.segments) << c.advanced;
-        if (c.first_label) EXPECT_EQ(record.segments[0].label, c.first_label);
+        if (c.first_label) { EXPECT_EQ(record.segments[0].label, c.first_label); }
         EXPECT_EQ(find<QWidget>("split-here") != nullptr, !c.advanced);
     }
     // Simple mode: the second tool is Split (the razor); choosing it sets the editor's tool.

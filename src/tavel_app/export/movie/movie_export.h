@@ -34,7 +34,7 @@ struct ExportOutcome {
     std::string target;             // as the request gave it
     std::optional<uint64_t> bytes;  // the size of the file now at the target
     // A problem that did not fail the export: the movie stayed without fast start.
-    std::optional<std::string> warning;
+    std::optional<std::string> warning{};
 };
 
 struct ExportFailure {

@@ -69,8 +69,9 @@ TEST(BuildExportSettings, SizesRatesAndBitrates) {
         EXPECT_EQ(s.height, c.want_height);
         EXPECT_EQ(s.rate, c.want_rate);
         EXPECT_EQ(s.video_mode, c.mode);
-        if (c.mode == M::ConstantBitrate)
+        if (c.mode == M::ConstantBitrate) {
             EXPECT_EQ(s.bitrate_kbps, c.kbps);
+        }
         EXPECT_EQ(s.video_codec, c.codec);
         EXPECT_EQ(s.duration, Rational::integer(2));
         EXPECT_EQ(s.sample_rate, 48'000u);

@@ -223,7 +223,7 @@ TEST_F(WavFile, SamplesAreDitheredAndClampedTheSameEveryTime) {
 
 TEST_F(WavFile, DebianToolsReadWhatWeWrite) {
     if (run("ffprobe -version").status != 0 || run("sox --version").status != 0)
-        GTEST_SKIP() << "ffprobe or sox missing";
+        FAIL() << "ffprobe or sox is missing (scripts/install-deps installs both)";
     struct Case {
         size_t channels;
         size_t frames;

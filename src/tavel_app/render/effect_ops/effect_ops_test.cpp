@@ -58,14 +58,6 @@ struct LutPtrOrNull {
     std::shared_ptr<const color_core::lut::CubeLut> table;
 };
 
-std::string describe_all(const Built& b, double t = 0) {
-    std::string text;
-    for (const LayerEffect& op : b.ops) {
-        text += describe(op, t) + "\n";
-    }
-    return text;
-}
-
 TEST(EffectOps, DefaultsOfEveryEntry) {
     std::string all;
     for (const auto& spec : catalogue::effect_catalogue()) {

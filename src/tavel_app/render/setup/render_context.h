@@ -23,7 +23,7 @@ struct RenderContext {
     // An export's build: a clip whose media cannot give its picture is a failure, not a missing
     // layer. The first failure is kept.
     bool media_must_show = false;
-    std::optional<std::string> failure;
+    std::optional<std::string> failure{};
 
     // Ids are unique within one build tree, so mattes and parents can refer to them.
     std::uint64_t take_id() { return ++next_id; }

@@ -18,11 +18,11 @@ enum class ButtonKind : std::uint8_t { Primary = 0, Secondary = 1, Ghost = 2, Da
 
 struct ButtonRecord {
     std::string id;
-    std::string label;
-    std::optional<std::string> shortcut;  // a binding text ("secondary-k"), shown only in the tooltip
-    std::optional<tooltip::TipContent> tooltip;
-    std::function<void()> on_click;
-    std::optional<kit::Icon> icon;
+    std::string label{};
+    std::optional<std::string> shortcut{};  // a binding text ("secondary-k"), shown only in the tooltip
+    std::optional<tooltip::TipContent> tooltip{};
+    std::function<void()> on_click{};
+    std::optional<kit::Icon> icon{};
     bool disabled = false;
     bool full_width = false;
     ButtonSize size = ButtonSize::Medium;

@@ -17,11 +17,11 @@ struct ChecklistItem {
 };
 
 struct ChecklistRecord {
-    std::vector<ChecklistItem> items;
+    std::vector<ChecklistItem> items{};
     std::string id;
     std::string title;
-    std::optional<std::string> hint;  // under the current step only
-    std::function<void()> on_close;   // empty: neither the close nor the done button
+    std::optional<std::string> hint{};  // under the current step only
+    std::function<void()> on_close{};   // empty: neither the close nor the done button
 };
 
 // The first step not done; none when all are (an empty list counts as all done).

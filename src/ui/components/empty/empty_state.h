@@ -21,7 +21,7 @@ struct EmptyStateRecord {
     std::string id;
     std::string title;
     std::string body;
-    std::optional<EmptyAction> action;
+    std::optional<EmptyAction> action{};
     kit::Icon icon = kit::Icon::Folder;
 };
 

@@ -14,7 +14,7 @@ namespace ui::components::kbd {
 // A key-cap chip with a shortcut's shown text ("Ctrl+K").
 struct Kbd {
     std::string text;
-    std::optional<palette::Hsla> color;  // a tint; none: the palette's own
+    std::optional<palette::Hsla> color{};  // a tint; none: the palette's own
 };
 
 QSizeF kbd_size(const Kbd& kbd);

@@ -21,9 +21,9 @@ struct Separator {};
 struct MenuItem {
     std::string id;
     std::string label;
-    std::optional<std::string> hint;  // shown at the row's end, such as a key binding
-    std::function<void()> on_select;
-    std::optional<kit::Icon> icon;
+    std::optional<std::string> hint{};  // shown at the row's end, such as a key binding
+    std::function<void()> on_select{};
+    std::optional<kit::Icon> icon{};
     bool danger = false;
     bool disabled = false;
 };

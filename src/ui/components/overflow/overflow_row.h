@@ -24,9 +24,9 @@ struct OverflowItem {
 
 struct OverflowRecord {
     std::string id;
-    std::vector<OverflowItem> items;
-    std::optional<float> limit;               // the room's right edge in window px
-    std::function<QWidget*()> more_panel;     // set: "more" shows this panel instead of the menu
+    std::vector<OverflowItem> items{};
+    std::optional<float> limit{};               // the room's right edge in window px
+    std::function<QWidget*()> more_panel{};     // set: "more" shows this panel instead of the menu
     float gap = 0;
     float reserved = 0;
     bool occlude = false;

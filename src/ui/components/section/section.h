@@ -15,13 +15,13 @@ namespace ui::components::section {
 struct SectionRecord {
     std::string id;
     std::string title;
-    std::optional<std::string> hint;
-    std::function<void(bool open)> on_toggle;  // empty: the section keeps its own state
-    std::function<void()> on_reset;            // empty: no "Reset" button
-    std::optional<bool> open;                  // set: the caller decides
+    std::optional<std::string> hint{};
+    std::function<void(bool open)> on_toggle{};  // empty: the section keeps its own state
+    std::function<void()> on_reset{};            // empty: no "Reset" button
+    std::optional<bool> open{};                  // set: the caller decides
     // The body's controls; the section owns them once set. Advanced ones show only in advanced mode.
-    std::vector<QWidget*> children;
-    std::vector<QWidget*> advanced_children;
+    std::vector<QWidget*> children{};
+    std::vector<QWidget*> advanced_children{};
 };
 
 class SectionHeader;

@@ -15,15 +15,15 @@ namespace ui::components::segmented {
 
 struct Segment {
     std::optional<std::string> label;
-    std::optional<tooltip::TipContent> tooltip;
-    std::optional<kit::Icon> icon;
+    std::optional<tooltip::TipContent> tooltip{};
+    std::optional<kit::Icon> icon{};
 };
 
 struct SegmentedRecord {
-    std::vector<Segment> segments;
+    std::vector<Segment> segments{};
     std::string id;
     std::size_t selected = 0;  // outside the list: none
-    std::function<void(std::size_t)> on_change;
+    std::function<void(std::size_t)> on_change{};
     bool compact = false;
     bool full_width = false;
     bool wrap = false;

@@ -17,8 +17,8 @@ enum class SliderTrack : std::uint8_t { Temperature = 0, Tint = 1, Plain = 2 };
 // What the owner shows: built anew when its model changes and handed to Slider::set.
 struct SliderRecord {
     std::string label;
-    std::optional<std::string> unit;
-    std::optional<std::string> tip;
+    std::optional<std::string> unit{};
+    std::optional<std::string> tip{};
     double value = 0;
     double min = 0;
     double max = 1;

@@ -19,11 +19,11 @@ struct Trigger;
 namespace ui::components::tabs {
 
 struct PanelTabsRecord {
-    std::vector<std::string> tabs;
-    std::vector<std::optional<std::string>> tips;  // detail per tab; may be shorter than tabs
+    std::vector<std::string> tabs{};
+    std::vector<std::optional<std::string>> tips{};  // detail per tab; may be shorter than tabs
     std::string id;
     std::size_t selected = 0;
-    std::function<void(std::size_t)> on_select;
+    std::function<void(std::size_t)> on_select{};
 };
 
 // Which tabs stay in the row: estimates in px, the room the row measured (none before its first

@@ -16,11 +16,11 @@ struct TabItem {
 };
 
 struct TabStripRecord {
-    std::vector<TabItem> tabs;
+    std::vector<TabItem> tabs{};
     std::string id;
     std::size_t selected = 0;
-    std::function<void(std::size_t)> on_select;
-    std::function<void(std::size_t)> on_close;
+    std::function<void(std::size_t)> on_select{};
+    std::function<void(std::size_t)> on_close{};
 };
 
 class StripTab;

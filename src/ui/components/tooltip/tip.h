@@ -11,9 +11,9 @@ namespace ui::components::tooltip {
 // shown as a chip beside the title, and another name of the thing.
 struct TipContent {
     std::string title;
-    std::optional<std::string> description;
-    std::optional<std::string> shortcut;
-    std::optional<std::string> alias;
+    std::optional<std::string> description{};
+    std::optional<std::string> shortcut{};
+    std::optional<std::string> alias{};
     bool operator==(const TipContent&) const = default;
 };
 

@@ -357,7 +357,7 @@ TEST(DecodeStill, ExifOrientationTurnsThePictureOnceAndIsReset) {
 
 TEST(DecodeStill, MetadataBlobs) {
     if (!have("exiftool") || !have("ffmpeg")) {
-        GTEST_SKIP() << "exiftool or ffmpeg is missing";
+        FAIL() << "exiftool or ffmpeg is missing (scripts/install-deps installs both)";
     }
     ASSERT_TRUE(make(fixture("rgb.png")));
     ASSERT_TRUE(make(fixture("rgb.jpg")));
@@ -527,7 +527,7 @@ Bytes png_claiming(uint32_t w, uint32_t h) {
 
 TEST(DecodeStill, ForgedSizesFailBeforeAllocating) {
     if (!have("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is missing";
+        FAIL() << "ffmpeg is missing (scripts/install-deps installs it)";
     }
     auto error = [](const Bytes& b) {
         auto f = sniff_still_format(b);

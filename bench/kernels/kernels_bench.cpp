@@ -214,12 +214,16 @@ std::string format_line(const char* format, Args... args) {
     return line;
 }
 
-// Directional blur at lengths 20, 115 and 1000 on all threads beside a box blur of the same reach
-// (radius L / 2) and beside the frame copied in parallel rows. Goal: at most 3x the box blur and
-// 8x the copy.
+// Directional blur at lengths 20, 115 and 1000 and at angles along, near and off the axes, on all
+// threads beside a box blur of the same reach (radius L / 2) and beside the frame copied in
+// parallel rows. Goal: at most 3x the box blur and 8x the copy. The blur adds every pixel's n + 1
+// samples as the 2 to 3 taps a column they put on its neighbours, so its cost grows with the
+// length, where a box blur's does not: at the longer lengths the taps' multiply-adds (about
+// 2.5 a pixel and value per pixel of length along the main axis) bound it, not memory.
 void BM_DirectionalBlurLength(benchmark::State& state) {
     const float length = static_cast<float>(state.range(0));
-    const EffectOp blur = DirectionalBlurSettings{.angle = 30, .length = length};
+    const float angle = static_cast<float>(state.range(1)) / 100.0f;
+    const EffectOp blur = DirectionalBlurSettings{.angle = angle, .length = length};
     const EffectOp box = BoxBlurSettings{.radius = length / 2};
     const auto& kernels = compositor::kernels::dispatch::processor_kernels();
     LinearFrame picture = frame_1080p();
@@ -261,13 +265,19 @@ void BM_DirectionalBlurLength(benchmark::State& state) {
     double load[3] = {};
     getloadavg(load, 3);
     g_directional_lines.push_back(
-        format_line("length %4.0f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel copy %5.2f ms "
+        format_line("length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel copy %5.2f ms "
                     "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
-                    static_cast<double>(length), median(blurs), *blur_lo, *blur_hi, static_cast<double>(length / 2),
+                    static_cast<double>(length), static_cast<double>(angle), median(blurs), *blur_lo, *blur_hi, static_cast<double>(length / 2),
                     median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi, median(blurs) / median(boxes),
                     median(blurs) / median(copies), load[0]));
 }
-BENCHMARK(BM_DirectionalBlurLength)->ArgName("length")->Arg(20)->Arg(115)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Angles in hundredths of a degree.
+BENCHMARK(BM_DirectionalBlurLength)
+    ->ArgNames({"length", "centidegrees"})
+    ->ArgsProduct({{20, 115, 1000}, {0, 2, 3000, 4500, 9000, -3000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keeps each run's real time per iteration (ms) for the summary of goals after the table.
 class Collector : public benchmark::ConsoleReporter {
@@ -307,7 +317,7 @@ void print_goals(const std::map<std::string, double>& ms) {
                     c1 / c4);
     }
     if (!g_directional_lines.empty()) {
-        std::printf("directional blur at 30 degrees, all threads, median of 5 interleaved runs (range):\n");
+        std::printf("directional blur, all threads, median of 5 interleaved runs (range):\n");
         for (const std::string& line : g_directional_lines) std::printf("  %s\n", line.c_str());
     }
     const double m1 = get("BM_ParallelCopy/threads:1/real_time"), m4 = get("BM_ParallelCopy/threads:4/real_time");

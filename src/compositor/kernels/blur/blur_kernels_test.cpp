@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "compositor/kernels/core/kernel_testing.h"
 #include "raster-core/blend/filter_kernel.h"
 
@@ -123,6 +127,31 @@ TEST(BlurKernels, DirectionalBlurIsTheFilteredCopyOnKeptStorage) {
         LinearFrame d = input;
         apply_directional_blur({.angle = 30, .length = 20}, d, ctx);
         EXPECT_TRUE(same_bits(d, want)) << pass;
+    }
+}
+
+// Sharpen, worked out in the picture with the row-parallel blur, is the raster filter's unsharp
+// mask at threshold 0: with the exact kernel and with three boxes, and on a pixel that is not a
+// number.
+TEST(BlurKernels, SharpenIsTheRasterFiltersUnsharpMask) {
+    LinearFrame input = varied_picture(61, 47);
+    input.pixels[input.index(30, 20) + 3] = std::numeric_limits<float>::quiet_NaN();
+    input.pixels[input.index(10, 10) + 1] = std::numeric_limits<float>::quiet_NaN();
+    const EffectContext ctx{.scale = 1.5};
+    for (const auto& [amount, radius] : {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
+        const LinearFrame want = raster_core::blend::cpu_filter_kernel(
+            raster_core::blend::UnsharpMask{.amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0}, input);
+        LinearFrame got = input;
+        apply_sharpen({.amount = amount, .radius = radius}, got, ctx);
+        ASSERT_EQ(got.pixels.size(), want.pixels.size());
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            const float g = got.pixels[i], w = want.pixels[i];
+            if (std::isnan(w)) {
+                EXPECT_TRUE(std::isnan(g)) << amount << " " << radius << " at " << i;
+            } else {
+                ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w))) << amount << " " << radius << " at " << i;
+            }
+        }
     }
 }
 

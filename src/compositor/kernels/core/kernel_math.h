@@ -104,6 +104,34 @@ inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
     return bilinear(FrameView{picture.pixels.data(), picture.width, picture.height}, x, y);
 }
 
+// bilinear(picture, x, y) added to sum, with the same values, written inline for the kernels that
+// take many samples a pixel: a sample whose four pixels lie inside the picture blends them as
+// four-float vectors, and only one at an edge or outside goes through bilinear.
+[[gnu::always_inline]] inline void add_bilinear(const FrameView& picture, float x, float y, float (&sum)[4]) {
+    using Lanes = float __attribute__((vector_size(16)));
+    const float fx0 = x - 0.5f, fy0 = y - 0.5f;
+    const float x0 = std::floor(fx0), y0 = std::floor(fy0);
+    if (x0 >= 0.0f && y0 >= 0.0f && x0 + 1.0f < static_cast<float>(picture.width) &&
+        y0 + 1.0f < static_cast<float>(picture.height)) {
+        const float fx = fx0 - x0, fy = fy0 - y0;
+        const float* p = picture.pixels + (static_cast<std::uint64_t>(y0) * picture.width + static_cast<std::uint64_t>(x0)) * 4;
+        const float* q = p + picture.width * 4;
+        Lanes a, b, c, d, t;
+        __builtin_memcpy(&a, p, 16);
+        __builtin_memcpy(&b, p + 4, 16);
+        __builtin_memcpy(&c, q, 16);
+        __builtin_memcpy(&d, q + 4, 16);
+        __builtin_memcpy(&t, sum, 16);
+        const Lanes top = a + (b - a) * fx;
+        const Lanes bottom = c + (d - c) * fx;
+        t += top + (bottom - top) * fy;
+        __builtin_memcpy(sum, &t, 16);
+        return;
+    }
+    const Rgba v = bilinear(picture, x, y);
+    for (int k = 0; k < 4; ++k) sum[k] += v[k];
+}
+
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
 float vnoise(float x, float y, std::uint32_t seed);
 float evolving(float x, float y, std::uint32_t seed, float z);

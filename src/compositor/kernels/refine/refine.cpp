@@ -160,23 +160,68 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     });
 }
 
+namespace {
+
+// exp(-u) for u from 0 to kRangeEnd in steps of 1 / kRangeSteps, read with a straight blend
+// between steps: within 2e-6 of the exponential, which weighs a neighbour by how far its luma is
+// from the centre's. Beyond the end the weight is 0 (below 4e-11 of the centre's own).
+constexpr int kRangeSteps = 256;
+constexpr float kRangeEnd = 24.0f;
+
+struct RangeWeights {
+    std::vector<float> table;
+    RangeWeights() : table(static_cast<std::size_t>(kRangeEnd) * kRangeSteps + 2) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            table[i] = static_cast<float>(std::exp(-static_cast<double>(i) / kRangeSteps));
+        }
+    }
+    float operator()(float u) const {
+        if (!(u < kRangeEnd)) return u != u ? u : 0.0f;  // not a number stays so, as its exponential would
+        const float t = u * static_cast<float>(kRangeSteps);
+        const auto i = static_cast<std::size_t>(t);
+        const float f = t - static_cast<float>(i);
+        return table[i] + (table[i + 1] - table[i]) * f;
+    }
+};
+
+}  // namespace
+
+// The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
+// its luma's distance from the centre's, from the table of the exponential above; each pixel's
+// luma is worked out once.
 void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture)) return;
     const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
     const float two_sr2 = (sr * 2.0f) * sr;
+    const float per_range = 1.0f / two_sr2;
     const std::uint64_t w = picture.width, h = picture.height;
+    static const RangeWeights range;
+    float space[25];
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
+    }
+    core::FrameBuffer luma(w, h, 1);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        const float* p = picture.pixels.data() + y * w * 4;
+        float* l = luma.data() + y * w;
+        for (std::uint64_t x = 0; x < w; ++x) l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+    });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
+        std::uint64_t rows[5];
+        for (std::int64_t j = -2; j <= 2; ++j) rows[j + 2] = clamp_index(y + j, h) * w;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
-            const float* centre = snap.pixels + (uy * w + ux) * 4;
-            const float lc = core::luma709(centre[0], centre[1], centre[2]);
+            std::uint64_t cols[5];
+            for (std::int64_t i = -2; i <= 2; ++i) cols[i + 2] = clamp_index(x + i, w);
+            const float lc = luma.data()[uy * w + ux];
             float acc[4] = {0, 0, 0, 0}, wsum = 0;
-            for (std::int64_t j = -2; j <= 2; ++j) {
-                for (std::int64_t i = -2; i <= 2; ++i) {
-                    const float* c = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
-                    const float dl = core::luma709(c[0], c[1], c[2]) - lc;
-                    const float wt = std::exp(-static_cast<float>(i * i + j * j) / 4.5f - dl * dl / two_sr2);
+            for (int j = 0; j < 5; ++j) {
+                for (int i = 0; i < 5; ++i) {
+                    const std::uint64_t at = rows[j] + cols[i];
+                    const float* c = snap.pixels + at * 4;
+                    const float dl = luma.data()[at] - lc;
+                    const float wt = space[j * 5 + i] * range(dl * dl * per_range);
                     for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
                     wsum += wt;
                 }

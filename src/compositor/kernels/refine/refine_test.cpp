@@ -1,5 +1,6 @@
 #include "compositor/kernels/refine/refine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -124,6 +125,41 @@ TEST(Refine, DenoiseKeepsUniformPictures) {
     apply_denoise({.amount = 1}, one);
     apply_denoise({.amount = 5}, five);
     EXPECT_TRUE(same_bits(one, five));
+}
+
+// Weights from tables give the window's weighted mean with the exponential worked out per tap,
+// within float rounding, at every strength and at the picture's edges.
+TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
+    const LinearFrame input = varied_picture(23, 17);
+    for (const float amount : {0.05f, 0.5f, 1.0f}) {
+        const float sr = std::fmin(amount, 1.0f) * 0.15f + 0.01f;
+        LinearFrame got = input;
+        apply_denoise({.amount = amount}, got);
+        for (std::int64_t y = 0; y < 17; ++y) {
+            for (std::int64_t x = 0; x < 23; ++x) {
+                const auto at = [&](std::int64_t i, std::int64_t j) {
+                    return input.pixels.data() + input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, 22)),
+                                                             static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, 16)));
+                };
+                const float* centre = at(x, y);
+                const double lc = 0.2126 * centre[0] + 0.7152 * centre[1] + 0.0722 * centre[2];
+                double acc[4] = {}, total = 0;
+                for (std::int64_t j = -2; j <= 2; ++j) {
+                    for (std::int64_t i = -2; i <= 2; ++i) {
+                        const float* c = at(x + i, y + j);
+                        const double dl = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] - lc;
+                        const double wt = std::exp(-static_cast<double>(i * i + j * j) / 4.5 - dl * dl / (2.0 * sr * sr));
+                        for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
+                        total += wt;
+                    }
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const float g = got.pixels[got.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) + static_cast<std::size_t>(k)];
+                    ASSERT_NEAR(g, acc[k] / total, 1e-5) << amount << " at " << x << "," << y << " channel " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(Refine, SameBytesOnAnyThreadCount) {

@@ -14,10 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "color-core/lut/cube_lut.h"
 #include "compositor/kernels/core/kernel_math.h"
 #include "compositor/kernels/dispatch/kernel_table.h"
 
@@ -48,6 +51,34 @@ const LinearFrame& frame_1080p() {
     return f;
 }
 
+// A 33 x 33 x 33 table that bends every channel, the size grading tables usually come in.
+LutSettings graded_lut() {
+    constexpr int kSize = 33;
+    std::string text = "LUT_3D_SIZE 33\n";
+    char line[96];
+    for (int b = 0; b < kSize; ++b) {
+        for (int g = 0; g < kSize; ++g) {
+            for (int r = 0; r < kSize; ++r) {
+                const double fr = r / 32.0, fg = g / 32.0, fb = b / 32.0;
+                std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", std::pow(fr, 0.8) * 0.9 + 0.05 * fb,
+                              std::pow(fg, 1.1), 0.1 + 0.8 * std::sqrt(fb) + 0.05 * fr);
+                text += line;
+            }
+        }
+    }
+    auto parsed = color_core::lut::parse_cube_lut(std::string_view(text));
+    if (!parsed) {
+        std::fprintf(stderr, "the bench's 33^3 table did not parse\n");
+        std::exit(1);
+    }
+    LutSettings s;
+    s.id = compositor::effects::ContentId{};
+    s.id[0] = 33;
+    s.amount = 1;
+    s.table = std::make_shared<const color_core::lut::CubeLut>(std::move(*parsed));
+    return s;
+}
+
 // Settings of typical strength for a 1080p picture, in kind order.
 const std::vector<EffectOp>& effects_of_every_kind() {
     static const std::vector<EffectOp> ops = {
@@ -55,12 +86,12 @@ const std::vector<EffectOp>& effects_of_every_kind() {
         DirectionalBlurSettings{.angle = 30, .length = 20},
         ColorCorrectSettings{.exposure = 0.5f, .contrast = 20, .saturation = 10, .hue = 30, .gamma = 1.2f},
         LevelsSettings{.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.2f},
-        CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}},
+        CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}, .red = {}, .green = {}, .blue = {}},
         DropShadowSettings{.color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
-        GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1},
+        GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1, .color = {}},
         SharpenSettings{.amount = 1, .radius = 2},
         ChromaKeySettings{.key = {0.1f, 0.8f, 0.2f}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f},
-        LutSettings{},
+        graded_lut(),
         FillSettings{.color = {0.5f, 0, 0, 1}, .opacity = 0.5f},
         MosaicSettings{.size = 16},
         PosterizeSettings{.levels = 6},

@@ -110,11 +110,13 @@ inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
 [[gnu::always_inline]] inline void add_bilinear(const FrameView& picture, float x, float y, float (&sum)[4]) {
     using Lanes = float __attribute__((vector_size(16)));
     const float fx0 = x - 0.5f, fy0 = y - 0.5f;
-    const float x0 = std::floor(fx0), y0 = std::floor(fy0);
-    if (x0 >= 0.0f && y0 >= 0.0f && x0 + 1.0f < static_cast<float>(picture.width) &&
-        y0 + 1.0f < static_cast<float>(picture.height)) {
-        const float fx = fx0 - x0, fy = fy0 - y0;
-        const float* p = picture.pixels + (static_cast<std::uint64_t>(y0) * picture.width + static_cast<std::uint64_t>(x0)) * 4;
+    // Inside, the positions are not negative and their whole parts are those of a truncation,
+    // without a call for the floor.
+    if (fx0 >= 0.0f && fy0 >= 0.0f && fx0 < static_cast<float>(picture.width - 1) &&
+        fy0 < static_cast<float>(picture.height - 1)) {
+        const auto xi = static_cast<std::uint64_t>(fx0), yi = static_cast<std::uint64_t>(fy0);
+        const float fx = fx0 - static_cast<float>(xi), fy = fy0 - static_cast<float>(yi);
+        const float* p = picture.pixels + (yi * picture.width + xi) * 4;
         const float* q = p + picture.width * 4;
         Lanes a, b, c, d, t;
         __builtin_memcpy(&a, p, 16);

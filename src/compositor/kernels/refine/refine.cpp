@@ -32,24 +32,49 @@ std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext
     return core::to_i32(std::round(std::fmin(std::fabs(static_cast<double>(s.amount)) * ctx.scale, 64.0)));
 }
 
-// One axis of the choker's window on the picture as the pass before left it.
-void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
+// acc = the larger (grow) or smaller of acc and each value: a value that is not a number leaves
+// acc, as fmax and fmin take it, and a tie takes the value. Written as a choice so that it runs
+// over a row in vector registers.
+template <bool Grow>
+void fold(float* __restrict acc, const float* __restrict v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = v[i], a = acc[i];
+        acc[i] = (Grow ? x >= a : x <= a) ? x : a;
+    }
+}
+
+template <bool Grow>
+void fold_zero(float* acc, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) acc[i] = (Grow ? 0.0f >= acc[i] : 0.0f <= acc[i]) ? 0.0f : acc[i];
+}
+
+// One axis of the choker's window on the picture as the pass before left it: every offset of the
+// window folded into a whole row at once, pixels beyond the picture counting as transparent.
+template <bool Grow>
+void min_max_pass(LinearFrame& picture, std::int32_t r, bool down) {
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
-    const float start = grow ? 0.0f : std::numeric_limits<float>::max();
+    const float start = Grow ? 0.0f : std::numeric_limits<float>::max();
+    const std::size_t values = static_cast<std::size_t>(w) * 4;
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
-        for (std::int64_t x = 0; x < w; ++x) {
-            float acc[4] = {start, start, start, start};
-            for (std::int64_t k = -r; k <= r; ++k) {
-                const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
-                const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
-                for (int c = 0; c < 4; ++c) {
-                    const float v = inside ? snap.pixels[(sy * w + sx) * 4 + c] : 0.0f;
-                    if (std::isnan(v)) continue;
-                    acc[c] = grow ? std::fmax(acc[c], v) : std::fmin(acc[c], v);
+        std::fill_n(row, values, start);
+        for (std::int64_t k = -r; k <= r; ++k) {
+            if (down) {
+                if (y + k < 0 || y + k >= h) {
+                    fold_zero<Grow>(row, values);
+                } else {
+                    fold<Grow>(row, snap.pixels + static_cast<std::size_t>(y + k) * values, values);
                 }
+                continue;
             }
-            for (int c = 0; c < 4; ++c) row[x * 4 + c] = acc[c];
+            // Pixels x take x + k: those from lo to hi find it inside the row.
+            const std::int64_t lo = std::clamp<std::int64_t>(-k, 0, w), hi = std::clamp<std::int64_t>(w - k, 0, w);
+            const float* src = snap.pixels + static_cast<std::size_t>(y) * values;
+            fold_zero<Grow>(row, static_cast<std::size_t>(lo) * 4);
+            if (lo < hi) {
+                fold<Grow>(row + lo * 4, src + (lo + k) * 4, static_cast<std::size_t>(hi - lo) * 4);
+            }
+            fold_zero<Grow>(row + std::max(hi, lo) * 4, static_cast<std::size_t>(w - std::max(hi, lo)) * 4);
         }
     });
 }
@@ -86,8 +111,8 @@ void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const 
     const std::int32_t r = choker_radius(s, ctx);
     if (r <= 0 || core::is_empty(picture)) return;
     const bool grow = s.amount < 0;
-    min_max_pass(picture, r, grow, false);
-    min_max_pass(picture, r, grow, true);
+    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, false);
+    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, true);
 }
 
 void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {

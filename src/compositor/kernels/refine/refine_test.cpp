@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,40 @@ TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
                 }
             }
         }
+    }
+}
+
+// The choker folds whole rows at a time; its values are those of each pixel's window taken
+// with fmax or fmin, values that are not numbers skipped and pixels beyond the picture
+// transparent: growing and shrinking, by windows narrower and wider than the picture.
+TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
+    LinearFrame input = varied_picture(13, 9);
+    input.pixels[input.index(4, 4) + 1] = std::numeric_limits<float>::quiet_NaN();
+    for (const float amount : {-2.0f, 2.0f, -9.0f, 9.0f}) {
+        const auto r = static_cast<std::int64_t>(std::fabs(amount));
+        const bool grow = amount < 0;
+        LinearFrame want = input;
+        for (const bool down : {false, true}) {
+            const LinearFrame before = want;
+            for (std::int64_t y = 0; y < 9; ++y) {
+                for (std::int64_t x = 0; x < 13; ++x) {
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        float acc = grow ? 0.0f : std::numeric_limits<float>::max();
+                        for (std::int64_t k = -r; k <= r; ++k) {
+                            const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
+                            const bool inside = sx >= 0 && sy >= 0 && sx < 13 && sy < 9;
+                            const float v = inside ? before.pixels[before.index(static_cast<std::uint64_t>(sx), static_cast<std::uint64_t>(sy)) + c] : 0.0f;
+                            if (std::isnan(v)) continue;
+                            acc = grow ? std::fmax(acc, v) : std::fmin(acc, v);
+                        }
+                        want.pixels[want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) + c] = acc;
+                    }
+                }
+            }
+        }
+        LinearFrame got = input;
+        apply_choker({.amount = amount}, got, {});
+        EXPECT_TRUE(same_bits(got, want)) << amount;
     }
 }
 

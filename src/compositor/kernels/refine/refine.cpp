@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -141,46 +142,72 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
     });
 }
 
+namespace {
+
+// A luma as a key whose unsigned order is the number order (negative zero counted as zero, as the
+// comparison of numbers does), with room below for a candidate's place in the window.
+std::uint64_t luma_key(float l, std::size_t place) {
+    std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
+    u = (u >> 31) != 0 ? ~u : u | 0x80000000u;
+    return (static_cast<std::uint64_t>(u) << 8) | place;
+}
+
+}  // namespace
+
+// The candidates are ordered by luma, then by their place in the window; each pixel's luma is
+// worked out once, and the order is found on whole-number keys of the two.
 void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.radius > 0) || core::is_empty(picture)) return;
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
     const std::int64_t r = n < 2 ? 1 : 2;
-    const std::size_t count = static_cast<std::size_t>((2 * r + 1) * (2 * r + 1));
+    const std::int64_t side = 2 * r + 1;
+    const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
+    core::FrameBuffer luma(w, h, 1);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        const float* p = picture.pixels.data() + y * w * 4;
+        float* l = luma.data() + y * w;
+        for (std::uint64_t x = 0; x < w; ++x) l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+    });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
-        std::array<std::array<float, 5>, 25> cand;
         const auto y = static_cast<std::int64_t>(uy);
+        std::uint64_t rows[5];
+        for (std::int64_t j = -r; j <= r; ++j) rows[j + r] = clamp_index(y + j, h) * w;
+        std::array<std::uint64_t, 25> at;
+        std::array<float, 25> l;
+        std::array<std::uint64_t, 25> keys;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
+            std::uint64_t cols[5];
+            for (std::int64_t i = -r; i <= r; ++i) cols[i + r] = clamp_index(x + i, w);
+            bool ordered = true;
             std::size_t m = 0;
-            for (std::int64_t j = -r; j <= r; ++j) {
-                for (std::int64_t i = -r; i <= r; ++i) {
-                    const float* p = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
-                    cand[m++] = {core::luma709(p[0], p[1], p[2]), p[0], p[1], p[2], p[3]};
+            for (std::int64_t j = 0; j < side; ++j) {
+                for (std::int64_t i = 0; i < side; ++i, ++m) {
+                    at[m] = rows[j] + cols[i];
+                    l[m] = luma.data()[at[m]];
+                    ordered = ordered && !std::isnan(l[m]);
+                    keys[m] = luma_key(l[m], m);
                 }
             }
             // The candidate with exactly count / 2 others before it in (luma, collection order) is
-            // the middle of that order; without a not-a-number luma a sort finds it directly.
-            bool ordered = true;
-            for (std::size_t a = 0; a < count; ++a) ordered = ordered && !std::isnan(cand[a][0]);
+            // the middle of that order; without a not-a-number luma a selection finds it directly.
             std::size_t chosen = count;
             if (ordered) {
-                std::array<std::uint8_t, 25> order;
-                for (std::size_t a = 0; a < count; ++a) order[a] = static_cast<std::uint8_t>(a);
-                std::nth_element(order.begin(), order.begin() + count / 2, order.begin() + count,
-                                 [&](std::uint8_t l, std::uint8_t r) { return cand[l][0] < cand[r][0] || (cand[l][0] == cand[r][0] && l < r); });
-                chosen = order[count / 2];
+                std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count / 2),
+                                 keys.begin() + static_cast<std::ptrdiff_t>(count));
+                chosen = static_cast<std::size_t>(keys[count / 2] & 0xff);
             } else {
                 for (std::size_t a = 0; a < count && chosen == count; ++a) {
                     std::size_t below = 0;
                     for (std::size_t b = 0; b < count; ++b) {
-                        if (cand[b][0] < cand[a][0] || (cand[b][0] == cand[a][0] && b < a)) ++below;
+                        if (l[b] < l[a] || (l[b] == l[a] && b < a)) ++below;
                     }
                     if (below == count / 2) chosen = a;
                 }
             }
-            const float* own = snap.pixels + (uy * w + ux) * 4;
-            for (int c = 0; c < 4; ++c) row[ux * 4 + c] = chosen < count ? cand[chosen][c + 1] : own[c];
+            const float* from = snap.pixels + (chosen < count ? at[chosen] : uy * w + ux) * 4;
+            for (int c = 0; c < 4; ++c) row[ux * 4 + c] = from[c];
         }
     });
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -111,12 +113,16 @@ struct LineTaps {
 // cosine or sine (a sample a 1e-14 pixel off a column).
 constexpr double kTapFloor = 1.0e-9;
 
-LineTaps line_taps(double cx, double sy, double length, std::size_t n, std::size_t ch) {
-    struct Entry {
-        std::int64_t dy, dx;
-        double w;
-    };
-    std::vector<Entry> entries;
+// One summed weight of the line's kernel: what all n + 1 samples give the pixel (dx, dy) from the
+// output pixel, over n + 1.
+struct LineWeight {
+    std::int64_t dy, dx;
+    double w;
+};
+
+// The kernel's weights in order of row, then column, those below kTapFloor left out.
+std::vector<LineWeight> line_weights(double cx, double sy, double length, std::size_t n) {
+    std::vector<LineWeight> entries;
     entries.reserve(4 * (n + 1));
     for (std::size_t u = 0; u <= n; ++u) {
         const double t = (static_cast<double>(u) / static_cast<double>(n) - 0.5) * length;
@@ -129,9 +135,9 @@ LineTaps line_taps(double cx, double sy, double length, std::size_t n, std::size
         entries.push_back({iy + 1, ix, (1.0 - fx) * fy});
         entries.push_back({iy + 1, ix + 1, fx * fy});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; });
-    LineTaps taps;
+    const auto by_place = [](const LineWeight& a, const LineWeight& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; };
+    std::sort(entries.begin(), entries.end(), by_place);
+    std::vector<LineWeight> weights;
     const double samples = static_cast<double>(n + 1);
     for (std::size_t i = 0; i < entries.size();) {
         std::size_t j = i;
@@ -141,21 +147,136 @@ LineTaps line_taps(double cx, double sy, double length, std::size_t n, std::size
         }
         w /= samples;
         if (w >= kTapFloor) {
-            if (taps.rows.empty() || taps.rows.back().dy != entries[i].dy) {
-                const auto at = static_cast<std::uint32_t>(taps.weight.size());
-                taps.rows.push_back({entries[i].dy, at, at});
-            }
-            taps.offset.push_back(entries[i].dx);
-            taps.weight.push_back(static_cast<float>(w));
-            taps.rows.back().last = static_cast<std::uint32_t>(taps.weight.size());
-            taps.pad = std::max(taps.pad, entries[i].dx < 0 ? -entries[i].dx : entries[i].dx);
+            weights.push_back({entries[i].dy, entries[i].dx, w});
         }
         i = j;
+    }
+    return weights;
+}
+
+LineTaps line_taps(const std::vector<LineWeight>& weights, std::size_t ch) {
+    LineTaps taps;
+    for (const LineWeight& e : weights) {
+        if (taps.rows.empty() || taps.rows.back().dy != e.dy) {
+            const auto at = static_cast<std::uint32_t>(taps.weight.size());
+            taps.rows.push_back({e.dy, at, at});
+        }
+        taps.offset.push_back(e.dx);
+        taps.weight.push_back(static_cast<float>(e.w));
+        taps.rows.back().last = static_cast<std::uint32_t>(taps.weight.size());
+        taps.pad = std::max(taps.pad, e.dx < 0 ? -e.dx : e.dx);
     }
     for (std::int64_t& o : taps.offset) {
         o = (o + taps.pad) * static_cast<std::int64_t>(ch);
     }
     return taps;
+}
+
+// The kernel's rows as runs of neighbouring columns whose weights follow one parabola: the samples
+// of a line near an axis sit nearly a pixel apart, so along a row the tents they sum to, times
+// the straight cross weight of the row, make a curve of second degree between a few bends. A run
+// is added from three running sums of the frame row (of its values, and of them times their
+// column and its square), whatever its length.
+struct LineRuns {
+    struct Run {
+        std::int64_t dy, dx;  // its first column
+        std::int64_t count;
+        double first, step, bend;  // weight at dx + i: first + step i + bend i (i - 1) / 2
+    };
+    std::vector<Run> runs;
+    std::int64_t pad = 0;  // pixels held beyond each side of a row
+};
+
+LineRuns line_runs(const std::vector<LineWeight>& weights) {
+    LineRuns r;
+    double largest = 0.0;
+    for (const LineWeight& e : weights) largest = std::max(largest, e.w);
+    // A second difference is the same when it differs by less than the rounding of the samples'
+    // positions could make it (below 1e-13 of a pixel, some 1e-13 of a weight), far below the
+    // least bend of a line (1e-7 of a weight): the parabola then stays within 1e-6 of the weights
+    // over a thousand columns.
+    const double same = 1.0e-11 * largest;
+    for (std::size_t i = 0; i < weights.size();) {
+        const auto next = [&](std::size_t k) {
+            return k < weights.size() && weights[k].dy == weights[i].dy && weights[k].dx == weights[k - 1].dx + 1;
+        };
+        std::size_t j = i + 1;
+        double step = 0.0, bend = 0.0;
+        if (next(j)) {
+            step = weights[j].w - weights[i].w;
+            ++j;
+            if (next(j)) {
+                bend = weights[j].w - 2.0 * weights[j - 1].w + weights[j - 2].w;
+                ++j;
+                while (next(j) &&
+                       std::fabs((weights[j].w - 2.0 * weights[j - 1].w + weights[j - 2].w) - bend) <= same) {
+                    ++j;
+                }
+            }
+        }
+        r.runs.push_back({weights[i].dy, weights[i].dx, static_cast<std::int64_t>(j - i), weights[i].w, step, bend});
+        r.pad = std::max({r.pad, -weights[i].dx, weights[j - 1].dx + 1});
+        i = j;
+    }
+    return r;
+}
+
+// The runs over a frame of ch channels, written to out in the frame's layout: for each output row
+// and each kernel row, the running sums of the frame row it reads (held at its ends), then every
+// run of that row from them, in double precision, so that the sums' length costs no accuracy.
+void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel, float* out) {
+    const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
+    const std::int64_t pad = kernel.pad, padded = w + 2 * pad;
+    const std::size_t row_values = static_cast<std::size_t>(w) * ch;
+    const std::size_t sums = static_cast<std::size_t>(padded + 1) * ch;
+    tbb::parallel_for(
+        tbb::blocked_range<std::int64_t>(0, h, 8),
+        [&](const tbb::blocked_range<std::int64_t>& block) {
+            std::vector<double> s0(sums), s1(sums), s2(sums), acc(row_values);
+            for (std::int64_t y = block.begin(); y < block.end(); ++y) {
+                std::fill(acc.begin(), acc.end(), 0.0);
+                std::int64_t summed = std::numeric_limits<std::int64_t>::min();
+                for (const LineRuns::Run& run : kernel.runs) {
+                    const std::int64_t src_y = std::clamp<std::int64_t>(y + run.dy, 0, h - 1);
+                    if (src_y != summed) {
+                        summed = src_y;
+                        const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;
+                        for (std::size_t c = 0; c < ch; ++c) s0[c] = s1[c] = s2[c] = 0.0;
+                        for (std::int64_t t = 0; t < padded; ++t) {
+                            const float* p = row + static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * ch;
+                            const std::size_t at = static_cast<std::size_t>(t) * ch;
+                            const auto tf = static_cast<double>(t);
+                            for (std::size_t c = 0; c < ch; ++c) {
+                                const double v = p[c];
+                                s0[at + ch + c] = s0[at + c] + v;
+                                s1[at + ch + c] = s1[at + c] + v * tf;
+                                s2[at + ch + c] = s2[at + c] + v * tf * tf;
+                            }
+                        }
+                    }
+                    // Output pixel x adds columns a = x + dx + pad .. a + count - 1 of the held row,
+                    // with i = column - a; in the column's own powers the weight
+                    // first + step i + bend i (i - 1) / 2 has coefficients that depend on a alone.
+                    const std::size_t span = static_cast<std::size_t>(run.count) * ch;
+                    const double h2 = run.bend * 0.5, h1 = run.step - h2;
+                    const std::int64_t a0 = run.dx + pad;
+                    const double* p0 = s0.data() + static_cast<std::size_t>(a0) * ch;
+                    const double* p1 = s1.data() + static_cast<std::size_t>(a0) * ch;
+                    const double* p2 = s2.data() + static_cast<std::size_t>(a0) * ch;
+                    double* sum = acc.data();
+                    for (std::int64_t x = 0; x < w; ++x, p0 += ch, p1 += ch, p2 += ch, sum += ch) {
+                        const auto a = static_cast<double>(x + a0);
+                        const double c0 = run.first - h1 * a + h2 * a * a, c1 = h1 - 2.0 * h2 * a;
+                        for (std::size_t c = 0; c < ch; ++c) {
+                            sum[c] += c0 * (p0[span + c] - p0[c]) + c1 * (p1[span + c] - p1[c]) + h2 * (p2[span + c] - p2[c]);
+                        }
+                    }
+                }
+                float* dst = out + static_cast<std::size_t>(y) * row_values;
+                for (std::size_t v = 0; v < row_values; ++v) dst[v] = static_cast<float>(acc[v]);
+            }
+        },
+        tbb::simple_partitioner());
 }
 
 // The frame's rows with their edge pixels repeated `pad` times on each side (a bilinear blend of
@@ -379,6 +500,19 @@ struct Kernel {
         return out;
     }
 
+    // Whether every value of the frame is a number other than an infinity.
+    bool finite_frame() const {
+        std::atomic<bool> finite{true};
+        each_value_row([&](std::size_t begin, std::size_t end) {
+            std::uint32_t bad = 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                bad |= (std::bit_cast<std::uint32_t>(in.pixels[i]) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+            }
+            if (bad != 0) finite.store(false, std::memory_order_relaxed);
+        });
+        return finite.load();
+    }
+
     // The average of n + 1 bilinear samples at offsets (cos a, -sin a) t along the line, t from
     // -length / 2 to length / 2, as the taps those samples put on the pixels around each pixel
     // (line_taps). A direction that is not a number leaves the frame as it is.
@@ -397,7 +531,39 @@ struct Kernel {
         if (in.width == 0 || in.height == 0) {
             return;
         }
-        line_convolve(in, ch, line_taps(cx, sy, static_cast<double>(length), n, ch), out);
+        const std::vector<LineWeight> weights = line_weights(cx, sy, static_cast<double>(length), n);
+        // A line near an axis has long runs of straight weights along it, which its running sums
+        // add at a cost that does not grow with the length; other lines add their taps. A frame
+        // holding an infinity or not a number takes the taps, which keep such a value to the pixels
+        // it reaches (a running sum would carry it along the row).
+        const auto pays = [&](const LineRuns& r) { return weights.size() >= 24 * r.runs.size(); };
+        if (weights.size() >= 64 && finite_frame()) {
+            if (const LineRuns along = line_runs(weights); pays(along)) {
+                runs_convolve(in, ch, along, out);
+                return;
+            }
+            std::vector<LineWeight> across = weights;
+            for (LineWeight& e : across) std::swap(e.dx, e.dy);
+            std::sort(across.begin(), across.end(),
+                      [](const LineWeight& a, const LineWeight& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; });
+            if (const LineRuns down = line_runs(across); pays(down)) {
+                // Down the columns: the same sums on the frame turned on its diagonal.
+                const LinearFrame turned = transposed(in);
+                std::vector<float> result(turned.pixels.size());
+                runs_convolve(turned, ch, down, result.data());
+                const std::uint64_t h = in.height;
+                for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
+                    for (std::uint64_t y = first; y < last; ++y) {
+                        float* dst = out + in.index(0, y);
+                        for (std::uint64_t x = 0; x < in.width; ++x) {
+                            std::copy_n(result.data() + (x * h + y) * ch, ch, dst + x * ch);
+                        }
+                    }
+                });
+                return;
+            }
+        }
+        line_convolve(in, ch, line_taps(weights, ch), out);
     }
     LinearFrame noise(const Noise& op) const {
         LinearFrame out = in;

@@ -388,6 +388,10 @@ TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
     check(highlight(41, 31, 20.0f), 30.0f, 46.0f, "highlight");
     check(highlight(41, 31, 1000.0f), 12.0f, 23.0f, "highlight");
     check(line_at_30(61, 41), 30.0f, 400.0f, "line");
+    // Near an axis, running sums along a wide frame and down a tall one, beside a highlight too.
+    check(highlight(41, 31, 1000.0f), 0.02f, 400.0f, "highlight");
+    check(card(400, 3), 0.5f, 1000.0f, "wide");
+    check(card(3, 300), 90.3f, 999.3f, "tall");
     for (const std::uint64_t channels : {1u, 2u, 3u}) {
         LinearFrame fewer = LinearFrame::zeroed(odd.width, odd.height, channels);
         for (std::size_t p = 0; p < odd.width * odd.height; ++p) {

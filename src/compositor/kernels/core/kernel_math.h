@@ -98,6 +98,19 @@ inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi);
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
 
+// straight and rejoin through the curves' tables, for the looks without hard decisions (a round
+// trip is not exact, which a posterize step or a key's threshold would show).
+inline Rgb straight_fast(const float* p) {
+    const float a = p[3];
+    return {to_srgb_fast(clampf(p[0] / a, 0, 1)), to_srgb_fast(clampf(p[1] / a, 0, 1)),
+            to_srgb_fast(clampf(p[2] / a, 0, 1))};
+}
+inline void rejoin_fast(const Rgb& c, float a, float* p) {
+    const float na = clampf(a, 0, 1);
+    for (int i = 0; i < 3; ++i) p[i] = to_linear_fast(clampf(c[i], 0, 1)) * na;
+    p[3] = na;
+}
+
 // Bilinear interpolation between pixel centres, transparent outside the picture.
 Rgba bilinear(const FrameView& picture, float x, float y);
 inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
@@ -180,6 +193,21 @@ void each_visible_straight(LinearFrame& picture, const Look& look) {
             Rgb c = straight(p);
             look(c, x, y);
             rejoin(c, p[3], p);
+        }
+    });
+}
+
+// each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
+template <typename Look>
+void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
+    const std::uint64_t w = picture.width;
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * 4;
+            if (!(p[3] > kVisibleAlpha)) continue;
+            Rgb c = straight_fast(p);
+            look(c, x, y);
+            rejoin_fast(c, p[3], p);
         }
     });
 }

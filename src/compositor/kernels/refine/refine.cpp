@@ -135,9 +135,9 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
             const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
             const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
             const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
-            core::Rgb c = core::straight(p);
+            core::Rgb c = core::straight_fast(p);
             for (float& v : c) v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
-            core::rejoin(c, p[3], p);
+            core::rejoin_fast(c, p[3], p);
         }
     });
 }

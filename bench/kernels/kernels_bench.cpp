@@ -247,10 +247,11 @@ std::string format_line(const char* format, Args... args) {
 
 // Directional blur at lengths 20, 115 and 1000 and at angles along, near and off the axes, on all
 // threads beside a box blur of the same reach (radius L / 2) and beside the frame copied in
-// parallel rows. Goal: at most 3x the box blur and 8x the copy. The blur adds every pixel's n + 1
-// samples as the 2 to 3 taps a column they put on its neighbours, so its cost grows with the
-// length, where a box blur's does not: at the longer lengths the taps' multiply-adds (about
-// 2.5 a pixel and value per pixel of length along the main axis) bound it, not memory.
+// parallel rows. Goal: at most 3x the box blur and 8x the copy. The blur is the exact sum of its
+// samples. Near an axis its kernel's rows are a few runs of weights on one parabola, added from
+// running sums at a cost that does not grow with the length; off the axes (30 and 45 degrees) it
+// adds the 2 to 3 taps a column its samples put on each pixel's neighbours, about 2.5 multiply-adds
+// a value per pixel of length along the main axis, which bound it at the longer lengths.
 void BM_DirectionalBlurLength(benchmark::State& state) {
     const float length = static_cast<float>(state.range(0));
     const float angle = static_cast<float>(state.range(1)) / 100.0f;
@@ -346,6 +347,39 @@ void print_goals(const std::map<std::string, double>& ms) {
     if (c1 > 0 && c4 > 0) {
         std::printf("pure arithmetic in parallel rows (this machine's ceiling): %.2f ms, %.2f ms: %.2fx faster\n", c1, c4,
                     c1 / c4);
+    }
+    // The costly kinds on all threads beside one memcpy of the frame on one thread, goal at most
+    // 8x; where a kind stays above it, what its per-pixel work is (the count its rules fix).
+    const struct {
+        const char* kind;
+        const char* bound;
+    } costly[] = {
+        {"particles", "each live particle laid over its own box"},
+        {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame"},
+        {"median", "25 candidates a pixel ordered by luma (its 5 x 5 window)"},
+        {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
+        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves)"},
+        {"denoise", "25 weighted taps a pixel (its 5 x 5 window)"},
+        {"sharpen", "a blurred copy and one pass; memory"},
+        {"turbulence", "two 2-octave fractal noises (32 hashed corners) and a bilinear read a pixel"},
+        {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
+        {"vignette", "sRGB curves both ways a pixel"},
+        {"curves", "three table reads a pixel"},
+        {"tone", "sRGB curves both ways a pixel"},
+        {"levels", "three table reads a pixel"},
+        {"lut", "a 33^3 table's trilinear read a pixel"},
+    };
+    if (copy > 0) {
+        std::printf("costly kinds on all threads, x one memcpy of the frame on one thread [at most 8x]:\n");
+        for (const auto& c : costly) {
+            for (std::size_t kind = 0; kind < effects_of_every_kind().size(); ++kind) {
+                if (effects_of_every_kind()[kind].kind_name() != c.kind) continue;
+                const double all = get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
+                if (all < 0) continue;
+                std::printf("  %-12s %8.2f ms %7.2fx%s%s\n", c.kind, all, all / copy, all / copy <= 8.0 ? "" : "  bound: ",
+                            all / copy <= 8.0 ? "" : c.bound);
+            }
+        }
     }
     if (!g_directional_lines.empty()) {
         std::printf("directional blur, all threads, median of 5 interleaved runs (range):\n");

@@ -109,8 +109,9 @@ struct LineTaps {
 };
 
 // Weights of a summed kernel below this are left out: their total over a line of a thousand
-// samples stays under 1e-5 of the sum, and they come only from the rounding of an axis angle's
-// cosine or sine (a sample a 1e-14 pixel off a column).
+// samples stays under 1e-5 of the sum. They come from samples a hair off a pixel, chiefly those
+// an axis angle's rounded cosine or sine puts 1e-14 pixel off a column, which would otherwise
+// double the taps.
 constexpr double kTapFloor = 1.0e-9;
 
 // One summed weight of the line's kernel: what all n + 1 samples give the pixel (dx, dy) from the

@@ -537,7 +537,7 @@ struct Kernel {
         // add at a cost that does not grow with the length; other lines add their taps. A frame
         // holding an infinity or not a number takes the taps, which keep such a value to the pixels
         // it reaches (a running sum would carry it along the row).
-        const auto pays = [&](const LineRuns& r) { return weights.size() >= 24 * r.runs.size(); };
+        const auto pays = [&](const LineRuns& r) { return weights.size() >= 8 * r.runs.size(); };
         if (weights.size() >= 64 && finite_frame()) {
             if (const LineRuns along = line_runs(weights); pays(along)) {
                 runs_convolve(in, ch, along, out);

@@ -225,7 +225,29 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
 // The runs over a frame of ch channels, written to out in the frame's layout: for each output row
 // and each kernel row, the running sums of the frame row it reads (held at its ends), then every
 // run of that row from them, in double precision, so that the sums' length costs no accuracy.
+#if defined(__x86_64__)
+// One run added to the four channels of a row's pixels at once.
+[[gnu::target("avx2,fma")]] void add_run_avx2(double* sum, const double* p0, const double* p1, const double* p2,
+                                              std::size_t span, std::int64_t w, std::int64_t a0, double first,
+                                              double h1, double h2) {
+    const __m256d bend = _mm256_set1_pd(h2);
+    for (std::int64_t x = 0; x < w; ++x, p0 += 4, p1 += 4, p2 += 4, sum += 4) {
+        const auto a = static_cast<double>(x + a0);
+        const __m256d c0 = _mm256_set1_pd(first - h1 * a + h2 * a * a), c1 = _mm256_set1_pd(h1 - 2.0 * h2 * a);
+        const __m256d m0 = _mm256_sub_pd(_mm256_loadu_pd(p0 + span), _mm256_loadu_pd(p0));
+        const __m256d m1 = _mm256_sub_pd(_mm256_loadu_pd(p1 + span), _mm256_loadu_pd(p1));
+        const __m256d m2 = _mm256_sub_pd(_mm256_loadu_pd(p2 + span), _mm256_loadu_pd(p2));
+        __m256d t = _mm256_fmadd_pd(c0, m0, _mm256_loadu_pd(sum));
+        t = _mm256_fmadd_pd(c1, m1, t);
+        _mm256_storeu_pd(sum, _mm256_fmadd_pd(bend, m2, t));
+    }
+}
+#endif
+
 void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel, float* out) {
+#if defined(__x86_64__)
+    const bool wide_runs = common::has_avx2() && common::has_fma();
+#endif
     const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
     const std::int64_t pad = kernel.pad, padded = w + 2 * pad;
     const std::size_t row_values = static_cast<std::size_t>(w) * ch;
@@ -265,6 +287,12 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                     const double* p1 = s1.data() + static_cast<std::size_t>(a0) * ch;
                     const double* p2 = s2.data() + static_cast<std::size_t>(a0) * ch;
                     double* sum = acc.data();
+#if defined(__x86_64__)
+                    if (ch == 4 && wide_runs) {
+                        add_run_avx2(sum, p0, p1, p2, span, w, a0, run.first, h1, h2);
+                        continue;
+                    }
+#endif
                     for (std::int64_t x = 0; x < w; ++x, p0 += ch, p1 += ch, p2 += ch, sum += ch) {
                         const auto a = static_cast<double>(x + a0);
                         const double c0 = run.first - h1 * a + h2 * a * a, c1 = h1 - 2.0 * h2 * a;

@@ -125,7 +125,7 @@ GpuFrame GpuCompositor::render(const FramePlan& p, uint32_t depth) {
                 const GpuFrame inputs[2] = {result, *drawn};
                 // As the processor walk reads it: a number past the last mode is normal.
                 const auto known = raster_core::blend::BlendMode::from_number(layer.blend);
-                const Row mode{float(known ? known->number() : raster_core::blend::BlendMode::Normal), 0, 0, 0};
+                const Row mode{float(known ? known->number() : std::uint8_t{raster_core::blend::BlendMode::Normal}), 0, 0, 0};
                 result = run_pass("fs_composite", p.width, p.height, inputs, std::span(&mode, 1));
             }
         }

@@ -152,10 +152,40 @@ std::uint64_t luma_key(float l, std::size_t place) {
     return (static_cast<std::uint64_t>(u) << 8) | place;
 }
 
+// The compare-exchanges of Batcher's odd-even merge sort of `size` values (a power of two) that
+// decide which value ends at `place`: applied in order to the keys, padded with the largest key,
+// they leave that place's key there without a branch, where a selection by comparisons takes
+// branches the processor cannot foresee.
+std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place) {
+    std::vector<std::array<std::uint8_t, 2>> all;
+    for (std::size_t p = 1; p < size; p <<= 1) {
+        for (std::size_t k = p; k >= 1; k >>= 1) {
+            for (std::size_t j = k % p; j + k < size; j += 2 * k) {
+                for (std::size_t i = 0; i < std::min(k, size - j - k); ++i) {
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) {
+                        all.push_back({static_cast<std::uint8_t>(i + j), static_cast<std::uint8_t>(i + j + k)});
+                    }
+                }
+            }
+        }
+    }
+    std::vector<bool> needed(size, false);
+    needed[place] = true;
+    std::vector<std::array<std::uint8_t, 2>> kept;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (needed[(*it)[0]] || needed[(*it)[1]]) {
+            kept.push_back(*it);
+            needed[(*it)[0]] = needed[(*it)[1]] = true;
+        }
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
 }  // namespace
 
 // The candidates are ordered by luma, then by their place in the window; each pixel's luma is
-// worked out once, and the order is found on whole-number keys of the two.
+// worked out once, and the order is found on whole-number keys of the two by a selection network.
 void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.radius > 0) || core::is_empty(picture)) return;
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
@@ -163,6 +193,9 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::int64_t side = 2 * r + 1;
     const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
+    const std::size_t padded = count == 9 ? 16 : 32;
+    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4), of25 = selection_network(32, 12);
+    const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
     core::FrameBuffer luma(w, h, 1);
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
         const float* p = picture.pixels.data() + y * w * 4;
@@ -175,7 +208,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
         for (std::int64_t j = -r; j <= r; ++j) rows[j + r] = clamp_index(y + j, h) * w;
         std::array<std::uint64_t, 25> at;
         std::array<float, 25> l;
-        std::array<std::uint64_t, 25> keys;
+        std::array<std::uint64_t, 32> keys;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
@@ -194,8 +227,13 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             // the middle of that order; without a not-a-number luma a selection finds it directly.
             std::size_t chosen = count;
             if (ordered) {
-                std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count / 2),
-                                 keys.begin() + static_cast<std::ptrdiff_t>(count));
+                std::fill(keys.begin() + static_cast<std::ptrdiff_t>(count), keys.begin() + static_cast<std::ptrdiff_t>(padded),
+                          std::numeric_limits<std::uint64_t>::max());
+                for (const auto& [lo, hi] : network) {
+                    const std::uint64_t a = keys[lo], b = keys[hi];
+                    keys[lo] = a < b ? a : b;
+                    keys[hi] = a < b ? b : a;
+                }
                 chosen = static_cast<std::size_t>(keys[count / 2] & 0xff);
             } else {
                 for (std::size_t a = 0; a < count && chosen == count; ++a) {

@@ -87,7 +87,8 @@ const std::vector<EffectOp>& effects_of_every_kind() {
         ColorCorrectSettings{.exposure = 0.5f, .contrast = 20, .saturation = 10, .hue = 30, .gamma = 1.2f},
         LevelsSettings{.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.2f},
         CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}, .red = {}, .green = {}, .blue = {}},
-        DropShadowSettings{.color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
+        DropShadowSettings{
+            .color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
         GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1, .color = {}},
         SharpenSettings{.amount = 1, .radius = 2},
         ChromaKeySettings{.key = {0.1f, 0.8f, 0.2f}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f},
@@ -120,11 +121,21 @@ const std::vector<EffectOp>& effects_of_every_kind() {
         OffsetSettings{.shift = {1200, 700}},
         CornerPinSettings{.corners = {{{100, 50}, {1800, 0}, {0, 1080}, {1920, 1000}}}},
         PuppetSettings{.pins = {{400, 300, 420, 320}, {1500, 800, 1450, 780}, {960, 540, 960, 540}}},
-        RepositionSettings{.anchor = {960, 540}, .position = {1000, 560}, .scale = 1.1f, .rotation = 5, .opacity = 1},
+        RepositionSettings{
+            .anchor = {960, 540}, .position = {1000, 560}, .scale = 1.1f, .rotation = 5, .opacity = 1},
         Paint{.look = PaintNoise{.size = 50, .contrast = 1, .octaves = 4, .seed = 3}},
-        ParticlesSettings{.rate = 200, .life = 3, .producer = {960, 900}, .velocity = 300, .spread = 40, .gravity = 50,
-                          .size = 12, .color = {1, 0.8f, 0.2f, 1}, .end_color = {1, 0, 0, 0.5f}, .time = 5},
-        TimecodeSettings{.size = 60, .position = {960, 980}, .color = {1, 1, 1, 1}, .fps = 25, .time = 3661.5},
+        ParticlesSettings{.rate = 200,
+                          .life = 3,
+                          .producer = {960, 900},
+                          .velocity = 300,
+                          .spread = 40,
+                          .gravity = 50,
+                          .size = 12,
+                          .color = {1, 0.8f, 0.2f, 1},
+                          .end_color = {1, 0, 0, 0.5f},
+                          .time = 5},
+        TimecodeSettings{
+            .size = 60, .position = {960, 980}, .color = {1, 1, 1, 1}, .fps = 25, .time = 3661.5},
         LensFlareSettings{.center = {400, 300}, .brightness = 1.5f, .color = {1, 0.9f, 0.7f}},
         ChokerSettings{.amount = -4},
         BevelSettings{.thickness = 6, .angle = 45, .intensity = 0.8f},
@@ -296,12 +307,13 @@ void BM_DirectionalBlurLength(benchmark::State& state) {
     const auto [copy_lo, copy_hi] = std::minmax_element(copies.begin(), copies.end());
     double load[3] = {};
     getloadavg(load, 3);
-    g_directional_lines.push_back(
-        format_line("length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel copy %5.2f ms "
-                    "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
-                    static_cast<double>(length), static_cast<double>(angle), median(blurs), *blur_lo, *blur_hi, static_cast<double>(length / 2),
-                    median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi, median(blurs) / median(boxes),
-                    median(blurs) / median(copies), load[0]));
+    g_directional_lines.push_back(format_line(
+        "length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel "
+        "copy %5.2f ms "
+        "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
+        static_cast<double>(length), static_cast<double>(angle), median(blurs), *blur_lo, *blur_hi,
+        static_cast<double>(length / 2), median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi,
+        median(blurs) / median(boxes), median(blurs) / median(copies), load[0]));
 }
 // Angles in hundredths of a degree.
 BENCHMARK(BM_DirectionalBlurLength)
@@ -373,11 +385,14 @@ void print_goals(const std::map<std::string, double>& ms) {
         std::printf("costly kinds on all threads, x one memcpy of the frame on one thread [at most 8x]:\n");
         for (const auto& c : costly) {
             for (std::size_t kind = 0; kind < effects_of_every_kind().size(); ++kind) {
-                if (effects_of_every_kind()[kind].kind_name() != c.kind) continue;
-                const double all = get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
-                if (all < 0) continue;
-                std::printf("  %-12s %8.2f ms %7.2fx%s%s\n", c.kind, all, all / copy, all / copy <= 8.0 ? "" : "  bound: ",
-                            all / copy <= 8.0 ? "" : c.bound);
+                if (effects_of_every_kind()[kind].kind_name() != c.kind)
+                    continue;
+                const double all =
+                    get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
+                if (all < 0)
+                    continue;
+                std::printf("  %-12s %8.2f ms %7.2fx%s%s\n", c.kind, all, all / copy,
+                            all / copy <= 8.0 ? "" : "  bound: ", all / copy <= 8.0 ? "" : c.bound);
             }
         }
     }

@@ -118,13 +118,15 @@ AxisFilter axis_blur(std::uint64_t side, double sigma) {
     f.weights.assign(side * f.taps, 0.0f);
     std::vector<double> g(f.taps);
     for (std::int64_t i = -radius; i <= radius; ++i) {
-        g[static_cast<std::size_t>(i + radius)] = std::exp(-static_cast<double>(i * i) / (2.0 * sigma * sigma));
+        g[static_cast<std::size_t>(i + radius)] =
+            std::exp(-static_cast<double>(i * i) / (2.0 * sigma * sigma));
     }
     const auto last = static_cast<std::int64_t>(side) - 1;
     for (std::int64_t k = 0; k <= last; ++k) {
         const std::int64_t lo = std::max<std::int64_t>(k - radius, 0), hi = std::min(k + radius, last);
         double total = 0.0;
-        for (std::int64_t i = lo; i <= hi; ++i) total += g[static_cast<std::size_t>(i - k + radius)];
+        for (std::int64_t i = lo; i <= hi; ++i)
+            total += g[static_cast<std::size_t>(i - k + radius)];
         AxisFilter::Cell& cell = f.cells[static_cast<std::size_t>(k)];
         cell.first = static_cast<std::uint64_t>(lo);
         cell.count = static_cast<std::uint32_t>(hi - lo + 1);
@@ -149,7 +151,8 @@ LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilte
                 const float* weight = filter.weights.data() + i * filter.taps;
                 const float* p = row + cell.first * ch;
                 for (std::uint32_t n = 0; n < cell.count; ++n, p += ch) {
-                    for (std::size_t c = 0; c < ch; ++c) o[c] += p[c] * weight[n];
+                    for (std::size_t c = 0; c < ch; ++c)
+                        o[c] += p[c] * weight[n];
                 }
             }
             return;
@@ -160,7 +163,8 @@ LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilte
         for (std::uint32_t n = 0; n < cell.count; ++n) {
             const float* p = frame.pixels.data() + frame.index(0, cell.first + n);
             const float wn = weight[n];
-            for (std::size_t v = 0; v < values; ++v) o[v] += p[v] * wn;
+            for (std::size_t v = 0; v < values; ++v)
+                o[v] += p[v] * wn;
         }
     });
     return out;
@@ -173,7 +177,9 @@ namespace {
 // a shrink of any amount below 1 folds it into broad bands; this Gaussian leaves at most 12 % of
 // it (stripes of one pixel come out 0.5 +/- 0.06) and keeps the blur within 0.75 of a canvas
 // pixel, about the least that holds that at a length just below 1.
-double shrink_sigma(double length) { return 0.75 / length; }
+double shrink_sigma(double length) {
+    return 0.75 / length;
+}
 
 // Whether the bilinear samples of an axis drawn at exactly half its size, unturned, fall midway
 // between two pixels (a shift of a whole or half canvas pixel): they take the mean of each pair
@@ -257,8 +263,12 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
             case Kind::Half: reduced = half_size(*src); break;
             case Kind::HalfX: reduced = half_along(*src, true); break;
             case Kind::HalfY: reduced = half_along(*src, false); break;
-            case Kind::BlurX: reduced = filter_along(*src, true, axis_blur(src->width, step.sigma)); break;
-            case Kind::BlurY: reduced = filter_along(*src, false, axis_blur(src->height, step.sigma)); break;
+            case Kind::BlurX:
+                reduced = filter_along(*src, true, axis_blur(src->width, step.sigma));
+                break;
+            case Kind::BlurY:
+                reduced = filter_along(*src, false, axis_blur(src->height, step.sigma));
+                break;
         }
         src = &reduced;
     }

@@ -247,7 +247,8 @@ TEST(TransformIntoCanvas, ShrinkingNeverTurnsStripesIntoBandsOrSolids) {
     }
     const double turn = 0.3;
     const SharedFrame turned = transform_into_canvas(
-        wide, 1200, 900, {0.9 * std::cos(turn), 0.9 * std::sin(turn), -0.9 * std::sin(turn), 0.9 * std::cos(turn), 200, 50},
+        wide, 1200, 900,
+        {0.9 * std::cos(turn), 0.9 * std::sin(turn), -0.9 * std::sin(turn), 0.9 * std::cos(turn), 200, 50},
         1.0f);
     float lo = 1, hi = 0;
     // Around the middle of the drawn picture, canvas (603, 269).
@@ -265,9 +266,11 @@ TEST(TransformIntoCanvas, ShrinkingNeverTurnsStripesIntoBandsOrSolids) {
 TEST(TransformIntoCanvas, ShrinkingKeepsAPlainPictureItsColour) {
     LinearFrame plain = LinearFrame::zeroed(31, 17, 4);
     for (std::size_t i = 0; i < plain.pixels.size(); i += 4) {
-        plain.pixels[i] = 0.25f, plain.pixels[i + 1] = 0.5f, plain.pixels[i + 2] = 0.75f, plain.pixels[i + 3] = 1.0f;
+        plain.pixels[i] = 0.25f, plain.pixels[i + 1] = 0.5f, plain.pixels[i + 2] = 0.75f,
+        plain.pixels[i + 3] = 1.0f;
     }
-    const SharedFrame out = transform_into_canvas(share(std::move(plain)), 40, 40, {0.7, 0, 0, 0.9, 3, 3}, 1.0f);
+    const SharedFrame out =
+        transform_into_canvas(share(std::move(plain)), 40, 40, {0.7, 0, 0, 0.9, 3, 3}, 1.0f);
     // Pixels whose centres lie a pixel inside the drawn picture, away from its blended rim.
     for (std::uint64_t y = 4; y < 3 + 15; ++y) {
         for (std::uint64_t x = 4; x < 3 + 21; ++x) {

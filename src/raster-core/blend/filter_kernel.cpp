@@ -136,7 +136,9 @@ std::vector<LineWeight> line_weights(double cx, double sy, double length, std::s
         entries.push_back({iy + 1, ix, (1.0 - fx) * fy});
         entries.push_back({iy + 1, ix + 1, fx * fy});
     }
-    const auto by_place = [](const LineWeight& a, const LineWeight& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; };
+    const auto by_place = [](const LineWeight& a, const LineWeight& b) {
+        return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+    };
     std::sort(entries.begin(), entries.end(), by_place);
     std::vector<LineWeight> weights;
     const double samples = static_cast<double>(n + 1);
@@ -191,7 +193,8 @@ struct LineRuns {
 LineRuns line_runs(const std::vector<LineWeight>& weights) {
     LineRuns r;
     double largest = 0.0;
-    for (const LineWeight& e : weights) largest = std::max(largest, e.w);
+    for (const LineWeight& e : weights)
+        largest = std::max(largest, e.w);
     // A second difference is the same when it differs by less than the rounding of the samples'
     // positions could make it (below 1e-13 of a pixel, some 1e-13 of a weight), far below the
     // least bend of a line (1e-7 of a weight): the parabola then stays within 1e-6 of the weights
@@ -199,7 +202,8 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
     const double same = 1.0e-11 * largest;
     for (std::size_t i = 0; i < weights.size();) {
         const auto next = [&](std::size_t k) {
-            return k < weights.size() && weights[k].dy == weights[i].dy && weights[k].dx == weights[k - 1].dx + 1;
+            return k < weights.size() && weights[k].dy == weights[i].dy &&
+                   weights[k].dx == weights[k - 1].dx + 1;
         };
         std::size_t j = i + 1;
         double step = 0.0, bend = 0.0;
@@ -215,7 +219,8 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
                 }
             }
         }
-        r.runs.push_back({weights[i].dy, weights[i].dx, static_cast<std::int64_t>(j - i), weights[i].w, step, bend});
+        r.runs.push_back(
+            {weights[i].dy, weights[i].dx, static_cast<std::int64_t>(j - i), weights[i].w, step, bend});
         r.pad = std::max({r.pad, -weights[i].dx, weights[j - 1].dx + 1});
         i = j;
     }
@@ -227,13 +232,14 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
 // run of that row from them, in double precision, so that the sums' length costs no accuracy.
 #if defined(__x86_64__)
 // One run added to the four channels of a row's pixels at once.
-[[gnu::target("avx2,fma")]] void add_run_avx2(double* sum, const double* p0, const double* p1, const double* p2,
-                                              std::size_t span, std::int64_t w, std::int64_t a0, double first,
-                                              double h1, double h2) {
+[[gnu::target("avx2,fma")]] void add_run_avx2(double* sum, const double* p0, const double* p1,
+                                              const double* p2, std::size_t span, std::int64_t w,
+                                              std::int64_t a0, double first, double h1, double h2) {
     const __m256d bend = _mm256_set1_pd(h2);
     for (std::int64_t x = 0; x < w; ++x, p0 += 4, p1 += 4, p2 += 4, sum += 4) {
         const auto a = static_cast<double>(x + a0);
-        const __m256d c0 = _mm256_set1_pd(first - h1 * a + h2 * a * a), c1 = _mm256_set1_pd(h1 - 2.0 * h2 * a);
+        const __m256d c0 = _mm256_set1_pd(first - h1 * a + h2 * a * a),
+                      c1 = _mm256_set1_pd(h1 - 2.0 * h2 * a);
         const __m256d m0 = _mm256_sub_pd(_mm256_loadu_pd(p0 + span), _mm256_loadu_pd(p0));
         const __m256d m1 = _mm256_sub_pd(_mm256_loadu_pd(p1 + span), _mm256_loadu_pd(p1));
         const __m256d m2 = _mm256_sub_pd(_mm256_loadu_pd(p2 + span), _mm256_loadu_pd(p2));
@@ -264,9 +270,12 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                     if (src_y != summed) {
                         summed = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;
-                        for (std::size_t c = 0; c < ch; ++c) s0[c] = s1[c] = s2[c] = 0.0;
+                        for (std::size_t c = 0; c < ch; ++c)
+                            s0[c] = s1[c] = s2[c] = 0.0;
                         for (std::int64_t t = 0; t < padded; ++t) {
-                            const float* p = row + static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * ch;
+                            const float* p =
+                                row +
+                                static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * ch;
                             const std::size_t at = static_cast<std::size_t>(t) * ch;
                             const auto tf = static_cast<double>(t);
                             for (std::size_t c = 0; c < ch; ++c) {
@@ -297,12 +306,14 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                         const auto a = static_cast<double>(x + a0);
                         const double c0 = run.first - h1 * a + h2 * a * a, c1 = h1 - 2.0 * h2 * a;
                         for (std::size_t c = 0; c < ch; ++c) {
-                            sum[c] += c0 * (p0[span + c] - p0[c]) + c1 * (p1[span + c] - p1[c]) + h2 * (p2[span + c] - p2[c]);
+                            sum[c] += c0 * (p0[span + c] - p0[c]) + c1 * (p1[span + c] - p1[c]) +
+                                      h2 * (p2[span + c] - p2[c]);
                         }
                     }
                 }
                 float* dst = out + static_cast<std::size_t>(y) * row_values;
-                for (std::size_t v = 0; v < row_values; ++v) dst[v] = static_cast<float>(acc[v]);
+                for (std::size_t v = 0; v < row_values; ++v)
+                    dst[v] = static_cast<float>(acc[v]);
             }
         },
         tbb::simple_partitioner());
@@ -334,16 +345,19 @@ std::atomic<bool> wide_allowed{true};
     std::size_t done = 0;
     for (; done + kChunk <= count; done += kChunk) {
         __m256 a[kAcc];
-        for (std::size_t i = 0; i < kAcc; ++i) a[i] = _mm256_setzero_ps();
+        for (std::size_t i = 0; i < kAcc; ++i)
+            a[i] = _mm256_setzero_ps();
         for (const LineTaps::Row& r : t.rows) {
             const float* rp = src.row(y + r.dy) + x + done;
             for (std::uint32_t k = r.first; k < r.last; ++k) {
                 const float* p = rp + offset[k];
                 const __m256 w = _mm256_broadcast_ss(weight + k);
-                for (std::size_t i = 0; i < kAcc; ++i) a[i] = _mm256_fmadd_ps(w, _mm256_loadu_ps(p + 8 * i), a[i]);
+                for (std::size_t i = 0; i < kAcc; ++i)
+                    a[i] = _mm256_fmadd_ps(w, _mm256_loadu_ps(p + 8 * i), a[i]);
             }
         }
-        for (std::size_t i = 0; i < kAcc; ++i) _mm256_storeu_ps(out + done + 8 * i, a[i]);
+        for (std::size_t i = 0; i < kAcc; ++i)
+            _mm256_storeu_ps(out + done + 8 * i, a[i]);
     }
     for (; done + 8 <= count; done += 8) {
         __m256 a = _mm256_setzero_ps();
@@ -359,7 +373,8 @@ std::atomic<bool> wide_allowed{true};
         float a = 0.0f;
         for (const LineTaps::Row& r : t.rows) {
             const float* rp = src.row(y + r.dy) + x + done;
-            for (std::uint32_t k = r.first; k < r.last; ++k) a = std::fma(weight[k], rp[offset[k]], a);
+            for (std::uint32_t k = r.first; k < r.last; ++k)
+                a = std::fma(weight[k], rp[offset[k]], a);
         }
         out[done] = a;
     }
@@ -373,7 +388,8 @@ std::atomic<bool> wide_allowed{true};
     std::size_t done = 0;
     for (; done + kChunk <= count; done += kChunk) {
         __m512 a[kAcc];
-        for (std::size_t i = 0; i < kAcc; ++i) a[i] = _mm512_setzero_ps();
+        for (std::size_t i = 0; i < kAcc; ++i)
+            a[i] = _mm512_setzero_ps();
         for (const LineTaps::Row& r : t.rows) {
             const float* rp = src.row(y + r.dy) + x + done;
             for (std::uint32_t k = r.first; k < r.last; ++k) {
@@ -383,7 +399,8 @@ std::atomic<bool> wide_allowed{true};
                     a[i] = _mm512_fmadd_ps(w, _mm512_loadu_ps(p + 16 * i), a[i]);
             }
         }
-        for (std::size_t i = 0; i < kAcc; ++i) _mm512_storeu_ps(out + done + 16 * i, a[i]);
+        for (std::size_t i = 0; i < kAcc; ++i)
+            _mm512_storeu_ps(out + done + 16 * i, a[i]);
     }
     for (; done + 16 <= count; done += 16) {
         __m512 a = _mm512_setzero_ps();
@@ -399,7 +416,8 @@ std::atomic<bool> wide_allowed{true};
         float a = 0.0f;
         for (const LineTaps::Row& r : t.rows) {
             const float* rp = src.row(y + r.dy) + x + done;
-            for (std::uint32_t k = r.first; k < r.last; ++k) a = std::fma(weight[k], rp[offset[k]], a);
+            for (std::uint32_t k = r.first; k < r.last; ++k)
+                a = std::fma(weight[k], rp[offset[k]], a);
         }
         out[done] = a;
     }
@@ -407,8 +425,8 @@ std::atomic<bool> wide_allowed{true};
 #endif
 
 // Without AVX2: the same sums, their rounding left to the compiler.
-void line_values_plain(const LineTaps& t, const PaddedRows& src, std::int64_t y, std::size_t x, std::size_t count,
-                       float* out) {
+void line_values_plain(const LineTaps& t, const PaddedRows& src, std::int64_t y, std::size_t x,
+                       std::size_t count, float* out) {
     constexpr std::size_t kChunk = 64;
     for (std::size_t done = 0; done < count; done += kChunk) {
         const std::size_t m = std::min(kChunk, count - done);
@@ -418,7 +436,8 @@ void line_values_plain(const LineTaps& t, const PaddedRows& src, std::int64_t y,
             for (std::uint32_t k = r.first; k < r.last; ++k) {
                 const float* p = rp + t.offset[k];
                 const float w = t.weight[k];
-                for (std::size_t i = 0; i < m; ++i) a[i] += w * p[i];
+                for (std::size_t i = 0; i < m; ++i)
+                    a[i] += w * p[i];
             }
         }
         std::copy_n(a, m, out + done);
@@ -443,9 +462,11 @@ void line_convolve(const LinearFrame& in, std::size_t ch, const LineTaps& taps, 
         for (std::uint64_t y = first; y < last; ++y) {
             const float* row = in.pixels.data() + in.index(0, y);
             float* dst = padded.data() + static_cast<std::size_t>(y) * stride;
-            for (std::size_t i = 0; i < pad; ++i) std::copy_n(row, ch, dst + i * ch);
+            for (std::size_t i = 0; i < pad; ++i)
+                std::copy_n(row, ch, dst + i * ch);
             std::copy_n(row, row_values, dst + pad * ch);
-            for (std::size_t i = 0; i < pad; ++i) std::copy_n(row + row_values - ch, ch, dst + (pad + w + i) * ch);
+            for (std::size_t i = 0; i < pad; ++i)
+                std::copy_n(row + row_values - ch, ch, dst + (pad + w + i) * ch);
         }
     });
     const PaddedRows src{padded.data(), stride, static_cast<std::int64_t>(in.height)};
@@ -537,7 +558,8 @@ struct Kernel {
             for (std::size_t i = begin; i < end; ++i) {
                 bad |= (std::bit_cast<std::uint32_t>(in.pixels[i]) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
             }
-            if (bad != 0) finite.store(false, std::memory_order_relaxed);
+            if (bad != 0)
+                finite.store(false, std::memory_order_relaxed);
         });
         return finite.load();
     }
@@ -572,9 +594,11 @@ struct Kernel {
                 return;
             }
             std::vector<LineWeight> across = weights;
-            for (LineWeight& e : across) std::swap(e.dx, e.dy);
-            std::sort(across.begin(), across.end(),
-                      [](const LineWeight& a, const LineWeight& b) { return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx; });
+            for (LineWeight& e : across)
+                std::swap(e.dx, e.dy);
+            std::sort(across.begin(), across.end(), [](const LineWeight& a, const LineWeight& b) {
+                return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+            });
             if (const LineRuns down = line_runs(across); pays(down)) {
                 // Down the columns: the same sums on the frame turned on its diagonal.
                 const LinearFrame turned = transposed(in);

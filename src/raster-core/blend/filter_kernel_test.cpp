@@ -299,7 +299,8 @@ std::vector<double> directional_reference(const LinearFrame& in, float angle, fl
     const double theta = static_cast<double>(angle) * std::numbers::pi / 180.0;
     const double last_x = static_cast<double>(in.width - 1), last_y = static_cast<double>(in.height - 1);
     const auto at = [&](std::uint64_t x, std::uint64_t y, std::size_t c) {
-        return static_cast<double>(in.pixels[in.index(std::min(x, in.width - 1), std::min(y, in.height - 1)) + c]);
+        return static_cast<double>(
+            in.pixels[in.index(std::min(x, in.width - 1), std::min(y, in.height - 1)) + c]);
     };
     for (std::uint64_t y = 0; y < in.height; ++y) {
         for (std::uint64_t x = 0; x < in.width; ++x) {
@@ -308,11 +309,13 @@ std::vector<double> directional_reference(const LinearFrame& in, float angle, fl
                 const double t = (static_cast<double>(u) / static_cast<double>(n) - 0.5) * l;
                 const double sx = std::clamp(static_cast<double>(x) + std::cos(theta) * t, 0.0, last_x);
                 const double sy = std::clamp(static_cast<double>(y) - std::sin(theta) * t, 0.0, last_y);
-                const auto x0 = static_cast<std::uint64_t>(std::floor(sx)), y0 = static_cast<std::uint64_t>(std::floor(sy));
+                const auto x0 = static_cast<std::uint64_t>(std::floor(sx)),
+                           y0 = static_cast<std::uint64_t>(std::floor(sy));
                 const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
                 for (std::size_t c = 0; c < in.channels; ++c) {
                     const double top = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * fx;
-                    const double bottom = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
+                    const double bottom =
+                        at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
                     sum[c] += top + (bottom - top) * fy;
                 }
             }
@@ -365,12 +368,13 @@ TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
                 at = i;
             }
         }
-        EXPECT_LE(worst, 1e-4) << what << " " << in.width << "x" << in.height << "x" << in.channels << ", angle "
-                               << angle << ", length " << length << ": worst at value " << at << ", "
-                               << got.pixels[at] << " for " << want[at];
+        EXPECT_LE(worst, 1e-4) << what << " " << in.width << "x" << in.height << "x" << in.channels
+                               << ", angle " << angle << ", length " << length << ": worst at value " << at
+                               << ", " << got.pixels[at] << " for " << want[at];
     };
     const LinearFrame odd = card(23, 13);
-    for (const float angle : {0.0f, 0.02f, 1.0f, 12.0f, 30.0f, 41.0f, 45.0f, 77.0f, 90.0f, -30.0f, -135.0f, 200.0f}) {
+    for (const float angle :
+         {0.0f, 0.02f, 1.0f, 12.0f, 30.0f, 41.0f, 45.0f, 77.0f, 90.0f, -30.0f, -135.0f, 200.0f}) {
         for (const float length : {0.0f, 0.4f, 3.0f, 7.5f, 20.0f, 46.0f, 115.0f, 400.0f}) {
             check(odd, angle, length, "card");
         }
@@ -395,9 +399,11 @@ TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
     for (const std::uint64_t channels : {1u, 2u, 3u}) {
         LinearFrame fewer = LinearFrame::zeroed(odd.width, odd.height, channels);
         for (std::size_t p = 0; p < odd.width * odd.height; ++p) {
-            std::copy_n(odd.pixels.data() + p * 4 + (4 - channels), channels, fewer.pixels.data() + p * channels);
+            std::copy_n(odd.pixels.data() + p * 4 + (4 - channels), channels,
+                        fewer.pixels.data() + p * channels);
         }
-        for (const float angle : {1.0f, 30.0f, 100.0f}) check(fewer, angle, 40.0f, "channels");
+        for (const float angle : {1.0f, 30.0f, 100.0f})
+            check(fewer, angle, 40.0f, "channels");
     }
 }
 
@@ -477,9 +483,11 @@ TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
 // them it gives the same values, on a frame wider than a strip of its columns, at flat and steep,
 // rising and falling angles.
 TEST(FilterKernel, DirectionalBlurIsTheSameInNarrowerRegisters) {
-    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
-        GTEST_SKIP() << "this processor lacks registers of sixteen floats (AVX-512) or of eight (AVX2 with FMA): "
-                        "only one width runs here, so there is nothing to compare";
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx2") ||
+        !__builtin_cpu_supports("fma")) {
+        GTEST_SKIP()
+            << "this processor lacks registers of sixteen floats (AVX-512) or of eight (AVX2 with FMA): "
+               "only one width runs here, so there is nothing to compare";
     }
     const LinearFrame in = card(300, 170);
     for (const float angle : {30.0f, 5.0f, 0.02f, 100.0f, -135.0f}) {

@@ -125,7 +125,9 @@ GpuFrame GpuCompositor::render(const FramePlan& p, uint32_t depth) {
                 const GpuFrame inputs[2] = {result, *drawn};
                 // As the processor walk reads it: a number past the last mode is normal.
                 const auto known = raster_core::blend::BlendMode::from_number(layer.blend);
-                const Row mode{float(known ? known->number() : std::uint8_t{raster_core::blend::BlendMode::Normal}), 0, 0, 0};
+                const Row mode{
+                    float(known ? known->number() : std::uint8_t{raster_core::blend::BlendMode::Normal}), 0,
+                    0, 0};
                 result = run_pass("fs_composite", p.width, p.height, inputs, std::span(&mode, 1));
             }
         }
@@ -424,7 +426,8 @@ GpuFrame GpuCompositor::transform(const GpuFrame& source, uint64_t width, uint64
             for (size_t k = 0; k < filter.cells.size(); ++k) {
                 cells.push_back(static_cast<float>(filter.cells[k].first));
                 cells.push_back(static_cast<float>(filter.cells[k].count));
-                cells.insert(cells.end(), filter.weights.begin() + static_cast<std::ptrdiff_t>(k * filter.taps),
+                cells.insert(cells.end(),
+                             filter.weights.begin() + static_cast<std::ptrdiff_t>(k * filter.taps),
                              filter.weights.begin() + static_cast<std::ptrdiff_t>((k + 1) * filter.taps));
             }
             const Row along{x ? 1.0f : 0.0f, static_cast<float>(stride), 0, 0};

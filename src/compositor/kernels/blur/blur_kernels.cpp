@@ -52,14 +52,16 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
 // of its blur kept one thread busy most of the time.)
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const double radius = static_cast<double>(s.radius) * ctx.scale;
-    if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture) || picture.channels < 2) return;
+    if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture) || picture.channels < 2)
+        return;
     const std::uint64_t w = picture.width, h = picture.height, ch = picture.channels;
     const std::size_t stride = static_cast<std::size_t>(w * ch);
     core::FrameBuffer blurred(w, h, ch);
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
         std::copy_n(picture.pixels.data() + y * stride, stride, blurred.data() + y * stride);
     });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{blurred.data(), w, h, ch}, static_cast<float>(radius));
+    compositor::blur::gaussian_blur(compositor::blur::PixelRows{blurred.data(), w, h, ch},
+                                    static_cast<float>(radius));
     // The amount in percent, clamped to 0..1000, as the filter takes it.
     const float percent = s.amount * 100.0f;
     const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
@@ -72,10 +74,12 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
             for (std::size_t c = 0; c < colours; ++c) {
                 const float v = row[p + c];
                 const float d = v - b[p + c];
-                if (!(std::fabs(d) >= 0.0f)) continue;  // a difference that is not a number leaves it
+                if (!(std::fabs(d) >= 0.0f))
+                    continue;  // a difference that is not a number leaves it
                 float hi = alpha < v ? v : alpha;
                 const float moved = v + d * k;
-                if (!(hi >= 0.0f)) hi = 0.0f;
+                if (!(hi >= 0.0f))
+                    hi = 0.0f;
                 row[p + c] = !(moved >= 0.0f) ? 0.0f : moved <= hi ? moved : hi;
             }
         }

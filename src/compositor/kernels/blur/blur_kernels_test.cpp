@@ -47,11 +47,16 @@ TEST(BlurKernels, SettingsThatDoNothingLeaveThePictureAsItIs) {
              Case{"blur under 0.3 px", [&](LinearFrame& f) { apply_blur({.radius = 0.2f}, f, ctx); }},
              Case{"directional under half a pixel",
                   [&](LinearFrame& f) { apply_directional_blur({.angle = 30, .length = 0.49f}, f, ctx); }},
-             Case{"sharpen under 0.3 px", [&](LinearFrame& f) { apply_sharpen({.amount = 5, .radius = 0.29f}, f, ctx); }},
-             Case{"sharpen amount 0", [&](LinearFrame& f) { apply_sharpen({.amount = 0, .radius = 3}, f, ctx); }},
-             Case{"box radius rounds to 0", [&](LinearFrame& f) { apply_box_blur({.radius = 0.49f}, f, ctx); }},
+             Case{"sharpen under 0.3 px",
+                  [&](LinearFrame& f) { apply_sharpen({.amount = 5, .radius = 0.29f}, f, ctx); }},
+             Case{"sharpen amount 0",
+                  [&](LinearFrame& f) { apply_sharpen({.amount = 0, .radius = 3}, f, ctx); }},
+             Case{"box radius rounds to 0",
+                  [&](LinearFrame& f) { apply_box_blur({.radius = 0.49f}, f, ctx); }},
              Case{"glow intensity 0",
-                  [&](LinearFrame& f) { apply_glow({.threshold = 0, .radius = 3, .intensity = 0, .color = {}}, f, ctx); }},
+                  [&](LinearFrame& f) {
+                      apply_glow({.threshold = 0, .radius = 3, .intensity = 0, .color = {}}, f, ctx);
+                  }},
          }) {
         LinearFrame f = input;
         c.run(f);
@@ -138,9 +143,12 @@ TEST(BlurKernels, SharpenIsTheRasterFiltersUnsharpMask) {
     input.pixels[input.index(30, 20) + 3] = std::numeric_limits<float>::quiet_NaN();
     input.pixels[input.index(10, 10) + 1] = std::numeric_limits<float>::quiet_NaN();
     const EffectContext ctx{.scale = 1.5};
-    for (const auto& [amount, radius] : {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
+    for (const auto& [amount, radius] :
+         {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
         const LinearFrame want = raster_core::blend::cpu_filter_kernel(
-            raster_core::blend::UnsharpMask{.amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0}, input);
+            raster_core::blend::UnsharpMask{
+                .amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0},
+            input);
         LinearFrame got = input;
         apply_sharpen({.amount = amount, .radius = radius}, got, ctx);
         ASSERT_EQ(got.pixels.size(), want.pixels.size());
@@ -149,7 +157,8 @@ TEST(BlurKernels, SharpenIsTheRasterFiltersUnsharpMask) {
             if (std::isnan(w)) {
                 EXPECT_TRUE(std::isnan(g)) << amount << " " << radius << " at " << i;
             } else {
-                ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w))) << amount << " " << radius << " at " << i;
+                ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w)))
+                    << amount << " " << radius << " at " << i;
             }
         }
     }

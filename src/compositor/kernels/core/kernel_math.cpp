@@ -91,8 +91,8 @@ namespace {
 // of them a pixel, have it inline rather than as a call into another library; the kernels test
 // holds the two to the same values.
 inline float hash_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^
-                      (seed * 0xC2B2AE3Du);
+    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
+                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -103,7 +103,9 @@ inline float hash_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
 
 }  // namespace
 
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) { return hash_of(x, y, seed); }
+float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return hash_of(x, y, seed);
+}
 
 float vnoise(float x, float y, std::uint32_t seed) {
     const float x0 = std::floor(x), y0 = std::floor(y);

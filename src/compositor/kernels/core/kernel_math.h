@@ -107,7 +107,8 @@ inline Rgb straight_fast(const float* p) {
 }
 inline void rejoin_fast(const Rgb& c, float a, float* p) {
     const float na = clampf(a, 0, 1);
-    for (int i = 0; i < 3; ++i) p[i] = to_linear_fast(clampf(c[i], 0, 1)) * na;
+    for (int i = 0; i < 3; ++i)
+        p[i] = to_linear_fast(clampf(c[i], 0, 1)) * na;
     p[3] = na;
 }
 
@@ -144,7 +145,8 @@ inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
         return;
     }
     const Rgba v = bilinear(picture, x, y);
-    for (int k = 0; k < 4; ++k) sum[k] += v[k];
+    for (int k = 0; k < 4; ++k)
+        sum[k] += v[k];
 }
 
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
@@ -204,7 +206,8 @@ void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
     each_row(picture, [&](std::uint64_t y, float* row) {
         for (std::uint64_t x = 0; x < w; ++x) {
             float* p = row + x * 4;
-            if (!(p[3] > kVisibleAlpha)) continue;
+            if (!(p[3] > kVisibleAlpha))
+                continue;
             Rgb c = straight_fast(p);
             look(c, x, y);
             rejoin_fast(c, p[3], p);

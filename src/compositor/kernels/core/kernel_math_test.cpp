@@ -41,7 +41,8 @@ TEST(KernelMath, HashIsTheBlendModesHash) {
     }
     for (std::int32_t y = -40; y < 40; ++y) {
         for (std::int32_t x = -40; x < 40; ++x) {
-            ASSERT_EQ(hash01(x * 7919, y * 131, 3), raster_core::blend::hash01(x * 7919, y * 131, 3)) << x << "," << y;
+            ASSERT_EQ(hash01(x * 7919, y * 131, 3), raster_core::blend::hash01(x * 7919, y * 131, 3))
+                << x << "," << y;
         }
     }
 }

@@ -77,7 +77,8 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
             const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
             float sum[4] = {0, 0, 0, 0};
             if (zoom) {
-                for (int i = 0; i < 32; ++i) core::add_bilinear(before, c.x + dx * scale[i], c.y + dy * scale[i], sum);
+                for (int i = 0; i < 32; ++i)
+                    core::add_bilinear(before, c.x + dx * scale[i], c.y + dy * scale[i], sum);
             } else {
                 for (int i = 0; i < 32; ++i) {
                     core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i],

@@ -90,12 +90,14 @@ TEST(Warp, RadialBlurFadesAtTheBorder) {
 TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
     const LinearFrame input = varied_picture(41, 29);
     for (const bool zoom : {true, false}) {
-        for (const auto& [amount, cx, cy] : {std::tuple{0.7f, 20.0f, 14.0f}, std::tuple{1.0f, -5.0f, 40.0f}}) {
+        for (const auto& [amount, cx, cy] :
+             {std::tuple{0.7f, 20.0f, 14.0f}, std::tuple{1.0f, -5.0f, 40.0f}}) {
             const float reach = amount * (zoom ? 0.5f : 0.7853982f);
             LinearFrame want = input;
             for (std::uint64_t y = 0; y < input.height; ++y) {
                 for (std::uint64_t x = 0; x < input.width; ++x) {
-                    const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+                    const float dx = static_cast<float>(x) + 0.5f - cx,
+                                dy = static_cast<float>(y) + 0.5f - cy;
                     float sum[4] = {};
                     for (int i = 0; i < 32; ++i) {
                         const float f = static_cast<float>(i) / 31.0f;
@@ -104,9 +106,11 @@ TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
                             zoom ? core::bilinear(input, cx + dx * g, cy + dy * g)
                                  : core::bilinear(input, cx + dx * std::cos(a) - dy * std::sin(a),
                                                   cy + dx * std::sin(a) + dy * std::cos(a));
-                        for (int k = 0; k < 4; ++k) sum[k] += p[k];
+                        for (int k = 0; k < 4; ++k)
+                            sum[k] += p[k];
                     }
-                    for (int k = 0; k < 4; ++k) want.pixels[want.index(x, y) + static_cast<std::size_t>(k)] = sum[k] / 32.0f;
+                    for (int k = 0; k < 4; ++k)
+                        want.pixels[want.index(x, y) + static_cast<std::size_t>(k)] = sum[k] / 32.0f;
                 }
             }
             LinearFrame got = input;

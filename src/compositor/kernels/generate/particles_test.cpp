@@ -85,7 +85,8 @@ TEST(Particles, EachParticleOverItsBoxGivesEveryPixelsSum) {
     effects::ParticlesSettings s = emitter();
     s.rate = 200, s.life = 3, s.time = 2.5, s.spread = 170, s.velocity = 25, s.gravity = 4, s.size = 9;
     s.producer = {3, 38};
-    for (const EffectContext& ctx : {EffectContext{}, EffectContext{.frame_x = 2.5, .frame_y = -1.25, .scale = 1.5}}) {
+    for (const EffectContext& ctx :
+         {EffectContext{}, EffectContext{.frame_x = 2.5, .frame_y = -1.25, .scale = 1.5}}) {
         LinearFrame got = testing::varied_picture(45, 41);
         LinearFrame want = got;
         apply_particles(s, got, ctx);
@@ -96,12 +97,15 @@ TEST(Particles, EachParticleOverItsBoxGivesEveryPixelsSum) {
                 float* px = want.pixels.data() + want.index(x, y);
                 const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
                 for (const Particle& p : list) {
-                    if (std::fabs(cy - p[1]) > p[2] + 1.0f || std::fabs(cx - p[0]) > p[2] + 1.0f) continue;
-                    const float k =
-                        core::clampf(p[2] - std::sqrt((cy - p[1]) * (cy - p[1]) + (cx - p[0]) * (cx - p[0])) + 0.5f, 0, 1);
-                    if (!(k > 0)) continue;
+                    if (std::fabs(cy - p[1]) > p[2] + 1.0f || std::fabs(cx - p[0]) > p[2] + 1.0f)
+                        continue;
+                    const float k = core::clampf(
+                        p[2] - std::sqrt((cy - p[1]) * (cy - p[1]) + (cx - p[0]) * (cx - p[0])) + 0.5f, 0, 1);
+                    if (!(k > 0))
+                        continue;
                     const float keep = 1.0f - p[7] * k;
-                    for (int c = 0; c < 4; ++c) px[c] = p[4 + c] * k + px[c] * keep;
+                    for (int c = 0; c < 4; ++c)
+                        px[c] = p[4 + c] * k + px[c] * keep;
                 }
             }
         }

@@ -46,7 +46,8 @@ void fold(float* __restrict acc, const float* __restrict v, std::size_t n) {
 
 template <bool Grow>
 void fold_zero(float* acc, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) acc[i] = (Grow ? 0.0f >= acc[i] : 0.0f <= acc[i]) ? 0.0f : acc[i];
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = (Grow ? 0.0f >= acc[i] : 0.0f <= acc[i]) ? 0.0f : acc[i];
 }
 
 // One axis of the choker's window on the picture as the pass before left it: every offset of the
@@ -69,7 +70,8 @@ void min_max_pass(LinearFrame& picture, std::int32_t r, bool down) {
                 continue;
             }
             // Pixels x take x + k: those from lo to hi find it inside the row.
-            const std::int64_t lo = std::clamp<std::int64_t>(-k, 0, w), hi = std::clamp<std::int64_t>(w - k, 0, w);
+            const std::int64_t lo = std::clamp<std::int64_t>(-k, 0, w),
+                               hi = std::clamp<std::int64_t>(w - k, 0, w);
             const float* src = snap.pixels + static_cast<std::size_t>(y) * values;
             fold_zero<Grow>(row, static_cast<std::size_t>(lo) * 4);
             if (lo < hi) {
@@ -163,7 +165,8 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
             for (std::size_t j = k % p; j + k < size; j += 2 * k) {
                 for (std::size_t i = 0; i < std::min(k, size - j - k); ++i) {
                     if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) {
-                        all.push_back({static_cast<std::uint8_t>(i + j), static_cast<std::uint8_t>(i + j + k)});
+                        all.push_back(
+                            {static_cast<std::uint8_t>(i + j), static_cast<std::uint8_t>(i + j + k)});
                     }
                 }
             }
@@ -194,25 +197,29 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
     const std::size_t padded = count == 9 ? 16 : 32;
-    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4), of25 = selection_network(32, 12);
+    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4),
+                                                          of25 = selection_network(32, 12);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
     core::FrameBuffer luma(w, h, 1);
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
         const float* p = picture.pixels.data() + y * w * 4;
         float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x) l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+        for (std::uint64_t x = 0; x < w; ++x)
+            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
     });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
-        for (std::int64_t j = -r; j <= r; ++j) rows[j + r] = clamp_index(y + j, h) * w;
+        for (std::int64_t j = -r; j <= r; ++j)
+            rows[j + r] = clamp_index(y + j, h) * w;
         std::array<std::uint64_t, 25> at;
         std::array<float, 25> l;
         std::array<std::uint64_t, 32> keys;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
-            for (std::int64_t i = -r; i <= r; ++i) cols[i + r] = clamp_index(x + i, w);
+            for (std::int64_t i = -r; i <= r; ++i)
+                cols[i + r] = clamp_index(x + i, w);
             bool ordered = true;
             std::size_t m = 0;
             for (std::int64_t j = 0; j < side; ++j) {
@@ -227,7 +234,8 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             // the middle of that order; without a not-a-number luma a selection finds it directly.
             std::size_t chosen = count;
             if (ordered) {
-                std::fill(keys.begin() + static_cast<std::ptrdiff_t>(count), keys.begin() + static_cast<std::ptrdiff_t>(padded),
+                std::fill(keys.begin() + static_cast<std::ptrdiff_t>(count),
+                          keys.begin() + static_cast<std::ptrdiff_t>(padded),
                           std::numeric_limits<std::uint64_t>::max());
                 for (const auto& [lo, hi] : network) {
                     const std::uint64_t a = keys[lo], b = keys[hi];
@@ -239,13 +247,16 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                 for (std::size_t a = 0; a < count && chosen == count; ++a) {
                     std::size_t below = 0;
                     for (std::size_t b = 0; b < count; ++b) {
-                        if (l[b] < l[a] || (l[b] == l[a] && b < a)) ++below;
+                        if (l[b] < l[a] || (l[b] == l[a] && b < a))
+                            ++below;
                     }
-                    if (below == count / 2) chosen = a;
+                    if (below == count / 2)
+                        chosen = a;
                 }
             }
             const float* from = snap.pixels + (chosen < count ? at[chosen] : uy * w + ux) * 4;
-            for (int c = 0; c < 4; ++c) row[ux * 4 + c] = from[c];
+            for (int c = 0; c < 4; ++c)
+                row[ux * 4 + c] = from[c];
         }
     });
 }
@@ -266,7 +277,8 @@ struct RangeWeights {
         }
     }
     float operator()(float u) const {
-        if (!(u < kRangeEnd)) return u != u ? u : 0.0f;  // not a number stays so, as its exponential would
+        if (!(u < kRangeEnd))
+            return u != u ? u : 0.0f;  // not a number stays so, as its exponential would
         const float t = u * static_cast<float>(kRangeSteps);
         const auto i = static_cast<std::size_t>(t);
         const float f = t - static_cast<float>(i);
@@ -288,22 +300,26 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     static const RangeWeights range;
     float space[25];
     for (int j = -2; j <= 2; ++j) {
-        for (int i = -2; i <= 2; ++i) space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
+        for (int i = -2; i <= 2; ++i)
+            space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
     core::FrameBuffer luma(w, h, 1);
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
         const float* p = picture.pixels.data() + y * w * 4;
         float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x) l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+        for (std::uint64_t x = 0; x < w; ++x)
+            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
     });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
-        for (std::int64_t j = -2; j <= 2; ++j) rows[j + 2] = clamp_index(y + j, h) * w;
+        for (std::int64_t j = -2; j <= 2; ++j)
+            rows[j + 2] = clamp_index(y + j, h) * w;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
-            for (std::int64_t i = -2; i <= 2; ++i) cols[i + 2] = clamp_index(x + i, w);
+            for (std::int64_t i = -2; i <= 2; ++i)
+                cols[i + 2] = clamp_index(x + i, w);
             const float lc = luma.data()[uy * w + ux];
             float acc[4] = {0, 0, 0, 0}, wsum = 0;
             for (int j = 0; j < 5; ++j) {

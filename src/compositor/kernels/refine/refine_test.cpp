@@ -140,8 +140,9 @@ TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
         for (std::int64_t y = 0; y < 17; ++y) {
             for (std::int64_t x = 0; x < 23; ++x) {
                 const auto at = [&](std::int64_t i, std::int64_t j) {
-                    return input.pixels.data() + input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, 22)),
-                                                             static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, 16)));
+                    return input.pixels.data() +
+                           input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, 22)),
+                                       static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, 16)));
                 };
                 const float* centre = at(x, y);
                 const double lc = 0.2126 * centre[0] + 0.7152 * centre[1] + 0.0722 * centre[2];
@@ -150,14 +151,19 @@ TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
                     for (std::int64_t i = -2; i <= 2; ++i) {
                         const float* c = at(x + i, y + j);
                         const double dl = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] - lc;
-                        const double wt = std::exp(-static_cast<double>(i * i + j * j) / 4.5 - dl * dl / (2.0 * sr * sr));
-                        for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
+                        const double wt =
+                            std::exp(-static_cast<double>(i * i + j * j) / 4.5 - dl * dl / (2.0 * sr * sr));
+                        for (int k = 0; k < 4; ++k)
+                            acc[k] += c[k] * wt;
                         total += wt;
                     }
                 }
                 for (int k = 0; k < 4; ++k) {
-                    const float g = got.pixels[got.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) + static_cast<std::size_t>(k)];
-                    ASSERT_NEAR(g, acc[k] / total, 1e-5) << amount << " at " << x << "," << y << " channel " << k;
+                    const float g =
+                        got.pixels[got.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
+                                   static_cast<std::size_t>(k)];
+                    ASSERT_NEAR(g, acc[k] / total, 1e-5)
+                        << amount << " at " << x << "," << y << " channel " << k;
                 }
             }
         }
@@ -183,11 +189,17 @@ TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
                         for (std::int64_t k = -r; k <= r; ++k) {
                             const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
                             const bool inside = sx >= 0 && sy >= 0 && sx < 13 && sy < 9;
-                            const float v = inside ? before.pixels[before.index(static_cast<std::uint64_t>(sx), static_cast<std::uint64_t>(sy)) + c] : 0.0f;
-                            if (std::isnan(v)) continue;
+                            const float v = inside
+                                                ? before.pixels[before.index(static_cast<std::uint64_t>(sx),
+                                                                             static_cast<std::uint64_t>(sy)) +
+                                                                c]
+                                                : 0.0f;
+                            if (std::isnan(v))
+                                continue;
                             acc = grow ? std::fmax(acc, v) : std::fmin(acc, v);
                         }
-                        want.pixels[want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) + c] = acc;
+                        want.pixels[want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
+                                    c] = acc;
                     }
                 }
             }
@@ -219,19 +231,30 @@ TEST(Refine, MedianPicksTheMiddleOfItsWindowInLumaThenPlace) {
                 std::vector<const float*> cand;
                 for (std::int64_t j = -r; j <= r; ++j) {
                     for (std::int64_t i = -r; i <= r; ++i) {
-                        cand.push_back(input.pixels.data() + input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + i, 0, 16)),
-                                                                         static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + j, 0, 10))));
+                        cand.push_back(
+                            input.pixels.data() +
+                            input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + i, 0, 16)),
+                                        static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + j, 0, 10))));
                     }
                 }
-                const auto luma = [&](std::size_t a) { return core::luma709(cand[a][0], cand[a][1], cand[a][2]); };
+                const auto luma = [&](std::size_t a) {
+                    return core::luma709(cand[a][0], cand[a][1], cand[a][2]);
+                };
                 std::size_t chosen = count;
                 for (std::size_t a = 0; a < count && chosen == count; ++a) {
                     std::size_t below = 0;
-                    for (std::size_t b = 0; b < count; ++b) below += luma(b) < luma(a) || (luma(b) == luma(a) && b < a);
-                    if (below == count / 2) chosen = a;
+                    for (std::size_t b = 0; b < count; ++b)
+                        below += luma(b) < luma(a) || (luma(b) == luma(a) && b < a);
+                    if (below == count / 2)
+                        chosen = a;
                 }
-                const float* from = chosen < count ? cand[chosen] : input.pixels.data() + input.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
-                std::copy_n(from, 4, want.pixels.data() + want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
+                const float* from = chosen < count
+                                        ? cand[chosen]
+                                        : input.pixels.data() + input.index(static_cast<std::uint64_t>(x),
+                                                                            static_cast<std::uint64_t>(y));
+                std::copy_n(from, 4,
+                            want.pixels.data() +
+                                want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
             }
         }
         LinearFrame got = input;

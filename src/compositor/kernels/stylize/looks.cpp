@@ -125,7 +125,8 @@ void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, co
         const float dy = ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f) * 2.0f;
         const float d = std::sqrt((dx * dx + dy * dy) * 0.5f) / r;
         const float m = 1.0f - std::fmin(d * d * 1.4f, 1.0f) * k;
-        for (float& v : c) v *= m;
+        for (float& v : c)
+            v *= m;
     });
 }
 
@@ -145,7 +146,8 @@ void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
             const float l = luma(y);
             const float mx = std::max({y[0], y[1], y[2]}), mn = std::min({y[0], y[1], y[2]});
             const float g = 1.0f + s.vibrance * (1.0f - (mx - mn));
-            for (float& v : y) v = l + (v - l) * g;
+            for (float& v : y)
+                v = l + (v - l) * g;
         }
         c = y;
     });

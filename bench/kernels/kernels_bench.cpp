@@ -14,10 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "color-core/lut/cube_lut.h"
 #include "compositor/kernels/core/kernel_math.h"
 #include "compositor/kernels/dispatch/kernel_table.h"
 
@@ -48,6 +51,34 @@ const LinearFrame& frame_1080p() {
     return f;
 }
 
+// A 33 x 33 x 33 table that bends every channel, the size grading tables usually come in.
+LutSettings graded_lut() {
+    constexpr int kSize = 33;
+    std::string text = "LUT_3D_SIZE 33\n";
+    char line[96];
+    for (int b = 0; b < kSize; ++b) {
+        for (int g = 0; g < kSize; ++g) {
+            for (int r = 0; r < kSize; ++r) {
+                const double fr = r / 32.0, fg = g / 32.0, fb = b / 32.0;
+                std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", std::pow(fr, 0.8) * 0.9 + 0.05 * fb,
+                              std::pow(fg, 1.1), 0.1 + 0.8 * std::sqrt(fb) + 0.05 * fr);
+                text += line;
+            }
+        }
+    }
+    auto parsed = color_core::lut::parse_cube_lut(std::string_view(text));
+    if (!parsed) {
+        std::fprintf(stderr, "the bench's 33^3 table did not parse\n");
+        std::exit(1);
+    }
+    LutSettings s;
+    s.id = compositor::effects::ContentId{};
+    s.id[0] = 33;
+    s.amount = 1;
+    s.table = std::make_shared<const color_core::lut::CubeLut>(std::move(*parsed));
+    return s;
+}
+
 // Settings of typical strength for a 1080p picture, in kind order.
 const std::vector<EffectOp>& effects_of_every_kind() {
     static const std::vector<EffectOp> ops = {
@@ -55,12 +86,13 @@ const std::vector<EffectOp>& effects_of_every_kind() {
         DirectionalBlurSettings{.angle = 30, .length = 20},
         ColorCorrectSettings{.exposure = 0.5f, .contrast = 20, .saturation = 10, .hue = 30, .gamma = 1.2f},
         LevelsSettings{.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.2f},
-        CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}},
-        DropShadowSettings{.color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
-        GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1},
+        CurvesSettings{.master = {{0, 0.1f}, {0.5f, 0.6f}, {1, 1}}, .red = {}, .green = {}, .blue = {}},
+        DropShadowSettings{
+            .color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 10, .softness = 10},
+        GlowSettings{.threshold = 0.5f, .radius = 8, .intensity = 1, .color = {}},
         SharpenSettings{.amount = 1, .radius = 2},
         ChromaKeySettings{.key = {0.1f, 0.8f, 0.2f}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f},
-        LutSettings{},
+        graded_lut(),
         FillSettings{.color = {0.5f, 0, 0, 1}, .opacity = 0.5f},
         MosaicSettings{.size = 16},
         PosterizeSettings{.levels = 6},
@@ -89,11 +121,21 @@ const std::vector<EffectOp>& effects_of_every_kind() {
         OffsetSettings{.shift = {1200, 700}},
         CornerPinSettings{.corners = {{{100, 50}, {1800, 0}, {0, 1080}, {1920, 1000}}}},
         PuppetSettings{.pins = {{400, 300, 420, 320}, {1500, 800, 1450, 780}, {960, 540, 960, 540}}},
-        RepositionSettings{.anchor = {960, 540}, .position = {1000, 560}, .scale = 1.1f, .rotation = 5, .opacity = 1},
+        RepositionSettings{
+            .anchor = {960, 540}, .position = {1000, 560}, .scale = 1.1f, .rotation = 5, .opacity = 1},
         Paint{.look = PaintNoise{.size = 50, .contrast = 1, .octaves = 4, .seed = 3}},
-        ParticlesSettings{.rate = 200, .life = 3, .producer = {960, 900}, .velocity = 300, .spread = 40, .gravity = 50,
-                          .size = 12, .color = {1, 0.8f, 0.2f, 1}, .end_color = {1, 0, 0, 0.5f}, .time = 5},
-        TimecodeSettings{.size = 60, .position = {960, 980}, .color = {1, 1, 1, 1}, .fps = 25, .time = 3661.5},
+        ParticlesSettings{.rate = 200,
+                          .life = 3,
+                          .producer = {960, 900},
+                          .velocity = 300,
+                          .spread = 40,
+                          .gravity = 50,
+                          .size = 12,
+                          .color = {1, 0.8f, 0.2f, 1},
+                          .end_color = {1, 0, 0, 0.5f},
+                          .time = 5},
+        TimecodeSettings{
+            .size = 60, .position = {960, 980}, .color = {1, 1, 1, 1}, .fps = 25, .time = 3661.5},
         LensFlareSettings{.center = {400, 300}, .brightness = 1.5f, .color = {1, 0.9f, 0.7f}},
         ChokerSettings{.amount = -4},
         BevelSettings{.thickness = 6, .angle = 45, .intensity = 0.8f},
@@ -214,12 +256,17 @@ std::string format_line(const char* format, Args... args) {
     return line;
 }
 
-// Directional blur at lengths 20, 115 and 1000 on all threads beside a box blur of the same reach
-// (radius L / 2) and beside the frame copied in parallel rows. Goal: at most 3x the box blur and
-// 8x the copy.
+// Directional blur at lengths 20, 115 and 1000 and at angles along, near and off the axes, on all
+// threads beside a box blur of the same reach (radius L / 2) and beside the frame copied in
+// parallel rows. Goal: at most 3x the box blur and 8x the copy. The blur is the exact sum of its
+// samples. Near an axis its kernel's rows are a few runs of weights on one parabola, added from
+// running sums at a cost that does not grow with the length; off the axes (30 and 45 degrees) it
+// adds the 2 to 3 taps a column its samples put on each pixel's neighbours, about 2.5 multiply-adds
+// a value per pixel of length along the main axis, which bound it at the longer lengths.
 void BM_DirectionalBlurLength(benchmark::State& state) {
     const float length = static_cast<float>(state.range(0));
-    const EffectOp blur = DirectionalBlurSettings{.angle = 30, .length = length};
+    const float angle = static_cast<float>(state.range(1)) / 100.0f;
+    const EffectOp blur = DirectionalBlurSettings{.angle = angle, .length = length};
     const EffectOp box = BoxBlurSettings{.radius = length / 2};
     const auto& kernels = compositor::kernels::dispatch::processor_kernels();
     LinearFrame picture = frame_1080p();
@@ -260,14 +307,21 @@ void BM_DirectionalBlurLength(benchmark::State& state) {
     const auto [copy_lo, copy_hi] = std::minmax_element(copies.begin(), copies.end());
     double load[3] = {};
     getloadavg(load, 3);
-    g_directional_lines.push_back(
-        format_line("length %4.0f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel copy %5.2f ms "
-                    "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
-                    static_cast<double>(length), median(blurs), *blur_lo, *blur_hi, static_cast<double>(length / 2),
-                    median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi, median(blurs) / median(boxes),
-                    median(blurs) / median(copies), load[0]));
+    g_directional_lines.push_back(format_line(
+        "length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel "
+        "copy %5.2f ms "
+        "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
+        static_cast<double>(length), static_cast<double>(angle), median(blurs), *blur_lo, *blur_hi,
+        static_cast<double>(length / 2), median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi,
+        median(blurs) / median(boxes), median(blurs) / median(copies), load[0]));
 }
-BENCHMARK(BM_DirectionalBlurLength)->ArgName("length")->Arg(20)->Arg(115)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Angles in hundredths of a degree.
+BENCHMARK(BM_DirectionalBlurLength)
+    ->ArgNames({"length", "centidegrees"})
+    ->ArgsProduct({{20, 115, 1000}, {0, 2, 3000, 4500, 9000, -3000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Keeps each run's real time per iteration (ms) for the summary of goals after the table.
 class Collector : public benchmark::ConsoleReporter {
@@ -306,8 +360,44 @@ void print_goals(const std::map<std::string, double>& ms) {
         std::printf("pure arithmetic in parallel rows (this machine's ceiling): %.2f ms, %.2f ms: %.2fx faster\n", c1, c4,
                     c1 / c4);
     }
+    // The costly kinds on all threads beside one memcpy of the frame on one thread, goal at most
+    // 8x; where a kind stays above it, what its per-pixel work is (the count its rules fix).
+    const struct {
+        const char* kind;
+        const char* bound;
+    } costly[] = {
+        {"particles", "each live particle laid over its own box"},
+        {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame"},
+        {"median", "25 candidates a pixel ordered by luma (its 5 x 5 window)"},
+        {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
+        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves)"},
+        {"denoise", "25 weighted taps a pixel (its 5 x 5 window)"},
+        {"sharpen", "a blurred copy and one pass; memory"},
+        {"turbulence", "two 2-octave fractal noises (32 hashed corners) and a bilinear read a pixel"},
+        {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
+        {"vignette", "sRGB curves both ways a pixel"},
+        {"curves", "three table reads a pixel"},
+        {"tone", "sRGB curves both ways a pixel"},
+        {"levels", "three table reads a pixel"},
+        {"lut", "a 33^3 table's trilinear read a pixel"},
+    };
+    if (copy > 0) {
+        std::printf("costly kinds on all threads, x one memcpy of the frame on one thread [at most 8x]:\n");
+        for (const auto& c : costly) {
+            for (std::size_t kind = 0; kind < effects_of_every_kind().size(); ++kind) {
+                if (effects_of_every_kind()[kind].kind_name() != c.kind)
+                    continue;
+                const double all =
+                    get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
+                if (all < 0)
+                    continue;
+                std::printf("  %-12s %8.2f ms %7.2fx%s%s\n", c.kind, all, all / copy,
+                            all / copy <= 8.0 ? "" : "  bound: ", all / copy <= 8.0 ? "" : c.bound);
+            }
+        }
+    }
     if (!g_directional_lines.empty()) {
-        std::printf("directional blur at 30 degrees, all threads, median of 5 interleaved runs (range):\n");
+        std::printf("directional blur, all threads, median of 5 interleaved runs (range):\n");
         for (const std::string& line : g_directional_lines) std::printf("  %s\n", line.c_str());
     }
     const double m1 = get("BM_ParallelCopy/threads:1/real_time"), m4 = get("BM_ParallelCopy/threads:4/real_time");

@@ -110,60 +110,90 @@ LinearFrame half_along(const LinearFrame& frame, bool along_x) {
     return out;
 }
 
-LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t size) {
-    const std::uint64_t old = along_x ? frame.width : frame.height;
-    const std::uint64_t w = along_x ? size : frame.width;
-    const std::uint64_t h = along_x ? frame.height : size;
+AxisFilter axis_blur(std::uint64_t side, double sigma) {
+    AxisFilter f;
+    const auto radius = static_cast<std::int64_t>(std::ceil(3.0 * sigma));
+    f.taps = static_cast<std::uint32_t>(2 * radius + 1);
+    f.cells.resize(side);
+    f.weights.assign(side * f.taps, 0.0f);
+    std::vector<double> g(f.taps);
+    for (std::int64_t i = -radius; i <= radius; ++i) {
+        g[static_cast<std::size_t>(i + radius)] =
+            std::exp(-static_cast<double>(i * i) / (2.0 * sigma * sigma));
+    }
+    const auto last = static_cast<std::int64_t>(side) - 1;
+    for (std::int64_t k = 0; k <= last; ++k) {
+        const std::int64_t lo = std::max<std::int64_t>(k - radius, 0), hi = std::min(k + radius, last);
+        double total = 0.0;
+        for (std::int64_t i = lo; i <= hi; ++i)
+            total += g[static_cast<std::size_t>(i - k + radius)];
+        AxisFilter::Cell& cell = f.cells[static_cast<std::size_t>(k)];
+        cell.first = static_cast<std::uint64_t>(lo);
+        cell.count = static_cast<std::uint32_t>(hi - lo + 1);
+        float* w = f.weights.data() + static_cast<std::size_t>(k) * f.taps;
+        for (std::int64_t i = lo; i <= hi; ++i) {
+            w[i - lo] = static_cast<float>(g[static_cast<std::size_t>(i - k + radius)] / total);
+        }
+    }
+    return f;
+}
+
+LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilter& filter) {
+    const std::uint64_t w = frame.width, h = frame.height;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    const std::vector<AreaCell> cells = area_cells(old, size);
     LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
         float* o = out.pixels.data() + out.index(0, j);
         if (along_x) {
             const float* row = frame.pixels.data() + frame.index(0, j);
             for (std::uint64_t i = 0; i < w; ++i, o += ch) {
-                const AreaCell& cell = cells[i];
-                for (std::uint32_t n = 0; n < cell.count; ++n) {
-                    const float* p = row + (cell.first + n) * ch;
-                    for (std::size_t c = 0; c < ch; ++c) o[c] += p[c] * cell.weight[n];
+                const AxisFilter::Cell& cell = filter.cells[i];
+                const float* weight = filter.weights.data() + i * filter.taps;
+                const float* p = row + cell.first * ch;
+                for (std::uint32_t n = 0; n < cell.count; ++n, p += ch) {
+                    for (std::size_t c = 0; c < ch; ++c)
+                        o[c] += p[c] * weight[n];
                 }
             }
             return;
         }
-        const AreaCell& cell = cells[j];
+        const AxisFilter::Cell& cell = filter.cells[j];
+        const float* weight = filter.weights.data() + j * filter.taps;
         const std::size_t values = static_cast<std::size_t>(w) * ch;
         for (std::uint32_t n = 0; n < cell.count; ++n) {
             const float* p = frame.pixels.data() + frame.index(0, cell.first + n);
-            const float weight = cell.weight[n];
-            for (std::size_t v = 0; v < values; ++v) o[v] += p[v] * weight;
+            const float wn = weight[n];
+            for (std::size_t v = 0; v < values; ++v)
+                o[v] += p[v] * wn;
         }
     });
     return out;
 }
 
-std::vector<AreaCell> area_cells(std::uint64_t old, std::uint64_t size) {
-    const double ratio = static_cast<double>(old) / static_cast<double>(size);
-    // Output cell k covers source [k·ratio, (k + 1)·ratio): the pixels it overlaps, weighted by the
-    // overlap over the cell's length.
-    std::vector<AreaCell> cells(size);
-    for (std::uint64_t k = 0; k < size; ++k) {
-        const double lo = static_cast<double>(k) * ratio;
-        const double hi = k + 1 == size ? static_cast<double>(old) : static_cast<double>(k + 1) * ratio;
-        AreaCell& cell = cells[k];
-        cell.first = std::min(static_cast<std::uint64_t>(lo), old - 1);
-        for (std::uint64_t i = cell.first; i < old && static_cast<double>(i) < hi && cell.count < 3; ++i) {
-            const double overlap = std::min(hi, static_cast<double>(i + 1)) - std::max(lo, static_cast<double>(i));
-            cell.weight[cell.count++] = static_cast<float>(std::max(overlap, 0.0) / (hi - lo));
-        }
-    }
-    return cells;
+namespace {
+
+// The blur of an axis drawn at `length` (1/2 <= length < 1) of its size, in its own pixels. The
+// bilinear samples alone pass detail of one pixel whole wherever they fall on pixel centres, and
+// a shrink of any amount below 1 folds it into broad bands; this Gaussian leaves at most 12 % of
+// it (stripes of one pixel come out 0.5 +/- 0.06) and keeps the blur within 0.75 of a canvas
+// pixel, about the least that holds that at a length just below 1.
+double shrink_sigma(double length) {
+    return 0.75 / length;
 }
+
+// Whether the bilinear samples of an axis drawn at exactly half its size, unturned, fall midway
+// between two pixels (a shift of a whole or half canvas pixel): they take the mean of each pair
+// themselves, which kills detail of one pixel as the blur would.
+bool samples_midway(double length, bool turned, double shift) {
+    return length == 0.5 && !turned && std::isfinite(shift) && 2.0 * shift == std::floor(2.0 * shift);
+}
+
+}  // namespace
 
 ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t height) {
     // Each source axis is filtered by how much the map shrinks it (the length of its column):
     // halved, both axes together while both shrink below a half and one alone otherwise, and then
-    // averaged by area down to the size it is drawn at when it still shrinks, so that the bilinear
-    // samples never skip pixels.
+    // blurred while it still shrinks, so that detail finer than the canvas's pixels never aliases.
     ShrinkPlan plan{{}, map, width, height};
     Affine& m = plan.map;
     const auto length_x = [&] { return std::hypot(m[0], m[1]); };
@@ -180,17 +210,14 @@ ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t hei
             if (k < 2 ? x : y) m[k] *= 2.0;
         }
     }
+    const bool turned = m[1] != 0.0 || m[2] != 0.0;
     for (const bool x : {true, false}) {
         const double length = x ? length_x() : length_y();
-        std::uint64_t& side = x ? plan.width : plan.height;
-        if (!(length > 0.5 && length < 1.0) || side < 2) continue;
-        const auto size = std::max<std::uint64_t>(
-            1, static_cast<std::uint64_t>(std::ceil(static_cast<double>(side) * length)));
-        if (size >= side) continue;
-        plan.steps.push_back({x ? ShrinkStep::Kind::AreaX : ShrinkStep::Kind::AreaY, size});
-        const double grow = static_cast<double>(side) / static_cast<double>(size);
-        for (int k = x ? 0 : 2; k < (x ? 2 : 4); ++k) m[k] *= grow;
-        side = size;
+        const std::uint64_t side = x ? plan.width : plan.height;
+        if (!(length >= 0.5 && length < 1.0) || side < 2 || samples_midway(length, turned, x ? m[4] : m[5])) {
+            continue;
+        }
+        plan.steps.push_back({x ? ShrinkStep::Kind::BlurX : ShrinkStep::Kind::BlurY, shrink_sigma(length)});
     }
     return plan;
 }
@@ -236,8 +263,12 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
             case Kind::Half: reduced = half_size(*src); break;
             case Kind::HalfX: reduced = half_along(*src, true); break;
             case Kind::HalfY: reduced = half_along(*src, false); break;
-            case Kind::AreaX: reduced = area_resample(*src, true, step.size); break;
-            case Kind::AreaY: reduced = area_resample(*src, false, step.size); break;
+            case Kind::BlurX:
+                reduced = filter_along(*src, true, axis_blur(src->width, step.sigma));
+                break;
+            case Kind::BlurY:
+                reduced = filter_along(*src, false, axis_blur(src->height, step.sigma));
+                break;
         }
         src = &reduced;
     }

@@ -11,8 +11,9 @@ namespace compositor::frame {
 
 // A new transparent four-channel canvas of width × height with the frame drawn into it through the
 // source-pixel-to-canvas affine and multiplied by the opacity. Each source axis the map shrinks
-// (its column below length 1) is first filtered: halved while below 1/2, then averaged by area to
-// the size it is drawn at; whole-pixel shifts copy pixels, every other map samples bilinearly
+// (its column below length 1) is first filtered: halved while below 1/2, then blurred so that
+// detail finer than the canvas's pixels cannot alias into stripes or solid areas (plan_shrink);
+// whole-pixel shifts copy pixels, every other map samples bilinearly
 // between pixel centres, transparent outside the frame. Only the bounding box of the mapped frame
 // (one pixel wider) is visited. Transparent when the frame is empty, the opacity is not above 0 or
 // the map is degenerate (|det| below 1e-12 or not finite). A frame drawn unmoved at opacity 1 onto a
@@ -35,25 +36,31 @@ LinearFrame half_size(const LinearFrame& frame);
 // The frame halved along one axis (x when along_x, else y), each pixel the mean of its pair.
 LinearFrame half_along(const LinearFrame& frame, bool along_x);
 
-// The frame resized along one axis to `size` pixels (fewer than it has), each the mean over the
-// source span it covers, pixels weighted by their overlap.
-LinearFrame area_resample(const LinearFrame& frame, bool along_x, std::uint64_t size);
-
-// How area_resample covers its axis: output cell k takes `count` (at most three) source pixels from
-// `first` on, each weighted by its overlap with the cell over the cell's length.
-struct AreaCell {
-    std::uint64_t first = 0;
-    std::array<float, 3> weight{};
-    std::uint32_t count = 0;
+// How a blur along one axis weighs its pixels: output pixel k of cells[k] takes `count` source
+// pixels from `first` on, their weights at weights[k × taps ...], each pixel's weights over the
+// pixels that exist (summing to 1, so a plain picture stays plain up to its edges).
+struct AxisFilter {
+    struct Cell {
+        std::uint64_t first = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<Cell> cells;
+    std::vector<float> weights;
+    std::uint32_t taps = 0;  // weights a cell
 };
-std::vector<AreaCell> area_cells(std::uint64_t old, std::uint64_t size);
+// A Gaussian of standard deviation sigma (pixels) over an axis of `side` pixels.
+AxisFilter axis_blur(std::uint64_t side, double sigma);
+
+// The frame filtered along one axis (x when along_x, else y) by the filter's cells.
+LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilter& filter);
 
 // The filtering a placement does before it samples, in order, and the map left to sample with:
-// the steps transform_into_canvas takes, for the graphics card to take the same ones.
+// the steps transform_into_canvas takes, for the graphics card to take the same ones. A blur
+// step keeps the side and blurs it by `sigma` pixels.
 struct ShrinkStep {
-    enum class Kind : std::uint8_t { Half, HalfX, HalfY, AreaX, AreaY };
+    enum class Kind : std::uint8_t { Half, HalfX, HalfY, BlurX, BlurY };
     Kind kind = Kind::Half;
-    std::uint64_t size = 0;  // the new side of an area step
+    double sigma = 0.0;
 };
 struct ShrinkPlan {
     std::vector<ShrinkStep> steps;

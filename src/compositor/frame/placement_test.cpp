@@ -174,12 +174,20 @@ TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {
 }
 
 TEST(TransformIntoCanvas, StrongShrinkingSamplesTheHalvedSource) {
-    // Scale 0.4 halves once, averages the half by area to 0.8 of its size and samples that at
-    // scale 1; scale 0.5 neither halves nor averages.
+    // Scale 0.4 halves once, then blurs the half along both axes for its length of 0.8 and
+    // samples that at scale 0.8; scale 0.5 unshifted neither halves nor blurs, and shifted by a
+    // quarter pixel it blurs.
+    const ShrinkPlan plan = plan_shrink({0.4, 0, 0, 0.4, 0.3, 0.2}, 20, 20);
+    ASSERT_EQ(plan.steps.size(), 3u);
+    EXPECT_EQ(plan.steps[0].kind, ShrinkStep::Kind::Half);
+    EXPECT_EQ(plan.steps[1].kind, ShrinkStep::Kind::BlurX);
+    EXPECT_EQ(plan.steps[2].kind, ShrinkStep::Kind::BlurY);
+    EXPECT_DOUBLE_EQ(plan.steps[1].sigma, 0.75 / 0.8);
+    EXPECT_EQ(plan.map, (Affine{0.8, 0, 0, 0.8, 0.3, 0.2}));
+    EXPECT_EQ(plan.width, 10u);
+    EXPECT_TRUE(plan_shrink({0.5, 0, 0, 0.5, 1, 0.5}, 20, 20).steps.empty());
+    EXPECT_EQ(plan_shrink({0.5, 0, 0, 0.5, 0.25, 0}, 20, 20).steps.size(), 1u);
     const SharedFrame src = ramp(20, 20);
-    const SharedFrame expected = transform_into_canvas(
-        share(area_resample(area_resample(half_size(*src), true, 8), false, 8)), 10, 10, {1, 0, 0, 1, 0.3, 0.2}, 1.0f);
-    EXPECT_EQ(*transform_into_canvas(src, 10, 10, {0.4, 0, 0, 0.4, 0.3, 0.2}, 1.0f), *expected);
     const SharedFrame plain = transform_into_canvas(src, 10, 10, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
     // At scale 0.5 output pixel 0's centre maps to source (1, 1): the corner of pixels 0 and 1.
     EXPECT_FLOAT_EQ(at(plain, 0, 0)[0], 1.5f);
@@ -199,25 +207,76 @@ SharedFrame stripes(std::uint64_t w, std::uint64_t h) {
     return share(std::move(f));
 }
 
-TEST(TransformIntoCanvas, ShrinkingAveragesEachAxisItShrinks) {
-    const SharedFrame src = stripes(1000, 200);
+// Shrunk by any amount, at any shift, detail finer than the canvas's pixels comes out as its mean
+// instead of stripes or solid areas: exact halves shifted by a quarter pixel fell all on the dark
+// or all on the light columns, and shrinks just below 1 folded the stripes into wide bands.
+TEST(TransformIntoCanvas, ShrinkingNeverTurnsStripesIntoBandsOrSolids) {
+    const SharedFrame src = stripes(400, 8);
+    for (const double scale : {0.5, 0.25, 0.125, 0.51, 0.7, 0.9, 0.99}) {
+        for (const double offset : {0.0, 0.25, 0.5, 0.75}) {
+            const auto w = static_cast<std::uint64_t>(std::ceil(400 * scale)) + 4;
+            const SharedFrame out = transform_into_canvas(src, w, 12, {scale, 0, 0, 1, 2 + offset, 2}, 1.0f);
+            float lo = 1, hi = 0;
+            // The inside, clear of the picture's edges by the reach of the filters.
+            for (std::uint64_t x = 8; x + 8 < static_cast<std::uint64_t>(400 * scale); ++x) {
+                lo = std::min(lo, at(out, x, 5)[0]);
+                hi = std::max(hi, at(out, x, 5)[0]);
+            }
+            EXPECT_GE(lo, 0.4f) << "scale " << scale << " offset " << offset;
+            EXPECT_LE(hi, 0.6f) << "scale " << scale << " offset " << offset;
+        }
+    }
+    // Both axes and one alone, below a half and above, and turned.
+    const SharedFrame wide = stripes(1000, 200);
     const struct {
         double sx, sy;
-    } cases[] = {{0.51, 0.51}, {0.45, 1}, {0.1, 3}, {0.3, 0.3}, {0.52, 0.2}};
+    } cases[] = {{0.51, 0.51}, {0.45, 1}, {0.1, 3}, {0.3, 0.3}, {0.52, 0.2}, {0.93, 0.8}};
     for (const auto& c : cases) {
         const auto w = static_cast<std::uint64_t>(std::ceil(1000 * c.sx)) + 4;
         const auto h = static_cast<std::uint64_t>(std::ceil(200 * c.sy)) + 4;
-        const SharedFrame out = transform_into_canvas(src, w, h, {c.sx, 0, 0, c.sy, 2, 2}, 1.0f);
+        const SharedFrame out = transform_into_canvas(wide, w, h, {c.sx, 0, 0, c.sy, 2.3, 2.6}, 1.0f);
         float lo = 1, hi = 0;
-        // The inside, two pixels clear of the picture's edges.
-        for (std::uint64_t y = 4; y + 4 < static_cast<std::uint64_t>(200 * c.sy); ++y) {
-            for (std::uint64_t x = 4; x + 4 < static_cast<std::uint64_t>(1000 * c.sx); ++x) {
+        for (std::uint64_t y = 8; y + 8 < static_cast<std::uint64_t>(200 * c.sy); ++y) {
+            for (std::uint64_t x = 8; x + 8 < static_cast<std::uint64_t>(1000 * c.sx); ++x) {
                 lo = std::min(lo, at(out, x, y)[0]);
                 hi = std::max(hi, at(out, x, y)[0]);
             }
         }
-        EXPECT_GE(lo, 0.47f) << c.sx << " x " << c.sy;
-        EXPECT_LE(hi, 0.53f) << c.sx << " x " << c.sy;
+        EXPECT_GE(lo, 0.4f) << c.sx << " x " << c.sy;
+        EXPECT_LE(hi, 0.6f) << c.sx << " x " << c.sy;
+    }
+    const double turn = 0.3;
+    const SharedFrame turned = transform_into_canvas(
+        wide, 1200, 900,
+        {0.9 * std::cos(turn), 0.9 * std::sin(turn), -0.9 * std::sin(turn), 0.9 * std::cos(turn), 200, 50},
+        1.0f);
+    float lo = 1, hi = 0;
+    // Around the middle of the drawn picture, canvas (603, 269).
+    for (std::uint64_t y = 250; y < 290; ++y) {
+        for (std::uint64_t x = 560; x < 650; ++x) {
+            lo = std::min(lo, at(turned, x, y)[0]);
+            hi = std::max(hi, at(turned, x, y)[0]);
+        }
+    }
+    EXPECT_GE(lo, 0.4f);
+    EXPECT_LE(hi, 0.6f);
+}
+
+// A plain picture stays plain up to its edges: each blur weighs only the pixels that exist.
+TEST(TransformIntoCanvas, ShrinkingKeepsAPlainPictureItsColour) {
+    LinearFrame plain = LinearFrame::zeroed(31, 17, 4);
+    for (std::size_t i = 0; i < plain.pixels.size(); i += 4) {
+        plain.pixels[i] = 0.25f, plain.pixels[i + 1] = 0.5f, plain.pixels[i + 2] = 0.75f,
+        plain.pixels[i + 3] = 1.0f;
+    }
+    const SharedFrame out =
+        transform_into_canvas(share(std::move(plain)), 40, 40, {0.7, 0, 0, 0.9, 3, 3}, 1.0f);
+    // Pixels whose centres lie a pixel inside the drawn picture, away from its blended rim.
+    for (std::uint64_t y = 4; y < 3 + 15; ++y) {
+        for (std::uint64_t x = 4; x < 3 + 21; ++x) {
+            EXPECT_NEAR(at(out, x, y)[0], 0.25f, 1e-6f) << x << " " << y;
+            EXPECT_NEAR(at(out, x, y)[3], 1.0f, 1e-6f) << x << " " << y;
+        }
     }
 }
 

@@ -51,10 +51,9 @@ using FilterOp = std::variant<GaussianBlur, BoxBlur, DirectionalBlur, UnsharpMas
 // The filtered copy of a premultiplied frame (same width, height and channels; the last channel
 // is alpha). Runs on the data-parallel pool, with the same values on any number of threads.
 // Colour bounds taken from alpha treat a not-a-number alpha as 0, and a not-a-number value clamped
-// to a range gives the range's low end. A directional blur of 12 samples or more is a close
-// approximation of its sample sum (the tolerance is stated where it is made); one whose angle is
-// not a number leaves the frame as it is. A frame whose pixel list does not match its sizes is a
-// broken invariant and stops the program.
+// to a range gives the range's low end. A directional blur is its sample sum to float rounding;
+// one whose angle is not a number leaves the frame as it is. A frame whose pixel list does not
+// match its sizes is a broken invariant and stops the program.
 frame::LinearFrame cpu_filter_kernel(const FilterOp& op, const frame::LinearFrame& frame);
 
 // Whether the kernels may use registers of sixteen floats where the processor has them (they may

@@ -291,118 +291,126 @@ LinearFrame card(std::uint64_t w, std::uint64_t h) {
     return f;
 }
 
-// The blur as defined: n + 1 held bilinear samples per pixel, one at a time.
-LinearFrame directional_reference(const LinearFrame& in, float angle, float length) {
-    LinearFrame out = in;
-    const std::size_t n = std::max<std::size_t>(static_cast<std::size_t>(std::ceil(length)), 1);
-    const float theta = angle * std::numbers::pi_v<float> / 180.0f;
+// The blur as defined, in double precision: n + 1 held bilinear samples per pixel, one at a time.
+std::vector<double> directional_reference(const LinearFrame& in, float angle, float length) {
+    std::vector<double> out(in.pixels.size());
+    const double l = std::clamp(static_cast<double>(length), 0.0, 1000.0);
+    const std::size_t n = std::max<std::size_t>(static_cast<std::size_t>(std::ceil(l)), 1);
+    const double theta = static_cast<double>(angle) * std::numbers::pi / 180.0;
+    const double last_x = static_cast<double>(in.width - 1), last_y = static_cast<double>(in.height - 1);
+    const auto at = [&](std::uint64_t x, std::uint64_t y, std::size_t c) {
+        return static_cast<double>(
+            in.pixels[in.index(std::min(x, in.width - 1), std::min(y, in.height - 1)) + c]);
+    };
     for (std::uint64_t y = 0; y < in.height; ++y) {
         for (std::uint64_t x = 0; x < in.width; ++x) {
-            float sum[4] = {};
+            double sum[4] = {};
             for (std::size_t u = 0; u <= n; ++u) {
-                const float t = (static_cast<float>(u) / static_cast<float>(n) - 0.5f) * length;
-                const auto s = sample_bilinear(in, static_cast<float>(x) + std::cos(theta) * t,
-                                               static_cast<float>(y) - std::sin(theta) * t);
-                for (std::size_t c = 0; c < in.channels; ++c) sum[c] += s[c];
+                const double t = (static_cast<double>(u) / static_cast<double>(n) - 0.5) * l;
+                const double sx = std::clamp(static_cast<double>(x) + std::cos(theta) * t, 0.0, last_x);
+                const double sy = std::clamp(static_cast<double>(y) - std::sin(theta) * t, 0.0, last_y);
+                const auto x0 = static_cast<std::uint64_t>(std::floor(sx)),
+                           y0 = static_cast<std::uint64_t>(std::floor(sy));
+                const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
+                for (std::size_t c = 0; c < in.channels; ++c) {
+                    const double top = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * fx;
+                    const double bottom =
+                        at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
+                    sum[c] += top + (bottom - top) * fy;
+                }
             }
             for (std::size_t c = 0; c < in.channels; ++c) {
-                out.pixels[in.index(x, y) + c] = sum[c] / static_cast<float>(n + 1);
+                out[in.index(x, y) + c] = sum[c] / static_cast<double>(n + 1);
             }
         }
     }
     return out;
 }
 
-std::uint8_t level(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+// A black frame with one bright thing on it: a 3 x 3 highlight of the given linear value, or a
+// line one pixel wide at 30 degrees.
+LinearFrame highlight(std::uint64_t w, std::uint64_t h, float value) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = h / 2 - 1; y <= h / 2 + 1; ++y) {
+        for (std::uint64_t x = w / 2 - 1; x <= w / 2 + 1; ++x) {
+            std::fill_n(f.pixels.data() + f.index(x, y), 4, value);
+        }
+    }
+    return f;
 }
 
-// Lines of under 12 samples, and lines along either axis at any length, are the sample sum.
-TEST(FilterKernel, DirectionalBlurMatchesTheSampleSum) {
-    const LinearFrame in = card(97, 61);
-    const struct {
-        float angle, length;
-    } cases[] = {{0, 20}, {90, 7.5f}, {200, 3}, {30, 7.5f}, {-135, 10.5f}, {90, 150}, {180, 1000}, {-90, 33}};
-    for (const auto& c : cases) {
-        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, in);
-        const LinearFrame want = directional_reference(in, c.angle, c.length);
-        int worst = 0;
-        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-            worst = std::max(worst, std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])}));
-            ASSERT_NEAR(got.pixels[i], want.pixels[i], 2e-5f * std::max(1.0f, std::fabs(want.pixels[i])))
-                << c.angle << " " << c.length << " at " << i;
+LinearFrame line_at_30(std::uint64_t w, std::uint64_t h) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t x = 0; x < w; ++x) {
+        const double y = static_cast<double>(h) / 2 - (static_cast<double>(x) - static_cast<double>(w) / 2) *
+                                                          std::tan(std::numbers::pi / 6);
+        if (y >= 0 && y < static_cast<double>(h)) {
+            std::fill_n(f.pixels.data() + f.index(x, static_cast<std::uint64_t>(y)), 4, 1.0f);
         }
-        EXPECT_LE(worst, 1) << c.angle << " " << c.length;  // a rounding tie at most
+    }
+    return f;
+}
+
+// Every pixel is the average of its n + 1 held bilinear samples within 1e-4, at every angle and
+// length: along and near the axes, steep and flat, rising and falling, shorter and far longer
+// than the frame, on frames of odd sizes, one pixel wide or high, and of one to four channels.
+TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
+    const auto check = [](const LinearFrame& in, float angle, float length, const char* what) {
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+        const std::vector<double> want = directional_reference(in, angle, length);
+        ASSERT_EQ(got.pixels.size(), want.size());
+        double worst = 0.0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const double e = std::fabs(static_cast<double>(got.pixels[i]) - want[i]);
+            if (e > worst) {
+                worst = e;
+                at = i;
+            }
+        }
+        EXPECT_LE(worst, 1e-4) << what << " " << in.width << "x" << in.height << "x" << in.channels
+                               << ", angle " << angle << ", length " << length << ": worst at value " << at
+                               << ", " << got.pixels[at] << " for " << want[at];
+    };
+    const LinearFrame odd = card(23, 13);
+    for (const float angle :
+         {0.0f, 0.02f, 1.0f, 12.0f, 30.0f, 41.0f, 45.0f, 77.0f, 90.0f, -30.0f, -135.0f, 200.0f}) {
+        for (const float length : {0.0f, 0.4f, 3.0f, 7.5f, 20.0f, 46.0f, 115.0f, 400.0f}) {
+            check(odd, angle, length, "card");
+        }
+    }
+    const LinearFrame thin[] = {card(1, 29), card(29, 1), card(5, 3)};
+    for (const LinearFrame& in : thin) {
+        for (const float angle : {0.02f, 30.0f, 45.0f, 90.0f, -30.0f}) {
+            for (const float length : {3.0f, 115.0f, 1000.0f}) {
+                check(in, angle, length, "thin");
+            }
+        }
+    }
+    // Beside a highlight far brighter than white, and along a thin line, where the sums of
+    // sheared rows gave five times the background and 8 % too little.
+    check(highlight(41, 31, 20.0f), 30.0f, 46.0f, "highlight");
+    check(highlight(41, 31, 1000.0f), 12.0f, 23.0f, "highlight");
+    check(line_at_30(61, 41), 30.0f, 400.0f, "line");
+    // Near an axis, running sums along a wide frame and down a tall one, beside a highlight too.
+    check(highlight(41, 31, 1000.0f), 0.02f, 400.0f, "highlight");
+    check(card(400, 3), 0.5f, 1000.0f, "wide");
+    check(card(3, 300), 90.3f, 999.3f, "tall");
+    for (const std::uint64_t channels : {1u, 2u, 3u}) {
+        LinearFrame fewer = LinearFrame::zeroed(odd.width, odd.height, channels);
+        for (std::size_t p = 0; p < odd.width * odd.height; ++p) {
+            std::copy_n(odd.pixels.data() + p * 4 + (4 - channels), channels,
+                        fewer.pixels.data() + p * channels);
+        }
+        for (const float angle : {1.0f, 30.0f, 100.0f})
+            check(fewer, angle, 40.0f, "channels");
     }
 }
 
-// Longer lines take sheared running sums. Against the sample sum they differ by at most a
-// quarter of the card's largest step between neighbouring pixels over the number of samples
-// (the sums treat the samples as spread evenly along the line): at 20 samples up to 9 8-bit
-// levels of linear value next to the HDR box, about 0.2 levels on average. A frame smaller
-// than the line is held at its edges the same way. A frame with an infinity or not a number
-// keeps the samples themselves, so such a value spoils only the pixels whose samples reach it.
-TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
+// An infinity or a value that is not a number spoils only the pixels whose samples reach it:
+// inside the frame and at its corners, where only the rows held beyond the edge reach it.
+TEST(FilterKernel, DirectionalBlurKeepsAnOddValueToItsReach) {
     const LinearFrame in = card(61, 37);
-    float step = 0.0f;
-    for (std::uint64_t y = 0; y < in.height; ++y) {
-        for (std::uint64_t x = 0; x < in.width; ++x) {
-            for (std::size_t c = 0; c < 4; ++c) {
-                const float v = in.pixels[in.index(x, y) + c];
-                if (x + 1 < in.width) step = std::max(step, std::fabs(in.pixels[in.index(x + 1, y) + c] - v));
-                if (y + 1 < in.height) step = std::max(step, std::fabs(in.pixels[in.index(x, y + 1) + c] - v));
-            }
-        }
-    }
-    const float angles[] = {0, 1, 12, 30, 41, 45, 77, 90, -135, 200};
-    const float lengths[] = {3, 7.5f, 20, 33, 80, 150, 1000};
-    for (const float angle : angles) {
-        for (const float length : lengths) {
-            const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
-            const LinearFrame want = directional_reference(in, angle, length);
-            const float samples = std::ceil(length) + 1.0f;
-            double total = 0.0;
-            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-                ASSERT_LE(std::fabs(got.pixels[i] - want.pixels[i]), 0.25f * step / samples + 2e-5f)
-                    << angle << " " << length << " at " << i;
-                total += std::abs(int{level(got.pixels[i])} - int{level(want.pixels[i])});
-            }
-            EXPECT_LT(total / static_cast<double>(got.pixels.size()), 0.25) << angle << " " << length;
-        }
-    }
-    // Frames of one to three channels (sums one pixel at a time).
-    for (const std::uint64_t channels : {1u, 3u}) {
-        LinearFrame fewer = LinearFrame::zeroed(in.width, in.height, channels);
-        for (std::size_t p = 0; p < in.width * in.height; ++p) {
-            std::copy_n(in.pixels.data() + p * 4 + (4 - channels), channels, fewer.pixels.data() + p * channels);
-        }
-        for (const float angle : {1.0f, 30.0f, 100.0f}) {
-            const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 40}, fewer);
-            const LinearFrame want = directional_reference(fewer, angle, 40);
-            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-                ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 41.0f + 2e-5f) << channels << " " << angle << " at " << i;
-            }
-        }
-    }
-    // Frames much longer than the line along it, where the running sums go a long way.
-    for (const auto& [w, h, angle] : {std::tuple{700u, 23u, 30.0f}, std::tuple{23u, 700u, 100.0f}}) {
-        const LinearFrame long_frame = card(w, h);
-        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 20}, long_frame);
-        const LinearFrame want = directional_reference(long_frame, angle, 20);
-        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-            ASSERT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 21.0f + 2e-5f)
-                << w << " " << angle << " at " << i;
-        }
-    }
-    const LinearFrame tiny = card(5, 3);
-    for (const float angle : {30.0f, 80.0f}) {
-        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, 400}, tiny);
-        const LinearFrame want = directional_reference(tiny, angle, 400);
-        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-            EXPECT_NEAR(got.pixels[i], want.pixels[i], 0.25f * step / 401.0f + 2e-5f) << angle << " at " << i;
-        }
-    }
-    // Inside the frame and at its corners, where only the rows held beyond the edge reach it.
     const struct {
         float angle, length;
         std::uint64_t x, y;
@@ -416,7 +424,7 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
         LinearFrame odd = in;
         odd.pixels[odd.index(c.x, c.y) + 1] = c.value;
         const LinearFrame got = cpu_filter_kernel(DirectionalBlur{c.angle, c.length}, odd);
-        const LinearFrame want = directional_reference(odd, c.angle, c.length);
+        const std::vector<double> want = directional_reference(in, c.angle, c.length);
         int spoiled = 0;
         for (std::uint64_t y = 0; y < odd.height; ++y) {
             for (std::uint64_t x = 0; x < odd.width; ++x) {
@@ -424,10 +432,10 @@ TEST(FilterKernel, DirectionalBlurStaysNearTheSampleSumAtEveryAngle) {
                                              static_cast<double>(y) - static_cast<double>(c.y)) <=
                                   c.length / 2 + 2;
                 for (std::size_t k = 0; k < 4; ++k) {
-                    const float g = got.pixels[odd.index(x, y) + k], w = want.pixels[odd.index(x, y) + k];
+                    const float g = got.pixels[odd.index(x, y) + k];
                     spoiled += !std::isfinite(g);
-                    if (!near) {
-                        ASSERT_NEAR(g, w, 1e-4f * std::max(1.0f, std::fabs(w)))
+                    if (!near || k != 1) {
+                        ASSERT_NEAR(g, want[odd.index(x, y) + k], 1e-4)
                             << c.angle << " " << c.x << " " << c.y << ": " << x << " " << y << " " << k;
                     }
                 }
@@ -472,11 +480,17 @@ TEST(FilterKernel, DirectionalBlurIntoStorageGivesTheFilteredCopy) {
 }
 
 // Where the processor has registers of sixteen floats the directional blur uses them; without
-// them it gives the same values, on a frame wider than its bands' rings, at flat and steep,
-// rising and falling angles, four and eight phases.
+// them it gives the same values, on a frame wider than a strip of its columns, at flat and steep,
+// rising and falling angles.
 TEST(FilterKernel, DirectionalBlurIsTheSameInNarrowerRegisters) {
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx2") ||
+        !__builtin_cpu_supports("fma")) {
+        GTEST_SKIP()
+            << "this processor lacks registers of sixteen floats (AVX-512) or of eight (AVX2 with FMA): "
+               "only one width runs here, so there is nothing to compare";
+    }
     const LinearFrame in = card(300, 170);
-    for (const float angle : {30.0f, 5.0f, 100.0f, -135.0f}) {
+    for (const float angle : {30.0f, 5.0f, 0.02f, 100.0f, -135.0f}) {
         for (const float length : {20.0f, 1000.0f}) {
             const LinearFrame wide = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
             allow_wide_registers(false);

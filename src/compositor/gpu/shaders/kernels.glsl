@@ -117,19 +117,19 @@ void main() {
 }
 #endif
 
-#ifdef ENTRY_fs_area
-// v[0].x: 1 along rows, 0 along columns. The table holds four values per output cell: its first
-// source pixel and up to three weights, a negative one ending the cell.
+#ifdef ENTRY_fs_filter_axis
+// v[0].x: 1 along rows, 0 along columns; v[0].y: the values each output pixel takes in the table:
+// its first source pixel, its count of weights, then the weights.
 void main() {
     ivec2 at = pixel();
     bool along_x = p.v[0].x != 0.0;
-    int k = along_x ? at.x : at.y;
-    int first = int(table.values[4 * k]);
+    int stride = int(p.v[0].y);
+    int k = (along_x ? at.x : at.y) * stride;
+    int first = int(table.values[k]);
+    int count = int(table.values[k + 1]);
     vec4 sum = vec4(0.0);
-    for (int n = 0; n < 3; ++n) {
-        float w = table.values[4 * k + 1 + n];
-        if (w < 0.0) break;
-        sum += texelFetch(ta, along_x ? ivec2(first + n, at.y) : ivec2(at.x, first + n), 0) * w;
+    for (int n = 0; n < count; ++n) {
+        sum += texelFetch(ta, along_x ? ivec2(first + n, at.y) : ivec2(at.x, first + n), 0) * table.values[k + 2 + n];
     }
     out_colour = sum;
 }

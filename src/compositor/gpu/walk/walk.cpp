@@ -414,20 +414,24 @@ GpuFrame GpuCompositor::transform(const GpuFrame& source, uint64_t width, uint64
     GpuFrame picture = source;
     for (const frame::ShrinkStep& step : shrink.steps) {
         using Kind = frame::ShrinkStep::Kind;
-        const bool x = step.kind == Kind::Half || step.kind == Kind::HalfX || step.kind == Kind::AreaX;
-        const bool y = step.kind == Kind::Half || step.kind == Kind::HalfY || step.kind == Kind::AreaY;
-        if (step.kind == Kind::AreaX || step.kind == Kind::AreaY) {
-            // Each output cell's first source pixel and its weights; a negative weight ends the cell.
+        const bool x = step.kind == Kind::Half || step.kind == Kind::HalfX || step.kind == Kind::BlurX;
+        const bool y = step.kind == Kind::Half || step.kind == Kind::HalfY || step.kind == Kind::BlurY;
+        if (step.kind == Kind::BlurX || step.kind == Kind::BlurY) {
+            // Each output pixel's first source pixel, its count of weights and the weights.
+            const frame::AxisFilter filter = frame::axis_blur(x ? picture.width : picture.height, step.sigma);
+            const uint32_t stride = filter.taps + 2;
             std::vector<float> cells;
-            const std::vector<frame::AreaCell> covered = frame::area_cells(x ? picture.width : picture.height, step.size);
-            cells.reserve(covered.size() * 4);
-            for (const frame::AreaCell& c : covered) {
-                cells.push_back(static_cast<float>(c.first));
-                for (uint32_t n = 0; n < 3; ++n) cells.push_back(n < c.count ? c.weight[n] : -1.0f);
+            cells.reserve(filter.cells.size() * stride);
+            for (size_t k = 0; k < filter.cells.size(); ++k) {
+                cells.push_back(static_cast<float>(filter.cells[k].first));
+                cells.push_back(static_cast<float>(filter.cells[k].count));
+                cells.insert(cells.end(),
+                             filter.weights.begin() + static_cast<std::ptrdiff_t>(k * filter.taps),
+                             filter.weights.begin() + static_cast<std::ptrdiff_t>((k + 1) * filter.taps));
             }
-            const Row along{x ? 1.0f : 0.0f, 0, 0, 0};
-            picture = run_pass("fs_area", x ? step.size : picture.width, y ? step.size : picture.height,
-                               std::span(&picture, 1), std::span(&along, 1), pass_table(cells));
+            const Row along{x ? 1.0f : 0.0f, static_cast<float>(stride), 0, 0};
+            picture = run_pass("fs_filter_axis", picture.width, picture.height, std::span(&picture, 1),
+                               std::span(&along, 1), pass_table(cells));
         } else {
             const Row pairs{x ? 1.0f : 0.0f, y ? 1.0f : 0.0f, 0, 0};
             picture = run_pass("fs_half", x ? (picture.width + 1) / 2 : picture.width,

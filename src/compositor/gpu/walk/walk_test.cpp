@@ -187,14 +187,16 @@ TEST(GpuWalk, PlacementMasksMattesAndLayersMatchTheProcessor) {
                         p.layers.push_back(layer_of(pixels_sample(4, {0.5, 0, 0, 0.5, 40, 30})));
                         return p;
                     }});
-    // Shrinks the halving alone leaves to area averaging, on one axis or both, turned too, and a
+    // Shrinks the halving alone leaves to the blur, on one axis or both, turned too, and a
     // squeeze with a stretch.
     for (const auto& [name, m] : std::vector<std::pair<std::string, frame::Affine>>{
              {"scale 0.7", {0.7, 0, 0, 0.7, 20, 10}},
              {"scale 0.4", {0.4, 0, 0, 0.4, 60, 30}},
              {"scale 0.4 by 0.7, turned", {0.38, 0.12, -0.2, 0.66, 70, 5}},
              {"squeezed 0.3 and stretched 1.4", {0.3, 0, 0, 1.4, 90, -40}},
-             {"scale 0.05", {0.05, 0, 0, 0.05, 100, 60}}}) {
+             {"scale 0.05", {0.05, 0, 0, 0.05, 100, 60}},
+             {"half size shifted a quarter pixel", {0.5, 0, 0, 0.5, 40.25, 30.75}},
+             {"scale 0.99", {0.99, 0, 0, 0.99, 3.5, 2}}}) {
         rows.push_back({name, [m] {
                             FramePlan p = plan_of();
                             p.layers.push_back(layer_of(pixels_sample(4, m)));
@@ -476,6 +478,24 @@ TEST(GpuWalk, EffectSettingsMatchTheProcessor) {
         rows.push_back({std::string(fx::kind_name(op.kind())), [op] { return effect_plan(op); }, threshold_kind(op.kind())});
     }
     check_rows(rows);
+}
+
+// Both back ends add the same samples of the directional blur: within a level of each other along
+// and near the axes and off them, short and long.
+TEST(GpuWalk, DirectionalBlurIsWithinALevelOfTheProcessor) {
+    auto device = test_device();
+    ASSERT_TRUE(device);
+    for (const auto& [angle, length] : std::vector<std::pair<float, float>>{
+             {0, 16}, {0.02f, 92}, {30, 16}, {45, 92}, {90, 40}, {-30, 400}}) {
+        SCOPED_TRACE(std::to_string(angle) + " degrees, length " + std::to_string(length));
+        cpu::CpuCompositor processor(processor::processor_parts());
+        GpuCompositor gpu(device, processor::processor_parts());
+        const FramePlan p = effect_plan(fx::DirectionalBlurSettings{angle, length});
+        const auto a = raster_core::convert::to_bgra8(*processor.render(p));
+        const auto b = raster_core::convert::to_bgra8(backend::download_frame(gpu, gpu.render(p)));
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_LE(compare(a, b).largest, 1);
+    }
 }
 
 }  // namespace

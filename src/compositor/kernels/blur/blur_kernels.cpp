@@ -46,12 +46,44 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
     core::swap_pixels(out, picture);
 }
 
+// The raster filter's unsharp mask at threshold 0, worked out in the picture itself: a blurred
+// copy in kept storage, blurred by the row-parallel blur, then each colour moved away from its
+// blur, rows in parallel. (The filter's own copy of the frame, its blurred copy and the transposes
+// of its blur kept one thread busy most of the time.)
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const double radius = static_cast<double>(s.radius) * ctx.scale;
-    if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture)) return;
-    picture = raster_core::blend::cpu_filter_kernel(
-        raster_core::blend::UnsharpMask{.amount = s.amount * 100.0f, .sigma = static_cast<float>(radius), .threshold = 0},
-        picture);
+    if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture) || picture.channels < 2)
+        return;
+    const std::uint64_t w = picture.width, h = picture.height, ch = picture.channels;
+    const std::size_t stride = static_cast<std::size_t>(w * ch);
+    core::FrameBuffer blurred(w, h, ch);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        std::copy_n(picture.pixels.data() + y * stride, stride, blurred.data() + y * stride);
+    });
+    compositor::blur::gaussian_blur(compositor::blur::PixelRows{blurred.data(), w, h, ch},
+                                    static_cast<float>(radius));
+    // The amount in percent, clamped to 0..1000, as the filter takes it.
+    const float percent = s.amount * 100.0f;
+    const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
+    const std::size_t colours = static_cast<std::size_t>(ch - 1);
+    core::each_row(picture, [&](std::uint64_t y, float* row) {
+        const float* b = blurred.data() + y * stride;
+        for (std::size_t p = 0; p < stride; p += ch) {
+            const float a = row[p + colours];
+            const float alpha = a != a ? 0.0f : a;
+            for (std::size_t c = 0; c < colours; ++c) {
+                const float v = row[p + c];
+                const float d = v - b[p + c];
+                if (!(std::fabs(d) >= 0.0f))
+                    continue;  // a difference that is not a number leaves it
+                float hi = alpha < v ? v : alpha;
+                const float moved = v + d * k;
+                if (!(hi >= 0.0f))
+                    hi = 0.0f;
+                row[p + c] = !(moved >= 0.0f) ? 0.0f : moved <= hi ? moved : hi;
+            }
+        }
+    });
 }
 
 std::uint64_t box_blur_margin(const effects::BoxBlurSettings& s, const EffectContext& ctx) {

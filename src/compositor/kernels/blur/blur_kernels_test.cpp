@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "compositor/kernels/core/kernel_testing.h"
 #include "raster-core/blend/filter_kernel.h"
 
@@ -25,7 +29,7 @@ TEST(BlurKernels, Margins) {
              Case{"box 2.5 px", box_blur_margin({.radius = 1.25f}, at2), 3},
              Case{"directional 0", directional_blur_margin({.angle = 0, .length = 0}, at1), 2},
              Case{"directional 9", directional_blur_margin({.angle = 0, .length = 9}, at1), 7},
-             Case{"glow 1", glow_margin({.threshold = 0, .radius = 1, .intensity = 1}, at1), 3},
+             Case{"glow 1", glow_margin({.threshold = 0, .radius = 1, .intensity = 1, .color = {}}, at1), 3},
              Case{"shadow", drop_shadow_margin({.distance = 3.2f, .softness = 2}, at1), 4 + 3},
          }) {
         EXPECT_EQ(c.got, c.want) << c.what;
@@ -43,18 +47,23 @@ TEST(BlurKernels, SettingsThatDoNothingLeaveThePictureAsItIs) {
              Case{"blur under 0.3 px", [&](LinearFrame& f) { apply_blur({.radius = 0.2f}, f, ctx); }},
              Case{"directional under half a pixel",
                   [&](LinearFrame& f) { apply_directional_blur({.angle = 30, .length = 0.49f}, f, ctx); }},
-             Case{"sharpen under 0.3 px", [&](LinearFrame& f) { apply_sharpen({.amount = 5, .radius = 0.29f}, f, ctx); }},
-             Case{"sharpen amount 0", [&](LinearFrame& f) { apply_sharpen({.amount = 0, .radius = 3}, f, ctx); }},
-             Case{"box radius rounds to 0", [&](LinearFrame& f) { apply_box_blur({.radius = 0.49f}, f, ctx); }},
+             Case{"sharpen under 0.3 px",
+                  [&](LinearFrame& f) { apply_sharpen({.amount = 5, .radius = 0.29f}, f, ctx); }},
+             Case{"sharpen amount 0",
+                  [&](LinearFrame& f) { apply_sharpen({.amount = 0, .radius = 3}, f, ctx); }},
+             Case{"box radius rounds to 0",
+                  [&](LinearFrame& f) { apply_box_blur({.radius = 0.49f}, f, ctx); }},
              Case{"glow intensity 0",
-                  [&](LinearFrame& f) { apply_glow({.threshold = 0, .radius = 3, .intensity = 0}, f, ctx); }},
+                  [&](LinearFrame& f) {
+                      apply_glow({.threshold = 0, .radius = 3, .intensity = 0, .color = {}}, f, ctx);
+                  }},
          }) {
         LinearFrame f = input;
         c.run(f);
         EXPECT_TRUE(same_bits(f, input)) << c.what;
     }
     LinearFrame empty = LinearFrame::zeroed(0, 5, 4);
-    apply_glow({.threshold = 0, .radius = 3, .intensity = 1}, empty, ctx);
+    apply_glow({.threshold = 0, .radius = 3, .intensity = 1, .color = {}}, empty, ctx);
     apply_drop_shadow({.color = {1, 1, 1, 1}, .opacity = 1, .distance = 3, .softness = 3}, empty, ctx);
     EXPECT_EQ(empty.width, 0u);
 }
@@ -72,7 +81,7 @@ TEST(BlurKernels, GlowThresholdZeroGlowsBlackAtHalfStrength) {
 
     LinearFrame own = LinearFrame::zeroed(1, 1, 4);
     own.pixels = {0.1f, 0.3f, 0.2f, 0.5f};
-    apply_glow({.threshold = 0, .radius = 0, .intensity = 2}, own, {});
+    apply_glow({.threshold = 0, .radius = 0, .intensity = 2, .color = {}}, own, {});
     EXPECT_FLOAT_EQ(own.pixels[1], 0.9f);
     EXPECT_FLOAT_EQ(own.pixels[3], 1.0f);  // 0.5 + 0.5·2·0.5
 }
@@ -100,7 +109,7 @@ TEST(BlurKernels, SameBytesOnOneThreadAndAll) {
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_blur({.radius = 4}, f, ctx); }));
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_box_blur({.radius = 3}, f, ctx); }));
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) {
-        apply_glow({.threshold = 0.3f, .radius = 2, .intensity = 1.5f}, f, ctx);
+        apply_glow({.threshold = 0.3f, .radius = 2, .intensity = 1.5f, .color = {}}, f, ctx);
     }));
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) {
         apply_drop_shadow({.color = {0, 0, 0, 1}, .opacity = 0.7f, .direction = 135, .distance = 3, .softness = 4}, f,
@@ -123,6 +132,35 @@ TEST(BlurKernels, DirectionalBlurIsTheFilteredCopyOnKeptStorage) {
         LinearFrame d = input;
         apply_directional_blur({.angle = 30, .length = 20}, d, ctx);
         EXPECT_TRUE(same_bits(d, want)) << pass;
+    }
+}
+
+// Sharpen, worked out in the picture with the row-parallel blur, is the raster filter's unsharp
+// mask at threshold 0: with the exact kernel and with three boxes, and on a pixel that is not a
+// number.
+TEST(BlurKernels, SharpenIsTheRasterFiltersUnsharpMask) {
+    LinearFrame input = varied_picture(61, 47);
+    input.pixels[input.index(30, 20) + 3] = std::numeric_limits<float>::quiet_NaN();
+    input.pixels[input.index(10, 10) + 1] = std::numeric_limits<float>::quiet_NaN();
+    const EffectContext ctx{.scale = 1.5};
+    for (const auto& [amount, radius] :
+         {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
+        const LinearFrame want = raster_core::blend::cpu_filter_kernel(
+            raster_core::blend::UnsharpMask{
+                .amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0},
+            input);
+        LinearFrame got = input;
+        apply_sharpen({.amount = amount, .radius = radius}, got, ctx);
+        ASSERT_EQ(got.pixels.size(), want.pixels.size());
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+            const float g = got.pixels[i], w = want.pixels[i];
+            if (std::isnan(w)) {
+                EXPECT_TRUE(std::isnan(g)) << amount << " " << radius << " at " << i;
+            } else {
+                ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w)))
+                    << amount << " " << radius << " at " << i;
+            }
+        }
     }
 }
 

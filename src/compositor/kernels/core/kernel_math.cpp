@@ -85,7 +85,27 @@ Rgba bilinear(const FrameView& pic, float x, float y) {
     return out;
 }
 
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) { return raster_core::blend::hash01(x, y, seed); }
+namespace {
+
+// The blend modes' hash01, written here again so that the noise loops below, which take 16 to 40
+// of them a pixel, have it inline rather than as a call into another library; the kernels test
+// holds the two to the same values.
+inline float hash_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
+                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(static_cast<std::int32_t>(h >> 8)) / 16777216.0f;
+}
+
+}  // namespace
+
+float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return hash_of(x, y, seed);
+}
 
 float vnoise(float x, float y, std::uint32_t seed) {
     const float x0 = std::floor(x), y0 = std::floor(y);
@@ -95,8 +115,8 @@ float vnoise(float x, float y, std::uint32_t seed) {
     const auto next = [](std::int32_t i) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) + 1u);
     };
-    const float a = hash01(xi, yi, seed), b = hash01(next(xi), yi, seed);
-    const float c = hash01(xi, next(yi), seed), d = hash01(next(xi), next(yi), seed);
+    const float a = hash_of(xi, yi, seed), b = hash_of(next(xi), yi, seed);
+    const float c = hash_of(xi, next(yi), seed), d = hash_of(next(xi), next(yi), seed);
     const float top = a + (b - a) * u;
     const float bottom = c + (d - c) * u;
     return top + (bottom - top) * v;

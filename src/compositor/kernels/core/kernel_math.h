@@ -98,10 +98,55 @@ inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi);
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
 
+// straight and rejoin through the curves' tables, for the looks without hard decisions (a round
+// trip is not exact, which a posterize step or a key's threshold would show).
+inline Rgb straight_fast(const float* p) {
+    const float a = p[3];
+    return {to_srgb_fast(clampf(p[0] / a, 0, 1)), to_srgb_fast(clampf(p[1] / a, 0, 1)),
+            to_srgb_fast(clampf(p[2] / a, 0, 1))};
+}
+inline void rejoin_fast(const Rgb& c, float a, float* p) {
+    const float na = clampf(a, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        p[i] = to_linear_fast(clampf(c[i], 0, 1)) * na;
+    p[3] = na;
+}
+
 // Bilinear interpolation between pixel centres, transparent outside the picture.
 Rgba bilinear(const FrameView& picture, float x, float y);
 inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
     return bilinear(FrameView{picture.pixels.data(), picture.width, picture.height}, x, y);
+}
+
+// bilinear(picture, x, y) added to sum, with the same values, written inline for the kernels that
+// take many samples a pixel: a sample whose four pixels lie inside the picture blends them as
+// four-float vectors, and only one at an edge or outside goes through bilinear.
+[[gnu::always_inline]] inline void add_bilinear(const FrameView& picture, float x, float y, float (&sum)[4]) {
+    using Lanes = float __attribute__((vector_size(16)));
+    const float fx0 = x - 0.5f, fy0 = y - 0.5f;
+    // Inside, the positions are not negative and their whole parts are those of a truncation,
+    // without a call for the floor.
+    if (fx0 >= 0.0f && fy0 >= 0.0f && fx0 < static_cast<float>(picture.width - 1) &&
+        fy0 < static_cast<float>(picture.height - 1)) {
+        const auto xi = static_cast<std::uint64_t>(fx0), yi = static_cast<std::uint64_t>(fy0);
+        const float fx = fx0 - static_cast<float>(xi), fy = fy0 - static_cast<float>(yi);
+        const float* p = picture.pixels + (yi * picture.width + xi) * 4;
+        const float* q = p + picture.width * 4;
+        Lanes a, b, c, d, t;
+        __builtin_memcpy(&a, p, 16);
+        __builtin_memcpy(&b, p + 4, 16);
+        __builtin_memcpy(&c, q, 16);
+        __builtin_memcpy(&d, q + 4, 16);
+        __builtin_memcpy(&t, sum, 16);
+        const Lanes top = a + (b - a) * fx;
+        const Lanes bottom = c + (d - c) * fx;
+        t += top + (bottom - top) * fy;
+        __builtin_memcpy(sum, &t, 16);
+        return;
+    }
+    const Rgba v = bilinear(picture, x, y);
+    for (int k = 0; k < 4; ++k)
+        sum[k] += v[k];
 }
 
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
@@ -150,6 +195,22 @@ void each_visible_straight(LinearFrame& picture, const Look& look) {
             Rgb c = straight(p);
             look(c, x, y);
             rejoin(c, p[3], p);
+        }
+    });
+}
+
+// each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
+template <typename Look>
+void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
+    const std::uint64_t w = picture.width;
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = row + x * 4;
+            if (!(p[3] > kVisibleAlpha))
+                continue;
+            Rgb c = straight_fast(p);
+            look(c, x, y);
+            rejoin_fast(c, p[3], p);
         }
     });
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "compositor/kernels/core/kernel_testing.h"
+#include "raster-core/blend/blend.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,27 @@ TEST(KernelMath, HashValuesAreExact) {
                           Case{0, 1, 0, 0.274665653705596923828125}, Case{1, 2, 3, 0.979349792003631591796875},
                           Case{-1, -1, 7, 0.71401560306549072265625}}) {
         EXPECT_EQ(static_cast<double>(hash01(c.x, c.y, c.seed)), c.want) << c.x << "," << c.y << "," << c.seed;
+    }
+}
+
+// The noise's own copy of the hash is the blend modes' hash01, bit for bit.
+TEST(KernelMath, HashIsTheBlendModesHash) {
+    const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -65537, -1, 0, 1, 977, 1 << 20,
+                                  std::numeric_limits<std::int32_t>::max()};
+    for (const std::int32_t x : edges) {
+        for (const std::int32_t y : edges) {
+            for (const std::uint32_t seed : {0u, 5u, 0xA5A55A5Au, 0xFFFFFFFFu}) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(hash01(x, y, seed)),
+                          std::bit_cast<std::uint32_t>(raster_core::blend::hash01(x, y, seed)))
+                    << x << "," << y << "," << seed;
+            }
+        }
+    }
+    for (std::int32_t y = -40; y < 40; ++y) {
+        for (std::int32_t x = -40; x < 40; ++x) {
+            ASSERT_EQ(hash01(x * 7919, y * 131, 3), raster_core::blend::hash01(x * 7919, y * 131, 3))
+                << x << "," << y;
+        }
     }
 }
 

@@ -62,25 +62,28 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
     const Centre c = centre_of(s.center, ctx);
     const bool zoom = s.zoom;
     const std::uint64_t w = picture.width;
+    // The 32 steps along the arc or the ray are the same for every pixel.
+    float scale[32], turn_cos[32], turn_sin[32];
+    for (int i = 0; i < 32; ++i) {
+        const float f = static_cast<float>(i) / 31.0f;
+        scale[i] = 1.0f - reach * f;
+        const float a = (f - 0.5f) * reach;
+        turn_cos[i] = std::cos(a);
+        turn_sin[i] = std::sin(a);
+    }
     core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
         const float py = static_cast<float>(y) + 0.5f;
         for (std::uint64_t x = 0; x < w; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
             float sum[4] = {0, 0, 0, 0};
-            for (int i = 0; i < 32; ++i) {
-                const float f = static_cast<float>(i) / 31.0f;
-                float sx, sy;
-                if (zoom) {
-                    const float g = 1.0f - reach * f;
-                    sx = c.x + dx * g;
-                    sy = c.y + dy * g;
-                } else {
-                    const float a = (f - 0.5f) * reach;
-                    sx = c.x + dx * std::cos(a) - dy * std::sin(a);
-                    sy = c.y + dx * std::sin(a) + dy * std::cos(a);
+            if (zoom) {
+                for (int i = 0; i < 32; ++i)
+                    core::add_bilinear(before, c.x + dx * scale[i], c.y + dy * scale[i], sum);
+            } else {
+                for (int i = 0; i < 32; ++i) {
+                    core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i],
+                                       c.y + dx * turn_sin[i] + dy * turn_cos[i], sum);
                 }
-                const core::Rgba p = core::bilinear(before, sx, sy);
-                for (int k = 0; k < 4; ++k) sum[k] += p[k];
             }
             for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;
         }

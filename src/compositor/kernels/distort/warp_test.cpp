@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,42 @@ TEST(Warp, RadialBlurFadesAtTheBorder) {
     apply_radial_blur({.amount = 1, .center = {8, 8}, .zoom = false}, f, {});
     EXPECT_LT(f.pixels[f.index(0, 0) + 3], 1.0f);
     EXPECT_NEAR(f.pixels[f.index(8, 8) + 3], 1.0f, 1e-6f);
+}
+
+// The radial blur as written first: 32 samples a pixel each through the bilinear read, the
+// angle's cosine and sine taken per sample. Samples read inline give its bytes, inside the
+// picture, across its edges and outside it.
+TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
+    const LinearFrame input = varied_picture(41, 29);
+    for (const bool zoom : {true, false}) {
+        for (const auto& [amount, cx, cy] :
+             {std::tuple{0.7f, 20.0f, 14.0f}, std::tuple{1.0f, -5.0f, 40.0f}}) {
+            const float reach = amount * (zoom ? 0.5f : 0.7853982f);
+            LinearFrame want = input;
+            for (std::uint64_t y = 0; y < input.height; ++y) {
+                for (std::uint64_t x = 0; x < input.width; ++x) {
+                    const float dx = static_cast<float>(x) + 0.5f - cx,
+                                dy = static_cast<float>(y) + 0.5f - cy;
+                    float sum[4] = {};
+                    for (int i = 0; i < 32; ++i) {
+                        const float f = static_cast<float>(i) / 31.0f;
+                        const float g = 1.0f - reach * f, a = (f - 0.5f) * reach;
+                        const core::Rgba p =
+                            zoom ? core::bilinear(input, cx + dx * g, cy + dy * g)
+                                 : core::bilinear(input, cx + dx * std::cos(a) - dy * std::sin(a),
+                                                  cy + dx * std::sin(a) + dy * std::cos(a));
+                        for (int k = 0; k < 4; ++k)
+                            sum[k] += p[k];
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        want.pixels[want.index(x, y) + static_cast<std::size_t>(k)] = sum[k] / 32.0f;
+                }
+            }
+            LinearFrame got = input;
+            apply_radial_blur({.amount = amount, .center = {cx, cy}, .zoom = zoom}, got, {});
+            EXPECT_TRUE(same_bits(got, want)) << zoom << " " << amount;
+        }
+    }
 }
 
 TEST(Warp, SameBytesOnAnyThreadCount) {

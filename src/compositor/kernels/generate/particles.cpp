@@ -52,15 +52,30 @@ void apply_particles(const effects::ParticlesSettings& s, LinearFrame& picture, 
     const std::vector<Particle> list = particle_list(s, ctx);
     if (list.empty()) return;
     const std::uint64_t w = picture.width;
+    // Each particle is laid over the pixels of its own box, one row at a time, the rows in
+    // parallel; a pixel still takes the particles that cover it in their order. A particle whose
+    // position is not a finite number covers nothing.
     core::each_row(picture, [&](std::uint64_t uy, float* row) {
         const float y = static_cast<float>(uy) + 0.5f;
-        for (std::uint64_t ux = 0; ux < w; ++ux) {
-            const float x = static_cast<float>(ux) + 0.5f;
-            float* px = row + ux * 4;
-            for (const Particle& p : list) {
-                if (std::fabs(y - p[1]) > p[2] + 1.0f || std::fabs(x - p[0]) > p[2] + 1.0f) continue;
+        for (const Particle& p : list) {
+            if (!(std::fabs(y - p[1]) <= p[2] + 1.0f) || !std::isfinite(p[0]))
+                continue;
+            // Pixel centres within p[2] + 1 of the particle's x, with a pixel to spare each side.
+            const double reach = static_cast<double>(p[2]) + 2.0;
+            const double lo = std::floor(static_cast<double>(p[0]) - reach),
+                         hi = std::ceil(static_cast<double>(p[0]) + reach);
+            if (hi < 0.0 || lo >= static_cast<double>(w))
+                continue;
+            const std::uint64_t first = lo <= 0.0 ? 0 : static_cast<std::uint64_t>(lo);
+            const std::uint64_t last =
+                hi >= static_cast<double>(w - 1) ? w - 1 : static_cast<std::uint64_t>(hi);
+            for (std::uint64_t ux = first; ux <= last; ++ux) {
+                const float x = static_cast<float>(ux) + 0.5f;
+                if (std::fabs(x - p[0]) > p[2] + 1.0f)
+                    continue;
                 const float k = core::clampf(p[2] - std::sqrt((y - p[1]) * (y - p[1]) + (x - p[0]) * (x - p[0])) + 0.5f, 0, 1);
                 if (!(k > 0)) continue;
+                float* px = row + ux * 4;
                 const float keep = 1.0f - p[7] * k;
                 for (int c = 0; c < 4; ++c) px[c] = p[4 + c] * k + px[c] * keep;
             }

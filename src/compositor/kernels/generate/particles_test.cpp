@@ -79,5 +79,39 @@ TEST(Particles, DiscCoverageFromTheFormula) {
     EXPECT_TRUE(same_on_any_thread_count(LinearFrame::zeroed(40, 40, 4), [&](LinearFrame& g) { apply_particles(s, g, {}); }));
 }
 
+// Laid over their own boxes, many overlapping particles give the bytes of every particle tried
+// at every pixel in order, at the picture's edges and beyond them too.
+TEST(Particles, EachParticleOverItsBoxGivesEveryPixelsSum) {
+    effects::ParticlesSettings s = emitter();
+    s.rate = 200, s.life = 3, s.time = 2.5, s.spread = 170, s.velocity = 25, s.gravity = 4, s.size = 9;
+    s.producer = {3, 38};
+    for (const EffectContext& ctx :
+         {EffectContext{}, EffectContext{.frame_x = 2.5, .frame_y = -1.25, .scale = 1.5}}) {
+        LinearFrame got = testing::varied_picture(45, 41);
+        LinearFrame want = got;
+        apply_particles(s, got, ctx);
+        const std::vector<Particle> list = particle_list(s, ctx);
+        ASSERT_GT(list.size(), 100u);
+        for (std::uint64_t y = 0; y < want.height; ++y) {
+            for (std::uint64_t x = 0; x < want.width; ++x) {
+                float* px = want.pixels.data() + want.index(x, y);
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                for (const Particle& p : list) {
+                    if (std::fabs(cy - p[1]) > p[2] + 1.0f || std::fabs(cx - p[0]) > p[2] + 1.0f)
+                        continue;
+                    const float k = core::clampf(
+                        p[2] - std::sqrt((cy - p[1]) * (cy - p[1]) + (cx - p[0]) * (cx - p[0])) + 0.5f, 0, 1);
+                    if (!(k > 0))
+                        continue;
+                    const float keep = 1.0f - p[7] * k;
+                    for (int c = 0; c < 4; ++c)
+                        px[c] = p[4 + c] * k + px[c] * keep;
+                }
+            }
+        }
+        EXPECT_TRUE(same_bits(got, want)) << ctx.scale;
+    }
+}
+
 }  // namespace
 }  // namespace compositor::kernels::generate

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -32,24 +33,51 @@ std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext
     return core::to_i32(std::round(std::fmin(std::fabs(static_cast<double>(s.amount)) * ctx.scale, 64.0)));
 }
 
-// One axis of the choker's window on the picture as the pass before left it.
-void min_max_pass(LinearFrame& picture, std::int32_t r, bool grow, bool down) {
+// acc = the larger (grow) or smaller of acc and each value: a value that is not a number leaves
+// acc, as fmax and fmin take it, and a tie takes the value. Written as a choice so that it runs
+// over a row in vector registers.
+template <bool Grow>
+void fold(float* __restrict acc, const float* __restrict v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = v[i], a = acc[i];
+        acc[i] = (Grow ? x >= a : x <= a) ? x : a;
+    }
+}
+
+template <bool Grow>
+void fold_zero(float* acc, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = (Grow ? 0.0f >= acc[i] : 0.0f <= acc[i]) ? 0.0f : acc[i];
+}
+
+// One axis of the choker's window on the picture as the pass before left it: every offset of the
+// window folded into a whole row at once, pixels beyond the picture counting as transparent.
+template <bool Grow>
+void min_max_pass(LinearFrame& picture, std::int32_t r, bool down) {
     const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
-    const float start = grow ? 0.0f : std::numeric_limits<float>::max();
+    const float start = Grow ? 0.0f : std::numeric_limits<float>::max();
+    const std::size_t values = static_cast<std::size_t>(w) * 4;
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
-        for (std::int64_t x = 0; x < w; ++x) {
-            float acc[4] = {start, start, start, start};
-            for (std::int64_t k = -r; k <= r; ++k) {
-                const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
-                const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
-                for (int c = 0; c < 4; ++c) {
-                    const float v = inside ? snap.pixels[(sy * w + sx) * 4 + c] : 0.0f;
-                    if (std::isnan(v)) continue;
-                    acc[c] = grow ? std::fmax(acc[c], v) : std::fmin(acc[c], v);
+        std::fill_n(row, values, start);
+        for (std::int64_t k = -r; k <= r; ++k) {
+            if (down) {
+                if (y + k < 0 || y + k >= h) {
+                    fold_zero<Grow>(row, values);
+                } else {
+                    fold<Grow>(row, snap.pixels + static_cast<std::size_t>(y + k) * values, values);
                 }
+                continue;
             }
-            for (int c = 0; c < 4; ++c) row[x * 4 + c] = acc[c];
+            // Pixels x take x + k: those from lo to hi find it inside the row.
+            const std::int64_t lo = std::clamp<std::int64_t>(-k, 0, w),
+                               hi = std::clamp<std::int64_t>(w - k, 0, w);
+            const float* src = snap.pixels + static_cast<std::size_t>(y) * values;
+            fold_zero<Grow>(row, static_cast<std::size_t>(lo) * 4);
+            if (lo < hi) {
+                fold<Grow>(row + lo * 4, src + (lo + k) * 4, static_cast<std::size_t>(hi - lo) * 4);
+            }
+            fold_zero<Grow>(row + std::max(hi, lo) * 4, static_cast<std::size_t>(w - std::max(hi, lo)) * 4);
         }
     });
 }
@@ -86,8 +114,8 @@ void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const 
     const std::int32_t r = choker_radius(s, ctx);
     if (r <= 0 || core::is_empty(picture)) return;
     const bool grow = s.amount < 0;
-    min_max_pass(picture, r, grow, false);
-    min_max_pass(picture, r, grow, true);
+    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, false);
+    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, true);
 }
 
 void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {
@@ -109,74 +137,197 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
             const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
             const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
             const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
-            core::Rgb c = core::straight(p);
+            core::Rgb c = core::straight_fast(p);
             for (float& v : c) v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
-            core::rejoin(c, p[3], p);
+            core::rejoin_fast(c, p[3], p);
         }
     });
 }
 
+namespace {
+
+// A luma as a key whose unsigned order is the number order (negative zero counted as zero, as the
+// comparison of numbers does), with room below for a candidate's place in the window.
+std::uint64_t luma_key(float l, std::size_t place) {
+    std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
+    u = (u >> 31) != 0 ? ~u : u | 0x80000000u;
+    return (static_cast<std::uint64_t>(u) << 8) | place;
+}
+
+// The compare-exchanges of Batcher's odd-even merge sort of `size` values (a power of two) that
+// decide which value ends at `place`: applied in order to the keys, padded with the largest key,
+// they leave that place's key there without a branch, where a selection by comparisons takes
+// branches the processor cannot foresee.
+std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place) {
+    std::vector<std::array<std::uint8_t, 2>> all;
+    for (std::size_t p = 1; p < size; p <<= 1) {
+        for (std::size_t k = p; k >= 1; k >>= 1) {
+            for (std::size_t j = k % p; j + k < size; j += 2 * k) {
+                for (std::size_t i = 0; i < std::min(k, size - j - k); ++i) {
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) {
+                        all.push_back(
+                            {static_cast<std::uint8_t>(i + j), static_cast<std::uint8_t>(i + j + k)});
+                    }
+                }
+            }
+        }
+    }
+    std::vector<bool> needed(size, false);
+    needed[place] = true;
+    std::vector<std::array<std::uint8_t, 2>> kept;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (needed[(*it)[0]] || needed[(*it)[1]]) {
+            kept.push_back(*it);
+            needed[(*it)[0]] = needed[(*it)[1]] = true;
+        }
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
+}  // namespace
+
+// The candidates are ordered by luma, then by their place in the window; each pixel's luma is
+// worked out once, and the order is found on whole-number keys of the two by a selection network.
 void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.radius > 0) || core::is_empty(picture)) return;
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
     const std::int64_t r = n < 2 ? 1 : 2;
-    const std::size_t count = static_cast<std::size_t>((2 * r + 1) * (2 * r + 1));
+    const std::int64_t side = 2 * r + 1;
+    const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
+    const std::size_t padded = count == 9 ? 16 : 32;
+    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4),
+                                                          of25 = selection_network(32, 12);
+    const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
+    core::FrameBuffer luma(w, h, 1);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        const float* p = picture.pixels.data() + y * w * 4;
+        float* l = luma.data() + y * w;
+        for (std::uint64_t x = 0; x < w; ++x)
+            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+    });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
-        std::array<std::array<float, 5>, 25> cand;
         const auto y = static_cast<std::int64_t>(uy);
+        std::uint64_t rows[5];
+        for (std::int64_t j = -r; j <= r; ++j)
+            rows[j + r] = clamp_index(y + j, h) * w;
+        std::array<std::uint64_t, 25> at;
+        std::array<float, 25> l;
+        std::array<std::uint64_t, 32> keys;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
+            std::uint64_t cols[5];
+            for (std::int64_t i = -r; i <= r; ++i)
+                cols[i + r] = clamp_index(x + i, w);
+            bool ordered = true;
             std::size_t m = 0;
-            for (std::int64_t j = -r; j <= r; ++j) {
-                for (std::int64_t i = -r; i <= r; ++i) {
-                    const float* p = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
-                    cand[m++] = {core::luma709(p[0], p[1], p[2]), p[0], p[1], p[2], p[3]};
+            for (std::int64_t j = 0; j < side; ++j) {
+                for (std::int64_t i = 0; i < side; ++i, ++m) {
+                    at[m] = rows[j] + cols[i];
+                    l[m] = luma.data()[at[m]];
+                    ordered = ordered && !std::isnan(l[m]);
+                    keys[m] = luma_key(l[m], m);
                 }
             }
             // The candidate with exactly count / 2 others before it in (luma, collection order) is
-            // the middle of that order; without a not-a-number luma a sort finds it directly.
-            bool ordered = true;
-            for (std::size_t a = 0; a < count; ++a) ordered = ordered && !std::isnan(cand[a][0]);
+            // the middle of that order; without a not-a-number luma a selection finds it directly.
             std::size_t chosen = count;
             if (ordered) {
-                std::array<std::uint8_t, 25> order;
-                for (std::size_t a = 0; a < count; ++a) order[a] = static_cast<std::uint8_t>(a);
-                std::nth_element(order.begin(), order.begin() + count / 2, order.begin() + count,
-                                 [&](std::uint8_t l, std::uint8_t r) { return cand[l][0] < cand[r][0] || (cand[l][0] == cand[r][0] && l < r); });
-                chosen = order[count / 2];
+                std::fill(keys.begin() + static_cast<std::ptrdiff_t>(count),
+                          keys.begin() + static_cast<std::ptrdiff_t>(padded),
+                          std::numeric_limits<std::uint64_t>::max());
+                for (const auto& [lo, hi] : network) {
+                    const std::uint64_t a = keys[lo], b = keys[hi];
+                    keys[lo] = a < b ? a : b;
+                    keys[hi] = a < b ? b : a;
+                }
+                chosen = static_cast<std::size_t>(keys[count / 2] & 0xff);
             } else {
                 for (std::size_t a = 0; a < count && chosen == count; ++a) {
                     std::size_t below = 0;
                     for (std::size_t b = 0; b < count; ++b) {
-                        if (cand[b][0] < cand[a][0] || (cand[b][0] == cand[a][0] && b < a)) ++below;
+                        if (l[b] < l[a] || (l[b] == l[a] && b < a))
+                            ++below;
                     }
-                    if (below == count / 2) chosen = a;
+                    if (below == count / 2)
+                        chosen = a;
                 }
             }
-            const float* own = snap.pixels + (uy * w + ux) * 4;
-            for (int c = 0; c < 4; ++c) row[ux * 4 + c] = chosen < count ? cand[chosen][c + 1] : own[c];
+            const float* from = snap.pixels + (chosen < count ? at[chosen] : uy * w + ux) * 4;
+            for (int c = 0; c < 4; ++c)
+                row[ux * 4 + c] = from[c];
         }
     });
 }
 
+namespace {
+
+// exp(-u) for u from 0 to kRangeEnd in steps of 1 / kRangeSteps, read with a straight blend
+// between steps: within 2e-6 of the exponential, which weighs a neighbour by how far its luma is
+// from the centre's. Beyond the end the weight is 0 (below 4e-11 of the centre's own).
+constexpr int kRangeSteps = 256;
+constexpr float kRangeEnd = 24.0f;
+
+struct RangeWeights {
+    std::vector<float> table;
+    RangeWeights() : table(static_cast<std::size_t>(kRangeEnd) * kRangeSteps + 2) {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            table[i] = static_cast<float>(std::exp(-static_cast<double>(i) / kRangeSteps));
+        }
+    }
+    float operator()(float u) const {
+        if (!(u < kRangeEnd))
+            return u != u ? u : 0.0f;  // not a number stays so, as its exponential would
+        const float t = u * static_cast<float>(kRangeSteps);
+        const auto i = static_cast<std::size_t>(t);
+        const float f = t - static_cast<float>(i);
+        return table[i] + (table[i + 1] - table[i]) * f;
+    }
+};
+
+}  // namespace
+
+// The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
+// its luma's distance from the centre's, from the table of the exponential above; each pixel's
+// luma is worked out once.
 void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture)) return;
     const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
     const float two_sr2 = (sr * 2.0f) * sr;
+    const float per_range = 1.0f / two_sr2;
     const std::uint64_t w = picture.width, h = picture.height;
+    static const RangeWeights range;
+    float space[25];
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i)
+            space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
+    }
+    core::FrameBuffer luma(w, h, 1);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        const float* p = picture.pixels.data() + y * w * 4;
+        float* l = luma.data() + y * w;
+        for (std::uint64_t x = 0; x < w; ++x)
+            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+    });
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
+        std::uint64_t rows[5];
+        for (std::int64_t j = -2; j <= 2; ++j)
+            rows[j + 2] = clamp_index(y + j, h) * w;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
             const auto x = static_cast<std::int64_t>(ux);
-            const float* centre = snap.pixels + (uy * w + ux) * 4;
-            const float lc = core::luma709(centre[0], centre[1], centre[2]);
+            std::uint64_t cols[5];
+            for (std::int64_t i = -2; i <= 2; ++i)
+                cols[i + 2] = clamp_index(x + i, w);
+            const float lc = luma.data()[uy * w + ux];
             float acc[4] = {0, 0, 0, 0}, wsum = 0;
-            for (std::int64_t j = -2; j <= 2; ++j) {
-                for (std::int64_t i = -2; i <= 2; ++i) {
-                    const float* c = snap.pixels + (clamp_index(y + j, h) * w + clamp_index(x + i, w)) * 4;
-                    const float dl = core::luma709(c[0], c[1], c[2]) - lc;
-                    const float wt = std::exp(-static_cast<float>(i * i + j * j) / 4.5f - dl * dl / two_sr2);
+            for (int j = 0; j < 5; ++j) {
+                for (int i = 0; i < 5; ++i) {
+                    const std::uint64_t at = rows[j] + cols[i];
+                    const float* c = snap.pixels + at * 4;
+                    const float dl = luma.data()[at] - lc;
+                    const float wt = space[j * 5 + i] * range(dl * dl * per_range);
                     for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
                     wsum += wt;
                 }

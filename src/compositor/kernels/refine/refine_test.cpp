@@ -1,7 +1,10 @@
 #include "compositor/kernels/refine/refine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,140 @@ TEST(Refine, DenoiseKeepsUniformPictures) {
     apply_denoise({.amount = 1}, one);
     apply_denoise({.amount = 5}, five);
     EXPECT_TRUE(same_bits(one, five));
+}
+
+// Weights from tables give the window's weighted mean with the exponential worked out per tap,
+// within float rounding, at every strength and at the picture's edges.
+TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
+    const LinearFrame input = varied_picture(23, 17);
+    for (const float amount : {0.05f, 0.5f, 1.0f}) {
+        const float sr = std::fmin(amount, 1.0f) * 0.15f + 0.01f;
+        LinearFrame got = input;
+        apply_denoise({.amount = amount}, got);
+        for (std::int64_t y = 0; y < 17; ++y) {
+            for (std::int64_t x = 0; x < 23; ++x) {
+                const auto at = [&](std::int64_t i, std::int64_t j) {
+                    return input.pixels.data() +
+                           input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, 22)),
+                                       static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, 16)));
+                };
+                const float* centre = at(x, y);
+                const double lc = 0.2126 * centre[0] + 0.7152 * centre[1] + 0.0722 * centre[2];
+                double acc[4] = {}, total = 0;
+                for (std::int64_t j = -2; j <= 2; ++j) {
+                    for (std::int64_t i = -2; i <= 2; ++i) {
+                        const float* c = at(x + i, y + j);
+                        const double dl = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] - lc;
+                        const double wt =
+                            std::exp(-static_cast<double>(i * i + j * j) / 4.5 - dl * dl / (2.0 * sr * sr));
+                        for (int k = 0; k < 4; ++k)
+                            acc[k] += c[k] * wt;
+                        total += wt;
+                    }
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const float g =
+                        got.pixels[got.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
+                                   static_cast<std::size_t>(k)];
+                    ASSERT_NEAR(g, acc[k] / total, 1e-5)
+                        << amount << " at " << x << "," << y << " channel " << k;
+                }
+            }
+        }
+    }
+}
+
+// The choker folds whole rows at a time; its values are those of each pixel's window taken
+// with fmax or fmin, values that are not numbers skipped and pixels beyond the picture
+// transparent: growing and shrinking, by windows narrower and wider than the picture.
+TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
+    LinearFrame input = varied_picture(13, 9);
+    input.pixels[input.index(4, 4) + 1] = std::numeric_limits<float>::quiet_NaN();
+    for (const float amount : {-2.0f, 2.0f, -9.0f, 9.0f}) {
+        const auto r = static_cast<std::int64_t>(std::fabs(amount));
+        const bool grow = amount < 0;
+        LinearFrame want = input;
+        for (const bool down : {false, true}) {
+            const LinearFrame before = want;
+            for (std::int64_t y = 0; y < 9; ++y) {
+                for (std::int64_t x = 0; x < 13; ++x) {
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        float acc = grow ? 0.0f : std::numeric_limits<float>::max();
+                        for (std::int64_t k = -r; k <= r; ++k) {
+                            const std::int64_t sx = down ? x : x + k, sy = down ? y + k : y;
+                            const bool inside = sx >= 0 && sy >= 0 && sx < 13 && sy < 9;
+                            const float v = inside
+                                                ? before.pixels[before.index(static_cast<std::uint64_t>(sx),
+                                                                             static_cast<std::uint64_t>(sy)) +
+                                                                c]
+                                                : 0.0f;
+                            if (std::isnan(v))
+                                continue;
+                            acc = grow ? std::fmax(acc, v) : std::fmin(acc, v);
+                        }
+                        want.pixels[want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
+                                    c] = acc;
+                    }
+                }
+            }
+        }
+        LinearFrame got = input;
+        apply_choker({.amount = amount}, got, {});
+        EXPECT_TRUE(same_bits(got, want)) << amount;
+    }
+}
+
+// The median orders its candidates on keys of their luma and place; the pixel it picks is the one
+// with as many candidates before it as after in (luma, place) order: among ties of luma
+// (colours of one luma, zero and negative zero), and beside a luma that is not a number.
+TEST(Refine, MedianPicksTheMiddleOfItsWindowInLumaThenPlace) {
+    LinearFrame input = varied_picture(17, 11);
+    for (std::uint64_t x = 0; x < 17; x += 2) {
+        float* p = input.pixels.data() + input.index(x, 5);
+        p[0] = 0.7152f, p[1] = 0.2126f, p[2] = 0.0f;  // the luma of (0.2126, 0.7152, 0)
+        float* q = input.pixels.data() + input.index(x, 6);
+        q[0] = -0.0f, q[1] = 0.0f, q[2] = x % 4 == 0 ? -0.0f : 0.0f;
+    }
+    input.pixels[input.index(8, 2) + 1] = std::numeric_limits<float>::quiet_NaN();
+    for (const float radius : {1.0f, 2.0f}) {
+        const std::int64_t r = radius < 2 ? 1 : 2, side = 2 * r + 1;
+        const std::size_t count = static_cast<std::size_t>(side * side);
+        LinearFrame want = input;
+        for (std::int64_t y = 0; y < 11; ++y) {
+            for (std::int64_t x = 0; x < 17; ++x) {
+                std::vector<const float*> cand;
+                for (std::int64_t j = -r; j <= r; ++j) {
+                    for (std::int64_t i = -r; i <= r; ++i) {
+                        cand.push_back(
+                            input.pixels.data() +
+                            input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + i, 0, 16)),
+                                        static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + j, 0, 10))));
+                    }
+                }
+                const auto luma = [&](std::size_t a) {
+                    return core::luma709(cand[a][0], cand[a][1], cand[a][2]);
+                };
+                std::size_t chosen = count;
+                for (std::size_t a = 0; a < count && chosen == count; ++a) {
+                    std::size_t below = 0;
+                    for (std::size_t b = 0; b < count; ++b)
+                        below += luma(b) < luma(a) || (luma(b) == luma(a) && b < a);
+                    if (below == count / 2)
+                        chosen = a;
+                }
+                const float* from = chosen < count
+                                        ? cand[chosen]
+                                        : input.pixels.data() + input.index(static_cast<std::uint64_t>(x),
+                                                                            static_cast<std::uint64_t>(y));
+                std::copy_n(from, 4,
+                            want.pixels.data() +
+                                want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
+            }
+        }
+        LinearFrame got = input;
+        apply_median({.radius = radius}, got, {});
+        EXPECT_TRUE(same_bits(got, want)) << radius;
+    }
 }
 
 TEST(Refine, SameBytesOnAnyThreadCount) {

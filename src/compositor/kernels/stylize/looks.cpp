@@ -120,12 +120,13 @@ void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, co
     const auto bx = static_cast<float>(box.x), by = static_cast<float>(box.y);
     const float bw = std::fmax(static_cast<float>(box.width), 1.0f);
     const float bh = std::fmax(static_cast<float>(box.height), 1.0f);
-    each_visible_straight(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
+    core::each_visible_straight_fast(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
         const float dx = ((static_cast<float>(x) + 0.5f - bx) / bw - 0.5f) * 2.0f;
         const float dy = ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f) * 2.0f;
         const float d = std::sqrt((dx * dx + dy * dy) * 0.5f) / r;
         const float m = 1.0f - std::fmin(d * d * 1.4f, 1.0f) * k;
-        for (float& v : c) v *= m;
+        for (float& v : c)
+            v *= m;
     });
 }
 
@@ -133,7 +134,7 @@ void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
     if (s.highlights == 0 && s.shadows == 0 && s.whites == 0 && s.blacks == 0 && s.vibrance == 0 && s.faded == 0) {
         return;
     }
-    each_visible_straight(picture, [&s](Rgb& c, auto, auto) {
+    core::each_visible_straight_fast(picture, [&s](Rgb& c, auto, auto) {
         Rgb y;
         for (int i = 0; i < 3; ++i) {
             const float v = c[i];
@@ -145,7 +146,8 @@ void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
             const float l = luma(y);
             const float mx = std::max({y[0], y[1], y[2]}), mn = std::min({y[0], y[1], y[2]});
             const float g = 1.0f + s.vibrance * (1.0f - (mx - mn));
-            for (float& v : y) v = l + (v - l) * g;
+            for (float& v : y)
+                v = l + (v - l) * g;
         }
         c = y;
     });

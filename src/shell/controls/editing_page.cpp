@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "l10n/catalogue.h"
 #include "shell/controls/preference_controls.h"
 #include "ui/components/button/button.h"
@@ -138,7 +140,7 @@ QWidget* dropdown_control(std::string_view id, std::vector<Choice> choices, std:
 std::string length_label(std::int64_t tenths) {
     std::string out = std::to_string(tenths / 10);
     if (tenths % 10 != 0)
-        out += "." + std::to_string(tenths % 10);
+        out += fmt::format(".{}", tenths % 10);
     return out + " s";
 }
 

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
 #include "shell/controls/preference_controls.h"
@@ -140,7 +142,7 @@ std::string length_label(std::int64_t tenths) {
     std::string out = std::to_string(tenths / 10);
     // Every language of the program but English writes a decimal comma, as the model sizes do.
     if (tenths % 10 != 0)
-        out += (l10n::current_language() == l10n::Language::English ? "." : ",") + std::to_string(tenths % 10);
+        out += fmt::format("{}{}", l10n::current_language() == l10n::Language::English ? "." : ",", tenths % 10);
     return out + " s";
 }
 

@@ -54,7 +54,10 @@ std::string trip() {
                                           {"Wildlife.mp4", "video", 5}, {"Valley.mp4", "video", 5},
                                           {"Earth.mp4", "video", 10}, {"Music.mp3", "audio", 30}});
     std::string clips;
-    for (int i = 0; i < 5; ++i) clips += (i ? "," : "") + media_clip(100 + i, 1 + i, i * 5, 5);
+    for (int i = 0; i < 5; ++i) {
+        if (i) clips += ",";
+        clips += media_clip(100 + i, 1 + i, i * 5, 5);
+    }
     return fmt::format(
         R"({{"timeline":{{"media":{},"sequences":[{{"id":10,"name":"A day outdoors","video":[1280,720,"30"],)"
         R"("video_tracks":[{{"id":11,"kind":"video","clips":[{}],"transitions":{}}},)"

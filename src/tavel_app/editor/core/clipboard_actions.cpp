@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "l10n/catalogue.h"
 #include "l10n/plural.h"
 #include "l10n/placeholders.h"
@@ -168,7 +170,7 @@ void EditorCore::nest_selection() {
         document::Track t;
         t.id = *id;
         t.kind = is_audio ? document::TrackKind::audio : document::TrackKind::video;
-        t.name = (is_audio ? "A" : "V") + std::to_string((is_audio ? i - video_tracks : i) + 1);
+        t.name = fmt::format("{}{}", is_audio ? "A" : "V", (is_audio ? i - video_tracks : i) + 1);
         (is_audio ? audio : video).push_back(std::move(t));
     }
     for (const auto& entry : entries) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "l10n/catalogue.h"
 #include "l10n/plural.h"
 #include "logging/log.h"
@@ -312,7 +314,7 @@ void EditorCore::add_new_track(bool audio) {
     const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
     const size_t n = sequence ? (audio ? sequence->audio_tracks : sequence->video_tracks)->size() + 1 : 1;
     auto added = commands::add_track(tab->current_project(), audio ? document::TrackKind::audio : document::TrackKind::video,
-                                     (audio ? "A" : "V") + std::to_string(n));
+                                     fmt::format("{}{}", audio ? "A" : "V", n));
     if (!added) {
         report_refusal(commands::edit_error_text(added.error()));
         return;

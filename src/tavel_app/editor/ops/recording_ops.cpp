@@ -15,7 +15,10 @@ void RecordingOps::open_custom_size() { calls.push_back("open_custom_size"); }
 void RecordingOps::forget_recent(const std::filesystem::path& path) { calls.push_back("forget_recent " + path.string()); }
 void RecordingOps::open_paths(const std::vector<std::filesystem::path>& paths) {
     std::string line = "open_paths";
-    for (const auto& p : paths) line += " " + p.string();
+    for (const auto& p : paths) {
+        line += ' ';
+        line += p.string();
+    }
     calls.push_back(line);
 }
 void RecordingOps::prompt_open() { calls.push_back("prompt_open"); }

@@ -82,7 +82,10 @@ std::string Inspector::page_key(ops::Workspace workspace, uint8_t shown) const {
         key += fmt::format("|{}", tab->session_id);
         if (workspace == ops::Workspace::Edit && shown == 3) key += fmt::format("|{}", tab->change_count);
     }
-    if (pages_.key) key += "|" + pages_.key();
+    if (pages_.key) {
+        key += '|';
+        key += pages_.key();
+    }
     return key;
 }
 

@@ -167,7 +167,7 @@ void TitlesPanel::fill(QWidget* host) {
             written_ = text_box_->toPlainText().toStdString();
             ops_.set_title_text(id, written_);
         });
-        written_ = "\x01";
+        written_.assign(1, '\x01');
     }
     style_text_box();
     if (!host) column->addWidget(text_box_);

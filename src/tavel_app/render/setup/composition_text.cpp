@@ -1,5 +1,7 @@
 #include "tavel_app/render/setup/composition_text.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "compositor/describe/describe.h"
@@ -19,7 +21,7 @@ std::string keys_text(const Animation& animation) {
     for (const AnimationKey& key : animation.keys()) {
         std::string value;
         for (double part : value_parts(key.value)) {
-            value += (value.empty() ? "" : ",") + fmt::format("{}", part);
+            fmt::format_to(std::back_inserter(value), "{}{}", value.empty() ? "" : ",", part);
         }
         text += fmt::format("{}{}:{}", first ? "" : " ", key.time, value);
         if (key.out_interpolation != KeyInterpolation::Linear || key.in_interpolation != KeyInterpolation::Linear) {

@@ -251,9 +251,11 @@ TEST(SettingsWindow, SidebarTitlesWrapRatherThanLoseTheirEnd) {
         Rig::settle();
         QWidget* entry = Rig::find("settings-Models");
         ASSERT_NE(entry, nullptr);
-        for (QWidget* child : entry->findChildren<QWidget*>())
-            if (auto* fitted = dynamic_cast<ui::fit::FitLabel*>(child))
+        for (QWidget* child : entry->findChildren<QWidget*>()) {
+            if (auto* fitted = dynamic_cast<ui::fit::FitLabel*>(child)) {
                 EXPECT_FALSE(fitted->overflowing()) << l10n::language_code(language);
+            }
+        }
         auto* label = entry->findChild<QWidget*>("label");
         ASSERT_NE(label, nullptr);
         EXPECT_LE(label->heightForWidth(label->width()), entry->height()) << l10n::language_code(language);

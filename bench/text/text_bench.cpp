@@ -2,7 +2,8 @@
 // a fresh font context (every font found and opened) and with a warm one, beside a single
 // hb_shape call on the same text and font in this program and the time the hb-shape tool takes
 // for it; the first layout of Han text through the character fallback beside the same text in a
-// covering font; a long run of combining marks beside the same marks in short clusters; and
+// covering font; a long run of combining marks beside the same marks in short clusters, and
+// clusters of 10,000 and 100,000 class-0 marks (Thai, Devanagari), which must grow linearly; and
 // breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "text/layout/breaking.h"
@@ -36,18 +38,32 @@ std::string words(int count) {
     return text;
 }
 
+text::model::TextStyle style(std::string family, float size, std::optional<std::string> locale = std::nullopt) {
+    text::model::TextStyle s;
+    s.family = std::move(family);
+    s.size = size;
+    s.locale = std::move(locale);
+    return s;
+}
+
+text::model::TextFrame frame(float width, float height) {
+    text::model::TextFrame f;
+    f.shape = text::model::FrameRect{0, 0, width, height};
+    return f;
+}
+
 text::model::TextRun paragraph(const std::string& text) {
     text::model::TextRun run;
     run.style.align = text::model::kJustifyLastLeft;
     run.style.auto_hyphenate = 1;
     run.style.line_height_mode = 1;
     run.style.line_height = 17;
-    run.push_text(text, text::model::TextStyle{.family = "DejaVu Serif", .locale = "en", .size = 13});
+    run.push_text(text, style("DejaVu Serif", 13, "en"));
     return run;
 }
 
 text::model::TextFrame tall_frame() {
-    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 400, 1e6}};
+    return frame(400, 1e6);
 }
 
 void BM_LayoutColdContext(benchmark::State& state) {
@@ -104,7 +120,7 @@ void BM_HbShapeOnce(benchmark::State& state) {
 BENCHMARK(BM_HbShapeOnce)->Unit(benchmark::kMillisecond);
 
 text::model::TextFrame wide_frame() {
-    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 4000, 1e6}};
+    return frame(4000, 1e6);
 }
 
 // First layout of 3,000 distinct Han characters, each with a fresh font context: in an Inter span,
@@ -119,7 +135,7 @@ void han_first_layout(benchmark::State& state, const char* family) {
         text += char(0x80 | (c & 0x3F));
     }
     text::model::TextRun run;
-    run.push_text(text, text::model::TextStyle{.family = family, .size = 16});
+    run.push_text(text, style(family, 16));
     std::vector<text::model::TextRun> runs = {run};
     for (auto _ : state) {
         auto fonts = text::fonts::load_system_font_collection();
@@ -153,7 +169,7 @@ void marks_layout(benchmark::State& state, bool one_cluster) {
         }
     }
     text::model::TextRun run;
-    run.push_text(text, text::model::TextStyle{.family = "DejaVu Sans", .size = 16});
+    run.push_text(text, style("DejaVu Sans", 16));
     std::vector<text::model::TextRun> runs = {run};
     auto fonts = text::fonts::load_system_font_collection();
     for (auto _ : state) {
@@ -170,6 +186,32 @@ void BM_MarksInShortClusters(benchmark::State& state) {
 }
 BENCHMARK(BM_MarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MarksInShortClusters)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Marks of combining class 0 on one letter: Thai U+0E31 on U+0E01 and Devanagari U+0941 on U+0915,
+// 10,000 and 100,000 of them; linear shaping keeps the larger within 10x the smaller.
+void class_zero_marks(benchmark::State& state, const char* base, const char* mark, const char* family) {
+    std::string text = base;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += mark;
+    text += " b";
+    text::model::TextRun run;
+    run.push_text(text, style(family, 16));
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+void BM_ThaiMarksInOneCluster(benchmark::State& state) {
+    class_zero_marks(state, "\xE0\xB8\x81", "\xE0\xB8\xB1", "Noto Sans Thai");
+}
+void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
+    class_zero_marks(state, "\xE0\xA4\x95", "\xE0\xA5\x81", "Noto Sans Devanagari");
+}
+BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 
 struct LongParagraph {
     std::vector<text::layout::TextColumn> columns;

@@ -64,17 +64,30 @@ struct Node {
     uint64_t lines = 0;
     int fitness = 1;
     double overflow = 0;  // summed over the overfull lines before this break (last pass only)
+    uint32_t excess = 0;  // hyphenated lines past the limit before this break (last pass only)
     double total = 0;
     float ratio = 0;
     uint32_t hyphens = 0;
 };
 
-// The last pass weighs how far lines stick out before their demerits, so that a word wider than
-// its line stands alone and the lines around it break as they would without it.
-bool better(double overflow_a, double total_a, double overflow_b, double total_b) {
-    if (overflow_a != overflow_b)
-        return overflow_a < overflow_b;
-    return std::strong_order(total_a, total_b) < 0;
+// How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
+// than its line stands alone and the lines around it break as they would without it; then by the
+// hyphenated lines past the limit on consecutive ones, so that the limit holds wherever some set
+// of breaks keeps it, however loose its lines; then by demerits. The other passes see neither.
+struct Rank {
+    double overflow = 0;
+    uint32_t excess = 0;
+    double total = 0;
+};
+bool better(const Rank& a, const Rank& b) {
+    if (a.overflow != b.overflow)
+        return a.overflow < b.overflow;
+    if (a.excess != b.excess)
+        return a.excess < b.excess;
+    return std::strong_order(a.total, b.total) < 0;
+}
+Rank rank(const Node& n) {
+    return {n.overflow, n.excess, n.total};
 }
 
 std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& flow, const BreakParams& p,
@@ -91,7 +104,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         Z[j + 1] = Z[j] + (it.kind == kGlue ? it.b : 0);
     }
     uint32_t max_hyphenated = p.style->max_hyphenated_lines;
-    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0}};
+    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0, 0}};
     std::vector<size_t> active = {0};
 
     for (size_t i = 0; i < n; ++i) {
@@ -108,8 +121,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
 
         struct Candidate {
             size_t node;
-            double overflow;
-            double total;
+            Rank rank;
             float ratio;
         };
         std::optional<Candidate> slots[4];
@@ -124,7 +136,9 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             float y = Y[i] - Y[node.start], z = Z[i] - Z[node.start];
             float A = line_width(flow, p, node.lines);
             float r = adjustment_ratio(L, y, z, A);
-            bool allowed = !flagged || emergency || max_hyphenated == 0 || node.hyphens < max_hyphenated;
+            // The first passes refuse a hyphenated line past the limit; the last one counts it.
+            bool within_limit = !flagged || max_hyphenated == 0 || node.hyphens < max_hyphenated;
+            bool allowed = within_limit || emergency;
             // The tolerance bounds the badness, as the demerits weigh it, not the ratio itself. The
             // last pass leaves the badness uncapped, so that among lines past the tolerance the
             // less stretched still win and a word left alone on a short line costs most.
@@ -159,10 +173,9 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
             if (std::abs(c - node.fitness) >= 2)
                 d += 100;
-            double total = node.total + d;
-            overflow += node.overflow;
-            if (!slots[c] || better(overflow, total, slots[c]->overflow, slots[c]->total))
-                slots[c] = Candidate{a, overflow, total, r};
+            Rank ranked{node.overflow + overflow, node.excess + (within_limit ? 0u : 1u), node.total + d};
+            if (!slots[c] || better(ranked, slots[c]->rank))
+                slots[c] = Candidate{a, ranked, r};
         }
         for (int c = 0; c < 4; ++c) {
             if (!slots[c])
@@ -174,8 +187,9 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             fresh.start = next_line_start(items, i);
             fresh.lines = prev.lines + 1;
             fresh.fitness = c;
-            fresh.overflow = slots[c]->overflow;
-            fresh.total = slots[c]->total;
+            fresh.overflow = slots[c]->rank.overflow;
+            fresh.excess = slots[c]->rank.excess;
+            fresh.total = slots[c]->rank.total;
             fresh.ratio = std::max(slots[c]->ratio, -1.f);
             fresh.hyphens = flagged && it.width > 0 ? prev.hyphens + 1 : 0;
             nodes.push_back(fresh);
@@ -183,7 +197,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         }
         if (next_active.size() > kMaxActive) {
             std::stable_sort(next_active.begin(), next_active.end(), [&](size_t a, size_t b) {
-                return better(nodes[a].overflow, nodes[a].total, nodes[b].overflow, nodes[b].total);
+                return better(rank(nodes[a]), rank(nodes[b]));
             });
             next_active.resize(kMaxActive);
         }
@@ -193,7 +207,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
     std::optional<size_t> best;
     for (size_t a : active)
         if (nodes[a].brk && *nodes[a].brk + 1 == n &&
-            (!best || better(nodes[a].overflow, nodes[a].total, nodes[*best].overflow, nodes[*best].total)))
+            (!best || better(rank(nodes[a]), rank(nodes[*best]))))
             best = a;
     if (!best)
         return std::nullopt;

@@ -168,6 +168,34 @@ TEST(LayoutText, OnlyALongWordSticksOut) {
 
 }
 
+// Justified, hyphenated prose in narrow columns needs the last pass of breaking, which keeps the
+// paragraph's limit on consecutive hyphenated lines as the first two do.
+TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
+    TextStyle english = sans(13);
+    english.locale = "en";
+    std::string text;
+    for (int k = 0; k < 6; ++k)
+        text += "Typography of motion pictures demands extraordinary attention to the characters of every "
+                "title, and its justification, hyphenation and international columns are checked by editors "
+                "who compare the rendered frames with the approved storyboards before delivery. ";
+    text += prose(3000);
+    for (float width : {150.f, 200.f, 300.f})
+        for (uint8_t limit : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+            TextRun run = paragraph(text, english, model::kJustifyLastLeft);
+            run.style.auto_hyphenate = 1;
+            run.style.max_hyphenated_lines = limit;
+            auto layout = lay({run}, box(width, 1e6));
+            int in_a_row = 0, longest = 0, hyphenated = 0;
+            for (const auto& line : layout.lines) {
+                in_a_row = line.hyphenated ? in_a_row + 1 : 0;
+                longest = std::max(longest, in_a_row);
+                hyphenated += line.hyphenated;
+            }
+            EXPECT_GT(hyphenated, 0) << width;
+            EXPECT_LE(longest, limit) << "width " << width;
+        }
+}
+
 // Words that fit: every line inside the measure, in a growing box and in a round frame whose top
 // slot is narrow; text past the round frame's last slot is reported.
 TEST(LayoutText, LinesStayInsideTheirSlots) {

@@ -261,9 +261,21 @@ void draw_band_cut_to_shape(VectorCanvas& canvas, std::span<const PathElement> b
     raster.set_transform(transform);
     raster.push_layer(stroke.blend, 1, nullptr);
     raster.set_blend(SceneBlend::Normal);
-    raster.set_fill_rule(FillRule::NonZero);
-    if (prepare_paint(canvas, stroke.paint, stroke.opacity, body, transform))
-        raster.fill(body);
+    if (!profile_changes_width(stroke)) {
+        // The rasteriser's own stroke at twice the width: filled as one outline, its coverage has
+        // no seams, where the many overlapping pieces of an expanded body lose a few levels along
+        // every place two of them meet.
+        geometry::StrokeStyle doubled = stroke_style(stroke, shape);
+        doubled.width *= 2;
+        raster.set_stroke(doubled);
+        // A freeform paint spans the band's box, as it does on an exact band.
+        if (prepare_paint(canvas, stroke.paint, stroke.opacity, body.empty() ? shape : body, transform))
+            raster.stroke(shape);
+    } else {
+        raster.set_fill_rule(FillRule::NonZero);
+        if (prepare_paint(canvas, stroke.paint, stroke.opacity, body, transform))
+            raster.fill(body);
+    }
     raster.set_transform(transform);
     raster.set_fill_rule(fill_rule);
     raster.cut_to(shape, stroke.align == StrokeAlign::Inside);

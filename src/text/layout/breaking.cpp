@@ -68,6 +68,8 @@ struct Node {
     double total = 0;
     float ratio = 0;
     uint32_t hyphens = 0;
+    float width = 0;          // of the line that starts here
+    bool after_hyphen = false;  // the break is a visible hyphen
 };
 
 // How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
@@ -104,8 +106,12 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         Z[j + 1] = Z[j] + (it.kind == kGlue ? it.b : 0);
     }
     uint32_t max_hyphenated = p.style->max_hyphenated_lines;
-    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0, 0}};
-    std::vector<size_t> active = {0};
+    std::vector<Node> nodes;
+    // About one node per breakpoint and fitness class that some line reaches.
+    nodes.reserve(n + 1);
+    nodes.push_back(Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0, 0,
+                         line_width(flow, p, 0), false});
+    std::vector<size_t> active = {0}, next_active;
 
     for (size_t i = 0; i < n; ++i) {
         if (!is_breakpoint(items, i))
@@ -125,7 +131,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             float ratio;
         };
         std::optional<Candidate> slots[4];
-        std::vector<size_t> next_active;
+        next_active.clear();
         for (size_t a : active) {
             const Node& node = nodes[a];
             if (node.start > i) {
@@ -134,7 +140,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             }
             float L = W[i] - W[node.start] + extra;
             float y = Y[i] - Y[node.start], z = Z[i] - Z[node.start];
-            float A = line_width(flow, p, node.lines);
+            float A = node.width;
             float r = adjustment_ratio(L, y, z, A);
             // The first passes refuse a hyphenated line past the limit; the last one counts it.
             bool within_limit = !flagged || max_hyphenated == 0 || node.hyphens < max_hyphenated;
@@ -168,7 +174,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                 d += double(value) * value;
             else if (value > kForcedBreak)
                 d -= double(value) * value;
-            if (node.brk && hyphen_point(items[*node.brk]) && flagged)
+            if (node.after_hyphen && flagged)
                 d += 3000;
             int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
             if (std::abs(c - node.fitness) >= 2)
@@ -192,6 +198,8 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             fresh.total = slots[c]->rank.total;
             fresh.ratio = std::max(slots[c]->ratio, -1.f);
             fresh.hyphens = flagged && it.width > 0 ? prev.hyphens + 1 : 0;
+            fresh.width = line_width(flow, p, fresh.lines);
+            fresh.after_hyphen = hyphen_point(it);
             nodes.push_back(fresh);
             next_active.push_back(nodes.size() - 1);
         }
@@ -201,7 +209,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             });
             next_active.resize(kMaxActive);
         }
-        active = std::move(next_active);
+        std::swap(active, next_active);
     }
 
     std::optional<size_t> best;
@@ -297,14 +305,6 @@ std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakPar
 }
 
 }  // namespace
-
-float adjustment_ratio(float L, float Y, float Z, float A) {
-    if (std::fabs(L - A) < 0.001f)
-        return 0;
-    if (L < A)
-        return Y >= kFillStretch ? 0 : Y > 0 ? (A - L) / Y : 10000;
-    return Z > 0 ? (A - L) / Z : -10000;
-}
 
 TabTable make_tab_table(const model::ParagraphStyle& style) {
     TabTable t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -52,8 +53,15 @@ struct BreakParams {
 // asked; first-fit without tabs is the last resort.
 std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& params);
 
-// The adjustment ratio of a line of natural width L, stretch Y and shrink Z in width A.
-float adjustment_ratio(float L, float Y, float Z, float A);
+// The adjustment ratio of a line of natural width L, stretch Y and shrink Z in width A. Inline:
+// optimal breaking asks it for every active node at every breakpoint.
+inline float adjustment_ratio(float L, float Y, float Z, float A) {
+    if (std::fabs(L - A) < 0.001f)
+        return 0;
+    if (L < A)
+        return Y >= kFillStretch ? 0 : Y > 0 ? (A - L) / Y : 10000;
+    return Z > 0 ? (A - L) / Z : -10000;
+}
 
 struct TabTable {
     std::vector<model::TabStop> stops;  // stably sorted by position

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "text/layout/breaking.h"
@@ -126,14 +127,62 @@ text::model::TextFrame wide_frame() {
 // First layout of 3,000 distinct Han characters, each with a fresh font context: in an Inter span,
 // so that every character goes through the fallback, beside the same text in a span whose font
 // covers it.
-void han_first_layout(benchmark::State& state, const char* family) {
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        char32_t c = 0x4E00 + 5 * i;
+void append_utf8(std::string& text, char32_t c) {
+    if (c < 0x800) {
+        text += char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
         text += char(0xE0 | (c >> 12));
         text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
+    } else {
+        text += char(0xF0 | (c >> 18));
+        text += char(0x80 | ((c >> 12) & 0x3F));
+        text += char(0x80 | ((c >> 6) & 0x3F));
     }
+    text += char(0x80 | (c & 0x3F));
+}
+
+void first_layout(benchmark::State& state, const std::string& text, const char* family) {
+    text::model::TextRun run;
+    run.push_text(text, style(family, 16));
+    std::vector<text::model::TextRun> runs = {run};
+    for (auto _ : state) {
+        auto fonts = text::fonts::load_system_font_collection();
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+
+// 3,000 characters no installed font covers (CJK Extension G, U+30000 on), and 3,000 code points
+// drawn at random from the planes, each first laid out with a fresh font context in a span of the
+// covering font below (whose missing-glyph box is as wide as its Han), so that both break alike;
+// within 3x the covered Han text below.
+void BM_UncoveredFirstLayout(benchmark::State& state) {
+    std::string text;
+    for (char32_t c = 0x30000; c < 0x30000 + 3000; ++c)
+        append_utf8(text, c);
+    first_layout(state, text, "Noto Sans CJK SC");
+}
+void BM_RandomCodePointsFirstLayout(benchmark::State& state) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<uint32_t> pick(0x20, 0x10FFFF);
+    std::string text;
+    for (int i = 0; i < 3000;) {
+        char32_t c = pick(random);
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x7F && c <= 0x9F))
+            continue;
+        append_utf8(text, c);
+        ++i;
+    }
+    first_layout(state, text, "Noto Sans CJK SC");
+}
+BENCHMARK(BM_UncoveredFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RandomCodePointsFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void han_first_layout(benchmark::State& state, const char* family) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        append_utf8(text, char32_t(0x4E00 + 5 * i));
     text::model::TextRun run;
     run.push_text(text, style(family, 16));
     std::vector<text::model::TextRun> runs = {run};

@@ -17,6 +17,12 @@ namespace {
 constexpr size_t kPreflattenElements = 200;
 constexpr double kPreflattenPixels = 16;
 
+// The drawing cuts an aligned stroke exactly only while the polygon work stays near what the
+// rasteriser's own stroke of the path costs; past this many overlapping edge pairs (a few tens of
+// milliseconds), the rasteriser's stroke of twice the width cut to the shape paints the same band
+// within a level inside and within its own antialiasing along the edges, at the cost of a stroke.
+constexpr uint64_t kDrawingPairBudget = 100'000;
+
 }  // namespace
 
 Path drawing_path(std::span<const PathElement> elements, const Affine& transform) {
@@ -237,7 +243,7 @@ void draw_path(VectorCanvas& canvas, std::span<const PathElement> elements, Fill
                 raster.stroke(path);
             continue;
         }
-        StrokeBand band = stroke_band(elements, fill_rule, stroke);
+        StrokeBand band = stroke_band(elements, fill_rule, stroke, true, kDrawingPairBudget);
         if (band.cut_to_shape) {
             draw_band_cut_to_shape(canvas, band.outline, path, fill_rule, stroke, transform);
             continue;

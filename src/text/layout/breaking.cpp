@@ -183,8 +183,25 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             if (!slots[c] || better(ranked, slots[c]->rank))
                 slots[c] = Candidate{a, ranked, r};
         }
+        // A candidate is left out when another one at this break ends the same number of lines,
+        // with no more consecutive hyphens, no more overflow or hyphens past the limit, and a total
+        // lower by more than the most the fitness classes can still add (100): every way on from
+        // it is then worse than the same way on from the other, so it can never be chosen.
+        auto dominated = [&](int c) {
+            const Candidate& b = *slots[c];
+            for (int o = 0; o < 4; ++o) {
+                if (o == c || !slots[o])
+                    continue;
+                const Candidate& a = *slots[o];
+                if (nodes[a.node].lines == nodes[b.node].lines && nodes[a.node].hyphens <= nodes[b.node].hyphens &&
+                    a.rank.overflow <= b.rank.overflow && a.rank.excess <= b.rank.excess &&
+                    a.rank.total + 100 < b.rank.total)
+                    return true;
+            }
+            return false;
+        };
         for (int c = 0; c < 4; ++c) {
-            if (!slots[c])
+            if (!slots[c] || dominated(c))
                 continue;
             const Node& prev = nodes[slots[c]->node];
             Node fresh;

@@ -262,6 +262,37 @@ void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
 BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 
+// A 1 MB paragraph in a fixed 400x300 frame, which shows about 17 of its lines, beside the same
+// layout of those lines' text alone: the frame's lines cost what they hold, not what the
+// paragraph holds.
+void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
+    std::string text = words(1);
+    for (int count = 2; text.size() < 1'000'000; count *= 2)
+        text = words(count);
+    std::vector<text::model::TextRun> runs = {paragraph(text)};
+    auto fonts = text::fonts::load_system_font_collection();
+    size_t lines = 0;
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        lines = layout.lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["bytes"] = double(text.size());
+}
+void BM_VisibleLinesAlone(benchmark::State& state) {
+    std::vector<text::model::TextRun> runs = {paragraph(words(200))};
+    auto fonts = text::fonts::load_system_font_collection();
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+BENCHMARK(BM_MegabyteParagraphInFixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisibleLinesAlone)->Unit(benchmark::kMillisecond);
+
 struct LongParagraph {
     std::vector<text::layout::TextColumn> columns;
     text::model::ParagraphStyle style;

@@ -383,12 +383,17 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         return {};
     std::vector<std::pair<uint64_t, float>> breaks;
     if (p.first_fit) {
+        if (p.last_resort)
+            *p.last_resort = true;
         breaks = first_fit(flow, p, true);
     } else {
         constexpr float kPasses[3] = {100, 200, std::numeric_limits<float>::max()};
         std::optional<std::vector<std::pair<uint64_t, float>>> found;
-        for (int pass = 0; pass < 3 && !found; ++pass)
+        int pass = 0;
+        for (; pass < 3 && !found; ++pass)
             found = optimal_pass(flow, p, kPasses[pass], pass > 0, pass == 2);
+        if (p.last_resort)
+            *p.last_resort = !found || pass == 3;
         breaks = found ? std::move(*found) : first_fit(flow, p, false);
     }
     return build_line_breaks(p.items, breaks);

@@ -47,6 +47,10 @@ struct BreakParams {
     std::string_view text;            // the shaped paragraph's text
     std::span<const float> advances;  // its pen x at every byte
     std::span<const BreakItem> items;
+    // Receives whether the breaks are those of the paragraph's last resort: first-fit (asked for, or
+    // after every pass failed) or the last pass. Text added after such a paragraph could not have
+    // made an earlier pass succeed, so its lines far from that text stay as they are.
+    bool* last_resort = nullptr;
 };
 
 // Optimal breaking in up to three passes of growing tolerance, or first-fit with tab stops when

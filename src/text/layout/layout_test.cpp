@@ -6,6 +6,7 @@
 
 #include "text/fonts/test_fonts.h"
 #include "text/layout/layout.h"
+#include "text/layout/paragraph.h"
 #include "text/unicode/unicode.h"
 
 namespace text::layout {
@@ -194,6 +195,39 @@ TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
             EXPECT_GT(hyphenated, 0) << width;
             EXPECT_LE(longest, limit) << "width " << width;
         }
+}
+
+// A long paragraph in a frame that cannot grow is laid out only as far as the frame shows it: the
+// visible lines and where it overflows are those of the same paragraph shaped and broken whole in
+// the same frame, for optimal and for first-fit breaking.
+TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
+    TextStyle english = sans(13);
+    english.locale = "en";
+    for (uint8_t first_fit : {uint8_t(0), uint8_t(1)}) {
+        TextRun run = paragraph(prose(60000), english, model::kJustifyLastLeft);
+        run.style.auto_hyphenate = 1;
+        run.style.first_fit = first_fit;
+        auto fixed = lay({run}, box(250, 200));
+
+        auto columns = build_columns(box(250, 200));
+        model::LayoutCursor cursor;
+        TextLayout whole;
+        auto outcome = layout_whole_paragraph(0, run, columns, cursor, 0, {}, true, context(),
+                                              model::default_hyphenation_context(), whole);
+        ASSERT_EQ(outcome.tag, ParagraphOutcome::Overflow);
+        ASSERT_GT(fixed.lines.size(), 5u);
+        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << int(first_fit);
+        EXPECT_EQ(fixed.overflowed, 1u);
+        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << int(first_fit);
+        for (size_t i = 0; i < fixed.lines.size(); ++i) {
+            const LaidLine &a = fixed.lines[i], &b = whole.lines[i];
+            EXPECT_EQ(a.start, b.start) << "line " << i;
+            EXPECT_EQ(a.content_end, b.content_end) << "line " << i;
+            EXPECT_EQ(a.baseline, b.baseline) << "line " << i;
+            EXPECT_EQ(a.hyphenated, b.hyphenated) << "line " << i;
+            EXPECT_EQ(right_edge(a), right_edge(b)) << "line " << i;
+        }
+    }
 }
 
 // Words that fit: every line inside the measure, in a growing box and in a round frame whose top

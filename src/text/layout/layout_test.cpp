@@ -199,14 +199,15 @@ TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
 
 // A long paragraph in a frame that cannot grow is laid out only as far as the frame shows it: the
 // visible lines and where it overflows are those of the same paragraph shaped and broken whole in
-// the same frame, for optimal and for first-fit breaking.
+// the same frame, for optimal and for first-fit breaking, also where only a tab far past the frame
+// asks for first-fit.
 TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     TextStyle english = sans(13);
     english.locale = "en";
-    for (uint8_t first_fit : {uint8_t(0), uint8_t(1)}) {
-        TextRun run = paragraph(prose(60000), english, model::kJustifyLastLeft);
+    for (int first_fit : {0, 1, 2}) {
+        TextRun run = paragraph(prose(60000) + (first_fit == 2 ? "\tend" : ""), english, model::kJustifyLastLeft);
         run.style.auto_hyphenate = 1;
-        run.style.first_fit = first_fit;
+        run.style.first_fit = first_fit == 1 ? 1 : 0;
         auto fixed = lay({run}, box(250, 200));
 
         auto columns = build_columns(box(250, 200));

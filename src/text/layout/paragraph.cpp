@@ -78,6 +78,9 @@ model::TextRun paragraph_piece(const model::TextRun& run, size_t end) {
     model::TextRun piece;
     piece.text = run.text.substr(0, end);
     piece.style = run.style;
+    // A tab anywhere in the paragraph makes it break first-fit; one past the piece still does.
+    if (run.text.find('\t', end) != std::string::npos)
+        piece.style.first_fit = 1;
     for (const auto& span : run.spans) {
         piece.spans.push_back({span.style.clone(), std::min<uint64_t>(span.end, end)});
         if (span.end >= end)

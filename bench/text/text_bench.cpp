@@ -259,8 +259,8 @@ void BM_ThaiMarksInOneCluster(benchmark::State& state) {
 void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
     class_zero_marks(state, "\xE0\xA4\x95", "\xE0\xA5\x81", "Noto Sans Devanagari");
 }
-BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 
 // A 1 MB paragraph in a fixed 400x300 frame, which shows about 17 of its lines, beside the same
 // layout of those lines' text alone: the frame's lines cost what they hold, not what the

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/fatal.h"
 #include "text/layout/paragraph.h"
@@ -113,7 +114,15 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
     // out again says nothing about the rest, so the next piece is tried, and the whole last.
     bool fixed = !columns.empty() && std::all_of(columns.begin(), columns.end(),
                                                  [](const TextColumn& c) { return std::isfinite(c.bottom); });
-    for (size_t bytes = kFirstPiece; fixed && bytes < run.text.size() / 2; bytes *= 2) {
+    // Height of the columns from the top of `column` at y (or of the first column) to the end.
+    auto height_from = [&](uint64_t column, std::optional<float> y) {
+        double h = 0;
+        for (uint64_t c = column; c < columns.size(); ++c)
+            h += double(columns[c].bottom) - (c == column && y ? double(*y) : double(columns[c].top));
+        return h;
+    };
+    double room = height_from(cursor.column, cursor.has_y ? std::optional<float>(cursor.y) : std::nullopt);
+    for (size_t bytes = kFirstPiece; fixed && bytes < run.text.size() / 2;) {
         size_t end = piece_end(run.text, bytes);
         model::TextRun piece = paragraph_piece(run, end);
         model::LayoutCursor piece_cursor = cursor;
@@ -127,6 +136,20 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
             return outcome;
         }
         layout.lines.resize(kept);
+        // A piece that fitted shows how much text the frame's height holds: the next piece is
+        // twice what the whole frame would hold at that rate (a tall frame soon asks for the
+        // whole paragraph), at least twice this one.
+        double next = 2.0 * double(bytes);
+        if (outcome.tag == ParagraphOutcome::Placed && piece_cursor.column <= columns.size()) {
+            double used = room - (piece_cursor.column < columns.size()
+                                      ? height_from(piece_cursor.column, piece_cursor.has_y
+                                                                             ? std::optional<float>(piece_cursor.y)
+                                                                             : std::nullopt)
+                                      : 0.0);
+            if (used > 0)
+                next = std::max(next, 2.0 * double(end) * room / used);
+        }
+        bytes = next < double(run.text.size()) ? size_t(next) : run.text.size();
     }
     return layout_whole_paragraph(paragraph_index, run, columns, cursor, pending_space, retry, allow_retry, fonts,
                                   hyphenation, layout);

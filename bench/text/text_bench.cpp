@@ -2,7 +2,8 @@
 // a fresh font context (every font found and opened) and with a warm one, beside a single
 // hb_shape call on the same text and font in this program and the time the hb-shape tool takes
 // for it; the first layout of Han text through the character fallback beside the same text in a
-// covering font; a long run of combining marks beside the same marks in short clusters; and
+// covering font; a long run of combining marks beside the same marks in short clusters, and
+// clusters of 10,000 and 100,000 class-0 marks (Thai, Devanagari), which must grow linearly; and
 // breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "text/layout/breaking.h"
@@ -36,18 +39,32 @@ std::string words(int count) {
     return text;
 }
 
+text::model::TextStyle style(std::string family, float size, std::optional<std::string> locale = std::nullopt) {
+    text::model::TextStyle s;
+    s.family = std::move(family);
+    s.size = size;
+    s.locale = std::move(locale);
+    return s;
+}
+
+text::model::TextFrame frame(float width, float height) {
+    text::model::TextFrame f;
+    f.shape = text::model::FrameRect{0, 0, width, height};
+    return f;
+}
+
 text::model::TextRun paragraph(const std::string& text) {
     text::model::TextRun run;
     run.style.align = text::model::kJustifyLastLeft;
     run.style.auto_hyphenate = 1;
     run.style.line_height_mode = 1;
     run.style.line_height = 17;
-    run.push_text(text, text::model::TextStyle{.family = "DejaVu Serif", .locale = "en", .size = 13});
+    run.push_text(text, style("DejaVu Serif", 13, "en"));
     return run;
 }
 
 text::model::TextFrame tall_frame() {
-    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 400, 1e6}};
+    return frame(400, 1e6);
 }
 
 void BM_LayoutColdContext(benchmark::State& state) {
@@ -104,22 +121,70 @@ void BM_HbShapeOnce(benchmark::State& state) {
 BENCHMARK(BM_HbShapeOnce)->Unit(benchmark::kMillisecond);
 
 text::model::TextFrame wide_frame() {
-    return text::model::TextFrame{.shape = text::model::FrameRect{0, 0, 4000, 1e6}};
+    return frame(4000, 1e6);
 }
 
 // First layout of 3,000 distinct Han characters, each with a fresh font context: in an Inter span,
 // so that every character goes through the fallback, beside the same text in a span whose font
 // covers it.
-void han_first_layout(benchmark::State& state, const char* family) {
-    std::string text;
-    for (int i = 0; i < 3000; ++i) {
-        char32_t c = 0x4E00 + 5 * i;
+void append_utf8(std::string& text, char32_t c) {
+    if (c < 0x800) {
+        text += char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
         text += char(0xE0 | (c >> 12));
         text += char(0x80 | ((c >> 6) & 0x3F));
-        text += char(0x80 | (c & 0x3F));
+    } else {
+        text += char(0xF0 | (c >> 18));
+        text += char(0x80 | ((c >> 12) & 0x3F));
+        text += char(0x80 | ((c >> 6) & 0x3F));
     }
+    text += char(0x80 | (c & 0x3F));
+}
+
+void first_layout(benchmark::State& state, const std::string& text, const char* family) {
     text::model::TextRun run;
-    run.push_text(text, text::model::TextStyle{.family = family, .size = 16});
+    run.push_text(text, style(family, 16));
+    std::vector<text::model::TextRun> runs = {run};
+    for (auto _ : state) {
+        auto fonts = text::fonts::load_system_font_collection();
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+
+// 3,000 characters no installed font covers (CJK Extension G, U+30000 on), and 3,000 code points
+// drawn at random from the planes, each first laid out with a fresh font context in a span of the
+// covering font below (whose missing-glyph box is as wide as its Han), so that both break alike;
+// within 3x the covered Han text below.
+void BM_UncoveredFirstLayout(benchmark::State& state) {
+    std::string text;
+    for (char32_t c = 0x30000; c < 0x30000 + 3000; ++c)
+        append_utf8(text, c);
+    first_layout(state, text, "Noto Sans CJK SC");
+}
+void BM_RandomCodePointsFirstLayout(benchmark::State& state) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<uint32_t> pick(0x20, 0x10FFFF);
+    std::string text;
+    for (int i = 0; i < 3000;) {
+        char32_t c = pick(random);
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x7F && c <= 0x9F))
+            continue;
+        append_utf8(text, c);
+        ++i;
+    }
+    first_layout(state, text, "Noto Sans CJK SC");
+}
+BENCHMARK(BM_UncoveredFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RandomCodePointsFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void han_first_layout(benchmark::State& state, const char* family) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        append_utf8(text, char32_t(0x4E00 + 5 * i));
+    text::model::TextRun run;
+    run.push_text(text, style(family, 16));
     std::vector<text::model::TextRun> runs = {run};
     for (auto _ : state) {
         auto fonts = text::fonts::load_system_font_collection();
@@ -153,7 +218,7 @@ void marks_layout(benchmark::State& state, bool one_cluster) {
         }
     }
     text::model::TextRun run;
-    run.push_text(text, text::model::TextStyle{.family = "DejaVu Sans", .size = 16});
+    run.push_text(text, style("DejaVu Sans", 16));
     std::vector<text::model::TextRun> runs = {run};
     auto fonts = text::fonts::load_system_font_collection();
     for (auto _ : state) {
@@ -170,6 +235,63 @@ void BM_MarksInShortClusters(benchmark::State& state) {
 }
 BENCHMARK(BM_MarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MarksInShortClusters)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Marks of combining class 0 on one letter: Thai U+0E31 on U+0E01 and Devanagari U+0941 on U+0915,
+// 10,000 and 100,000 of them; linear shaping keeps the larger within 10x the smaller.
+void class_zero_marks(benchmark::State& state, const char* base, const char* mark, const char* family) {
+    std::string text = base;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += mark;
+    text += " b";
+    text::model::TextRun run;
+    run.push_text(text, style(family, 16));
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, wide_frame(), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+void BM_ThaiMarksInOneCluster(benchmark::State& state) {
+    class_zero_marks(state, "\xE0\xB8\x81", "\xE0\xB8\xB1", "Noto Sans Thai");
+}
+void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
+    class_zero_marks(state, "\xE0\xA4\x95", "\xE0\xA5\x81", "Noto Sans Devanagari");
+}
+BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
+
+// A 1 MB paragraph in a fixed 400x300 frame, which shows about 17 of its lines, beside the same
+// layout of those lines' text alone: the frame's lines cost what they hold, not what the
+// paragraph holds.
+void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
+    std::string text = words(1);
+    for (int count = 2; text.size() < 1'000'000; count *= 2)
+        text = words(count);
+    std::vector<text::model::TextRun> runs = {paragraph(text)};
+    auto fonts = text::fonts::load_system_font_collection();
+    size_t lines = 0;
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        lines = layout.lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["bytes"] = double(text.size());
+}
+void BM_VisibleLinesAlone(benchmark::State& state) {
+    std::vector<text::model::TextRun> runs = {paragraph(words(200))};
+    auto fonts = text::fonts::load_system_font_collection();
+    for (auto _ : state) {
+        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+    }
+}
+BENCHMARK(BM_MegabyteParagraphInFixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisibleLinesAlone)->Unit(benchmark::kMillisecond);
 
 struct LongParagraph {
     std::vector<text::layout::TextColumn> columns;

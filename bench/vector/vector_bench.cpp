@@ -2,7 +2,8 @@
 // and dashed strokes, group layers at partial opacity and a few masked nodes) drawn through the
 // canvas, beside the same primitives drawn straight with Cairo; and the outline of a
 // 10,000-segment stroke with an end marker, filled, beside Cairo's own stroke of the same path; and
-// inside strokes on detailed shapes beside a native stroke of twice the width clipped to the path.
+// inside strokes on detailed shapes (at 128x128, and a 10,000-point circle at 1080p) beside a native
+// stroke of twice the width clipped to the path; the goal is within 3x that baseline.
 // Figures are milliseconds per frame; x_cairo is the ratio to the straight Cairo baseline.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -321,7 +322,7 @@ Path detailed_circle() {
     return p;
 }
 
-void inside_through_canvas(const Path& path, double width) {
+void inside_through_canvas(const Path& path, double width, int canvas_width = 128, int canvas_height = 128) {
     PaintOp::Stroke op;
     op.paint.value = ScenePaint::Solid{{1, 0, 0, 1}};
     op.width = width;
@@ -330,13 +331,13 @@ void inside_through_canvas(const Path& path, double width) {
     node->payload = PathNode{path, {PaintOp{op}}, FillRule::NonZero};
     auto scene = std::make_shared<VectorScene>();
     scene->roots = {node};
-    VectorCanvas canvas(scene, 128, 128);
+    VectorCanvas canvas(scene, uint16_t(canvas_width), uint16_t(canvas_height));
     canvas.draw_node(*node, Affine::identity(), 0);
     benchmark::DoNotOptimize(std::move(canvas).render_to_pixels().pixels.size());
 }
 
-void native_clipped(const Path& path, double width) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+void native_clipped(const Path& path, double width, int canvas_width = 128, int canvas_height = 128) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, canvas_width, canvas_height);
     cairo_t* cr = cairo_create(surface);
     add_path(cr, path);
     cairo_clip(cr);
@@ -363,6 +364,27 @@ void BM_InsideStrokeCircle10k(benchmark::State& state) {
 }
 BENCHMARK(BM_InsideStrokeCircle10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same 10,000-point circle at 1080p (radius 500) with a 6-px inside stroke.
+Path detailed_circle_1080p() {
+    Path p;
+    for (int i = 0; i < 10'000; ++i) {
+        double t = 2 * M_PI * i / 10'000;
+        Point q{960 + 500 * std::cos(t), 540 + 500 * std::sin(t)};
+        p.push_back(i ? PathElement::line_to(q) : PathElement::move_to(q));
+    }
+    p.push_back(PathElement::close());
+    return p;
+}
+
+double g_circle_1080p_baseline_ms = 0;
+
+void BM_InsideStrokeCircle10k1080p(benchmark::State& state) {
+    static const Path path = detailed_circle_1080p();
+    timed(state, g_circle_1080p_baseline_ms, [&] { inside_through_canvas(path, 6, kWidth, kHeight); }, "ms",
+          "x_clipped");
+}
+BENCHMARK(BM_InsideStrokeCircle10k1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -373,11 +395,13 @@ int main(int argc, char** argv) {
     Path star = detailed_star(), circle = detailed_circle();
     g_star_baseline_ms = best_ms([&] { native_clipped(star, 3); }, 5);
     g_circle_baseline_ms = best_ms([&] { native_clipped(circle, 6); }, 5);
+    Path circle_1080p = detailed_circle_1080p();
+    g_circle_1080p_baseline_ms = best_ms([&] { native_clipped(circle_1080p, 6, kWidth, kHeight); }, 5);
     std::printf("baseline: %d paths straight with Cairo at %dx%d: %.1f ms/frame; Cairo's stroke of a "
                 "10,000-segment path: %.2f ms; native strokes of twice the width clipped to the path at "
-                "128x128: star %.2f ms, circle %.2f ms\n",
+                "128x128: star %.2f ms, circle %.2f ms; the circle at 1080p: %.2f ms\n",
                 kPaths, kWidth, kHeight, g_scene_baseline_ms, g_stroke_baseline_ms, g_star_baseline_ms,
-                g_circle_baseline_ms);
+                g_circle_baseline_ms, g_circle_1080p_baseline_ms);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -237,6 +237,54 @@ TEST(DrawNode, AlignedStrokesOnDetailedShapesAreDrawn) {
     }
 }
 
+// The area of the ring r0 <= |p - (cx, cy)| <= r1 inside the pixel (x, y), summed over thin
+// columns from the circles' exact heights.
+double ring_coverage(int x, int y, double cx, double cy, double r0, double r1) {
+    constexpr int kColumns = 256;
+    auto inside = [&](double dx, double r) {
+        if (std::fabs(dx) >= r)
+            return 0.0;
+        double h = std::sqrt(r * r - dx * dx);
+        return std::max(0.0, std::min(y + 1.0, cy + h) - std::max(double(y), cy - h));
+    };
+    double area = 0;
+    for (int k = 0; k < kColumns; ++k) {
+        double dx = x + (k + 0.5) / kColumns - cx;
+        area += (inside(dx, r1) - inside(dx, r0)) / kColumns;
+    }
+    return area;
+}
+
+// Past the polygon budget, an aligned stroke on a 10,000-point circle is the ring the exact band
+// is: full inside, with no seams where the pieces of its body meet, and within the rasteriser's
+// own antialiasing of the ring along its edges.
+TEST(DrawNode, CutBandHasNoSeams) {
+    Path circle = closed_polyline(10000, [](double t) { return Point{64 + 50 * std::cos(t), 64 + 50 * std::sin(t)}; });
+    for (StrokeAlign align : {StrokeAlign::Inside, StrokeAlign::Outside}) {
+        PaintOp::Stroke op = test::solid_stroke(6, 1, 0, 0);
+        op.align = align;
+        StrokeBand body = stroke_band(circle, FillRule::NonZero, op, false);
+        ASSERT_TRUE(body.cut_to_shape);
+        VectorCanvas canvas(scene_of({}), 128, 128);
+        draw_band_cut_to_shape(canvas, body.outline, circle, FillRule::NonZero, op, Affine::identity());
+        PixelPicture band = std::move(canvas).render_to_pixels();
+        double r0 = align == StrokeAlign::Inside ? 44 : 50;
+        size_t interior = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                double want = 255 * ring_coverage(x, y, 64, 64, r0, r0 + 6);
+                int got = pixel(band, x, y)[3];
+                if (want > 254.9) {
+                    ++interior;
+                    EXPECT_GE(got, 254) << int(align) << " inside the band at " << x << "," << y;
+                } else {
+                    EXPECT_LE(std::fabs(got - want), 8) << int(align) << " at " << x << "," << y;
+                }
+            }
+        EXPECT_GT(interior, 1000u);
+    }
+}
+
 TEST(DrawNode, MaskBudgetAndMasksInsideMasks) {
     // Each mask source is itself masked: the nesting stops at four canvases, and every level's
     // mask is charged.

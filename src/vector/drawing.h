@@ -20,8 +20,9 @@ void draw_path(VectorCanvas& canvas, std::span<const PathElement> elements, Fill
                std::span<const PaintOp> ops, const Affine& transform);
 
 // An aligned stroke whose exact band would pass the polygon operations' budget: its body of
-// twice the width filled in a layer of its own and cut there to the inside or the outside of the
-// shape's fill. Logged once per process.
+// twice the width drawn in a layer of its own and cut there to the inside or the outside of the
+// shape's fill. The body is the rasteriser's stroke of `shape` at twice the width, or the given
+// outline of the body when a width profile shapes it. Logged once per process.
 void draw_band_cut_to_shape(VectorCanvas& canvas, std::span<const PathElement> body,
                             std::span<const PathElement> shape, FillRule fill_rule, const PaintOp::Stroke& stroke,
                             const Affine& transform);

@@ -17,6 +17,12 @@ namespace {
 constexpr size_t kPreflattenElements = 200;
 constexpr double kPreflattenPixels = 16;
 
+// The drawing cuts an aligned stroke exactly only while the polygon work stays near what the
+// rasteriser's own stroke of the path costs; past this many overlapping edge pairs (a few tens of
+// milliseconds), the rasteriser's stroke of twice the width cut to the shape paints the same band
+// within a level inside and within its own antialiasing along the edges, at the cost of a stroke.
+constexpr uint64_t kDrawingPairBudget = 100'000;
+
 }  // namespace
 
 Path drawing_path(std::span<const PathElement> elements, const Affine& transform) {
@@ -237,7 +243,7 @@ void draw_path(VectorCanvas& canvas, std::span<const PathElement> elements, Fill
                 raster.stroke(path);
             continue;
         }
-        StrokeBand band = stroke_band(elements, fill_rule, stroke);
+        StrokeBand band = stroke_band(elements, fill_rule, stroke, true, kDrawingPairBudget);
         if (band.cut_to_shape) {
             draw_band_cut_to_shape(canvas, band.outline, path, fill_rule, stroke, transform);
             continue;
@@ -261,9 +267,21 @@ void draw_band_cut_to_shape(VectorCanvas& canvas, std::span<const PathElement> b
     raster.set_transform(transform);
     raster.push_layer(stroke.blend, 1, nullptr);
     raster.set_blend(SceneBlend::Normal);
-    raster.set_fill_rule(FillRule::NonZero);
-    if (prepare_paint(canvas, stroke.paint, stroke.opacity, body, transform))
-        raster.fill(body);
+    if (!profile_changes_width(stroke)) {
+        // The rasteriser's own stroke at twice the width: filled as one outline, its coverage has
+        // no seams, where the many overlapping pieces of an expanded body lose a few levels along
+        // every place two of them meet.
+        geometry::StrokeStyle doubled = stroke_style(stroke, shape);
+        doubled.width *= 2;
+        raster.set_stroke(doubled);
+        // A freeform paint spans the band's box, as it does on an exact band.
+        if (prepare_paint(canvas, stroke.paint, stroke.opacity, body.empty() ? shape : body, transform))
+            raster.stroke(shape);
+    } else {
+        raster.set_fill_rule(FillRule::NonZero);
+        if (prepare_paint(canvas, stroke.paint, stroke.opacity, body, transform))
+            raster.fill(body);
+    }
     raster.set_transform(transform);
     raster.set_fill_rule(fill_rule);
     raster.cut_to(shape, stroke.align == StrokeAlign::Inside);

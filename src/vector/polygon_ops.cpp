@@ -60,7 +60,7 @@ ClipperLib::PolyFillType fill_type(FillRule rule) {
 // A cheap bound on the polygon operations' work, which follows how many edges cross: pairs of
 // edges whose boxes overlap, counted with a sweep along x that stops at the budget; and the edges
 // times the edges a scan line meets on average.
-bool within_budget(const Polygons& a, const Polygons& b) {
+bool within_budget(const Polygons& a, const Polygons& b, uint64_t max_pairs) {
     struct Box {
         double x0, x1, y0, y1;
     };
@@ -85,7 +85,7 @@ bool within_budget(const Polygons& a, const Polygons& b) {
     }
     std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0; });
     // Each edge meets its two neighbours in its polygon; only further meetings count.
-    uint64_t allowed = 2 * boxes.size() + kMaxOverlappingPairs, pairs = 0, looked = 0;
+    uint64_t allowed = 2 * boxes.size() + max_pairs, pairs = 0, looked = 0;
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size() && boxes[j].x0 <= boxes[i].x1; ++j) {
             if (++looked > 20 * allowed)
@@ -107,7 +107,8 @@ bool finite(const Polygons& polys) {
 }  // namespace
 
 std::optional<Path> polygon_boolean(PolygonOp op, std::span<const PathElement> subject, FillRule subject_rule,
-                                    std::span<const PathElement> clip, FillRule clip_rule, double tolerance) {
+                                    std::span<const PathElement> clip, FillRule clip_rule, double tolerance,
+                                    uint64_t max_pairs) {
     if (!(tolerance > 0) || !std::isfinite(tolerance))
         tolerance = 0.01;
     Polygons a = to_polygons(subject, tolerance);
@@ -115,7 +116,7 @@ std::optional<Path> polygon_boolean(PolygonOp op, std::span<const PathElement> s
     Path out;
     if (!finite(a) || !finite(b))
         return out;
-    if (!within_budget(a, b))
+    if (!within_budget(a, b, max_pairs))
         return std::nullopt;
     // A grid 256 steps to the tolerance, made coarser where the coordinates would leave the range
     // Clipper computes exactly in.

@@ -20,9 +20,10 @@ inline constexpr double kMaxSweepWork = 5e7;
 // A boolean operation on areas given as element lists: `subject` filled with its rule, combined
 // with `clip` filled with its rule. Curves are flattened at `tolerance`; the result is closed
 // polygons (move, lines, close) to be filled with the non-zero rule. Coordinates are rounded to a
-// grid far finer than the tolerance. None when the work would pass the budget above; empty when
-// the input is unusable.
+// grid far finer than the tolerance. None when the work would pass the budget above (with
+// `max_pairs` in place of kMaxOverlappingPairs); empty when the input is unusable.
 std::optional<Path> polygon_boolean(PolygonOp op, std::span<const PathElement> subject, FillRule subject_rule,
-                                    std::span<const PathElement> clip, FillRule clip_rule, double tolerance);
+                                    std::span<const PathElement> clip, FillRule clip_rule, double tolerance,
+                                    uint64_t max_pairs = kMaxOverlappingPairs);
 
 }  // namespace vector

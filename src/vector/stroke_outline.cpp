@@ -305,7 +305,7 @@ Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const
 }
 
 StrokeBand stroke_band(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op,
-                       bool exact_cut) {
+                       bool exact_cut, uint64_t max_pairs) {
     StrokeBand none;
     if (!(op.width > 0) || !std::isfinite(op.width) || path.empty() || !usable_path(path))
         return none;
@@ -329,7 +329,7 @@ StrokeBand stroke_band(std::span<const PathElement> path, FillRule fill_rule, co
     if (aligned) {
         PolygonOp bool_op = op.align == StrokeAlign::Inside ? PolygonOp::Intersection : PolygonOp::Difference;
         if (exact_cut)
-            if (auto cut = polygon_boolean(bool_op, body, FillRule::NonZero, path, fill_rule, t))
+            if (auto cut = polygon_boolean(bool_op, body, FillRule::NonZero, path, fill_rule, t, max_pairs))
                 return {std::move(*cut), false};
         return {std::move(body), true};
     }

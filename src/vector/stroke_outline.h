@@ -3,6 +3,7 @@
 #include <span>
 
 #include "geometry/stroke.h"
+#include "vector/polygon_ops.h"
 #include "vector/scene.h"
 
 namespace vector {
@@ -19,15 +20,15 @@ geometry::StrokeStyle stroke_style(const PaintOp::Stroke& op, std::span<const Pa
 Path stroke_outline(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op);
 
 // The outline as the drawing takes it. When the exact band of an aligned stroke would pass the
-// polygon operations' budget (or `exact_cut` is off), the outline is the stroke body at twice the
-// width and `cut_to_shape` is set: the drawing then cuts it to the inside or the outside of the
-// path's fill itself.
+// polygon operations' budget (`max_pairs` overlapping edge pairs, see polygon_ops.h), or
+// `exact_cut` is off, the outline is the stroke body at twice the width and `cut_to_shape` is
+// set: the drawing then cuts it to the inside or the outside of the path's fill itself.
 struct StrokeBand {
     Path outline;
     bool cut_to_shape = false;
 };
 StrokeBand stroke_band(std::span<const PathElement> path, FillRule fill_rule, const PaintOp::Stroke& op,
-                       bool exact_cut = true);
+                       bool exact_cut = true, uint64_t max_pairs = kMaxOverlappingPairs);
 
 // Whether the width profile has a factor that differs from 1 (by 1e-9 or more).
 bool profile_changes_width(const PaintOp::Stroke& op);

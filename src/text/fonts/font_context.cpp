@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -563,6 +564,44 @@ std::optional<MatchedFont> FontContext::charset_match(char32_t code_point, const
         if (covers(match, code_point))
             return match;
     return std::nullopt;
+}
+
+bool FontContext::any_font_covers(char32_t code_point) const {
+    // Every context lists the faces of the one configuration of the process, so the first one to
+    // ask can make the union for all of them: one bit per code point, kept by blocks of 256, so a
+    // block no face touches is answered without a bitmap.
+    using Block = std::array<FcChar32, FC_CHARSET_MAP_SIZE>;
+    struct Union {
+        std::vector<int32_t> index = std::vector<int32_t>(0x110000 / 256, -1);
+        std::vector<Block> blocks;
+    };
+    static const Union covered = [this] {
+        Union u;
+        for (const auto& family : families_)
+            for (const auto& font : family.fonts) {
+                if (!font.charset)
+                    continue;
+                const auto* set = static_cast<const FcCharSet*>(font.charset);
+                FcChar32 map[FC_CHARSET_MAP_SIZE], next = 0;
+                for (FcChar32 base = FcCharSetFirstPage(set, map, &next); base != FC_CHARSET_DONE;
+                     base = FcCharSetNextPage(set, map, &next)) {
+                    if (base / 256 >= u.index.size())
+                        continue;
+                    int32_t& at = u.index[base / 256];
+                    if (at < 0) {
+                        at = int32_t(u.blocks.size());
+                        u.blocks.push_back({});
+                    }
+                    for (size_t k = 0; k < FC_CHARSET_MAP_SIZE; ++k)
+                        u.blocks[size_t(at)][k] |= map[k];
+                }
+            }
+        return u;
+    }();
+    if (code_point >= 0x110000)
+        return false;
+    int32_t at = covered.index[code_point / 256];
+    return at >= 0 && (covered.blocks[size_t(at)][(code_point % 256) / 32] >> (code_point % 32) & 1) != 0;
 }
 
 uint64_t FontContext::data_id(const CollectionFont& font) {

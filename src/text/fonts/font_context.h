@@ -157,6 +157,12 @@ class FontContext {
     std::optional<MatchedFont> charset_match(char32_t code_point, const std::optional<std::string>& locale,
                                              const RequestAttributes& attributes) const;
 
+    // Whether any face of the collection covers the code point. The configuration is read once
+    // per process, so its answer is too: the union of every face's character set, by blocks of
+    // 256 code points, made on first use and kept for the process; a character no font has then
+    // costs no search at all.
+    bool any_font_covers(char32_t code_point) const;
+
     std::shared_ptr<const FontData> font_data(const CollectionFont& font);
     uint64_t data_id(const CollectionFont& font);
 

@@ -271,5 +271,23 @@ TEST(FontFallback, FindFontForChar) {
     EXPECT_EQ(ctx.family(han.front())->name.substr(0, 13), "Noto Sans CJK");
 }
 
+// Whether any face covers a character agrees with asking every face, for characters of many
+// faces, of one, and of none (private use, CJK Extension G, unassigned), in any context.
+TEST(FontFallback, AnyFontCoversAgreesWithEveryFace) {
+    auto& ctx = context();
+    auto fresh = load_system_font_collection();
+    for (char32_t c : {char32_t('A'), char32_t(0x0E31), char32_t(0x1F600), char32_t(0x4E00), char32_t(0x2200),
+                       char32_t(0xE123), char32_t(0x30000), char32_t(0x10FFFD), char32_t(0x50000)}) {
+        bool some = false;
+        for (const auto& family : ctx.families())
+            for (const auto& font : family.fonts)
+                some = some || ctx.covers(MatchedFont{&font, 0, {}, 0}, c);
+        EXPECT_EQ(ctx.any_font_covers(c), some) << std::hex << uint32_t(c);
+        EXPECT_EQ(fresh->any_font_covers(c), some) << std::hex << uint32_t(c);
+    }
+    EXPECT_TRUE(ctx.any_font_covers('A'));
+    EXPECT_FALSE(ctx.any_font_covers(0x30000));
+}
+
 }  // namespace
 }  // namespace text::fonts

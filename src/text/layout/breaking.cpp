@@ -64,17 +64,32 @@ struct Node {
     uint64_t lines = 0;
     int fitness = 1;
     double overflow = 0;  // summed over the overfull lines before this break (last pass only)
+    uint32_t excess = 0;  // hyphenated lines past the limit before this break (last pass only)
     double total = 0;
     float ratio = 0;
     uint32_t hyphens = 0;
+    float width = 0;          // of the line that starts here
+    bool after_hyphen = false;  // the break is a visible hyphen
 };
 
-// The last pass weighs how far lines stick out before their demerits, so that a word wider than
-// its line stands alone and the lines around it break as they would without it.
-bool better(double overflow_a, double total_a, double overflow_b, double total_b) {
-    if (overflow_a != overflow_b)
-        return overflow_a < overflow_b;
-    return std::strong_order(total_a, total_b) < 0;
+// How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
+// than its line stands alone and the lines around it break as they would without it; then by the
+// hyphenated lines past the limit on consecutive ones, so that the limit holds wherever some set
+// of breaks keeps it, however loose its lines; then by demerits. The other passes see neither.
+struct Rank {
+    double overflow = 0;
+    uint32_t excess = 0;
+    double total = 0;
+};
+bool better(const Rank& a, const Rank& b) {
+    if (a.overflow != b.overflow)
+        return a.overflow < b.overflow;
+    if (a.excess != b.excess)
+        return a.excess < b.excess;
+    return std::strong_order(a.total, b.total) < 0;
+}
+Rank rank(const Node& n) {
+    return {n.overflow, n.excess, n.total};
 }
 
 std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& flow, const BreakParams& p,
@@ -91,8 +106,12 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         Z[j + 1] = Z[j] + (it.kind == kGlue ? it.b : 0);
     }
     uint32_t max_hyphenated = p.style->max_hyphenated_lines;
-    std::vector<Node> nodes = {Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0}};
-    std::vector<size_t> active = {0};
+    std::vector<Node> nodes;
+    // About one node per breakpoint and fitness class that some line reaches.
+    nodes.reserve(n + 1);
+    nodes.push_back(Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0, 0,
+                         line_width(flow, p, 0), false});
+    std::vector<size_t> active = {0}, next_active;
 
     for (size_t i = 0; i < n; ++i) {
         if (!is_breakpoint(items, i))
@@ -108,12 +127,11 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
 
         struct Candidate {
             size_t node;
-            double overflow;
-            double total;
+            Rank rank;
             float ratio;
         };
         std::optional<Candidate> slots[4];
-        std::vector<size_t> next_active;
+        next_active.clear();
         for (size_t a : active) {
             const Node& node = nodes[a];
             if (node.start > i) {
@@ -122,9 +140,11 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             }
             float L = W[i] - W[node.start] + extra;
             float y = Y[i] - Y[node.start], z = Z[i] - Z[node.start];
-            float A = line_width(flow, p, node.lines);
+            float A = node.width;
             float r = adjustment_ratio(L, y, z, A);
-            bool allowed = !flagged || emergency || max_hyphenated == 0 || node.hyphens < max_hyphenated;
+            // The first passes refuse a hyphenated line past the limit; the last one counts it.
+            bool within_limit = !flagged || max_hyphenated == 0 || node.hyphens < max_hyphenated;
+            bool allowed = within_limit || emergency;
             // The tolerance bounds the badness, as the demerits weigh it, not the ratio itself. The
             // last pass leaves the badness uncapped, so that among lines past the tolerance the
             // less stretched still win and a word left alone on a short line costs most.
@@ -154,18 +174,34 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                 d += double(value) * value;
             else if (value > kForcedBreak)
                 d -= double(value) * value;
-            if (node.brk && hyphen_point(items[*node.brk]) && flagged)
+            if (node.after_hyphen && flagged)
                 d += 3000;
             int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
             if (std::abs(c - node.fitness) >= 2)
                 d += 100;
-            double total = node.total + d;
-            overflow += node.overflow;
-            if (!slots[c] || better(overflow, total, slots[c]->overflow, slots[c]->total))
-                slots[c] = Candidate{a, overflow, total, r};
+            Rank ranked{node.overflow + overflow, node.excess + (within_limit ? 0u : 1u), node.total + d};
+            if (!slots[c] || better(ranked, slots[c]->rank))
+                slots[c] = Candidate{a, ranked, r};
         }
+        // A candidate is left out when another one at this break ends the same number of lines,
+        // with no more consecutive hyphens, no more overflow or hyphens past the limit, and a total
+        // lower by more than the most the fitness classes can still add (100): every way on from
+        // it is then worse than the same way on from the other, so it can never be chosen.
+        auto dominated = [&](int c) {
+            const Candidate& b = *slots[c];
+            for (int o = 0; o < 4; ++o) {
+                if (o == c || !slots[o])
+                    continue;
+                const Candidate& a = *slots[o];
+                if (nodes[a.node].lines == nodes[b.node].lines && nodes[a.node].hyphens <= nodes[b.node].hyphens &&
+                    a.rank.overflow <= b.rank.overflow && a.rank.excess <= b.rank.excess &&
+                    a.rank.total + 100 < b.rank.total)
+                    return true;
+            }
+            return false;
+        };
         for (int c = 0; c < 4; ++c) {
-            if (!slots[c])
+            if (!slots[c] || dominated(c))
                 continue;
             const Node& prev = nodes[slots[c]->node];
             Node fresh;
@@ -174,26 +210,29 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
             fresh.start = next_line_start(items, i);
             fresh.lines = prev.lines + 1;
             fresh.fitness = c;
-            fresh.overflow = slots[c]->overflow;
-            fresh.total = slots[c]->total;
+            fresh.overflow = slots[c]->rank.overflow;
+            fresh.excess = slots[c]->rank.excess;
+            fresh.total = slots[c]->rank.total;
             fresh.ratio = std::max(slots[c]->ratio, -1.f);
             fresh.hyphens = flagged && it.width > 0 ? prev.hyphens + 1 : 0;
+            fresh.width = line_width(flow, p, fresh.lines);
+            fresh.after_hyphen = hyphen_point(it);
             nodes.push_back(fresh);
             next_active.push_back(nodes.size() - 1);
         }
         if (next_active.size() > kMaxActive) {
             std::stable_sort(next_active.begin(), next_active.end(), [&](size_t a, size_t b) {
-                return better(nodes[a].overflow, nodes[a].total, nodes[b].overflow, nodes[b].total);
+                return better(rank(nodes[a]), rank(nodes[b]));
             });
             next_active.resize(kMaxActive);
         }
-        active = std::move(next_active);
+        std::swap(active, next_active);
     }
 
     std::optional<size_t> best;
     for (size_t a : active)
         if (nodes[a].brk && *nodes[a].brk + 1 == n &&
-            (!best || better(nodes[a].overflow, nodes[a].total, nodes[*best].overflow, nodes[*best].total)))
+            (!best || better(rank(nodes[a]), rank(nodes[*best]))))
             best = a;
     if (!best)
         return std::nullopt;
@@ -284,14 +323,6 @@ std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakPar
 
 }  // namespace
 
-float adjustment_ratio(float L, float Y, float Z, float A) {
-    if (std::fabs(L - A) < 0.001f)
-        return 0;
-    if (L < A)
-        return Y >= kFillStretch ? 0 : Y > 0 ? (A - L) / Y : 10000;
-    return Z > 0 ? (A - L) / Z : -10000;
-}
-
 TabTable make_tab_table(const model::ParagraphStyle& style) {
     TabTable t;
     t.stops = style.tabs;
@@ -352,12 +383,17 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         return {};
     std::vector<std::pair<uint64_t, float>> breaks;
     if (p.first_fit) {
+        if (p.last_resort)
+            *p.last_resort = true;
         breaks = first_fit(flow, p, true);
     } else {
         constexpr float kPasses[3] = {100, 200, std::numeric_limits<float>::max()};
         std::optional<std::vector<std::pair<uint64_t, float>>> found;
-        for (int pass = 0; pass < 3 && !found; ++pass)
+        int pass = 0;
+        for (; pass < 3 && !found; ++pass)
             found = optimal_pass(flow, p, kPasses[pass], pass > 0, pass == 2);
+        if (p.last_resort)
+            *p.last_resort = !found || pass == 3;
         breaks = found ? std::move(*found) : first_fit(flow, p, false);
     }
     return build_line_breaks(p.items, breaks);

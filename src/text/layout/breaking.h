@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,14 +47,25 @@ struct BreakParams {
     std::string_view text;            // the shaped paragraph's text
     std::span<const float> advances;  // its pen x at every byte
     std::span<const BreakItem> items;
+    // Receives whether the breaks are those of the paragraph's last resort: first-fit (asked for, or
+    // after every pass failed) or the last pass. Text added after such a paragraph could not have
+    // made an earlier pass succeed, so its lines far from that text stay as they are.
+    bool* last_resort = nullptr;
 };
 
 // Optimal breaking in up to three passes of growing tolerance, or first-fit with tab stops when
 // asked; first-fit without tabs is the last resort.
 std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& params);
 
-// The adjustment ratio of a line of natural width L, stretch Y and shrink Z in width A.
-float adjustment_ratio(float L, float Y, float Z, float A);
+// The adjustment ratio of a line of natural width L, stretch Y and shrink Z in width A. Inline:
+// optimal breaking asks it for every active node at every breakpoint.
+inline float adjustment_ratio(float L, float Y, float Z, float A) {
+    if (std::fabs(L - A) < 0.001f)
+        return 0;
+    if (L < A)
+        return Y >= kFillStretch ? 0 : Y > 0 ? (A - L) / Y : 10000;
+    return Z > 0 ? (A - L) / Z : -10000;
+}
 
 struct TabTable {
     std::vector<model::TabStop> stops;  // stably sorted by position

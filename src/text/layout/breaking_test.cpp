@@ -134,6 +134,29 @@ TEST(OptimalBreaking, HyphenatedLineLimit) {
     }
 }
 
+// A word wider than the line sends the paragraph to the last pass, which still keeps the limit on
+// consecutive hyphenated lines where looser lines can keep it; without a limit every line after
+// the long word but the last ends in a hyphen.
+TEST(OptimalBreaking, LastPassKeepsTheHyphenatedLineLimit) {
+    auto items = words({{60}, {10, 12}, {12, 10}, {11, 12}, {12, 11}, {10, 12}, {12, 10}});
+    for (uint8_t limit : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
+        Fixture f(34);
+        f.style.max_hyphenated_lines = limit;
+        auto lines = f.breaks(items);
+        int run = 0, longest = 0;
+        for (const auto& l : lines) {
+            run = l.hyphenated ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].content_end, 1u) << "the long word stands alone";
+        if (limit == 0)
+            EXPECT_EQ(longest, 6);
+        else
+            EXPECT_LE(longest, limit);
+    }
+}
+
 // The tolerance bounds the badness: a line whose spaces would stretch six times their stretch is
 // refused in the first two passes, and the hyphenated break that fits wins instead.
 TEST(OptimalBreaking, ToleranceBoundsTheBadness) {

@@ -188,6 +188,7 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     params.text = T;
     params.advances = shaped.advances;
     params.items = items;
+    params.last_resort = &out.last_resort;
 
     for (int pass = 0; pass < 2; ++pass) {
         out.breaks = break_lines(flow, params);

@@ -6,6 +6,7 @@
 
 #include "text/fonts/test_fonts.h"
 #include "text/layout/layout.h"
+#include "text/layout/paragraph.h"
 #include "text/unicode/unicode.h"
 
 namespace text::layout {
@@ -166,6 +167,68 @@ TEST(LayoutText, OnlyALongWordSticksOut) {
     EXPECT_EQ(overfull, 1u);
     EXPECT_GT(justified.lines.size(), 200u);
 
+}
+
+// Justified, hyphenated prose in narrow columns needs the last pass of breaking, which keeps the
+// paragraph's limit on consecutive hyphenated lines as the first two do.
+TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
+    TextStyle english = sans(13);
+    english.locale = "en";
+    std::string text;
+    for (int k = 0; k < 6; ++k)
+        text += "Typography of motion pictures demands extraordinary attention to the characters of every "
+                "title, and its justification, hyphenation and international columns are checked by editors "
+                "who compare the rendered frames with the approved storyboards before delivery. ";
+    text += prose(3000);
+    for (float width : {150.f, 200.f, 300.f})
+        for (uint8_t limit : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+            TextRun run = paragraph(text, english, model::kJustifyLastLeft);
+            run.style.auto_hyphenate = 1;
+            run.style.max_hyphenated_lines = limit;
+            auto layout = lay({run}, box(width, 1e6));
+            int in_a_row = 0, longest = 0, hyphenated = 0;
+            for (const auto& line : layout.lines) {
+                in_a_row = line.hyphenated ? in_a_row + 1 : 0;
+                longest = std::max(longest, in_a_row);
+                hyphenated += line.hyphenated;
+            }
+            EXPECT_GT(hyphenated, 0) << width;
+            EXPECT_LE(longest, limit) << "width " << width;
+        }
+}
+
+// A long paragraph in a frame that cannot grow is laid out only as far as the frame shows it: the
+// visible lines and where it overflows are those of the same paragraph shaped and broken whole in
+// the same frame, for optimal and for first-fit breaking, also where only a tab far past the frame
+// asks for first-fit.
+TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
+    TextStyle english = sans(13);
+    english.locale = "en";
+    for (int first_fit : {0, 1, 2}) {
+        TextRun run = paragraph(prose(60000) + (first_fit == 2 ? "\tend" : ""), english, model::kJustifyLastLeft);
+        run.style.auto_hyphenate = 1;
+        run.style.first_fit = first_fit == 1 ? 1 : 0;
+        auto fixed = lay({run}, box(250, 200));
+
+        auto columns = build_columns(box(250, 200));
+        model::LayoutCursor cursor;
+        TextLayout whole;
+        auto outcome = layout_whole_paragraph(0, run, columns, cursor, 0, {}, true, context(),
+                                              model::default_hyphenation_context(), whole);
+        ASSERT_EQ(outcome.tag, ParagraphOutcome::Overflow);
+        ASSERT_GT(fixed.lines.size(), 5u);
+        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << int(first_fit);
+        EXPECT_EQ(fixed.overflowed, 1u);
+        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << int(first_fit);
+        for (size_t i = 0; i < fixed.lines.size(); ++i) {
+            const LaidLine &a = fixed.lines[i], &b = whole.lines[i];
+            EXPECT_EQ(a.start, b.start) << "line " << i;
+            EXPECT_EQ(a.content_end, b.content_end) << "line " << i;
+            EXPECT_EQ(a.baseline, b.baseline) << "line " << i;
+            EXPECT_EQ(a.hyphenated, b.hyphenated) << "line " << i;
+            EXPECT_EQ(right_edge(a), right_edge(b)) << "line " << i;
+        }
+    }
 }
 
 // Words that fit: every line inside the measure, in a growing box and in a round frame whose top

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/fatal.h"
 #include "text/layout/paragraph.h"
@@ -68,6 +70,34 @@ std::optional<std::pair<DropCap, shaping::ShapedParagraph>> make_drop_cap(const 
     return std::pair{cap, std::move(shaped)};
 }
 
+// Paragraphs longer than this in a frame that cannot grow are first laid out from their beginning
+// only, in pieces that double, until a piece overflows the frame well before its own end.
+constexpr size_t kFirstPiece = 4 * 1024;
+
+// The paragraph's first `end` bytes (end on a character boundary) as a paragraph of their own.
+model::TextRun paragraph_piece(const model::TextRun& run, size_t end) {
+    model::TextRun piece;
+    piece.text = run.text.substr(0, end);
+    piece.style = run.style;
+    // A tab anywhere in the paragraph makes it break first-fit; one past the piece still does.
+    if (run.text.find('\t', end) != std::string::npos)
+        piece.style.first_fit = 1;
+    for (const auto& span : run.spans) {
+        piece.spans.push_back({span.style.clone(), std::min<uint64_t>(span.end, end)});
+        if (span.end >= end)
+            break;
+    }
+    return piece;
+}
+
+// Where a piece of about `bytes` bytes ends: after the last space in its second half, else at the
+// character boundary there.
+size_t piece_end(std::string_view text, size_t bytes) {
+    size_t end = unicode::next_boundary(text, bytes);
+    size_t space = text.rfind(' ', end - 1);
+    return space != std::string_view::npos && space + 1 > end / 2 ? space + 1 : end;
+}
+
 }  // namespace
 
 ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun& run,
@@ -75,6 +105,61 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
                                   float pending_space, RetryState retry, bool allow_retry,
                                   fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
                                   TextLayout& layout) {
+    // A frame that cannot grow shows only the lines it holds: a long paragraph is shaped and broken
+    // from its beginning in doubling pieces until one overflows the frame in its first half with
+    // breaks of the last resort (first-fit or the last pass, which the whole paragraph then needs
+    // as well), and the lines of that piece stand for the paragraph's. Text that far past the last
+    // visible line does not move the visible lines' breaks, so they are those of the whole
+    // paragraph. A piece that fits whole, that an earlier pass could break, or that asks to be laid
+    // out again says nothing about the rest, so the next piece is tried, and the whole last.
+    bool fixed = !columns.empty() && std::all_of(columns.begin(), columns.end(),
+                                                 [](const TextColumn& c) { return std::isfinite(c.bottom); });
+    // Height of the columns from the top of `column` at y (or of the first column) to the end.
+    auto height_from = [&](uint64_t column, std::optional<float> y) {
+        double h = 0;
+        for (uint64_t c = column; c < columns.size(); ++c)
+            h += double(columns[c].bottom) - (c == column && y ? double(*y) : double(columns[c].top));
+        return h;
+    };
+    double room = height_from(cursor.column, cursor.has_y ? std::optional<float>(cursor.y) : std::nullopt);
+    for (size_t bytes = kFirstPiece; fixed && bytes < run.text.size() / 2;) {
+        size_t end = piece_end(run.text, bytes);
+        model::TextRun piece = paragraph_piece(run, end);
+        model::LayoutCursor piece_cursor = cursor;
+        size_t kept = layout.lines.size();
+        bool last_resort = false;
+        ParagraphOutcome outcome = layout_whole_paragraph(paragraph_index, piece, columns, piece_cursor,
+                                                          pending_space, retry, allow_retry, fonts,
+                                                          hyphenation, layout, &last_resort);
+        if (outcome.tag == ParagraphOutcome::Overflow && outcome.value2 <= end / 2 && last_resort) {
+            cursor = piece_cursor;
+            return outcome;
+        }
+        layout.lines.resize(kept);
+        // A piece that fitted shows how much text the frame's height holds: the next piece is
+        // twice what the whole frame would hold at that rate (a tall frame soon asks for the
+        // whole paragraph), at least twice this one.
+        double next = 2.0 * double(bytes);
+        if (outcome.tag == ParagraphOutcome::Placed && piece_cursor.column <= columns.size()) {
+            double used = room - (piece_cursor.column < columns.size()
+                                      ? height_from(piece_cursor.column, piece_cursor.has_y
+                                                                             ? std::optional<float>(piece_cursor.y)
+                                                                             : std::nullopt)
+                                      : 0.0);
+            if (used > 0)
+                next = std::max(next, 2.0 * double(end) * room / used);
+        }
+        bytes = next < double(run.text.size()) ? size_t(next) : run.text.size();
+    }
+    return layout_whole_paragraph(paragraph_index, run, columns, cursor, pending_space, retry, allow_retry, fonts,
+                                  hyphenation, layout);
+}
+
+ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::TextRun& run,
+                                        std::span<const TextColumn> columns, model::LayoutCursor& cursor,
+                                        float pending_space, RetryState retry, bool allow_retry,
+                                        fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
+                                        TextLayout& layout, bool* last_resort) {
     shaping::ShapedParagraph shaped = shaping::shape_paragraph(run, fonts);
     ParagraphMetrics metrics = range_metrics(shaped, run.style, 0, shaped.text.size(), true);
     DropCap drop_cap;
@@ -101,6 +186,8 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
 
     auto items = build_break_items(shaped, drop_cap.end, run.style, hyphenation);
     FittedLines fitted = fit_lines(shaped, items, run.style, drop_cap, flow, allow_retry, cursor);
+    if (last_resort)
+        *last_resort = fitted.last_resort;
     if (fitted.retry_line)
         return {ParagraphOutcome::Retry, *fitted.retry_line, 0};
     if (fitted.breaks.empty())

@@ -28,11 +28,20 @@ struct RetryState {
     uint64_t line = 0;
 };
 
+// Lays out one paragraph and appends its lines. In a frame that cannot grow, a long paragraph is
+// shaped and broken only as far as the frame needs (see layout_whole_paragraph).
 ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun& run,
                                   std::span<const TextColumn> columns, model::LayoutCursor& cursor,
                                   float pending_space, RetryState retry, bool allow_retry,
                                   fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
                                   TextLayout& layout);
+// The same with the whole paragraph shaped and broken. `last_resort` receives whether its breaks
+// came from first-fit or the last pass (BreakParams).
+ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::TextRun& run,
+                                        std::span<const TextColumn> columns, model::LayoutCursor& cursor,
+                                        float pending_space, RetryState retry, bool allow_retry,
+                                        fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
+                                        TextLayout& layout, bool* last_resort = nullptr);
 
 // Paragraph metrics: first ascent and descent, line height and the largest size.
 struct ParagraphMetrics {
@@ -77,6 +86,7 @@ struct FittedLines {
     std::vector<LineBreak> breaks;
     std::vector<LineSlot> slots;
     std::optional<uint64_t> retry_line;
+    bool last_resort = false;  // the breaks came from first-fit or the last pass (BreakParams)
 };
 FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const BreakItem> items,
                       const model::ParagraphStyle& style, const DropCap& drop_cap, LineFlow& flow,

@@ -42,6 +42,11 @@ FontRef choose_cluster_font(fonts::FontContext& context, const model::TextStyle&
     }
     fonts::CharFallbackKey key{style.locale, uint32_t(c), style.weight, uint8_t(emoji ? 1 : 0), style.slant};
     std::optional<FontRef> cached = fonts::lookup_char_fallback(context, key);
+    if (!cached && !context.any_font_covers(c)) {
+        // Every step of the search below asks whether a font covers c; none does.
+        context.char_fallbacks.emplace(key, nullptr);
+        cached = FontRef{};
+    }
     if (!cached) {
         std::optional<fonts::MatchedFont> match;
         if (emoji) {

@@ -8,47 +8,63 @@ namespace {
 
 constexpr int kContextCharacters = 16;
 
-// The one cap on runs of combining marks the shaping engine sees, after the stream-safe text
-// format: after every 30 non-starters in a row it is given U+E0020 (tag space), whose bytes count
-// as the character before it. The engine searches back over every mark for the base a mark
-// attaches to; the stream-safe format's own U+034F is a mark itself and would not end that search,
-// whereas a tag character does and is then hidden with no advance. A run of thousands of marks on
-// one letter so costs what the same marks in short clusters cost.
-constexpr int kMaxNonStarters = 30;
-constexpr std::string_view kMarkRunCut = "\xF3\xA0\x80\xA0";
+// The one cap on the length of a cluster the shaping engine sees: within every grapheme cluster,
+// after each 30 characters that continue it (marks of any combining class, including the class-0
+// vowel signs of Thai and the Indic scripts, joiners, Hangul jamo, tag characters), the engine is
+// given U+E0020 (tag space), whose bytes count as the character before it. The engine searches
+// back over every mark for the base a mark attaches to, and marks cluster ranges unsafe to break
+// over the whole cluster, so one long cluster costs the square of its length; a tag character ends
+// that search and is then hidden with no advance. A cluster of thousands of marks on one letter so
+// costs what the same marks in short clusters cost. The Indic and other syllable shapers would see
+// the marks after a cut as a broken cluster and put a dotted circle before them, which the uncut
+// text never shows, so a buffer with cuts is shaped without dotted circles.
+constexpr size_t kMaxContinuations = 30;
+constexpr std::string_view kClusterCut = "\xF3\xA0\x80\xA0";
 
-bool needs_mark_cap(std::string_view text, size_t start, size_t end) {
-    int run = 0;
-    for (size_t i = start; i < end;) {
-        char32_t c = unicode::decode(text, i, &i);
-        run = unicode::combining_class(c) != 0 ? run + 1 : 0;
-        if (run > kMaxNonStarters)
-            return true;
+// Byte offsets in [start, end) before which the engine gets a cut, ascending; empty when no
+// grapheme cluster of the range is long enough to need one.
+std::vector<size_t> cluster_cuts(std::string_view text, size_t start, size_t end) {
+    std::vector<size_t> cuts;
+    // A range of no more characters than a cluster may hold cannot hold a cluster too long.
+    size_t characters = 0;
+    for (size_t i = start; i < end && characters <= kMaxContinuations + 1; ++characters)
+        unicode::decode(text, i, &i);
+    if (characters <= kMaxContinuations + 1)
+        return cuts;
+    auto boundaries = unicode::grapheme_boundaries(text.substr(start, end - start));
+    for (size_t b = 0; b + 1 < boundaries.size(); ++b) {
+        size_t i = start + boundaries[b], cluster_end = start + boundaries[b + 1];
+        if (cluster_end - i <= kMaxContinuations + 1)  // too few bytes for too many characters
+            continue;
+        unicode::decode(text, i, &i);
+        for (size_t run = 0; i < cluster_end; ++run) {
+            if (run == kMaxContinuations) {
+                cuts.push_back(i);
+                run = 0;
+            }
+            unicode::decode(text, i, &i);
+        }
     }
-    return false;
+    return cuts;
 }
 
-// The engine's text for [start, end): upper-cased when asked, with the mark cap applied; `map`
-// receives, for every byte of it, the paragraph offset (relative to start) of the character it
-// came from.
+// The engine's text for [start, end): upper-cased when asked, with a cut before every offset of
+// `cuts`; `map` receives, for every byte of it, the paragraph offset (relative to start) of the
+// character it came from.
 std::string engine_text(std::string_view text, size_t start, size_t end, const ShapingParams& params,
-                        std::vector<uint32_t>& map) {
+                        const std::vector<size_t>& cuts, std::vector<uint32_t>& map) {
     std::string out;
     bool turkic = params.upper_case && params.locale && params.locale->size() >= 2 &&
                   (params.locale->starts_with("tr") || params.locale->starts_with("az"));
-    int run = 0;
     uint32_t previous = 0;
+    size_t next_cut = 0;
     for (size_t i = start; i < end;) {
         size_t from = i;
         char32_t c = unicode::decode(text, i, &i);
-        if (unicode::combining_class(c) != 0) {
-            if (++run > kMaxNonStarters) {
-                out += kMarkRunCut;
-                map.insert(map.end(), kMarkRunCut.size(), previous);
-                run = 1;
-            }
-        } else {
-            run = 0;
+        if (next_cut < cuts.size() && cuts[next_cut] == from) {
+            ++next_cut;
+            out += kClusterCut;
+            map.insert(map.end(), kClusterCut.size(), previous);
         }
         std::string mapped = !params.upper_case     ? std::string(text.substr(from, i - from))
                              : turkic && c == U'i' ? std::string("\xC4\xB0")
@@ -94,17 +110,18 @@ std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uin
     // not the paragraph's own.
     std::vector<uint32_t> map;
     size_t context_start = start, item_offset = 0;
+    std::vector<size_t> cuts = cluster_cuts(text, start, end);
     if (params.upper_case) {
         // Upper-cased text is shaped without context.
-        std::string upper = engine_text(text, start, end, params, map);
+        std::string upper = engine_text(text, start, end, params, cuts, map);
         hb_buffer_add_utf8(buffer, upper.data(), int(upper.size()), 0, int(upper.size()));
     } else {
         context_start = back_characters(text, start, kContextCharacters);
         size_t context_end = forward_characters(text, end, kContextCharacters);
         item_offset = start - context_start;
-        if (needs_mark_cap(text, start, end)) {
+        if (!cuts.empty()) {
             std::string capped(text.substr(context_start, item_offset));
-            capped += engine_text(text, start, end, params, map);
+            capped += engine_text(text, start, end, params, cuts, map);
             size_t length = capped.size() - item_offset;
             capped += text.substr(end, context_end - end);
             hb_buffer_add_utf8(buffer, capped.data(), int(capped.size()), unsigned(item_offset), int(length));
@@ -113,6 +130,10 @@ std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uin
                                unsigned(item_offset), int(end - start));
         }
     }
+
+    if (!cuts.empty())
+        hb_buffer_set_flags(buffer, hb_buffer_flags_t(hb_buffer_get_flags(buffer) |
+                                                      HB_BUFFER_FLAG_DO_NOT_INSERT_DOTTED_CIRCLE));
 
     uint32_t s = params.script;
     hb_buffer_set_script(

@@ -199,34 +199,51 @@ TEST(ShapeGlyphs, InvisibleCharactersAndTracking) {
     EXPECT_FLOAT_EQ(total, untracked[0].advance + untracked[1].advance);
 }
 
-// A long run of marks reaches the engine cut every 30 non-starters by an invisible character that
-// counts as the mark before it, upper-cased or not; the text after the run keeps its clusters.
-TEST(ShapeGlyphs, LongMarkRunsAreCutForTheEngine) {
-    FontRef font = open_font(font_file("DejaVuSans.ttf"), 0);
-    ShapingParams params;
-    params.script = unicode::script_tag("Latn");
-    std::string text = "q";  // no precomposed form to swallow the first mark
-    for (int i = 0; i < 100; ++i)
-        text += "\xcc\x81";
-    text += " b";
-    for (uint8_t upper : {uint8_t(0), uint8_t(1)}) {
-        params.upper_case = upper;
-        auto glyphs = shape_glyphs(text, 0, text.size(), font->face, params, 0, 12);
-        ASSERT_EQ(glyphs.size(), 1u + 100 + 3 + 2) << "three cuts among the hundred marks";
-        float marks_advance = 0;
-        for (size_t i = 0; i + 2 < glyphs.size(); ++i) {
-            EXPECT_LT(glyphs[i].cluster, text.size() - 2);
-            EXPECT_EQ(unicode::next_boundary(text, glyphs[i].cluster), glyphs[i].cluster);
-            if (i > 0)
-                marks_advance += glyphs[i].advance;
+// A long grapheme cluster reaches the engine cut every 30 characters that continue it, by an
+// invisible character that counts as the character before it, upper-cased or not, whatever the
+// marks' combining class (the Thai and Devanagari vowel signs are of class 0); the text after the
+// cluster keeps its clusters.
+TEST(ShapeGlyphs, LongClustersAreCutForTheEngine) {
+    struct Case {
+        const char* font;
+        const char* script;
+        const char* base;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"DejaVuSans.ttf", "Latn", "q", "\xcc\x81"},                 // no precomposed form swallows it
+        {"NotoSansThai-Regular.ttf", "Thai", "\xe0\xb8\x81", "\xe0\xb8\xb1"},  // U+0E01 U+0E31
+        {"NotoSansDevanagari-Regular.ttf", "Deva", "\xe0\xa4\x95", "\xe0\xa5\x81"},  // U+0915 U+0941
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        FontRef font = open_font(font_file(c.font), 0);
+        ASSERT_TRUE(font);
+        ShapingParams params;
+        params.script = unicode::script_tag(c.script);
+        std::string text = c.base;
+        for (int i = 0; i < 100; ++i)
+            text += c.mark;
+        text += " b";
+        for (uint8_t upper : {uint8_t(0), uint8_t(1)}) {
+            params.upper_case = upper;
+            auto glyphs = shape_glyphs(text, 0, text.size(), font->face, params, 0, 12);
+            ASSERT_EQ(glyphs.size(), 1u + 100 + 3 + 2) << "three cuts among the hundred marks";
+            float marks_advance = 0;
+            for (size_t i = 0; i + 2 < glyphs.size(); ++i) {
+                EXPECT_LT(glyphs[i].cluster, text.size() - 2);
+                EXPECT_EQ(unicode::next_boundary(text, glyphs[i].cluster), glyphs[i].cluster);
+                if (i > 0)
+                    marks_advance += glyphs[i].advance;
+            }
+            EXPECT_EQ(marks_advance, 0) << "marks and cuts take no space";
+            EXPECT_EQ(glyphs.back().cluster, text.size() - 1);
+            EXPECT_EQ(glyphs[glyphs.size() - 2].cluster, text.size() - 2);
         }
-        EXPECT_EQ(marks_advance, 0) << "marks and cuts take no space";
-        EXPECT_EQ(glyphs.back().cluster, text.size() - 1);
-        EXPECT_EQ(glyphs[glyphs.size() - 2].cluster, text.size() - 2);
+        params.upper_case = 0;
+        std::string short_run = std::string(c.base) + c.mark + c.mark + " b";
+        EXPECT_EQ(shape_glyphs(short_run, 0, short_run.size(), font->face, params, 0, 12).size(), 5u);
     }
-    params.upper_case = 0;
-    std::string short_run = "q\xcc\x81\xcc\x81 b";
-    EXPECT_EQ(shape_glyphs(short_run, 0, short_run.size(), font->face, params, 0, 12).size(), 5u);
 }
 
 TEST(ShapeGlyphs, ContextReachesAcrossTheRangeUnlessUpperCased) {

@@ -121,7 +121,8 @@ void BM_PlayheadToPaintedFrame(benchmark::State& state) {
     state.counters["painted_p95_ms"] = p.p95;
     state.counters["draw_frame_median_ms"] = d.median;
     state.counters["draw_frame_p95_ms"] = d.p95;
-    state.counters["goal_ms"] = 16.0 + 3.0;
+    state.counters["goal_median_ms"] = 16.0 + 3.0;
+    state.counters["goal_p95_ms"] = 30.0;
     state.counters["first_frames_median_ms"] = percentiles(cold).median;
 }
 BENCHMARK(BM_PlayheadToPaintedFrame)->Iterations(60)->Unit(benchmark::kMillisecond);

@@ -16,10 +16,24 @@ MonitorCanvas::MonitorCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(320, 180);
-    gpu_ = gpu_view::MonitorSurface::make(this);
 }
 
 MonitorCanvas::~MonitorCanvas() = default;
+
+void MonitorCanvas::start_gpu() {
+    if (gpu_tried_) return;
+    gpu_tried_ = true;
+    gpu_ = gpu_view::MonitorSurface::make(this);
+    if (!gpu_) return;
+    gpu_->set_background(background_);
+    gpu_->set_playing(animating_);
+    if (slot_) {
+        gpu_->set_slot(slot_);
+        gpu_->changed();
+    }
+}
+
+void MonitorCanvas::showEvent(QShowEvent*) { start_gpu(); }
 
 void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas) {
     bool changed = safe_areas != safe_areas_;
@@ -50,6 +64,7 @@ void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, boo
             }
         }
     }
+    slot_ = slot;
     if (gpu_) {
         gpu_->set_slot(slot);
         if (changed) gpu_->changed();

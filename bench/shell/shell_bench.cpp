@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +58,21 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Every start is a first start: the welcome shows on the home page.
+// Processor time of the waited-for children so far, in milliseconds.
+double children_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Every start is a first start: the welcome shows on the home page. Beside the wall time, the
+// processor time of each run (its start and the moment after the window is painted, until it
+// is told to end), which a loaded machine changes less.
 void BM_EditorStartToPaintedWindow(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
+        const double cpu_before = children_cpu_ms();
         state.PauseTiming();
         const fs::path log = fresh_home();
         state.ResumeTiming();
@@ -71,23 +83,30 @@ void BM_EditorStartToPaintedWindow(benchmark::State& state) {
         state.PauseTiming();
         ::kill(editor.pid(), SIGTERM);
         editor.wait();
+        cpu.push_back(children_cpu_ms() - cpu_before);
         state.ResumeTiming();
     }
     report(state, ms, 300);
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
 }
 BENCHMARK(BM_EditorStartToPaintedWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BareQtWindow(benchmark::State& state) {
     fresh_home();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
+        const double cpu_before = children_cpu_ms();
         const auto start = std::chrono::steady_clock::now();
         Child bare(BARE_WINDOW, {});
         benchmark::DoNotOptimize(bare.read_output(12));
         ms.push_back(ms_since(start));
         bare.wait();
+        cpu.push_back(children_cpu_ms() - cpu_before);
     }
     report(state, ms, 0);
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
 }
 BENCHMARK(BM_BareQtWindow)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

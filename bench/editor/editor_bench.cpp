@@ -2,7 +2,9 @@
 // the background, the canvas painted) beside build_frame_composition + draw_frame alone for the
 // same frame, against the goal of one tick plus 3 ms, once a run's first frames have been shown;
 // and the window's refresh after an edit of a
-// document of 2,000 clips beside the repaint of a bare QWidget of the same size. Run offscreen.
+// document of 2,000 clips beside the repaint of a bare QWidget of the same size, against its goal
+// of 4 ms median and 8 ms at the 95th percentile. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise (QT_QPA_PLATFORM=xcb under xvfb-run for an X display).
 // The editor's headers come before Qt's: Qt's keywords are macros that the sound engine's names
 // would meet.
 #include "tavel_app/editor/window/editor_window.h"
@@ -23,6 +25,7 @@
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
 #include "tavel_app/render/setup/compositions.h"
+#include "ui/kit/flags.h"
 
 namespace {
 
@@ -118,38 +121,72 @@ void BM_PlayheadToPaintedFrame(benchmark::State& state) {
     state.counters["painted_p95_ms"] = p.p95;
     state.counters["draw_frame_median_ms"] = d.median;
     state.counters["draw_frame_p95_ms"] = d.p95;
-    state.counters["goal_ms"] = 16.0 + 3.0;
+    state.counters["goal_median_ms"] = 16.0 + 3.0;
+    state.counters["goal_p95_ms"] = 30.0;
     state.counters["first_frames_median_ms"] = percentiles(cold).median;
 }
 BENCHMARK(BM_PlayheadToPaintedFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
 
+// The history holds `state.range(0)` steps before each measured edit: a refresh must not grow
+// with it, also with the history page shown (`state.range(1)`, advanced mode). Each edit is
+// undone again outside the timed part, so that the count stays put. The figure is the refresh and
+// the paint the window does for it on its next frame; a repaint of the whole window is beside it.
 void BM_RefreshAfterEditOf2000Clips(benchmark::State& state) {
     auto w = make_window(2000);
     QWidget bare;
     bare.resize(1440, 900);
     bare.show();
-    std::vector<double> refresh, repaint;
-    for (auto _ : state) {
+    auto edit = [&] {
         tab::DocumentTab& tab = *w->entity().editor().active_tab();
         document::Document doc = tab.current_project();
         doc.timeline.next_id += 1;
         tab.history.push("Edit", std::move(doc), {}, {});
         tab.revision += 1;
+    };
+    ui::kit::AppFlags::instance().set_advanced(state.range(1) != 0);
+    if (state.range(1) != 0) w->ops().set_left_tab(4);
+    for (int64_t i = 1; i < state.range(0); ++i) edit();
+    w->refresh();
+    w->repaint();
+    std::vector<double> refresh, full, repaint;
+    for (auto _ : state) {
+        edit();
         const auto start = Clock::now();
         w->refresh();
-        w->repaint();
+        // What the window paints for it on its next frame: the parts the refresh marked.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         refresh.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const auto full_start = Clock::now();
+        w->repaint();
+        full.push_back(std::chrono::duration<double, std::milli>(Clock::now() - full_start).count());
         const auto bare_start = Clock::now();
         bare.repaint();
         repaint.push_back(std::chrono::duration<double, std::milli>(Clock::now() - bare_start).count());
+        state.PauseTiming();
+        tab::DocumentTab& tab = *w->entity().editor().active_tab();
+        benchmark::DoNotOptimize(tab.history.undo());
+        tab.revision += 1;
+        w->refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        state.ResumeTiming();
     }
     const Percentiles r = percentiles(refresh);
     const Percentiles b = percentiles(repaint);
+    state.counters["undo_steps"] = static_cast<double>(state.range(0));
+    state.counters["history_page"] = static_cast<double>(state.range(1));
     state.counters["refresh_median_ms"] = r.median;
+    state.counters["goal_median_ms"] = 4.0;
     state.counters["refresh_p95_ms"] = r.p95;
+    state.counters["goal_p95_ms"] = 8.0;
+    state.counters["whole_window_repaint_median_ms"] = percentiles(full).median;
     state.counters["bare_repaint_median_ms"] = b.median;
 }
-BENCHMARK(BM_RefreshAfterEditOf2000Clips)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterEditOf2000Clips)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({1000, 1})
+    ->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

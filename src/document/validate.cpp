@@ -612,10 +612,33 @@ struct RuleWalk {
         const Clip* before = nullptr;
         std::optional<size_t> before_place;
         const std::vector<Shared<Clip>>& clips = *t.clips;
-        for (size_t i = 0; i < clips.size(); ++i) {
+        // An edit touches a few clips of a track; the runs before and after them are the checked
+        // track's own records in their own order, which passed every rule together. Only the clips
+        // between, and the one on each side that meets them, are walked.
+        size_t from = 0, to = clips.size();
+        if (checked != nullptr) {
+            const std::vector<Shared<Clip>>& old = *checked->clips;
+            const size_t most = std::min(clips.size(), old.size());
+            size_t head = 0;
+            while (head < most && clips[head].shares_with(old[head]))
+                ++head;
+            size_t tail = 0;
+            while (tail < most - head && clips[clips.size() - 1 - tail].shares_with(old[old.size() - 1 - tail]))
+                ++tail;
+            from = head > 0 ? head - 1 : 0;
+            to = tail > 0 ? clips.size() - tail + 1 : clips.size();
+            known.next = from;
+            if (from < to && head > 0) {
+                // The first clip walked is the last of the run before: known, at its own place.
+                before = &*clips[from];
+                before_place = known.place(clips[from]);
+                ++from;
+            }
+        }
+        for (size_t i = from; i < to; ++i) {
             const Shared<Clip>& shared = clips[i];
             // The walk waits on memory more than it computes: the clip after next is read ahead.
-            if (i + 2 < clips.size())
+            if (i + 2 < to)
                 read_ahead(*clips[i + 2]);
             const std::optional<size_t> place = known.place(shared);
             // Two known clips that were neighbours already passed the overlap rule together.

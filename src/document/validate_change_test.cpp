@@ -90,7 +90,7 @@ Clip* some_clip(Document& d, Random& rnd) {
 void random_edit(Document& d, Random& rnd) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     const uint64_t sequences = d.timeline.sequences->size();
-    switch (rnd.below(18)) {
+    switch (rnd.below(20)) {
         case 0:
             if (Clip* c = some_clip(d, rnd))
                 c->start = c->start + Rational::make(static_cast<int64_t>(rnd.below(5)) - 2, 2);
@@ -204,6 +204,25 @@ void random_edit(Document& d, Random& rnd) {
             }
             break;
         }
+        case 18:
+            // A new clip between others, as a split or a paste leaves one, that may meet either
+            // neighbour.
+            if (Track* t = some_track(d, rnd); t != nullptr && !t->clips->empty()) {
+                auto& clips = t->clips.make_writable();
+                const size_t at = rnd.below(clips.size() + 1);
+                const Rational start = at == 0 ? Rational{} : clips[at - 1]->end();
+                const Rational length = Rational::make(1 + static_cast<int64_t>(rnd.below(4)), 2);
+                clips.insert(clips.begin() + static_cast<ptrdiff_t>(at),
+                             Clip::make(++d.timeline.next_id, ClipSource::media(101), start, length));
+            }
+            break;
+        case 19:
+            // Two clip records of one track trade places as they are.
+            if (Track* t = some_track(d, rnd); t != nullptr && t->clips->size() > 1) {
+                auto& clips = t->clips.make_writable();
+                std::swap(clips[rnd.below(clips.size())], clips[rnd.below(clips.size())]);
+            }
+            break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "zip/sink.h"
 #include "zip/writer.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -169,6 +170,39 @@ TEST(HomePicture, PreviewsFitInside480AndRefuseWhatIsTooLarge) {
     EXPECT_FALSE(decode_picture(big));
     const std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 0, 1, 2};
     EXPECT_FALSE(decode_picture(junk));
+}
+
+// A picture 960 × 4 of two alternating columns, as PNG in each sample layout the decoder hands
+// back: gray, RGB and RGBA at 8 bits, and RGB at 16 bits. Scaled to 480 × 2, every pixel is the
+// mean of one column of each.
+TEST(HomePicture, PreviewsAverageEverySampleLayoutAlike) {
+    struct Case {
+        QImage::Format format;
+        QColor left, right;
+        std::array<int, 4> bgra;
+    };
+    const Case cases[] = {
+        {QImage::Format_Grayscale8, QColor(100, 100, 100), QColor(202, 202, 202), {151, 151, 151, 255}},
+        {QImage::Format_RGB888, QColor(100, 20, 0), QColor(202, 40, 250), {125, 30, 151, 255}},
+        {QImage::Format_ARGB32, QColor(100, 20, 0, 255), QColor(202, 40, 250, 55), {125, 30, 151, 155}},
+        {QImage::Format_RGBX64, QColor(100, 20, 0), QColor(202, 40, 250), {125, 30, 151, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        QImage image(960, 4, c.format);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 960; ++x) image.setPixelColor(x, y, x % 2 == 0 ? c.left : c.right);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        const auto picture = decode_picture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->width, 480u);
+        ASSERT_EQ(picture->height, 2u);
+        for (size_t at : {size_t{0}, picture->bgra.size() - 4})
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(picture->bgra[at + static_cast<size_t>(k)], c.bgra[static_cast<size_t>(k)]) << at << " " << k;
+    }
 }
 
 void write_package(const std::filesystem::path& path, std::span<const std::uint8_t> thumbnail) {

@@ -37,6 +37,37 @@ std::vector<std::uint8_t> scale_bgra(const std::vector<float>& src, std::uint32_
     return out;
 }
 
+// The same scaling of 8-bit samples, read as the file holds them (gray or RGB, alpha or not) and
+// summed as integers: no copy of the picture in floats, no conversion per sample.
+std::vector<std::uint8_t> scale_bytes(std::span<const std::uint8_t> src, size_t channels, size_t colour, bool alpha,
+                                      std::uint32_t sw, std::uint32_t sh, std::uint32_t dw, std::uint32_t dh) {
+    std::vector<std::uint8_t> out(static_cast<size_t>(dw) * dh * 4);
+    const size_t green = colour == 3 ? 1 : 0, blue = colour == 3 ? 2 : 0;
+    for (std::uint32_t y = 0; y < dh; ++y) {
+        const std::uint32_t y0 = static_cast<std::uint32_t>(std::uint64_t{y} * sh / dh);
+        const std::uint32_t y1 = std::max(y0 + 1, static_cast<std::uint32_t>(std::uint64_t{y + 1} * sh / dh));
+        for (std::uint32_t x = 0; x < dw; ++x) {
+            const std::uint32_t x0 = static_cast<std::uint32_t>(std::uint64_t{x} * sw / dw);
+            const std::uint32_t x1 = std::max(x0 + 1, static_cast<std::uint32_t>(std::uint64_t{x + 1} * sw / dw));
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (std::uint32_t yy = y0; yy < y1; ++yy) {
+                const std::uint8_t* s = src.data() + (static_cast<size_t>(yy) * sw + x0) * channels;
+                for (std::uint32_t xx = x0; xx < x1; ++xx, s += channels) {
+                    sum[0] += s[blue];
+                    sum[1] += s[green];
+                    sum[2] += s[0];
+                    sum[3] += alpha ? s[colour] : 255;
+                }
+            }
+            // The mean rounded to the nearest byte.
+            const std::uint64_t n = std::uint64_t{y1 - y0} * (x1 - x0);
+            std::uint8_t* o = out.data() + (static_cast<size_t>(y) * dw + x) * 4;
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>((2 * sum[c] + n) / (2 * n));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 PictureSize preview_size(std::uint32_t width, std::uint32_t height) {
@@ -66,6 +97,16 @@ SharedPicture decode_picture(std::span<const std::uint8_t> bytes) {
     const size_t colour = px.channels() - px.alpha;
     if (px.width == 0 || px.height == 0) return nullptr;
     if (px.color != still::StillColor::Gray && px.color != still::StillColor::Rgb) return nullptr;
+    const PictureSize out = preview_size(px.width, px.height);
+    if (px.samples.kind() == still::SampleBuffer::Kind::U8) {
+        if (px.samples.as_u8().size() < static_cast<size_t>(px.width) * px.height * px.channels()) return nullptr;
+        auto picture = std::make_shared<Picture>();
+        picture->width = out.width;
+        picture->height = out.height;
+        picture->bgra = scale_bytes(px.samples.as_u8(), px.channels(), colour, px.alpha != 0, px.width, px.height,
+                                    out.width, out.height);
+        return picture;
+    }
     // Straight BGRA in 0..1, one pixel at a time through the buffer's own conversion.
     std::vector<float> bgra(static_cast<size_t>(px.width) * px.height * 4);
     std::vector<float> one(px.channels());
@@ -78,7 +119,6 @@ SharedPicture decode_picture(std::span<const std::uint8_t> bytes) {
         bgra[i * 4 + 2] = r;
         bgra[i * 4 + 3] = a;
     }
-    const PictureSize out = preview_size(px.width, px.height);
     auto picture = std::make_shared<Picture>();
     picture->width = out.width;
     picture->height = out.height;

@@ -14,6 +14,8 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
+#include <QExposeEvent>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdlib>
@@ -133,6 +135,37 @@ struct Run {
 };
 
 Run* g_run = nullptr;
+
+// Tells the log once the window's first picture is on the screen: the window system has shown it
+// and its contents have been painted into it, which is when a user first sees the program.
+class FirstPaintNote : public QObject {
+  public:
+    explicit FirstPaintNote(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // The exposed window paints while this event is handled; the note follows it.
+            QTimer::singleShot(0, this, [this] {
+                logging::log(logging::Level::Info, kTarget, "window painted");
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
+void note_first_paint(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr) return;
+    auto* note = new FirstPaintNote(window);
+    handle->installEventFilter(note);
+    // A window system that exposes the window while it is shown has painted it already.
+    if (handle->isExposed()) {
+        QExposeEvent shown{QRegion(QRect(QPoint(), handle->size()))};
+        note->eventFilter(handle, &shown);
+    }
+}
 int g_signal_pipe[2] = {-1, -1};
 
 class Effects : public prefs::PreferenceEffects {
@@ -429,6 +462,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     root->setFocus();
     const QRect at = g_run->window->geometry();
     logging::log(logging::Level::Info, kTarget, "window open at {},{} {}x{}", at.x(), at.y(), at.width(), at.height());
+    note_first_paint(g_run->window);
     // The files named at start, then the demo when "--demo" is among the arguments, then the offer
     // of kept work.
     std::vector<std::string> start;

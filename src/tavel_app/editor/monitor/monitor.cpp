@@ -7,6 +7,7 @@
 #include "common/audio_core/frames.h"
 #include "json/write.h"
 #include "logging/log.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "document/document_json.h"
 #include "document/package/save.h"
 #include "document/time/frame_rate.h"
@@ -366,13 +367,19 @@ void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture, Pictu
     // The people cut-out finds its model damaged while drawing; the notice waits for the picture.
     if (services_.report_removed_model) services_.report_removed_model("people");
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();
+    std::vector<uint8_t> replaced;
     {
         std::lock_guard lock(frame_slot->mutex);
         // A program picture that could not be drawn leaves the one shown before; a file in the
         // source view that gives none shows nothing rather than another file's picture.
-        if (picture || kind == PictureKind::Source) frame_slot->picture = std::move(picture);
+        if (picture || kind == PictureKind::Source) {
+            if (frame_slot->picture) replaced = std::move(frame_slot->picture->bgra);
+            frame_slot->picture = std::move(picture);
+        }
         frame_slot->request = picture_requests;
     }
+    // The next picture is drawn into the storage of the one it replaced.
+    raster_core::convert::recycle_bytes(std::move(replaced));
     notify();
 }
 

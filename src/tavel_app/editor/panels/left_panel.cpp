@@ -213,7 +213,7 @@ std::string LeftPanel::page_key(uint8_t shown) const {
     if (shown == 3) key += fmt::format("|{}", hooks_.default_transition ? hooks_.default_transition() : 255);
     if (shown == 4) {
         if (const tab::DocumentTab* tab = read.editor->active_tab()) {
-            key += fmt::format("|{}|{}", tab->session_id, tab->history.current_index());
+            key += fmt::format("|{}|{}|{}", tab->session_id, tab->history.current_index(), tab->history.steps().size());
             for (const auto& step : tab->history.steps()) key += "|" + step.label;
         }
     }
@@ -242,24 +242,39 @@ void LeftPanel::refresh() {
     }
     if (std::string key = page_key(shown); key != page_key_) {
         page_key_ = std::move(key);
-        if (QWidget* kept = scroll_->widget(); kept == bin_ || kept == browser_) {
-            scroll_->takeWidget();
-            kept->setParent(this);
-            kept->hide();
+        const tab::DocumentTab* active = read.editor->active_tab();
+        std::string history_base =
+            shown == 4 && active != nullptr
+                ? fmt::format("{}|{}|{}", active->session_id, static_cast<int>(l10n::current_language()),
+                              kit::current_theme().dark)
+                : std::string();
+        if (history_page_ != nullptr && scroll_->widget() == history_page_ && history_base == history_base_ &&
+            !history_base.empty()) {
+            update_history();
+        } else {
+            history_base_ = std::move(history_base);
+            history_page_ = nullptr;
+            history_list_ = nullptr;
+            history_rows_.clear();
+            if (QWidget* kept = scroll_->widget(); kept == bin_ || kept == browser_) {
+                scroll_->takeWidget();
+                kept->setParent(this);
+                kept->hide();
+            }
+            QWidget* page = nullptr;
+            switch (shown) {
+                case 1: page = build_titles(); break;
+                case 2: page = browser_; break;
+                case 3: page = build_transitions(); break;
+                case 4: page = build_history(); break;
+                default: page = bin_; break;
+            }
+            if (page == nullptr) page = new QWidget;
+            scroll_->setWidget(page);
+            // The scroll area fills its page with the palette's colour, which a theme change leaves
+            // behind; the panel paints the page colour itself.
+            page->setAutoFillBackground(false);
         }
-        QWidget* page = nullptr;
-        switch (shown) {
-            case 1: page = build_titles(); break;
-            case 2: page = browser_; break;
-            case 3: page = build_transitions(); break;
-            case 4: page = build_history(); break;
-            default: page = bin_; break;
-        }
-        if (page == nullptr) page = new QWidget;
-        scroll_->setWidget(page);
-        // The scroll area fills its page with the palette's colour, which a theme change leaves
-        // behind; the panel paints the page colour itself.
-        page->setAutoFillBackground(false);
     }
     if (shown == 0) bin_->refresh();
     if (shown == 2) browser_->refresh();
@@ -328,19 +343,46 @@ QWidget* LeftPanel::build_history() {
     const tab::DocumentTab* tab = ops_.read().editor->active_tab();
     if (tab == nullptr) return page;
     auto* column = page_column(page);
-    auto* list = list_column(column);
+    history_page_ = page;
+    history_list_ = list_column(column);
+    column->addStretch(1);
+    update_history();
+    return page;
+}
+
+void LeftPanel::update_history() {
+    const tab::DocumentTab* tab = ops_.read().editor->active_tab();
+    if (tab == nullptr || history_list_ == nullptr) return;
     const auto& steps = tab->history.steps();
     const size_t current = std::min(tab->history.current_index(), steps.size() - 1);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        auto* row = new ListRow(fmt::format("history-{}", i), 28, [this, i] { ops_.go_to_history_step(i); });
-        row->row()->setSpacing(0);
-        row->row()->addWidget(row_text(steps[i].label, i > current ? Colour::faint_text : Colour::text, row));
-        row->row()->addStretch(1);
-        row->set_current(i == current);
-        list->addWidget(row);
+    while (history_rows_.size() > steps.size()) {
+        ListRow* row = history_rows_.back().row;
+        history_rows_.pop_back();
+        history_list_->removeWidget(row);
+        delete row;
     }
-    column->addStretch(1);
-    return page;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const bool faint = i > current;
+        if (i == history_rows_.size()) {
+            auto* row = new ListRow(fmt::format("history-{}", i), 28, [this, i] { ops_.go_to_history_step(i); });
+            row->row()->setSpacing(0);
+            QLabel* text = row_text(steps[i].label, faint ? Colour::faint_text : Colour::text, row);
+            row->row()->addWidget(text);
+            row->row()->addStretch(1);
+            history_list_->addWidget(row);
+            history_rows_.push_back({row, text, steps[i].label, faint});
+        }
+        HistoryRow& shown = history_rows_[i];
+        if (shown.label != steps[i].label) {
+            shown.label = steps[i].label;
+            shown.text->setText(QString::fromStdString(shown.label));
+        }
+        if (shown.faint != faint) {
+            shown.faint = faint;
+            set_text_colour(shown.text, faint ? Colour::faint_text : Colour::text);
+        }
+        if (shown.row->current() != (i == current)) shown.row->set_current(i == current);
+    }
 }
 
 }  // namespace tavel_app::editor::panels

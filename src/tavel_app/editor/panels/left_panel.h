@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tavel_app/editor/ops/editor_ops.h"
 #include "tavel_app/editor/panels/effect_browser.h"
@@ -10,13 +11,17 @@
 
 #include <QWidget>
 
+class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace ui::components::tabs {
 class PanelTabs;
 }
 
 namespace tavel_app::editor::panels {
+
+class ListRow;
 
 // The tabs of the left panel in the mode: Media, Titles, Effects, and in advanced mode also
 // Transitions and History. Each entry is its left_tab value.
@@ -53,6 +58,9 @@ class LeftPanel : public QWidget {
     QWidget* build_titles();
     QWidget* build_transitions();
     QWidget* build_history();
+    // Brings the history page's rows up to the active tab's steps: only the rows whose step
+    // changed are touched, so an edit costs the same with a long history as with a short one.
+    void update_history();
 
     ops::EditorOps& ops_;
     LeftPanelHooks hooks_;
@@ -62,6 +70,18 @@ class LeftPanel : public QWidget {
     EffectBrowser* browser_ = nullptr;
     std::string tabs_key_;
     std::string page_key_;
+    // The history page while it is shown: its list, and per row the label and look it shows.
+    struct HistoryRow {
+        ListRow* row;
+        QLabel* text;
+        std::string label;
+        bool faint;
+    };
+    QWidget* history_page_ = nullptr;
+    QVBoxLayout* history_list_ = nullptr;
+    std::vector<HistoryRow> history_rows_;
+    // What the page was built for, apart from its steps: a change of it builds the page anew.
+    std::string history_base_;
 };
 
 }  // namespace tavel_app::editor::panels

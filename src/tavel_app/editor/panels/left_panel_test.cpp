@@ -117,6 +117,40 @@ TEST_F(LeftPanelTest, HistoryRowsShowTheCurrentStepAndFaintUndoneSteps) {
     EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"go_to_history_step 4"}));
 }
 
+// The page follows the history in place: an edit after two undos drops the undone rows and
+// shows the new step in the place of the first of them; another tab's history builds it anew.
+TEST_F(LeftPanelTest, HistoryRowsFollowAnEditAfterUndo) {
+    f.view.left_tab = 4;
+    make(true);
+    for (int i = 1; i < 5; ++i) f.tab().history.push(fmt::format("Step {}", i), f.tab().current_project(), {}, {});
+    panel->refresh();
+    QWidget* page = panel->scroll()->widget();
+    f.tab().history.undo();
+    f.tab().history.undo();
+    panel->refresh();
+    f.tab().history.push("Trim", f.tab().current_project(), {}, {});
+    panel->refresh();
+    EXPECT_EQ(panel->scroll()->widget(), page);
+    auto rows = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; ListRow* row = find<ListRow>(fmt::format("history-{}", i).c_str()); ++i) {
+            shown.push_back(row->findChild<QLabel*>()->text().toStdString() + (row->current() ? "*" : ""));
+        }
+        return shown;
+    };
+    const std::vector<std::string> labels = rows();
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[1], "Step 1");
+    EXPECT_EQ(labels[3], "Trim*");
+    const QColor text = find<ListRow>("history-0")->findChild<QLabel*>()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(find<ListRow>("history-3")->findChild<QLabel*>()->palette().color(QPalette::WindowText), text);
+
+    f.editor.open_project_tab(f.tab().current_project(), "Other", tab::kNoGuideTemplate);
+    panel->refresh();
+    EXPECT_NE(panel->scroll()->widget(), page);
+    EXPECT_EQ(rows().size(), 1u);
+}
+
 TEST_F(LeftPanelTest, TitlesPageAddsTemplatesAndGeneratedClips) {
     f.view.left_tab = 1;
     make(false);

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <utility>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
@@ -314,8 +315,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     side->setContentsMargins(9, 8, 8, 8);
     middle->addWidget(side_panel_);
     side_panel_->hide();
-    learn_view_ = learn_view ? learn_view() : nullptr;
-    if (learn_view_) learn_view_->setParent(side_panel_);
+    make_learn_view_ = std::move(learn_view);
 
     empty_page_ = start_view ? start_view() : nullptr;
     if (!empty_page_) {
@@ -1162,13 +1162,22 @@ void EditorWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+QWidget* EditorWindow::learn_view() const {
+    if (!learn_view_ && make_learn_view_) {
+        const auto make = std::exchange(make_learn_view_, nullptr);
+        learn_view_ = make();
+        if (learn_view_) learn_view_->setParent(side_panel_);
+    }
+    return learn_view_;
+}
+
 QWidget* EditorWindow::lend_learn_view() {
-    if (!learn_view_ || entity_->ops().read().view->help_shown) return nullptr;
+    if (!learn_view() || entity_->ops().read().view->help_shown) return nullptr;
     return learn_view_;
 }
 
 void EditorWindow::refresh_side_panel() {
-    const bool shown = entity_->ops().read().view->help_shown && learn_view_;
+    const bool shown = entity_->ops().read().view->help_shown && learn_view();
     if (shown && learn_view_->parentWidget() != side_panel_) {
         // Taken back from the start screen's Learn page, which shows an empty page meanwhile.
         learn_view_->setParent(side_panel_);

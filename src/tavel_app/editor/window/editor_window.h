@@ -110,7 +110,8 @@ class EditorWindow : public QWidget {
     QWidget* start_page() const { return empty_page_; }
     // The side panel beside the work area, shown while help is on, and the learn panel in it.
     QWidget* side_panel() const { return side_panel_; }
-    QWidget* learn_view() const { return learn_view_; }
+    // Made the first time it is asked for: its guide pictures are no part of the window's start.
+    QWidget* learn_view() const;
     // The learn panel for another view to show (the start screen's Learn page); none while the
     // side panel shows it.
     QWidget* lend_learn_view();
@@ -143,7 +144,8 @@ class EditorWindow : public QWidget {
     QWidget* empty_page_ = nullptr;
     QWidget* editor_page_ = nullptr;
     QWidget* side_panel_ = nullptr;
-    QPointer<QWidget> learn_view_;
+    mutable QPointer<QWidget> learn_view_;
+    mutable std::function<QWidget*()> make_learn_view_;
     ui::components::tabs::TabStrip* tabs_ = nullptr;
     MonitorCanvas* canvas_ = nullptr;
     TimelineArea* timeline_ = nullptr;

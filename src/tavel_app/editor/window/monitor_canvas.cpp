@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "tavel_app/editor/gpu_view/monitor_surface.h"
 
@@ -15,10 +16,24 @@ MonitorCanvas::MonitorCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(320, 180);
-    gpu_ = gpu_view::MonitorSurface::make(this);
 }
 
 MonitorCanvas::~MonitorCanvas() = default;
+
+void MonitorCanvas::start_gpu() {
+    if (gpu_tried_) return;
+    gpu_tried_ = true;
+    gpu_ = gpu_view::MonitorSurface::make(this);
+    if (!gpu_) return;
+    gpu_->set_background(background_);
+    gpu_->set_playing(animating_);
+    if (slot_) {
+        gpu_->set_slot(slot_);
+        gpu_->changed();
+    }
+}
+
+void MonitorCanvas::showEvent(QShowEvent*) { start_gpu(); }
 
 void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, bool safe_areas) {
     bool changed = safe_areas != safe_areas_;
@@ -34,15 +49,22 @@ void MonitorCanvas::present(const std::shared_ptr<monitor::FrameSlot>& slot, boo
         if (slot->picture && slot->request != shown_) {
             const monitor::MonitorPicture& p = *slot->picture;
             if (p.width > 0 && p.height > 0 && p.bgra.size() >= size_t{p.width} * p.height * 4) {
-                // ARGB32 is blue, green, red, alpha in memory: the picture's own byte order.
-                image_ = QImage(p.bgra.data(), static_cast<int>(p.width), static_cast<int>(p.height),
-                                static_cast<qsizetype>(p.width) * 4, QImage::Format_ARGB32)
-                             .copy();
+                // ARGB32 is blue, green, red, alpha in memory: the picture's own byte order. A
+                // picture of the size shown before is copied into that one's storage, whose pages
+                // are already in memory.
+                const QSize size(static_cast<int>(p.width), static_cast<int>(p.height));
+                const qsizetype row = static_cast<qsizetype>(p.width) * 4;
+                if (image_.size() == size && image_.format() == QImage::Format_ARGB32 && image_.bytesPerLine() == row) {
+                    std::memcpy(image_.bits(), p.bgra.data(), static_cast<size_t>(row) * p.height);
+                } else {
+                    image_ = QImage(p.bgra.data(), size.width(), size.height(), row, QImage::Format_ARGB32).copy();
+                }
                 shown_ = slot->request;
                 changed = true;
             }
         }
     }
+    slot_ = slot;
     if (gpu_) {
         gpu_->set_slot(slot);
         if (changed) gpu_->changed();

@@ -45,6 +45,7 @@ class MonitorCanvas : public QWidget {
     gpu_view::MonitorSurface* gpu() const { return gpu_.get(); }
 
   protected:
+    void showEvent(QShowEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -57,6 +58,10 @@ class MonitorCanvas : public QWidget {
     QColor background_ = Qt::black;
     bool animating_ = false;
     std::unique_ptr<gpu_view::MonitorSurface> gpu_;
+    // The graphics device starts when the canvas is first shown: a start screen shows none.
+    bool gpu_tried_ = false;
+    std::shared_ptr<monitor::FrameSlot> slot_;
+    void start_gpu();
 };
 
 }  // namespace tavel_app::editor::window

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "tavel_app/editor/window/track_headers.h"
@@ -42,10 +43,79 @@ Qt::CursorShape cursor_for(ops::EditTool tool) {
     }
 }
 
+// A rectangle on whole pixels with rounded corners of radius k drawn as three rectangles and four
+// antialiased quarter discs, which meet without a seam on the grid.
+void draw_rounded(QPainter& painter, qreal x0, qreal y0, qreal w, qreal h, qreal k, const QColor& colour) {
+    painter.fillRect(QRectF(x0 + k, y0, w - 2 * k, h), colour);
+    painter.fillRect(QRectF(x0, y0 + k, k, h - 2 * k), colour);
+    painter.fillRect(QRectF(x0 + w - k, y0 + k, k, h - 2 * k), colour);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qreal d = 2 * k;
+    painter.drawPie(QRectF(x0, y0, d, d), 90 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0, d, d), 0, 90 * 16);
+    painter.drawPie(QRectF(x0, y0 + h - d, d, d), 180 * 16, 90 * 16);
+    painter.drawPie(QRectF(x0 + w - d, y0 + h - d, d, d), 270 * 16, 90 * 16);
+}
+
+// Pieces of rounded fills drawn once and then only copied: rasterising the arcs of every clip's
+// corners anew took most of a repaint of a full timeline. A fill not much wider than its two
+// corners is one piece; a wider one is its two rounded ends (a column as wide as the radius) and
+// the rectangle between.
+struct RoundedPieces {
+    QImage left;
+    QImage right;
+};
+
+const RoundedPieces& rounded_pieces(int w, int h, int k, const QColor& colour, qreal dpr) {
+    struct Key {
+        int w, h, k;
+        quint64 rgba;
+        qreal dpr;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<uint64_t>()(key.rgba ^ (static_cast<uint64_t>(key.h) << 36) ^
+                                         (static_cast<uint64_t>(key.w) << 48) ^ (static_cast<uint64_t>(key.k) << 58)) ^
+                   std::hash<qreal>()(key.dpr);
+        }
+    };
+    // A timeline uses a few dozen sizes and colours; the store is emptied when zooming and theme
+    // changes have filled it with more.
+    static std::unordered_map<Key, RoundedPieces, KeyHash> made;
+    const Key key{w, h, k, static_cast<quint64>(colour.rgba64()), dpr};
+    if (auto found = made.find(key); found != made.end())
+        return found->second;
+    if (made.size() >= 256)
+        made.clear();
+    // The piece `width` wide of the fill `full` wide drawn from `x`: the same geometry, at the
+    // same offsets from whole pixels, as the fill drawn in place, so its edges are shaded alike.
+    auto piece = [&](int width, int full, int x) {
+        QImage image(static_cast<int>(std::ceil(width * dpr)), static_cast<int>(std::ceil(h * dpr)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw_rounded(painter, x, 0, full, h, k, colour);
+        painter.end();
+        return image;
+    };
+    RoundedPieces pieces = w > 0 ? RoundedPieces{piece(w, w, 0), {}} : RoundedPieces{piece(k, 2 * k, 0), piece(k, 2 * k, -k)};
+    return made.emplace(key, std::move(pieces)).first->second;
+}
+
+void draw_piece(QPainter& painter, qreal x, qreal y, qreal w, qreal h, const QImage& image) {
+    if (image.devicePixelRatio() == 1.0)
+        painter.drawImage(QPointF(x, y), image);
+    else
+        painter.drawImage(QRectF(x, y, w, h), image);
+}
+
 // Antialiased fills of rectangles off the pixel grid, and of rounded ones, cost many times a
 // fill on whole pixels; a timeline of many clips is mostly such fills. Rectangles of two pixels
-// and more are put on whole pixels; a rounded one is drawn as three rectangles and four
-// antialiased quarter discs, which meet without a seam on the grid.
+// and more are put on whole pixels, and rounded ones are copied from pieces drawn once.
 void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& colour) {
     if (r.width < 2 || r.height < 2) {
         painter.fillRect(qrect(r), colour);
@@ -58,16 +128,16 @@ void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& 
         painter.fillRect(QRectF(x0, y0, w, h), colour);
         return;
     }
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    if (w <= 2 * k + 2) {
+        const RoundedPieces& whole = rounded_pieces(static_cast<int>(w), static_cast<int>(h), static_cast<int>(k), colour, dpr);
+        draw_piece(painter, x0, y0, w, h, whole.left);
+        return;
+    }
+    const RoundedPieces& ends = rounded_pieces(0, static_cast<int>(h), static_cast<int>(k), colour, dpr);
+    draw_piece(painter, x0, y0, k, h, ends.left);
     painter.fillRect(QRectF(x0 + k, y0, w - 2 * k, h), colour);
-    painter.fillRect(QRectF(x0, y0 + k, k, h - 2 * k), colour);
-    painter.fillRect(QRectF(x0 + w - k, y0 + k, k, h - 2 * k), colour);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    const qreal d = 2 * k;
-    painter.drawPie(QRectF(x0, y0, d, d), 90 * 16, 90 * 16);
-    painter.drawPie(QRectF(x0 + w - d, y0, d, d), 0, 90 * 16);
-    painter.drawPie(QRectF(x0, y0 + h - d, d, d), 180 * 16, 90 * 16);
-    painter.drawPie(QRectF(x0 + w - d, y0 + h - d, d, d), 270 * 16, 90 * 16);
+    draw_piece(painter, x0 + w - k, y0, k, h, ends.right);
 }
 
 }  // namespace

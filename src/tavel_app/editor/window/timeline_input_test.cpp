@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "tavel_app/editor/commands/lookup.h"
@@ -542,6 +543,38 @@ TEST_F(TimelineInput, TheMonitorPictureIsFittedAndPlacedOnWholeDevicePixels) {
     canvas.present(slot, false);
     canvas.render(&dense);
     device_edges(dense);
+}
+
+// Each new picture is shown, whether it comes in the size of the one before (copied into that
+// one's storage) or in another.
+TEST_F(TimelineInput, TheMonitorShowsEachNewPictureInTheSizeBeforeOrAnother) {
+    MonitorCanvas canvas;
+    canvas.resize(400, 300);
+    canvas.set_background(Qt::black);
+    auto slot = std::make_shared<monitor::FrameSlot>();
+    auto picture = [](uint32_t w, uint32_t h, std::array<uint8_t, 4> bgra) {
+        monitor::MonitorPicture p{std::vector<uint8_t>(size_t{w} * h * 4), w, h};
+        for (size_t i = 0; i < p.bgra.size(); i += 4) std::copy(bgra.begin(), bgra.end(), p.bgra.begin() + i);
+        return p;
+    };
+    struct Step {
+        uint32_t w, h;
+        std::array<uint8_t, 4> bgra;
+        QColor shown;
+    };
+    uint64_t request = 0;
+    for (const Step& step : {Step{64, 36, {0, 0, 255, 255}, Qt::red}, Step{64, 36, {255, 0, 0, 255}, Qt::blue},
+                             Step{64, 36, {0, 255, 0, 255}, Qt::green}, Step{32, 32, {0, 0, 255, 255}, Qt::red}}) {
+        slot->picture = picture(step.w, step.h, step.bgra);
+        slot->request = ++request;
+        const QImage before = canvas.grab().toImage();
+        canvas.present(slot, false);
+        EXPECT_EQ(canvas.grab().toImage().pixelColor(200, 150), step.shown) << request;
+        // A picture taken of the canvas before keeps what it showed.
+        if (request > 1) {
+            EXPECT_NE(before.pixelColor(200, 150), step.shown) << request;
+        }
+    }
 }
 
 TEST_F(TimelineInput, AMonitorPressMovesOnlyAPictureOfTheSequence) {

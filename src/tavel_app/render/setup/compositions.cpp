@@ -6,6 +6,7 @@
 
 #include "compositor/model/plan.h"
 #include "logging/log.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 #include "document/caption_style.h"
 #include "tavel_app/render/setup/clip_layer.h"
@@ -304,7 +305,10 @@ std::optional<std::vector<std::uint8_t>> draw_frame(compositor::cpu::CpuComposit
         return std::nullopt;
     }
     const compositor::frame::SharedFrame frame = compositor.render(*plan, 0);
-    return raster_core::convert::to_bgra8(*frame);
+    // Every byte is written: the storage of a picture let go before serves, without fresh pages
+    // to fault in and zero.
+    const size_t pixels = frame->channels == 0 ? 0 : frame->pixels.size() / frame->channels;
+    return raster_core::convert::to_bgra8(*frame, raster_core::convert::bytes_to_overwrite(pixels * 4));
 }
 
 }  // namespace tavel_app::render::setup

@@ -131,6 +131,9 @@ class Monitor {
     // only the one rebuild in flight touches it.
     std::shared_ptr<::audio::graph::SoundTable> sounds_ = std::make_shared<::audio::graph::SoundTable>();
     unsigned ticks_ = 0;
+    // The engine was placed at the play clock and told to play for the current playback, so a
+    // graph rebuilt during it is installed without a seek.
+    bool sound_follows_clock_ = false;
 };
 
 }  // namespace tavel_app::editor::monitor

@@ -231,6 +231,20 @@ void Monitor::refresh_after_edit() {
     if (clock && !clock->source_mode) start_monitor_sound();
 }
 
+void Monitor::send_track_fader(uint64_t document_track, std::optional<double> volume_db, std::optional<double> pan) {
+    if (!clock || clock->source_mode || !output || output->state != AudioOutput::State::Installed) return;
+    for (const MeterRow& row : meter_rows) {
+        if (row.kind != LevelKey::Track || row.document_track != document_track) continue;
+        const std::optional<size_t> index = cell_of(output->level_keys, LevelKey::Track, row.session_track);
+        if (!index) continue;
+        // The mix's own ranges; a value that is not a number changes nothing.
+        if (volume_db && std::isfinite(*volume_db))
+            send(command::SetTrackVolume{*index, static_cast<float>(std::clamp(*volume_db, -60.0, 12.0))});
+        if (pan && std::isfinite(*pan))
+            send(command::SetTrackPan{*index, static_cast<float>(std::clamp(*pan, -1.0, 1.0))});
+    }
+}
+
 Rational Monitor::wall_clock_time(Instant at) const {
     const double elapsed = std::chrono::duration<double>(at - clock->start_instant).count();
     double moved = elapsed * clock->rate;

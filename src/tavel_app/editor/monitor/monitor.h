@@ -82,6 +82,9 @@ class Monitor {
     void stop_playback();
     void set_playhead(Rational time);
     void refresh_after_edit();
+    // A track's volume or pan changed during play reaches the engine at once, where it glides to
+    // the new value; the rebuild that follows carries the same value on.
+    void send_track_fader(uint64_t document_track, std::optional<double> volume_db, std::optional<double> pan);
     // The play range of the monitor in view; none when there is nothing to play.
     std::optional<PlayRange> source_view() const;
 

@@ -512,30 +512,37 @@ TEST(AudioEngine, VolumeAndPanChangedDuringPlayGlideInsteadOfStepping) {
 
 TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
     // A reverb tail after a short burst, and a pitch shift whose stretcher holds its latency's worth
-    // of sound: a rebuild that only changes another setting plays on as if nothing happened.
+    // of sound: a rebuild that changes a setting plays on exactly as the same change sent live.
+    const std::vector<float> burst = sine(300.0, 0.5f, kRate / 2, kRate / 20);
+    const std::vector<float> tone = sine(300.0, 0.5f, kRate / 2);
+    const std::vector<float> other = sine(500.0, 0.1f, kRate / 2);
+    const effects::RackEntry reverb{doc::Reverb{}, {}, true};
+    const effects::RackEntry wetter{doc::Reverb{.wet = 0.6f}, {}, true};
+    const effects::RackEntry shift{doc::PitchShift{3.0f, 0.0f}, {}, true};
     struct Case {
         const char* name;
-        std::vector<float> sound;
-        effects::RackEntry effect;
+        std::vector<TrackSpec> before;
+        std::vector<TrackSpec> after;
+        EngineCommand live;
     };
-    const std::vector<Case> cases{
-        {"reverb tail", sine(300.0, 0.5f, kRate / 2, kRate / 20), {doc::Reverb{}, {}, true}},
-        {"pitch shift", sine(300.0, 0.5f, kRate / 2), {doc::PitchShift{3.0f, 0.0f}, {}, true}},
-    };
-    const std::vector<float> other = sine(500.0, 0.1f, kRate / 2);
-    for (const Case& c : cases) {
-        const std::vector<TrackSpec> before{{c.sound, {c.effect}}, {other, {}, 0.0f}};
-        const std::vector<TrackSpec> after{{c.sound, {c.effect}}, {other, {}, -6.0f}};
+    std::vector<Case> cases;
+    cases.push_back({"reverb tail, another track's volume", {{burst, {reverb}}, {other, {}}},
+                     {{burst, {reverb}}, {other, {}, -6.0f}}, command::SetTrackVolume{1, -6.0f}});
+    cases.push_back({"reverb tail, the reverb's wet level", {{burst, {reverb}}, {other, {}}},
+                     {{burst, {wetter}}, {other, {}}}, command::SetEffectParam{0, 0, 4, 0.6f}});
+    cases.push_back({"pitch shift, another track's volume", {{tone, {shift}}, {other, {}}},
+                     {{tone, {shift}}, {other, {}, -6.0f}}, command::SetTrackVolume{1, -6.0f}});
+    const size_t when = 256 * 40;
+    for (Case& c : cases) {
         auto [r0, h0] = AudioEngine::make(kRate, 256);
-        send_ok(h0, command::InstallGraph{session_graph(before)});
+        send_ok(h0, command::InstallGraph{session_graph(c.before)});
         send_ok(h0, command::Play{});
-        const size_t when = 256 * 40;
-        const auto reference = play(r0, kRate / 3, when, [&] { send_ok(h0, command::SetTrackVolume{1, -6.0f}); });
+        const auto reference = play(r0, kRate / 3, when, [&] { send_ok(h0, std::move(c.live)); });
 
         auto [r, h] = AudioEngine::make(kRate, 256);
-        send_ok(h, command::InstallGraph{session_graph(before)});
+        send_ok(h, command::InstallGraph{session_graph(c.before)});
         send_ok(h, command::Play{});
-        const auto out = play(r, kRate / 3, when, [&] { send_ok(h, command::InstallGraph{session_graph(after)}, true); });
+        const auto out = play(r, kRate / 3, when, [&] { send_ok(h, command::InstallGraph{session_graph(c.after)}, true); });
         AudioEngine::collect_returns(h);
 
         double tail = 0.0;

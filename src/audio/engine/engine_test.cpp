@@ -409,7 +409,7 @@ TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
 
 // Tracks of the same sound on both channels, each playing from the timeline's start with a rack
 // and a fader; compiled at 48 kHz as the monitor compiles them.
-struct TrackSpec {
+struct PlayedTrack {
     std::vector<float> sound;
     std::vector<effects::RackEntry> rack;
     float volume_db = 0.0f;
@@ -418,24 +418,24 @@ struct TrackSpec {
 
 constexpr uint32_t kRate = 48000;
 
-std::unique_ptr<AudioGraph> session_graph(const std::vector<TrackSpec>& specs, uint64_t block = 1024) {
+std::unique_ptr<AudioGraph> session_graph(const std::vector<PlayedTrack>& played, uint64_t block = 1024) {
     SoundTable table;
     AudioSession s = AudioSession::make(kRate);
     std::vector<MixTrack> tracks;
     std::vector<session::MediaEntry> media;
-    for (size_t k = 0; k < specs.size(); ++k) {
+    for (size_t k = 0; k < played.size(); ++k) {
         const uint64_t id = k + 1;
-        std::vector<std::vector<float>> channels(2, specs[k].sound);
+        std::vector<std::vector<float>> channels(2, played[k].sound);
         table.put_decoded(id, std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), kRate).value()));
         MixTrack track;
         track.id = 100 + id;
         track.channels = 2;
-        track.rack = specs[k].rack;
-        track.fader.volume_db = specs[k].volume_db;
-        track.fader.pan = specs[k].pan;
+        track.rack = played[k].rack;
+        track.fader.volume_db = played[k].volume_db;
+        track.fader.pan = played[k].pan;
         MixClip clip;
         clip.media = id;
-        clip.length = specs[k].sound.size();
+        clip.length = played[k].sound.size();
         track.clips = doc::make_shared_list<MixClip>({clip});
         tracks.push_back(std::move(track));
         media.push_back({id});
@@ -521,8 +521,8 @@ TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
     const effects::RackEntry shift{doc::PitchShift{3.0f, 0.0f}, {}, true};
     struct Case {
         const char* name;
-        std::vector<TrackSpec> before;
-        std::vector<TrackSpec> after;
+        std::vector<PlayedTrack> before;
+        std::vector<PlayedTrack> after;
         EngineCommand live;
     };
     std::vector<Case> cases;

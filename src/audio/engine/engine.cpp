@@ -280,10 +280,21 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
     // The graph delays every track by its latency (a pitch shift's, a limiter's look-ahead); the
     // sound is read that far ahead so that what is heard at a position is the sound of that
     // position, in time with the picture, as the export removes the same delay.
-    const uint64_t ahead = position > UINT64_MAX - graph_->latency ? UINT64_MAX - frames : position + graph_->latency;
-    for (size_t done = 0; done < frames; done += step) {
-        const size_t n = std::min(step, frames - done);
-        graph::Mixer::render(*graph_, ahead + done, n, outputs, offset + done);
+    uint64_t ahead = position > UINT64_MAX - graph_->latency ? UINT64_MAX - frames : position + graph_->latency;
+    // Inside a loop the reading wraps before the playhead does, so that the loop's start is heard
+    // when the playhead gets back to it.
+    std::optional<FrameRange> loop;
+    if (playing_ && loop_enabled_ && loop_range_ && position >= loop_range_->first && position < loop_range_->second) {
+        loop = loop_range_;
+        if (ahead >= loop->second) ahead = loop->first + (ahead - loop->first) % (loop->second - loop->first);
+    }
+    for (size_t done = 0; done < frames;) {
+        size_t n = std::min(step, frames - done);
+        if (loop) n = static_cast<size_t>(std::min<uint64_t>(n, loop->second - ahead));
+        graph::Mixer::render(*graph_, ahead, n, outputs, offset + done);
+        done += n;
+        ahead += n;
+        if (loop && ahead >= loop->second) ahead = loop->first;
     }
 }
 

@@ -578,5 +578,33 @@ TEST(AudioEngine, TheSoundOfAClickIsHeardAtItsFrameWithAPitchShiftOnAnotherTrack
     }
 }
 
+TEST(AudioEngine, ALoopsStartIsHeardOnEveryPassWithAPitchShiftOnAnotherTrack) {
+    // A click at the loop's start; play from 0 through three passes of a loop not much longer than
+    // the pitch shift's latency.
+    const size_t frames = kRate;
+    const size_t loop_start = kRate / 2;
+    const size_t pass = kRate / 5;
+    std::vector<float> click(frames, 0.0f);
+    click[loop_start] = 1.0f;
+    const std::vector<float> silence(frames, 0.0f);
+    auto graph = session_graph({{click, {}}, {silence, {{doc::PitchShift{3.0f, 0.0f}, {}, true}}}});
+    ASSERT_GT(graph->latency, kRate / 1000) << "the fixture's pitch shift adds no latency";
+    ASSERT_LT(graph->latency, loop_start) << "the fixture's first pass would start inside the latency";
+    auto [r, h] = AudioEngine::make(kRate, 1024);
+    send_ok(h, command::InstallGraph{std::move(graph)});
+    send_ok(h, command::SetLoop{true, FrameRange{loop_start, loop_start + pass}});
+    send_ok(h, command::Play{});
+    const size_t played = loop_start + 3 * pass;
+    const auto out = process(r, played);
+    std::vector<size_t> heard;
+    for (size_t i = 0; i < played; ++i)
+        if (std::fabs(out[2 * i]) > 0.5f) heard.push_back(i);
+    ASSERT_EQ(heard.size(), 3u) << "the click is heard once on each pass";
+    for (size_t k = 0; k < heard.size(); ++k) {
+        const size_t want = loop_start + k * pass;
+        EXPECT_LE(std::max(heard[k], want) - std::min(heard[k], want), kRate / 1000) << "pass " << k;
+    }
+}
+
 }  // namespace
 }  // namespace audio::engine

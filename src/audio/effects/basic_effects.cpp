@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "audio/effects/node_base.h"
 #include "audio/stretch/stretch.h"
@@ -34,15 +35,38 @@ class GainNode final : public SettingsNode<doc::Gain> {
     float current_;
 };
 
+// Frames over which a switch or a choice changed while playing crossfades from the old sound to
+// the new one: a jump between them is a click.
+inline size_t switch_fade_frames(float fs) {
+    return std::max<size_t>(static_cast<size_t>(0.01f * fs), 1);
+}
+
 class InvertNode final : public SettingsNode<doc::Invert> {
   public:
-    using SettingsNode::SettingsNode;
-    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
-        if (!s_.on) return;
-        for (auto& channel : ch)
-            for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
+    InvertNode(doc::Invert s, float fs) : SettingsNode(s), step_(2.0f / static_cast<float>(switch_fade_frames(fs))) {
+        sign_ = s.on ? -1.0f : 1.0f;
     }
-    void clear() override {}
+    void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
+        const float target = s_.on ? -1.0f : 1.0f;
+        if (sign_ == target) {
+            if (!s_.on) return;
+            for (auto& channel : ch)
+                for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
+            return;
+        }
+        // The sign moves through 0 to the other side: the old and the new signal crossfaded.
+        float sign = sign_;
+        for (size_t i = start; i < end; ++i) {
+            sign = target > sign ? std::min(sign + step_, target) : std::max(sign - step_, target);
+            for (auto& channel : ch) channel[i] *= sign;
+        }
+        sign_ = sign;
+    }
+    void clear() override { sign_ = s_.on ? -1.0f : 1.0f; }
+
+  private:
+    float step_;
+    float sign_ = 1.0f;
 };
 
 class DistortionNode final : public SettingsNode<doc::Distortion> {
@@ -76,29 +100,58 @@ class DistortionNode final : public SettingsNode<doc::Distortion> {
 
 class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
   public:
-    ChannelMixerNode(doc::ChannelMixer s, float fs) : SettingsNode(s, fs) {}
+    ChannelMixerNode(doc::ChannelMixer s, float fs)
+        : SettingsNode(s, fs), fade_frames_(switch_fade_frames(fs)), mode_(s.mode), from_(s.mode) {}
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (ch.size() < 2) return;
+        if (s_.mode != mode_) {
+            from_ = mode_;
+            mode_ = s_.mode;
+            fade_left_ = fade_frames_;
+        }
         const float width = limit(s_.width, 0.0f, 2.0f);
+        const float frames = static_cast<float>(fade_frames_);
         for (size_t i = start; i < end; ++i) {
             const float l = ch[0][i];
             const float r = ch[1][i];
-            const float mid = (l + r) / 2.0f;
-            switch (s_.mode) {
-                case doc::ChannelMixMode::MixToMono: ch[0][i] = ch[1][i] = mid; break;
-                case doc::ChannelMixMode::Swap: ch[0][i] = r, ch[1][i] = l; break;
-                case doc::ChannelMixMode::LeftOnly: ch[1][i] = l; break;
-                case doc::ChannelMixMode::RightOnly: ch[0][i] = r; break;
-                case doc::ChannelMixMode::Width: {
-                    const float side = (l - r) / 2.0f * width;
-                    ch[0][i] = mid + side;
-                    ch[1][i] = mid - side;
-                    break;
-                }
+            auto [nl, nr] = mixed(mode_, l, r, width);
+            if (fade_left_ > 0) {
+                // A new mode crossfades from the old one.
+                --fade_left_;
+                const float w = 1.0f - static_cast<float>(fade_left_) / frames;
+                const auto [ol, orr] = mixed(from_, l, r, width);
+                nl = ol + w * (nl - ol);
+                nr = orr + w * (nr - orr);
             }
+            ch[0][i] = nl;
+            ch[1][i] = nr;
         }
     }
-    void clear() override {}
+    void clear() override {
+        mode_ = from_ = s_.mode;
+        fade_left_ = 0;
+    }
+
+  private:
+    static std::pair<float, float> mixed(doc::ChannelMixMode mode, float l, float r, float width) {
+        const float mid = (l + r) / 2.0f;
+        switch (mode) {
+            case doc::ChannelMixMode::MixToMono: return {mid, mid};
+            case doc::ChannelMixMode::Swap: return {r, l};
+            case doc::ChannelMixMode::LeftOnly: return {l, l};
+            case doc::ChannelMixMode::RightOnly: return {r, r};
+            case doc::ChannelMixMode::Width: {
+                const float side = (l - r) / 2.0f * width;
+                return {mid + side, mid - side};
+            }
+        }
+        return {l, r};
+    }
+
+    size_t fade_frames_;
+    size_t fade_left_ = 0;
+    doc::ChannelMixMode mode_;
+    doc::ChannelMixMode from_;
 };
 
 class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
@@ -125,7 +178,7 @@ class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
 
 std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels) {
     if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
-    if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s);
+    if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s, fs);
     if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
     if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s, fs);
     if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels);

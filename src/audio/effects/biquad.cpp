@@ -232,4 +232,14 @@ bool BiquadChain::set_param(size_t index, float value) {
     return accepted;
 }
 
+bool BiquadChain::adopt_settings(const EffectNode& other) {
+    const auto* from = dynamic_cast<const BiquadChain*>(&other);
+    if (from == nullptr || from->design_.index() != design_.index() || from->sections_.size() != sections_.size())
+        return false;
+    if (from->design_ == design_) return true;
+    design_ = from->design_;
+    design_biquads(true);
+    return true;
+}
+
 }  // namespace audio::effects

@@ -51,6 +51,7 @@ class BiquadChain final : public EffectNode {
     void process(std::span<std::vector<float>> channels, size_t start, size_t end) override;
     void reset() override;
     bool set_param(size_t index, float value) override;
+    bool adopt_settings(const EffectNode& other) override;
 
     size_t active() const { return active_; }
     const std::vector<BiquadStage>& sections() const { return sections_; }

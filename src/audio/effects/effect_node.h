@@ -38,6 +38,11 @@ class EffectNode {
     // False for an index past the kind's last setting; otherwise applies the value from the next
     // processed frame on.
     virtual bool set_param(size_t index, float value) = 0;
+    // Takes the settings of a node of the same kind and keeps its own signal memory, so that a graph
+    // rebuilt during play carries on where the one it replaces stood; changed settings arrive as a
+    // live change would. False, changing nothing, for a node of another kind or one without
+    // settings to take.
+    virtual bool adopt_settings(const EffectNode&) { return false; }
 };
 
 // The automation of one setting, at the output rate.

@@ -330,6 +330,53 @@ TEST(BasicEffects, AgreeWithSox) {
     }
 }
 
+TEST(BasicEffects, SwitchesCountsAndChoicesChangedWhilePlayingCrossfade) {
+    // A tone on the left and its negative on the right, through the node in 256-frame calls; the
+    // change comes between two calls. Over the first frames after it the sound's differences (of
+    // the first order, or the second where the new sound swells on its own, as a phaser's
+    // resonance does) stay within a fifth of the largest just before and in the 20 ms after.
+    struct Case {
+        const char* name;
+        AudioEffect effect;
+        size_t param;
+        float value;
+        double hz = 200.0;
+        int order = 1;
+    };
+    const std::vector<Case> cases{
+        {"invert off", doc::Invert{.on = true}, 0, 0.0f},
+        {"channel mixer swap to left only", doc::ChannelMixer{.mode = doc::ChannelMixMode::Swap}, 0, 2.0f},
+        {"phaser 2 to 12 stages", doc::Phaser{.rate_hz = 0.5f, .stages = 2, .feedback = 0.5f, .mix = 1.0f}, 1, 12.0f,
+         1500.0, 2},
+    };
+    const size_t frames = 48000 / 2;
+    const size_t change = 256 * 40;
+    for (const Case& c : cases) {
+        auto n = node(c.effect);
+        std::vector<float> left = sine(c.hz, 48000, frames);
+        std::vector<float> right = left;
+        for (float& x : right) x = -x;
+        Channels ch{left, right};
+        for (size_t at = 0; at < frames; at += 256) {
+            if (at == change) {
+                ASSERT_TRUE(n->set_param(c.param, c.value)) << c.name;
+            }
+            n->process(ch, at, std::min(at + 256, frames));
+        }
+        // The largest difference ending at frames from .. to - 1.
+        auto largest = [&](size_t from, size_t to) {
+            float d = 0.0f;
+            for (const auto& x : ch)
+                for (size_t i = from; i < to; ++i)
+                    d = std::max(d, std::fabs(c.order == 1 ? x[i] - x[i - 1] : x[i] - 2 * x[i - 1] + x[i - 2]));
+            return d;
+        };
+        const float around = std::max(largest(change - 64, change), largest(change + 64, change + 960));
+        ASSERT_GT(around, 1e-4f) << c.name << ": the fixture makes no sound";
+        EXPECT_LE(largest(change, change + 64), 1.2f * around) << c.name;
+    }
+}
+
 TEST(BasicEffects, InvertDistortionAndChannelMixerEdges) {
     const auto x = sine(440, 48000, 512, 0.9);
     auto off = node(doc::Invert{.on = false});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "audio/effects/effect_node.h"
@@ -34,6 +35,21 @@ class SettingsNode : public EffectNode {
         return true;
     }
     const K& settings() const { return target_; }
+
+    bool adopt_settings(const EffectNode& other) override {
+        const auto* from = dynamic_cast<const SettingsNode<K>*>(&other);
+        if (from == nullptr || typeid(*this) != typeid(other)) return false;
+        if (from->target_ == target_) return true;
+        target_ = from->target_;
+        if (glide_frames_ == 0) {
+            s_ = target_;
+        } else {
+            glide_settings(s_, target_, 0.0f);
+            glide_left_ = glide_frames_;
+        }
+        settings_changed();
+        return true;
+    }
 
     void process(std::span<std::vector<float>> channels, size_t start, size_t end) final {
         // A jump in a setting is a click: while one glides the frames are rendered in short runs,

@@ -190,14 +190,25 @@ class ModDelayNode final : public SettingsNode<K> {
 
 class PhaserNode final : public SettingsNode<doc::Phaser> {
   public:
-    PhaserNode(doc::Phaser s, float fs) : SettingsNode(s, fs), fs_(fs) {}
+    PhaserNode(doc::Phaser s, float fs)
+        : SettingsNode(s, fs),
+          fs_(fs),
+          fade_frames_(std::max<size_t>(static_cast<size_t>(0.01f * fs), 1)),
+          stages_(limit<uint32_t>(s.stages, 2, 12)),
+          from_(stages_) {}
 
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         const uint32_t stages = limit<uint32_t>(s_.stages, 2, 12);
+        if (stages != stages_) {
+            from_ = stages_;
+            stages_ = stages;
+            fade_left_ = fade_frames_;
+        }
         const float fb = std::min(std::max(s_.feedback, 0.0f), 0.95f);
         const float m = limit(s_.mix, 0.0f, 1.0f);
         const double step = static_cast<double>(limit(s_.rate_hz, 0.01f, 10.0f)) / fs_;
         const size_t handled = std::min(ch.size(), kMaxNodeChannels);
+        const float frames = static_cast<float>(fade_frames_);
         for (size_t i = start; i < end; ++i) {
             phase_ += step;
             phase_ -= std::floor(phase_);
@@ -207,14 +218,27 @@ class PhaserNode final : public SettingsNode<doc::Phaser> {
                 coefficient_ = (t - 1.0f) / (t + 1.0f);
             }
             const float a = coefficient_;
+            // A new number of stages crossfades from the old: the chain runs to the larger count and
+            // both counts' outputs are taken from it.
+            const uint32_t run = fade_left_ > 0 ? std::max(stages_, from_) : stages_;
+            float w = 1.0f;
+            if (fade_left_ > 0) {
+                --fade_left_;
+                w = 1.0f - static_cast<float>(fade_left_) / frames;
+            }
             for (size_t c = 0; c < handled; ++c) {
                 const float x = ch[c][i];
                 float v = feedback_[c] * fb + x;
-                for (uint32_t z = 0; z < stages; ++z) {
+                float at_new = v;
+                float at_old = v;
+                for (uint32_t z = 0; z < run; ++z) {
                     const float y = a * v + allpass_[c][z];
                     allpass_[c][z] = v - a * y;
                     v = y;
+                    if (z + 1 == stages_) at_new = v;
+                    if (z + 1 == from_) at_old = v;
                 }
+                v = w >= 1.0f ? at_new : at_old + w * (at_new - at_old);
                 feedback_[c] = v;
                 ch[c][i] = v * m * 0.5f + x * (1.0f - m / 2.0f);
             }
@@ -223,6 +247,8 @@ class PhaserNode final : public SettingsNode<doc::Phaser> {
     void clear() override {
         for (auto& states : allpass_) states = {};
         feedback_ = {};
+        from_ = stages_ = limit<uint32_t>(s_.stages, 2, 12);
+        fade_left_ = 0;
     }
 
   private:
@@ -231,6 +257,10 @@ class PhaserNode final : public SettingsNode<doc::Phaser> {
     float fs_;
     double phase_ = 0.0;
     float coefficient_ = 0.0f;
+    size_t fade_frames_;
+    size_t fade_left_ = 0;
+    uint32_t stages_;
+    uint32_t from_;
 };
 
 class ReverbNode final : public SettingsNode<doc::Reverb> {

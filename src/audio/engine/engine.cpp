@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "common/audio_core/frames.h"
 
@@ -35,6 +36,90 @@ uint64_t audition_frames(uint32_t rate) {
     if (!(frames > 0.0f)) return 0;
     if (frames >= 18446744073709551615.0f) return UINT64_MAX;
     return static_cast<uint64_t>(frames);
+}
+
+// Whether two chains hold nodes of the same kinds, switches and delays in the same places, so that
+// the nodes of the one playing can go on in the other.
+bool same_chain(const std::vector<graph::EffectSlot>& a, const std::vector<graph::EffectSlot>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto& x = a[i].node;
+        const auto& y = b[i].node;
+        if (!x || !y || a[i].enabled != b[i].enabled || typeid(*x) != typeid(*y) || x->latency() != y->latency())
+            return false;
+    }
+    return true;
+}
+
+size_t delay_length(const graph::GraphTrack& t) {
+    if (!t.delay || t.delay->channels.empty()) return 0;
+    return t.delay->channels.size() * t.delay->channels[0].size();
+}
+
+// Whether a rebuilt graph has the playing one's shape: the same tracks, buses and chains, and the
+// same latency, so that only settings, clips and automation differ.
+bool same_shape(const AudioGraph& a, const AudioGraph& b) {
+    if (a.sample_rate != b.sample_rate || a.block_frames != b.block_frames || a.latency != b.latency ||
+        a.tracks.size() != b.tracks.size() || a.buses.size() != b.buses.size() || !same_chain(a.master_chain, b.master_chain))
+        return false;
+    for (size_t i = 0; i < a.tracks.size(); ++i) {
+        const graph::GraphTrack& x = a.tracks[i];
+        const graph::GraphTrack& y = b.tracks[i];
+        if (x.id != y.id || x.channels != y.channels || x.buffer.size() != y.buffer.size() ||
+            delay_length(x) != delay_length(y) || !same_chain(x.chain, y.chain))
+            return false;
+    }
+    for (size_t i = 0; i < a.buses.size(); ++i)
+        if (!same_chain(a.buses[i].chain, b.buses[i].chain)) return false;
+    return true;
+}
+
+// The playing nodes take the rebuilt graph's settings; false when one cannot, or when its delay
+// then differs from the rebuilt one's.
+bool adopt_chain(std::vector<graph::EffectSlot>& playing, const std::vector<graph::EffectSlot>& rebuilt) {
+    for (size_t i = 0; i < playing.size(); ++i)
+        if (!playing[i].node->adopt_settings(*rebuilt[i].node) || playing[i].node->latency() != rebuilt[i].node->latency())
+            return false;
+    return true;
+}
+
+void swap_nodes(std::vector<graph::EffectSlot>& a, std::vector<graph::EffectSlot>& b) {
+    for (size_t i = 0; i < a.size(); ++i) std::swap(a[i].node, b[i].node);
+}
+
+void carry_fader(const graph::GraphFader& playing, graph::GraphFader& rebuilt) {
+    rebuilt.applied = playing.applied;
+    rebuilt.mute_ramp = playing.mute_ramp;
+}
+
+// A graph rebuilt during play takes over the running state of the one playing (effect memories and
+// tails, compensation lines, fader positions, the ducking) when the two have the same shape, so an
+// edit is heard as the change it is and not as a jump. Nothing is allocated: nodes and lines of
+// equal sizes change places. False, leaving the rebuilt graph untouched, when the shapes differ.
+bool carry_state(AudioGraph& playing, AudioGraph& rebuilt) {
+    if (!same_shape(playing, rebuilt)) return false;
+    // The playing graph is on its way back to be freed, so settings may be tried on its nodes first.
+    if (!adopt_chain(playing.master_chain, rebuilt.master_chain)) return false;
+    for (size_t i = 0; i < playing.tracks.size(); ++i)
+        if (!adopt_chain(playing.tracks[i].chain, rebuilt.tracks[i].chain)) return false;
+    for (size_t i = 0; i < playing.buses.size(); ++i)
+        if (!adopt_chain(playing.buses[i].chain, rebuilt.buses[i].chain)) return false;
+    swap_nodes(playing.master_chain, rebuilt.master_chain);
+    carry_fader(playing.master, rebuilt.master);
+    for (size_t i = 0; i < playing.tracks.size(); ++i) {
+        graph::GraphTrack& from = playing.tracks[i];
+        graph::GraphTrack& to = rebuilt.tracks[i];
+        swap_nodes(from.chain, to.chain);
+        carry_fader(from.fader, to.fader);
+        if (from.delay && to.delay) std::swap(*from.delay, *to.delay);
+    }
+    for (size_t i = 0; i < playing.buses.size(); ++i) {
+        swap_nodes(playing.buses[i].chain, rebuilt.buses[i].chain);
+        carry_fader(playing.buses[i].fader, rebuilt.buses[i].fader);
+    }
+    rebuilt.speech_level = playing.speech_level;
+    rebuilt.duck_level = playing.duck_level;
+    return true;
 }
 
 void destroy_meter(void* state) {
@@ -102,7 +187,7 @@ void EngineRenderer::apply(EngineCommand& cmd) {
             [](std::monostate&) {},
             [&](command::InstallGraph& c) {
                 if (!c.graph) return;
-                c.graph->reset();
+                if (!graph_ || !carry_state(*graph_, *c.graph)) c.graph->reset();
                 std::swap(graph_, c.graph);
                 if (c.graph) push_return(ReturnItem(std::move(c.graph)));
             },
@@ -192,9 +277,24 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
     float* outputs[2] = {out_[0].data(), out_[1].data()};
     // The graph may have been compiled for shorter blocks than the engine's.
     const size_t step = static_cast<size_t>(std::max<uint64_t>(graph_->block_frames, 1));
-    for (size_t done = 0; done < frames; done += step) {
-        const size_t n = std::min(step, frames - done);
-        graph::Mixer::render(*graph_, position + done, n, outputs, offset + done);
+    // The graph delays every track by its latency (a pitch shift's, a limiter's look-ahead); the
+    // sound is read that far ahead so that what is heard at a position is the sound of that
+    // position, in time with the picture, as the export removes the same delay.
+    uint64_t ahead = position > UINT64_MAX - graph_->latency ? UINT64_MAX - frames : position + graph_->latency;
+    // Inside a loop the reading wraps before the playhead does, so that the loop's start is heard
+    // when the playhead gets back to it.
+    std::optional<FrameRange> loop;
+    if (playing_ && loop_enabled_ && loop_range_ && position >= loop_range_->first && position < loop_range_->second) {
+        loop = loop_range_;
+        if (ahead >= loop->second) ahead = loop->first + (ahead - loop->first) % (loop->second - loop->first);
+    }
+    for (size_t done = 0; done < frames;) {
+        size_t n = std::min(step, frames - done);
+        if (loop) n = static_cast<size_t>(std::min<uint64_t>(n, loop->second - ahead));
+        graph::Mixer::render(*graph_, ahead, n, outputs, offset + done);
+        done += n;
+        ahead += n;
+        if (loop && ahead >= loop->second) ahead = loop->first;
     }
 }
 

@@ -407,5 +407,204 @@ TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
     EXPECT_TRUE(h.read_loudness());
 }
 
+// Tracks of the same sound on both channels, each playing from the timeline's start with a rack
+// and a fader; compiled at 48 kHz as the monitor compiles them.
+struct PlayedTrack {
+    std::vector<float> sound;
+    std::vector<effects::RackEntry> rack;
+    float volume_db = 0.0f;
+    float pan = 0.0f;
+};
+
+constexpr uint32_t kRate = 48000;
+
+std::unique_ptr<AudioGraph> session_graph(const std::vector<PlayedTrack>& played, uint64_t block = 1024) {
+    SoundTable table;
+    AudioSession s = AudioSession::make(kRate);
+    std::vector<MixTrack> tracks;
+    std::vector<session::MediaEntry> media;
+    for (size_t k = 0; k < played.size(); ++k) {
+        const uint64_t id = k + 1;
+        std::vector<std::vector<float>> channels(2, played[k].sound);
+        table.put_decoded(id, std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), kRate).value()));
+        MixTrack track;
+        track.id = 100 + id;
+        track.channels = 2;
+        track.rack = played[k].rack;
+        track.fader.volume_db = played[k].volume_db;
+        track.fader.pan = played[k].pan;
+        MixClip clip;
+        clip.media = id;
+        clip.length = played[k].sound.size();
+        track.clips = doc::make_shared_list<MixClip>({clip});
+        tracks.push_back(std::move(track));
+        media.push_back({id});
+    }
+    s.tracks = doc::make_shared_list<MixTrack>(tracks);
+    s.media = doc::make_shared_list<session::MediaEntry>(media);
+    auto graph = graph::compile_session(s, table, kRate, block);
+    EXPECT_TRUE(graph) << common::audio_core::to_string(graph.error());
+    return std::make_unique<AudioGraph>(std::move(*graph));
+}
+
+std::vector<float> sine(double hz, float amplitude, size_t frames, size_t silent_from = SIZE_MAX) {
+    std::vector<float> v(frames, 0.0f);
+    for (size_t i = 0; i < std::min(frames, silent_from); ++i)
+        v[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate));
+    return v;
+}
+
+// Plays `frames` frames in device callbacks of 256 frames, calling `at_frame` once the callback
+// that starts at `when` is due; the stereo output interleaved.
+template <class Change>
+std::vector<float> play(EngineRenderer& r, size_t frames, size_t when, Change&& at_frame) {
+    std::vector<float> out;
+    for (size_t done = 0; done < frames; done += 256) {
+        if (done == when) at_frame();
+        const auto piece = process(r, 256);
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
+float largest_step(const std::vector<float>& interleaved, size_t channel) {
+    float step = 0.0f;
+    for (size_t i = 2 + channel; i < interleaved.size(); i += 2)
+        step = std::max(step, std::fabs(interleaved[i] - interleaved[i - 2]));
+    return step;
+}
+
+TEST(AudioEngine, VolumeAndPanChangedDuringPlayGlideInsteadOfStepping) {
+    const std::vector<float> tone = sine(441.0, 0.5f, kRate);
+    float own = 0.0f;
+    for (size_t i = 1; i < tone.size(); ++i) own = std::max(own, std::fabs(tone[i] - tone[i - 1]));
+    struct Case {
+        const char* name;
+        bool rebuilt;
+        float volume_db;
+        float pan;
+    };
+    for (const Case& c : {Case{"volume as a command", false, -20.0f, 0.0f}, Case{"pan as a command", false, 0.0f, 1.0f},
+                          Case{"volume by a rebuild", true, -20.0f, 0.0f}, Case{"pan by a rebuild", true, 0.0f, -1.0f}}) {
+        auto [r, h] = AudioEngine::make(kRate, 256);
+        send_ok(h, command::InstallGraph{session_graph({{tone, {}, 0.0f, 0.0f}})});
+        send_ok(h, command::Play{});
+        // The change lands near a peak of the tone, where a step is largest.
+        const auto out = play(r, kRate / 2, 256 * 47, [&] {
+            if (c.rebuilt) {
+                send_ok(h, command::InstallGraph{session_graph({{tone, {}, c.volume_db, c.pan}})}, true);
+            } else if (c.volume_db != 0.0f) {
+                send_ok(h, command::SetTrackVolume{0, c.volume_db});
+            } else {
+                send_ok(h, command::SetTrackPan{0, c.pan});
+            }
+        });
+        for (size_t channel = 0; channel < 2; ++channel)
+            EXPECT_LE(largest_step(out, channel), own * 1.05f) << c.name << ", channel " << channel;
+        // The change itself arrived: the last frames play at the new setting.
+        const float left_peak = std::fabs(out[out.size() - 2 * 25]);
+        if (c.volume_db != 0.0f) {
+            EXPECT_LT(left_peak, 0.05f) << c.name;
+        }
+        AudioEngine::collect_returns(h);
+    }
+}
+
+TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
+    // A reverb tail after a short burst, and a pitch shift whose stretcher holds its latency's worth
+    // of sound: a rebuild that changes a setting plays on exactly as the same change sent live.
+    const std::vector<float> burst = sine(300.0, 0.5f, kRate / 2, kRate / 20);
+    const std::vector<float> tone = sine(300.0, 0.5f, kRate / 2);
+    const std::vector<float> other = sine(500.0, 0.1f, kRate / 2);
+    const effects::RackEntry reverb{doc::Reverb{}, {}, true};
+    const effects::RackEntry wetter{doc::Reverb{.wet = 0.6f}, {}, true};
+    const effects::RackEntry shift{doc::PitchShift{3.0f, 0.0f}, {}, true};
+    struct Case {
+        const char* name;
+        std::vector<PlayedTrack> before;
+        std::vector<PlayedTrack> after;
+        EngineCommand live;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"reverb tail, another track's volume", {{burst, {reverb}}, {other, {}}},
+                     {{burst, {reverb}}, {other, {}, -6.0f}}, command::SetTrackVolume{1, -6.0f}});
+    cases.push_back({"reverb tail, the reverb's wet level", {{burst, {reverb}}, {other, {}}},
+                     {{burst, {wetter}}, {other, {}}}, command::SetEffectParam{0, 0, 4, 0.6f}});
+    cases.push_back({"pitch shift, another track's volume", {{tone, {shift}}, {other, {}}},
+                     {{tone, {shift}}, {other, {}, -6.0f}}, command::SetTrackVolume{1, -6.0f}});
+    const size_t when = 256 * 40;
+    for (Case& c : cases) {
+        auto [r0, h0] = AudioEngine::make(kRate, 256);
+        send_ok(h0, command::InstallGraph{session_graph(c.before)});
+        send_ok(h0, command::Play{});
+        const auto reference = play(r0, kRate / 3, when, [&] { send_ok(h0, std::move(c.live)); });
+
+        auto [r, h] = AudioEngine::make(kRate, 256);
+        send_ok(h, command::InstallGraph{session_graph(c.before)});
+        send_ok(h, command::Play{});
+        const auto out = play(r, kRate / 3, when, [&] { send_ok(h, command::InstallGraph{session_graph(c.after)}, true); });
+        AudioEngine::collect_returns(h);
+
+        double tail = 0.0;
+        float worst = 0.0f;
+        for (size_t i = 2 * when; i < out.size(); ++i) {
+            tail = std::max(tail, static_cast<double>(std::fabs(reference[i])));
+            worst = std::max(worst, std::fabs(out[i] - reference[i]));
+        }
+        ASSERT_GT(tail, 0.01) << c.name << ": the fixture has no sound after the rebuild";
+        EXPECT_LT(worst, 1e-5f) << c.name;
+    }
+}
+
+TEST(AudioEngine, TheSoundOfAClickIsHeardAtItsFrameWithAPitchShiftOnAnotherTrack) {
+    for (const float semitones : {3.0f, -24.0f}) {
+        const size_t frames = kRate * 6 / 10;
+        const size_t click_at = kRate / 2;
+        std::vector<float> click(frames, 0.0f);
+        click[click_at] = 1.0f;
+        const std::vector<float> silence(frames, 0.0f);
+        auto graph = session_graph({{click, {}}, {silence, {{doc::PitchShift{semitones, 0.0f}, {}, true}}}});
+        ASSERT_GT(graph->latency, kRate / 1000) << "the fixture's pitch shift adds no latency";
+        auto [r, h] = AudioEngine::make(kRate, 1024);
+        send_ok(h, command::InstallGraph{std::move(graph)});
+        send_ok(h, command::Play{});
+        const auto out = process(r, frames);
+        size_t loudest = 0;
+        for (size_t i = 0; i < frames; ++i)
+            if (std::fabs(out[2 * i]) > std::fabs(out[2 * loudest])) loudest = i;
+        EXPECT_GT(std::fabs(out[2 * loudest]), 0.5f) << semitones;
+        EXPECT_LE(std::max(loudest, click_at) - std::min(loudest, click_at), kRate / 1000)
+            << semitones << " semitones: the click is heard at frame " << loudest;
+    }
+}
+
+TEST(AudioEngine, ALoopsStartIsHeardOnEveryPassWithAPitchShiftOnAnotherTrack) {
+    // A click at the loop's start; play from 0 through three passes of a loop not much longer than
+    // the pitch shift's latency.
+    const size_t frames = kRate;
+    const size_t loop_start = kRate / 2;
+    const size_t pass = kRate / 5;
+    std::vector<float> click(frames, 0.0f);
+    click[loop_start] = 1.0f;
+    const std::vector<float> silence(frames, 0.0f);
+    auto graph = session_graph({{click, {}}, {silence, {{doc::PitchShift{3.0f, 0.0f}, {}, true}}}});
+    ASSERT_GT(graph->latency, kRate / 1000) << "the fixture's pitch shift adds no latency";
+    ASSERT_LT(graph->latency, loop_start) << "the fixture's first pass would start inside the latency";
+    auto [r, h] = AudioEngine::make(kRate, 1024);
+    send_ok(h, command::InstallGraph{std::move(graph)});
+    send_ok(h, command::SetLoop{true, FrameRange{loop_start, loop_start + pass}});
+    send_ok(h, command::Play{});
+    const size_t played = loop_start + 3 * pass;
+    const auto out = process(r, played);
+    std::vector<size_t> heard;
+    for (size_t i = 0; i < played; ++i)
+        if (std::fabs(out[2 * i]) > 0.5f) heard.push_back(i);
+    ASSERT_EQ(heard.size(), 3u) << "the click is heard once on each pass";
+    for (size_t k = 0; k < heard.size(); ++k) {
+        const size_t want = loop_start + k * pass;
+        EXPECT_LE(std::max(heard[k], want) - std::min(heard[k], want), kRate / 1000) << "pass " << k;
+    }
+}
+
 }  // namespace
 }  // namespace audio::engine

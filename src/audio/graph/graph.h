@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <compare>
@@ -106,6 +107,9 @@ struct GraphFader {
     float pan = 0.0f;
     // The running mute fade: 0 muted, 1 open.
     float mute_ramp = 1.0f;
+    // The gain and pan gains the last block ended on, from which a changed volume or pan glides
+    // over the next block rather than stepping; none before the first block.
+    std::optional<std::array<float, 3>> applied;
     bool mute = false;
     bool solo = false;
     uint8_t pan_law = 0;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include <xmmintrin.h>
 
@@ -95,17 +96,30 @@ void apply_fader(AudioGraph& g, GraphFader& fader, const std::vector<std::vector
     const uint8_t law = channels >= 2 ? 3 : fader.pan_law;
     const float static_gain = gain_of_db(fader.volume_db);
     const auto [static_left, static_right] = pan_gains(law, fader.pan);
+    // A volume or pan set while playing moves from where the last block ended over this block, as
+    // the mute does: a step in gain is a click.
+    const std::array<float, 3> was = fader.applied.value_or(std::array{static_gain, static_left, static_right});
     const std::vector<float>& in_left = input[0];
     const std::vector<float>& in_right = channels >= 2 ? input[1] : input[0];
     auto& out = g.stereo_scratch[1];
+    float gain = static_gain;
+    float left = static_left;
+    float right = static_right;
     for (size_t i = 0; i < n; ++i) {
-        const float gain = has_volume ? gain_of_db(volume[i]) : static_gain;
-        auto [left, right] = has_pan ? pan_gains(law, pan[i]) : std::pair{static_left, static_right};
+        const float share = static_cast<float>(i + 1) / static_cast<float>(n);
+        gain = has_volume ? gain_of_db(volume[i]) : was[0] + share * (static_gain - was[0]);
+        if (has_pan) {
+            std::tie(left, right) = pan_gains(law, pan[i]);
+        } else {
+            left = was[1] + share * (static_left - was[1]);
+            right = was[2] + share * (static_right - was[2]);
+        }
         const float ramp = start + static_cast<float>(i + 1) * (target - start) / static_cast<float>(n);
         out[0][i] = left * in_left[i] * ramp * gain;
         out[1][i] = right * in_right[i] * ramp * gain;
     }
     fader.mute_ramp = target;
+    fader.applied = std::array{gain, left, right};
 }
 
 void apply_send(AudioGraph& g, const GraphSend& send, const std::vector<std::vector<float>>& input, size_t channels,

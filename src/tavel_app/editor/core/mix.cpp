@@ -66,10 +66,12 @@ bool EditorCore::merge_track_change(uint64_t track, std::string_view label,
 }
 
 void EditorCore::set_track_volume(uint64_t track, double db) {
+    monitor_.send_track_fader(track, db, std::nullopt);
     merge_track_change(track, l10n::text(EditorText::TrackVolumeStep), [&](document::Track& t) { t.volume_db = db; });
 }
 
 void EditorCore::set_track_pan(uint64_t track, double pan) {
+    monitor_.send_track_fader(track, std::nullopt, pan);
     merge_track_change(track, l10n::text(EditorText::TrackVolumeStep), [&](document::Track& t) { t.pan = pan; });
 }
 

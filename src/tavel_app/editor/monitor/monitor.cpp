@@ -128,7 +128,11 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
                 output->level_keys = std::move(mix->level_keys);
                 output->level_cells = std::move(cells);
                 meter_rows = std::move(mix->meter_rows);
-                if (clock && clock->rate == 1.0) {
+                if (clock && clock->rate == 1.0 && sound_follows_clock_) {
+                    // An edit during play: the engine plays on from where it is, and a graph of
+                    // the same shape carries on the running sound; a seek would cut every tail.
+                    output->advance_without_device(now());
+                } else if (clock && clock->rate == 1.0) {
                     const Rational t = play_time(now());
                     const bool placed = AudioEngine::send(output->handle(), command::SetLoop{false, std::nullopt}, false) &&
                                         AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate())}, false);
@@ -136,7 +140,10 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
                         // The meter would otherwise mix the sound before the jump into its reading.
                         output->handle().reset_loudness();
                         short_term_loudness.reset();
-                        if (AudioEngine::send(output->handle(), command::Play{}, false)) output->advance_without_device(now());
+                        if (AudioEngine::send(output->handle(), command::Play{}, false)) {
+                            sound_follows_clock_ = true;
+                            output->advance_without_device(now());
+                        }
                     }
                 }
             }
@@ -180,6 +187,7 @@ void Monitor::start_playback(double rate) {
         if (auto range = source_view(); range && from >= range->end) from = range->start;
     }
     clock = PlaybackClock{now(), from, rate, source_mode};
+    sound_follows_clock_ = false;
     if (services_.guide_step) services_.guide_step("play");
     if (rate == 1.0) {
         if (output) output->state = AudioOutput::State::Stale;
@@ -192,6 +200,7 @@ void Monitor::start_playback(double rate) {
 void Monitor::stop_playback() {
     if (!clock) return;
     clock.reset();
+    sound_follows_clock_ = false;
     send(command::Stop{});
     track_levels.clear();
     master_levels = {0.0f, 0.0f};
@@ -221,6 +230,20 @@ void Monitor::refresh_after_edit() {
     picture_key.reset();
     if (output) output->state = AudioOutput::State::Stale;
     if (clock && !clock->source_mode) start_monitor_sound();
+}
+
+void Monitor::send_track_fader(uint64_t document_track, std::optional<double> volume_db, std::optional<double> pan) {
+    if (!clock || clock->source_mode || !output || output->state != AudioOutput::State::Installed) return;
+    for (const MeterRow& row : meter_rows) {
+        if (row.kind != LevelKey::Track || row.document_track != document_track) continue;
+        const std::optional<size_t> index = cell_of(output->level_keys, LevelKey::Track, row.session_track);
+        if (!index) continue;
+        // The mix's own ranges; a value that is not a number changes nothing.
+        if (volume_db && std::isfinite(*volume_db))
+            send(command::SetTrackVolume{*index, static_cast<float>(std::clamp(*volume_db, -60.0, 12.0))});
+        if (pan && std::isfinite(*pan))
+            send(command::SetTrackPan{*index, static_cast<float>(std::clamp(*pan, -1.0, 1.0))});
+    }
 }
 
 Rational Monitor::wall_clock_time(Instant at) const {

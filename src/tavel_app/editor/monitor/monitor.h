@@ -82,6 +82,9 @@ class Monitor {
     void stop_playback();
     void set_playhead(Rational time);
     void refresh_after_edit();
+    // A track's volume or pan changed during play reaches the engine at once, where it glides to
+    // the new value; the rebuild that follows carries the same value on.
+    void send_track_fader(uint64_t document_track, std::optional<double> volume_db, std::optional<double> pan);
     // The play range of the monitor in view; none when there is nothing to play.
     std::optional<PlayRange> source_view() const;
 
@@ -131,6 +134,9 @@ class Monitor {
     // only the one rebuild in flight touches it.
     std::shared_ptr<::audio::graph::SoundTable> sounds_ = std::make_shared<::audio::graph::SoundTable>();
     unsigned ticks_ = 0;
+    // The engine was placed at the play clock and told to play for the current playback, so a
+    // graph rebuilt during it is installed without a seek.
+    bool sound_follows_clock_ = false;
 };
 
 }  // namespace tavel_app::editor::monitor

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "document/audio_effect_json.h"
 #include "logging/log.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
@@ -439,6 +440,71 @@ TEST_F(PlaybackTick, TheDeviceIsTheClockAtNormalSpeed) {
     ::setenv("TAVEL_NO_AUDIO", "1", 1);
     m.audio_task(false);
     EXPECT_EQ(tab().playhead, Rational::from_seconds(0.016, 1'000'000));
+}
+
+TEST_F(MonitorSound, AVolumeEditDuringPlayGlidesAndTheRebuildPlaysOn) {
+    ::unsetenv("TAVEL_NO_AUDIO");
+    Monitor m(editor, services());
+    m.start_playback(1.0);
+    executor.run_all();
+    ASSERT_TRUE(m.output->has_device());
+    std::vector<float> left;
+    auto pull = [&](size_t frames) {
+        const auto out = device.pull(frames);
+        for (size_t i = 0; i < out.size(); i += 2) left.push_back(out[i]);
+    };
+    pull(4800);
+    ASSERT_NEAR(left.back(), 0.25f, 1e-6) << "the clip's constant sound plays";
+    // The fader moves: the engine hears it at once, then the rebuilt mix with the same volume.
+    m.send_track_fader(tab::testing::kAudioTrack, -20.0, std::nullopt);
+    pull(4800);
+    document::Document quieter = tab().current_project();
+    auto& track = tab::testing::main_sequence(quieter).audio_tracks.make_writable()[0].make_writable();
+    track.volume_db = -20.0;
+    tab().history.push("Volume", std::move(quieter), {}, {});
+    tab().revision += 1;
+    m.refresh_after_edit();
+    executor.run_all();
+    ASSERT_EQ(std::get<1>(*m.output->graph_key), tab().revision);
+    pull(4800);
+    float step = 0.0f;
+    for (size_t i = 1; i < left.size(); ++i) step = std::max(step, std::fabs(left[i] - left[i - 1]));
+    // From 0.25 to 0.025 over one 1,024-frame block at the least.
+    EXPECT_LE(step, 0.225f / 1024.0f * 1.01f) << "the change is a glide, not a step";
+    EXPECT_NEAR(left[9600 - 1], 0.025f, 1e-5) << "the command arrived";
+    EXPECT_NEAR(left.back(), 0.025f, 1e-5) << "the rebuilt mix keeps the volume";
+    EXPECT_EQ(m.output->handle().status().position.load(), 14400u) << "the rebuild did not seek";
+}
+
+TEST_F(MonitorSound, AnEditDuringPlayKeepsTheReverbTail) {
+    ::unsetenv("TAVEL_NO_AUDIO");
+    document::Document with_reverb = tab().current_project();
+    auto& track = tab::testing::main_sequence(with_reverb).audio_tracks.make_writable()[0].make_writable();
+    track.extra[document::kAudioEffectsKey] =
+        json::Value(json::Array{document::write_audio_effect_json(document::Reverb{})});
+    tab().history.push("Reverb", std::move(with_reverb), {}, {});
+    tab().revision += 1;
+    Monitor m(editor, services());
+    m.start_playback(1.0);
+    executor.run_all();
+    ASSERT_TRUE(m.output->has_device());
+    // The clip ends at 2 s; 0.1 s later only the tail sounds. Then an edit elsewhere.
+    device.pull(100800);
+    const auto before = device.pull(960);
+    tab().history.push("Move", tab::testing::moved_clip(tab().current_project()), {}, {});
+    tab().revision += 1;
+    m.refresh_after_edit();
+    executor.run_all();
+    ASSERT_EQ(std::get<1>(*m.output->graph_key), tab().revision);
+    const auto after = device.pull(960);
+    auto rms = [](const std::vector<float>& x) {
+        double sum = 0.0;
+        for (float v : x) sum += static_cast<double>(v) * v;
+        return std::sqrt(sum / static_cast<double>(x.size()));
+    };
+    ASSERT_GT(rms(before), 1e-3) << "the fixture's reverb leaves no tail";
+    EXPECT_GT(rms(after), 0.5 * rms(before)) << "the tail was cut by the rebuild";
+    EXPECT_LT(std::fabs(after[0] - before[before.size() - 2]), 0.05f);
 }
 
 TEST_F(MonitorSound, TheMixArrivesInTheDevicesSampleFormat) {

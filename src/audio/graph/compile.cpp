@@ -74,14 +74,68 @@ struct ClipSound {
     uint64_t offset = 0;
 };
 
+// Pieces of one clip cut apart still play one sound: a stretcher run over each piece on its own
+// starts its phases afresh at the cut, which is heard as a click. A piece continues the one before
+// it when both play the same media at the same speed and pitch, and it starts where the other ends,
+// on the timeline and in the source (within a few frames: the cut's times are rounded on the way).
+constexpr double kJoinFrames = 4.0;
+
+bool continues(const session::MixClip& before, const session::MixClip& after) {
+    if (before.media != after.media || std::bit_cast<uint64_t>(before.stretch) != std::bit_cast<uint64_t>(after.stretch) ||
+        std::bit_cast<uint32_t>(before.pitch) != std::bit_cast<uint32_t>(after.pitch))
+        return false;
+    if (before.start > UINT64_MAX - before.length || before.start + before.length != after.start) return false;
+    const double expected = static_cast<double>(before.offset) + static_cast<double>(before.length) / before.stretch;
+    return std::fabs(static_cast<double>(after.offset) - expected) <= kJoinFrames;
+}
+
+// The stretch a clip shares with the pieces it continues: where the run of pieces starts on the
+// timeline and in the source, and how long it is (session frames).
+struct Run {
+    uint64_t start = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+// For each clip of a track (in the track's order), the run it belongs to.
+std::vector<Run> runs_of(const session::MixTrack& track) {
+    const auto& clips = *track.clips;
+    std::vector<size_t> order(clips.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return clips[a]->start < clips[b]->start; });
+    std::vector<Run> runs(clips.size());
+    std::vector<size_t> members;
+    const auto close = [&] {
+        if (members.empty()) return;
+        const session::MixClip& first = *clips[members.front()];
+        const session::MixClip& last = *clips[members.back()];
+        const Run run{first.start, first.offset, last.start + last.length - first.start};
+        for (size_t i : members) runs[i] = run;
+        members.clear();
+    };
+    for (size_t i : order) {
+        const session::MixClip& clip = *clips[i];
+        if (clip.length == 0) {
+            runs[i] = {clip.start, clip.offset, 0};
+            continue;
+        }
+        if (!members.empty() && !continues(*clips[members.back()], clip)) close();
+        members.push_back(i);
+    }
+    close();
+    return runs;
+}
+
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
 // stereo, so a short clip of a long source costs what the clip costs.
-std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip,
+std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
                                                 const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
     const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
     if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
+    // The piece reads the run's sound on from where the piece before it left off, frame for frame.
+    const uint64_t into_run = nearest_output_frames(r, s, clip.start) - nearest_output_frames(r, s, run.start);
     if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
         return std::unexpected(AudioError::invalid("stretch out of range"));
     if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
@@ -91,14 +145,15 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     // output frame, so a slice resampled on its own lines up with every other slice of the source.
     const double n = n_rate;
     const uint64_t total = decoded->frames();
-    const double first = static_cast<double>(clip.offset) * n / s;
-    const double span = static_cast<double>(clip.length) * n / s / clip.stretch;
+    const double first = static_cast<double>(run.offset) * n / s;
+    const double span = static_cast<double>(run.length) * n / s / clip.stretch;
     const uint64_t step = n_rate / std::gcd(n_rate, r);
     uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
     a0 -= a0 % step;
     const uint64_t a1 =
         std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
-    const uint64_t offset = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+    const uint64_t head = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+    const uint64_t offset = head > UINT64_MAX - into_run ? UINT64_MAX : head + into_run;
 
     const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
                                      std::bit_cast<uint32_t>(clip.pitch), a0, a1};
@@ -198,15 +253,16 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     for (const auto& shared : *session.tracks) {
         const session::MixTrack& track = *shared;
         GraphTrack out;
-        for (const auto& c : *track.clips) {
-            const session::MixClip& clip = *c;
+        const std::vector<Run> runs = runs_of(track);
+        for (size_t index = 0; index < track.clips->size(); ++index) {
+            const session::MixClip& clip = *(*track.clips)[index];
             const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
             end = std::max(end, nearest_output_frames(r, s, clip_end));
             if (clip.skip || clip.length == 0 || !std::binary_search(media_ids.begin(), media_ids.end(), clip.media))
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            auto sound = clip_sound(sounds, clip, *decoded, r, s, play.has_value());
+            auto sound = clip_sound(sounds, clip, runs[index], *decoded, r, s, play.has_value());
             if (!sound) return std::unexpected(sound.error());
             GraphClip g;
             g.fade_in = to_output_frames(r, s, clip.fade_in);

@@ -40,6 +40,7 @@ struct Fixture {
         item.id = id;
         item.kind = document::MediaKind::audio;
         item.path = "/m/" + std::to_string(id) + ".wav";
+        item.duration = Rational::make(static_cast<int64_t>(channels.empty() ? 0 : channels[0].size()), rate);
         project.media.make_writable().emplace_back(item);
         sounds[id] = std::move(channels);
         rates[id] = rate;
@@ -313,6 +314,83 @@ TEST(Mixdown, TouchingClipsJoinWithoutADoubledOrMissingFrame) {
     }
 }
 
+TEST(Mixdown, SoundCrossfadesMixEqualPowerFromTheHandles) {
+    // Two 4 s tones cut at 2 s under a 1 s crossfade. The outgoing clip plays on into its handle and
+    // the incoming one starts early from its own, over the part of the span where both have sound;
+    // the fades are sine curves whose squares sum to 1. Without a handle on a side the other side
+    // holds at full level; without either the cut stays a cut.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
+    f.add_media(2, {testing::sine(660, kRate, 4 * kRate, 0.5)}, kRate);
+    const auto tone = [](double hz, double source_seconds) {
+        return source_seconds < 0 || source_seconds >= 4 ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * hz * source_seconds);
+    };
+    struct Case {
+        double out_in, in_in;          // the clips' source in-points
+        double overlap_from, overlap_to;  // seconds of the timeline where both sound
+    };
+    const Case cases[] = {{0, 1, 1.5, 2.5}, {2, 1, 1.5, 2.0}, {0, 0, 2.0, 2.5}, {2, 0, 2.0, 2.0}};
+    for (const Case& c : cases) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, 2, c.out_in), media_clip(11, 2, 2, 2, c.in_in)});
+        document::Transition fade;
+        fade.id = 5;
+        fade.kind = document::TransitionKind::of(document::TransitionKind::Code::cross_fade);
+        fade.at = sec(2);
+        fade.duration = sec(1);
+        track.transitions = document::make_shared_list<document::Transition>({fade});
+        const auto audio = tracks({track});
+        // The monitor plays the session the export mixes: the clips overlap there already.
+        const MixBuild build = build_mix_session(f.project, audio, kRate);
+        const auto& clips = *(*build.session.tracks)[0]->clips;
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_EQ(clips[0]->start + clips[0]->length, static_cast<uint64_t>(c.overlap_to * kRate)) << c.out_in;
+        EXPECT_EQ(clips[1]->start, static_cast<uint64_t>(c.overlap_from * kRate)) << c.in_in;
+
+        auto mixed = mix(f, audio, kRate);
+        ASSERT_TRUE(mixed);
+        const auto& x = mixed->channels()[0];
+        const uint64_t u0 = static_cast<uint64_t>(c.overlap_from * kRate), u1 = static_cast<uint64_t>(c.overlap_to * kRate);
+        double worst = 0.0;
+        for (uint64_t k = kRate; k < 3 * kRate; ++k) {
+            const double t = static_cast<double>(k) / kRate;
+            double a = t < 2 ? 1.0 : 0.0, b = t < 2 ? 0.0 : 1.0;
+            if (k >= u0 && k < u1) {
+                const double progress = (static_cast<double>(k - u0) + 0.5) / static_cast<double>(u1 - u0);
+                a = std::sin((1 - progress) * std::numbers::pi / 2);
+                b = std::sin(progress * std::numbers::pi / 2);
+                ASSERT_NEAR(a * a + b * b, 1.0, 1e-9);
+            }
+            const double want = a * tone(440, t + c.out_in) + b * tone(660, t - 2 + c.in_in);
+            worst = std::max(worst, std::fabs(x[k] - want));
+        }
+        EXPECT_LT(worst, 1e-4) << "handles " << c.out_in << " " << c.in_in;
+    }
+}
+
+TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
+    // A 1.5x clip, pitch kept, cut into twelve pieces of one 25 fps frame; each piece's in-point is
+    // where the one before left the source, rounded to microseconds as a cut makes it.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
+    Clip whole = media_clip(10, 1, 0.2, 0.48, 0.5);
+    whole.speed = {1.5, false, true};
+    std::vector<Clip> pieces;
+    for (int k = 0; k < 12; ++k) {
+        Clip piece = media_clip(20 + k, 1, 0.2 + k * 0.04, 0.04, 0.5 + k * 0.04 * 1.5);
+        piece.speed = whole.speed;
+        pieces.push_back(piece);
+    }
+    auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
+    auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
+    ASSERT_TRUE(uncut && cut);
+    double worst = 0.0;
+    for (size_t t = 0; t < uncut->frames(); ++t)
+        worst = std::max(worst, static_cast<double>(std::fabs(cut->channels()[0][t] - uncut->channels()[0][t])));
+    EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0);
+}
+
 TEST(Mixdown, SurroundSoundsFoldToStereo) {
     // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
     // channels, so the channel order is the one files carry.
@@ -333,10 +411,12 @@ TEST(Mixdown, SurroundSoundsFoldToStereo) {
     f.add_media(1, channels, 48000);
     auto mixed = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), 48000);
     ASSERT_TRUE(mixed);
-    // Fronts, centre and surrounds of a side reach it, the low-frequency channel neither side.
+    // Fronts, centre and surrounds of a side reach it at the ITU levels, the low-frequency channel
+    // neither side.
+    const float h = std::sqrt(0.5f);
     for (size_t t = 0; t < 48000; t += 7) {
-        const float l = 0.41421354f * channels[0][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[4][t];
-        const float r = 0.41421354f * channels[1][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[5][t];
+        const float l = channels[0][t] + h * channels[2][t] + h * channels[4][t];
+        const float r = channels[1][t] + h * channels[2][t] + h * channels[5][t];
         ASSERT_NEAR(mixed->channels()[0][t], l, 1e-5) << t;
         ASSERT_NEAR(mixed->channels()[1][t], r, 1e-5) << t;
     }

@@ -164,7 +164,14 @@ struct Builder {
             const double stretch = 1.0 / speed;
             const float pitch = clip.speed.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(speed));
             MixClip mix;
-            if (!plain(clip, stretch, pitch)) {
+            if (std::isnan(clip.speed.ratio)) {
+                // A speed that is not a number has no sound to make: it goes to the session as it is,
+                // whose checks refuse it with the speed error, rather than mix as silence unsaid.
+                mix.media = item->id;
+                if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
+                    build.media_ids.push_back(item->id);
+                mix.stretch = clip.speed.ratio;
+            } else if (!plain(clip, stretch, pitch)) {
                 const uint64_t key = ((clip.id ^ (static_cast<uint64_t>(depth) << 48)) | (uint64_t{1} << 62));
                 mix.media = key;
                 mix.offset = 0;
@@ -248,8 +255,11 @@ MixBuild build_mix_session(const document::Project& project, TrackList audio_tra
         MixTrack mix;
         mix.name = track.name;
         mix.channels = 2;
-        mix.fader.volume_db = static_cast<float>(std::min(std::max(track.volume_db, -60.0), 12.0));
-        mix.fader.pan = static_cast<float>(std::min(std::max(track.pan, -1.0), 1.0));
+        // A value that is not a number would pass the clamps and refuse the whole mix.
+        const double volume = std::isfinite(track.volume_db) ? track.volume_db : 0.0;
+        const double pan = std::isfinite(track.pan) ? track.pan : 0.0;
+        mix.fader.volume_db = static_cast<float>(std::min(std::max(volume, -60.0), 12.0));
+        mix.fader.pan = static_cast<float>(std::min(std::max(pan, -1.0), 1.0));
         mix.fader.mute = track.muted;
         mix.fader.solo = track.solo;
         mix.role = role_of(track.role);

@@ -218,7 +218,13 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     Clip reversed = media_clip(12, 1, 1.25, 0.25, 0.1);
     reversed.speed.reverse = true;
     Clip keyed = media_clip(13, 2, 1.5, 0.5, 1);
-    keyed.audio.volume_db.keys = {Keyframe{sec(0), ParamValue::number(0)}, Keyframe{sec(0.5), ParamValue::number(-12)}};
+    const auto key = [](double at, double db) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(db);
+        return k;
+    };
+    keyed.audio.volume_db.keys = {key(0, 0), key(0.5, -12)};
     Clip quiet = media_clip(14, 1, 0, 2);
     Track muted = audio_track(3, {quiet});
     muted.muted = true;
@@ -454,7 +460,9 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
     for (size_t t = 0; t < x.size(); ++t) {
         ASSERT_TRUE(std::isfinite(x[t])) << t;
         // The filters' memory of the silenced sample fades within a few milliseconds.
-        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t;
+        if (t < kRate / 2 || t > kRate / 2 + kRate / 20) {
+            ASSERT_NEAR(x[t], y[t], 1e-3 * std::fabs(y[t]) + 1e-3) << t;
+        }
     }
 
     // Settings no node can take are clamped into their ranges when the mix is built; the track's
@@ -466,6 +474,30 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
         ASSERT_TRUE(out) << wild << ": " << common::audio_core::to_string(out.error());
         EXPECT_GT(testing::rms(out->channels()[0], 1000, 90000), 0.0) << wild;
         EXPECT_EQ(json::to_text(*audio[0]->extra.find("effects")), json::to_text(json::parse(wild).value()));
+    }
+}
+
+TEST(Mixdown, ValuesThatAreNotNumbers) {
+    // A track volume or pan that is not a number plays as 0; a clip speed that is not a number is
+    // refused with the speed error instead of mixing as silence.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, kRate, 0.5)}, kRate);
+    auto reference = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), kRate);
+    ASSERT_TRUE(reference);
+    for (bool volume : {true, false}) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, 1)});
+        (volume ? track.volume_db : track.pan) = std::nan("");
+        auto out = mix(f, tracks({track}), kRate);
+        ASSERT_TRUE(out) << volume << ": " << common::audio_core::to_string(out.error());
+        EXPECT_EQ(out->channels(), reference->channels()) << volume;
+    }
+    for (bool keep_pitch : {true, false}) {
+        Clip clip = media_clip(10, 1, 0, 1);
+        clip.speed = {std::nan(""), false, keep_pitch};
+        auto out = mix(f, tracks({audio_track(1, {clip})}), kRate);
+        ASSERT_FALSE(out);
+        EXPECT_EQ(out.error(), AudioError::damaged("clip stretch or pitch out of range"));
     }
 }
 

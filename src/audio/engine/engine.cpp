@@ -99,7 +99,12 @@ void EngineRenderer::apply(EngineCommand& cmd) {
             [](std::monostate&) {},
             [&](command::InstallGraph& c) {
                 if (!c.graph) return;
-                c.graph->reset();
+                // During play an edit's rebuilt graph goes on from where the last one was: its
+                // effect tails, delays and faders carry over instead of starting from silence.
+                if (graph_ && playing_)
+                    c.graph->carry_state_from(*graph_);
+                else
+                    c.graph->reset();
                 std::swap(graph_, c.graph);
                 if (c.graph) push_return(ReturnItem(std::move(c.graph)));
             },
@@ -115,6 +120,9 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 if (graph_) graph_->reset();
             },
             [&](command::Seek& c) {
+                const uint64_t near = std::max<uint64_t>(sample_rate_ / 10, 1);
+                const uint64_t apart = c.position > position_ ? c.position - position_ : position_ - c.position;
+                if (c.align && playing_ && apart <= near) return;
                 position_ = c.position;
                 if (graph_) graph_->reset();
             },

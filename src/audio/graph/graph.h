@@ -106,6 +106,10 @@ struct GraphFader {
     float pan = 0.0f;
     // The running mute fade: 0 muted, 1 open.
     float mute_ramp = 1.0f;
+    // The fixed volume (linear) and pan the last block ended on, from which a changed value glides
+    // over the next block; a negative gain until the first block, which starts on the value itself.
+    float gain_now = -1.0f;
+    float pan_now = 0.0f;
     bool mute = false;
     bool solo = false;
     uint8_t pan_law = 0;
@@ -182,6 +186,13 @@ struct AudioGraph {
 
     // Clears the running state after a jump: effect memories, compensation lines, ducking.
     void reset();
+    // Takes over, for a graph replacing `before` while play goes on, the running state of whatever
+    // both have alike: per track with the same id and channels and per bus and master in order,
+    // the faders' gliding values, the compensation lines of the same length, and the effect nodes
+    // of the same kind and delay at the same place (which then take on this graph's settings,
+    // gliding as a live change does; a pitch shift only when its settings are the same). The nodes
+    // and lines swapped out go back with `before`. Nothing is allocated.
+    void carry_state_from(AudioGraph& before);
 };
 
 // For a graph about to play: its time-stretched sounds are made in the background while it

@@ -95,17 +95,29 @@ void apply_fader(AudioGraph& g, GraphFader& fader, const std::vector<std::vector
     const uint8_t law = channels >= 2 ? 3 : fader.pan_law;
     const float static_gain = gain_of_db(fader.volume_db);
     const auto [static_left, static_right] = pan_gains(law, fader.pan);
+    // A changed fixed volume or pan glides there over the block instead of stepping.
+    const float gain_from = fader.gain_now < 0.0f ? static_gain : fader.gain_now;
+    const float pan_from = fader.gain_now < 0.0f ? fader.pan : fader.pan_now;
+    const bool gain_glides = !has_volume && gain_from != static_gain;
+    const bool pan_glides = !has_pan && pan_from != fader.pan;
     const std::vector<float>& in_left = input[0];
     const std::vector<float>& in_right = channels >= 2 ? input[1] : input[0];
     auto& out = g.stereo_scratch[1];
     for (size_t i = 0; i < n; ++i) {
-        const float gain = has_volume ? gain_of_db(volume[i]) : static_gain;
-        auto [left, right] = has_pan ? pan_gains(law, pan[i]) : std::pair{static_left, static_right};
-        const float ramp = start + static_cast<float>(i + 1) * (target - start) / static_cast<float>(n);
+        const float share = static_cast<float>(i + 1) / static_cast<float>(n);
+        const float gain = has_volume    ? gain_of_db(volume[i])
+                           : gain_glides ? gain_from + share * (static_gain - gain_from)
+                                         : static_gain;
+        auto [left, right] = has_pan      ? pan_gains(law, pan[i])
+                             : pan_glides ? pan_gains(law, pan_from + share * (fader.pan - pan_from))
+                                          : std::pair{static_left, static_right};
+        const float ramp = start + share * (target - start);
         out[0][i] = left * in_left[i] * ramp * gain;
         out[1][i] = right * in_right[i] * ramp * gain;
     }
     fader.mute_ramp = target;
+    fader.gain_now = static_gain;
+    fader.pan_now = fader.pan;
 }
 
 void apply_send(AudioGraph& g, const GraphSend& send, const std::vector<std::vector<float>>& input, size_t channels,
@@ -295,6 +307,57 @@ void AudioGraph::reset() {
     for (EffectSlot& slot : master_chain) slot.node->reset();
     speech_level = 0.0f;
     duck_level = 0.0f;
+}
+
+namespace {
+
+void carry_fader(GraphFader& now, const GraphFader& before) {
+    now.mute_ramp = before.mute_ramp;
+    now.gain_now = before.gain_now;
+    now.pan_now = before.pan_now;
+}
+
+void carry_chain(std::vector<EffectSlot>& now, std::vector<EffectSlot>& before) {
+    constexpr size_t kPitchShift = std::variant_size_v<document::AudioEffect> - 1;
+    for (size_t i = 0; i < std::min(now.size(), before.size()); ++i) {
+        EffectSlot& a = now[i];
+        EffectSlot& b = before[i];
+        if (a.kind != b.kind || !a.node || !b.node || a.settings.size() != b.settings.size()) continue;
+        // A node that delays by another amount would put the track out of step with the rest.
+        if (a.node->latency() != b.node->latency() || (a.kind == kPitchShift && a.settings != b.settings)) continue;
+        std::swap(a.node, b.node);
+        for (size_t p = 0; p < a.settings.size(); ++p)
+            if (a.settings[p] != b.settings[p]) a.node->set_param(p, a.settings[p]);
+    }
+}
+
+void carry_delay(std::optional<CompensationDelay>& now, std::optional<CompensationDelay>& before) {
+    if (!now || !before || now->channels.size() != before->channels.size()) return;
+    for (size_t c = 0; c < now->channels.size(); ++c)
+        if (now->channels[c].size() != before->channels[c].size()) return;
+    std::swap(now->channels, before->channels);
+    std::swap(now->position, before->position);
+}
+
+}  // namespace
+
+void AudioGraph::carry_state_from(AudioGraph& before) {
+    for (size_t i = 0; i < std::min(tracks.size(), before.tracks.size()); ++i) {
+        GraphTrack& a = tracks[i];
+        GraphTrack& b = before.tracks[i];
+        if (a.id != b.id || a.channels != b.channels) continue;
+        carry_fader(a.fader, b.fader);
+        carry_chain(a.chain, b.chain);
+        carry_delay(a.delay, b.delay);
+    }
+    for (size_t i = 0; i < std::min(buses.size(), before.buses.size()); ++i) {
+        carry_fader(buses[i].fader, before.buses[i].fader);
+        carry_chain(buses[i].chain, before.buses[i].chain);
+    }
+    carry_fader(master, before.master);
+    carry_chain(master_chain, before.master_chain);
+    speech_level = before.speech_level;
+    duck_level = before.duck_level;
 }
 
 size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::span<float* const> outputs,

@@ -130,7 +130,7 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
                 if (clock && clock->rate == 1.0) {
                     const Rational t = play_time(now());
                     const bool placed = AudioEngine::send(output->handle(), command::SetLoop{false, std::nullopt}, false) &&
-                                        AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate())}, false);
+                                        AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate()), true}, false);
                     if (placed) {
                         // The meter would otherwise mix the sound before the jump into its reading.
                         output->handle().reset_loudness();

@@ -195,6 +195,11 @@ void EngineRenderer::apply(EngineCommand& cmd) {
 
 void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
     float* outputs[2] = {out_[0].data(), out_[1].data()};
+    // The mixer delays every track by the graph's latency (a pitch shift's, most often), so it is
+    // read that far ahead: what sounds at a position is that position's sound, as in an export.
+    // After a jump the first `latency` frames are what the delay lines held, silence.
+    const uint64_t latency = graph_->latency;
+    position = position > UINT64_MAX - latency ? UINT64_MAX : position + latency;
     // The graph may have been compiled for shorter blocks than the engine's.
     const size_t step = static_cast<size_t>(std::max<uint64_t>(graph_->block_frames, 1));
     for (size_t done = 0; done < frames; done += step) {

@@ -422,6 +422,44 @@ TEST(AudioEngine, AnEditDuringPlayIsNotHeardAsAJump) {
     EXPECT_LT(after, before * 0.4);
 }
 
+TEST(AudioEngine, ASoundIsHeardAtItsFrameWhateverTheGraphsLatency) {
+    // A click on one track; another track has a pitch shift, which delays the whole mix by its
+    // latency. Played from the start, the click sounds at its own frame.
+    constexpr uint32_t kRate = 48000;
+    constexpr uint64_t kFrames = kRate;
+    constexpr uint64_t kClick = kRate / 2;
+    std::vector<float> click(kFrames, 0.0f);
+    click[kClick] = 0.8f;
+    SoundTable table;
+    table.put_decoded(1, std::make_shared<const AudioBuffer>(AudioBuffer::make({click, click}, kRate).value()));
+    table.put_decoded(3, std::make_shared<const AudioBuffer>(AudioBuffer::make({std::vector<float>(kFrames, 0.0f)}, kRate).value()));
+    AudioSession s = AudioSession::make(kRate);
+    MixClip clip;
+    clip.media = 1;
+    clip.length = kFrames;
+    MixTrack plain;
+    plain.id = 2;
+    plain.clips = doc::make_shared_list<MixClip>({clip});
+    MixTrack shifted;
+    shifted.id = 4;
+    clip.media = 3;
+    shifted.clips = doc::make_shared_list<MixClip>({clip});
+    shifted.rack = {effects::RackEntry{doc::PitchShift{.semitones = 3}, {}, true}};
+    s.tracks = doc::make_shared_list<MixTrack>({plain, shifted});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}, {3}});
+    auto graph = graph::compile_session(s, table, kRate, 1024);
+    ASSERT_TRUE(graph);
+    ASSERT_GT(graph->latency, kRate / 100) << "the pitch shift delays the mix";
+    auto [r, h] = AudioEngine::make(kRate, 1024);
+    send_ok(h, command::InstallGraph{std::make_unique<AudioGraph>(std::move(*graph))});
+    send_ok(h, command::Play{});
+    const auto out = process(r, kFrames);
+    size_t loudest = 0;
+    for (size_t i = 0; i < kFrames; ++i)
+        if (std::fabs(out[2 * i]) > std::fabs(out[2 * loudest])) loudest = i;
+    EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(kClick), kRate / 1000.0);
+}
+
 TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
     auto sine = [](uint64_t i) { return 0.3f * float(std::sin(double(i) * 2 * std::numbers::pi * 997 / 48000)); };
     auto [r, h] = AudioEngine::make(48000, 1024);

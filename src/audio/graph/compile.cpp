@@ -126,6 +126,63 @@ std::vector<Run> runs_of(const session::MixTrack& track) {
     return runs;
 }
 
+// The slice of the source a run's sound is made from, in the source's own frames, as the key of
+// that sound; and the output frame of the sound at which the run starts. The slice starts on a
+// frame that lands on a whole output frame, so a slice resampled on its own lines up with every
+// other slice of the source.
+struct Slice {
+    SoundTable::DerivedKey key;
+    uint64_t head = 0;
+};
+
+Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& decoded, uint32_t r, uint32_t s) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded.sample_rate(), 1);
+    const double n = n_rate;
+    const uint64_t total = decoded.frames();
+    const double first = static_cast<double>(run.offset) * n / s;
+    const double span = static_cast<double>(run.length) * n / s / clip.stretch;
+    const uint64_t step = n_rate / std::gcd(n_rate, r);
+    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
+    a0 -= a0 % step;
+    const uint64_t a1 =
+        std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
+    const uint64_t head = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+    return {{clip.media, std::bit_cast<uint64_t>(clip.stretch), r, std::bit_cast<uint32_t>(clip.pitch), a0, a1}, head};
+}
+
+// Play pressed (or a seek) far into a long stretched clip would wait for the stretch of everything
+// before it. The monitor then stretches the run from a window start instead: the last whole step
+// of kWindowSeconds from the run's start at or before where play starts, so that plays started
+// near each other (and rebuilds during play) share the one sound. A window whose sound has
+// already been made up to where play is, or the run's own sound, is used instead when there is
+// one. What lies before the window start still plays from the run's own sound.
+constexpr double kWindowSeconds = 5.0;
+
+Run window_run(const Run& run, uint64_t into, double stretch) {
+    const uint64_t source = rounded_frames(static_cast<double>(into) / stretch);
+    return {run.start + into, run.offset > UINT64_MAX - source ? UINT64_MAX : run.offset + source, run.length - into};
+}
+
+Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run, const AudioBuffer& decoded,
+                uint32_t r, uint32_t s, uint64_t from) {
+    const uint64_t step = std::max<uint64_t>(rounded_frames(kWindowSeconds * s), 1);
+    if (from < run.start || from - run.start < step || from - run.start >= run.length) return run;
+    const uint64_t cells = (from - run.start) / step;
+    // Whether the sound of a run has been made up to where play starts.
+    const auto ready = [&](const Run& w) {
+        const Slice slice = slice_of(clip, w, decoded, r, s);
+        const DerivedSound* found = sounds.derived(slice.key);
+        if (found == nullptr) return false;
+        if (found->growing == nullptr) return true;
+        const uint64_t at = slice.head + nearest_output_frames(r, s, from) - nearest_output_frames(r, s, w.start);
+        return found->growing->made() >= at;
+    };
+    for (uint64_t k = cells; k >= 1; --k)
+        if (const Run w = window_run(run, k * step, clip.stretch); ready(w)) return w;
+    if (ready(run)) return run;
+    return window_run(run, cells * step, clip.stretch);
+}
+
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
 // stereo, so a short clip of a long source costs what the clip costs.
@@ -141,22 +198,10 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
         return std::unexpected(AudioError::invalid("pitch out of range"));
 
-    // The slice of the source, in its own frames. Its start falls on a frame that lands on a whole
-    // output frame, so a slice resampled on its own lines up with every other slice of the source.
-    const double n = n_rate;
-    const uint64_t total = decoded->frames();
-    const double first = static_cast<double>(run.offset) * n / s;
-    const double span = static_cast<double>(run.length) * n / s / clip.stretch;
-    const uint64_t step = n_rate / std::gcd(n_rate, r);
-    uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
-    a0 -= a0 % step;
-    const uint64_t a1 =
-        std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
-    const uint64_t head = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
-    const uint64_t offset = head > UINT64_MAX - into_run ? UINT64_MAX : head + into_run;
-
-    const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
-                                     std::bit_cast<uint32_t>(clip.pitch), a0, a1};
+    const Slice slice = slice_of(clip, run, *decoded, r, s);
+    const uint64_t a0 = slice.key.first, a1 = slice.key.end;
+    const SoundTable::DerivedKey& key = slice.key;
+    const uint64_t offset = slice.head > UINT64_MAX - into_run ? UINT64_MAX : slice.head + into_run;
     if (const DerivedSound* found = sounds.derived(key)) return ClipSound{found->sound, found->growing, offset};
 
     auto folded = AudioBuffer::make(fold_to_stereo(decoded->channels(), a0, a1), n_rate);
@@ -167,28 +212,21 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         if (!converted) return std::unexpected(converted.error());
         made = std::move(*converted);
     }
-    // One stretcher pass (the speed or the pitch) can grow while the graph plays; both at once
-    // take two passes, the second reading the first's output whole.
-    const bool one_pass = (clip.stretch != 1.0) != (clip.pitch != 0.0f);
-    if (grow && one_pass && made->frames() > 0 && made->channel_count() > 0) {
-        const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
-        const float semitones = clip.stretch != 1.0 ? 0.0f : clip.pitch;
+    // The speed and the pitch are one stretcher pass, which can grow while the graph plays: a
+    // second pass would have to read the first one's output whole before any of it sounds.
+    const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
+    if (grow && (clip.stretch != 1.0 || clip.pitch != 0.0f) && made->frames() > 0 && made->channel_count() > 0) {
         auto growing = stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)), frames,
-                                                      semitones);
+                                                      clip.pitch);
         const stretch::GrowingStretch* raw = growing.get();
         DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
         sounds.put_derived(key, derived);
         return ClipSound{std::move(derived.sound), raw, offset};
     }
-    if (clip.stretch != 1.0) {
-        auto stretched = stretch::time_stretch(*made, rounded_frames(clip.stretch * made->frames()), 0.0f);
+    if (clip.stretch != 1.0 || clip.pitch != 0.0f) {
+        auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
         if (!stretched) return std::unexpected(stretched.error());
         made = std::move(*stretched);
-    }
-    if (clip.pitch != 0.0f) {
-        auto shifted = stretch::time_stretch(*made, made->frames(), clip.pitch);
-        if (!shifted) return std::unexpected(shifted.error());
-        made = std::move(*shifted);
     }
     auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
     sounds.put_derived(key, {shared, nullptr});
@@ -262,25 +300,50 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            auto sound = clip_sound(sounds, clip, runs[index], *decoded, r, s, play.has_value());
-            if (!sound) return std::unexpected(sound.error());
-            GraphClip g;
-            g.fade_in = to_output_frames(r, s, clip.fade_in);
-            g.fade_in_shape = clip.fade_in_shape;
-            g.fade_out = to_output_frames(r, s, clip.fade_out);
-            g.fade_out_shape = clip.fade_out_shape;
-            g.sound = std::move(sound->sound);
-            // The ends are converted, not the length, so clips that touch still touch.
-            g.start = nearest_output_frames(r, s, clip.start);
-            g.length = nearest_output_frames(r, s, clip_end) - g.start;
-            g.offset = sound->offset;
-            if (const stretch::GrowingStretch* growing = sound->growing) {
-                waits.push_back({growing, g.start, g.start + g.length, g.offset});
-                g.growing = growing;
+            const auto add = [&](const session::MixClip& part, const Run& run) -> std::optional<AudioError> {
+                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play.has_value());
+                if (!sound) return sound.error();
+                const uint64_t part_end = part.start + part.length;
+                GraphClip g;
+                g.fade_in = to_output_frames(r, s, part.fade_in);
+                g.fade_in_shape = part.fade_in_shape;
+                g.fade_out = to_output_frames(r, s, part.fade_out);
+                g.fade_out_shape = part.fade_out_shape;
+                g.sound = std::move(sound->sound);
+                // The ends are converted, not the length, so clips that touch still touch.
+                g.start = nearest_output_frames(r, s, part.start);
+                g.length = nearest_output_frames(r, s, part_end) - g.start;
+                g.offset = sound->offset;
+                if (const stretch::GrowingStretch* growing = sound->growing) {
+                    waits.push_back({growing, g.start, g.start + g.length, g.offset});
+                    g.growing = growing;
+                }
+                g.gain = part.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, part.gain_db / 20.0f);
+                out.longest_clip = std::max(out.longest_clip, g.length);
+                out.clips.push_back(std::move(g));
+                return std::nullopt;
+            };
+            const Run& run = runs[index];
+            const Run window = play ? play_window(sounds, clip, run, **decoded, r, s, play->play_from) : run;
+            std::optional<AudioError> failed;
+            if (window.start == run.start || clip_end <= window.start) {
+                failed = add(clip, run);
+            } else if (clip.start >= window.start) {
+                failed = add(clip, window);
+            } else if (clip.fade_in > window.start - clip.start || clip.fade_out > clip_end - window.start) {
+                // A fade across the window start would be cut in two: the clip keeps the run's sound.
+                failed = add(clip, run);
+            } else {
+                session::MixClip before = clip, after = clip;
+                before.length = window.start - clip.start;
+                before.fade_out = 0;
+                after.start = window.start;
+                after.length = clip_end - window.start;
+                after.fade_in = 0;
+                failed = add(before, run);
+                if (!failed) failed = add(after, window);
             }
-            g.gain = clip.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, clip.gain_db / 20.0f);
-            out.longest_clip = std::max(out.longest_clip, g.length);
-            out.clips.push_back(std::move(g));
+            if (failed) return std::unexpected(*failed);
         }
         std::stable_sort(out.clips.begin(), out.clips.end(),
                          [](const GraphClip& a, const GraphClip& b) { return a.start < b.start; });

@@ -397,9 +397,9 @@ TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
 }
 
 TEST(Compile, ACutInASpedUpClipIsSeamless) {
-    // A sine and a chirp played 1.6 s from 0.5 s into the source, whole and cut in four uneven
-    // pieces, at four speeds with the pitch kept (one stretch pass, grown while the monitor plays or
-    // made whole for an export) and moved (two passes). Every join mixes as the uncut clip does.
+    // A sine and a chirp played 1 s from 0.5 s into the source, whole and cut in four uneven
+    // pieces, at four speeds with the pitch kept and moved, grown while the monitor plays or made
+    // whole for an export. Every join mixes as the uncut clip does.
     constexpr uint32_t kR = 16000;
     std::vector<float> chirp(8 * kR);
     for (size_t i = 0; i < chirp.size(); ++i) {
@@ -445,8 +445,7 @@ TEST(Compile, ACutInASpedUpClipIsSeamless) {
                 };
                 const auto whole = mix(false, false);
                 const double level = testing::rms(whole, start, start + length);
-                // Only one pass grows while the monitor plays; two are made whole for it too.
-                for (bool monitor : keep_pitch ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+                for (bool monitor : {false, true}) {
                     const auto pieces = mix(true, monitor);
                     for (uint64_t at : cuts) {
                         double worst = 0.0;
@@ -547,6 +546,47 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     EXPECT_EQ(render_all(*g, 20 * kR, 1024), render_all(*whole, 20 * kR, 1024));
     EXPECT_EQ(c.growing->starved(), starved);
     EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
+}
+
+TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
+    // A 100 s clip at 1.5x, with and without its pitch kept, played from 80 s in: the monitor's
+    // sound is stretched from the last 5 s step before the play position, not from the clip's
+    // start; the part before still plays from the clip's own sound. Play pressed again a second
+    // later, or a rebuild during play, takes the same sound. (Exports never play: their sounds are
+    // made whole from the clip's start.)
+    constexpr uint32_t kR = 16000;
+    const SharedSound source = sound({testing::sine(440, kR, 160 * kR)}, kR);
+    for (bool keep_pitch : {true, false}) {
+        AudioSession s = AudioSession::make(kR);
+        MixTrack t;
+        t.id = 2;
+        MixClip clip = make_clip(1, kR, 100 * kR, 2 * kR, 0, 0, 0, 0);
+        clip.stretch = 1 / 1.5;
+        clip.pitch = keep_pitch ? 0.0f : static_cast<float>(12 * std::log2(1.5));
+        t.clips = doc::make_shared_list<MixClip>({clip});
+        s.tracks = doc::make_shared_list<MixTrack>({t});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        SoundTable table;
+        table.put_decoded(1, source);
+        const uint64_t from = 81 * kR + kR / 3;
+        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096});
+        ASSERT_TRUE(g);
+        const auto& clips = g->tracks[0].clips;
+        ASSERT_EQ(clips.size(), 2u) << keep_pitch;
+        EXPECT_EQ(clips[1].start, kR + 80 * kR) << "the window starts on a 5 s step of the clip";
+        EXPECT_EQ(clips[0].start + clips[0].length, clips[1].start);
+        ASSERT_NE(clips[1].growing, nullptr);
+        EXPECT_GE(clips[1].growing->made(), clips[1].offset + (from - clips[1].start) + 4096);
+        EXPECT_LT(clips[1].growing->made(), clips[1].sound->frames() / 2) << "far less than the rest was made";
+        std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
+        std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
+        Mixer::render(*g, from, 1024, ptrs, 0);
+        EXPECT_GT(testing::rms(block[0], 0, 1024), 0.3) << "it sounds where play starts";
+
+        auto again = compile_session(s, table, kR, 1024, PlayStart{from + kR, 4096});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->tracks[0].clips[1].sound, clips[1].sound);
+    }
 }
 
 TEST(Compile, AGrowingSoundNoLongerPlayedStops) {

@@ -213,6 +213,12 @@ void Monitor::set_playhead(Rational time) {
         clock->start_time = time;
     }
     send_seek(time);
+    // A seek during play rebuilds the mix from the new place, so that a long stretched clip is
+    // stretched from there rather than heard only once its stretch has come that far.
+    if (clock && clock->rate == 1.0 && !clock->source_mode) {
+        if (output) output->state = AudioOutput::State::Stale;
+        start_monitor_sound();
+    }
 }
 
 void Monitor::refresh_after_edit() {

@@ -406,4 +406,18 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     return graph;
 }
 
+bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames) {
+    const uint64_t end = position > UINT64_MAX - frames ? UINT64_MAX : position + frames;
+    bool ok = true;
+    for (const GraphTrack& track : graph.tracks)
+        for (const GraphClip& clip : track.clips) {
+            if (clip.growing == nullptr || clip.start >= end) continue;
+            const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
+            if (clip_end <= position) continue;
+            const uint64_t need = std::min(end, clip_end) - clip.start;
+            ok = clip.growing->wait_for(clip.offset > UINT64_MAX - need ? UINT64_MAX : clip.offset + need) && ok;
+        }
+    return ok;
+}
+
 }  // namespace audio::graph

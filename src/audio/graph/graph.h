@@ -211,6 +211,11 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                                                       uint32_t output_rate, uint64_t block_frames,
                                                       std::optional<PlayStart> play = std::nullopt);
 
+// Blocks until every clip sound still being made has been made as far as frames position ..
+// position + frames - 1 of the timeline read it; false when a stretch failed (its clip then plays
+// silence there). For a graph compiled to grow that renders offline, never for the audio thread.
+bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames);
+
 // The left and right gains of a pan law (0 constant power, 1 compromise, 2 linear, 3 balance).
 std::pair<float, float> pan_gains(uint8_t law, float pan);
 // The fade curve of a shape (0 linear, 1 sine, 2 cubic ease-out, 3 cubic ease-in, 4 cosine).

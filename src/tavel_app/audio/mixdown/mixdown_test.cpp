@@ -575,36 +575,54 @@ TEST(Mixdown, RangesRatesLimitsAndCancelling) {
 // Read block by block in uneven pieces, the stream holds the whole mix's samples, also past a
 // limiter's look-ahead, which delays the graph's output.
 TEST(Mixdown, StreamReadInPiecesEqualsTheWholeMix) {
+    // A plain track, a limited one, and a 1.5x clip through a pitch shift: read in uneven pieces,
+    // on the reader's thread or made ahead on a thread of its own with its stretch still growing,
+    // the stream holds the samples of the whole mix.
     Fixture f;
-    f.add_media(1, {testing::sine(200, 48000, 48000), testing::sine(300, 48000, 48000)}, 48000);
+    f.add_media(1, {testing::sine(200, 48000, 2 * 48000), testing::sine(300, 48000, 2 * 48000)}, 48000);
     Track plain = audio_track(1, {media_clip(10, 1, 0, 1)});
     Track limited = audio_track(2, {media_clip(11, 1, 0.3, 0.5, 0.1)});
     json::Array effects{json::parse(R"({"effect":"limiter","ceiling_db":-12,"input_db":6})").value()};
     limited.extra["effects"] = json::Value(effects);
-    const auto audio = tracks({plain, limited});
+    Clip fast = media_clip(12, 1, 0.2, 0.6, 0.2);
+    fast.speed = {1.5, false, true};
+    Track shifted = audio_track(3, {fast});
+    json::Array shift{json::parse(R"({"effect":"pitch_shift","semitones":3})").value()};
+    shifted.extra["effects"] = json::Value(shift);
+    const auto audio = tracks({plain, limited, shifted});
     const std::pair range{sec(0.1), sec(0.9)};
     auto whole = mix(f, audio, 48000, range);
     ASSERT_TRUE(whole);
-    auto stream = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range);
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->frames(), whole->frames());
-    EXPECT_GT(stream->rendered_total(), stream->frames());  // the look-ahead
-    std::vector<float> left(stream->frames() + 100, -1.0f), right(left.size(), -1.0f);
-    uint64_t done = 0;
-    for (uint64_t piece : {1u, 239u, 4096u, 5000u, 1u}) {
-        for (; done + piece <= stream->frames(); done += piece) {
-            std::array<float*, 2> into{left.data() + done, right.data() + done};
-            stream->read(piece, into);
+    for (bool ahead : {false, true}) {
+        auto stream = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range, ahead);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->frames(), whole->frames());
+        EXPECT_GT(stream->rendered_total(), stream->frames());  // the look-ahead
+        if (ahead) stream->run_ahead();
+        std::vector<float> left(stream->frames() + 100, -1.0f), right(left.size(), -1.0f);
+        uint64_t done = 0;
+        for (uint64_t piece : {1u, 239u, 4096u, 5000u, 1u}) {
+            for (; done + piece <= stream->frames(); done += piece) {
+                std::array<float*, 2> into{left.data() + done, right.data() + done};
+                stream->read(piece, into);
+            }
         }
+        std::array<float*, 2> rest{left.data() + done, right.data() + done};
+        stream->read(left.size() - done, rest);  // past the end: silence
+        if (!ahead) {
+            EXPECT_EQ(stream->rendered(), stream->rendered_total());
+        }
+        const uint64_t n = whole->frames();
+        EXPECT_TRUE(std::equal(whole->channels()[0].begin(), whole->channels()[0].end(), left.begin())) << ahead;
+        EXPECT_TRUE(std::equal(whole->channels()[1].begin(), whole->channels()[1].end(), right.begin())) << ahead;
+        EXPECT_EQ(std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(n), left.end()),
+                  std::vector<float>(100, 0.0f));
+        EXPECT_NE(whole->channels()[0][n / 2], 0.0f);
     }
-    std::array<float*, 2> rest{left.data() + done, right.data() + done};
-    stream->read(left.size() - done, rest);  // past the end: silence
-    EXPECT_EQ(stream->rendered(), stream->rendered_total());
-    const uint64_t n = whole->frames();
-    EXPECT_TRUE(std::equal(whole->channels()[0].begin(), whole->channels()[0].end(), left.begin()));
-    EXPECT_TRUE(std::equal(whole->channels()[1].begin(), whole->channels()[1].end(), right.begin()));
-    EXPECT_EQ(std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(n), left.end()), std::vector<float>(100, 0.0f));
-    EXPECT_NE(whole->channels()[0][n / 2], 0.0f);
+    // A stream let go while its thread is still ahead stops it.
+    auto early = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range, true);
+    ASSERT_TRUE(early);
+    early->run_ahead();
 }
 
 TEST(ClipSounds, KeysHashAndTheirTextDecides) {

@@ -319,6 +319,12 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                     g.growing = growing;
                 }
                 g.gain = part.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, part.gain_db / 20.0f);
+                // Constant power, 0 dB at the centre: a sound panned hard to one side is 3 dB up there.
+                if (part.pan != 0.0f && std::isfinite(part.pan)) {
+                    const float theta = (std::clamp(part.pan, -1.0f, 1.0f) + 1.0f) * 0.5f * 1.5707964f;
+                    g.pan_left = std::cos(theta) * 1.4142135f;
+                    g.pan_right = std::sin(theta) * 1.4142135f;
+                }
                 out.longest_clip = std::max(out.longest_clip, g.length);
                 out.clips.push_back(std::move(g));
                 return std::nullopt;

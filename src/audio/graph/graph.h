@@ -127,6 +127,9 @@ struct GraphClip {
     uint64_t length = 0;
     uint64_t offset = 0;
     float gain = 1.0f;
+    // The clip pan's gains of the left and right channel (1 each without a pan).
+    float pan_left = 1.0f;
+    float pan_right = 1.0f;
 };
 
 struct GraphSend {

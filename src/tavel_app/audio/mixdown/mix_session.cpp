@@ -40,12 +40,11 @@ struct Builder {
         return nullptr;
     }
 
-    // Whether the session's plain clip fields can carry the clip: its pan and its speed.
+    // Whether the session's plain clip fields can carry the clip: its fixed volume and pan and its
+    // speed.
     static bool plain(const Clip& clip, double stretch, float pitch) {
         const auto& audio = clip.audio;
         if (clip.speed.reverse || !audio.volume_db.keys.empty() || !audio.pan.keys.empty()) return false;
-        // The session has no clip pan: a panned clip is rendered with its pan.
-        if (audio.pan.number_at(Rational{}) != 0.0) return false;
         // Speeds whose stretch or transposition the session checks refuse are rendered on their own.
         return stretch >= 0.1 && stretch <= 10.0 && std::fabs(pitch) <= 36.0f;
     }
@@ -185,6 +184,9 @@ struct Builder {
                 mix.offset = frames_of(document::time::max_time(in, Rational{}), rate);
                 mix.stretch = stretch;
                 mix.pitch = pitch;
+                // A fixed pan plays in the mix by the law of a keyed one (a clip job's).
+                const double pan = clip.audio.pan.number_at(Rational{});
+                mix.pan = static_cast<float>(std::isfinite(pan) ? std::min(std::max(pan, -1.0), 1.0) : 0.0);
             }
             media_table.emplace(mix.media, true);
             mix.id = next_id();

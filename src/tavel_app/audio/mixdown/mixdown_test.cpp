@@ -376,25 +376,37 @@ TEST(Mixdown, SoundCrossfadesMixEqualPowerFromTheHandles) {
 
 TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
     // A 1.5x clip, pitch kept, cut into twelve pieces of one 25 fps frame; each piece's in-point is
-    // where the one before left the source, rounded to microseconds as a cut makes it.
+    // where the one before left the source, rounded to microseconds as a cut makes it. Panned, the
+    // clip is no clip job of its own: its pan plays in the mix, and its pieces join alike.
     constexpr uint32_t kRate = 48000;
     Fixture f;
     f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
-    Clip whole = media_clip(10, 1, 0.2, 0.48, 0.5);
-    whole.speed = {1.5, false, true};
-    std::vector<Clip> pieces;
-    for (int k = 0; k < 12; ++k) {
-        Clip piece = media_clip(20 + k, 1, 0.2 + k * 0.04, 0.04, 0.5 + k * 0.04 * 1.5);
-        piece.speed = whole.speed;
-        pieces.push_back(piece);
+    for (double pan : {0.0, 0.3}) {
+        Clip whole = media_clip(10, 1, 0.2, 0.48, 0.5);
+        whole.speed = {1.5, false, true};
+        whole.audio.pan = document::Param::constant(ParamValue::number(pan));
+        std::vector<Clip> pieces;
+        for (int k = 0; k < 12; ++k) {
+            Clip piece = media_clip(20 + k, 1, 0.2 + k * 0.04, 0.04, 0.5 + k * 0.04 * 1.5);
+            piece.speed = whole.speed;
+            piece.audio.pan = whole.audio.pan;
+            pieces.push_back(piece);
+        }
+        EXPECT_TRUE(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.empty()) << pan;
+        auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
+        auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
+        ASSERT_TRUE(uncut && cut);
+        for (size_t c = 0; c < 2; ++c) {
+            double worst = 0.0;
+            for (size_t t = 0; t < uncut->frames(); ++t)
+                worst = std::max(worst, static_cast<double>(std::fabs(cut->channels()[c][t] - uncut->channels()[c][t])));
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << pan << " channel " << c;
+        }
+        // By the law of a keyed pan: the right side up by what the left goes down.
+        const double theta = (pan + 1) / 2 * std::numbers::pi / 2;
+        EXPECT_NEAR(testing::rms(uncut->channels()[1], 12000, 30000) / testing::rms(uncut->channels()[0], 12000, 30000),
+                    std::tan(theta), 1e-3);
     }
-    auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
-    auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
-    ASSERT_TRUE(uncut && cut);
-    double worst = 0.0;
-    for (size_t t = 0; t < uncut->frames(); ++t)
-        worst = std::max(worst, static_cast<double>(std::fabs(cut->channels()[0][t] - uncut->channels()[0][t])));
-    EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0);
 }
 
 TEST(Mixdown, SurroundSoundsFoldToStereo) {

@@ -34,15 +34,35 @@ class GainNode final : public SettingsNode<doc::Gain> {
     float current_;
 };
 
+// A switch or a choice has no way between its values, so a change of one would step the sound:
+// the old and the new outcome are crossfaded over this long instead.
+constexpr float kSwitchFadeMs = 10.0f;
+
 class InvertNode final : public SettingsNode<doc::Invert> {
   public:
-    using SettingsNode::SettingsNode;
+    InvertNode(doc::Invert s, float fs)
+        : SettingsNode(s), sign_(s.on ? -1.0f : 1.0f), step_(2.0f / std::max(kSwitchFadeMs / 1000.0f * fs, 1.0f)) {}
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
-        if (!s_.on) return;
-        for (auto& channel : ch)
-            for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
+        const float target = s_.on ? -1.0f : 1.0f;
+        if (sign_ == target) {
+            if (!s_.on) return;
+            for (auto& channel : ch)
+                for (size_t i = start; i < end; ++i) channel[i] = -channel[i];
+            return;
+        }
+        // The sign glides through 0 to the other side, one step a frame.
+        float sign = sign_;
+        for (size_t i = start; i < end; ++i) {
+            sign = target > sign ? std::min(sign + step_, target) : std::max(sign - step_, target);
+            for (auto& channel : ch) channel[i] *= sign;
+        }
+        sign_ = sign;
     }
-    void clear() override {}
+    void clear() override { sign_ = s_.on ? -1.0f : 1.0f; }
+
+  private:
+    float sign_;
+    float step_;
 };
 
 class DistortionNode final : public SettingsNode<doc::Distortion> {
@@ -76,29 +96,59 @@ class DistortionNode final : public SettingsNode<doc::Distortion> {
 
 class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
   public:
-    ChannelMixerNode(doc::ChannelMixer s, float fs) : SettingsNode(s, fs) {}
+    ChannelMixerNode(doc::ChannelMixer s, float fs)
+        : SettingsNode(s, fs),
+          playing_(s.mode),
+          fade_frames_(std::max<size_t>(static_cast<size_t>(kSwitchFadeMs / 1000.0f * fs), 1)) {}
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         if (ch.size() < 2) return;
+        if (s_.mode != playing_) {
+            // A new mode fades in over the one it replaces (from where an unfinished fade got to).
+            from_ = fade_left_ > 0 ? from_ : playing_;
+            playing_ = s_.mode;
+            fade_left_ = fade_frames_;
+        }
         const float width = limit(s_.width, 0.0f, 2.0f);
         for (size_t i = start; i < end; ++i) {
             const float l = ch[0][i];
             const float r = ch[1][i];
-            const float mid = (l + r) / 2.0f;
-            switch (s_.mode) {
-                case doc::ChannelMixMode::MixToMono: ch[0][i] = ch[1][i] = mid; break;
-                case doc::ChannelMixMode::Swap: ch[0][i] = r, ch[1][i] = l; break;
-                case doc::ChannelMixMode::LeftOnly: ch[1][i] = l; break;
-                case doc::ChannelMixMode::RightOnly: ch[0][i] = r; break;
-                case doc::ChannelMixMode::Width: {
-                    const float side = (l - r) / 2.0f * width;
-                    ch[0][i] = mid + side;
-                    ch[1][i] = mid - side;
-                    break;
-                }
+            auto [nl, nr] = mixed(playing_, l, r, width);
+            if (fade_left_ > 0) {
+                const float share = static_cast<float>(fade_left_) / static_cast<float>(fade_frames_);
+                const auto [ol, orr] = mixed(from_, l, r, width);
+                nl += (ol - nl) * share;
+                nr += (orr - nr) * share;
+                --fade_left_;
             }
+            ch[0][i] = nl;
+            ch[1][i] = nr;
         }
     }
-    void clear() override {}
+    void clear() override {
+        playing_ = s_.mode;
+        fade_left_ = 0;
+    }
+
+  private:
+    static std::pair<float, float> mixed(doc::ChannelMixMode mode, float l, float r, float width) {
+        const float mid = (l + r) / 2.0f;
+        switch (mode) {
+            case doc::ChannelMixMode::MixToMono: return {mid, mid};
+            case doc::ChannelMixMode::Swap: return {r, l};
+            case doc::ChannelMixMode::LeftOnly: return {l, l};
+            case doc::ChannelMixMode::RightOnly: return {r, r};
+            case doc::ChannelMixMode::Width: {
+                const float side = (l - r) / 2.0f * width;
+                return {mid + side, mid - side};
+            }
+        }
+        return {l, r};
+    }
+
+    doc::ChannelMixMode playing_;
+    doc::ChannelMixMode from_ = doc::ChannelMixMode::MixToMono;
+    size_t fade_frames_;
+    size_t fade_left_ = 0;
 };
 
 class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
@@ -125,7 +175,7 @@ class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
 
 std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels) {
     if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
-    if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s);
+    if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s, fs);
     if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
     if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s, fs);
     if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels);

@@ -2,7 +2,8 @@
 // a 10-minute 48 kHz stereo mix of 16 tracks with an equaliser and a compressor on each (sox -m
 // with equalizer and compand on each input), the loudness of an hour of stereo (ffmpeg's ebur128
 // filter), a 60 s time stretch (the rubberband tool), and every effect node per second of 48 kHz
-// stereo (beside a plain copy of the same samples).
+// stereo (beside a plain copy of the same samples); and a clip sound whose pitch moves with its
+// speed made in one stretcher pass, beside the two passes it took before.
 //
 // The lengths can be shortened for a quick look: ZVP_BENCH_MIX_SECONDS, ZVP_BENCH_LOUDNESS_SECONDS.
 // The sound files are made by sox on the first run and kept in zvp-audio-bench under the system's
@@ -165,7 +166,7 @@ void BM_LoudnessOfAnHour(benchmark::State& state) {
     cache->audio(1);  // decoded once, as the editor's cache holds it
     const auto length = doc::time::Rational::from_seconds(hour.sound->frames() / double(kRate), 1'000'000);
     for (auto _ : state) {
-        auto levels = tavel_app::audio::loudness::measure_clip_sound({{{}, length, 1, 1, 0.0}}, *cache);
+        auto levels = tavel_app::audio::loudness::measure_clip_sound({{{}, length, 1, 1, 0.0, std::nullopt}}, *cache);
         benchmark::DoNotOptimize(levels.data());
     }
 }
@@ -188,6 +189,27 @@ void BM_StretchMinute(benchmark::State& state) {
     const auto& sound = *minute().sound;
     for (auto _ : state) {
         auto out = audio::stretch::time_stretch(sound, sound.frames() * 5 / 4, 0.0f);
+        benchmark::DoNotOptimize(out->frames());
+    }
+}
+
+// A clip at 1.25x whose pitch moves with its speed: speed and pitch in one stretcher pass, as clip
+// sounds are made now, beside the two passes (speed, then pitch) they took before.
+void BM_StretchAndShiftMinute(benchmark::State& state) {
+    const auto& sound = *minute().sound;
+    const float semitones = static_cast<float>(12.0 * std::log2(1.25));
+    for (auto _ : state) {
+        auto out = audio::stretch::time_stretch(sound, sound.frames() * 4 / 5, semitones);
+        benchmark::DoNotOptimize(out->frames());
+    }
+}
+
+void BM_StretchThenShiftMinuteTwoPasses(benchmark::State& state) {
+    const auto& sound = *minute().sound;
+    const float semitones = static_cast<float>(12.0 * std::log2(1.25));
+    for (auto _ : state) {
+        auto stretched = audio::stretch::time_stretch(sound, sound.frames() * 4 / 5, 0.0f);
+        auto out = audio::stretch::time_stretch(*stretched, stretched->frames(), semitones);
         benchmark::DoNotOptimize(out->frames());
     }
 }
@@ -253,6 +275,8 @@ BENCHMARK(BM_LoudnessOfAnHour)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 BENCHMARK(BM_LoudnessOfAnHourFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_StretchMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StretchMinuteRubberbandTool)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_StretchAndShiftMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StretchThenShiftMinuteTwoPasses)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EffectNode)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EffectNodeCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -6,7 +6,9 @@
 // a half times the speed with the pitch kept, and at another rate than the sequence's), the first
 // time and with the sounds of the last rebuild kept, beside decoding a file of only the played
 // part (made by sox in the system's temporary folder): first a table of interleaved runs, the
-// rebuild that plays while the stretch goes on beside one that stretches the played range whole.
+// rebuild that plays while the stretch goes on beside one that stretches the played range whole;
+// and play pressed far into a long stretched clip, beside the figures before it was stretched from
+// where play starts.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -259,6 +261,55 @@ void print_rebuild_table() {
     fmt::print("ratio: growing median / decode median; starved: frames played as silence in a real-time play after it\n\n");
 }
 
+// Play pressed far into one long clip: a 300 s clip at 1.5x of a 600 s source, with the pitch
+// kept and not, pressed at 150 s and at 290 s. The time is from pressing play to the rebuilt
+// graph, which waits until the sound at the play position is made with the monitor's lead: sound
+// then starts at once. Beside the figures measured before play started from where it is pressed
+// (the stretch made from the clip's first frame).
+void print_far_play_table() {
+    struct Case {
+        const char* name;
+        bool keep_pitch;
+        double at_seconds;
+        double before_ms;
+    };
+    constexpr Case kCases[] = {{"1.5x pitch kept, 150 s", true, 150, 17600},
+                               {"1.5x pitch kept, 290 s", true, 290, 28100},
+                               {"1.5x pitch moved, 150 s", false, 150, 73800},
+                               {"1.5x pitch moved, 290 s", false, 290, 73800}};
+    fmt::print("play pressed far into a 300 s clip at 1.5x, wall ms until it sounds (goal 500 ms)\n");
+    fmt::print("{:<28}{:>12}{:>12}\n", "case", "now", "before");
+    const auto source = long_source(kRate);
+    for (const Case& c : kCases) {
+        audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
+        audio::session::MixClip clip;
+        clip.media = 7;
+        clip.length = static_cast<uint64_t>(300.0 * kRate);
+        clip.offset = static_cast<uint64_t>(10.0 * kRate);
+        clip.stretch = 1.0 / 1.5;
+        clip.pitch = c.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(1.5));
+        audio::session::MixTrack track;
+        track.id = 2;
+        track.channels = 2;
+        track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
+        s.tracks = doc::make_shared_list<audio::session::MixTrack>({track});
+        s.media = doc::make_shared_list<audio::session::MediaEntry>({{7}});
+        audio::graph::SoundTable table;
+        table.put_decoded(7, source);
+        const auto t0 = std::chrono::steady_clock::now();
+        auto graph = audio::graph::compile_session(
+            s, table, kRate, kBlock,
+            audio::graph::PlayStart{static_cast<uint64_t>(c.at_seconds * kRate), tavel_app::editor::monitor::kMonitorLead, t0});
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!graph) {
+            fmt::print(stderr, "the graph could not be compiled\n");
+            std::exit(1);
+        }
+        fmt::print("{:<28}{:>12.1f}{:>12.1f}\n", c.name, ms, c.before_ms);
+    }
+    fmt::print("\n");
+}
+
 void rebuild(benchmark::State& state, bool kept, bool growing) {
     const PlayCase& c = kPlayCases[state.range(0)];
     const auto session = play_session(c);
@@ -335,6 +386,7 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    print_far_play_table();
     print_rebuild_table();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -608,6 +608,7 @@ constexpr Table kEnglish = {
     "Export",  // GuideStepExport
     "Snapping on",  // SnappingOn
     "Snapping off",  // SnappingOff
+    "Some clips cannot reach the target: their volume is at its limit.",  // LoudnessOutOfReach
 };
 
 constexpr Table kDeutsch = {
@@ -1210,6 +1211,7 @@ constexpr Table kDeutsch = {
     "Exportieren",  // GuideStepExport
     "Einrasten an",  // SnappingOn
     "Einrasten aus",  // SnappingOff
+    "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
 };
 
 constexpr Table kFrancais = {
@@ -1812,6 +1814,7 @@ constexpr Table kFrancais = {
     "Exporter",  // GuideStepExport
     "Magnétisme activé",  // SnappingOn
     "Magnétisme désactivé",  // SnappingOff
+    "Certains clips ne peuvent pas atteindre la cible : leur volume est à sa limite.",  // LoudnessOutOfReach
 };
 
 constexpr Table kEspanol = {
@@ -2414,6 +2417,7 @@ constexpr Table kEspanol = {
     "Exporta",  // GuideStepExport
     "Ajuste activado",  // SnappingOn
     "Ajuste desactivado",  // SnappingOff
+    "Algunos clips no pueden alcanzar el objetivo: su volumen está en el límite.",  // LoudnessOutOfReach
 };
 
 constexpr Table kMagyar = {
@@ -3016,6 +3020,7 @@ constexpr Table kMagyar = {
     "Exportálás",  // GuideStepExport
     "Illesztés be",  // SnappingOn
     "Illesztés ki",  // SnappingOff
+    "Néhány klip nem éri el a célt: a hangerejük a határon van.",  // LoudnessOutOfReach
 };
 
 constexpr Table kSlovencina = {
@@ -3618,6 +3623,7 @@ constexpr Table kSlovencina = {
     "Exportujte",  // GuideStepExport
     "Prichytávanie zapnuté",  // SnappingOn
     "Prichytávanie vypnuté",  // SnappingOff
+    "Niektoré klipy nemôžu dosiahnuť cieľ: ich hlasitosť je na hranici.",  // LoudnessOutOfReach
 };
 
 constexpr Table kRomana = {
@@ -4220,6 +4226,7 @@ constexpr Table kRomana = {
     "Exportă",  // GuideStepExport
     "Aliniere activată",  // SnappingOn
     "Aliniere dezactivată",  // SnappingOff
+    "Unele clipuri nu pot atinge ținta: volumul lor este la limită.",  // LoudnessOutOfReach
 };
 // clang-format on
 

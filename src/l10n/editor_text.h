@@ -631,6 +631,7 @@ enum class EditorText : uint16_t {
     GuideStepExport,  // "Export"
     SnappingOn,  // "Snapping on"
     SnappingOff,  // "Snapping off"
+    LoudnessOutOfReach,  // "Some clips cannot reach the target: their volume is at its limit."
     kCount
 };
 

@@ -34,6 +34,18 @@ std::vector<EffectSlot> build_effect_node(std::span<const RackEntry> rack, uint3
         EffectSlot slot;
         slot.node = make_effect_node(effect, rate, node_channels);
         slot.enabled = entry.enabled;
+        slot.kind = effect.index();
+        std::visit(
+            [&](auto& record) {
+                for_each_setting(record, [&](size_t, const auto& value) {
+                    using V = std::remove_cvref_t<decltype(value)>;
+                    if constexpr (std::is_enum_v<V>)
+                        slot.settings.push_back(static_cast<float>(static_cast<std::underlying_type_t<V>>(value)));
+                    else
+                        slot.settings.push_back(static_cast<float>(value));
+                });
+            },
+            effect);
         for (const auto& [param, points] : entry.automation)
             slot.lanes.push_back({param, build_curve(time_scale.first, time_scale.second, points)});
         chain.push_back(std::move(slot));

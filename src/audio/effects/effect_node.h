@@ -56,6 +56,10 @@ struct EffectSlot {
     std::vector<ParamLane> lanes;
     std::unique_ptr<EffectNode> node;
     bool enabled = true;
+    // The effect's kind (its index among the effects) and its settings as built, in parameter
+    // order: what a running node of the same kind takes on when it carries on in a rebuilt graph.
+    size_t kind = 0;
+    std::vector<float> settings;
 };
 
 // The most channels a node keeps state for; further channels pass through.

@@ -446,6 +446,7 @@ TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
         {"gate floor", doc::Gate{.threshold_db = 0, .attack_ms = 0.1f, .release_ms = 0.1f, .reduction_db = -96}, 3, 0.0f},
         {"de-esser frequency", doc::DeEsser{.freq_hz = 16000, .threshold_db = -60, .max_reduction_db = 24}, 0, 2000.0f},
         {"de-esser threshold", doc::DeEsser{.freq_hz = 2000, .threshold_db = 0, .max_reduction_db = 24}, 1, -60.0f},
+        {"invert", doc::Invert{.on = false}, 0, 1.0f},
     };
     const auto largest_step = [](const std::vector<float>& x, size_t from, size_t to) {
         float jump = 0.0f;
@@ -467,6 +468,22 @@ TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
         EXPECT_LE(around, std::max(before, after) * 1.25f + 0.005f)
             << c.name << ": before " << before << ", after " << after;
     }
+}
+
+TEST(EffectChain, ChannelMixerModesCrossfade) {
+    // Left and right in opposite phase: from left only to right only the right side turns over,
+    // a full-scale jump unless the two modes are crossfaded.
+    auto n = node(doc::ChannelMixer{.mode = doc::ChannelMixMode::LeftOnly}, 48000, 2);
+    Channels ch{sine(1000, 48000, 96000, 0.5), sine(1000, 48000, 96000, -0.5)};
+    constexpr size_t kChange = 48012;
+    n->process(ch, 0, kChange);
+    ASSERT_TRUE(n->set_param(0, static_cast<float>(doc::ChannelMixMode::RightOnly)));
+    for (size_t at = kChange; at < 96000; at += 512) n->process(ch, at, std::min<size_t>(at + 512, 96000));
+    float before = 0.0f, around = 0.0f;
+    for (size_t i = 1000; i < kChange; ++i) before = std::max(before, std::fabs(ch[1][i] - ch[1][i - 1]));
+    for (size_t i = kChange; i < kChange + 4800; ++i) around = std::max(around, std::fabs(ch[1][i] - ch[1][i - 1]));
+    EXPECT_LE(around, before * 1.25f);
+    EXPECT_EQ(ch[1][90000], ch[0][90000]) << "then right only";
 }
 
 // ---- dynamics -----------------------------------------------------------------------------------

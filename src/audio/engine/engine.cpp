@@ -203,6 +203,9 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 if (graph_) graph_->reset();
             },
             [&](command::Seek& c) {
+                const uint64_t near = std::max<uint64_t>(sample_rate_ / 10, 1);
+                const uint64_t apart = c.position > position_ ? c.position - position_ : position_ - c.position;
+                if (c.align && playing_ && apart <= near) return;
                 position_ = c.position;
                 if (graph_) graph_->reset();
             },

@@ -48,7 +48,9 @@ namespace command {
 struct InstallGraph { std::unique_ptr<AudioGraph> graph; };
 struct Play {};
 struct Stop {};
-struct Seek { uint64_t position = 0; };
+// With `align`, the seek only lines the sound up with the picture after a graph was installed
+// during play: near where play already is (a tenth of a second), the sound goes on unbroken.
+struct Seek { uint64_t position = 0; bool align = false; };
 struct SetLoop { bool enabled = false; std::optional<FrameRange> range; };
 struct SetTapRange { std::optional<FrameRange> range; };
 struct SetTapEnabled { bool enabled = false; };

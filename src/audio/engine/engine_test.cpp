@@ -366,6 +366,100 @@ TEST(AudioEngine, PlaysWhatTheOfflineMixerRenders) {
     }
 }
 
+TEST(AudioEngine, AnEditDuringPlayIsNotHeardAsAJump) {
+    // A tone through a reverb plays; an edit's rebuilt graph with the track 12 dB down is installed
+    // mid-play, then lined up with the picture. The sound goes on: no step in level, no cut tail,
+    // no sample-to-sample change beyond the tone's own.
+    constexpr uint32_t kRate = 48000;
+    constexpr uint64_t kFrames = 4 * kRate;
+    auto tone = [](uint64_t i) { return 0.5f * float(std::sin(double(i) * 2 * std::numbers::pi * 200 / kRate)); };
+    const auto graph_at = [&](float volume_db, float wet) {
+        std::vector<std::vector<float>> channels(2, std::vector<float>(kFrames));
+        for (uint64_t i = 0; i < kFrames; ++i) channels[0][i] = channels[1][i] = tone(i);
+        SoundTable table;
+        table.put_decoded(1, std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(channels), kRate).value()));
+        AudioSession s = AudioSession::make(kRate);
+        MixTrack track;
+        track.id = 2;
+        track.channels = 2;
+        track.fader.volume_db = volume_db;
+        doc::Reverb reverb;
+        reverb.wet = wet;
+        track.rack = {effects::RackEntry{reverb, {}, true}};
+        MixClip clip;
+        clip.media = 1;
+        clip.length = kFrames;
+        track.clips = doc::make_shared_list<MixClip>({clip});
+        s.tracks = doc::make_shared_list<MixTrack>({track});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        auto graph = graph::compile_session(s, table, kRate, 1024);
+        EXPECT_TRUE(graph);
+        return std::make_unique<AudioGraph>(std::move(*graph));
+    };
+    auto [r, h] = AudioEngine::make(kRate, 1024);
+    send_ok(h, command::InstallGraph{graph_at(0.0f, 0.3f)});
+    send_ok(h, command::Play{});
+    std::vector<float> out;
+    for (int block = 0; block < 40; ++block) {
+        if (block == 24) {
+            send_ok(h, command::InstallGraph{graph_at(-12.0f, 0.3f)}, true);
+            send_ok(h, command::Seek{r.position() + 300, true});
+        }
+        const auto chunk = process(r, 1024);
+        for (size_t i = 0; i < chunk.size(); i += 2) out.push_back(chunk[i]);
+    }
+    const auto largest_step = [&](size_t from, size_t to) {
+        double worst = 0;
+        for (size_t i = from + 2; i < to; ++i) worst = std::max(worst, double(std::fabs(out[i] - 2 * out[i - 1] + out[i - 2])));
+        return worst;
+    };
+    const double own = largest_step(12 * 1024, 24 * 1024);
+    EXPECT_LT(largest_step(24 * 1024 - 64, 26 * 1024), 1.5 * own);
+    // The level has gone down to where the new volume puts it.
+    double before = 0, after = 0;
+    for (size_t i = 20 * 1024; i < 24 * 1024; ++i) before = std::max(before, double(std::fabs(out[i])));
+    for (size_t i = 36 * 1024; i < 40 * 1024; ++i) after = std::max(after, double(std::fabs(out[i])));
+    EXPECT_LT(after, before * 0.4);
+}
+
+TEST(AudioEngine, ASoundIsHeardAtItsFrameWhateverTheGraphsLatency) {
+    // A click on one track; another track has a pitch shift, which delays the whole mix by its
+    // latency. Played from the start, the click sounds at its own frame.
+    constexpr uint32_t kRate = 48000;
+    constexpr uint64_t kFrames = kRate;
+    constexpr uint64_t kClick = kRate / 2;
+    std::vector<float> click(kFrames, 0.0f);
+    click[kClick] = 0.8f;
+    SoundTable table;
+    table.put_decoded(1, std::make_shared<const AudioBuffer>(AudioBuffer::make({click, click}, kRate).value()));
+    table.put_decoded(3, std::make_shared<const AudioBuffer>(AudioBuffer::make({std::vector<float>(kFrames, 0.0f)}, kRate).value()));
+    AudioSession s = AudioSession::make(kRate);
+    MixClip clip;
+    clip.media = 1;
+    clip.length = kFrames;
+    MixTrack plain;
+    plain.id = 2;
+    plain.clips = doc::make_shared_list<MixClip>({clip});
+    MixTrack shifted;
+    shifted.id = 4;
+    clip.media = 3;
+    shifted.clips = doc::make_shared_list<MixClip>({clip});
+    shifted.rack = {effects::RackEntry{doc::PitchShift{.semitones = 3}, {}, true}};
+    s.tracks = doc::make_shared_list<MixTrack>({plain, shifted});
+    s.media = doc::make_shared_list<session::MediaEntry>({{1}, {3}});
+    auto graph = graph::compile_session(s, table, kRate, 1024);
+    ASSERT_TRUE(graph);
+    ASSERT_GT(graph->latency, kRate / 100) << "the pitch shift delays the mix";
+    auto [r, h] = AudioEngine::make(kRate, 1024);
+    send_ok(h, command::InstallGraph{std::make_unique<AudioGraph>(std::move(*graph))});
+    send_ok(h, command::Play{});
+    const auto out = process(r, kFrames);
+    size_t loudest = 0;
+    for (size_t i = 0; i < kFrames; ++i)
+        if (std::fabs(out[2 * i]) > std::fabs(out[2 * loudest])) loudest = i;
+    EXPECT_NEAR(static_cast<double>(loudest), static_cast<double>(kClick), kRate / 1000.0);
+}
+
 TEST(AudioEngine, ShortTermLoudnessEqualsTheMeterFedTheSameFrames) {
     auto sine = [](uint64_t i) { return 0.3f * float(std::sin(double(i) * 2 * std::numbers::pi * 997 / 48000)); };
     auto [r, h] = AudioEngine::make(48000, 1024);

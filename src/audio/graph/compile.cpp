@@ -74,34 +74,134 @@ struct ClipSound {
     uint64_t offset = 0;
 };
 
-// The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
-// Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
-// stereo, so a short clip of a long source costs what the clip costs.
-std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip,
-                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
-    const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
-    const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
-    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
-    if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
-        return std::unexpected(AudioError::invalid("stretch out of range"));
-    if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
-        return std::unexpected(AudioError::invalid("pitch out of range"));
+// Pieces of one clip cut apart still play one sound: a stretcher run over each piece on its own
+// starts its phases afresh at the cut, which is heard as a click. A piece continues the one before
+// it when both play the same media at the same speed and pitch, and it starts where the other ends,
+// on the timeline and in the source (within a few frames: the cut's times are rounded on the way).
+constexpr double kJoinFrames = 4.0;
 
-    // The slice of the source, in its own frames. Its start falls on a frame that lands on a whole
-    // output frame, so a slice resampled on its own lines up with every other slice of the source.
+bool continues(const session::MixClip& before, const session::MixClip& after) {
+    if (before.media != after.media || std::bit_cast<uint64_t>(before.stretch) != std::bit_cast<uint64_t>(after.stretch) ||
+        std::bit_cast<uint32_t>(before.pitch) != std::bit_cast<uint32_t>(after.pitch))
+        return false;
+    if (before.start > UINT64_MAX - before.length || before.start + before.length != after.start) return false;
+    const double expected = static_cast<double>(before.offset) + static_cast<double>(before.length) / before.stretch;
+    return std::fabs(static_cast<double>(after.offset) - expected) <= kJoinFrames;
+}
+
+// The stretch a clip shares with the pieces it continues: where the run of pieces starts on the
+// timeline and in the source, and how long it is (session frames).
+struct Run {
+    uint64_t start = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+// For each clip of a track (in the track's order), the run it belongs to.
+std::vector<Run> runs_of(const session::MixTrack& track) {
+    const auto& clips = *track.clips;
+    std::vector<size_t> order(clips.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return clips[a]->start < clips[b]->start; });
+    std::vector<Run> runs(clips.size());
+    std::vector<size_t> members;
+    const auto close = [&] {
+        if (members.empty()) return;
+        const session::MixClip& first = *clips[members.front()];
+        const session::MixClip& last = *clips[members.back()];
+        const Run run{first.start, first.offset, last.start + last.length - first.start};
+        for (size_t i : members) runs[i] = run;
+        members.clear();
+    };
+    for (size_t i : order) {
+        const session::MixClip& clip = *clips[i];
+        if (clip.length == 0) {
+            runs[i] = {clip.start, clip.offset, 0};
+            continue;
+        }
+        if (!members.empty() && !continues(*clips[members.back()], clip)) close();
+        members.push_back(i);
+    }
+    close();
+    return runs;
+}
+
+// The slice of the source a run's sound is made from, in the source's own frames, as the key of
+// that sound; and the output frame of the sound at which the run starts. The slice starts on a
+// frame that lands on a whole output frame, so a slice resampled on its own lines up with every
+// other slice of the source.
+struct Slice {
+    SoundTable::DerivedKey key;
+    uint64_t head = 0;
+};
+
+Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& decoded, uint32_t r, uint32_t s) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded.sample_rate(), 1);
     const double n = n_rate;
-    const uint64_t total = decoded->frames();
-    const double first = static_cast<double>(clip.offset) * n / s;
-    const double span = static_cast<double>(clip.length) * n / s / clip.stretch;
+    const uint64_t total = decoded.frames();
+    const double first = static_cast<double>(run.offset) * n / s;
+    const double span = static_cast<double>(run.length) * n / s / clip.stretch;
     const uint64_t step = n_rate / std::gcd(n_rate, r);
     uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
     a0 -= a0 % step;
     const uint64_t a1 =
         std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
-    const uint64_t offset = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+    const uint64_t head = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
+    return {{clip.media, std::bit_cast<uint64_t>(clip.stretch), r, std::bit_cast<uint32_t>(clip.pitch), a0, a1}, head};
+}
 
-    const SoundTable::DerivedKey key{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
-                                     std::bit_cast<uint32_t>(clip.pitch), a0, a1};
+// Play pressed (or a seek) far into a long stretched clip would wait for the stretch of everything
+// before it. The monitor then stretches the run from a window start instead: the last whole step
+// of kWindowSeconds from the run's start at or before where play starts, so that plays started
+// near each other (and rebuilds during play) share the one sound. A window whose sound has
+// already been made up to where play is, or the run's own sound, is used instead when there is
+// one. What lies before the window start still plays from the run's own sound.
+constexpr double kWindowSeconds = 5.0;
+
+Run window_run(const Run& run, uint64_t into, double stretch) {
+    const uint64_t source = rounded_frames(static_cast<double>(into) / stretch);
+    return {run.start + into, run.offset > UINT64_MAX - source ? UINT64_MAX : run.offset + source, run.length - into};
+}
+
+Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run, const AudioBuffer& decoded,
+                uint32_t r, uint32_t s, uint64_t from) {
+    const uint64_t step = std::max<uint64_t>(rounded_frames(kWindowSeconds * s), 1);
+    if (from < run.start || from - run.start < step || from - run.start >= run.length) return run;
+    const uint64_t cells = (from - run.start) / step;
+    // Whether the sound of a run has been made up to where play starts.
+    const auto ready = [&](const Run& w) {
+        const Slice slice = slice_of(clip, w, decoded, r, s);
+        const DerivedSound* found = sounds.derived(slice.key);
+        if (found == nullptr) return false;
+        if (found->growing == nullptr) return true;
+        const uint64_t at = slice.head + nearest_output_frames(r, s, from) - nearest_output_frames(r, s, w.start);
+        return found->growing->made() >= at;
+    };
+    for (uint64_t k = cells; k >= 1; --k)
+        if (const Run w = window_run(run, k * step, clip.stretch); ready(w)) return w;
+    if (ready(run)) return run;
+    return window_run(run, cells * step, clip.stretch);
+}
+
+// The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
+// Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
+// stereo, so a short clip of a long source costs what the clip costs.
+std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
+                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
+    const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
+    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
+    // The piece reads the run's sound on from where the piece before it left off, frame for frame.
+    const uint64_t into_run = nearest_output_frames(r, s, clip.start) - nearest_output_frames(r, s, run.start);
+    if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
+        return std::unexpected(AudioError::invalid("stretch out of range"));
+    if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
+        return std::unexpected(AudioError::invalid("pitch out of range"));
+
+    const Slice slice = slice_of(clip, run, *decoded, r, s);
+    const uint64_t a0 = slice.key.first, a1 = slice.key.end;
+    const SoundTable::DerivedKey& key = slice.key;
+    const uint64_t offset = slice.head > UINT64_MAX - into_run ? UINT64_MAX : slice.head + into_run;
     if (const DerivedSound* found = sounds.derived(key)) return ClipSound{found->sound, found->growing, offset};
 
     auto folded = AudioBuffer::make(fold_to_stereo(decoded->channels(), a0, a1), n_rate);
@@ -112,28 +212,21 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         if (!converted) return std::unexpected(converted.error());
         made = std::move(*converted);
     }
-    // One stretcher pass (the speed or the pitch) can grow while the graph plays; both at once
-    // take two passes, the second reading the first's output whole.
-    const bool one_pass = (clip.stretch != 1.0) != (clip.pitch != 0.0f);
-    if (grow && one_pass && made->frames() > 0 && made->channel_count() > 0) {
-        const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
-        const float semitones = clip.stretch != 1.0 ? 0.0f : clip.pitch;
+    // The speed and the pitch are one stretcher pass, which can grow while the graph plays: a
+    // second pass would have to read the first one's output whole before any of it sounds.
+    const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
+    if (grow && (clip.stretch != 1.0 || clip.pitch != 0.0f) && made->frames() > 0 && made->channel_count() > 0) {
         auto growing = stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)), frames,
-                                                      semitones);
+                                                      clip.pitch);
         const stretch::GrowingStretch* raw = growing.get();
         DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
         sounds.put_derived(key, derived);
         return ClipSound{std::move(derived.sound), raw, offset};
     }
-    if (clip.stretch != 1.0) {
-        auto stretched = stretch::time_stretch(*made, rounded_frames(clip.stretch * made->frames()), 0.0f);
+    if (clip.stretch != 1.0 || clip.pitch != 0.0f) {
+        auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
         if (!stretched) return std::unexpected(stretched.error());
         made = std::move(*stretched);
-    }
-    if (clip.pitch != 0.0f) {
-        auto shifted = stretch::time_stretch(*made, made->frames(), clip.pitch);
-        if (!shifted) return std::unexpected(shifted.error());
-        made = std::move(*shifted);
     }
     auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
     sounds.put_derived(key, {shared, nullptr});
@@ -198,33 +291,65 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     for (const auto& shared : *session.tracks) {
         const session::MixTrack& track = *shared;
         GraphTrack out;
-        for (const auto& c : *track.clips) {
-            const session::MixClip& clip = *c;
+        const std::vector<Run> runs = runs_of(track);
+        for (size_t index = 0; index < track.clips->size(); ++index) {
+            const session::MixClip& clip = *(*track.clips)[index];
             const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
             end = std::max(end, nearest_output_frames(r, s, clip_end));
             if (clip.skip || clip.length == 0 || !std::binary_search(media_ids.begin(), media_ids.end(), clip.media))
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            auto sound = clip_sound(sounds, clip, *decoded, r, s, play.has_value());
-            if (!sound) return std::unexpected(sound.error());
-            GraphClip g;
-            g.fade_in = to_output_frames(r, s, clip.fade_in);
-            g.fade_in_shape = clip.fade_in_shape;
-            g.fade_out = to_output_frames(r, s, clip.fade_out);
-            g.fade_out_shape = clip.fade_out_shape;
-            g.sound = std::move(sound->sound);
-            // The ends are converted, not the length, so clips that touch still touch.
-            g.start = nearest_output_frames(r, s, clip.start);
-            g.length = nearest_output_frames(r, s, clip_end) - g.start;
-            g.offset = sound->offset;
-            if (const stretch::GrowingStretch* growing = sound->growing) {
-                waits.push_back({growing, g.start, g.start + g.length, g.offset});
-                g.growing = growing;
+            const auto add = [&](const session::MixClip& part, const Run& run) -> std::optional<AudioError> {
+                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play.has_value());
+                if (!sound) return sound.error();
+                const uint64_t part_end = part.start + part.length;
+                GraphClip g;
+                g.fade_in = to_output_frames(r, s, part.fade_in);
+                g.fade_in_shape = part.fade_in_shape;
+                g.fade_out = to_output_frames(r, s, part.fade_out);
+                g.fade_out_shape = part.fade_out_shape;
+                g.sound = std::move(sound->sound);
+                // The ends are converted, not the length, so clips that touch still touch.
+                g.start = nearest_output_frames(r, s, part.start);
+                g.length = nearest_output_frames(r, s, part_end) - g.start;
+                g.offset = sound->offset;
+                if (const stretch::GrowingStretch* growing = sound->growing) {
+                    waits.push_back({growing, g.start, g.start + g.length, g.offset});
+                    g.growing = growing;
+                }
+                g.gain = part.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, part.gain_db / 20.0f);
+                // Constant power, 0 dB at the centre: a sound panned hard to one side is 3 dB up there.
+                if (part.pan != 0.0f && std::isfinite(part.pan)) {
+                    const float theta = (std::clamp(part.pan, -1.0f, 1.0f) + 1.0f) * 0.5f * 1.5707964f;
+                    g.pan_left = std::cos(theta) * 1.4142135f;
+                    g.pan_right = std::sin(theta) * 1.4142135f;
+                }
+                out.longest_clip = std::max(out.longest_clip, g.length);
+                out.clips.push_back(std::move(g));
+                return std::nullopt;
+            };
+            const Run& run = runs[index];
+            const Run window = play ? play_window(sounds, clip, run, **decoded, r, s, play->play_from) : run;
+            std::optional<AudioError> failed;
+            if (window.start == run.start || clip_end <= window.start) {
+                failed = add(clip, run);
+            } else if (clip.start >= window.start) {
+                failed = add(clip, window);
+            } else if (clip.fade_in > window.start - clip.start || clip.fade_out > clip_end - window.start) {
+                // A fade across the window start would be cut in two: the clip keeps the run's sound.
+                failed = add(clip, run);
+            } else {
+                session::MixClip before = clip, after = clip;
+                before.length = window.start - clip.start;
+                before.fade_out = 0;
+                after.start = window.start;
+                after.length = clip_end - window.start;
+                after.fade_in = 0;
+                failed = add(before, run);
+                if (!failed) failed = add(after, window);
             }
-            g.gain = clip.gain_db <= -144.0f ? 0.0f : std::pow(10.0f, clip.gain_db / 20.0f);
-            out.longest_clip = std::max(out.longest_clip, g.length);
-            out.clips.push_back(std::move(g));
+            if (failed) return std::unexpected(*failed);
         }
         std::stable_sort(out.clips.begin(), out.clips.end(),
                          [](const GraphClip& a, const GraphClip& b) { return a.start < b.start; });
@@ -285,6 +410,20 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     graph.block_frames = block_frames;
     graph.sample_rate = output_rate;
     return graph;
+}
+
+bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames) {
+    const uint64_t end = position > UINT64_MAX - frames ? UINT64_MAX : position + frames;
+    bool ok = true;
+    for (const GraphTrack& track : graph.tracks)
+        for (const GraphClip& clip : track.clips) {
+            if (clip.growing == nullptr || clip.start >= end) continue;
+            const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
+            if (clip_end <= position) continue;
+            const uint64_t need = std::min(end, clip_end) - clip.start;
+            ok = clip.growing->wait_for(clip.offset > UINT64_MAX - need ? UINT64_MAX : clip.offset + need) && ok;
+        }
+    return ok;
 }
 
 }  // namespace audio::graph

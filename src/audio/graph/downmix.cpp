@@ -1,6 +1,7 @@
 #include "audio/graph/downmix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace audio::graph {
@@ -14,7 +15,7 @@ struct Seat {
     float weight;
 };
 
-// Weights are worked in 32-bit floats: the 5.1 fold is then exactly the export's matrix.
+// The levels of ITU-R BS.775: a centre or surround channel sounds 3 dB down on its side(s).
 const float kRoot = std::sqrt(0.5f);
 const Seat kL{Place::Left, 1.0}, kR{Place::Right, 1.0}, kC{Place::Both, kRoot}, kLfe{Place::Unused, 0.0},
     kLs{Place::Left, kRoot}, kRs{Place::Right, kRoot};
@@ -37,18 +38,37 @@ std::vector<std::array<float, 2>> stereo_weights(size_t channels) {
     if (channels == 1) return {{1.0f, 1.0f}};
     if (channels == 2) return {{1.0f, 0.0f}, {0.0f, 1.0f}};
     const std::vector<Seat> seats = layout(channels);
-    float left = 0.0f, right = 0.0f;
-    for (const Seat& s : seats) {
-        if (s.place == Place::Left || s.place == Place::Both) left += s.weight;
-        if (s.place == Place::Right || s.place == Place::Both) right += s.weight;
-    }
     std::vector<std::array<float, 2>> out(channels, {0.0f, 0.0f});
     for (size_t i = 0; i < seats.size(); ++i) {
         const Seat& s = seats[i];
-        if (s.place == Place::Left || s.place == Place::Both) out[i][0] = s.weight / left;
-        if (s.place == Place::Right || s.place == Place::Both) out[i][1] = s.weight / right;
+        if (s.place == Place::Left || s.place == Place::Both) out[i][0] = s.weight;
+        if (s.place == Place::Right || s.place == Place::Both) out[i][1] = s.weight;
     }
     return out;
+}
+
+float fold_guard(std::span<const std::vector<float>> channels) {
+    if (channels.size() <= 2 || channels[0].empty()) return 1.0f;
+    const auto weights = stereo_weights(channels.size());
+    const size_t frames = channels[0].size();
+    float peak = 0.0f;
+    // In runs of frames, so the sums stay in a small buffer that the loop keeps in cache.
+    constexpr size_t kRun = 4096;
+    std::array<std::array<float, kRun>, 2> sums;
+    for (size_t at = 0; at < frames; at += kRun) {
+        const size_t n = std::min(kRun, frames - at);
+        for (auto& side : sums) std::fill_n(side.begin(), n, 0.0f);
+        for (size_t c = 0; c < channels.size(); ++c)
+            for (size_t side = 0; side < 2; ++side) {
+                const float w = weights[c][side];
+                if (w == 0.0f) continue;
+                const float* src = channels[c].data() + at;
+                for (size_t i = 0; i < n; ++i) sums[side][i] += w * src[i];
+            }
+        for (const auto& side : sums)
+            for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(side[i]));
+    }
+    return peak > 1.0f && std::isfinite(peak) ? 1.0f / peak : 1.0f;
 }
 
 std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float>> channels, size_t begin,
@@ -60,7 +80,10 @@ std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float
         return out;
     }
     std::vector<std::vector<float>> out(2, std::vector<float>(end - begin, 0.0f));
-    const auto weights = stereo_weights(channels.size());
+    auto weights = stereo_weights(channels.size());
+    // The guard is the whole sound's, so every part of it taken on its own is folded alike.
+    const float guard = fold_guard(channels);
+    for (auto& w : weights) w[0] *= guard, w[1] *= guard;
     for (size_t c = 0; c < channels.size(); ++c) {
         for (size_t side = 0; side < 2; ++side) {
             const float w = weights[c][side];

@@ -127,6 +127,9 @@ struct GraphClip {
     uint64_t length = 0;
     uint64_t offset = 0;
     float gain = 1.0f;
+    // The clip pan's gains of the left and right channel (1 each without a pan).
+    float pan_left = 1.0f;
+    float pan_right = 1.0f;
 };
 
 struct GraphSend {
@@ -203,6 +206,11 @@ struct PlayStart {
 std::expected<AudioGraph, AudioError> compile_session(const AudioSession& session, SoundTable& sounds,
                                                       uint32_t output_rate, uint64_t block_frames,
                                                       std::optional<PlayStart> play = std::nullopt);
+
+// Blocks until every clip sound still being made has been made as far as frames position ..
+// position + frames - 1 of the timeline read it; false when a stretch failed (its clip then plays
+// silence there). For a graph compiled to grow that renders offline, never for the audio thread.
+bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames);
 
 // The left and right gains of a pan law (0 constant power, 1 compromise, 2 linear, 3 balance).
 std::pair<float, float> pan_gains(uint8_t law, float pan);

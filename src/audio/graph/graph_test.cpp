@@ -396,6 +396,69 @@ TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
     EXPECT_EQ(g->end, out.back().start + out.back().length);
 }
 
+TEST(Compile, ACutInASpedUpClipIsSeamless) {
+    // A sine and a chirp played 1 s from 0.5 s into the source, whole and cut in four uneven
+    // pieces, at four speeds with the pitch kept and moved, grown while the monitor plays or made
+    // whole for an export. Every join mixes as the uncut clip does.
+    constexpr uint32_t kR = 16000;
+    std::vector<float> chirp(8 * kR);
+    for (size_t i = 0; i < chirp.size(); ++i) {
+        const double t = static_cast<double>(i) / kR;
+        chirp[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * (200 * t + 300 * t * t)));
+    }
+    const std::vector<std::pair<const char*, SharedSound>> signals{{"sine", sound({testing::sine(440, kR, 8 * kR)}, kR)},
+                                                                   {"chirp", sound({chirp}, kR)}};
+    const uint64_t start = kR / 4, length = kR, offset = kR / 2;
+    const std::vector<uint64_t> cuts{start + 3001, start + 7000, start + 11777};
+    const auto session_of = [&](double speed, bool keep_pitch, bool cut) {
+        AudioSession s = AudioSession::make(kR);
+        MixTrack t;
+        t.id = 2;
+        std::vector<uint64_t> edges{start};
+        if (cut) edges.insert(edges.end(), cuts.begin(), cuts.end());
+        edges.push_back(start + length);
+        std::vector<MixClip> clips;
+        for (size_t k = 0; k + 1 < edges.size(); ++k) {
+            const uint64_t from = static_cast<uint64_t>(std::llround(offset + (edges[k] - start) * speed));
+            MixClip c = make_clip(1, edges[k], edges[k + 1] - edges[k], from, 0, 0, 0, 0);
+            c.stretch = 1.0 / speed;
+            c.pitch = keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(speed));
+            clips.push_back(c);
+        }
+        t.clips = doc::make_shared_list<MixClip>(clips);
+        s.tracks = doc::make_shared_list<MixTrack>({t});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        return s;
+    };
+    const uint64_t frames = start + length + kR / 4;
+    for (const auto& [name, source] : signals)
+        for (double speed : {0.5, 1.25, 1.5, 2.0})
+            for (bool keep_pitch : {true, false}) {
+                const auto mix = [&](bool cut, bool monitor) {
+                    SoundTable table;
+                    table.put_decoded(1, source);
+                    auto g = monitor ? compile_session(session_of(speed, keep_pitch, cut), table, kR, 1024,
+                                                       PlayStart{0, UINT64_MAX / 4})
+                                     : compile_session(session_of(speed, keep_pitch, cut), table, kR, 1024);
+                    EXPECT_TRUE(g);
+                    return render_all(*g, frames, 1024)[0];
+                };
+                const auto whole = mix(false, false);
+                const double level = testing::rms(whole, start, start + length);
+                for (bool monitor : {false, true}) {
+                    const auto pieces = mix(true, monitor);
+                    for (uint64_t at : cuts) {
+                        double worst = 0.0;
+                        for (uint64_t i = at - 160; i < at + 160; ++i)
+                            worst = std::max(worst, std::fabs(double{pieces[i]} - whole[i]));
+                        EXPECT_LT(20 * std::log10(worst / level + 1e-12), -60.0)
+                            << name << " at " << speed << (keep_pitch ? " pitch kept" : "")
+                            << (monitor ? " monitor" : " export") << ", cut at " << at;
+                    }
+                }
+            }
+}
+
 TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     // One second from the middle of a 20 s source at another rate, and the same at twice the speed.
     const uint32_t kSource = 44100;
@@ -485,6 +548,47 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
 }
 
+TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
+    // A 100 s clip at 1.5x, with and without its pitch kept, played from 80 s in: the monitor's
+    // sound is stretched from the last 5 s step before the play position, not from the clip's
+    // start; the part before still plays from the clip's own sound. Play pressed again a second
+    // later, or a rebuild during play, takes the same sound. (Exports never play: their sounds are
+    // made whole from the clip's start.)
+    constexpr uint32_t kR = 16000;
+    const SharedSound source = sound({testing::sine(440, kR, 160 * kR)}, kR);
+    for (bool keep_pitch : {true, false}) {
+        AudioSession s = AudioSession::make(kR);
+        MixTrack t;
+        t.id = 2;
+        MixClip clip = make_clip(1, kR, 100 * kR, 2 * kR, 0, 0, 0, 0);
+        clip.stretch = 1 / 1.5;
+        clip.pitch = keep_pitch ? 0.0f : static_cast<float>(12 * std::log2(1.5));
+        t.clips = doc::make_shared_list<MixClip>({clip});
+        s.tracks = doc::make_shared_list<MixTrack>({t});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        SoundTable table;
+        table.put_decoded(1, source);
+        const uint64_t from = 81 * kR + kR / 3;
+        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096});
+        ASSERT_TRUE(g);
+        const auto& clips = g->tracks[0].clips;
+        ASSERT_EQ(clips.size(), 2u) << keep_pitch;
+        EXPECT_EQ(clips[1].start, kR + 80 * kR) << "the window starts on a 5 s step of the clip";
+        EXPECT_EQ(clips[0].start + clips[0].length, clips[1].start);
+        ASSERT_NE(clips[1].growing, nullptr);
+        EXPECT_GE(clips[1].growing->made(), clips[1].offset + (from - clips[1].start) + 4096);
+        EXPECT_LT(clips[1].growing->made(), clips[1].sound->frames() / 2) << "far less than the rest was made";
+        std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
+        std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
+        Mixer::render(*g, from, 1024, ptrs, 0);
+        EXPECT_GT(testing::rms(block[0], 0, 1024), 0.3) << "it sounds where play starts";
+
+        auto again = compile_session(s, table, kR, 1024, PlayStart{from + kR, 4096});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->tracks[0].clips[1].sound, clips[1].sound);
+    }
+}
+
 TEST(Compile, AGrowingSoundNoLongerPlayedStops) {
     // A rebuild for another clip range drops the half-made sound: once no graph holds it, its
     // threads stop at their next block and nothing of it is left.
@@ -540,22 +644,21 @@ TEST(Mixer, TailsNeverLingerAsSubnormals) {
 }
 
 TEST(Downmix, SurroundWeightsPerChannelCount) {
-    const float f = 0.41421354f, c = 0.2928932f;
+    // ITU-R BS.775 levels, nothing scaled: a centre or a surround is 3 dB down on its side.
+    const float h = std::sqrt(0.5f);
     struct Case {
         size_t channels;
         std::vector<std::array<float, 2>> weights;
     };
-    const float f3 = static_cast<float>(1 / (1 + std::sqrt(0.5))), c3 = static_cast<float>(std::sqrt(0.5) / (1 + std::sqrt(0.5)));
-    const float f8 = static_cast<float>(1 / (1 + 3 * std::sqrt(0.5))), c8 = static_cast<float>(std::sqrt(0.5) / (1 + 3 * std::sqrt(0.5)));
     const Case cases[] = {
         {1, {{1, 1}}},
         {2, {{1, 0}, {0, 1}}},
-        {3, {{f3, 0}, {0, f3}, {c3, c3}}},
-        {4, {{f, 0}, {0, f}, {c, c}, {c, c}}},
-        {5, {{f, 0}, {0, f}, {c, c}, {c, 0}, {0, c}}},
-        {6, {{f, 0}, {0, f}, {c, c}, {0, 0}, {c, 0}, {0, c}}},
-        {7, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, c8}, {c8, 0}, {0, c8}}},
-        {8, {{f8, 0}, {0, f8}, {c8, c8}, {0, 0}, {c8, 0}, {0, c8}, {c8, 0}, {0, c8}}},
+        {3, {{1, 0}, {0, 1}, {h, h}}},
+        {4, {{1, 0}, {0, 1}, {h, h}, {h, h}}},
+        {5, {{1, 0}, {0, 1}, {h, h}, {h, 0}, {0, h}}},
+        {6, {{1, 0}, {0, 1}, {h, h}, {0, 0}, {h, 0}, {0, h}}},
+        {7, {{1, 0}, {0, 1}, {h, h}, {0, 0}, {h, h}, {h, 0}, {0, h}}},
+        {8, {{1, 0}, {0, 1}, {h, h}, {0, 0}, {h, 0}, {0, h}, {h, 0}, {0, h}}},
     };
     for (const Case& k : cases) {
         const auto w = stereo_weights(k.channels);
@@ -565,16 +668,55 @@ TEST(Downmix, SurroundWeightsPerChannelCount) {
             EXPECT_FLOAT_EQ(w[i][1], k.weights[i][1]) << k.channels << " channels, " << i;
         }
     }
-    EXPECT_EQ(stereo_weights(6)[0][0], 0.41421354f);
-    EXPECT_EQ(stereo_weights(6)[2][1], 0.2928932f);
-    // Beyond eight, the rest is left out; a full-scale side of any layout sums to 1.
+    // Beyond eight, the rest is left out.
     EXPECT_EQ(stereo_weights(10)[9], (std::array<float, 2>{0, 0}));
-    std::vector<std::vector<float>> ten(10, std::vector<float>(4, 1.0f));
+
+    // Quiet channels fold unscaled; a fold that would pass full scale is brought down to it, by the
+    // whole sound's gain, so a part of the sound folds as it does within the whole.
+    std::vector<std::vector<float>> quiet(6, std::vector<float>(8, 0.25f));
+    EXPECT_EQ(fold_guard(quiet), 1.0f);
+    EXPECT_NEAR(fold_to_stereo(quiet, 0, 8)[0][3], 0.25f * (1 + 2 * h), 1e-6);
+    std::vector<std::vector<float>> hot(6, std::vector<float>(100, 0.1f));
+    for (auto& channel : hot) channel[90] = 0.9f;
+    const float guard = fold_guard(hot);
+    EXPECT_NEAR(guard, 1 / (0.9f * (1 + 2 * h)), 1e-6);
+    const auto whole = fold_to_stereo(hot, 0, 100), part = fold_to_stereo(hot, 10, 20);
+    EXPECT_NEAR(whole[0][90], 1.0f, 1e-6);
+    EXPECT_EQ(part[1][0], whole[1][10]);
+    std::vector<std::vector<float>> ten(10, std::vector<float>(4, 0.1f));
     const auto folded = fold_to_stereo(ten, 1, 3);
     ASSERT_EQ(folded.size(), 2u);
     ASSERT_EQ(folded[0].size(), 2u);
-    EXPECT_NEAR(folded[0][0], 1.0f, 1e-6);
-    EXPECT_NEAR(folded[1][1], 1.0f, 1e-6);
+    EXPECT_NEAR(folded[0][0], 0.1f * (1 + 3 * h), 1e-6);
+}
+
+TEST(Downmix, FoldsAsFfmpegDoes) {
+    // A 5.1 file of a different tone per channel, folded by ffmpeg (-ac 2, float output, which
+    // applies the ITU levels unscaled) and by the mix.
+    const auto wav = testing::scratch("fold-5.1.wav"), raw = testing::scratch("fold-5.1.f32"),
+               theirs = testing::scratch("fold-ffmpeg.f32");
+    ASSERT_NO_FATAL_FAILURE(testing::run_tool(
+        "ffmpeg -v error -y -f lavfi -i 'aevalsrc=0.3*sin(2*PI*300*t)|0.3*sin(2*PI*500*t)|0.4*sin(2*PI*700*t)|"
+        "0.2*sin(2*PI*60*t)|0.25*sin(2*PI*900*t)|0.15*sin(2*PI*1100*t):s=48000:d=1:c=5.1' -c:a pcm_f32le " +
+        wav.string()));
+    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + wav.string() + " -f f32le " + raw.string()));
+    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + wav.string() +
+                                              " -ac 2 -c:a pcm_f32le -f f32le " + theirs.string()));
+    const auto interleaved = testing::read_raw(raw), expected = testing::read_raw(theirs);
+    const size_t frames = interleaved.size() / 6;
+    ASSERT_EQ(frames, 48000u);
+    ASSERT_EQ(expected.size(), 2 * frames);
+    std::vector<std::vector<float>> channels(6, std::vector<float>(frames));
+    for (size_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < 6; ++c) channels[c][i] = interleaved[i * 6 + c];
+    const auto ours = fold_to_stereo(channels, 0, frames);
+    for (size_t side = 0; side < 2; ++side) {
+        std::vector<float> their(frames);
+        for (size_t i = 0; i < frames; ++i) their[i] = expected[i * 2 + side];
+        const double difference = 20 * std::log10(testing::rms(ours[side], 0, frames) / testing::rms(their, 0, frames));
+        EXPECT_LT(std::fabs(difference), 0.1) << side;
+        for (size_t i = 0; i < frames; i += 97) ASSERT_NEAR(ours[side][i], their[i], 1e-4) << side << " " << i;
+    }
 }
 
 }  // namespace

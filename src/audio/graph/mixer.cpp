@@ -184,13 +184,14 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
             const float a = clip.gain * static_cast<float>(g);
             const size_t i = k - position;
             const auto& src = sound.channels();
-            if (src.size() == 1) {
-                for (auto& channel : track.buffer) channel[i] += src[0][s] * a;
-            } else if (track.channels == 1) {
-                track.buffer[0][i] += (src[0][s] + src[1][s]) * 0.5f * a;
+            const float left = src[0][s] * clip.pan_left;
+            const float right = (src.size() == 1 ? src[0][s] : src[1][s]) * clip.pan_right;
+            if (track.channels == 1) {
+                track.buffer[0][i] += src.size() == 1 && clip.pan_left == clip.pan_right ? left * a
+                                                                                        : (left + right) * 0.5f * a;
             } else {
-                track.buffer[0][i] += src[0][s] * a;
-                track.buffer[1][i] += src[1][s] * a;
+                track.buffer[0][i] += left * a;
+                track.buffer[1][i] += right * a;
             }
         }
     }

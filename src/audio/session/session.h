@@ -65,6 +65,8 @@ struct MixClip {
     double stretch = 1.0;
     float pitch = 0.0f;
     float gain_db = 0.0f;
+    // The clip's own fixed pan, -1 (left) .. 1 (right), before the track's fader.
+    float pan = 0.0f;
     bool skip = false;
 };
 

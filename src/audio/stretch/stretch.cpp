@@ -231,7 +231,7 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones)
       out_(channels, std::vector<float>(kChunk)),
       in_ptrs_(channels),
       out_ptrs_(channels) {
-    // Below this the library's size calculation never ends; such a shifter passes sound through.
+    // Below this the library does not work as it should; such a shifter passes sound through.
     if (rate < kLowestRate || channels == 0) return;
     engine_ = std::make_unique<Engine>(channels, rate, semitones);
     for (size_t c = 0; c < channels; ++c) {

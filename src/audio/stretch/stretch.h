@@ -79,11 +79,12 @@ std::expected<std::vector<float>, AudioError> resample_channel(std::span<const f
 // Block-by-block transposition with Rubber Band's real-time mode and its finer engine (R3), whose
 // pitch is in tune where the faster one drifts by a quarter-tone. Every call returns as many frames
 // as it takes: the output is the input transposed and delayed by exactly latency() frames, silence
-// at first. Built below kLowestRate Hz it passes the sound through with no delay.
+// at first. Built below kLowestRate Hz, the lowest rate the library supports (below it the library
+// warns and its analysis misbehaves), it passes the sound through with no delay.
 class PitchShifter {
   public:
     static constexpr size_t kChunk = 1024;
-    static constexpr uint32_t kLowestRate = 1000;
+    static constexpr uint32_t kLowestRate = 8000;
 
     PitchShifter(size_t channels, uint32_t rate, double semitones);
     ~PitchShifter();

@@ -162,12 +162,16 @@ TEST(PitchShifter, InTuneAndDelayedByWhatItReports) {
 }
 
 TEST(PitchShifter, RatesTooLowPassTheSoundThrough) {
-    PitchShifter low(2, 100, 7);
-    EXPECT_EQ(low.latency(), 0u);
-    std::vector<std::vector<float>> x{{0.5f, -0.25f}, {0.125f, 1.0f}};
-    const auto before = x;
-    low.process(x, 0, 2);
-    EXPECT_EQ(x, before);
+    // Below the library's floor of 8,000 Hz nothing is built; from it on the shifter shifts.
+    for (uint32_t rate : {100u, 7999u}) {
+        PitchShifter low(2, rate, 7);
+        EXPECT_EQ(low.latency(), 0u) << rate;
+        std::vector<std::vector<float>> x{{0.5f, -0.25f}, {0.125f, 1.0f}};
+        const auto before = x;
+        low.process(x, 0, 2);
+        EXPECT_EQ(x, before) << rate;
+    }
+    EXPECT_GT(PitchShifter(2, 8000, 7).latency(), 0u);
 }
 
 }  // namespace

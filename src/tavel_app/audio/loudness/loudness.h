@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/clip.h"
 #include "document/time/rational.h"
 #include "tavel_app/media/cache/media_cache.h"
 
@@ -16,6 +17,9 @@ struct ClipSoundRequest {
     uint64_t clip = 0;
     uint64_t media = 0;
     double volume_db = 0.0;
+    // The clip as it lies on the timeline: its speed, pan and fades are heard in the measurement.
+    // Without it the part of the media plays as a plain clip at speed 1.
+    std::optional<document::Clip> timeline_clip;
 };
 
 struct ClipSoundLevel {
@@ -24,11 +28,15 @@ struct ClipSoundLevel {
     double peak = 0.0;
     // Integrated loudness in LUFS plus the clip's volume; none without gated loudness.
     std::optional<double> loudness;
+    // The clip's volume when it was measured, copied from the request.
+    double volume_db = 0.0;
 };
 
-// Measures each clip's sound with an EBU R128 meter (every mode on, integrated loudness from the
-// histogram), fed in pieces of 100 ms. Results keep the request order; clips that cannot be
-// measured (no sound, a part outside the sound) are left out.
+// Measures each clip's sound as the sequence mixes it (folded to the mix's stereo, at its speed,
+// pan and fades, at 0 dB, then the clip's volume added) with an EBU R128 meter (every mode on,
+// integrated loudness from the histogram), fed in pieces of 100 ms. Results keep the request
+// order; clips that cannot be measured (no sound, a part outside the sound, a mix that fails) are
+// left out.
 std::vector<ClipSoundLevel> measure_clip_sound(const std::vector<ClipSoundRequest>& requests,
                                                media::cache::MediaCache& cache);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "audio/stretch/test_sound.h"
+#include "tavel_app/audio/mixdown/mixdown.h"
 
 namespace tavel_app::audio::loudness {
 namespace {
@@ -85,7 +86,7 @@ struct Sounds {
 };
 
 ClipSoundRequest whole(uint64_t clip, uint64_t media, double seconds, double volume = 0) {
-    return {Rational{0, 1}, Rational::from_seconds(seconds, 1'000'000), clip, media, volume};
+    return {Rational{0, 1}, Rational::from_seconds(seconds, 1'000'000), clip, media, volume, std::nullopt};
 }
 
 TEST(ClipLoudness, AgreesWithFfmpeg) {
@@ -133,9 +134,9 @@ TEST(ClipLoudness, VolumeSilenceAndParts) {
     const std::vector<ClipSoundRequest> requests{
         whole(2, 1, 2, -6),
         whole(3, 99, 2),                                                   // no sound
-        {Rational{2, 1}, Rational{1, 1}, 4, 1, 0},                         // starts at the sound's end
+        {Rational{2, 1}, Rational{1, 1}, 4, 1, 0, std::nullopt},           // starts at the sound's end
         whole(5, 2, 2, -3),                                                // digital silence
-        {Rational{1, 2}, Rational{10, 1}, 6, 1, 0},                        // runs past the end
+        {Rational{1, 2}, Rational{10, 1}, 6, 1, 0, std::nullopt},          // runs past the end
     };
     const auto levels = measure_clip_sound(requests, *cache);
     ASSERT_EQ(levels.size(), 3u);
@@ -147,6 +148,69 @@ TEST(ClipLoudness, VolumeSilenceAndParts) {
     EXPECT_EQ(levels[1].peak, -163.0);
     EXPECT_EQ(levels[2].clip, 6u);
     EXPECT_NEAR(*levels[2].loudness, *plain[0].loudness, 0.05);
+}
+
+TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
+    // A mono tone, a 5.1 sound with its tone in the centre only, and a stereo tone played at 1.5x
+    // panned to the right. Each clip's volume is set as Match loudness (-23 LUFS) and Normalize
+    // (-1 dBTP) set it from the measurement, the sequence is exported, and ffmpeg measures the
+    // export: it lands on the target.
+    Sounds sounds;
+    const auto tone = testing::sine(997, 48000, 10 * 48000, 0.1);
+    std::vector<std::vector<float>> surround(6, std::vector<float>(tone.size(), 0.0f));
+    surround[2] = tone;
+    sounds.by_id[1] = {tone};
+    sounds.by_id[2] = surround;
+    sounds.by_id[3] = {tone, tone};
+    auto cache = sounds.cache();
+    document::Project project;
+    std::vector<document::Shared<document::MediaItem>> items;
+    for (uint64_t id : {1, 2, 3}) {
+        document::MediaItem item;
+        item.id = id;
+        item.kind = document::MediaKind::audio;
+        item.path = "/m/" + std::to_string(id) + ".wav";
+        item.duration = Rational{10, 1};
+        items.emplace_back(item);
+    }
+    project.media = document::SharedList<document::MediaItem>(std::move(items));
+    struct Case {
+        const char* name;
+        uint64_t media;
+        double speed;
+        double pan;
+    };
+    const Case cases[] = {{"mono", 1, 1.0, 0.0}, {"5.1", 2, 1.0, 0.0}, {"1.5x panned", 3, 1.5, 0.5}};
+    for (const Case& c : cases) {
+        document::Clip clip = document::Clip::make(10, document::ClipSource::media(c.media), Rational{}, Rational{4, 1});
+        clip.source_in = Rational{1, 1};
+        clip.speed = {c.speed, false, true};
+        clip.audio.pan = document::Param::constant(document::ParamValue::number(c.pan));
+        ClipSoundRequest request{clip.source_in, Rational::from_seconds(4 * c.speed, 1'000'000), 10, c.media, 0.0, clip};
+        const auto levels = measure_clip_sound({request}, *cache);
+        ASSERT_EQ(levels.size(), 1u) << c.name;
+        ASSERT_TRUE(levels[0].loudness) << c.name;
+        for (bool normalize : {false, true}) {
+            const double gain = normalize ? -1.0 - levels[0].peak : -23.0 - *levels[0].loudness;
+            document::Clip set = clip;
+            set.audio.volume_db = document::Param::constant(document::ParamValue::number(gain));
+            document::Track track;
+            track.id = 1;
+            track.kind = document::TrackKind::audio;
+            track.clips = document::make_shared_list<document::Clip>({set});
+            const std::vector<document::Shared<document::Track>> tracks{document::Shared<document::Track>(track)};
+            auto mixed = mixdown::mix_sequence_to_memory(project, {}, tracks, *cache, 48000, std::nullopt, {});
+            ASSERT_TRUE(mixed) << c.name;
+            const std::string stem = std::string("export-") + (normalize ? "peak-" : "loud-") + std::to_string(c.media);
+            const auto raw = testing::scratch(stem + ".f32"), wav = testing::scratch(stem + ".wav");
+            testing::write_raw(raw, testing::interleave(mixed->channels()));
+            ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -f f32le -ar 48000 -ac 2 -i " + raw.string() +
+                                                      " -c:a pcm_f32le " + wav.string()));
+            const auto [integrated, peak] = ffmpeg_ebur128(wav);
+            if (normalize) EXPECT_NEAR(peak, -1.0, 0.1) << c.name;
+            else EXPECT_NEAR(integrated, -23.0, 0.1) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -40,21 +40,89 @@ struct Builder {
         return nullptr;
     }
 
-    // Whether the session's plain clip fields can carry the clip: its pan and its speed.
+    // Whether the session's plain clip fields can carry the clip: its fixed volume and pan and its
+    // speed.
     static bool plain(const Clip& clip, double stretch, float pitch) {
         const auto& audio = clip.audio;
         if (clip.speed.reverse || !audio.volume_db.keys.empty() || !audio.pan.keys.empty()) return false;
-        // The session has no clip pan: a panned clip is rendered with its pan.
-        if (audio.pan.number_at(Rational{}) != 0.0) return false;
         // Speeds whose stretch or transposition the session checks refuse are rendered on their own.
         return stretch >= 0.1 && stretch <= 10.0 && std::fabs(pitch) <= 36.0f;
     }
 
+    // How far a clip's source reaches past its out-point and before its in-point, in timeline
+    // seconds: what a crossfade may play of it beyond its own range. A reversed clip, a clip of a
+    // nested sequence and a media of unknown length give none.
+    std::pair<Rational, Rational> handles(const Clip& clip) const {
+        const auto* source = clip.source.as_media();
+        const document::MediaItem* item = source ? media_item(source->media) : nullptr;
+        if (item == nullptr || clip.speed.reverse) return {};
+        const double speed = std::min(std::max(clip.speed.ratio, 0.05), 20.0);
+        if (!std::isfinite(clip.speed.ratio) || clip.speed.ratio <= 0.0) return {};
+        const double in = std::max(clip.source_in.to_seconds(), 0.0);
+        const double before = in / speed;
+        const double media = item->duration.to_seconds();
+        const double after = media > 0.0 ? (media - in - clip.duration.to_seconds() * speed) / speed : 0.0;
+        return {Rational::from_seconds(std::max(before, 0.0), 1'000'000),
+                Rational::from_seconds(std::max(after, 0.0), 1'000'000)};
+    }
+
+    // A sound crossfade turns its cut into an overlap: the outgoing clip plays on into its handle
+    // and the incoming one starts early from its own, the first fading out and the second in, by
+    // equal-power curves, over the part of the transition's span where both sides have sound. Where
+    // a side has no handle the other holds at full level, so the sum never dips. Returns per clip
+    // (in the track's order) the range it sounds over and the fades that replace its own at a cut.
+    struct Reach {
+        Rational start, end;
+        std::optional<Rational> fade_in_until, fade_out_from;
+    };
+    std::vector<Reach> reaches(const Track& track) const {
+        const auto& list = *track.clips;
+        std::vector<Reach> out;
+        out.reserve(list.size());
+        for (const auto& c : list) out.push_back({c->start, c->end(), std::nullopt, std::nullopt});
+        for (const auto& shared : *track.transitions) {
+            const document::Transition& tr = *shared;
+            if (tr.kind.code != document::TransitionKind::Code::cross_fade || tr.duration.numerator <= 0) continue;
+            std::optional<size_t> from, to;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!list[i]->enabled) continue;
+                if (!from && list[i]->end() == tr.at) from = i;
+                if (!to && list[i]->start == tr.at) to = i;
+            }
+            if (!from || !to) continue;
+            const Clip& a = *list[*from];
+            const Clip& b = *list[*to];
+            const auto span = tr.start();
+            Rational u0 = document::time::max_time(span.start, out[*from].start);
+            Rational u1 = document::time::min_time(span.end(), out[*to].end);
+            u0 = document::time::max_time(u0, b.start - handles(b).first);
+            u1 = document::time::min_time(u1, a.end() + handles(a).second);
+            if (!(u0 < tr.at) && !(tr.at < u1)) continue;
+            out[*from].end = document::time::max_time(out[*from].end, u1);
+            out[*from].fade_out_from = u0;
+            out[*to].start = document::time::min_time(out[*to].start, u0);
+            out[*to].fade_in_until = u1;
+        }
+        return out;
+    }
+
     void add_clip_sound(const Track& track, Rational offset, std::optional<std::pair<Rational, Rational>> window,
                         std::vector<Shared<MixClip>>& clips, int depth) {
-        for (const auto& shared : *track.clips) {
-            const Clip& clip = *shared;
+        const std::vector<Reach> reach = reaches(track);
+        for (size_t index = 0; index < track.clips->size(); ++index) {
+            const Reach& r = reach[index];
+            Clip clip = *(*track.clips)[index];
             if (!clip.enabled) continue;
+            if (r.start != clip.start || r.end != clip.end()) {
+                const Rational early = clip.start - r.start;
+                if (early.numerator > 0)
+                    clip.source_in = clip.source_in - (clip.speed.ratio == 1.0
+                                                           ? early
+                                                           : Rational::from_seconds(
+                                                                 early.to_seconds() * clip.speed.ratio, 1'000'000));
+                clip.start = r.start;
+                clip.duration = r.end - r.start;
+            }
             const Rational s = clip.start;
             const Rational e = clip.end();
             Rational a = s, b = e, w0{};
@@ -95,7 +163,14 @@ struct Builder {
             const double stretch = 1.0 / speed;
             const float pitch = clip.speed.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(speed));
             MixClip mix;
-            if (!plain(clip, stretch, pitch)) {
+            if (std::isnan(clip.speed.ratio)) {
+                // A speed that is not a number has no sound to make: it goes to the session as it is,
+                // whose checks refuse it with the speed error, rather than mix as silence unsaid.
+                mix.media = item->id;
+                if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
+                    build.media_ids.push_back(item->id);
+                mix.stretch = clip.speed.ratio;
+            } else if (!plain(clip, stretch, pitch)) {
                 const uint64_t key = ((clip.id ^ (static_cast<uint64_t>(depth) << 48)) | (uint64_t{1} << 62));
                 mix.media = key;
                 mix.offset = 0;
@@ -109,6 +184,9 @@ struct Builder {
                 mix.offset = frames_of(document::time::max_time(in, Rational{}), rate);
                 mix.stretch = stretch;
                 mix.pitch = pitch;
+                // A fixed pan plays in the mix by the law of a keyed one (a clip job's).
+                const double pan = clip.audio.pan.number_at(Rational{});
+                mix.pan = static_cast<float>(std::isfinite(pan) ? std::min(std::max(pan, -1.0), 1.0) : 0.0);
             }
             media_table.emplace(mix.media, true);
             mix.id = next_id();
@@ -121,6 +199,15 @@ struct Builder {
             mix.fade_in_shape = 1;
             mix.fade_out = frames_of(clip.audio.fade_out, rate);
             mix.fade_out_shape = 1;
+            // A crossfade's fades are counted in the frames the two clips overlap, so that at every
+            // frame the one's fade is the other's mirrored: the sine curves then keep the power.
+            const Rational shift = offset - w0;
+            if (r.fade_in_until && a == s)
+                mix.fade_in = frames_of(*r.fade_in_until + shift, rate) - std::min(frames_of(s + shift, rate),
+                                                                                    frames_of(*r.fade_in_until + shift, rate));
+            if (r.fade_out_from && b == e)
+                mix.fade_out = frames_of(e + shift, rate) - std::min(frames_of(*r.fade_out_from + shift, rate),
+                                                                     frames_of(e + shift, rate));
             if (clip.audio.volume_db.keys.empty()) {
                 const double v = clip.audio.volume_db.number_at(Rational{});
                 mix.gain_db = static_cast<float>(std::min(std::max(std::isfinite(v) ? v : 0.0, -60.0), 24.0));
@@ -170,8 +257,11 @@ MixBuild build_mix_session(const document::Project& project, TrackList audio_tra
         MixTrack mix;
         mix.name = track.name;
         mix.channels = 2;
-        mix.fader.volume_db = static_cast<float>(std::min(std::max(track.volume_db, -60.0), 12.0));
-        mix.fader.pan = static_cast<float>(std::min(std::max(track.pan, -1.0), 1.0));
+        // A value that is not a number would pass the clamps and refuse the whole mix.
+        const double volume = std::isfinite(track.volume_db) ? track.volume_db : 0.0;
+        const double pan = std::isfinite(track.pan) ? track.pan : 0.0;
+        mix.fader.volume_db = static_cast<float>(std::min(std::max(volume, -60.0), 12.0));
+        mix.fader.pan = static_cast<float>(std::min(std::max(pan, -1.0), 1.0));
         mix.fader.mute = track.muted;
         mix.fader.solo = track.solo;
         mix.role = role_of(track.role);

@@ -1,6 +1,10 @@
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <string>
 
@@ -23,7 +27,7 @@ uint64_t frames_of(Rational t, uint32_t rate) {
 std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& project, TrackList video_tracks,
                                                        TrackList audio_tracks, media::cache::MediaCache& cache,
                                                        uint32_t rate,
-                                                       std::optional<std::pair<Rational, Rational>> range) {
+                                                       std::optional<std::pair<Rational, Rational>> range, bool grow) {
     MixBuild build = build_mix_session(project, audio_tracks, rate);
     auto sounds = std::make_unique<SoundTable>();
     stretch_clip_audio(build, cache, *sounds);
@@ -39,7 +43,10 @@ std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& 
     const uint64_t s = frames_of(start, rate);
     const uint64_t e = std::max(frames_of(end, rate), s == UINT64_MAX ? s : s + 1);
 
-    auto graph = ::audio::graph::compile_session(build.session, *sounds, rate, kBlock);
+    // Growing from the timeline's start with no lead, nothing is waited for here.
+    auto graph = grow ? ::audio::graph::compile_session(build.session, *sounds, rate, kBlock,
+                                                        ::audio::graph::PlayStart{0, 0})
+                      : ::audio::graph::compile_session(build.session, *sounds, rate, kBlock);
     if (!graph) return std::unexpected(graph.error());
     MixStream stream;
     stream.rate_ = rate;
@@ -59,6 +66,8 @@ void MixStream::render_block() {
     const uint64_t n = std::min(kBlock, total - rendered_);
     for (auto& channel : block_) std::fill(channel.begin(), channel.end(), 0.0f);
     std::array<float*, 2> outputs{block_[0].data(), block_[1].data()};
+    // A sound still being made is waited for as far as the block plays it.
+    if (n > 0) (void)::audio::graph::wait_until_made(*graph_, first_ + rendered_, n);
     if (n > 0) ::audio::graph::Mixer::render(*graph_, first_ + rendered_, n, outputs, 0);
     // As the live engine does: a sample the mix could not make finite is silence.
     for (auto& channel : block_)
@@ -69,7 +78,89 @@ void MixStream::render_block() {
     rendered_ += n;
 }
 
+// What the thread of a stream that runs ahead has made and the reader has not taken: a ring of
+// frames per channel.
+struct MixStream::Ahead {
+    static constexpr uint64_t kFrames = 16 * kBlock;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::array<std::vector<float>, 2> ring{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    uint64_t made = 0;   // frames put into the ring so far
+    uint64_t taken = 0;  // frames read out of it so far
+    bool stop = false;
+    std::thread worker;
+};
+
+MixStream::MixStream() = default;
+MixStream::MixStream(MixStream&&) noexcept = default;
+MixStream& MixStream::operator=(MixStream&&) noexcept = default;
+
+MixStream::~MixStream() {
+    if (!ahead_) return;
+    {
+        std::lock_guard held(ahead_->lock);
+        ahead_->stop = true;
+    }
+    ahead_->changed.notify_all();
+    if (ahead_->worker.joinable()) ahead_->worker.join();
+}
+
+void MixStream::run_ahead() {
+    if (ahead_) return;
+    ahead_ = std::make_unique<Ahead>();
+    Ahead& a = *ahead_;
+    const auto make = [this, &a] {
+        std::array<std::vector<float>, 2> chunk{std::vector<float>(kBlock), std::vector<float>(kBlock)};
+        for (uint64_t done = 0; done < span_;) {
+            uint64_t room = 0;
+            {
+                std::unique_lock held(a.lock);
+                a.changed.wait(held, [&] { return a.stop || a.made - a.taken < Ahead::kFrames; });
+                if (a.stop) return;
+                room = Ahead::kFrames - (a.made - a.taken);
+            }
+            const uint64_t n = std::min({kBlock, room, span_ - done});
+            std::array<float*, 2> into{chunk[0].data(), chunk[1].data()};
+            read_here(n, into);
+            {
+                std::lock_guard held(a.lock);
+                for (size_t c = 0; c < 2; ++c)
+                    for (uint64_t i = 0; i < n; ++i) a.ring[c][(a.made + i) % Ahead::kFrames] = chunk[c][i];
+                a.made += n;
+            }
+            a.changed.notify_all();
+            done += n;
+        }
+    };
+    try {
+        a.worker = std::thread(make);
+    } catch (const std::system_error&) {
+        ahead_.reset();  // no thread to be had: the stream is read on the reader's thread
+    }
+}
+
 void MixStream::read(uint64_t n, std::span<float* const> channels) {
+    if (!ahead_) return read_here(n, channels);
+    Ahead& a = *ahead_;
+    uint64_t written = 0;
+    while (written < n) {
+        std::unique_lock held(a.lock);
+        if (a.taken >= span_) break;
+        a.changed.wait(held, [&] { return a.made > a.taken; });
+        const uint64_t count = std::min(n - written, a.made - a.taken);
+        for (size_t c = 0; c < channels.size(); ++c) {
+            const auto& from = a.ring[std::min<size_t>(c, 1)];
+            for (uint64_t i = 0; i < count; ++i) channels[c][written + i] = from[(a.taken + i) % Ahead::kFrames];
+        }
+        a.taken += count;
+        written += count;
+        held.unlock();
+        a.changed.notify_all();
+    }
+    for (float* channel : channels) std::fill(channel + written, channel + n, 0.0f);
+}
+
+void MixStream::read_here(uint64_t n, std::span<float* const> channels) {
     uint64_t written = 0;
     // The mixer delays every track by the greatest latency: its first frames are not the sound's.
     while (written < n) {

@@ -27,8 +27,8 @@ using ::audio::graph::SoundTable;
 using ::audio::session::AudioSession;
 using document::time::Rational;
 
-// A clip whose sound is rendered on its own: reversed, with keyframed volume or pan, with a fixed
-// pan, or at a speed the session's stretch and pitch cannot express.
+// A clip whose sound is rendered on its own: reversed, with keyframed volume or pan, or at a speed
+// the session's stretch and pitch cannot express.
 struct ClipJob {
     // (clip id XOR depth << 48) with bit 62 set; stands in the session for a media id.
     uint64_t key = 0;
@@ -73,8 +73,9 @@ using Progress = std::function<bool(float)>;
 // graph in memory at a time.
 class MixStream {
   public:
-    MixStream(MixStream&&) noexcept = default;
-    MixStream& operator=(MixStream&&) noexcept = default;
+    MixStream(MixStream&&) noexcept;
+    MixStream& operator=(MixStream&&) noexcept;
+    ~MixStream();
 
     uint32_t rate() const { return rate_; }
     // Frames of each of the two channels, from start to end.
@@ -86,12 +87,20 @@ class MixStream {
     // The next `n` frames (no more than are left; past the end is silence) into two channels.
     void read(uint64_t n, std::span<float* const> channels);
 
+    // From now on the mix is made on a thread of its own, up to a few seconds ahead of what is
+    // read, so that a reader making pictures between reads does not wait for it: the same samples,
+    // made beside the reader's work. The stream must not be moved afterwards.
+    void run_ahead();
+
   private:
     friend std::expected<MixStream, AudioError> open_sequence_mix(const document::Project&, TrackList, TrackList,
                                                                   media::cache::MediaCache&, uint32_t,
-                                                                  std::optional<std::pair<Rational, Rational>>);
-    MixStream() = default;
+                                                                  std::optional<std::pair<Rational, Rational>>, bool);
+    struct Ahead;
+    MixStream();
     void render_block();
+    // read() on the calling thread.
+    void read_here(uint64_t n, std::span<float* const> channels);
 
     // The graph reads the table's sounds; both live as long as the stream.
     std::unique_ptr<SoundTable> sounds_;
@@ -105,13 +114,17 @@ class MixStream {
     std::array<std::vector<float>, 2> block_;
     uint64_t block_start_ = 0;  // in frames made
     uint64_t block_frames_ = 0;
+    std::unique_ptr<Ahead> ahead_;
 };
 
-// The stream of a sequence's mix, compiled (any error of compilation).
+// The stream of a sequence's mix, compiled (any error of compilation). With `grow`, stretched
+// sounds are still being made when it returns and each block waits for what it plays: for a
+// stream that runs ahead beside other work, the same samples without the wait up front.
 std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& project, TrackList video_tracks,
                                                        TrackList audio_tracks, media::cache::MediaCache& cache,
                                                        uint32_t rate,
-                                                       std::optional<std::pair<Rational, Rational>> range);
+                                                       std::optional<std::pair<Rational, Rational>> range,
+                                                       bool grow = false);
 
 // The sequence's sound between range start and end (the whole sequence without a range) as two
 // channels at the rate. Limit "too much audio to hold in memory" beyond 750,000,000 frames or the

@@ -40,6 +40,7 @@ struct Fixture {
         item.id = id;
         item.kind = document::MediaKind::audio;
         item.path = "/m/" + std::to_string(id) + ".wav";
+        item.duration = Rational::make(static_cast<int64_t>(channels.empty() ? 0 : channels[0].size()), rate);
         project.media.make_writable().emplace_back(item);
         sounds[id] = std::move(channels);
         rates[id] = rate;
@@ -217,7 +218,13 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     Clip reversed = media_clip(12, 1, 1.25, 0.25, 0.1);
     reversed.speed.reverse = true;
     Clip keyed = media_clip(13, 2, 1.5, 0.5, 1);
-    keyed.audio.volume_db.keys = {Keyframe{sec(0), ParamValue::number(0)}, Keyframe{sec(0.5), ParamValue::number(-12)}};
+    const auto key = [](double at, double db) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(db);
+        return k;
+    };
+    keyed.audio.volume_db.keys = {key(0, 0), key(0.5, -12)};
     Clip quiet = media_clip(14, 1, 0, 2);
     Track muted = audio_track(3, {quiet});
     muted.muted = true;
@@ -313,6 +320,95 @@ TEST(Mixdown, TouchingClipsJoinWithoutADoubledOrMissingFrame) {
     }
 }
 
+TEST(Mixdown, SoundCrossfadesMixEqualPowerFromTheHandles) {
+    // Two 4 s tones cut at 2 s under a 1 s crossfade. The outgoing clip plays on into its handle and
+    // the incoming one starts early from its own, over the part of the span where both have sound;
+    // the fades are sine curves whose squares sum to 1. Without a handle on a side the other side
+    // holds at full level; without either the cut stays a cut.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
+    f.add_media(2, {testing::sine(660, kRate, 4 * kRate, 0.5)}, kRate);
+    const auto tone = [](double hz, double source_seconds) {
+        return source_seconds < 0 || source_seconds >= 4 ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * hz * source_seconds);
+    };
+    struct Case {
+        double out_in, in_in;          // the clips' source in-points
+        double overlap_from, overlap_to;  // seconds of the timeline where both sound
+    };
+    const Case cases[] = {{0, 1, 1.5, 2.5}, {2, 1, 1.5, 2.0}, {0, 0, 2.0, 2.5}, {2, 0, 2.0, 2.0}};
+    for (const Case& c : cases) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, 2, c.out_in), media_clip(11, 2, 2, 2, c.in_in)});
+        document::Transition fade;
+        fade.id = 5;
+        fade.kind = document::TransitionKind::of(document::TransitionKind::Code::cross_fade);
+        fade.at = sec(2);
+        fade.duration = sec(1);
+        track.transitions = document::make_shared_list<document::Transition>({fade});
+        const auto audio = tracks({track});
+        // The monitor plays the session the export mixes: the clips overlap there already.
+        const MixBuild build = build_mix_session(f.project, audio, kRate);
+        const auto& clips = *(*build.session.tracks)[0]->clips;
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_EQ(clips[0]->start + clips[0]->length, static_cast<uint64_t>(c.overlap_to * kRate)) << c.out_in;
+        EXPECT_EQ(clips[1]->start, static_cast<uint64_t>(c.overlap_from * kRate)) << c.in_in;
+
+        auto mixed = mix(f, audio, kRate);
+        ASSERT_TRUE(mixed);
+        const auto& x = mixed->channels()[0];
+        const uint64_t u0 = static_cast<uint64_t>(c.overlap_from * kRate), u1 = static_cast<uint64_t>(c.overlap_to * kRate);
+        double worst = 0.0;
+        for (uint64_t k = kRate; k < 3 * kRate; ++k) {
+            const double t = static_cast<double>(k) / kRate;
+            double a = t < 2 ? 1.0 : 0.0, b = t < 2 ? 0.0 : 1.0;
+            if (k >= u0 && k < u1) {
+                const double progress = (static_cast<double>(k - u0) + 0.5) / static_cast<double>(u1 - u0);
+                a = std::sin((1 - progress) * std::numbers::pi / 2);
+                b = std::sin(progress * std::numbers::pi / 2);
+                ASSERT_NEAR(a * a + b * b, 1.0, 1e-9);
+            }
+            const double want = a * tone(440, t + c.out_in) + b * tone(660, t - 2 + c.in_in);
+            worst = std::max(worst, std::fabs(x[k] - want));
+        }
+        EXPECT_LT(worst, 1e-4) << "handles " << c.out_in << " " << c.in_in;
+    }
+}
+
+TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
+    // A 1.5x clip, pitch kept, cut into twelve pieces of one 25 fps frame; each piece's in-point is
+    // where the one before left the source, rounded to microseconds as a cut makes it. Panned, the
+    // clip is no clip job of its own: its pan plays in the mix, and its pieces join alike.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
+    for (double pan : {0.0, 0.3}) {
+        Clip whole = media_clip(10, 1, 0.2, 0.48, 0.5);
+        whole.speed = {1.5, false, true};
+        whole.audio.pan = document::Param::constant(ParamValue::number(pan));
+        std::vector<Clip> pieces;
+        for (int k = 0; k < 12; ++k) {
+            Clip piece = media_clip(20 + k, 1, 0.2 + k * 0.04, 0.04, 0.5 + k * 0.04 * 1.5);
+            piece.speed = whole.speed;
+            piece.audio.pan = whole.audio.pan;
+            pieces.push_back(piece);
+        }
+        EXPECT_TRUE(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.empty()) << pan;
+        auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
+        auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
+        ASSERT_TRUE(uncut && cut);
+        for (size_t c = 0; c < 2; ++c) {
+            double worst = 0.0;
+            for (size_t t = 0; t < uncut->frames(); ++t)
+                worst = std::max(worst, static_cast<double>(std::fabs(cut->channels()[c][t] - uncut->channels()[c][t])));
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << pan << " channel " << c;
+        }
+        // By the law of a keyed pan: the right side up by what the left goes down.
+        const double theta = (pan + 1) / 2 * std::numbers::pi / 2;
+        EXPECT_NEAR(testing::rms(uncut->channels()[1], 12000, 30000) / testing::rms(uncut->channels()[0], 12000, 30000),
+                    std::tan(theta), 1e-3);
+    }
+}
+
 TEST(Mixdown, SurroundSoundsFoldToStereo) {
     // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
     // channels, so the channel order is the one files carry.
@@ -333,10 +429,12 @@ TEST(Mixdown, SurroundSoundsFoldToStereo) {
     f.add_media(1, channels, 48000);
     auto mixed = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), 48000);
     ASSERT_TRUE(mixed);
-    // Fronts, centre and surrounds of a side reach it, the low-frequency channel neither side.
+    // Fronts, centre and surrounds of a side reach it at the ITU levels, the low-frequency channel
+    // neither side.
+    const float h = std::sqrt(0.5f);
     for (size_t t = 0; t < 48000; t += 7) {
-        const float l = 0.41421354f * channels[0][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[4][t];
-        const float r = 0.41421354f * channels[1][t] + 0.2928932f * channels[2][t] + 0.2928932f * channels[5][t];
+        const float l = channels[0][t] + h * channels[2][t] + h * channels[4][t];
+        const float r = channels[1][t] + h * channels[2][t] + h * channels[5][t];
         ASSERT_NEAR(mixed->channels()[0][t], l, 1e-5) << t;
         ASSERT_NEAR(mixed->channels()[1][t], r, 1e-5) << t;
     }
@@ -386,6 +484,30 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
         ASSERT_TRUE(out) << wild << ": " << common::audio_core::to_string(out.error());
         EXPECT_GT(testing::rms(out->channels()[0], 1000, 90000), 0.0) << wild;
         EXPECT_EQ(json::to_text(*audio[0]->extra.find("effects")), json::to_text(json::parse(wild).value()));
+    }
+}
+
+TEST(Mixdown, ValuesThatAreNotNumbers) {
+    // A track volume or pan that is not a number plays as 0; a clip speed that is not a number is
+    // refused with the speed error instead of mixing as silence.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, kRate, 0.5)}, kRate);
+    auto reference = mix(f, tracks({audio_track(1, {media_clip(10, 1, 0, 1)})}), kRate);
+    ASSERT_TRUE(reference);
+    for (bool volume : {true, false}) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, 1)});
+        (volume ? track.volume_db : track.pan) = std::nan("");
+        auto out = mix(f, tracks({track}), kRate);
+        ASSERT_TRUE(out) << volume << ": " << common::audio_core::to_string(out.error());
+        EXPECT_EQ(out->channels(), reference->channels()) << volume;
+    }
+    for (bool keep_pitch : {true, false}) {
+        Clip clip = media_clip(10, 1, 0, 1);
+        clip.speed = {std::nan(""), false, keep_pitch};
+        auto out = mix(f, tracks({audio_track(1, {clip})}), kRate);
+        ASSERT_FALSE(out);
+        EXPECT_EQ(out.error(), AudioError::damaged("clip stretch or pitch out of range"));
     }
 }
 
@@ -463,36 +585,54 @@ TEST(Mixdown, RangesRatesLimitsAndCancelling) {
 // Read block by block in uneven pieces, the stream holds the whole mix's samples, also past a
 // limiter's look-ahead, which delays the graph's output.
 TEST(Mixdown, StreamReadInPiecesEqualsTheWholeMix) {
+    // A plain track, a limited one, and a 1.5x clip through a pitch shift: read in uneven pieces,
+    // on the reader's thread or made ahead on a thread of its own with its stretch still growing,
+    // the stream holds the samples of the whole mix.
     Fixture f;
-    f.add_media(1, {testing::sine(200, 48000, 48000), testing::sine(300, 48000, 48000)}, 48000);
+    f.add_media(1, {testing::sine(200, 48000, 2 * 48000), testing::sine(300, 48000, 2 * 48000)}, 48000);
     Track plain = audio_track(1, {media_clip(10, 1, 0, 1)});
     Track limited = audio_track(2, {media_clip(11, 1, 0.3, 0.5, 0.1)});
     json::Array effects{json::parse(R"({"effect":"limiter","ceiling_db":-12,"input_db":6})").value()};
     limited.extra["effects"] = json::Value(effects);
-    const auto audio = tracks({plain, limited});
+    Clip fast = media_clip(12, 1, 0.2, 0.6, 0.2);
+    fast.speed = {1.5, false, true};
+    Track shifted = audio_track(3, {fast});
+    json::Array shift{json::parse(R"({"effect":"pitch_shift","semitones":3})").value()};
+    shifted.extra["effects"] = json::Value(shift);
+    const auto audio = tracks({plain, limited, shifted});
     const std::pair range{sec(0.1), sec(0.9)};
     auto whole = mix(f, audio, 48000, range);
     ASSERT_TRUE(whole);
-    auto stream = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range);
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->frames(), whole->frames());
-    EXPECT_GT(stream->rendered_total(), stream->frames());  // the look-ahead
-    std::vector<float> left(stream->frames() + 100, -1.0f), right(left.size(), -1.0f);
-    uint64_t done = 0;
-    for (uint64_t piece : {1u, 239u, 4096u, 5000u, 1u}) {
-        for (; done + piece <= stream->frames(); done += piece) {
-            std::array<float*, 2> into{left.data() + done, right.data() + done};
-            stream->read(piece, into);
+    for (bool ahead : {false, true}) {
+        auto stream = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range, ahead);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->frames(), whole->frames());
+        EXPECT_GT(stream->rendered_total(), stream->frames());  // the look-ahead
+        if (ahead) stream->run_ahead();
+        std::vector<float> left(stream->frames() + 100, -1.0f), right(left.size(), -1.0f);
+        uint64_t done = 0;
+        for (uint64_t piece : {1u, 239u, 4096u, 5000u, 1u}) {
+            for (; done + piece <= stream->frames(); done += piece) {
+                std::array<float*, 2> into{left.data() + done, right.data() + done};
+                stream->read(piece, into);
+            }
         }
+        std::array<float*, 2> rest{left.data() + done, right.data() + done};
+        stream->read(left.size() - done, rest);  // past the end: silence
+        if (!ahead) {
+            EXPECT_EQ(stream->rendered(), stream->rendered_total());
+        }
+        const uint64_t n = whole->frames();
+        EXPECT_TRUE(std::equal(whole->channels()[0].begin(), whole->channels()[0].end(), left.begin())) << ahead;
+        EXPECT_TRUE(std::equal(whole->channels()[1].begin(), whole->channels()[1].end(), right.begin())) << ahead;
+        EXPECT_EQ(std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(n), left.end()),
+                  std::vector<float>(100, 0.0f));
+        EXPECT_NE(whole->channels()[0][n / 2], 0.0f);
     }
-    std::array<float*, 2> rest{left.data() + done, right.data() + done};
-    stream->read(left.size() - done, rest);  // past the end: silence
-    EXPECT_EQ(stream->rendered(), stream->rendered_total());
-    const uint64_t n = whole->frames();
-    EXPECT_TRUE(std::equal(whole->channels()[0].begin(), whole->channels()[0].end(), left.begin()));
-    EXPECT_TRUE(std::equal(whole->channels()[1].begin(), whole->channels()[1].end(), right.begin()));
-    EXPECT_EQ(std::vector<float>(left.begin() + static_cast<std::ptrdiff_t>(n), left.end()), std::vector<float>(100, 0.0f));
-    EXPECT_NE(whole->channels()[0][n / 2], 0.0f);
+    // A stream let go while its thread is still ahead stops it.
+    auto early = open_sequence_mix(f.project, {}, audio, *f.cache, 48000, range, true);
+    ASSERT_TRUE(early);
+    early->run_ahead();
 }
 
 TEST(ClipSounds, KeysHashAndTheirTextDecides) {

@@ -79,6 +79,18 @@ TEST_F(Mix, LoudnessResultsFindTheTabTheyMeasured) {
     EXPECT_EQ(dialogs.toasts.back(), "The loudness could not be measured.");
 }
 
+TEST_F(Mix, AClipThatCannotReachTheTargetIsToldOf) {
+    // A peak of -40 dBTP needs 39 dB, past the volume range: the clip stops at +24 dB and the toast
+    // says so; a clip within reach says nothing.
+    open(sound_clips());
+    core().apply_loudness(active().session_id, {{20, -7.0, std::nullopt, 0.0}}, true);
+    EXPECT_TRUE(dialogs.toasts.empty());
+    core().apply_loudness(active().session_id, {{21, -40.0, std::nullopt, 0.0}}, true);
+    EXPECT_NEAR(volume_of(doc(), 21), 24.0, 1e-9);
+    ASSERT_EQ(dialogs.toasts.size(), 1u);
+    EXPECT_EQ(dialogs.toasts.back(), "Some clips cannot reach the target: their volume is at its limit.");
+}
+
 TEST_F(Mix, MeasuringRunsInTheBackgroundOnTheSelectedSoundClips) {
     open(sound_clips());
     active().selection.clips = {21};

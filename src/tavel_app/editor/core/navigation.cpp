@@ -12,6 +12,7 @@
 #include "tavel_app/editor/commands/clip_volume.h"
 #include "tavel_app/editor/commands/clip_walks.h"
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/tab/recording.h"
 
 namespace tavel_app::editor::core {
@@ -73,8 +74,12 @@ void EditorCore::adjust_loudness(bool normalize) {
     if (sequence == nullptr) return;
     std::vector<audio::loudness::ClipSoundRequest> requests;
     auto walk = commands::loudness_clips(sequence->video_tracks, sequence->audio_tracks, tab->selection.clips);
-    while (auto clip = walk.next())
-        requests.push_back({clip->source_in, clip->source_length, clip->clip_id, clip->media_id, clip->volume_db});
+    while (auto clip = walk.next()) {
+        // The clip itself goes too: it is measured as the sequence mixes it, at its speed and pan.
+        const document::Clip* found = commands::clip_by_id(sequence->video_tracks, sequence->audio_tracks, clip->clip_id);
+        requests.push_back({clip->source_in, clip->source_length, clip->clip_id, clip->media_id, clip->volume_db,
+                            found ? std::optional<document::Clip>(*found) : std::nullopt});
+    }
     if (requests.empty()) {
         toast(std::string(l10n::text(EditorText::SelectSoundClip)));
         return;
@@ -130,12 +135,22 @@ void EditorCore::apply_loudness(uint32_t session_id, const std::vector<audio::lo
             gains.emplace_back(level.clip, std::isnan(ceiling) ? wanted : std::min(wanted, ceiling));
         }
     }
+    // A clip whose volume would go past the volume range stops at its edge, short of the target:
+    // the user is told rather than left to find it out.
+    bool out_of_reach = false;
+    for (const auto& [clip, gain] : gains)
+        for (const auto& level : levels)
+            if (level.clip == clip) {
+                const double volume = level.volume_db + gain;
+                out_of_reach = out_of_reach || volume > commands::kMaxClipVolumeDb || volume < commands::kMinClipVolumeDb;
+            }
     tab::DocumentTab* tab = editor_.active_tab();
     auto adjusted = commands::adjust_clip_volumes(tab->current_project(), gains);
     if (!adjusted) {
         report_refusal(commands::edit_error_text(adjusted.error()));
         return;
     }
+    if (out_of_reach) toast(std::string(l10n::text(EditorText::LoudnessOutOfReach)));
     if (commit_command(l10n::text(normalize ? EditorText::MakeLoud : EditorText::EqualLoudness), std::move(*adjusted),
                        tab->selection))
         tour_step("music");

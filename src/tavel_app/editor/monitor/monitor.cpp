@@ -135,7 +135,7 @@ void Monitor::install_monitor_graph(std::optional<MonitorMix> mix, GraphKey key)
                 } else if (clock && clock->rate == 1.0) {
                     const Rational t = play_time(now());
                     const bool placed = AudioEngine::send(output->handle(), command::SetLoop{false, std::nullopt}, false) &&
-                                        AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate())}, false);
+                                        AudioEngine::send(output->handle(), command::Seek{frames_of(t, output->rate()), true}, false);
                     if (placed) {
                         // The meter would otherwise mix the sound before the jump into its reading.
                         output->handle().reset_loudness();
@@ -223,6 +223,12 @@ void Monitor::set_playhead(Rational time) {
         clock->start_time = time;
     }
     send_seek(time);
+    // A seek during play rebuilds the mix from the new place, so that a long stretched clip is
+    // stretched from there rather than heard only once its stretch has come that far.
+    if (clock && clock->rate == 1.0 && !clock->source_mode) {
+        if (output) output->state = AudioOutput::State::Stale;
+        start_monitor_sound();
+    }
 }
 
 void Monitor::refresh_after_edit() {

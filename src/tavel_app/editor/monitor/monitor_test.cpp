@@ -563,9 +563,11 @@ TEST_F(MonitorSound, PlayWaitsOnlyForTheStartOfAStretchAndClosingStopsIt) {
     job.play_from = 10 * 48000;
     auto mix = rebuild_graph(job);
     ASSERT_TRUE(mix);
-    const auto& played = mix->graph->tracks[0].clips[0];
+    // Play starts on a step of the stretch (10 s in): the part before it plays from its own sound.
+    const auto& played = mix->graph->tracks[0].clips.back();
     ASSERT_NE(played.growing, nullptr) << "the whole 30 s were stretched before play";
-    EXPECT_GE(played.growing->made(), played.offset + 10 * 48000 + kMonitorLead);
+    ASSERT_LE(played.start, 10u * 48000);
+    EXPECT_GE(played.growing->made(), played.offset + (10 * 48000 - played.start) + kMonitorLead);
     const std::weak_ptr<const common::audio_core::AudioBuffer> held = played.sound;
     mix.reset();
     job.sounds.reset();

@@ -9,8 +9,8 @@
 namespace tavel_app::export_::sound {
 namespace {
 
-// The mix's own fold of 5.1 to stereo: full-scale front, centre and surround of one side sum to 1
-// and the LFE is left out.
+// The mix's own fold of 5.1 to stereo, at the ITU levels (centre and surrounds 3 dB down, the LFE
+// left out).
 const std::vector<std::array<float, 2>>& downmix_5_1() {
     static const auto weights = audio::graph::stereo_weights(6);
     return weights;

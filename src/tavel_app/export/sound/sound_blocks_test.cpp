@@ -39,9 +39,9 @@ TEST(InterleaveSoundBlock, ChannelConversions) {
         {"stereo to mono", {{1.0f, 0.2f}, {0.0f, 0.4f}}, 1, {0.5f, 0.3f}},
         {"four to stereo", {{0.1f}, {0.2f}, {0.3f}, {0.4f}}, 2, {0.1f, 0.2f}},
         {"stereo to six", {{0.1f}, {0.2f}}, 6, {0.1f, 0.2f, 0, 0, 0, 0}},
-        // Front, centre and surround of one side at full scale sum to 1; LFE is left out.
-        {"5.1 to stereo", {{1.0f}, {0.0f}, {1.0f}, {1.0f}, {1.0f}, {0.0f}}, 2,
-         {0.41421354f + 0.2928932f + 0.2928932f, 0.2928932f}},
+        // ITU levels: centre and surround 3 dB down on their side; LFE is left out.
+        {"5.1 to stereo", {{0.25f}, {0.0f}, {0.25f}, {1.0f}, {0.25f}, {0.0f}}, 2,
+         {0.25f * (1 + 2 * 0.70710678f), 0.25f * 0.70710678f}},
     };
     for (const auto& c : cases) {
         auto out = block(mix_of(c.mix), c.out_channels, 0, c.mix[0].size());
@@ -49,7 +49,6 @@ TEST(InterleaveSoundBlock, ChannelConversions) {
         for (size_t i = 0; i < out.size(); ++i)
             EXPECT_NEAR(out[i], c.want[i], 1e-6f) << c.name << " value " << i;
     }
-    EXPECT_NEAR(block(mix_of(cases[4].mix), 2, 0, 1)[0], 1.0f, 1e-6f);
 }
 
 TEST(InterleaveSoundBlock, NanInFrontLeftReachesBothSides) {

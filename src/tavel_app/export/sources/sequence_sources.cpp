@@ -215,15 +215,19 @@ decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache:
             if (auto missing = missing_sound(document.timeline, *track, start, end, *cache, 0))
                 return std::unexpected(common::audio_core::AudioError::invalid(std::move(*missing)));
         }
-        // Mixed as the encoder takes it, a block at a time: an hour of sound held whole would be
-        // 1.4 GB. What takes time before the mix starts (the clip sounds) is done here.
+        // Mixed a block at a time, an hour of sound held whole would be 1.4 GB; and on a thread of
+        // its own a few seconds ahead of the encoder, its stretched sounds made as it goes, so the
+        // sound is made beside the pictures instead of before and between them. The clip sounds
+        // rendered on their own are made here.
         auto stream = audio::mixdown::open_sequence_mix(document.timeline, *sequence.video_tracks,
-                                                        *sequence.audio_tracks, *cache, rate, std::pair{start, end});
+                                                        *sequence.audio_tracks, *cache, rate, std::pair{start, end},
+                                                        true);
         if (!stream)
             return std::unexpected(stream.error());
         if (!progress(1.0f))
             return std::unexpected(common::audio_core::AudioError::cancelled());
         auto mix = std::make_shared<audio::mixdown::MixStream>(std::move(*stream));
+        mix->run_ahead();
         const uint64_t frames = mix->frames();
         return sound::ExportSound(rate, 2, frames, [mix](uint64_t n, std::span<float* const> channels) {
             mix->read(n, channels);

@@ -369,6 +369,7 @@ constexpr Table kEnglish = {
     "Click in the timeline to add a title there.",  // ToolTextHelp
     "Added to the export queue.",  // AddedToExportQueue
     "Export finished: {name}",  // ExportFinished
+    "Export finished: {name}, but without fast start: it plays only once it has fully loaded.",  // ExportFinishedSlowStart
     "The export failed: {reason}",  // ExportFailed
     "Export cancelled.",  // ExportCancelled
     "Unsaved work was found",  // UnsavedWorkFound
@@ -971,6 +972,7 @@ constexpr Table kDeutsch = {
     "Klicke in die Zeitleiste, um dort einen Titel hinzuzufügen.",  // ToolTextHelp
     "Zur Exportliste hinzugefügt.",  // AddedToExportQueue
     "Export fertig: {name}",  // ExportFinished
+    "Export fertig: {name}, aber ohne Schnellstart: Der Film spielt erst, wenn er ganz geladen ist.",  // ExportFinishedSlowStart
     "Der Export ist fehlgeschlagen: {reason}",  // ExportFailed
     "Export abgebrochen.",  // ExportCancelled
     "Nicht gespeicherte Arbeit gefunden",  // UnsavedWorkFound
@@ -1573,6 +1575,7 @@ constexpr Table kFrancais = {
     "Cliquez dans la timeline pour y ajouter un titre.",  // ToolTextHelp
     "Ajouté à la file d’exportation.",  // AddedToExportQueue
     "Exportation terminée : {name}",  // ExportFinished
+    "Exportation terminée : {name}, mais sans démarrage rapide : la vidéo ne démarre qu’une fois entièrement chargée.",  // ExportFinishedSlowStart
     "L’exportation a échoué : {reason}",  // ExportFailed
     "Exportation annulée.",  // ExportCancelled
     "Du travail non enregistré a été trouvé",  // UnsavedWorkFound
@@ -2175,6 +2178,7 @@ constexpr Table kEspanol = {
     "Haz clic en la línea de tiempo para añadir un título ahí.",  // ToolTextHelp
     "Añadido a la cola de exportación.",  // AddedToExportQueue
     "Exportación terminada: {name}",  // ExportFinished
+    "Exportación terminada: {name}, pero sin inicio rápido: el vídeo solo se reproduce cuando se ha cargado por completo.",  // ExportFinishedSlowStart
     "La exportación falló: {reason}",  // ExportFailed
     "Exportación cancelada.",  // ExportCancelled
     "Se encontró trabajo sin guardar",  // UnsavedWorkFound
@@ -2777,6 +2781,7 @@ constexpr Table kMagyar = {
     "Kattintson az idővonalra, hogy ott feliratot adjon hozzá.",  // ToolTextHelp
     "Hozzáadva az exportálási sorhoz.",  // AddedToExportQueue
     "Az exportálás kész: {name}",  // ExportFinished
+    "Az exportálás kész: {name}, de gyorsindítás nélkül: a film csak teljes betöltés után indul el.",  // ExportFinishedSlowStart
     "Az exportálás nem sikerült: {reason}",  // ExportFailed
     "Exportálás megszakítva.",  // ExportCancelled
     "Mentetlen munkát találtunk",  // UnsavedWorkFound
@@ -3379,6 +3384,7 @@ constexpr Table kSlovencina = {
     "Kliknite na časovú os a pridáte tam titulok.",  // ToolTextHelp
     "Pridané do frontu exportu.",  // AddedToExportQueue
     "Export dokončený: {name}",  // ExportFinished
+    "Export dokončený: {name}, ale bez rýchleho spustenia: video sa prehrá až po úplnom načítaní.",  // ExportFinishedSlowStart
     "Export zlyhal: {reason}",  // ExportFailed
     "Export zrušený.",  // ExportCancelled
     "Našla sa neuložená práca",  // UnsavedWorkFound
@@ -3981,6 +3987,7 @@ constexpr Table kRomana = {
     "Faceți clic în cronologie pentru a adăuga acolo un titlu.",  // ToolTextHelp
     "Adăugat în coada de export.",  // AddedToExportQueue
     "Export încheiat: {name}",  // ExportFinished
+    "Export încheiat: {name}, dar fără pornire rapidă: filmul pornește doar după ce s-a încărcat complet.",  // ExportFinishedSlowStart
     "Exportul a eșuat: {reason}",  // ExportFailed
     "Export anulat.",  // ExportCancelled
     "A fost găsită muncă nesalvată",  // UnsavedWorkFound

@@ -389,6 +389,7 @@ enum class EditorText : uint16_t {
     ToolTextHelp,  // "Click in the timeline to add a title there."
     AddedToExportQueue,  // "Added to the export queue."
     ExportFinished,  // "Export finished: {name}"
+    ExportFinishedSlowStart,  // "Export finished: {name}, but without fast start: it plays only once it has fully loaded."
     ExportFailed,  // "The export failed: {reason}"
     ExportCancelled,  // "Export cancelled."
     UnsavedWorkFound,  // "Unsaved work was found"

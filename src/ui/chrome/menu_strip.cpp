@@ -43,12 +43,19 @@ MenuStrip::MenuStrip(bool compact, QWidget* parent) : QWidget(parent), compact_(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     refresh();
+    // The strip may be built before the shell fills the menus, and the menus change with the
+    // preferences: it always shows the current ones.
+    kit::on_app_menus_change(this, [this] { refresh(); });
 }
 
 void MenuStrip::refresh() {
     menus_ = kit::app_menus();
-    for (QWidget* b : buttons_)
-        delete b;
+    // A button may be the one whose click is running: it goes once that event is over.
+    for (QWidget* b : buttons_) {
+        layout()->removeWidget(b);
+        b->hide();
+        b->deleteLater();
+    }
     buttons_.clear();
     if (compact_) {
         auto* button = new widgets::IconButton(this);
@@ -99,6 +106,9 @@ QMenu* MenuStrip::build_popup(int index) {
 }
 
 void MenuStrip::open(int index) {
+    // An empty popup would take the pointer and the keys without ever showing.
+    if (menus_.empty())
+        return;
     QMenu* menu = build_popup(index);
     const QWidget* anchor = buttons_.at(std::size_t(compact_ ? 0 : index));
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));

@@ -79,6 +79,9 @@ constexpr Table kEnglish = {
     "Open…",  // OpenEllipsis
     "Open the demo project",  // OpenDemoProject
     "Import Media…",  // ImportMediaEllipsis
+    "Projects",  // FilterProjects
+    "Media files",  // FilterMedia
+    "All files",  // FilterAllFiles
     "Import Timeline from Another Editor…",  // ImportTimelineEllipsis
     "Find missing files",  // FindMissingFiles
     "Save",  // Save
@@ -682,6 +685,9 @@ constexpr Table kDeutsch = {
     "Öffnen…",  // OpenEllipsis
     "Das Demoprojekt öffnen",  // OpenDemoProject
     "Medien importieren…",  // ImportMediaEllipsis
+    "Projekte",  // FilterProjects
+    "Mediendateien",  // FilterMedia
+    "Alle Dateien",  // FilterAllFiles
     "Zeitleiste aus einem anderen Programm importieren…",  // ImportTimelineEllipsis
     "Fehlende Dateien suchen",  // FindMissingFiles
     "Speichern",  // Save
@@ -1285,6 +1291,9 @@ constexpr Table kFrancais = {
     "Ouvrir…",  // OpenEllipsis
     "Ouvrir le projet de démonstration",  // OpenDemoProject
     "Importer des médias…",  // ImportMediaEllipsis
+    "Projets",  // FilterProjects
+    "Fichiers multimédias",  // FilterMedia
+    "Tous les fichiers",  // FilterAllFiles
     "Importer une timeline d’un autre logiciel…",  // ImportTimelineEllipsis
     "Retrouver les fichiers manquants",  // FindMissingFiles
     "Enregistrer",  // Save
@@ -1888,6 +1897,9 @@ constexpr Table kEspanol = {
     "Abrir…",  // OpenEllipsis
     "Abrir el proyecto de demostración",  // OpenDemoProject
     "Importar medios…",  // ImportMediaEllipsis
+    "Proyectos",  // FilterProjects
+    "Archivos multimedia",  // FilterMedia
+    "Todos los archivos",  // FilterAllFiles
     "Importar línea de tiempo de otro editor…",  // ImportTimelineEllipsis
     "Buscar archivos que faltan",  // FindMissingFiles
     "Guardar",  // Save
@@ -2491,6 +2503,9 @@ constexpr Table kMagyar = {
     "Megnyitás…",  // OpenEllipsis
     "A bemutatóprojekt megnyitása",  // OpenDemoProject
     "Média importálása…",  // ImportMediaEllipsis
+    "Projektek",  // FilterProjects
+    "Médiafájlok",  // FilterMedia
+    "Minden fájl",  // FilterAllFiles
     "Idővonal importálása másik szerkesztőből…",  // ImportTimelineEllipsis
     "Hiányzó fájlok keresése",  // FindMissingFiles
     "Mentés",  // Save
@@ -3094,6 +3109,9 @@ constexpr Table kSlovencina = {
     "Otvoriť…",  // OpenEllipsis
     "Otvoriť ukážkový projekt",  // OpenDemoProject
     "Importovať médiá…",  // ImportMediaEllipsis
+    "Projekty",  // FilterProjects
+    "Mediálne súbory",  // FilterMedia
+    "Všetky súbory",  // FilterAllFiles
     "Importovať časovú os z iného editora…",  // ImportTimelineEllipsis
     "Nájsť chýbajúce súbory",  // FindMissingFiles
     "Uložiť",  // Save
@@ -3697,6 +3715,9 @@ constexpr Table kRomana = {
     "Deschidere…",  // OpenEllipsis
     "Deschide proiectul demonstrativ",  // OpenDemoProject
     "Importă media…",  // ImportMediaEllipsis
+    "Proiecte",  // FilterProjects
+    "Fișiere media",  // FilterMedia
+    "Toate fișierele",  // FilterAllFiles
     "Importă cronologia din alt editor…",  // ImportTimelineEllipsis
     "Caută fișierele lipsă",  // FindMissingFiles
     "Salvare",  // Save

@@ -85,8 +85,9 @@ void MenuStrip::refresh() {
 
 QMenu* MenuStrip::build_popup(int index) {
     QWidget* win = window();
-    // The widget focused at opening is where the chosen action starts.
-    QPointer<QWidget> context;
+    // The widget focused at opening is where the chosen action starts; with the focus nowhere in
+    // the window, the strip itself, so that the view it stands in hears it before the window.
+    QPointer<QWidget> context(this);
     if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == win)
         context = focus;
     auto* menu = new QMenu(this);

@@ -58,9 +58,7 @@ class TrackTag : public QLabel {
         setFont(kit::interface_font(12, 600, true));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, role(Colour::muted_text));
-        setPalette(p);
+        kit::theme_colours(this, {{QPalette::WindowText, [] { return role(Colour::muted_text); }}});
     }
 
   protected:
@@ -153,9 +151,7 @@ QLabel* row_label(const std::string& text) {
     label->setFont(kit::interface_font(13, 600));
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, role(Colour::text));
-    label->setPalette(p);
+    kit::theme_colours(label, {{QPalette::WindowText, [] { return role(Colour::text); }}});
     return label;
 }
 

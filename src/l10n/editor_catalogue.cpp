@@ -465,7 +465,7 @@ constexpr Table kEnglish = {
     "A new track on top, for titles, logos or picture in picture.",  // AddVideoTrackHelp
     "Captions from a file or typed in, shown in the picture or exported.",  // CaptionsHelp
     "Zooms so the whole sequence fits.",  // ZoomFitHelp
-    "Press Ctrl+K to split at the playhead. Drag an edge to trim.",  // HintSelect
+    "Press {keys} to split at the playhead. Drag an edge to trim.",  // HintSelect
     "Click a track. Shift picks every track.",  // HintForward
     "Drag the start or end of a clip.",  // HintEdgeDrag
     "Drag where two clips meet.",  // HintRoll
@@ -1071,7 +1071,7 @@ constexpr Table kDeutsch = {
     "Eine neue Spur oben, für Titel, Logos oder Bild im Bild.",  // AddVideoTrackHelp
     "Untertitel aus einer Datei oder eingetippt, im Bild gezeigt oder exportiert.",  // CaptionsHelp
     "Zoomt so, dass die ganze Sequenz passt.",  // ZoomFitHelp
-    "Ctrl+K teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
+    "{keys} teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
     "Klicken Sie auf eine Spur. Umschalt wählt jede Spur.",  // HintForward
     "Ziehen Sie Anfang oder Ende eines Clips.",  // HintEdgeDrag
     "Ziehen Sie dort, wo zwei Clips sich treffen.",  // HintRoll
@@ -1677,7 +1677,7 @@ constexpr Table kFrancais = {
     "Une nouvelle piste au-dessus, pour titres, logos ou incrustation.",  // AddVideoTrackHelp
     "Sous-titres d’un fichier ou tapés, affichés dans l’image ou exportés.",  // CaptionsHelp
     "Zoome pour que toute la séquence tienne.",  // ZoomFitHelp
-    "Ctrl+K coupe à la tête de lecture. Faites glisser un bord pour raccourcir.",  // HintSelect
+    "{keys} coupe à la tête de lecture. Faites glisser un bord pour raccourcir.",  // HintSelect
     "Cliquez sur une piste. Maj prend toutes les pistes.",  // HintForward
     "Faites glisser le début ou la fin d’un clip.",  // HintEdgeDrag
     "Faites glisser là où deux clips se rejoignent.",  // HintRoll
@@ -2283,7 +2283,7 @@ constexpr Table kEspanol = {
     "Una pista nueva arriba, para títulos, logotipos o imagen en imagen.",  // AddVideoTrackHelp
     "Subtítulos de un archivo o escritos, mostrados en la imagen o exportados.",  // CaptionsHelp
     "Ajusta el zoom para que quepa toda la secuencia.",  // ZoomFitHelp
-    "Ctrl+K divide en el cabezal. Arrastre un borde para recortar.",  // HintSelect
+    "{keys} divide en el cabezal. Arrastre un borde para recortar.",  // HintSelect
     "Haga clic en una pista. Mayús elige todas las pistas.",  // HintForward
     "Arrastre el inicio o el final de un clip.",  // HintEdgeDrag
     "Arrastre donde se juntan dos clips.",  // HintRoll
@@ -2889,7 +2889,7 @@ constexpr Table kMagyar = {
     "Új sáv felül címekhez, logókhoz vagy kép a képben hatáshoz.",  // AddVideoTrackHelp
     "Feliratok fájlból vagy begépelve, a képen megjelenítve vagy exportálva.",  // CaptionsHelp
     "Úgy nagyít, hogy az egész szekvencia elférjen.",  // ZoomFitHelp
-    "A Ctrl+K a lejátszófejnél vág. Húzzon egy szélt a vágáshoz.",  // HintSelect
+    "A {keys} a lejátszófejnél vág. Húzzon egy szélt a vágáshoz.",  // HintSelect
     "Kattintson egy sávra. A Shift minden sávot kijelöl.",  // HintForward
     "Húzza egy klip elejét vagy végét.",  // HintEdgeDrag
     "Húzza ott, ahol két klip találkozik.",  // HintRoll
@@ -3495,7 +3495,7 @@ constexpr Table kSlovencina = {
     "Nová stopa navrchu pre titulky, logá alebo obraz v obraze.",  // AddVideoTrackHelp
     "Titulky zo súboru alebo napísané, zobrazené v obraze alebo exportované.",  // CaptionsHelp
     "Priblíži tak, aby sa zmestila celá sekvencia.",  // ZoomFitHelp
-    "Ctrl+K rozdelí na prehrávacej hlave. Potiahnutím okraja orežete.",  // HintSelect
+    "{keys} rozdelí na prehrávacej hlave. Potiahnutím okraja orežete.",  // HintSelect
     "Kliknite na stopu. Shift vyberie všetky stopy.",  // HintForward
     "Potiahnite začiatok alebo koniec klipu.",  // HintEdgeDrag
     "Potiahnite tam, kde sa stretávajú dva klipy.",  // HintRoll
@@ -4101,7 +4101,7 @@ constexpr Table kRomana = {
     "O pistă nouă deasupra, pentru titluri, logouri sau imagine în imagine.",  // AddVideoTrackHelp
     "Subtitrări dintr-un fișier sau tastate, afișate în imagine sau exportate.",  // CaptionsHelp
     "Face zoom astfel încât să încapă toată secvența.",  // ZoomFitHelp
-    "Ctrl+K taie la cursorul de redare. Trageți o margine pentru a tăia.",  // HintSelect
+    "{keys} taie la cursorul de redare. Trageți o margine pentru a tăia.",  // HintSelect
     "Faceți clic pe o pistă. Shift alege toate pistele.",  // HintForward
     "Trageți începutul sau sfârșitul unui clip.",  // HintEdgeDrag
     "Trageți acolo unde se întâlnesc două clipuri.",  // HintRoll

@@ -488,7 +488,7 @@ enum class EditorText : uint16_t {
     AddVideoTrackHelp,  // "A new track on top, for titles, logos or picture in picture."
     CaptionsHelp,  // "Captions from a file or typed in, shown in the picture or exported."
     ZoomFitHelp,  // "Zooms so the whole sequence fits."
-    HintSelect,  // "Press Ctrl+K to split at the playhead. Drag an edge to trim."
+    HintSelect,  // "Press {keys} to split at the playhead. Drag an edge to trim."
     HintForward,  // "Click a track. Shift picks every track."
     HintEdgeDrag,  // "Drag the start or end of a clip."
     HintRoll,  // "Drag where two clips meet."

@@ -879,7 +879,7 @@ void EditorCore::export_active() {
     if (services_.open_export_sheet)
         services_.open_export_sheet(start);
     else
-        ops::not_in_this_build("open_export_sheet");
+        ops::unanswered("open_export_sheet");
 }
 
 void EditorCore::export_with_preset(std::string_view id, bool in_to_out, bool burn_captions, bool notice) {
@@ -925,7 +925,7 @@ void EditorCore::show_queue() {
     if (services_.open_queue_sheet)
         services_.open_queue_sheet();
     else
-        ops::not_in_this_build("show_queue");
+        ops::unanswered("show_queue");
 }
 
 // --- the timeline's listeners

@@ -135,7 +135,7 @@ void EditorCore::open_sequence_sheet(uint8_t mode) {
     if (services_.open_sequence_sheet)
         services_.open_sequence_sheet(start);
     else
-        ops::not_in_this_build("open_sequence_sheet");
+        ops::unanswered("open_sequence_sheet");
 }
 
 void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoFormat& format, SequenceSheetMode mode) {
@@ -196,7 +196,7 @@ void EditorCore::open_speed_sheet() {
     if (services_.open_speed_sheet)
         services_.open_speed_sheet(values);
     else
-        ops::not_in_this_build("open_speed_sheet");
+        ops::unanswered("open_speed_sheet");
 }
 
 void EditorCore::apply_speed_sheet(const SpeedSheetValues& values) {

@@ -318,7 +318,7 @@ void AudioPanel::rebuild() {
                            if (hooks_.duck_click)
                                hooks_.duck_click(id, on);
                            else
-                               ops::not_in_this_build("on_duck_click");
+                               ops::unanswered("on_duck_click");
                        }});
             line->addWidget(duck, 0, Qt::AlignVCenter);
             children.push_back(duck_row);

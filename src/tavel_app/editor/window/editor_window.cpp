@@ -903,7 +903,9 @@ void EditorWindow::build_tool_row() {
     static_cast<QHBoxLayout*>(row)->addStretch(1);
     tool_hint_ = new ui::fit::FitLabel(80, "tool-hint");
     tool_hint_->setObjectName("tool-hint");
-    tool_hint_->set({.text = label(tool_hint_text(read.view->tool)),
+    // The key as the toolkit names it in the language shown ("Strg+K" in German).
+    tool_hint_->set({.text = l10n::fill_placeholders(l10n::text(tool_hint_text(read.view->tool)),
+                                                     {{"keys", kit::format_keystroke("secondary-k")}}),
                      .color = kit::current_theme().color("muted.foreground"),
                      .alignment = Qt::AlignRight | Qt::AlignVCenter});
     row->addWidget(tool_hint_);

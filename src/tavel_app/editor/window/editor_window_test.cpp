@@ -487,11 +487,17 @@ TEST_F(Window, EveryTextStaysReadableAfterASwitchOfTheme) {
     ui::kit::show_dark_theme(false);
     add_sample();
     window->ops().pick_workspace(0);
+    window->set_assistant_chip(AssistantChip{"Claude connected", AssistantChip::State::Connected});
     settle();
+    int switches = 0;
+    std::error_code made;
+    fs::create_directories(picture_folder, made);
     for (bool dark : {true, false, true, false}) {
         ui::kit::show_dark_theme(dark);
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
+        if (switches++ < 2)
+            shot.save(QString::fromStdString((picture_folder / (dark ? "switched-dark.png" : "switched-light.png")).string()));
         std::vector<std::string> faint;
         size_t looked = 0;
         for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -512,6 +518,23 @@ TEST_F(Window, EveryTextStaysReadableAfterASwitchOfTheme) {
         ground.setAlphaF(1.0f);
         EXPECT_EQ(window->canvas()->background(), ground) << dark;
     }
+}
+
+// A change of language shows in the whole window at once, not at the next click.
+TEST_F(Window, AChangeOfLanguageShowsAtOnce) {
+    add_sample();
+    l10n::set_language(l10n::Language::Deutsch);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window.get(), &change);
+    auto* workspace = find<ui::components::segmented::SegmentedControl>("workspace");
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->record().segments[0].label, "Schnitt");
+    EXPECT_EQ(find<ui::components::button::Button>("export")->record().label, "Exportieren");
+    settle();
+    save_picture(window.get(), picture_folder / "switched-german.png");
+    l10n::set_language(l10n::Language::English);
+    QCoreApplication::sendEvent(window.get(), &change);
+    EXPECT_EQ(find<ui::components::button::Button>("export")->record().label, "Export");
 }
 
 TEST_F(Window, TheExportSheetsChoiceIsRememberedAndQueuedWhereTheUserSaves) {

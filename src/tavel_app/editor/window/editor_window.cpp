@@ -24,6 +24,7 @@
 #include <cmath>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -929,6 +930,10 @@ void EditorWindow::show_guide_step(const GuideDemonstration& guide) {
 void EditorWindow::build_monitor_row() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(8, 4, 8, 4);
+    // The row never widens the window: where it is short, its parts give way (fit_transport) and
+    // the help panel takes the inspector's room (fit_panels).
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    transport_->setMinimumWidth(0);
     paint_background(transport_);
     row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
@@ -1358,6 +1363,25 @@ void EditorWindow::refresh_side_panel() {
         learn_view_->show();
     }
     side_panel_->setVisible(shown);
+    fit_panels();
+}
+
+// The help panel takes the inspector's room when the window is too narrow for both beside a
+// monitor whose transport reads whole; the inspector comes back when help closes or room grows.
+void EditorWindow::fit_panels() {
+    constexpr int kMonitorRoom = 480;
+    if (!inspector_ || !left_panel_ || !side_panel_) return;
+    // The window as wide as it stands, or as its screen lets it be when its parts ask for more.
+    int room = window()->width();
+    if (const QScreen* screen = window()->screen()) room = std::min(room, screen->availableGeometry().width());
+    const bool crowded = side_panel_->isVisibleTo(this) && room < left_panel_->maximumWidth() + inspector_->maximumWidth() +
+                                                                      side_panel_->maximumWidth() + kMonitorRoom;
+    if (inspector_->isHidden() != crowded) inspector_->setVisible(!crowded);
+}
+
+void EditorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit_panels();
 }
 
 void EditorWindow::refresh() {

@@ -127,6 +127,7 @@ class EditorWindow : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void show_sheet(QDialog* sheet);
@@ -147,6 +148,7 @@ class EditorWindow : public QWidget {
     void refresh_side_panel();
     void rebuild_for_theme();
     void fit_transport();
+    void fit_panels();
     void close_time_entry();
     void build_tool_row();
     void build_monitor_row();

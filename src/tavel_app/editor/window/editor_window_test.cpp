@@ -1441,6 +1441,55 @@ TEST_F(TimelineWindow, TheClipAndTextTabsEditTheSelectedClip) {
 namespace tavel_app::editor::window {
 namespace {
 
+// The import dialog opens where it is told, showing media first.
+TEST_F(Window, TheImportDialogStartsInItsFolderShowingMedia) {
+    QtDialogs qt(window.get());
+    fs::create_directories(folder / "clips");
+    std::ofstream(folder / "clips" / "a.mp4") << "x";
+    std::ofstream(folder / "clips" / "notes.txt") << "x";
+    qt.ask_open_files("Import Media…", core::FileKind::Media, folder / "clips", [](std::vector<fs::path>) {});
+    settle();
+    auto* dialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "clips");
+    EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Media files ("));
+    EXPECT_EQ(dialog->nameFilters().size(), 2);
+    save_picture(dialog, picture_folder / "import-dialog.png");
+    dialog->reject();
+    settle();
+}
+
+// With help open in a window too narrow for every panel, help takes the inspector's place and the
+// transport's time reads whole.
+TEST(HelpPanel, TakesTheInspectorsPlaceWhenTheWindowIsNarrow) {
+    ::setenv("TAVEL_NO_AUDIO", "", 1);
+    l10n::set_language(l10n::Language::English);
+    WindowServices s;
+    s.dialogs = std::make_unique<ScriptedDialogs>();
+    s.tick_timer = false;
+    s.learn_view = [] { return new QWidget; };
+    EditorWindow window(std::move(s));
+    window.resize(1280, 800);
+    window.show();
+    window.ops().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), "Demo"), tab::kNoGuideTemplate);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    settle();
+    EXPECT_TRUE(window.inspector()->isVisible());
+    window.ops().toggle_help();
+    settle();
+    ASSERT_TRUE(window.side_panel()->isVisible());
+    EXPECT_FALSE(window.inspector()->isVisible()) << window.width() << " min " << window.minimumSizeHint().width();
+    EXPECT_GE(window.timecode()->width(), window.timecode()->sizeHint().width());
+    const QRect time(window.timecode()->mapTo(&window, QPoint(0, 0)), window.timecode()->size());
+    EXPECT_LE(time.right(), window.side_panel()->mapTo(&window, QPoint(0, 0)).x()) << "the time is not under the help";
+    window.ops().toggle_help();
+    window.resize(1280, 800);
+    settle();
+    EXPECT_TRUE(window.inspector()->isVisible());
+}
+
 // Each file dialog offers its own kind of file first and every file after it.
 TEST(FileFilters, TheKindFirstThenAllFiles) {
     l10n::set_language(l10n::Language::English);

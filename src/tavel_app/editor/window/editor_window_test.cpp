@@ -731,6 +731,17 @@ TEST_F(TimelineWindow, HeaderTagsAndLabels) {
     EXPECT_EQ(tip->content().title, "Where new clips go");
     EXPECT_EQ(tip->content().alias, "Source patching");
     ui::kit::hide_tip();
+    // In advanced mode the lock joins the buttons and the names still read whole.
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    for (uint64_t id : {22u, 24u}) {
+        auto* label = find<QLabel>(fmt::format("track-label-{}", id).c_str());
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(find<QWidget>(fmt::format("track-lock-{}", id).c_str()), nullptr);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+    ui::kit::AppFlags::instance().set_advanced(false);
+    settle();
     // A track named like another position's tag keeps its name.
     document::Track v;
     v.name = "V2";

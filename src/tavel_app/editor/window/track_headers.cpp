@@ -227,8 +227,10 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
     auto* row = new HeaderRow;
     row->setObjectName(QString::fromStdString(fmt::format("track-head-{}", id)));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 6, 0);
-    layout->setSpacing(4);
+    // Tight around the buttons: in advanced mode the lock joins them and the name still reads whole
+    // ("Above the video").
+    layout->setContentsMargins(8, 0, 4, 0);
+    layout->setSpacing(2);
     const TrackHeaderText text = track_header_text(track, lane);
     auto* tag = new TrackTag(QString::fromStdString(text.tag), target && advanced,
                              [this, id, audio = lane.audio] { ops_.set_target_track(id, audio); });
@@ -239,6 +241,7 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
                                                     "Source patching"});
     });
     layout->addWidget(tag);
+    layout->addSpacing(4);
     auto* label = row_label(text.label);
     label->setObjectName(QString::fromStdString(fmt::format("track-label-{}", id)));
     layout->addWidget(label, 1);

@@ -53,6 +53,7 @@ constexpr Table kEnglish = {
     "VO Duzuduv on",  // IndicatorOn
     "{client} is working",  // IndicatorWorking
     "{client} connected",  // IndicatorConnected
+    "VO Duzuduv is on for this session. Click to see who is connected or to turn it off.",  // IndicatorHelp
     "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can read the documents you have open and make the changes you approve. Every change can be undone.",  // PageIntro
     "On for this session",  // OnForSession
     "Stays on until you turn it off or quit {app}. Turning it off disconnects at once.",  // OnForSessionHelp
@@ -129,6 +130,7 @@ constexpr Table kDeutsch = {
     "VO Duzuduv an",  // IndicatorOn
     "{client} arbeitet",  // IndicatorWorking
     "{client} verbunden",  // IndicatorConnected
+    "VO Duzuduv ist für diese Sitzung an. Klicken Sie, um zu sehen, wer verbunden ist, oder um es auszuschalten.",  // IndicatorHelp
     "Lassen Sie einen KI-Assistenten auf diesem Computer, etwa Claude oder Codex, mit {app} arbeiten. Er kann Ihre geöffneten Dokumente lesen und die Änderungen vornehmen, die Sie erlauben. Jede Änderung lässt sich widerrufen.",  // PageIntro
     "Für diese Sitzung an",  // OnForSession
     "Bleibt an, bis Sie es ausschalten oder {app} beenden. Ausschalten trennt sofort.",  // OnForSessionHelp
@@ -205,6 +207,7 @@ constexpr Table kFrancais = {
     "VO Duzuduv activé",  // IndicatorOn
     "{client} travaille",  // IndicatorWorking
     "{client} connecté",  // IndicatorConnected
+    "VO Duzuduv est activé pour cette session. Cliquez pour voir qui est connecté ou pour le désactiver.",  // IndicatorHelp
     "Laissez un assistant IA de cet ordinateur, comme Claude ou Codex, travailler avec {app}. Il peut lire les documents ouverts et faire les modifications que vous approuvez. Chaque modification peut être annulée.",  // PageIntro
     "Activé pour cette session",  // OnForSession
     "Reste activé jusqu’à ce que vous le désactiviez ou quittiez {app}. Le désactiver déconnecte aussitôt.",  // OnForSessionHelp
@@ -281,6 +284,7 @@ constexpr Table kEspanol = {
     "VO Duzuduv activado",  // IndicatorOn
     "{client} está trabajando",  // IndicatorWorking
     "{client} conectado",  // IndicatorConnected
+    "VO Duzuduv está activado en esta sesión. Haz clic para ver quién está conectado o para desactivarlo.",  // IndicatorHelp
     "Deja que un asistente de IA de este equipo, como Claude o Codex, trabaje con {app}. Puede leer los documentos abiertos y hacer los cambios que apruebes. Cada cambio se puede deshacer.",  // PageIntro
     "Activado en esta sesión",  // OnForSession
     "Sigue activado hasta que lo desactives o salgas de {app}. Al desactivarlo se desconecta al momento.",  // OnForSessionHelp
@@ -357,6 +361,7 @@ constexpr Table kMagyar = {
     "VO Duzuduv bekapcsolva",  // IndicatorOn
     "{client} dolgozik",  // IndicatorWorking
     "{client} csatlakozott",  // IndicatorConnected
+    "A VO Duzuduv ebben a munkamenetben be van kapcsolva. Kattintson, hogy lássa, ki csatlakozott, vagy hogy kikapcsolja.",  // IndicatorHelp
     "Engedje, hogy egy mesterségesintelligencia-asszisztens ezen a gépen, például a Claude vagy a Codex, dolgozzon a(z) {app} programmal. Elolvashatja a megnyitott dokumentumokat, és elvégezheti a jóváhagyott módosításokat. Minden módosítás visszavonható.",  // PageIntro
     "Bekapcsolva erre a munkamenetre",  // OnForSession
     "Bekapcsolva marad, amíg ki nem kapcsolja vagy ki nem lép a(z) {app} programból. Kikapcsoláskor azonnal bont.",  // OnForSessionHelp
@@ -433,6 +438,7 @@ constexpr Table kSlovencina = {
     "VO Duzuduv zapnuté",  // IndicatorOn
     "{client} pracuje",  // IndicatorWorking
     "{client} pripojený",  // IndicatorConnected
+    "VO Duzuduv je pre túto reláciu zapnuté. Kliknite a uvidíte, kto je pripojený, alebo ho vypnite.",  // IndicatorHelp
     "Nechajte asistenta AI na tomto počítači, napríklad Claude alebo Codex, pracovať s aplikáciou {app}. Môže čítať otvorené dokumenty a robiť zmeny, ktoré schválite. Každú zmenu možno vrátiť.",  // PageIntro
     "Zapnuté pre túto reláciu",  // OnForSession
     "Zostane zapnuté, kým ho nevypnete alebo neukončíte {app}. Vypnutie hneď odpojí.",  // OnForSessionHelp
@@ -509,6 +515,7 @@ constexpr Table kRomana = {
     "VO Duzuduv pornit",  // IndicatorOn
     "{client} lucrează",  // IndicatorWorking
     "{client} conectat",  // IndicatorConnected
+    "VO Duzuduv este pornit pentru această sesiune. Faceți clic ca să vedeți cine este conectat sau ca să îl opriți.",  // IndicatorHelp
     "Lăsați un asistent AI de pe acest computer, precum Claude sau Codex, să lucreze cu {app}. Poate citi documentele deschise și poate face modificările pe care le aprobați. Orice modificare poate fi anulată.",  // PageIntro
     "Pornit pentru această sesiune",  // OnForSession
     "Rămâne pornit până îl opriți sau închideți {app}. Oprirea deconectează imediat.",  // OnForSessionHelp

@@ -53,6 +53,7 @@ enum class AssistantText : uint16_t {
     IndicatorOn,  // "VO Duzuduv on"
     IndicatorWorking,  // "{client} is working"
     IndicatorConnected,  // "{client} connected"
+    IndicatorHelp,  // "VO Duzuduv is on for this session. Click to see who is connected or to turn it off."
 
     PageIntro,  // "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can read the documents you have open and make the changes you approve. Every change can be undone."
     OnForSession,  // "On for this session"

@@ -79,6 +79,9 @@ constexpr Table kEnglish = {
     "Open…",  // OpenEllipsis
     "Open the demo project",  // OpenDemoProject
     "Import Media…",  // ImportMediaEllipsis
+    "Projects",  // FilterProjects
+    "Media files",  // FilterMedia
+    "All files",  // FilterAllFiles
     "Import Timeline from Another Editor…",  // ImportTimelineEllipsis
     "Find missing files",  // FindMissingFiles
     "Save",  // Save
@@ -369,6 +372,7 @@ constexpr Table kEnglish = {
     "Click in the timeline to add a title there.",  // ToolTextHelp
     "Added to the export queue.",  // AddedToExportQueue
     "Export finished: {name}",  // ExportFinished
+    "Export finished: {name}, but without fast start: it plays only once it has fully loaded.",  // ExportFinishedSlowStart
     "The export failed: {reason}",  // ExportFailed
     "Export cancelled.",  // ExportCancelled
     "Unsaved work was found",  // UnsavedWorkFound
@@ -461,7 +465,7 @@ constexpr Table kEnglish = {
     "A new track on top, for titles, logos or picture in picture.",  // AddVideoTrackHelp
     "Captions from a file or typed in, shown in the picture or exported.",  // CaptionsHelp
     "Zooms so the whole sequence fits.",  // ZoomFitHelp
-    "Press Ctrl+K to split at the playhead. Drag an edge to trim.",  // HintSelect
+    "Press {keys} to split at the playhead. Drag an edge to trim.",  // HintSelect
     "Click a track. Shift picks every track.",  // HintForward
     "Drag the start or end of a clip.",  // HintEdgeDrag
     "Drag where two clips meet.",  // HintRoll
@@ -682,6 +686,9 @@ constexpr Table kDeutsch = {
     "Öffnen…",  // OpenEllipsis
     "Das Demoprojekt öffnen",  // OpenDemoProject
     "Medien importieren…",  // ImportMediaEllipsis
+    "Projekte",  // FilterProjects
+    "Mediendateien",  // FilterMedia
+    "Alle Dateien",  // FilterAllFiles
     "Zeitleiste aus einem anderen Programm importieren…",  // ImportTimelineEllipsis
     "Fehlende Dateien suchen",  // FindMissingFiles
     "Speichern",  // Save
@@ -972,6 +979,7 @@ constexpr Table kDeutsch = {
     "Klicke in die Zeitleiste, um dort einen Titel hinzuzufügen.",  // ToolTextHelp
     "Zur Exportliste hinzugefügt.",  // AddedToExportQueue
     "Export fertig: {name}",  // ExportFinished
+    "Export fertig: {name}, aber ohne Schnellstart: Der Film spielt erst, wenn er ganz geladen ist.",  // ExportFinishedSlowStart
     "Der Export ist fehlgeschlagen: {reason}",  // ExportFailed
     "Export abgebrochen.",  // ExportCancelled
     "Nicht gespeicherte Arbeit gefunden",  // UnsavedWorkFound
@@ -1064,7 +1072,7 @@ constexpr Table kDeutsch = {
     "Eine neue Spur oben, für Titel, Logos oder Bild im Bild.",  // AddVideoTrackHelp
     "Untertitel aus einer Datei oder eingetippt, im Bild gezeigt oder exportiert.",  // CaptionsHelp
     "Zoomt so, dass die ganze Sequenz passt.",  // ZoomFitHelp
-    "Ctrl+K teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
+    "{keys} teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
     "Klicken Sie auf eine Spur. Umschalt wählt jede Spur.",  // HintForward
     "Ziehen Sie Anfang oder Ende eines Clips.",  // HintEdgeDrag
     "Ziehen Sie dort, wo zwei Clips sich treffen.",  // HintRoll
@@ -1285,6 +1293,9 @@ constexpr Table kFrancais = {
     "Ouvrir…",  // OpenEllipsis
     "Ouvrir le projet de démonstration",  // OpenDemoProject
     "Importer des médias…",  // ImportMediaEllipsis
+    "Projets",  // FilterProjects
+    "Fichiers multimédias",  // FilterMedia
+    "Tous les fichiers",  // FilterAllFiles
     "Importer une timeline d’un autre logiciel…",  // ImportTimelineEllipsis
     "Retrouver les fichiers manquants",  // FindMissingFiles
     "Enregistrer",  // Save
@@ -1575,6 +1586,7 @@ constexpr Table kFrancais = {
     "Cliquez dans la timeline pour y ajouter un titre.",  // ToolTextHelp
     "Ajouté à la file d’exportation.",  // AddedToExportQueue
     "Exportation terminée : {name}",  // ExportFinished
+    "Exportation terminée : {name}, mais sans démarrage rapide : la vidéo ne démarre qu’une fois entièrement chargée.",  // ExportFinishedSlowStart
     "L’exportation a échoué : {reason}",  // ExportFailed
     "Exportation annulée.",  // ExportCancelled
     "Du travail non enregistré a été trouvé",  // UnsavedWorkFound
@@ -1667,7 +1679,7 @@ constexpr Table kFrancais = {
     "Une nouvelle piste au-dessus, pour titres, logos ou incrustation.",  // AddVideoTrackHelp
     "Sous-titres d’un fichier ou tapés, affichés dans l’image ou exportés.",  // CaptionsHelp
     "Zoome pour que toute la séquence tienne.",  // ZoomFitHelp
-    "Ctrl+K coupe à la tête de lecture. Faites glisser un bord pour raccourcir.",  // HintSelect
+    "{keys} coupe à la tête de lecture. Faites glisser un bord pour raccourcir.",  // HintSelect
     "Cliquez sur une piste. Maj prend toutes les pistes.",  // HintForward
     "Faites glisser le début ou la fin d’un clip.",  // HintEdgeDrag
     "Faites glisser là où deux clips se rejoignent.",  // HintRoll
@@ -1888,6 +1900,9 @@ constexpr Table kEspanol = {
     "Abrir…",  // OpenEllipsis
     "Abrir el proyecto de demostración",  // OpenDemoProject
     "Importar medios…",  // ImportMediaEllipsis
+    "Proyectos",  // FilterProjects
+    "Archivos multimedia",  // FilterMedia
+    "Todos los archivos",  // FilterAllFiles
     "Importar línea de tiempo de otro editor…",  // ImportTimelineEllipsis
     "Buscar archivos que faltan",  // FindMissingFiles
     "Guardar",  // Save
@@ -2178,6 +2193,7 @@ constexpr Table kEspanol = {
     "Haz clic en la línea de tiempo para añadir un título ahí.",  // ToolTextHelp
     "Añadido a la cola de exportación.",  // AddedToExportQueue
     "Exportación terminada: {name}",  // ExportFinished
+    "Exportación terminada: {name}, pero sin inicio rápido: el vídeo solo se reproduce cuando se ha cargado por completo.",  // ExportFinishedSlowStart
     "La exportación falló: {reason}",  // ExportFailed
     "Exportación cancelada.",  // ExportCancelled
     "Se encontró trabajo sin guardar",  // UnsavedWorkFound
@@ -2270,7 +2286,7 @@ constexpr Table kEspanol = {
     "Una pista nueva arriba, para títulos, logotipos o imagen en imagen.",  // AddVideoTrackHelp
     "Subtítulos de un archivo o escritos, mostrados en la imagen o exportados.",  // CaptionsHelp
     "Ajusta el zoom para que quepa toda la secuencia.",  // ZoomFitHelp
-    "Ctrl+K divide en el cabezal. Arrastre un borde para recortar.",  // HintSelect
+    "{keys} divide en el cabezal. Arrastre un borde para recortar.",  // HintSelect
     "Haga clic en una pista. Mayús elige todas las pistas.",  // HintForward
     "Arrastre el inicio o el final de un clip.",  // HintEdgeDrag
     "Arrastre donde se juntan dos clips.",  // HintRoll
@@ -2491,6 +2507,9 @@ constexpr Table kMagyar = {
     "Megnyitás…",  // OpenEllipsis
     "A bemutatóprojekt megnyitása",  // OpenDemoProject
     "Média importálása…",  // ImportMediaEllipsis
+    "Projektek",  // FilterProjects
+    "Médiafájlok",  // FilterMedia
+    "Minden fájl",  // FilterAllFiles
     "Idővonal importálása másik szerkesztőből…",  // ImportTimelineEllipsis
     "Hiányzó fájlok keresése",  // FindMissingFiles
     "Mentés",  // Save
@@ -2781,6 +2800,7 @@ constexpr Table kMagyar = {
     "Kattintson az idővonalra, hogy ott feliratot adjon hozzá.",  // ToolTextHelp
     "Hozzáadva az exportálási sorhoz.",  // AddedToExportQueue
     "Az exportálás kész: {name}",  // ExportFinished
+    "Az exportálás kész: {name}, de gyorsindítás nélkül: a film csak teljes betöltés után indul el.",  // ExportFinishedSlowStart
     "Az exportálás nem sikerült: {reason}",  // ExportFailed
     "Exportálás megszakítva.",  // ExportCancelled
     "Mentetlen munkát találtunk",  // UnsavedWorkFound
@@ -2873,7 +2893,7 @@ constexpr Table kMagyar = {
     "Új sáv felül címekhez, logókhoz vagy kép a képben hatáshoz.",  // AddVideoTrackHelp
     "Feliratok fájlból vagy begépelve, a képen megjelenítve vagy exportálva.",  // CaptionsHelp
     "Úgy nagyít, hogy az egész szekvencia elférjen.",  // ZoomFitHelp
-    "A Ctrl+K a lejátszófejnél vág. Húzzon egy szélt a vágáshoz.",  // HintSelect
+    "A {keys} a lejátszófejnél vág. Húzzon egy szélt a vágáshoz.",  // HintSelect
     "Kattintson egy sávra. A Shift minden sávot kijelöl.",  // HintForward
     "Húzza egy klip elejét vagy végét.",  // HintEdgeDrag
     "Húzza ott, ahol két klip találkozik.",  // HintRoll
@@ -3094,6 +3114,9 @@ constexpr Table kSlovencina = {
     "Otvoriť…",  // OpenEllipsis
     "Otvoriť ukážkový projekt",  // OpenDemoProject
     "Importovať médiá…",  // ImportMediaEllipsis
+    "Projekty",  // FilterProjects
+    "Mediálne súbory",  // FilterMedia
+    "Všetky súbory",  // FilterAllFiles
     "Importovať časovú os z iného editora…",  // ImportTimelineEllipsis
     "Nájsť chýbajúce súbory",  // FindMissingFiles
     "Uložiť",  // Save
@@ -3384,6 +3407,7 @@ constexpr Table kSlovencina = {
     "Kliknite na časovú os a pridáte tam titulok.",  // ToolTextHelp
     "Pridané do frontu exportu.",  // AddedToExportQueue
     "Export dokončený: {name}",  // ExportFinished
+    "Export dokončený: {name}, ale bez rýchleho spustenia: video sa prehrá až po úplnom načítaní.",  // ExportFinishedSlowStart
     "Export zlyhal: {reason}",  // ExportFailed
     "Export zrušený.",  // ExportCancelled
     "Našla sa neuložená práca",  // UnsavedWorkFound
@@ -3476,7 +3500,7 @@ constexpr Table kSlovencina = {
     "Nová stopa navrchu pre titulky, logá alebo obraz v obraze.",  // AddVideoTrackHelp
     "Titulky zo súboru alebo napísané, zobrazené v obraze alebo exportované.",  // CaptionsHelp
     "Priblíži tak, aby sa zmestila celá sekvencia.",  // ZoomFitHelp
-    "Ctrl+K rozdelí na prehrávacej hlave. Potiahnutím okraja orežete.",  // HintSelect
+    "{keys} rozdelí na prehrávacej hlave. Potiahnutím okraja orežete.",  // HintSelect
     "Kliknite na stopu. Shift vyberie všetky stopy.",  // HintForward
     "Potiahnite začiatok alebo koniec klipu.",  // HintEdgeDrag
     "Potiahnite tam, kde sa stretávajú dva klipy.",  // HintRoll
@@ -3697,6 +3721,9 @@ constexpr Table kRomana = {
     "Deschidere…",  // OpenEllipsis
     "Deschide proiectul demonstrativ",  // OpenDemoProject
     "Importă media…",  // ImportMediaEllipsis
+    "Proiecte",  // FilterProjects
+    "Fișiere media",  // FilterMedia
+    "Toate fișierele",  // FilterAllFiles
     "Importă cronologia din alt editor…",  // ImportTimelineEllipsis
     "Caută fișierele lipsă",  // FindMissingFiles
     "Salvare",  // Save
@@ -3987,6 +4014,7 @@ constexpr Table kRomana = {
     "Faceți clic în cronologie pentru a adăuga acolo un titlu.",  // ToolTextHelp
     "Adăugat în coada de export.",  // AddedToExportQueue
     "Export încheiat: {name}",  // ExportFinished
+    "Export încheiat: {name}, dar fără pornire rapidă: filmul pornește doar după ce s-a încărcat complet.",  // ExportFinishedSlowStart
     "Exportul a eșuat: {reason}",  // ExportFailed
     "Export anulat.",  // ExportCancelled
     "A fost găsită muncă nesalvată",  // UnsavedWorkFound
@@ -4079,7 +4107,7 @@ constexpr Table kRomana = {
     "O pistă nouă deasupra, pentru titluri, logouri sau imagine în imagine.",  // AddVideoTrackHelp
     "Subtitrări dintr-un fișier sau tastate, afișate în imagine sau exportate.",  // CaptionsHelp
     "Face zoom astfel încât să încapă toată secvența.",  // ZoomFitHelp
-    "Ctrl+K taie la cursorul de redare. Trageți o margine pentru a tăia.",  // HintSelect
+    "{keys} taie la cursorul de redare. Trageți o margine pentru a tăia.",  // HintSelect
     "Faceți clic pe o pistă. Shift alege toate pistele.",  // HintForward
     "Trageți începutul sau sfârșitul unui clip.",  // HintEdgeDrag
     "Trageți acolo unde se întâlnesc două clipuri.",  // HintRoll

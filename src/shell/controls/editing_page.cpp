@@ -148,9 +148,8 @@ std::string length_label(std::int64_t tenths) {
 
 std::vector<QWidget*> settings_rows(const SettingsPage& page, prefs::PreferencesHolder& holder,
                                     prefs::PreferenceEffects& effects) {
-    if (page.kind == PageKind::General)
-        return {settings_row(tr(EditorText::StartInAdvancedMode), tr(EditorText::StartInAdvancedModeHelp),
-                             switch_control("advanced", holder, effects))};
+    // The General page's own "Start in" control already sets the mode the editor starts in: a
+    // second control for it would only say the same twice.
     if (page.kind == PageKind::Extra && page.key == kEditingPage)
         return editing_rows(holder, effects);
     return {};

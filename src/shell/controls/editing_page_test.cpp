@@ -112,14 +112,10 @@ TEST(EditingPage, PagesAndTheGeneralRow) {
 
     prefs::PreferencesHolder holder([](const prefs::Preferences&) {});
     Effects effects;
+    // General has its own "Start in" control for the mode: the editor adds no second one.
     for (const SettingsPage& none : {SettingsPage{PageKind::Appearance, ""}, SettingsPage{PageKind::Extra, "editing"},
-                                     SettingsPage{PageKind::About, "Editing"}})
+                                     SettingsPage{PageKind::About, "Editing"}, SettingsPage{PageKind::General, ""}})
         EXPECT_EQ(Page(none, holder, effects).rows, 0) << static_cast<int>(none.kind) << none.key;
-    Page general(SettingsPage{PageKind::General, ""}, holder, effects);
-    ASSERT_EQ(general.rows, 1);
-    EXPECT_FALSE(general.on("advanced"));
-    general.root.findChild<ui::kit::Switch*>("advanced")->record().on_change(true);
-    EXPECT_TRUE(holder.current().advanced);
     EXPECT_EQ(length_label(5), "0.5 s");
     EXPECT_EQ(length_label(20), "2 s");
     for (auto language : {l10n::Language::Deutsch, l10n::Language::Francais, l10n::Language::Romana}) {

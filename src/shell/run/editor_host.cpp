@@ -11,7 +11,10 @@
 #include "shell/run/editor_home.h"
 #include "shell/learn/learn_panel.h"
 #include "shell/run/learn_host.h"
+#include "shell/run/models_source.h"
 
+#include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "logging/log.h"
@@ -69,12 +72,14 @@ namespace {
 
 constexpr std::string_view kTarget = "shell::run";
 
+// Where file dialogs start when nothing nearer is known: the user's Videos folder as the desktop
+// names it (its user folders), else home.
 std::vector<std::filesystem::path> save_folders() {
     std::vector<std::filesystem::path> folders;
+    if (const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation); !videos.isEmpty())
+        folders.emplace_back(videos.toStdString());
     if (auto home = platform::folders::home())
-        folders.push_back(*home / "Videos");
-    if (auto documents = documents_folder())
-        folders.push_back(*documents);
+        folders.push_back(*home);
     return folders;
 }
 
@@ -192,6 +197,10 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     s.panels.speech.speech_quality = [preferences] { return preferences ? preferences().speech_quality : uint8_t{0}; };
     s.panels.speech.set_speech_quality =
         preference_setter(preferences, services.replace_preferences, &prefs::Preferences::speech_quality);
+    // "Getting the speech model n%" and its Cancel follow the app's record of downloads.
+    auto downloads = speech_model_downloads([]() -> ml::app::ModelStates& { return ml::app::model_states(); });
+    s.panels.speech.model_download_progress = std::move(downloads.progress);
+    s.panels.speech.stop_model_download = std::move(downloads.stop);
     s.panels.speech.model_text = [](std::string_view id) {
         const ml::ModelTitle title = ml::model_title(id);
         tavel_app::editor::panels::SpeechModelText text{std::string(title.title), std::string(title.description), {}};
@@ -254,6 +263,11 @@ EditorHost::EditorHost(MainWindow& window, EditorHostServices services)
     };
     editor_ = new tavel_app::editor::window::EditorWindow(std::move(s), &window);
     *window_ref = editor_;
+    // A download's progress and end show in the speech panel as they come.
+    models_follow_ = ml::app::model_states().observe(
+        [editor = QPointer<tavel_app::editor::window::EditorWindow>(editor_)] {
+            if (editor) editor->entity().notify();
+        });
     if (start_) {
         QObject::connect(&editor_->entity(), &tavel_app::editor::window::EditorEntity::changed, start_,
                          [start = start_] { start->refresh(); });
@@ -267,8 +281,8 @@ std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> EditorHost::tool_environm
     return tavel_app::editor::window::make_tool_environment(editor_->entity(), editor_);
 }
 
-void EditorHost::set_assistant_indicator(std::optional<std::string> text) {
-    editor_->set_assistant_indicator(std::move(text));
+void EditorHost::set_assistant_chip(std::optional<tavel_app::editor::window::AssistantChip> chip) {
+    editor_->set_assistant_chip(std::move(chip));
 }
 
 QWidget* EditorHost::content() { return editor_; }

@@ -57,7 +57,7 @@ public:
     tavel_app::editor::window::EditorWindow& editor() { return *editor_; }
     // What the assistant's tools reach of this window; made anew on each call.
     std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tool_environment();
-    void set_assistant_indicator(std::optional<std::string> text);
+    void set_assistant_chip(std::optional<tavel_app::editor::window::AssistantChip> chip);
     // Where the on-device models' offers are asked in this window.
     ml::app::WindowRef offer_window() const { return offer_window_; }
 
@@ -66,6 +66,7 @@ private:
     std::shared_ptr<ml::app::OfferWindow> offer_window_;
     tavel_app::editor::window::EditorWindow* editor_ = nullptr;
     home::StartScreen* start_ = nullptr;
+    std::shared_ptr<void> models_follow_;
 };
 
 // The editor's answers to the shell, found through the main window's host while it lives; the

@@ -61,6 +61,7 @@
 #include "shell/run/shell_hooks.h"
 #include "shell/run/update_host.h"
 #include "shell/run/system_look.h"
+#include "shell/run/toolkit_language.h"
 #include "shell/run/window_placement.h"
 #include "shell/settings/settings.h"
 #include "ui/kit/action.h"
@@ -173,8 +174,7 @@ public:
     std::uint8_t system_language() override { return static_cast<std::uint8_t>(l10n::system_language()); }
     void set_language(std::uint8_t language) override {
         l10n::set_language(static_cast<l10n::Language>(language));
-        // Windows that keep texts of their own build them again in the new language.
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+        use_toolkit_language(l10n::current_language());
     }
     void apply_appearance(prefs::Appearance appearance) override {
         ui::kit::AppFlags::instance().set_appearance(static_cast<std::uint8_t>(appearance));
@@ -253,6 +253,20 @@ std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<menus::MenuItem>& 
         }
     }
     return out;
+}
+
+// The session's state as the editor's title bar shows it.
+std::optional<tavel_app::editor::window::AssistantChip> assistant_chip(const ai::session::Session& session) {
+    using Chip = tavel_app::editor::window::AssistantChip;
+    const auto shown = session.indicator();
+    if (!shown)
+        return std::nullopt;
+    switch (shown->state) {
+        case ai::session::Session::Indicator::State::On: return Chip{shown->text, Chip::State::On};
+        case ai::session::Session::Indicator::State::Connected: return Chip{shown->text, Chip::State::Connected};
+        case ai::session::Session::Indicator::State::Working: return Chip{shown->text, Chip::State::Working};
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> assistant_menu_state() {
@@ -400,7 +414,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
                                   QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
                                   settings::redraw_settings_window();
                                   if (g_run && g_run->editor && AiConnect::session())
-                                      g_run->editor->set_assistant_indicator(AiConnect::session()->indicator_text());
+                                      g_run->editor->set_assistant_chip(assistant_chip(*AiConnect::session()));
                               },
                               .asked = {}};
 #ifdef ZVP_TEST_EDITOR_END
@@ -408,11 +422,8 @@ void open_first_window(prefs::LoadedSettings& loaded) {
         assistant.asked = [](const ai::approval::PendingApproval& q) { test_editor::answer(q); };
 #endif
     AiConnect::install(std::move(assistant));
+    // "shell::AiConnectSettings" is the settings window's own: it opens on the assistant's page.
     ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
-    // The assistant's settings page is the settings window's; until it is there the action says so.
-    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {
-        logging::log(logging::Level::Info, kTarget, "shell::AiConnectSettings: not in this build");
-    });
 #ifdef ZVP_TEST_EDITOR_END
     if (test_editor::script_loaded())
         test_editor::start_script([]() -> tavel_app::editor::window::EditorWindow* {
@@ -507,6 +518,7 @@ void run_shell() {
     const prefs::Preferences& p = loaded.preferences;
     l10n::set_language(p.language ? static_cast<l10n::Language>(std::min<std::uint8_t>(*p.language, 6))
                                   : l10n::system_language());
+    use_toolkit_language(l10n::current_language());
     ui::kit::AppFlags::instance().set_advanced(p.advanced);
     if (auto data = app_data_dir()) {
         g_run->preferences_file.emplace(*data / "preferences.json", loaded.preferences_file);

@@ -87,6 +87,15 @@ void ModelStatesSource::download(const std::string& id) { states_().start_model_
 void ModelStatesSource::cancel(const std::string& id) { states_().stop_model_download(id); }
 void ModelStatesSource::remove(const std::string& id) { states_().delete_model(id); }
 
+SpeechModelDownloads speech_model_downloads(ModelStatesSource::States states) {
+    return {.progress = [states](std::string_view model) -> std::optional<float> {
+                const auto state = states().download_state(model);
+                if (!state || state->kind != ml::app::ModelDownloadState::Kind::Downloading) return std::nullopt;
+                return state->progress;
+            },
+            .stop = [states](std::string_view model) { states().stop_model_download(model); }};
+}
+
 std::shared_ptr<settings::ModelsSource> program_models_source() {
     return std::make_shared<ModelStatesSource>([]() -> ml::app::ModelStates& { return ml::app::model_states(); },
                                                ml::model_catalogue(),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/ml/app/model_states.h"
@@ -32,6 +33,14 @@ class ModelStatesSource final : public settings::ModelsSource {
     const ml::ModelManifest& catalogue_;
     ModelsDir models_dir_;
 };
+
+// What the speech panel shows of a model's download: how far a running one is (none when none
+// runs, or it failed) and the stop its Cancel asks for.
+struct SpeechModelDownloads {
+    std::function<std::optional<float>(std::string_view model)> progress;
+    std::function<void(std::string_view model)> stop;
+};
+SpeechModelDownloads speech_model_downloads(ModelStatesSource::States states);
 
 // Over the application's record, the built-in catalogue and the program's models folder.
 std::shared_ptr<settings::ModelsSource> program_models_source();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "l10n/language.h"
 #include "shell/ml/model_files.h"
 #include "shell/ml/names.h"
@@ -142,6 +146,48 @@ TEST_F(ModelsSourceTest, WithoutAModelsFolderNothingIsOffered) {
     folder.reset();
     record().add_offered_id("speech-small");
     EXPECT_EQ(source().rows().at(0).state, ModelState::NotHere);
+}
+
+// The speech panel reads a running download's progress and stops it through the record.
+TEST_F(ModelsSourceTest, TheSpeechPanelSeesARunningDownloadAndItsCancelStopsIt) {
+    std::mutex lock;
+    std::vector<std::function<void()>> posted;
+    ml::app::ModelServices services;
+    services.catalogue = &catalogue;
+    services.models_dir = [this] { return folder; };
+    services.post_to_ui = [&](std::function<void()> step) {
+        std::lock_guard guard(lock);
+        posted.push_back(std::move(step));
+    };
+    services.start_job = [](jobs::JobBoard& board, ml::DownloadRequest request) {
+        return board.start_job<ml::DownloadOutcome>(
+            "download " + request.model.id, 0,
+            [](int, jobs::JobHandle& handle) -> jobs::BodyResult<ml::DownloadOutcome> {
+                handle.set_progress(0.4f);
+                while (!handle.is_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return {jobs::BodyEnd::Cancelled, {}, {ml::DownloadOutcome::Kind::Cancelled, {}}};
+            });
+    };
+    states = std::make_unique<ml::app::ModelStates>(std::move(services));
+    auto pump_until = [&](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            std::vector<std::function<void()>> now;
+            {
+                std::lock_guard guard(lock);
+                now.swap(posted);
+            }
+            for (auto& step : now) step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const SpeechModelDownloads shown = speech_model_downloads([this]() -> ml::app::ModelStates& { return record(); });
+    EXPECT_EQ(shown.progress("speech-small"), std::nullopt);
+    record().start_model_download("speech-small");
+    ASSERT_TRUE(pump_until([&] { return shown.progress("speech-small") == 0.4f; }));
+    EXPECT_EQ(shown.progress("speech-base"), std::nullopt);
+    shown.stop("speech-small");
+    EXPECT_TRUE(pump_until([&] { return !shown.progress("speech-small").has_value(); }));
 }
 
 }  // namespace

@@ -285,3 +285,30 @@ TEST(TitleBar, AMenuActionMayRebuildTheBarFromItsOwnPopup) {
     }
     listen_app("chrome_test::Rebuild", [](const Action&) {});
 }
+
+// The title bar's strip is built with the window, before the shell fills the menus.
+TEST(MenuStrip, ShowsTheMenusSetAfterItWasBuiltAndNeverPopsUpEmpty) {
+    register_action_names({"test::New"});
+    set_app_menus({});
+    QWidget window;
+    window.resize(600, 400);
+    auto* full = new MenuStrip(false, &window);
+    auto* compact = new MenuStrip(true, &window);
+    full->move(0, 0);
+    compact->move(300, 0);
+    window.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(compact->buttons().at(0), Qt::LeftButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    set_app_menus({{"File", {act("New", "test::New")}}, {"Edit", {act("Copy", "test::New")}}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(full->buttons().size(), 2u);
+    QMenu* popup = compact->build_popup(0);
+    ASSERT_EQ(popup->actions().size(), 2);
+    EXPECT_EQ(popup->actions()[0]->text(), "File");
+    ASSERT_NE(popup->actions()[0]->menu(), nullptr);
+    EXPECT_EQ(popup->actions()[0]->menu()->actions().size(), 1);
+    delete popup;
+    set_app_menus({});
+}

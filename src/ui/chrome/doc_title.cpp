@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ui/fit/fit_label.h"
+#include "ui/kit/flags.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/type_scale.h"
 
@@ -48,6 +49,8 @@ DocTitle::DocTitle(QWidget* parent) : QWidget(parent) {
     name_->setMaximumWidth(260);
     row->addWidget(name_, 1);
     setMinimumWidth(0);
+    // The name's and the state's colours are the theme's of the moment: set again at a switch.
+    connect(&kit::AppFlags::instance(), &kit::AppFlags::theme_changed, this, [this] { set(record_); });
 }
 
 void DocTitle::set(DocTitleRecord record) {

@@ -44,6 +44,9 @@ MenuStrip::MenuStrip(bool compact, QWidget* parent) : QWidget(parent), compact_(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     refresh();
+    // The strip may be built before the shell fills the menus, and the menus change with the
+    // preferences: it always shows the current ones.
+    kit::on_app_menus_change(this, [this] { refresh(); });
 }
 
 void MenuStrip::refresh() {
@@ -79,8 +82,9 @@ void MenuStrip::refresh() {
 
 QMenu* MenuStrip::build_popup(int index) {
     QWidget* win = window();
-    // The widget focused at opening is where the chosen action starts.
-    QPointer<QWidget> context;
+    // The widget focused at opening is where the chosen action starts; with the focus nowhere in
+    // the window, the strip itself, so that the view it stands in hears it before the window.
+    QPointer<QWidget> context(this);
     if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == win)
         context = focus;
     auto* menu = new QMenu(this);
@@ -100,6 +104,9 @@ QMenu* MenuStrip::build_popup(int index) {
 }
 
 void MenuStrip::open(int index) {
+    // An empty popup would take the pointer and the keys without ever showing.
+    if (menus_.empty())
+        return;
     QMenu* menu = build_popup(index);
     const QWidget* anchor = buttons_.at(std::size_t(compact_ ? 0 : index));
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "ui/kit/action.h"
+
+class QObject;
 
 namespace ui::kit {
 
@@ -34,5 +37,8 @@ struct AppMenu {
 
 void set_app_menus(std::vector<AppMenu> menus);
 const std::vector<AppMenu>& app_menus();
+// Calls `changed` after every set_app_menus for as long as `owner` lives: whoever shows a copy of
+// the menus takes a fresh one, also when it was built before the menus were first filled.
+void on_app_menus_change(QObject* owner, std::function<void()> changed);
 
 }  // namespace ui::kit

@@ -25,6 +25,9 @@ signals:
     void advanced_changed(bool on);
     void reduced_motion_changed(bool on);
     void appearance_changed(std::uint8_t appearance);
+    // The theme shown changed (light to dark or back, or its colours): after the application's
+    // palette did, before the windows are drawn again.
+    void theme_changed();
 
 private:
     AppFlags() = default;

@@ -245,20 +245,37 @@ std::string format_keystroke(std::string_view text) {
         win |= word == "cmd";
         mods = dash == std::string_view::npos ? std::string_view{} : mods.substr(dash + 1);
     }
-    static constexpr std::pair<std::string_view, std::string_view> kShown[] = {
-        {"up", "↑"},       {"down", "↓"},   {"left", "←"},   {"right", "→"},      {"backspace", "Backspace"},
-        {"tab", "Tab"},    {"enter", "Enter"}, {"space", "Space"}, {"escape", "Esc"}, {"delete", "Del"},
-    };
+    static constexpr std::pair<std::string_view, std::string_view> kArrows[] = {
+        {"up", "↑"}, {"down", "↓"}, {"left", "←"}, {"right", "→"}};
+    // The toolkit's own words for the keys, in the language of its loaded translation ("Strg",
+    // "Umschalt", "Entf" in German).
+    static constexpr std::pair<std::string_view, Qt::Key> kNamed[] = {
+        {"backspace", Qt::Key_Backspace}, {"tab", Qt::Key_Tab},       {"enter", Qt::Key_Enter},
+        {"space", Qt::Key_Space},         {"escape", Qt::Key_Escape}, {"delete", Qt::Key_Delete}};
+    auto native = [](int keys) { return QKeySequence(keys).toString(QKeySequence::NativeText).toStdString(); };
     std::string shown;
-    for (const auto& [name, form] : kShown)
+    for (const auto& [name, form] : kArrows)
         if (name == key)
             shown = form;
+    for (const auto& [name, qt] : kNamed)
+        if (name == key)
+            shown = native(qt);
     if (shown.empty())
         shown = QString::fromUtf8(key.data(), static_cast<int>(key.size())).toUpper().toStdString();
+    // A modifier's word is what the toolkit writes before a plain letter, "+" included.
+    auto modifier = [&](Qt::KeyboardModifier m) {
+        std::string text = native(static_cast<int>(m) | Qt::Key_A);
+        return text.size() > 1 && text.back() == 'A' ? text.substr(0, text.size() - 1) : std::string();
+    };
     std::string out;
-    for (auto [on, word] : {std::pair{ctrl, "Ctrl+"}, {alt, "Alt+"}, {shift, "Shift+"}, {win, "Win+"}})
-        if (on)
-            out += word;
+    if (ctrl)
+        out += modifier(Qt::ControlModifier);
+    if (alt)
+        out += modifier(Qt::AltModifier);
+    if (shift)
+        out += modifier(Qt::ShiftModifier);
+    if (win)
+        out += "Win+";
     return out + shown;
 }
 

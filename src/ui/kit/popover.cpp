@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -84,6 +85,13 @@ void Popover::open() {
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
     }
     move(at);
+    // Without a compositor an X11 window's see-through pixels come out black: there the popup is
+    // cut to its rounded panel and goes without its shadow rather than stand in a black square.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(kShade, kShade, -kShade, -kShade), 8, 8);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     show();
     set_open(true);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include "logging/log.h"
 #include "ui/kit/flags.h"
@@ -128,6 +129,7 @@ void set_themes(ThemeConfig light, ThemeConfig dark) {
     themes().light = std::move(light);
     themes().dark = std::move(dark);
     apply_palette(current_theme());
+    emit AppFlags::instance().theme_changed();
     redraw_all_windows();
 }
 
@@ -136,7 +138,47 @@ void show_dark_theme(bool dark) {
         return;
     themes().showing_dark = dark;
     apply_palette(current_theme());
+    emit AppFlags::instance().theme_changed();
     redraw_all_windows();
+}
+
+namespace {
+
+// The colours one widget takes from the theme, kept beside it and set again after each switch.
+class ThemeColours : public QObject {
+public:
+    explicit ThemeColours(QWidget* widget) : QObject(widget), widget_(widget) {
+        setObjectName("kit-theme-colours");
+        connect(&AppFlags::instance(), &AppFlags::theme_changed, this, [this] { apply(); });
+    }
+    void set(std::vector<ThemeColour> colours) {
+        colours_ = std::move(colours);
+        apply();
+    }
+
+private:
+    void apply() {
+        QPalette p = widget_->palette();
+        for (const auto& [role, colour] : colours_)
+            p.setColor(role, colour());
+        widget_->setPalette(p);
+    }
+    QWidget* widget_;
+    std::vector<ThemeColour> colours_;
+};
+
+}  // namespace
+
+void theme_colours(QWidget* widget, std::vector<ThemeColour> colours) {
+    // One keeper a widget, found by its name: it has no meta-object of its own to be cast by.
+    auto* kept = static_cast<ThemeColours*>(widget->findChild<QObject*>("kit-theme-colours", Qt::FindDirectChildrenOnly));
+    if (kept == nullptr)
+        kept = new ThemeColours(widget);
+    kept->set(std::move(colours));
+}
+
+void theme_colours(QWidget* widget, QPalette::ColorRole role, std::string key) {
+    theme_colours(widget, {{role, [key = std::move(key)] { return current_theme().color(key); }}});
 }
 
 const ThemeConfig& current_theme() { return themes().showing_dark ? themes().dark : themes().light; }

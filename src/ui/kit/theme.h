@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -8,6 +11,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace ui::palette {
 struct Hsla;
@@ -49,5 +54,14 @@ void set_themes(ThemeConfig light, ThemeConfig dark);
 void show_dark_theme(bool dark);
 const ThemeConfig& current_theme();
 const ThemeConfig& theme(bool dark);
+
+// Palette colours a widget takes from the theme: set now and again after every switch of theme
+// for as long as the widget lives, so that a widget with colours of its own follows the theme as
+// one that takes the application's palette does. A later call for the same widget replaces the
+// colours of the earlier one.
+using ThemeColour = std::pair<QPalette::ColorRole, std::function<QColor()>>;
+void theme_colours(QWidget* widget, std::vector<ThemeColour> colours);
+// One role in the theme colour of that key ("foreground", "muted.foreground", …).
+void theme_colours(QWidget* widget, QPalette::ColorRole role, std::string key);
 
 }  // namespace ui::kit

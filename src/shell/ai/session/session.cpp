@@ -164,14 +164,26 @@ void Session::ask_every_time() {
     redraw();
 }
 
-std::optional<std::string> Session::indicator_text() const {
+std::optional<Session::Indicator> Session::indicator() const {
     if (!is_on())
         return std::nullopt;
+    const std::string on(l10n::text(l10n::AssistantText::IndicatorOn));
     if (connected_.empty())
-        return std::string(l10n::text(l10n::AssistantText::IndicatorOn));
+        return Indicator{on, Indicator::State::On};
+    // The first client in the list speaks for all: later ones of the same name add nothing.
     const std::string& first = connected_.front().name;
-    const auto id = activity() ? l10n::AssistantText::IndicatorWorking : l10n::AssistantText::IndicatorConnected;
-    return l10n::fill_placeholders(l10n::text(id), {{"client", first}});
+    const bool working = activity().has_value();
+    const auto state = working ? Indicator::State::Working : Indicator::State::Connected;
+    if (first.empty())
+        return Indicator{on, state};
+    const auto id = working ? l10n::AssistantText::IndicatorWorking : l10n::AssistantText::IndicatorConnected;
+    return Indicator{l10n::fill_placeholders(l10n::text(id), {{"client", first}}), state};
+}
+
+std::optional<std::string> Session::indicator_text() const {
+    if (auto shown = indicator())
+        return shown->text;
+    return std::nullopt;
 }
 
 void Session::apply_event(EndpointEvent event, std::uint64_t generation) {

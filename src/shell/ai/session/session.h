@@ -83,7 +83,13 @@ class Session : public std::enable_shared_from_this<Session> {
     bool allowed_for_session() const { return !allowed_.empty(); }
     // "Ask Every Time".
     void ask_every_time();
-    // The top bar's words while the session is on; none while it is off.
+    // The top bar's chip while the session is on; none while it is off.
+    struct Indicator {
+        enum class State : uint8_t { On, Connected, Working };
+        std::string text;
+        State state = State::On;
+    };
+    std::optional<Indicator> indicator() const;
     std::optional<std::string> indicator_text() const;
 
     void apply_event(EndpointEvent event, std::uint64_t generation);

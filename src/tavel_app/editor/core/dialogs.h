@@ -13,11 +13,22 @@ namespace tavel_app::editor::core {
 enum class SaveAnswer : uint8_t { Save, DontSave, Cancel };
 enum class KeptWorkAnswer : uint8_t { Open, ThrowAway, DecideLater };
 
+// What a file dialog offers to pick first; "All files" is offered after it.
+enum class FileKind : uint8_t { Any, Projects, Media };
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
     // Existing files, several at once; an empty list when cancelled.
     virtual void ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) = 0;
+    // The same, starting in `folder` (none: where the dialog likes) and showing files of `kind`.
+    // Prompts that cannot show either answer as ask_open_paths.
+    virtual void ask_open_files(std::string title, FileKind kind, std::filesystem::path folder,
+                                std::function<void(std::vector<std::filesystem::path>)> done) {
+        (void)kind;
+        (void)folder;
+        ask_open_paths(std::move(title), std::move(done));
+    }
     // One existing folder; none when cancelled.
     virtual void ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) = 0;
     // A new path in the folder with the suggested file name; none when cancelled.

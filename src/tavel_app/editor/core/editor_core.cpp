@@ -344,19 +344,39 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
     notify();
 }
 
+fs::path EditorCore::dialog_folder(std::optional<fs::path> nearer) const {
+    std::vector<fs::path> candidates;
+    if (nearer) candidates.push_back(std::move(*nearer));
+    if (!recent_.empty())
+        if (auto folder = document::package::document_folder(recent_.front())) candidates.push_back(*folder);
+    candidates.insert(candidates.end(), services_.save_folders.begin(), services_.save_folders.end());
+    for (const fs::path& candidate : candidates) {
+        std::error_code error;
+        if (!candidate.empty() && fs::is_directory(candidate, error)) return candidate;
+    }
+    std::error_code error;
+    return fs::temp_directory_path(error);
+}
+
 void EditorCore::prompt_open() {
     std::weak_ptr<bool> alive = alive_;
     // The dialog keeps the title the platform gives it.
-    services_.dialogs->ask_open_paths({}, [this, alive](std::vector<fs::path> paths) {
-        if (alive.lock()) open_paths(paths);
-    });
+    services_.dialogs->ask_open_files({}, core::FileKind::Projects, dialog_folder(std::nullopt),
+                                      [this, alive](std::vector<fs::path> paths) {
+                                          if (alive.lock()) open_paths(paths);
+                                      });
 }
 
 void EditorCore::prompt_import_media() {
     std::weak_ptr<bool> alive = alive_;
-    services_.dialogs->ask_open_paths(editor_text(EditorText::ImportMediaEllipsis),
-                                      [this, alive](std::vector<fs::path> paths) {
-                                          if (alive.lock() && !paths.empty()) import_files(std::move(paths), false);
+    // Media are looked for where they were found last, else where videos are kept.
+    std::optional<fs::path> nearer = last_import_folder_;
+    if (!nearer && !services_.save_folders.empty()) nearer = services_.save_folders.front();
+    services_.dialogs->ask_open_files(editor_text(EditorText::ImportMediaEllipsis), core::FileKind::Media,
+                                      dialog_folder(std::move(nearer)), [this, alive](std::vector<fs::path> paths) {
+                                          if (!alive.lock() || paths.empty()) return;
+                                          last_import_folder_ = paths.front().parent_path();
+                                          import_files(std::move(paths), false);
                                       });
 }
 
@@ -470,19 +490,8 @@ void EditorCore::save_session(uint32_t session_id, bool save_as, Continuation co
         save_tab_to(session_id, *tab.path, std::move(continuation));
         return;
     }
-    fs::path folder;
-    if (auto from = document::package::document_folder(tab.path)) {
-        folder = *from;
-    } else {
-        for (const auto& candidate : services_.save_folders) {
-            std::error_code error;
-            if (fs::is_directory(candidate, error)) {
-                folder = candidate;
-                break;
-            }
-        }
-        if (folder.empty()) folder = fs::temp_directory_path();
-    }
+    // The project's own folder, else the folder of the project used last, else Videos or home.
+    const fs::path folder = dialog_folder(document::package::document_folder(tab.path));
     std::weak_ptr<bool> alive = alive_;
     services_.dialogs->ask_save_path(
         folder, suggested_file_name(tab.name),
@@ -870,7 +879,7 @@ void EditorCore::export_active() {
     if (services_.open_export_sheet)
         services_.open_export_sheet(start);
     else
-        ops::not_in_this_build("open_export_sheet");
+        ops::unanswered("open_export_sheet");
 }
 
 void EditorCore::export_with_preset(std::string_view id, bool in_to_out, bool burn_captions, bool notice) {
@@ -916,7 +925,7 @@ void EditorCore::show_queue() {
     if (services_.open_queue_sheet)
         services_.open_queue_sheet();
     else
-        ops::not_in_this_build("show_queue");
+        ops::unanswered("show_queue");
 }
 
 // --- the timeline's listeners

@@ -115,7 +115,7 @@ struct CoreServices {
     std::function<void(const std::vector<std::filesystem::path>&)> store_recent;
     // Remembers the export choice used last (its export_preset value) in the preferences.
     std::function<void(uint8_t)> store_export_preset;
-    // The folders a save dialog starts in when the tab has no file: Videos, then Documents.
+    // The folders a file dialog starts in when nothing nearer is known: Videos, then home.
     std::vector<std::filesystem::path> save_folders;
     std::function<Instant()> clock = history::Clock::now;
     std::function<void()> notify;
@@ -560,6 +560,11 @@ class EditorCore final : public ops::EditorOps {
     monitor::Monitor& monitor_;
     CoreServices services_;
     std::vector<std::filesystem::path> recent_;
+    // Where the last import came from: the next Import Media starts there.
+    std::optional<std::filesystem::path> last_import_folder_;
+    // Where a file dialog starts: the first folder that exists of `nearer`, the folder of the
+    // project used last and the save folders; the temporary folder when none does.
+    std::filesystem::path dialog_folder(std::optional<std::filesystem::path> nearer) const;
     std::vector<uint32_t> saving_;
     // A save asked for while one of the same tab runs goes after it, the newer one last.
     std::map<uint32_t, PendingSave> pending_saves_;

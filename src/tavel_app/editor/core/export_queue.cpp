@@ -123,7 +123,13 @@ void ExportQueue::job_ended(uint64_t number, std::optional<export_::movie::Expor
     if (*outcome) {
         e->state = ops::ExportState::Finished;
         e->detail = (*outcome)->target;
-        if (services_.toast) services_.toast(filled(EditorText::ExportFinished, "name", e->name), false);
+        // A movie left without fast start is whole, but a page cannot start it before it has loaded:
+        // the user hears of it, sticky, while the detail went to the log.
+        const bool slow_start = (*outcome)->warning.has_value();
+        if (services_.toast)
+            services_.toast(filled(slow_start ? EditorText::ExportFinishedSlowStart : EditorText::ExportFinished, "name",
+                                   e->name),
+                            slow_start);
         if (waiter) waiter(fmt::format("Exported {}.", e->name));
     } else if (outcome->error().cancelled) {
         e->state = ops::ExportState::Cancelled;

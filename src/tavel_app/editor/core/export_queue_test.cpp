@@ -138,6 +138,20 @@ TEST_F(Queue, OneAtATimeInOrderEachWithTheDocumentOfItsMoment) {
                                                  "c: error The export was cancelled."}));
 }
 
+// A movie that stayed without fast start is finished, and the toast says what that means.
+TEST_F(Queue, AFinishedMovieWithoutFastStartSaysSo) {
+    jobs::JobBoard board;
+    ExportQueue& q = queue(board);
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false, waiter("a"));
+    ASSERT_TRUE(gate.wait_started(1));
+    gate.let_end("/out/a.mp4", movie::ExportOutcome{"/out/a.mp4", 10, "the export stays without fast start: moov"});
+    while (state(first) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(state(first), ops::ExportState::Finished);
+    EXPECT_EQ(toasts.back(),
+              "sticky: Export finished: a.mp4, but without fast start: it plays only once it has fully loaded.");
+    EXPECT_EQ(replies, std::vector<std::string>{"a: Exported a.mp4."});
+}
+
 TEST_F(Queue, AFailureIsStickyAndTheNextStarts) {
     jobs::JobBoard board;
     ExportQueue& q = queue(board);

@@ -248,6 +248,38 @@ TEST_F(Files, SaveDialogNamesEndInTheProjectExtension) {
     }
 }
 
+// A save starts in the folder of the project used last, else in Videos, else home; an import in
+// the folder of the last import, else Videos; each dialog shows its own kind of file.
+TEST_F(Files, FileDialogsStartWhereTheUsersFilesAre) {
+    const fs::path videos = folder / "Videos", home = folder / "home", projects = folder / "projects";
+    fs::create_directories(home);
+    fs::create_directories(projects);
+    services.save_folders = {videos, home};
+    core({projects / "old.ztav"});
+    add_sample("Untitled");
+    core().save(false);
+    EXPECT_EQ(dialogs.save_folder, projects) << "the folder of the project used last";
+    dialogs.answer_save(std::nullopt);
+    core().prompt_open();
+    EXPECT_EQ(dialogs.open_kind, core::FileKind::Projects);
+    EXPECT_EQ(dialogs.open_folder, projects);
+    std::exchange(dialogs.open_answer, nullptr)({});
+
+    core().prompt_import_media();
+    EXPECT_EQ(dialogs.open_kind, core::FileKind::Media);
+    EXPECT_EQ(dialogs.open_folder, projects) << "no Videos folder yet";
+    std::exchange(dialogs.open_answer, nullptr)({});
+    fs::create_directories(videos);
+    core().prompt_import_media();
+    EXPECT_EQ(dialogs.open_folder, videos);
+    fs::create_directories(folder / "clips");
+    std::exchange(dialogs.open_answer, nullptr)({folder / "clips" / "a.wav"});
+    executor.run_all();
+    core().prompt_import_media();
+    EXPECT_EQ(dialogs.open_folder, folder / "clips") << "where the last import came from";
+    std::exchange(dialogs.open_answer, nullptr)({});
+}
+
 TEST_F(Files, TheShellsCallbackRunsOnceEverythingIsSettled) {
     int called = 0;
     core().settle_unsaved_then([&] { ++called; });

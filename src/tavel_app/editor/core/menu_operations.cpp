@@ -135,11 +135,13 @@ void EditorCore::open_sequence_sheet(uint8_t mode) {
     if (services_.open_sequence_sheet)
         services_.open_sequence_sheet(start);
     else
-        ops::not_in_this_build("open_sequence_sheet");
+        ops::unanswered("open_sequence_sheet");
 }
 
 void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoFormat& format, SequenceSheetMode mode) {
-    if (name.empty()) name = std::string(l10n::text(l10n::EditorText::FirstSequence));
+    if (name.empty())
+        name = std::string(l10n::text(mode == SequenceSheetMode::NewProject ? l10n::EditorText::Untitled
+                                                                             : l10n::EditorText::FirstSequence));
     tab::DocumentTab* tab = editor_.active_tab();
     if (mode == SequenceSheetMode::SequenceSettings) {
         if (tab == nullptr) return;
@@ -167,8 +169,14 @@ void EditorCore::confirm_sequence_sheet(std::string name, const document::VideoF
         commit_command(l10n::text(l10n::EditorText::UndoNewSequence), std::move(copy), {});
         return;
     }
-    const std::string tab_name = name + ".ztav";
-    add_tab(tab::DocumentTab::opened(commands::new_project_document(std::move(name), format), tab_name),
+    // A new project: named by the sheet of a new project, as a size card's "Untitled" is, with
+    // "Sequence 1" in it; a new sequence with no project open: the sequence by the sheet, in an
+    // "Untitled" project.
+    const bool project = mode == SequenceSheetMode::NewProject;
+    std::string document_name = project ? name : std::string(l10n::text(l10n::EditorText::Untitled));
+    std::string sequence_name = project ? std::string(l10n::text(l10n::EditorText::FirstSequence)) : std::move(name);
+    add_tab(tab::DocumentTab::opened(commands::new_project_document(std::move(sequence_name), format),
+                                     std::move(document_name)),
             tab::kNoGuideTemplate);
 }
 
@@ -188,7 +196,7 @@ void EditorCore::open_speed_sheet() {
     if (services_.open_speed_sheet)
         services_.open_speed_sheet(values);
     else
-        ops::not_in_this_build("open_speed_sheet");
+        ops::unanswered("open_speed_sheet");
 }
 
 void EditorCore::apply_speed_sheet(const SpeedSheetValues& values) {

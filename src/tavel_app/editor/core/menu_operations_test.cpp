@@ -217,7 +217,7 @@ TEST_F(Menus, SequenceSheetStartingValues) {
         {SequenceSheetMode::SequenceSettings, 1080, 1920, {30000, 1001}, 0, 2, 3, "Main"},
         {SequenceSheetMode::SequenceSettings, 2048, 1080, {48, 1}, 0, 0, 2, "Main"},
         {SequenceSheetMode::NewSequence, 1920, 1080, {25, 1}, 9, 5, 2, "Sequence 1"},
-        {SequenceSheetMode::NewProject, 1920, 1080, {25, 1}, 3, 3, 4, "Sequence 1"},
+        {SequenceSheetMode::NewProject, 1920, 1080, {25, 1}, 3, 3, 4, "Untitled"},
     };
     for (const Case& c : cases) {
         document::Document doc = tab::testing::sample_document();
@@ -336,7 +336,7 @@ TEST_F(Menus, TaskCardsWithoutPreferencesShowTheirGuideAndCustomSizeOpensTheNewP
     EXPECT_EQ(GuideProgress::instance().guide()->steps.size(), 5u);
     core->open_custom_size();
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0], (SequenceSheetStart{SequenceSheetMode::NewProject, "Sequence 1", 0, 2}));
+    EXPECT_EQ(sheets[0], (SequenceSheetStart{SequenceSheetMode::NewProject, "Untitled", 0, 2}));
 }
 
 TEST_F(Menus, TypedTimesAndScrubbing) {

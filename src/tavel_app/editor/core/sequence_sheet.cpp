@@ -29,7 +29,10 @@ SequenceSheetStart sequence_sheet_start(SequenceSheetMode mode, const document::
             }
         return start;
     }
-    start.name = std::string(l10n::text(l10n::EditorText::FirstSequence));
+    // A new project is named as the start screen's size cards name theirs; a new sequence by its
+    // place.
+    start.name = std::string(l10n::text(mode == SequenceSheetMode::NewProject ? l10n::EditorText::Untitled
+                                                                               : l10n::EditorText::FirstSequence));
     start.size = static_cast<uint8_t>(std::min<uint64_t>(sequence_preset, kSheetSizes.size() - 1));
     start.rate = start.size >= 2 && start.size <= 4 ? 4 : 2;
     return start;

@@ -79,6 +79,12 @@ class ScriptedDialogs final : public Dialogs {
         asked.push_back("open: " + title);
         open_answer = std::move(done);
     }
+    void ask_open_files(std::string title, FileKind kind, std::filesystem::path folder,
+                        std::function<void(std::vector<std::filesystem::path>)> done) override {
+        open_kind = kind;
+        open_folder = std::move(folder);
+        ask_open_paths(std::move(title), std::move(done));
+    }
     void ask_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> done) override {
         asked.push_back("folder: " + title);
         folder_answer = std::move(done);
@@ -127,6 +133,8 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<std::string> withdrawn;
     std::function<void()> offered;
     std::filesystem::path save_folder;
+    FileKind open_kind = FileKind::Any;
+    std::filesystem::path open_folder;
     std::function<void(std::vector<std::filesystem::path>)> open_answer;
     std::function<void(std::optional<std::filesystem::path>)> save_answer;
     std::function<void(std::optional<std::filesystem::path>)> folder_answer;

@@ -4,8 +4,8 @@
 
 namespace tavel_app::editor::ops {
 
-void not_in_this_build(std::string_view name) {
-    logging::log(logging::Level::Info, "tavel_app::editor", "{}: not in this build", name);
+void unanswered(std::string_view name) {
+    logging::log(logging::Level::Info, "tavel_app::editor", "{}: nothing was given to answer it", name);
 }
 
 document::Param& clip_setting(document::Clip& clip, ClipSetting setting) {

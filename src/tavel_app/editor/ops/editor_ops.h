@@ -456,7 +456,8 @@ class EditorOps : public TabOps,
     virtual EditorRead read() const = 0;
 };
 
-// An operation that another part of the program fills in: it says so in the log and does nothing.
-void not_in_this_build(std::string_view name);
+// An operation that another part of the program fills in, asked for where none was given (a view
+// built on its own, as in a test): it says so in the log and does nothing.
+void unanswered(std::string_view name);
 
 }  // namespace tavel_app::editor::ops

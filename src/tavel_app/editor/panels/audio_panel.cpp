@@ -174,8 +174,10 @@ bool treatment_on(const document::Track& track, uint8_t treatment) {
     return std::ranges::any_of(*rack, [&](const document::AudioEffect& e) { return e.index() == kTreatmentKinds[treatment]; });
 }
 
+// A track without a name of its own is called by its tag alone: "A3", not "A3  A3".
 std::string mix_title(size_t position, std::string_view name) {
-    return name.empty() ? fmt::format("A{0}  A{0}", position) : fmt::format("A{}  {}", position, name);
+    return name.empty() || name == fmt::format("A{}", position) ? fmt::format("A{}", position)
+                                                                : fmt::format("A{}  {}", position, name);
 }
 
 std::string loudness_text(double lufs) { return fmt::format("{:.1f} LUFS", lufs); }
@@ -316,7 +318,7 @@ void AudioPanel::rebuild() {
                            if (hooks_.duck_click)
                                hooks_.duck_click(id, on);
                            else
-                               ops::not_in_this_build("on_duck_click");
+                               ops::unanswered("on_duck_click");
                        }});
             line->addWidget(duck, 0, Qt::AlignVCenter);
             children.push_back(duck_row);

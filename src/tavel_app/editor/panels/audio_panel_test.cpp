@@ -80,7 +80,9 @@ TEST(AudioPanelValues, MeterDuckingTitlesAndLoudness) {
         EXPECT_EQ(ducking_amount(t), d.amount);
     }
 
-    EXPECT_EQ(mix_title(3, ""), "A3  A3");
+    EXPECT_EQ(mix_title(3, ""), "A3");
+    EXPECT_EQ(mix_title(1, "A1"), "A1");
+    EXPECT_EQ(mix_title(2, "A1"), "A2  A1");
     EXPECT_EQ(mix_title(1, "Voice"), "A1  Voice");
     EXPECT_EQ(loudness_text(-14.249), "-14.2 LUFS");
 }
@@ -102,7 +104,7 @@ TEST_F(AudioPanelTest, ShowsEachSoundTrackWithTheModesControls) {
     make(f);
     auto* third = find<ui::components::section::Section>("mix-22");
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->record().title, "A3  A3");
+    EXPECT_EQ(third->record().title, "A3");
     EXPECT_EQ(find<ui::components::section::Section>("mix-20")->record().title, "A1  Voice");
     EXPECT_EQ(find("mix-10"), nullptr);
     EXPECT_EQ(find("track-pan-20"), nullptr);

@@ -51,10 +51,8 @@ QVBoxLayout* add_content_box(QVBoxLayout* column, QWidget* page) {
 }
 
 void set_text_colour(QWidget* widget, Colour c) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, role(c));
-    p.setColor(QPalette::Text, role(c));
-    widget->setPalette(p);
+    // Read again at each switch of theme: a label built in light stays readable in dark.
+    ui::kit::theme_colours(widget, {{QPalette::WindowText, [c] { return role(c); }}, {QPalette::Text, [c] { return role(c); }}});
 }
 
 ListRow::ListRow(std::string id, int height, std::function<void()> click, QWidget* parent)

@@ -100,13 +100,13 @@ QWidget* switch_row(const std::string& text, const std::string& id, bool on, std
     return row;
 }
 
-// Runs the hook, or says that this build has none.
+// Runs the hook, or says in the log that none was given.
 template <typename Hook, typename... Args>
 void call(const Hook& hook, std::string_view name, Args&&... args) {
     if (hook)
         hook(std::forward<Args>(args)...);
     else
-        ops::not_in_this_build(name);
+        ops::unanswered(name);
 }
 
 int64_t frame_of(document::time::Rational t, document::time::FrameRate rate) {

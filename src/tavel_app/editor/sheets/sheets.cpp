@@ -34,6 +34,14 @@ namespace button = ui::components::button;
 namespace segmented = ui::components::segmented;
 
 std::string words(EditorText id) { return std::string(l10n::text(id)); }
+// A sheet's title is the command's name without the ellipsis its menu entry carries: the sheet is
+// what the ellipsis promised.
+std::string title_words(EditorText id) {
+    std::string text = words(id);
+    constexpr std::string_view kEllipsis = "…";
+    if (text.ends_with(kEllipsis)) text.resize(text.size() - kEllipsis.size());
+    return text;
+}
 const ui::palette::BrandPalette& colors() { return ui::palette::theme_variant_style(ui::kit::current_theme().dark); }
 QColor color(ui::palette::Role role) { return ui::kit::qcolor(colors()[role]); }
 
@@ -247,7 +255,10 @@ SequenceSheet::SequenceSheet(QWidget* window, const core::SequenceSheetStart& st
     : Sheet(window, 560), preset_(start.size), rate_(start.rate) {
     setObjectName("sequence-sheet");
     const bool settings = start.mode == core::SequenceSheetMode::SequenceSettings;
-    const std::string title = words(settings ? EditorText::SequenceSettingsEllipsis : EditorText::NewSequenceEllipsis);
+    const std::string title = title_words(settings ? EditorText::SequenceSettingsEllipsis
+                                          : start.mode == core::SequenceSheetMode::NewProject
+                                              ? EditorText::NewProjectEllipsis
+                                              : EditorText::NewSequenceEllipsis);
     setWindowTitle(ui::kit::qt(title));
     body_->addWidget(label(title, ui::kit::TypeScale::title(), false));
     body_->addWidget(label(words(EditorText::SequenceSheetHelp), ui::kit::TypeScale::body(), true));
@@ -315,8 +326,8 @@ SpeedSheet::SpeedSheet(QWidget* window, const core::SpeedSheetValues& start,
                        std::function<void(const core::SpeedSheetValues&)> on_apply)
     : Sheet(window, 460), values_(start) {
     setObjectName("speed-sheet");
-    setWindowTitle(ui::kit::qt(words(EditorText::SpeedEllipsis)));
-    body_->addWidget(label(words(EditorText::SpeedEllipsis), ui::kit::TypeScale::title(), false));
+    setWindowTitle(ui::kit::qt(title_words(EditorText::SpeedEllipsis)));
+    body_->addWidget(label(title_words(EditorText::SpeedEllipsis), ui::kit::TypeScale::title(), false));
     body_->addWidget(label(words(EditorText::SpeedSheetHelp), ui::kit::TypeScale::body(), true));
     presets_ = new segmented::SegmentedControl;
     body_->addWidget(presets_);

@@ -6,24 +6,32 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSignalBlocker>
 
 #include <cmath>
 #include <utility>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
 
+#include "l10n/assistant_text.h"
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
 #include "l10n/placeholders.h"
@@ -120,10 +128,8 @@ void paint_background(QWidget* widget) { widget->setAutoFillBackground(true); }
 // A surface with a theme colour of its own (a popover over the page), set again when it is built.
 void paint_background(QWidget* widget, const char* key) {
     widget->setAutoFillBackground(true);
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, kit::current_theme().color(key));
-    p.setColor(QPalette::WindowText, kit::current_theme().color("foreground"));
-    widget->setPalette(p);
+    kit::theme_colours(widget, {{QPalette::Window, [key = std::string(key)] { return kit::current_theme().color(key); }},
+                                {QPalette::WindowText, [] { return kit::current_theme().color("foreground"); }}});
 }
 
 // The side panel: the page's background with a 1 px rule in the border colour at its left.
@@ -137,6 +143,73 @@ class SidePanel : public QWidget {
         p.fillRect(rect(), kit::current_theme().color("background"));
         p.fillRect(QRect(0, 0, 1, height()), kit::current_theme().color("border"));
     }
+};
+
+// The assistant's chip: a fully rounded pill with a dot in the state's colour, the bot and the
+// words; a click opens the assistant's settings page.
+class AssistantChipView : public QWidget {
+  public:
+    explicit AssistantChipView(AssistantChip chip) : chip_(std::move(chip)) {
+        setObjectName("ai-connect-chip");
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFixedHeight(24);
+        setMinimumWidth(28);
+        ui::components::tooltip::install_tip(
+            this, TipContent{chip_.text, std::string(l10n::text(l10n::AssistantText::IndicatorHelp))});
+    }
+    const AssistantChip& chip() const { return chip_; }
+    QString shown_text() const {
+        return QFontMetrics(font()).elidedText(QString::fromStdString(chip_.text), Qt::ElideRight, kTextWidth);
+    }
+    QSize sizeHint() const override {
+        const int text = QFontMetrics(font()).horizontalAdvance(shown_text());
+        // 4 px outside, 10 px padding, the 6 px dot, the 14 px bot and the words with 6 px between.
+        return {std::max(28, 4 + 10 + 6 + 6 + 14 + 6 + text + 10), 24};
+    }
+    QColor state_colour() const {
+        const char* key = chip_.state == AssistantChip::State::Working     ? "primary.background"
+                          : chip_.state == AssistantChip::State::Connected ? "success.background"
+                                                                           : "muted.foreground";
+        return kit::current_theme().color(key);
+    }
+
+  protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange) updateGeometry();
+        QWidget::changeEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor state = state_colour();
+        QColor fill = kit::current_theme().color("foreground");
+        fill.setAlphaF(underMouse() ? 0.09 : 0.05);
+        const QRectF pill = QRectF(rect()).adjusted(4.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(state, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        double x = pill.left() + 10;
+        p.setPen(Qt::NoPen);
+        p.setBrush(state);
+        p.drawEllipse(QRectF(x, height() / 2.0 - 3, 6, 6));
+        x += 12;
+        QColor text = kit::current_theme().color("foreground");
+        text.setAlphaF(0.82);
+        kit::paint_icon(p, QRectF(x, height() / 2.0 - 7, 14, 14), kit::Icon::Bot, 14, text);
+        x += 20;
+        p.setPen(text);
+        p.setFont(font());
+        p.drawText(QRectF(x, 0, width() - x - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, shown_text());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            kit::dispatch({"shell::AiConnectSettings", ""}, this);
+    }
+
+  private:
+    static constexpr int kTextWidth = 200;
+    AssistantChip chip_;
 };
 
 // The tools in palette order: Stretch before Razor, Razor before Slip.
@@ -216,7 +289,53 @@ void EditorWindow::show_sheet(QDialog* sheet) {
         return;
     }
     sheet_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this] { return_focus_later(); });
     sheet->open();
+}
+
+namespace {
+
+// A widget whose keys are typed text: it keeps the focus, and the window's keys wait.
+bool edits_text(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+
+}  // namespace
+
+QWidget* EditorWindow::key_home() const {
+    if (pages_->currentWidget() == editor_page_) return timeline_;
+    return empty_page_ ? empty_page_ : const_cast<EditorWindow*>(this);
+}
+
+void EditorWindow::return_focus_later() {
+    if (returning_focus_) return;
+    returning_focus_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        returning_focus_ = false;
+        return_focus();
+    }, Qt::QueuedConnection);
+}
+
+// After a sheet, a dialog, a popover or a click on a control outside the work area, the keys go
+// back to the editor: a menu or a stroke then reaches its listeners without a click first. Focus
+// moved on with Tab stays where it went, for working by keyboard.
+void EditorWindow::return_focus() {
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    // Another window of the program that the user is in keeps the keys; with none active (a sheet
+    // closed and no window manager to hand the activation back) this window takes them.
+    if (QWidget* active = QApplication::activeWindow(); active && active != window()) return;
+    if (QApplication::activeWindow() == nullptr) window()->activateWindow();
+    QWidget* home = key_home();
+    if (home == nullptr || !home->isVisible()) return;
+    QWidget* area = pages_->currentWidget();
+    if (QWidget* focus = QApplication::focusWidget();
+        focus && focus->window() == window() && (edits_text(focus) || focus == area || (area && area->isAncestorOf(focus))))
+        return;
+    home->setFocus(Qt::OtherFocusReason);
 }
 
 QImage EditorWindow::poster_image(uint64_t media) {
@@ -502,12 +621,19 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     listen_to_actions();
     connect(entity_.get(), &EditorEntity::changed, this, [this] { refresh(); });
     connect(&kit::AppFlags::instance(), &kit::AppFlags::advanced_changed, this, [this] { refresh(); });
+    // A switch of theme: every part that holds colours of its own is built again at once.
+    connect(&kit::AppFlags::instance(), &kit::AppFlags::theme_changed, this, [this] { rebuild_for_theme(); });
     guide_observer_ = core::GuideProgress::instance().observe([this] { entity_->notify(); });
     qApp->installEventFilter(this);
+    focus_follower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr) return_focus_later();
+    });
     refresh();
 }
 
 EditorWindow::~EditorWindow() {
+    // The focus leaves the window's parts as they go: nothing is to be given back any more.
+    disconnect(focus_follower_);
     qApp->removeEventFilter(this);
     // Handed back by a view that showed it, the panel has no parent until the side panel takes it.
     if (learn_view_ && !learn_view_->parentWidget()) delete learn_view_.data();
@@ -519,9 +645,9 @@ void EditorWindow::listen_to_actions() {
     kit::listen(this, "shell::CloseDocument", [this](const kit::Action&) { ops().close_active_tab(); });
 }
 
-void EditorWindow::set_assistant_indicator(std::optional<std::string> text) {
-    if (assistant_indicator_ == text) return;
-    assistant_indicator_ = std::move(text);
+void EditorWindow::set_assistant_chip(std::optional<AssistantChip> chip) {
+    if (assistant_chip_ == chip) return;
+    assistant_chip_ = std::move(chip);
     refresh();
 }
 
@@ -531,7 +657,7 @@ std::string EditorWindow::title_key() const {
     std::string key = fmt::format("{}|{}|{}|{}|{}", static_cast<int>(l10n::current_language()),
                                   kit::current_theme().dark, kit::AppFlags::instance().advanced(), read.view->help_shown,
                                   static_cast<int>(read.view->workspace));
-    key += "|" + assistant_indicator_.value_or("-");
+    key += assistant_chip_ ? fmt::format("|{}|{}", assistant_chip_->text, static_cast<int>(assistant_chip_->state)) : "|-";
     if (tab) {
         const auto& h = tab->history;
         key += fmt::format("|{}|{}|{}|{}|{}", tab->session_id, tab->name, core::save_state_text(*tab), h.current_index(),
@@ -597,6 +723,12 @@ void EditorWindow::build_title_bar() {
         workspace->set(std::move(ws));
         record.center = workspace;
     }
+    // The chip has no entry in the overflow menu: folded away it is not shown.
+    if (assistant_chip_) {
+        auto* chip = new AssistantChipView(*assistant_chip_);
+        chip->setFont(kit::interface_font(12, 400));
+        record.trailing.push_back({chip, std::nullopt});
+    }
     for (const ops::ExportEntry& job : *read.exports) {
         if (job.state != ops::ExportState::Running) continue;
         const std::string text = l10n::fill_placeholders(
@@ -633,14 +765,6 @@ void EditorWindow::build_title_bar() {
     help_box->addWidget(help);
     record.trailing.push_back({help_holder, ui::components::menu::MenuItem{.id = "help-menu", .label = label(EditorText::Help),
                                                                            .on_select = [this] { ops().toggle_help(); }}});
-    if (assistant_indicator_) {
-        auto* indicator = new QLabel(QString::fromStdString(*assistant_indicator_));
-        indicator->setObjectName("assistant-indicator");
-        indicator->setTextFormat(Qt::PlainText);
-        record.trailing.push_back({indicator, ui::components::menu::MenuItem{.id = "assistant-indicator-menu",
-                                                                             .label = *assistant_indicator_,
-                                                                             .on_select = [] {}}});
-    }
     if (tab) {
         auto* exporter = new ui::components::button::Button;
         exporter->setObjectName("export");
@@ -780,7 +904,9 @@ void EditorWindow::build_tool_row() {
     static_cast<QHBoxLayout*>(row)->addStretch(1);
     tool_hint_ = new ui::fit::FitLabel(80, "tool-hint");
     tool_hint_->setObjectName("tool-hint");
-    tool_hint_->set({.text = label(tool_hint_text(read.view->tool)),
+    // The key as the toolkit names it in the language shown ("Strg+K" in German).
+    tool_hint_->set({.text = l10n::fill_placeholders(l10n::text(tool_hint_text(read.view->tool)),
+                                                     {{"keys", kit::format_keystroke("secondary-k")}}),
                      .color = kit::current_theme().color("muted.foreground"),
                      .alignment = Qt::AlignRight | Qt::AlignVCenter});
     row->addWidget(tool_hint_);
@@ -804,6 +930,10 @@ void EditorWindow::show_guide_step(const GuideDemonstration& guide) {
 void EditorWindow::build_monitor_row() {
     auto* row = new QHBoxLayout(transport_);
     row->setContentsMargins(8, 4, 8, 4);
+    // The row never widens the window: where it is short, its parts give way (fit_transport) and
+    // the help panel takes the inspector's room (fit_panels).
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    transport_->setMinimumWidth(0);
     paint_background(transport_);
     row->addWidget(icon_button(kit::Icon::ArrowLeft, "go-start", tip(label(EditorText::GoToStart), std::nullopt, "home"),
                                [this] { ops().go_to_start(); }));
@@ -838,10 +968,12 @@ void EditorWindow::build_monitor_row() {
     of_total_ = new QLabel(timecode_box_);
     of_total_->setObjectName("of-total");
     of_total_->setFont(mono);
-    QPalette muted = of_total_->palette();
-    muted.setColor(QPalette::WindowText, kit::current_theme().color("muted.foreground"));
-    of_total_->setPalette(muted);
+    kit::theme_colours(of_total_, QPalette::WindowText, "muted.foreground");
     box->addWidget(of_total_);
+    // The time is read whole or not at all: when the row is short, the tools at its right give way.
+    for (QLabel* time : {timecode_, of_total_}) time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    of_total_->setMinimumWidth(0);
+    timecode_box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(timecode_box_);
     row->addStretch(1);
 
@@ -865,6 +997,28 @@ void EditorWindow::build_monitor_row() {
     ui::components::tooltip::install_tip(meter_, tip(label(EditorText::SoundLevel), label(EditorText::SoundLevelHelp)));
     tools->addWidget(meter_);
     row->addWidget(monitor_tools_);
+    transport_->installEventFilter(this);
+}
+
+// A short transport row (the help panel open beside a narrow window) drops the total time, then
+// the monitor's controls, then the frame rate, so that the buttons and the time stay whole.
+void EditorWindow::fit_transport() {
+    if (!transport_ || !monitor_tools_ || !timecode_box_) return;
+    auto* row = transport_->layout();
+    // What each part needs at the least: a label its whole text, a slider its shortest length.
+    auto width = [](const QWidget* w) { return std::max(w->minimumSizeHint().width(), w->minimumWidth()); };
+    int room = transport_->width() - row->contentsMargins().left() - row->contentsMargins().right();
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* w = row->itemAt(i)->widget(); w && w != monitor_tools_ && w != timecode_box_ && !w->isHidden())
+            room -= width(w) + row->spacing();
+    room -= 12 + width(timecode_) + width(meter_);
+    const int parts[] = {width(of_total_) + 6, width(monitor_controls_) + 6, width(fps_) + 6};
+    QWidget* shown[] = {of_total_, monitor_controls_, fps_};
+    for (size_t i = 0; i < 3; ++i) {
+        const bool fits = room >= parts[i];
+        if (fits) room -= parts[i];
+        if (shown[i]->isHidden() == fits) shown[i]->setVisible(fits);
+    }
 }
 
 namespace {
@@ -1023,12 +1177,32 @@ void EditorWindow::close_time_entry() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            tabbing_ = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            break;
+        }
+        case QEvent::MouseButtonPress: tabbing_ = false; break;
+        case QEvent::FocusIn:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == window()) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (!((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && tabbing_))
+                    return_focus_later();
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (watched == window()) return_focus_later();
+            break;
+        default: break;
+    }
     if (event->type() == QEvent::ParentChange && watched == learn_view_ && !learn_view_->parentWidget()) {
         // A view that borrowed the panel gave it back: the side panel keeps it, hidden.
         learn_view_->setParent(side_panel_);
         refresh_side_panel();
         return false;
     }
+    if (watched == transport_ && event->type() == QEvent::Resize) fit_transport();
     // The guide keeps inside the monitor: its steps scroll where the monitor is short.
     if (watched == canvas_ && event->type() == QEvent::Resize && guide_) guide_->fit(canvas_->height() - 24);
     if (event->type() == QEvent::Paint) {
@@ -1156,10 +1330,21 @@ void EditorWindow::refresh_clip_menu() {
 }
 
 void EditorWindow::changeEvent(QEvent* event) {
-    // A switch of theme or of language: the parts that keep colours or texts of their own are
-    // built again.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::LanguageChange) refresh();
+    // A switch of theme: the parts that keep colours of their own are built again. A change of
+    // language likewise: every text is looked up again at once.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::LanguageChange)
+        rebuild_for_theme();
     QWidget::changeEvent(event);
+}
+
+void EditorWindow::rebuild_for_theme() {
+    title_key_.clear();
+    tabs_key_.clear();
+    tools_key_.clear();
+    monitor_key_.clear();
+    refresh();
+    // The views that follow the editor (the start screen) hear of it too.
+    entity_->notify();
 }
 
 QWidget* EditorWindow::learn_view() const {
@@ -1187,6 +1372,25 @@ void EditorWindow::refresh_side_panel() {
         learn_view_->show();
     }
     side_panel_->setVisible(shown);
+    fit_panels();
+}
+
+// The help panel takes the inspector's room when the window is too narrow for both beside a
+// monitor whose transport reads whole; the inspector comes back when help closes or room grows.
+void EditorWindow::fit_panels() {
+    constexpr int kMonitorRoom = 480;
+    if (!inspector_ || !left_panel_ || !side_panel_) return;
+    // The window as wide as it stands, or as its screen lets it be when its parts ask for more.
+    int room = window()->width();
+    if (const QScreen* screen = window()->screen()) room = std::min(room, screen->availableGeometry().width());
+    const bool crowded = side_panel_->isVisibleTo(this) && room < left_panel_->maximumWidth() + inspector_->maximumWidth() +
+                                                                      side_panel_->maximumWidth() + kMonitorRoom;
+    if (inspector_->isHidden() != crowded) inspector_->setVisible(!crowded);
+}
+
+void EditorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit_panels();
 }
 
 void EditorWindow::refresh() {
@@ -1241,6 +1445,7 @@ void EditorWindow::refresh() {
                 .tip = tip(label(EditorText::PlayInALoop), label(EditorText::LoopHelp), "secondary-l"),
                 .on_click = [this] { ops().toggle_loop(); }, .selected = read.monitor->loop});
     refresh_timecode();
+    fit_transport();
     meter_->set_levels(read.monitor->master_levels[0], read.monitor->master_levels[1]);
     canvas_->set_background(kit::current_theme().color("background"));
     canvas_->set_animating(read.monitor->playing());

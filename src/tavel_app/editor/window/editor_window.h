@@ -67,6 +67,15 @@ struct GuideDemonstration {
     std::string element;
 };
 
+// What the title bar's assistant chip shows while the assistant's session is on: its words and
+// the state its dot and border are coloured by (muted, success, primary).
+struct AssistantChip {
+    enum class State : uint8_t { On, Connected, Working };
+    std::string text;
+    State state = State::On;
+    bool operator==(const AssistantChip&) const = default;
+};
+
 // The main window's root view: the title bar, the document tabs, the monitor with its transport
 // and tool rows, the tool palette, and the toasts and tour over them; with no tab, the empty
 // state with New and Open. Rebuilt parts only when what they show changes; while playing only
@@ -82,8 +91,8 @@ class EditorWindow : public QWidget {
     core::EditorCore& ops() { return entity_->ops(); }
     // Brings every part up to date with the editor (the entity's `changed` calls it).
     void refresh();
-    // The assistant's words in the title bar ("Claude is working"); none hides them.
-    void set_assistant_indicator(std::optional<std::string> text);
+    // The assistant's chip in the title bar ("Claude is working"); none hides it.
+    void set_assistant_chip(std::optional<AssistantChip> chip);
 
     ui::chrome::TitleBar* title_bar() const { return title_bar_; }
     ui::components::tabs::TabStrip* tab_strip() const { return tabs_; }
@@ -119,9 +128,18 @@ class EditorWindow : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void show_sheet(QDialog* sheet);
+    // Where the keys go: the timeline while a document shows, else the page in view; a text
+    // field being edited keeps them.
+    QWidget* key_home() const;
+    void return_focus_later();
+    void return_focus();
+    bool tabbing_ = false;
+    QMetaObject::Connection focus_follower_;
+    bool returning_focus_ = false;
     QPointer<QDialog> sheet_;
     void build_title_bar();
     void build_monitor_tools();
@@ -129,6 +147,9 @@ class EditorWindow : public QWidget {
     void refresh_guide();
     void refresh_clip_menu();
     void refresh_side_panel();
+    void rebuild_for_theme();
+    void fit_transport();
+    void fit_panels();
     void close_time_entry();
     void build_tool_row();
     void build_monitor_row();
@@ -185,7 +206,7 @@ class EditorWindow : public QWidget {
     std::string tools_key_;
     std::string monitor_key_;
     bool shown_playing_ = false;
-    std::optional<std::string> assistant_indicator_;
+    std::optional<AssistantChip> assistant_chip_;
     std::function<std::vector<std::filesystem::path>(const std::vector<std::string>&)> local_paths_of_urls_;
     // Files dropped from outside the program onto any part of the window, the point in window pixels.
     bool take_file_drop(QWidget* target, QEvent* event);

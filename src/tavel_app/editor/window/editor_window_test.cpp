@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <thread>
 
 #include "fmt/format.h"
+#include "fmt/ranges.h"
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "platform/media/testing/test_media.h"
@@ -435,6 +438,172 @@ TEST_F(Window, TheTitleBarMayBeRebuiltFromItsOwnMenuAndSwitch) {
     ui::kit::listen_app("window_test::ToggleAssistant", [](const ui::kit::Action&) {});
 }
 
+// The assistant's chip: a dot in the state's colour, and a click opens the assistant's settings.
+TEST_F(Window, TheAssistantChipShowsItsStateAndOpensItsSettings) {
+    if (!ui::kit::is_registered("shell::AiConnectSettings")) ui::kit::register_action_name("shell::AiConnectSettings");
+    int opened = 0;
+    ui::kit::listen_app("shell::AiConnectSettings", [&](const ui::kit::Action&) { ++opened; });
+    EXPECT_EQ(find<QWidget>("ai-connect-chip"), nullptr);
+    struct Case {
+        AssistantChip chip;
+        const char* colour;
+    };
+    for (const Case& c : {Case{{"VO Duzuduv on", AssistantChip::State::On}, "muted.foreground"},
+                          Case{{"Claude connected", AssistantChip::State::Connected}, "success.background"},
+                          Case{{"Claude is working", AssistantChip::State::Working}, "primary.background"}}) {
+        window->set_assistant_chip(c.chip);
+        settle();
+        auto* chip = find<QWidget>("ai-connect-chip");
+        ASSERT_NE(chip, nullptr) << c.chip.text;
+        EXPECT_EQ(chip->height(), 24);
+        EXPECT_GE(chip->width(), 28);
+        const auto& items = window->title_bar()->trailing()->record().items;
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front().element, chip) << "the chip comes first on the right";
+        EXPECT_FALSE(items.front().entry.has_value()) << "the chip has no entry in the overflow menu";
+        const QImage shot = chip->grab().toImage();
+        const QColor dot = shot.pixelColor(int(17 * shot.devicePixelRatio()), shot.height() / 2);
+        const QColor want = ui::kit::current_theme().color(c.colour);
+        EXPECT_LE(std::abs(dot.red() - want.red()) + std::abs(dot.green() - want.green()) + std::abs(dot.blue() - want.blue()),
+                  24)
+            << c.chip.text << " " << dot.name().toStdString();
+    }
+    QTest::mouseClick(find<QWidget>("ai-connect-chip"), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    window->set_assistant_chip(std::nullopt);
+    settle();
+    EXPECT_EQ(find<QWidget>("ai-connect-chip"), nullptr);
+    ui::kit::listen_app("shell::AiConnectSettings", [](const ui::kit::Action&) {});
+}
+
+// The keys reach the editor after a sheet, after a click on a control outside the work area and
+// after the focused control went away; a text field keeps them, and so does a move with Tab.
+TEST_F(Window, TheKeysComeBackToTheEditorWheneverTheFocusLeavesIt) {
+    add_sample();
+    QApplication::setActiveWindow(window.get());
+    window->timeline()->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), window->timeline());
+    QPointer<QPushButton> outside = new QPushButton("outside", window->title_bar());
+    outside->show();
+    outside->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << "a click on the title bar";
+
+    QPointer<QPushButton> inside = new QPushButton("inside", static_cast<QWidget*>(window->timeline())->parentWidget());
+    inside->show();
+    inside->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), inside.data()) << "a control of the work area keeps it";
+    delete inside.data();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << "the focused control went away";
+
+    window->ops().open_sequence_sheet(0);
+    settle();
+    ASSERT_NE(window->sheet(), nullptr);
+    outside->setFocus(Qt::OtherFocusReason);
+    window->sheet()->reject();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << "after the sheet";
+
+    QPointer<QLineEdit> field = new QLineEdit(window->title_bar());
+    field->show();
+    field->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field.data()) << "a text field keeps the keys";
+    QTest::keyClick(field, Qt::Key_Tab);
+    outside->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), outside.data()) << "a move by Tab stays";
+    delete field.data();
+    delete outside.data();
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(window->ops().read().monitor->playing());
+    window->ops().stop_playback();
+}
+
+// Contrast as the accessibility guidelines reckon it, of two colours on screen.
+double contrast(QColor a, QColor b) {
+    auto lum = [](QColor c) {
+        auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * f(c.redF()) + 0.7152 * f(c.greenF()) + 0.0722 * f(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The text of a label against what it stands on, as drawn: the commonest colour of its box is the
+// ground, the colour farthest from it the ink.
+double drawn_contrast(const QImage& shot, QRect box) {
+    std::map<QRgb, int> counts;
+    box = box.intersected(shot.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) ++counts[shot.pixel(x, y)];
+    if (counts.empty()) return 0;
+    const QColor ground(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    double best = 1;
+    for (const auto& [pixel, n] : counts) best = std::max(best, contrast(QColor(pixel), ground));
+    return best;
+}
+
+// A switch of theme with a document open: the document's name, its tab, the track names, the bin's
+// names and the inspector's texts stay readable, and the monitor stands on the new background.
+TEST_F(Window, EveryTextStaysReadableAfterASwitchOfTheme) {
+    ui::kit::show_dark_theme(false);
+    add_sample();
+    window->ops().pick_workspace(0);
+    window->set_assistant_chip(AssistantChip{"Claude connected", AssistantChip::State::Connected});
+    settle();
+    int switches = 0;
+    std::error_code made;
+    fs::create_directories(picture_folder, made);
+    for (bool dark : {true, false, true, false}) {
+        ui::kit::show_dark_theme(dark);
+        QApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        if (switches++ < 2)
+            shot.save(QString::fromStdString((picture_folder / (dark ? "switched-dark.png" : "switched-light.png")).string()));
+        std::vector<std::string> faint;
+        size_t looked = 0;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+            else if (auto* f = dynamic_cast<ui::fit::FitLabel*>(w)) text = f->shown_text();
+            if (text.trimmed().isEmpty() || !w->isVisible() || w->window() != window.get()) continue;
+            const QRect box(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            if (!window->rect().intersects(box)) continue;
+            ++looked;
+            const double ratio = drawn_contrast(shot, QRect(box.topLeft() * shot.devicePixelRatio(), box.size() * shot.devicePixelRatio()));
+            if (ratio < 4.5)
+                faint.push_back(fmt::format("{} \"{}\" {:.2f}", w->objectName().toStdString(), text.toStdString(), ratio));
+        }
+        EXPECT_GT(looked, 10u);
+        EXPECT_TRUE(faint.empty()) << (dark ? "dark: " : "light: ") << fmt::format("{}", fmt::join(faint, ", "));
+        QColor ground = ui::kit::current_theme().color("background");
+        ground.setAlphaF(1.0f);
+        EXPECT_EQ(window->canvas()->background(), ground) << dark;
+    }
+}
+
+// A change of language shows in the whole window at once, not at the next click.
+TEST_F(Window, AChangeOfLanguageShowsAtOnce) {
+    add_sample();
+    l10n::set_language(l10n::Language::Deutsch);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window.get(), &change);
+    auto* workspace = find<ui::components::segmented::SegmentedControl>("workspace");
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->record().segments[0].label, "Schnitt");
+    EXPECT_EQ(find<ui::components::button::Button>("export")->record().label, "Exportieren");
+    settle();
+    save_picture(window.get(), picture_folder / "switched-german.png");
+    l10n::set_language(l10n::Language::English);
+    QCoreApplication::sendEvent(window.get(), &change);
+    EXPECT_EQ(find<ui::components::button::Button>("export")->record().label, "Export");
+}
+
 TEST_F(Window, TheExportSheetsChoiceIsRememberedAndQueuedWhereTheUserSaves) {
     window->ops().export_with_preset("prores", false, false, true);
     EXPECT_TRUE(dialogs->asked.empty()) << "nothing without a tab";
@@ -629,6 +798,17 @@ TEST_F(TimelineWindow, HeaderTagsAndLabels) {
     EXPECT_EQ(tip->content().title, "Where new clips go");
     EXPECT_EQ(tip->content().alias, "Source patching");
     ui::kit::hide_tip();
+    // In advanced mode the lock joins the buttons and the names still read whole.
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    for (uint64_t id : {22u, 24u}) {
+        auto* label = find<QLabel>(fmt::format("track-label-{}", id).c_str());
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(find<QWidget>(fmt::format("track-lock-{}", id).c_str()), nullptr);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+    ui::kit::AppFlags::instance().set_advanced(false);
+    settle();
     // A track named like another position's tag keeps its name.
     document::Track v;
     v.name = "V2";
@@ -1331,6 +1511,79 @@ TEST_F(TimelineWindow, TheClipAndTextTabsEditTheSelectedClip) {
     choose("title-font", "font-2");
     const auto* source = commands::find_clip(*commands::find_active_sequence(tab().current_project()), title)->source.as_title();
     EXPECT_EQ(document::TitleSpec::from_json(source->fields).font, "Futura");
+}
+
+}  // namespace
+}  // namespace tavel_app::editor::window
+
+namespace tavel_app::editor::window {
+namespace {
+
+// The import dialog opens where it is told, showing media first.
+TEST_F(Window, TheImportDialogStartsInItsFolderShowingMedia) {
+    QtDialogs qt(window.get());
+    fs::create_directories(folder / "clips");
+    std::ofstream(folder / "clips" / "a.mp4") << "x";
+    std::ofstream(folder / "clips" / "notes.txt") << "x";
+    qt.ask_open_files("Import Media…", core::FileKind::Media, folder / "clips", [](std::vector<fs::path>) {});
+    settle();
+    auto* dialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "clips");
+    EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Media files ("));
+    EXPECT_EQ(dialog->nameFilters().size(), 2);
+    save_picture(dialog, picture_folder / "import-dialog.png");
+    dialog->reject();
+    settle();
+}
+
+// With help open in a window too narrow for every panel, help takes the inspector's place and the
+// transport's time reads whole.
+TEST(HelpPanel, TakesTheInspectorsPlaceWhenTheWindowIsNarrow) {
+    ::setenv("TAVEL_NO_AUDIO", "", 1);
+    l10n::set_language(l10n::Language::English);
+    WindowServices s;
+    s.dialogs = std::make_unique<ScriptedDialogs>();
+    s.tick_timer = false;
+    s.learn_view = [] { return new QWidget; };
+    EditorWindow window(std::move(s));
+    window.resize(1280, 800);
+    window.show();
+    window.ops().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), "Demo"), tab::kNoGuideTemplate);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    settle();
+    EXPECT_TRUE(window.inspector()->isVisible());
+    window.ops().toggle_help();
+    settle();
+    ASSERT_TRUE(window.side_panel()->isVisible());
+    EXPECT_FALSE(window.inspector()->isVisible()) << window.width() << " min " << window.minimumSizeHint().width();
+    EXPECT_GE(window.timecode()->width(), window.timecode()->sizeHint().width());
+    const QRect time(window.timecode()->mapTo(&window, QPoint(0, 0)), window.timecode()->size());
+    EXPECT_LE(time.right(), window.side_panel()->mapTo(&window, QPoint(0, 0)).x()) << "the time is not under the help";
+    window.ops().toggle_help();
+    window.resize(1280, 800);
+    settle();
+    EXPECT_TRUE(window.inspector()->isVisible());
+}
+
+// Each file dialog offers its own kind of file first and every file after it.
+TEST(FileFilters, TheKindFirstThenAllFiles) {
+    l10n::set_language(l10n::Language::English);
+    const QStringList projects = file_filters(core::FileKind::Projects);
+    EXPECT_EQ(projects, (QStringList{"Projects (*.ztav)", "All files (*)"}));
+    const QStringList media = file_filters(core::FileKind::Media);
+    ASSERT_EQ(media.size(), 2);
+    for (const char* pattern : {"*.mov", "*.mp4", "*.wav", "*.png", "*.psd"})
+        EXPECT_TRUE(media[0].contains(pattern)) << pattern;
+    EXPECT_FALSE(media[0].contains("*.ztav"));
+    EXPECT_TRUE(media[0].startsWith("Media files ("));
+    EXPECT_EQ(file_filters(core::FileKind::Projects, "mp4"), (QStringList{"MP4 (*.mp4)", "All files (*)"}));
+    EXPECT_EQ(file_filters(core::FileKind::Any), QStringList{"All files (*)"});
+    l10n::set_language(l10n::Language::Deutsch);
+    EXPECT_EQ(file_filters(core::FileKind::Any), QStringList{"Alle Dateien (*)"});
+    l10n::set_language(l10n::Language::English);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "l10n/catalogue.h"
+#include "tavel_app/media/import/file_types.h"
 #include "ui/components/toast/toast.h"
 
 namespace tavel_app::editor::window {
@@ -73,9 +74,39 @@ void ask(QWidget* parent, const std::string& text, const std::string& detail, st
 
 }  // namespace
 
+QStringList file_filters(core::FileKind kind, std::string_view save_extension) {
+    QStringList filters;
+    const QString all = q(l10n::text(l10n::EditorText::FilterAllFiles)) + " (*)";
+    if (!save_extension.empty() && save_extension != "ztav") {
+        const QString extension = q(save_extension);
+        return {extension.toUpper() + " (*." + extension + ")", all};
+    }
+    switch (kind) {
+        case core::FileKind::Projects:
+            filters.push_back(q(l10n::text(l10n::EditorText::FilterProjects)) + " (*.ztav)");
+            break;
+        case core::FileKind::Media: {
+            QStringList patterns;
+            for (std::string_view extension : media::import::media_extensions()) patterns.push_back("*." + q(extension));
+            filters.push_back(q(l10n::text(l10n::EditorText::FilterMedia)) + " (" + patterns.join(' ') + ")");
+            break;
+        }
+        case core::FileKind::Any: break;
+    }
+    filters.push_back(all);
+    return filters;
+}
+
 void QtDialogs::ask_open_paths(std::string title, std::function<void(std::vector<std::filesystem::path>)> done) {
+    ask_open_files(std::move(title), core::FileKind::Any, {}, std::move(done));
+}
+
+void QtDialogs::ask_open_files(std::string title, core::FileKind kind, std::filesystem::path folder,
+                               std::function<void(std::vector<std::filesystem::path>)> done) {
     QFileDialog* dialog = file_dialog(window_, title);
     dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(file_filters(kind));
+    if (!folder.empty()) dialog->setDirectory(q(folder.string()));
     auto answer = std::make_shared<std::function<void(std::vector<std::filesystem::path>)>>(std::move(done));
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
         std::vector<std::filesystem::path> paths;
@@ -98,6 +129,8 @@ void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggeste
     QFileDialog* dialog = file_dialog(window_, std::string(l10n::text(l10n::EditorText::SaveAsEllipsis)));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    const std::string extension = std::filesystem::path(suggested).extension().string();
+    dialog->setNameFilters(file_filters(core::FileKind::Projects, extension.empty() ? "" : extension.substr(1)));
     dialog->setDirectory(q(folder.string()));
     dialog->selectFile(q(suggested));
     open_for_one_path(dialog, std::move(done));

@@ -206,15 +206,26 @@ TEST_F(SheetsWindow, NewSequenceTakesTheNextIdsAndComesIntoView) {
     EXPECT_EQ(window->entity().editor().tabs().size(), 1u);
 }
 
+// A new project's sheet is named for projects and its document "Untitled", as a size card's is; a
+// title never ends in an ellipsis.
 TEST_F(SheetsWindow, NewSequenceWithoutADocumentAndNewProjectAlwaysOpenATab) {
-    for (const char* action : {"tavel::NewSequence", "tavel::NewProject"}) {
+    struct Case {
+        const char* action;
+        const char* title;
+        const char* field;
+    };
+    for (const Case& c : {Case{"tavel::NewSequence", "New Sequence", "Sequence 1"},
+                          Case{"tavel::NewProject", "New Project", "Untitled"}}) {
         const size_t tabs = window->entity().editor().tabs().size();
-        act(action);
-        ASSERT_NE(window->sheet(), nullptr) << action;
+        act(c.action);
+        ASSERT_NE(window->sheet(), nullptr) << c.action;
+        EXPECT_EQ(window->sheet()->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(in_sheet<QLineEdit>("seq-name")->text().toStdString(), c.field);
         EXPECT_EQ(in_sheet<ui::components::button::Button>("sheet-ok")->record().label, "Create");
         click(in_sheet<ui::components::button::Button>("sheet-ok"));
-        ASSERT_EQ(window->entity().editor().tabs().size(), tabs + 1) << action;
-        EXPECT_EQ(window->entity().editor().active_tab()->name, "Sequence 1.ztav");
+        ASSERT_EQ(window->entity().editor().tabs().size(), tabs + 1) << c.action;
+        EXPECT_EQ(window->entity().editor().active_tab()->name, "Untitled");
+        EXPECT_EQ(active().name, "Sequence 1");
         EXPECT_EQ(active().video, (document::VideoFormat{1920, 1080, {25, 1}, false, {1, 1}}));
     }
     act("tavel::NewProject");

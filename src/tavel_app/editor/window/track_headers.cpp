@@ -58,9 +58,7 @@ class TrackTag : public QLabel {
         setFont(kit::interface_font(12, 600, true));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, role(Colour::muted_text));
-        setPalette(p);
+        kit::theme_colours(this, {{QPalette::WindowText, [] { return role(Colour::muted_text); }}});
     }
 
   protected:
@@ -153,9 +151,7 @@ QLabel* row_label(const std::string& text) {
     label->setFont(kit::interface_font(13, 600));
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, role(Colour::text));
-    label->setPalette(p);
+    kit::theme_colours(label, {{QPalette::WindowText, [] { return role(Colour::text); }}});
     return label;
 }
 
@@ -231,8 +227,10 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
     auto* row = new HeaderRow;
     row->setObjectName(QString::fromStdString(fmt::format("track-head-{}", id)));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 6, 0);
-    layout->setSpacing(4);
+    // Tight around the buttons: in advanced mode the lock joins them and the name still reads whole
+    // ("Above the video").
+    layout->setContentsMargins(8, 0, 4, 0);
+    layout->setSpacing(2);
     const TrackHeaderText text = track_header_text(track, lane);
     auto* tag = new TrackTag(QString::fromStdString(text.tag), target && advanced,
                              [this, id, audio = lane.audio] { ops_.set_target_track(id, audio); });
@@ -243,6 +241,7 @@ QWidget* TrackHeaders::build_row(const document::Track& track, const LaneRow& la
                                                     "Source patching"});
     });
     layout->addWidget(tag);
+    layout->addSpacing(4);
     auto* label = row_label(text.label);
     label->setObjectName(QString::fromStdString(fmt::format("track-label-{}", id)));
     layout->addWidget(label, 1);

@@ -18,6 +18,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/views.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/flags.h"
 #include "ui/palette/palette.h"
 
 namespace ui::components::tabs {
@@ -192,6 +193,10 @@ PanelTabs::PanelTabs(QWidget* parent) : QWidget(parent) {
     handle_index_keys(
         this, [this](const QKeyEvent* key) { return row_step(key, record_); },
         [this](std::size_t index) { record_.on_select(index); });
+    // The labels hold the theme's colour of the moment: given again at a switch.
+    connect(&kit::AppFlags::instance(), &kit::AppFlags::theme_changed, this, [this] {
+        for (PanelTab* tab : tabs_) tab->refresh();
+    });
 }
 
 PanelTabs::~PanelTabs() = default;

@@ -17,6 +17,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/views.h"
 #include "ui/kit/type_scale.h"
+#include "ui/kit/flags.h"
 #include "ui/palette/palette.h"
 
 namespace ui::components::tabs {
@@ -177,6 +178,10 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
     handle_index_keys(
         this, [this](const QKeyEvent* key) { return strip_step(key, record_); },
         [this](std::size_t index) { record_.on_select(index); });
+    // The labels hold the theme's colour of the moment: given again at a switch.
+    connect(&kit::AppFlags::instance(), &kit::AppFlags::theme_changed, this, [this] {
+        for (StripTab* tab : tabs_) tab->refresh();
+    });
 }
 
 void TabStrip::set(TabStripRecord record) {

@@ -608,6 +608,7 @@ constexpr Table kEnglish = {
     "Export",  // GuideStepExport
     "Snapping on",  // SnappingOn
     "Snapping off",  // SnappingOff
+    "The gap stays: another track has something there.",  // GapLeftOpen
 };
 
 constexpr Table kDeutsch = {
@@ -1210,6 +1211,7 @@ constexpr Table kDeutsch = {
     "Exportieren",  // GuideStepExport
     "Einrasten an",  // SnappingOn
     "Einrasten aus",  // SnappingOff
+    "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
 };
 
 constexpr Table kFrancais = {
@@ -1812,6 +1814,7 @@ constexpr Table kFrancais = {
     "Exporter",  // GuideStepExport
     "Magnétisme activé",  // SnappingOn
     "Magnétisme désactivé",  // SnappingOff
+    "Le vide reste : une autre piste contient quelque chose à cet endroit.",  // GapLeftOpen
 };
 
 constexpr Table kEspanol = {
@@ -2414,6 +2417,7 @@ constexpr Table kEspanol = {
     "Exporta",  // GuideStepExport
     "Ajuste activado",  // SnappingOn
     "Ajuste desactivado",  // SnappingOff
+    "El hueco se queda: otra pista tiene algo ahí.",  // GapLeftOpen
 };
 
 constexpr Table kMagyar = {
@@ -3016,6 +3020,7 @@ constexpr Table kMagyar = {
     "Exportálás",  // GuideStepExport
     "Illesztés be",  // SnappingOn
     "Illesztés ki",  // SnappingOff
+    "A rés megmarad: egy másik sávon ott van valami.",  // GapLeftOpen
 };
 
 constexpr Table kSlovencina = {
@@ -3618,6 +3623,7 @@ constexpr Table kSlovencina = {
     "Exportujte",  // GuideStepExport
     "Prichytávanie zapnuté",  // SnappingOn
     "Prichytávanie vypnuté",  // SnappingOff
+    "Medzera zostáva: na inej stope tam niečo je.",  // GapLeftOpen
 };
 
 constexpr Table kRomana = {
@@ -4220,6 +4226,7 @@ constexpr Table kRomana = {
     "Exportă",  // GuideStepExport
     "Aliniere activată",  // SnappingOn
     "Aliniere dezactivată",  // SnappingOff
+    "Golul rămâne: o altă pistă are ceva acolo.",  // GapLeftOpen
 };
 // clang-format on
 

@@ -631,6 +631,7 @@ enum class EditorText : uint16_t {
     GuideStepExport,  // "Export"
     SnappingOn,  // "Snapping on"
     SnappingOff,  // "Snapping off"
+    GapLeftOpen,  // "The gap stays: another track has something there."
     kCount
 };
 

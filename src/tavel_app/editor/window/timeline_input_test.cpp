@@ -560,6 +560,12 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
             return o && o->radius == 8 && o->rect.height > 0;
         });
         EXPECT_EQ(ghosts, static_cast<size_t>(c.video.has_value() + c.audio.has_value()));
+        if (c.media == 100 && c.lane == 3) {
+            // For a person to look at: the receiving lanes tinted, the clips to be made outlined.
+            const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "drop-ghost.png").string())));
+        }
 
         core().timeline_drop(c.media, "m", p);
         EXPECT_FALSE(editor.drop_preview);

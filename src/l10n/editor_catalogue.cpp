@@ -613,6 +613,7 @@ constexpr Table kEnglish = {
     "Snapping on",  // SnappingOn
     "Snapping off",  // SnappingOff
     "Some clips cannot reach the target: their volume is at its limit.",  // LoudnessOutOfReach
+    "The gap stays: another track has something there.",  // GapLeftOpen
 };
 
 constexpr Table kDeutsch = {
@@ -1220,6 +1221,7 @@ constexpr Table kDeutsch = {
     "Einrasten an",  // SnappingOn
     "Einrasten aus",  // SnappingOff
     "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
+    "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
 };
 
 constexpr Table kFrancais = {
@@ -1827,6 +1829,7 @@ constexpr Table kFrancais = {
     "Magnétisme activé",  // SnappingOn
     "Magnétisme désactivé",  // SnappingOff
     "Certains clips ne peuvent pas atteindre la cible : leur volume est à sa limite.",  // LoudnessOutOfReach
+    "Le vide reste : une autre piste contient quelque chose à cet endroit.",  // GapLeftOpen
 };
 
 constexpr Table kEspanol = {
@@ -2434,6 +2437,7 @@ constexpr Table kEspanol = {
     "Ajuste activado",  // SnappingOn
     "Ajuste desactivado",  // SnappingOff
     "Algunos clips no pueden alcanzar el objetivo: su volumen está en el límite.",  // LoudnessOutOfReach
+    "El hueco se queda: otra pista tiene algo ahí.",  // GapLeftOpen
 };
 
 constexpr Table kMagyar = {
@@ -3041,6 +3045,7 @@ constexpr Table kMagyar = {
     "Illesztés be",  // SnappingOn
     "Illesztés ki",  // SnappingOff
     "Néhány klip nem éri el a célt: a hangerejük a határon van.",  // LoudnessOutOfReach
+    "A rés megmarad: egy másik sávon ott van valami.",  // GapLeftOpen
 };
 
 constexpr Table kSlovencina = {
@@ -3648,6 +3653,7 @@ constexpr Table kSlovencina = {
     "Prichytávanie zapnuté",  // SnappingOn
     "Prichytávanie vypnuté",  // SnappingOff
     "Niektoré klipy nemôžu dosiahnuť cieľ: ich hlasitosť je na hranici.",  // LoudnessOutOfReach
+    "Medzera zostáva: na inej stope tam niečo je.",  // GapLeftOpen
 };
 
 constexpr Table kRomana = {
@@ -4255,6 +4261,7 @@ constexpr Table kRomana = {
     "Aliniere activată",  // SnappingOn
     "Aliniere dezactivată",  // SnappingOff
     "Unele clipuri nu pot atinge ținta: volumul lor este la limită.",  // LoudnessOutOfReach
+    "Golul rămâne: o altă pistă are ceva acolo.",  // GapLeftOpen
 };
 // clang-format on
 

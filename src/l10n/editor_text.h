@@ -636,6 +636,7 @@ enum class EditorText : uint16_t {
     SnappingOn,  // "Snapping on"
     SnappingOff,  // "Snapping off"
     LoudnessOutOfReach,  // "Some clips cannot reach the target: their volume is at its limit."
+    GapLeftOpen,  // "The gap stays: another track has something there."
     kCount
 };
 

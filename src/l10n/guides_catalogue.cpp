@@ -127,6 +127,8 @@ constexpr Table kEnglish = {
     "Select several clips and choose [Make the selected clips equally loud] in the [Clip] menu.",  // VolumeStep4
     "For a voice, try [Clear voice], [Even volume] or [Remove hum] on its track.",  // VolumeStep5
     "[Loudness now] shows how loud the last few seconds were. Online videos aim for about -14 LUFS.",  // VolumeTip
+    "Or press {key:c}, which does the same as {key:secondary-k}: it splits the selected clips at the playhead, or every track when nothing is selected.",  // CutStep2Simple
+    "Click the part you do not need and press {key:delete}. The gap it leaves closes on every track, so picture and sound stay together; where another track still has something in the gap, the gap stays.",  // CutStep3Simple
 };
 
 constexpr Table kDeutsch = {
@@ -247,6 +249,8 @@ constexpr Table kDeutsch = {
     "Wähle mehrere Clips aus und nimm im Menü [Clip] den Befehl [Ausgewählte Clips gleich laut machen].",  // VolumeStep4
     "Probier für eine Stimme [Klare Stimme], [Gleichmäßige Lautstärke] oder [Brummen entfernen] auf ihrer Spur.",  // VolumeStep5
     "[Lautheit jetzt] zeigt, wie laut die letzten Sekunden waren. Videos im Netz zielen auf etwa -14 LUFS.",  // VolumeTip
+    "Oder drücke {key:c}, das wirkt wie {key:secondary-k}: Es teilt die ausgewählten Clips am Abspielkopf, oder alle Spuren, wenn nichts ausgewählt ist.",  // CutStep2Simple
+    "Klicke auf den Teil, den du nicht brauchst, und drücke {key:delete}. Die Lücke schließt sich auf allen Spuren, damit Bild und Ton zusammenbleiben; liegt auf einer anderen Spur dort noch etwas, bleibt die Lücke.",  // CutStep3Simple
 };
 
 constexpr Table kFrancais = {
@@ -367,6 +371,8 @@ constexpr Table kFrancais = {
     "Sélectionnez plusieurs clips et choisissez [Rendre les clips sélectionnés aussi forts les uns que les autres] dans le menu [Clip].",  // VolumeStep4
     "Pour une voix, essayez [Voix claire], [Volume régulier] ou [Enlever le bourdonnement] sur sa piste.",  // VolumeStep5
     "[Volume actuel] montre le niveau des dernières secondes. Les vidéos en ligne visent environ -14 LUFS.",  // VolumeTip
+    "Ou appuyez sur {key:c}, qui agit comme {key:secondary-k} : il coupe les clips sélectionnés à la tête de lecture, ou toutes les pistes si rien n’est sélectionné.",  // CutStep2Simple
+    "Cliquez sur la partie inutile et appuyez sur {key:delete}. Le vide se comble sur toutes les pistes, pour que l’image et le son restent ensemble ; si une autre piste contient encore quelque chose à cet endroit, le vide reste.",  // CutStep3Simple
 };
 
 constexpr Table kEspanol = {
@@ -487,6 +493,8 @@ constexpr Table kEspanol = {
     "Selecciona varios clips y elige [Igualar el volumen de los clips seleccionados] en el menú [Clip].",  // VolumeStep4
     "Para una voz, prueba [Voz clara], [Volumen uniforme] o [Quitar zumbido] en su pista.",  // VolumeStep5
     "[Volumen ahora] muestra lo fuerte que sonaron los últimos segundos. Los vídeos en internet buscan unos -14 LUFS.",  // VolumeTip
+    "O pulsa {key:c}, que hace lo mismo que {key:secondary-k}: divide los clips seleccionados en el cabezal, o todas las pistas si no hay nada seleccionado.",  // CutStep2Simple
+    "Haz clic en la parte que sobra y pulsa {key:delete}. El hueco se cierra en todas las pistas, para que imagen y sonido sigan juntos; si otra pista aún tiene algo en el hueco, el hueco se queda.",  // CutStep3Simple
 };
 
 constexpr Table kMagyar = {
@@ -607,6 +615,8 @@ constexpr Table kMagyar = {
     "Jelöljön ki több klipet, és válassza a [Klip] menü [A kijelölt klipek legyenek egyformán hangosak] pontját.",  // VolumeStep4
     "Beszédhez próbálja ki a sávján a [Tiszta hang], az [Egyenletes hangerő] vagy a [Búgás eltávolítása] beállítást.",  // VolumeStep5
     "A [Hangerő most] mutatja, milyen hangos volt az utolsó néhány másodperc. Az online videók célja nagyjából -14 LUFS.",  // VolumeTip
+    "Vagy nyomja meg a {key:c} billentyűt, amely ugyanazt teszi, mint a {key:secondary-k}: a kijelölt klipeket vágja el a lejátszófejnél, vagy minden sávot, ha nincs kijelölés.",  // CutStep2Simple
+    "Kattintson a felesleges részre, és nyomja meg a {key:delete} billentyűt. A rés minden sávon bezárul, így a kép és a hang együtt marad; ha egy másik sávon még van ott valami, a rés megmarad.",  // CutStep3Simple
 };
 
 constexpr Table kSlovencina = {
@@ -727,6 +737,8 @@ constexpr Table kSlovencina = {
     "Vyber niekoľko klipov a zvoľ v ponuke [Klip] príkaz [Vyrovnať hlasitosť vybraných klipov].",  // VolumeStep4
     "Pre hlas vyskúšaj na jeho stope [Čistý hlas], [Vyrovnaná hlasitosť] alebo [Odstrániť brum].",  // VolumeStep5
     "[Hlasitosť teraz] ukazuje, ako nahlas znelo posledných pár sekúnd. Videá na internete mieria zhruba na -14 LUFS.",  // VolumeTip
+    "Alebo stlač {key:c}, ktoré robí to isté ako {key:secondary-k}: rozdelí vybrané klipy na prehrávacej hlave, alebo všetky stopy, keď nie je nič vybrané.",  // CutStep2Simple
+    "Klikni na časť, ktorú nepotrebuješ, a stlač {key:delete}. Medzera sa zavrie na všetkých stopách, aby obraz a zvuk zostali spolu; ak je na inej stope v medzere ešte niečo, medzera zostane.",  // CutStep3Simple
 };
 
 constexpr Table kRomana = {
@@ -847,6 +859,8 @@ constexpr Table kRomana = {
     "Selectați mai multe clipuri și alegeți [Fă clipurile selectate la fel de tari] din meniul [Clip].",  // VolumeStep4
     "Pentru o voce, încercați pe pista ei [Voce clară], [Volum uniform] sau [Elimină bâzâitul].",  // VolumeStep5
     "[Volumul acum] arată cât de tare au fost ultimele câteva secunde. Videoclipurile online țintesc în jur de -14 LUFS.",  // VolumeTip
+    "Sau apăsați {key:c}, care face același lucru ca {key:secondary-k}: taie clipurile selectate la cursorul de redare, sau toate pistele când nu e nimic selectat.",  // CutStep2Simple
+    "Faceți clic pe partea de care nu aveți nevoie și apăsați {key:delete}. Golul se închide pe toate pistele, ca imaginea și sunetul să rămână împreună; dacă o altă pistă mai are ceva în gol, golul rămâne.",  // CutStep3Simple
 };
 
 // clang-format on

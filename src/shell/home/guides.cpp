@@ -83,7 +83,7 @@ constexpr bool rows_match_catalogue() {
             return false;
         next += 4 + row.steps;
     }
-    return next == static_cast<int>(GuidesText::kCount);
+    return next == static_cast<int>(GuidesText::CutStep2Simple);
 }
 static_assert(rows_match_catalogue());
 static_assert(std::size(kRows) == kGuideCount);
@@ -92,9 +92,19 @@ std::string text_at(GuidesText first, int offset) {
     return std::string(l10n::text(static_cast<GuidesText>(static_cast<int>(first) + offset)));
 }
 
+// In simple mode C splits at the playhead and Delete closes the gap; the catalogue's own steps
+// describe the advanced keys.
+std::optional<GuidesText> simple_step(GuidesText step) {
+    if (step == G::CutStep2)
+        return G::CutStep2Simple;
+    if (step == G::CutStep3)
+        return G::CutStep3Simple;
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::vector<learn::Guide> guide_catalogue() {
+std::vector<learn::Guide> guide_catalogue(bool advanced) {
     std::vector<learn::Guide> guides;
     guides.reserve(std::size(kRows));
     for (const Row& row : kRows) {
@@ -103,8 +113,11 @@ std::vector<learn::Guide> guide_catalogue() {
         guide.title = text_at(row.title, 0);
         guide.summary = text_at(row.title, 1);
         learn::Steps steps;
-        for (int i = 0; i < row.steps; ++i)
-            steps.texts.push_back(text_at(row.title, 3 + i));
+        for (int i = 0; i < row.steps; ++i) {
+            const auto step = static_cast<GuidesText>(static_cast<int>(row.title) + 3 + i);
+            const std::optional<GuidesText> simple = advanced ? std::nullopt : simple_step(step);
+            steps.texts.push_back(std::string(l10n::text(simple.value_or(step))));
+        }
         guide.blocks = {learn::Paragraph{text_at(row.title, 2)}, std::move(steps),
                         learn::Tip{text_at(row.title, 3 + row.steps)}};
         guide.keywords = row.keywords;

@@ -107,7 +107,10 @@ TEST_F(Guides, EveryLanguageHasTheThirteenGuidesOfTheTableWithTheirStepsAndShowM
 TEST_F(Guides, EveryTextExpandsWithoutLeftOverMarkup) {
     for (size_t l = 0; l < l10n::kLanguageCount; ++l) {
         l10n::set_language(static_cast<l10n::Language>(l));
-        for (const learn::Guide& g : guide_catalogue()) {
+        std::vector<learn::Guide> both = guide_catalogue(false);
+        for (learn::Guide& g : guide_catalogue(true))
+            both.push_back(std::move(g));
+        for (const learn::Guide& g : both) {
             for (const std::string& source : texts_of(g)) {
                 SCOPED_TRACE(testing::Message() << g.key << " in "
                                                 << l10n::language_name(static_cast<l10n::Language>(l)) << ": " << source);
@@ -118,6 +121,35 @@ TEST_F(Guides, EveryTextExpandsWithoutLeftOverMarkup) {
             }
         }
     }
+}
+
+// The cutting guide tells what the keys do in the mode it is read in: in simple mode C splits at
+// once and Delete closes the gap; in advanced mode C picks the Split tool and Delete leaves the gap
+// that Shift+Delete closes.
+TEST_F(Guides, TheCuttingStepsDescribeTheKeysOfTheModeTheyAreReadIn) {
+    for (size_t l = 0; l < l10n::kLanguageCount; ++l) {
+        l10n::set_language(static_cast<l10n::Language>(l));
+        SCOPED_TRACE(l10n::language_name(static_cast<l10n::Language>(l)));
+        auto cut_steps = [](bool advanced) {
+            for (const learn::Guide& g : guide_catalogue(advanced))
+                if (g.key == "cut")
+                    return std::get<learn::Steps>(g.blocks[1]).texts;
+            ADD_FAILURE() << "no cutting guide";
+            return std::vector<std::string>{};
+        };
+        const std::vector<std::string> simple = cut_steps(false);
+        const std::vector<std::string> advanced = cut_steps(true);
+        ASSERT_EQ(simple.size(), 5u);
+        ASSERT_EQ(advanced.size(), 5u);
+        EXPECT_EQ(simple[0], advanced[0]);
+        EXPECT_EQ(simple[3], advanced[3]);
+        EXPECT_NE(simple[2].find("{key:delete}"), std::string::npos);
+        EXPECT_EQ(simple[2].find("{key:shift-delete}"), std::string::npos) << "Shift+Delete does the same here";
+        EXPECT_NE(advanced[2].find("{key:shift-delete}"), std::string::npos);
+        EXPECT_NE(simple[1].find("{key:secondary-k}"), std::string::npos) << "C splits like Ctrl+K";
+        EXPECT_EQ(simple[1].find("{key:v}"), std::string::npos) << "there is no tool to go back from";
+    }
+    l10n::set_language(l10n::Language::English);
 }
 
 template <typename Records>

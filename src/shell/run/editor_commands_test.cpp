@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
@@ -230,8 +231,17 @@ class Commands : public ::testing::Test {
                 const auto* item = std::get_if<menus::ActionItem>(&bar[m].items[i].item);
                 if (item == nullptr || item->action.name != action) continue;
                 EXPECT_EQ(entries[i]->text().toStdString(), item->label);
-                entries[i]->trigger();
+                // The menu pops up and the entry is clicked in it, as a person does: the action
+                // runs while the popup's own release event is still being handled.
+                QMenu* popup = tops[m]->menu();
+                popup->popup(main->mapToGlobal(QPoint(40, 40)));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << action;
                 settle();
+                const QRect at = popup->actionGeometry(entries[i]);
+                EXPECT_FALSE(at.isEmpty()) << action;
+                QTest::mouseClick(popup, Qt::LeftButton, {}, at.center());
+                settle();
+                EXPECT_FALSE(popup->isVisible()) << action << ": the menu stayed open";
                 return true;
             }
         }
@@ -316,8 +326,8 @@ constexpr CommandRow kRows[] = {
     {"tavel::Paste", "ctrl-v", true, "step:Paste", copy_first},
     {"tavel::PasteAttributes", "ctrl-alt-v", true, "step:Paste settings", copy_then_select_another},
     {"tavel::Duplicate", "ctrl-alt-d", true, "step:Duplicate"},
-    {"tavel::Delete", "backspace", true, "step:Delete and close gap, toast:Deleted. [Undo]"},
-    {"tavel::RippleDelete", "shift-backspace", true, "step:Delete and close gap, toast:Deleted. [Undo]"},
+    {"tavel::Delete", "backspace", true, "step:Delete and close gap, toast:Deleted. The gap stays"},
+    {"tavel::RippleDelete", "shift-backspace", true, "step:Delete and close gap, toast:Deleted. The gap stays"},
     {"tavel::SelectAll", "ctrl-a", true, "select:3"},
     {"tavel::Deselect", "ctrl-shift-a", true, "select:0"},
     {"tavel::SplitAtPlayhead", "ctrl-k", true, "step:Split"},

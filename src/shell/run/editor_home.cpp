@@ -16,6 +16,7 @@
 #include "shell/home/picture.h"
 #include "shell/run/shell_hooks.h"
 #include "ui/kit/action.h"
+#include "ui/kit/flags.h"
 #include "ui/kit/icons.h"
 
 namespace shell::run {
@@ -102,7 +103,7 @@ class EditorHome final : public home::HomeContent {
 
     std::vector<home::Sample> samples() const override { return home::sample_catalogue(); }
     std::size_t guide_count() const override { return home::kGuideCount; }
-    std::vector<learn::Guide> guides() const override { return home::guide_catalogue(); }
+    std::vector<learn::Guide> guides() const override { return home::guide_catalogue(ui::kit::AppFlags::instance().advanced()); }
 
     std::function<void()> custom_size() const override {
         return later([](EditorWindow& w) { w.ops().open_custom_size(); });

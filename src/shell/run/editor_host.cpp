@@ -328,6 +328,13 @@ public:
         }
         platform_quit();
     }
+    void quit_keeping_work() override {
+        if (EditorHost* host = host_()) {
+            host->editor().ops().finish_quit();
+            return;
+        }
+        platform_quit();
+    }
     void settle_documents(std::function<void()> continuation) override {
         if (EditorHost* host = host_()) {
             host->editor().ops().settle_unsaved_then(std::move(continuation));

@@ -289,20 +289,31 @@ void rebuild_menus() {
     g_run->window->set_menus(bar);
 }
 
-void on_quit_signal(int) {
-    const char byte = 1;
+void on_quit_signal(int signal) {
+    const char byte = static_cast<char>(signal);
     (void)!::write(g_signal_pipe[1], &byte, 1);
 }
 
+// SIGINT comes from a person at the terminal, who can answer the save prompt. SIGTERM and SIGHUP
+// come from a session or service manager that kills the program soon after: a prompt would wait in
+// vain, so the unsaved work goes into the recovery journals at once and the run ends.
 void watch_quit_signals() {
     if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char buffer[16];
-        while (::read(g_signal_pipe[0], buffer, sizeof buffer) > 0) {
-        }
-        quit_run();
+        bool without_asking = false;
+        ssize_t got = 0;
+        while ((got = ::read(g_signal_pipe[0], buffer, sizeof buffer)) > 0)
+            for (ssize_t i = 0; i < got; ++i)
+                without_asking = without_asking || buffer[i] == SIGTERM || buffer[i] == SIGHUP;
+        if (!g_run || g_run->quitting)
+            return;
+        if (without_asking)
+            shell_hooks().quit_keeping_work();
+        else
+            quit_run();
     });
     struct sigaction action {};
     action.sa_handler = on_quit_signal;

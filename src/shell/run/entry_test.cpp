@@ -144,6 +144,57 @@ TEST_F(Editors, ASecondStartHandsItsPathsToTheFirstAndQuitsCleanly) {
     EXPECT_EQ(again.wait(20000).status, 0);
 }
 
+// One second of 48 kHz mono silence as a WAV file.
+void write_silent_wav(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = 48000 * 2;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(48000);
+    u32(48000 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    const std::string silence(bytes, '\0');
+    out.write(silence.data(), bytes);
+}
+
+// A session or service manager ends the program with SIGTERM or SIGHUP and kills it soon after:
+// the unsaved work goes into the recovery journals and the program ends without a prompt, and
+// the next start offers the work back.
+TEST_F(Editors, TermAndHangUpKeepTheUnsavedWorkAndQuitWithoutAsking) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        fs::remove_all(home_ / "data");
+        write_silent_wav(home_ / "work" / "tone.wav");
+        Child editor(ZVP_PROGRAM, {"tone.wav"});
+        ASSERT_TRUE(wait_for_log("window open")) << log() << editor.errors();
+        // The import makes the new project's first change.
+        ASSERT_TRUE(wait_for_log(R"(open .*tone\.wav)")) << log();
+        std::this_thread::sleep_for(1500ms);
+        ::kill(editor.pid(), signal);
+        const auto end = editor.wait(10000);
+        EXPECT_EQ(end.status, 0) << "the program waited on a prompt: " << end.timed_out << " " << end.signal.value_or(0)
+                                 << editor.errors() << log();
+        ASSERT_TRUE(fs::is_directory(data() / "recovery"));
+        EXPECT_FALSE(fs::is_empty(data() / "recovery")) << "the unsaved work was not kept";
+
+        Child again(ZVP_PROGRAM, {});
+        EXPECT_TRUE(wait_for_log("recoverable ")) << log();
+        ASSERT_TRUE(wait_for_log("window open", 2)) << log();
+        ::kill(again.pid(), SIGTERM);
+        const auto second = again.wait(10000);
+        EXPECT_EQ(second.status, 0) << second.timed_out << " " << second.signal.value_or(0) << again.errors();
+    }
+}
+
 TEST_F(Editors, TheDemoSwitchOpensTheDemoAfterTheFilesNamed) {
     Child editor(ZVP_PROGRAM, {"--demo", "/named/a.ztav"});
     ASSERT_TRUE(wait_for_log("the demo project is asked for")) << log() << editor.errors();

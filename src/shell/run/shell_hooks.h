@@ -25,6 +25,10 @@ class ShellHooks {
 public:
     virtual ~ShellHooks() = default;
     virtual void quit();
+    // The quit asked for from outside (the session ending, a service manager stopping the
+    // program): nobody may be there to answer a prompt, so every unsaved document is kept for
+    // recovery as it stands and the run ends without asking.
+    virtual void quit_keeping_work() { quit(); }
     // Runs the continuation once every unsaved document is settled; drops it when the user cancels.
     virtual void settle_documents(std::function<void()> continuation);
     virtual bool is_installed() const { return false; }

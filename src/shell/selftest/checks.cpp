@@ -1,6 +1,7 @@
 #include "shell/selftest/checks.h"
 
 #include <cmath>
+#include <vector>
 
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
@@ -52,7 +53,24 @@ CheckResult check_cut_and_ripple_delete(const CheckOperations& ops) {
     sequence = cmd::active_sequence_for_edit(doc);
     if (!sequence)
         return refused(cmd::EditError::nothing_to_change);
-    if (auto e = ops.ripple_remove_clips(*sequence, *pieces); cmd::is_refusal(e))
+    // A ripple delete closes a gap only where every unlocked track is free over it: the span from
+    // 3 s to the piece's end is cut out of every track and all its pieces go together.
+    const document::Clip* piece = cmd::find_clip(*sequence, pieces->front());
+    if (!piece)
+        return refused(cmd::EditError::nothing_to_change);
+    const Rational end = piece->end();
+    for (Rational at : {Rational::integer(3), end}) {
+        if (auto cut = ops.split_all_at(*sequence, ids, at, {}); !cut && cut.error() != cmd::EditError::no_clip_at_playhead)
+            return refused(cut.error());
+    }
+    doc.timeline.next_id = ids.last;
+    std::vector<std::uint64_t> span;
+    for (const auto* list : {&sequence->video_tracks, &sequence->audio_tracks})
+        for (const auto& track : **list)
+            for (const auto& clip : *track->clips)
+                if (!(clip->start < Rational::integer(3)) && !(end < clip->end()))
+                    span.push_back(clip->id);
+    if (auto e = ops.ripple_remove_clips(*sequence, span); cmd::is_refusal(e))
         return refused(e);
     const Rational l1 = sequence_length(tracks.v1, doc, doc.active);
     remove_check_folder(fixture->folder);

@@ -81,6 +81,12 @@ std::expected<void, EditError> open_gap(Track& track, Rational t, Rational shift
 
 }  // namespace
 
+Rational whole_media_length(const MediaItem& media, FrameRate rate) {
+    Placement whole;
+    whole.media_id = media.id;
+    return on_frame_grid(chosen_duration(whole, media).value_or(Rational{}), rate);
+}
+
 std::expected<std::vector<uint64_t>, EditError> insert_clips(Sequence& sequence, IdCounter& ids, Rational at,
                                                              std::vector<ClipOnTrack> clips) {
     if (clips.empty())

@@ -9,6 +9,7 @@
 #include "document/clip_source.h"
 #include "document/document.h"
 #include "document/sequence.h"
+#include "document/time/frame_rate.h"
 #include "document/time/rational.h"
 #include "document/track.h"
 #include "tavel_app/editor/commands/edit_error.h"
@@ -42,6 +43,9 @@ inline constexpr uint8_t kOverwrite = 1;
 // overwrite. Answers the new clips' ids, picture first.
 std::expected<Edited<std::vector<uint64_t>>, EditError> place_clip(const document::Document& document,
                                                                    const Placement& placement);
+
+// The length a placement of the whole media item takes on a sequence of the rate.
+document::time::Rational whole_media_length(const document::MediaItem& media, document::time::FrameRate rate);
 
 // The insert edit: every unlocked track is cut at the time and its material from there on moves
 // later by the longest of the clips, which then go onto their tracks. 8 for no clips or a missing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tavel_app/editor/commands/edited.h"
+#include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
 #include "tavel_app/editor/commands/track_edits.h"
 #include "tavel_app/editor/commands/track_queries.h"
@@ -78,6 +79,11 @@ EditError remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
 }
 
 EditError ripple_remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
+    size_t gaps_left = 0;
+    return ripple_remove_clips_counted(sequence, clip_ids, gaps_left);
+}
+
+EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64_t> clip_ids, size_t& gaps_left) {
     std::vector<TimeRange> ranges;
     for (uint64_t id : clip_ids) {
         if (const Clip* clip = clip_by_id(sequence.video_tracks, sequence.audio_tracks, id))
@@ -88,14 +94,22 @@ EditError ripple_remove_clips(Sequence& sequence, std::span<const uint64_t> clip
 
     const std::vector<TimeRange> gaps = merged(std::move(ranges));
     const std::vector<uint64_t> unlocked = unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks);
+    size_t left = 0;
     for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
         const Rational back = gap->duration.negated();
         const Rational end = gap->end();
-        edit_tracks(sequence, unlocked, [&](Track& track) {
-            if (track.is_free(*gap) && can_shift_back(*track.clips, end, back))
-                shift_from(track, end, back);
+        // Closing it on some tracks only would slide them against the others.
+        const bool closes = std::ranges::all_of(unlocked, [&](uint64_t id) {
+            const Track* track = find_track(sequence, id);
+            return track == nullptr || (track->is_free(*gap) && can_shift_back(*track->clips, end, back));
         });
+        if (!closes) {
+            ++left;
+            continue;
+        }
+        edit_tracks(sequence, unlocked, [&](Track& track) { shift_from(track, end, back); });
     }
+    gaps_left = left;
     return EditError::ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -21,8 +22,13 @@ namespace tavel_app::editor::commands {
 EditError remove_clips(document::Sequence& sequence, std::span<const uint64_t> clip_ids);
 
 // remove_clips, then each gap the clips leave (touching and overlapping gaps joined) is closed on
-// every unlocked track that has nothing left inside it and whose later clips can move back.
+// every unlocked track at once, so that the tracks stay in step; a gap where an unlocked track
+// still holds something, or whose later clips cannot move back on one of them, stays open on all
+// of them.
 EditError ripple_remove_clips(document::Sequence& sequence, std::span<const uint64_t> clip_ids);
+// The same, counting the gaps left open into `gaps_left`.
+EditError ripple_remove_clips_counted(document::Sequence& sequence, std::span<const uint64_t> clip_ids,
+                                      size_t& gaps_left);
 
 // Lift: clears the range on every unlocked track, cutting the clips that reach into it (the piece
 // after the range takes a fresh id): 6 for a range without length. The In/Out range stays.

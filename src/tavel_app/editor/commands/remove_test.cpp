@@ -61,17 +61,33 @@ TEST(RemoveClips, RemovesExactlyTheListedClipsAndTheirStrayTransitions) {
     expect_sound(d);
 }
 
-TEST(RippleRemoveClips, ClosesEachJoinedGapWhereTheTrackIsFree) {
+// A gap closes on every unlocked track at once or on none, so the tracks never slide against one
+// another (music under a deleted piece of picture stays under the picture it belonged to).
+TEST(RippleRemoveClips, ClosesEachJoinedGapOnAllUnlockedTracksOrLeavesIt) {
     const Document before = sample();
     Document d = before;
-    ASSERT_EQ(on_active(d, &ripple_remove_clips, {1, 3}), EditError::ok);
-    // One gap 10-20: V1 and V2 close it; V3 holds 14-16 there and keeps its gap; A1 closes it; A2 is locked.
+    size_t left = 9;
+    ASSERT_EQ(ripple_remove_clips_counted(*active_sequence_for_edit(d), std::vector<uint64_t>{1, 3}, left),
+              EditError::ok);
+    // One gap 10-20; V3 holds 14-16 there, so it stays open everywhere.
+    EXPECT_EQ(left, 1u);
+    EXPECT_EQ(spans(video_of(d, 0)), (std::vector<Span>{{2, r(20), r(22)}}));
+    EXPECT_EQ(spans(video_of(d, 1)), (std::vector<Span>{{4, r(25), r(26)}}));
+    EXPECT_EQ(spans(video_of(d, 2)), (std::vector<Span>{{5, r(14), r(16)}, {6, r(30), r(31)}}));
+    EXPECT_EQ(spans(audio_of(d, 0)), (std::vector<Span>{{7, r(20), r(21)}}));
+
+    // With V3's clip gone as well every unlocked track is free over 10-20 and all close it; A2 is
+    // locked and stays.
+    d = before;
+    ASSERT_EQ(ripple_remove_clips_counted(*active_sequence_for_edit(d), std::vector<uint64_t>{1, 3, 5}, left),
+              EditError::ok);
+    EXPECT_EQ(left, 0u);
     EXPECT_EQ(spans(video_of(d, 0)), (std::vector<Span>{{2, r(10), r(12)}}));
     EXPECT_EQ(spans(video_of(d, 1)), (std::vector<Span>{{4, r(15), r(16)}}));
-    EXPECT_EQ(spans(video_of(d, 2)), (std::vector<Span>{{5, r(14), r(16)}, {6, r(30), r(31)}}));
+    EXPECT_EQ(spans(video_of(d, 2)), (std::vector<Span>{{6, r(20), r(21)}}));
     EXPECT_EQ(spans(audio_of(d, 0)), (std::vector<Span>{{7, r(10), r(11)}}));
     EXPECT_EQ(spans(audio_of(d, 1)), (std::vector<Span>{{8, r(22), r(23)}}));
-    expect_shared_tracks(before, d, {2}, {1});
+    expect_shared_tracks(before, d, {}, {1});
     EXPECT_EQ(before, sample());
     expect_sound(d);
 }

@@ -1,5 +1,7 @@
 #include "tavel_app/editor/commands/trim.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,11 +55,21 @@ Rational fitted_duration(Rational source_length, double ratio) {
 
 }  // namespace
 
-std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& document, uint64_t clip_id,
-                                                          bool end_edge, Rational requested, TrimMode mode) {
-    const Sequence* active = find_active_sequence(document);
-    if (!active)
-        return std::unexpected(EditError::nothing_to_change);
+namespace {
+
+// One clip with its edge moved, not yet in the sequence.
+struct TrimmedClip {
+    Clip trimmed;
+    uint64_t track_id = 0;
+    Rational old_start;
+    Rational old_end;
+    // Where the moved edge went; for a Ripple start trim, where the start would have gone.
+    Rational reached;
+};
+
+std::expected<TrimmedClip, EditError> trimmed_clip(const Document& document, const Sequence* active,
+                                                   uint64_t clip_id, bool end_edge, Rational requested,
+                                                   TrimMode mode) {
     const auto place = find_clip_place(active->video_tracks, active->audio_tracks, clip_id);
     if (!place)
         return std::unexpected(EditError::nothing_to_change);
@@ -149,42 +161,113 @@ std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& docume
     if (!(Rational{} < trimmed.duration) ||
         (mode != TrimMode::Ripple && (trimmed.start < previous_end || next_start < trimmed.end())))
         return std::unexpected(EditError::no_room);
+    Rational reached = end_edge ? trimmed.end() : trimmed.start;
+    if (!end_edge && mode == TrimMode::Ripple)
+        reached = Rational::add_approx(old_start, Rational::sub_approx(old_end, trimmed.end()));
+    return TrimmedClip{std::move(trimmed), track.id, old_start, old_end, reached};
+}
 
+// Puts the trimmed clips into a copy of the document; a Ripple moves the later material of every
+// unlocked track along by the first clip's change, and a track holding a trimmed clip from that
+// clip's old end by its own change.
+std::expected<Edited<Rational>, EditError> apply_trims(const Document& document, const std::vector<TrimmedClip>& all,
+                                                       bool end_edge, TrimMode mode) {
     Document copy = document;
     Sequence* sequence = active_sequence_for_edit(copy);
     if (!sequence)
         return std::unexpected(EditError::nothing_to_change);
-
-    const Rational change = Rational::sub_approx(trimmed.end(), old_end);
+    const TrimmedClip& first = all.front();
+    const Rational change = Rational::sub_approx(first.trimmed.end(), first.old_end);
     if (mode == TrimMode::Ripple && !change.is_zero()) {
         const std::vector<uint64_t> unlocked =
             unlocked_track_ids(sequence->video_tracks, sequence->audio_tracks);
+        auto own = [&](uint64_t track_id) -> const TrimmedClip* {
+            for (const TrimmedClip& t : all)
+                if (t.track_id == track_id)
+                    return &t;
+            return nullptr;
+        };
         for (uint64_t id : unlocked) {
-            if (id == track.id)
+            if (own(id))
                 continue;
-            if (!can_shift_back(*find_track(*sequence, id)->clips, old_end, change))
+            if (!can_shift_back(*find_track(*sequence, id)->clips, first.old_end, change))
                 return std::unexpected(EditError::no_room);
         }
-        // On the clip's own track the clips after it start at or after its old end.
-        edit_tracks(*sequence, unlocked, [&](Track& t) { shift_from(t, old_end, change); });
+        // On a trimmed clip's own track the clips after it start at or after its old end.
+        edit_tracks(*sequence, unlocked, [&](Track& t) {
+            if (const TrimmedClip* mine = own(t.id))
+                shift_from(t, mine->old_end, Rational::sub_approx(mine->trimmed.end(), mine->old_end));
+            else
+                shift_from(t, first.old_end, change);
+        });
     }
 
-    bool replaced = false;
-    edit_track_by_id(*sequence, track.id, [&](Track& t) {
-        for (size_t i = 0; i < t.clips->size(); ++i) {
-            if ((*t.clips)[i]->id == clip_id) {
-                t.clips.make_writable()[i] = Shared<Clip>(trimmed);
-                replaced = true;
-                break;
+    for (const TrimmedClip& one : all) {
+        bool replaced = false;
+        edit_track_by_id(*sequence, one.track_id, [&](Track& t) {
+            for (size_t i = 0; i < t.clips->size(); ++i) {
+                if ((*t.clips)[i]->id == one.trimmed.id) {
+                    t.clips.make_writable()[i] = Shared<Clip>(one.trimmed);
+                    replaced = true;
+                    break;
+                }
             }
-        }
-        drop_stray_transitions(t);
-    });
-    if (!replaced)
-        return std::unexpected(EditError::nothing_to_change);
+            drop_stray_transitions(t);
+        });
+        if (!replaced)
+            return std::unexpected(EditError::nothing_to_change);
+    }
 
-    Rational edge = end_edge ? trimmed.end() : (mode == TrimMode::Ripple ? old_start : trimmed.start);
+    const Rational edge = end_edge ? first.trimmed.end()
+                                   : (mode == TrimMode::Ripple ? first.old_start : first.trimmed.start);
     return Edited<Rational>{std::move(copy), edge};
+}
+
+}  // namespace
+
+std::expected<Edited<Rational>, EditError> trim_clip_edge(const Document& document, uint64_t clip_id,
+                                                          bool end_edge, Rational requested, TrimMode mode) {
+    const uint64_t one[] = {clip_id};
+    return trim_clip_edges(document, one, end_edge, requested, mode);
+}
+
+std::expected<Edited<Rational>, EditError> trim_clip_edges(const Document& document,
+                                                           std::span<const uint64_t> clip_ids, bool end_edge,
+                                                           Rational requested, TrimMode mode) {
+    const Sequence* active = find_active_sequence(document);
+    if (!active || clip_ids.empty())
+        return std::unexpected(EditError::nothing_to_change);
+    // Every clip tries the time; where one cannot get as far (its media, its neighbours), all go
+    // only as far as the one that moved least, so that their edges stay together.
+    auto trim_all = [&](Rational time) -> std::expected<std::vector<TrimmedClip>, EditError> {
+        std::vector<TrimmedClip> all;
+        for (uint64_t id : clip_ids) {
+            auto one = trimmed_clip(document, active, id, end_edge, time, mode);
+            if (!one)
+                return std::unexpected(one.error());
+            all.push_back(std::move(*one));
+        }
+        return all;
+    };
+    auto all = trim_all(requested);
+    if (!all)
+        return std::unexpected(all.error());
+    const Rational old_edge = end_edge ? all->front().old_end : all->front().old_start;
+    auto moved = [&](const TrimmedClip& t) {
+        const Rational d = Rational::sub_approx(t.reached, old_edge);
+        return d.is_negative() ? -d : d;
+    };
+    const TrimmedClip* least = &all->front();
+    for (const TrimmedClip& t : *all)
+        if (moved(t) < moved(*least))
+            least = &t;
+    if (std::ranges::any_of(*all, [&](const TrimmedClip& t) { return t.reached != least->reached; })) {
+        auto again = trim_all(least->reached);
+        if (!again)
+            return std::unexpected(again.error());
+        all = std::move(again);
+    }
+    return apply_trims(document, *all, end_edge, mode);
 }
 
 EditError set_clip_speeds(Sequence& sequence, std::span<const uint64_t> clip_ids, double ratio, bool reverse,

@@ -29,6 +29,13 @@ std::expected<Edited<document::time::Rational>, EditError> trim_clip_edge(const 
                                                                           uint64_t clip_id, bool end_edge,
                                                                           document::time::Rational requested,
                                                                           TrimMode mode);
+// The same edge of several clips (the first one leading) moved together: each is trimmed as above,
+// all only as far as the one that can move least, and a Ripple moves the later material once.
+std::expected<Edited<document::time::Rational>, EditError> trim_clip_edges(const document::Document& document,
+                                                                           std::span<const uint64_t> clip_ids,
+                                                                           bool end_edge,
+                                                                           document::time::Rational requested,
+                                                                           TrimMode mode);
 
 // Gives each listed clip the speed and the length (its start stays) and drops its time remap: 8 at
 // the first id on no track (the clips before it are already changed).

@@ -273,6 +273,48 @@ TEST(TrimClipEdge, Refusals) {
     EXPECT_EQ(trim_clip_edge(none, 1, true, r(1), TrimMode::Trim).error(), EditError::nothing_to_change);
 }
 
+// Picture and sound of one placement trimmed together: V1 1 [0, 18) and A1 3 [0, 18) are linked;
+// V1 2 [18, 20), A1 4 [19, 22) follow.
+TEST(TrimClipEdges, LinkedEdgesMoveTogetherAndOnlyAsFarAsEveryOneCan) {
+    Clip picture = media_clip(1, r(0), r(18));
+    Clip sound = media_clip(3, r(0), r(18));
+    picture.link = sound.link = 7;
+    const Document d = document_with({track(10, {picture, media_clip(2, r(18), r(2))})},
+                                     {audio_track(20, {sound, media_clip(4, r(19), r(3))})}, 1000,
+                                     sample_media(r(30)));
+    const std::vector<uint64_t> both{1, 3};
+
+    auto trimmed = trim_clip_edges(d, both, true, r(33, 2), TrimMode::Trim);
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->value, r(33, 2));
+    EXPECT_EQ(spans(video_of(trimmed->document, 0)), (std::vector<Span>{{1, r(0), r(33, 2)}, {2, r(18), r(20)}}));
+    EXPECT_EQ(spans(audio_of(trimmed->document, 0)), (std::vector<Span>{{3, r(0), r(33, 2)}, {4, r(19), r(22)}}));
+
+    // A ripple moves what follows once, by the same amount on both tracks.
+    auto rippled = trim_clip_edges(d, both, true, r(33, 2), TrimMode::Ripple);
+    ASSERT_TRUE(rippled);
+    EXPECT_EQ(spans(video_of(rippled->document, 0)),
+              (std::vector<Span>{{1, r(0), r(33, 2)}, {2, r(33, 2), r(37, 2)}}));
+    EXPECT_EQ(spans(audio_of(rippled->document, 0)),
+              (std::vector<Span>{{3, r(0), r(33, 2)}, {4, r(35, 2), r(41, 2)}}));
+    expect_sound(rippled->document);
+
+    // Lengthening: the picture meets clip 2 at 18, so the sound stops there too, short of clip 4.
+    auto longer = trim_clip_edges(d, both, true, r(19), TrimMode::Trim);
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(clip_of(longer->document, 1).end(), r(18));
+    EXPECT_EQ(clip_of(longer->document, 3).end(), r(18));
+    // Led by the sound, the same.
+    auto led = trim_clip_edges(d, std::vector<uint64_t>{3, 1}, true, r(19), TrimMode::Trim);
+    ASSERT_TRUE(led);
+    EXPECT_EQ(clip_of(led->document, 3).end(), r(18));
+
+    // A locked partner refuses the whole trim.
+    Document locked = d;
+    active_sequence_for_edit(locked)->audio_tracks.make_writable()[0].make_writable().locked = true;
+    EXPECT_EQ(trim_clip_edges(locked, both, true, r(16), TrimMode::Trim).error(), EditError::track_locked);
+}
+
 TEST(SetClipSpeeds, GivesEveryListedClipTheSpeedAndLength) {
     Document d = sample();
     {

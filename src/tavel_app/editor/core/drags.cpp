@@ -109,10 +109,13 @@ bool EditorCore::apply_move_drag(const std::vector<uint64_t>& clip_ids, Rational
     return commit_merging(l10n::text(EditorText::MoveClips), std::move(copy));
 }
 
-void EditorCore::apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode) {
+void EditorCore::apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode,
+                                 std::span<const uint64_t> linked) {
     const document::Document* base = press_project();
     if (base == nullptr) return;
-    auto trimmed = commands::trim_clip_edge(*base, clip_id, edge != 0, time, mode);
+    std::vector<uint64_t> ids{clip_id};
+    ids.insert(ids.end(), linked.begin(), linked.end());
+    auto trimmed = commands::trim_clip_edges(*base, ids, edge != 0, time, mode);
     if (!trimmed) {
         toast(std::string(commands::edit_error_text(trimmed.error())));
         return;
@@ -398,9 +401,10 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
     }
     if (auto* edge = std::get_if<tab::DragState::Edge>(&kind)) {
         const tab::DragState::Edge e = *edge;
-        const uint64_t excluded[] = {e.clip_id};
+        std::vector<uint64_t> excluded{e.clip_id};
+        excluded.insert(excluded.end(), e.linked.begin(), e.linked.end());
         const Rational snapped = snap(t, excluded);
-        apply_edge_drag(e.clip_id, e.edge, snapped, e.mode);
+        apply_edge_drag(e.clip_id, e.edge, snapped, e.mode, e.linked);
         playhead_to_edit(e.clip_id, e.edge != 0);
         return;
     }

@@ -291,7 +291,7 @@ TEST_F(Drags, RollMovesTheCutWithinBothSources) {
 
 TEST_F(Drags, EdgeDragsTrimAndPutThePlayheadOnTheEdge) {
     open_at(document_with({track(1, {media_clip(10, r(0), r(2)), media_clip(11, r(4), r(1, 25))})}, {}));
-    editor.drag = tab::DragState{tab::DragState::Edge{10, commands::TrimMode::Trim, 1}};
+    editor.drag = tab::DragState{tab::DragState::Edge{10, commands::TrimMode::Trim, 1, {}}};
     core().timeline_drag_move(at(3));
     EXPECT_EQ(label(), "Trim");
     EXPECT_EQ(clip(10).end(), r(3));
@@ -300,7 +300,7 @@ TEST_F(Drags, EdgeDragsTrimAndPutThePlayheadOnTheEdge) {
     EXPECT_EQ(active().playhead, r(4));
 
     open_at(document_with({track(1, {media_clip(10, r(0), r(2))}, TrackKind::video, true)}, {}));
-    editor.drag = tab::DragState{tab::DragState::Edge{10, commands::TrimMode::Trim, 1}};
+    editor.drag = tab::DragState{tab::DragState::Edge{10, commands::TrimMode::Trim, 1, {}}};
     core().timeline_drag_move(at(3));
     core().timeline_drag_move(at(3.5));
     EXPECT_EQ(dialogs.toasts, std::vector<std::string>(2, "That track is locked. Unlock it first."));

@@ -256,8 +256,10 @@ void EditorCore::delete_selection(bool ripple) {
     if (selection.clips.empty()) return;
     const bool advanced = services_.settings && services_.settings().advanced;
     const bool close_gaps = ripple || !advanced;
+    size_t gaps_left = 0;
     auto edited = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter&) {
-        return close_gaps ? commands::ripple_remove_clips(s, selection.clips) : commands::remove_clips(s, selection.clips);
+        return close_gaps ? commands::ripple_remove_clips_counted(s, selection.clips, gaps_left)
+                          : commands::remove_clips(s, selection.clips);
     });
     if (!edited) {
         report_refusal(commands::edit_error_text(edited.error()));
@@ -268,7 +270,8 @@ void EditorCore::delete_selection(bool ripple) {
     tour_step("delete");
     tab::DocumentTab* now = editor_.active_tab();
     if (now == nullptr) return;
-    const std::string message(text_of(EditorText::Deleted));
+    std::string message(text_of(EditorText::Deleted));
+    if (gaps_left > 0) message += " " + std::string(text_of(EditorText::GapLeftOpen));
     undo_offer = UndoOffer{now->change_count, now->session_id, message};
     std::weak_ptr<bool> alive = alive_;
     if (services_.dialogs)

@@ -181,16 +181,34 @@ TEST_F(Commands, DeletePrefersTheTransitionAndClosesGapsOnlyInSimpleMode) {
     for (bool advanced : {false, true}) {
         settings.advanced = advanced;
         open(two_clips());
-        active().selection.clips = {10};
+        active().selection.clips = {10, 20};
         core().delete_selection(false);
         EXPECT_EQ(label(), advanced ? "Delete" : "Delete and close gap");
         EXPECT_EQ((*video_of(doc(), 0).clips)[0]->start, advanced ? r(4) : r(0));
     }
 }
 
+// The sound under a deleted piece of picture keeps the gap open on every track, so nothing slides
+// against the picture; the toast says why the gap stayed.
+TEST_F(Commands, ARippleDeleteKeepsTheTracksInStep) {
+    for (bool simple_delete : {true, false}) {
+        SCOPED_TRACE(simple_delete ? "Delete in simple mode" : "Shift+Delete");
+        settings.advanced = !simple_delete;
+        open(two_clips());
+        active().selection.clips = {10};
+        core().delete_selection(!simple_delete);
+        EXPECT_EQ(label(), "Delete and close gap");
+        EXPECT_EQ((*video_of(doc(), 0).clips)[0]->start, r(4));
+        EXPECT_EQ((*audio_of(doc(), 0).clips)[0]->start, r(0));
+        ASSERT_FALSE(dialogs.toasts.empty());
+        EXPECT_EQ(dialogs.toasts.back(), "Deleted. The gap stays: another track has something there. [Undo]");
+        dialogs.toasts.clear();
+    }
+}
+
 TEST_F(Commands, TheUndoOfferHoldsOnlyWhileTheTabIsUnchanged) {
     open(two_clips());
-    active().selection.clips = {10};
+    active().selection.clips = {10, 20};
     core().delete_selection(true);
     EXPECT_EQ(dialogs.toasts, std::vector<std::string>{"Deleted. [Undo]"});
     EXPECT_EQ(tour, std::vector<std::string>{"delete"});

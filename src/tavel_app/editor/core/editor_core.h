@@ -231,6 +231,8 @@ class EditorCore final : public ops::EditorOps {
     void timeline_drag_move(const ops::TimelinePointer& pointer) override;
     void timeline_drag_end(const ops::TimelinePointer& pointer) override;
     void timeline_drop(uint64_t media, const std::string& name, const ops::TimelinePointer& pointer) override;
+    void timeline_drop_hover(uint64_t media, const ops::TimelinePointer& pointer) override;
+    void timeline_drop_leave() override;
     void zoom_timeline(ops::TimelineZoom zoom) override;
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
@@ -321,7 +323,9 @@ class EditorCore final : public ops::EditorOps {
     // and merged into the drag's one undo step. A refusal shows its message and changes nothing.
     bool apply_move_drag(const std::vector<uint64_t>& clip_ids, Rational offset, int32_t video_offset,
                          int32_t audio_offset);
-    void apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode);
+    // The clip's edge and the same edge of the linked clips listed.
+    void apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode,
+                         std::span<const uint64_t> linked = {});
     void apply_slip_drag(uint64_t clip_id, Rational amount);
     void apply_slide_drag(uint64_t clip_id, Rational amount);
     void apply_roll_drag(uint64_t clip_id, Rational time);
@@ -329,6 +333,9 @@ class EditorCore final : public ops::EditorOps {
     // the project changed.
     bool razor_click(uint64_t clip_id, Rational time, bool linked);
     void text_tool_click(Rational at, Rational duration);
+    // Where a media item let go at the pointer lands: none without an active tab, outside the
+    // area's bounds or for a media id the project does not hold.
+    std::optional<tab::DropPreview> drop_target(uint64_t media, const ops::TimelinePointer& pointer);
     // A move drag of the clips, grabbed at the lane-space x; nothing when the grabbed clip is on no track.
     void begin_move_drag(uint64_t grabbed, std::vector<uint64_t> clip_ids, float x);
     // The transition whose marker lies within 11 pixels of the lane-space point.

@@ -160,8 +160,25 @@ void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
 
     const uint64_t c = hit->clip_id;
     auto edge_drag = [&](commands::TrimMode mode) {
-        editor_.set_selection(only_clips({c}));
-        editor_.drag = tab::DragState{tab::DragState::Edge{c, mode, uint8_t{hit->part == timeline::HitPart::EndEdge}}};
+        const bool end = hit->part == timeline::HitPart::EndEdge;
+        std::vector<uint64_t> partners;
+        const document::Clip* grabbed = sequence ? commands::find_clip(*sequence, c) : nullptr;
+        if (grabbed != nullptr && settings.linked && !pointer.alt) {
+            const uint64_t one[] = {c};
+            for (uint64_t id : timeline::with_linked(editor_, one, true)) {
+                const document::Clip* other = id == c ? nullptr : commands::find_clip(*sequence, id);
+                if (other == nullptr || (end ? other->end() != grabbed->end() : other->start != grabbed->start))
+                    continue;
+                // A partner on a locked track stays as it is; the grabbed clip still trims.
+                const auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, id);
+                const document::Track* track = place ? commands::find_track(*sequence, place->track_id) : nullptr;
+                if (track != nullptr && !track->locked) partners.push_back(id);
+            }
+        }
+        std::vector<uint64_t> chosen{c};
+        chosen.insert(chosen.end(), partners.begin(), partners.end());
+        editor_.set_selection(only_clips(std::move(chosen)));
+        editor_.drag = tab::DragState{tab::DragState::Edge{c, mode, uint8_t{end}, std::move(partners)}};
     };
     auto selection_rule = [&] {
         const uint64_t one[] = {c};
@@ -254,28 +271,95 @@ void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, f
     notify();
 }
 
-// A media item of the panels placed over what lies at the drop time on the target tracks.
+// A media item of the panels lands where it is let go: its picture on the video lane under the
+// pointer and its sound on the sound lane under it; over a lane of the other kind, or over no lane,
+// that part goes to the targeted track. The start snaps as a move's does (clip edges, markers, the
+// playhead, 0), its end too when the start found nothing near.
+std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const ops::TimelinePointer& pointer) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr || !editor_.timeline_bounds) return std::nullopt;
+    const tab::AreaBounds b = *editor_.timeline_bounds;
+    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height))
+        return std::nullopt;
+    const document::Document& doc = tab->current_project();
+    const document::MediaItem* item = commands::find_media(doc.timeline.media, media);
+    const document::Sequence* sequence = commands::find_active_sequence(doc);
+    if (item == nullptr || sequence == nullptr) return std::nullopt;
+    tab::DropPreview preview;
+    preview.video_track = tab->video_target;
+    preview.audio_track = tab->audio_target;
+    const float y = pointer.y - b.y - timeline::kRulerHeight;
+    if (y >= 0)
+        if (const auto lane = timeline::lane_at(editor_, view.workspace == ops::Workspace::Captions, y);
+            lane && lane->kind == timeline::LaneKind::Track)
+            (lane->audio ? preview.audio_track : preview.video_track) = lane->track_id;
+    if (item->kind == document::MediaKind::audio) preview.video_track.reset();
+    if (item->kind != document::MediaKind::audio && item->audio_channels == 0) preview.audio_track.reset();
+    preview.length = commands::whole_media_length(*item, sequence->video.rate);
+
+    const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
+    const Rational t = editor_.snap_to_frame(
+        Rational::from_seconds(std::max(lane_x / tab->view.zoom + tab->view.start, 0.0), 1'000'000));
+    const bool snap_on = services_.settings ? services_.settings().snap : true;
+    preview.at = t;
+    if (snap_on) {
+        const std::vector<Rational> points = timeline::snap_points_in(editor_, *sequence, {});
+        const Rational snapped = timeline::snap_to_points(editor_, points, t, true);
+        if (snapped != t) {
+            preview.at = snapped;
+        } else {
+            const Rational end = t + preview.length;
+            const Rational end_snapped = timeline::snap_to_points(editor_, points, end, true);
+            if (end_snapped != end) preview.at = document::time::max_time(end_snapped - preview.length, Rational{});
+        }
+    }
+    return preview;
+}
+
+void EditorCore::timeline_drop_hover(uint64_t media, const ops::TimelinePointer& pointer) {
+    std::optional<tab::DropPreview> preview = drop_target(media, pointer);
+    if (!preview) editor_.snap_indicator.reset();
+    if (preview == editor_.drop_preview) return;
+    editor_.drop_preview = std::move(preview);
+    notify();
+}
+
+void EditorCore::timeline_drop_leave() {
+    if (!editor_.drop_preview && !editor_.snap_indicator) return;
+    editor_.drop_preview.reset();
+    editor_.snap_indicator.reset();
+    notify();
+}
+
 void EditorCore::timeline_drop(uint64_t media, const std::string&, const ops::TimelinePointer& pointer) {
+    const bool previewed = editor_.drop_preview.has_value();
+    editor_.drop_preview.reset();
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr || !editor_.timeline_bounds) return;
     const tab::AreaBounds b = *editor_.timeline_bounds;
-    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height)) return;
-    const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
-    const Rational at = editor_.snap_to_frame(
-        Rational::from_seconds(std::max(lane_x / tab->view.zoom + tab->view.start, 0.0), 1'000'000));
+    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height)) {
+        if (previewed) notify();
+        return;
+    }
     const document::Document& doc = tab->current_project();
     if (commands::find_media(doc.timeline.media, media) == nullptr) {
         report_refusal(l10n::text(EditorText::ClipMediaMissing));
+        return;
+    }
+    const std::optional<tab::DropPreview> target = drop_target(media, pointer);
+    editor_.snap_indicator.reset();
+    if (!target) {
+        if (previewed) notify();
         return;
     }
     monitor_.stop_playback();
     auto placed = commands::place_clip(doc, commands::Placement{.media_id = media,
                                                                 .source_in = {},
                                                                 .source_out = std::nullopt,
-                                                                .at = at,
+                                                                .at = target->at,
                                                                 .sequence_out = std::nullopt,
-                                                                .video_track_id = tab->video_target,
-                                                                .audio_track_id = tab->audio_target,
+                                                                .video_track_id = target->video_track,
+                                                                .audio_track_id = target->audio_track,
                                                                 .mode = commands::kOverwrite});
     if (!placed) {
         report_refusal(commands::edit_error_text(placed.error()));

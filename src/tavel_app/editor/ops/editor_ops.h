@@ -222,6 +222,9 @@ class TimelineOps {
     virtual void timeline_drag_end(const TimelinePointer& pointer) = 0;
     // A media item dragged from the panels.
     virtual void timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& pointer) = 0;
+    // The same item moving over the timeline, and leaving it without a drop.
+    virtual void timeline_drop_hover(uint64_t media, const TimelinePointer& pointer) = 0;
+    virtual void timeline_drop_leave() = 0;
     virtual void zoom_timeline(TimelineZoom zoom) = 0;
     // The track that inserting, overwriting and pasting use for its kind; no undo step.
     virtual void set_target_track(uint64_t track, bool audio) = 0;

@@ -104,6 +104,10 @@ void RecordingOps::timeline_drag_end(const TimelinePointer& p) {
 void RecordingOps::timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& p) {
     calls.push_back(fmt::format("timeline_drop {} {} {}", media, name, pointer_text(p)));
 }
+void RecordingOps::timeline_drop_hover(uint64_t media, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_drop_hover {} {}", media, pointer_text(p)));
+}
+void RecordingOps::timeline_drop_leave() { calls.push_back("timeline_drop_leave"); }
 void RecordingOps::zoom_timeline(TimelineZoom zoom) {
     calls.push_back(fmt::format("zoom_timeline {}", static_cast<int>(zoom)));
 }

@@ -68,6 +68,8 @@ class RecordingOps final : public EditorOps {
     void timeline_drag_move(const TimelinePointer& pointer) override;
     void timeline_drag_end(const TimelinePointer& pointer) override;
     void timeline_drop(uint64_t media, const std::string& name, const TimelinePointer& pointer) override;
+    void timeline_drop_hover(uint64_t media, const TimelinePointer& pointer) override;
+    void timeline_drop_leave() override;
     void zoom_timeline(TimelineZoom zoom) override;
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;

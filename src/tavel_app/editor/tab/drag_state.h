@@ -10,6 +10,16 @@
 
 namespace tavel_app::editor::tab {
 
+// Where a media item dragged from the panels would land if let go now: the lanes that receive it
+// and the time its clips start, for the timeline to highlight and draw a ghost of the clip.
+struct DropPreview {
+    document::time::Rational at;
+    document::time::Rational length;
+    std::optional<uint64_t> video_track;
+    std::optional<uint64_t> audio_track;
+    bool operator==(const DropPreview&) const = default;
+};
+
 // A pointer drag in progress on the timeline; the editor holds one while the button is down.
 struct DragState {
     struct Move {
@@ -26,6 +36,8 @@ struct DragState {
         commands::TrimMode mode = commands::TrimMode::Trim;
         // 0 the start, 1 the end.
         uint8_t edge = 0;
+        // Linked clips whose same edge sat at the same time at the press: they trim with it.
+        std::vector<uint64_t> linked;
     };
     // In the timeline element's coordinates, header and ruler included.
     struct Marquee {

@@ -39,6 +39,8 @@ class Editor {
     std::optional<document::time::Rational> snap_indicator;
     // The timeline area's rectangle, once it has been laid out.
     std::optional<AreaBounds> timeline_bounds;
+    // Present while a media item from the panels is dragged over the timeline.
+    std::optional<DropPreview> drop_preview;
     // The clips copied last, from any tab: none until something is copied.
     std::optional<commands::Clipboard> clipboard;
 

@@ -245,7 +245,7 @@ TEST_F(EditorTest, UndoAndRedoRestoreDocumentsAndSelections) {
 TEST_F(EditorTest, NoUndoWhileDragging) {
     DocumentTab& tab = open("a");
     ASSERT_TRUE(history_push_step(tab, "Move clips", moved_clip(tab.current_project()), at_ms(0)));
-    editor.drag = DragState{DragState::Edge{4, commands::TrimMode::Ripple, 1}};
+    editor.drag = DragState{DragState::Edge{4, commands::TrimMode::Ripple, 1, {}}};
     editor.undo_redo(true);
     EXPECT_EQ(tab.history.current_index(), 1u);
     EXPECT_EQ(tab.history.last_edit(), at_ms(0));

@@ -168,6 +168,8 @@ class Builder {
             }
             if (const Track* track = find_track(seq, lane.track_id))
                 track_lane(*track, lane.audio, T, h);
+            if (in_.drop && (lane.track_id == in_.drop->video_track || lane.track_id == in_.drop->audio_track))
+                drop_ghost(*in_.drop, T, h);
         }
         if (in_.marquee) {
             const auto& m = *in_.marquee;
@@ -319,6 +321,18 @@ class Builder {
             outline(6, square, chosen ? c(Colour::selection) : c(Colour::strong_border));
             text(TextKind::Icon, "icons/blend.svg", cx - 8, mid - 8, std::nullopt, c(Colour::muted_text));
         }
+    }
+
+    // The receiving lane tinted, the clip to be made outlined where it will start and end.
+    void drop_ghost(const tab::DropPreview& drop, float T, float h) {
+        fill(0, {kHeaderWidth, T, view_.width, std::max(h - 1, 0.0f)}, with_alpha(c(Colour::selection), 0.10f));
+        const float sx = std::max(x_of(drop.at), kHeaderWidth);
+        const float ex = std::min(x_of(drop.at + drop.length), in_.width);
+        if (ex <= sx)
+            return;
+        const Rect ghost{sx, T + 5, std::max(ex - sx - 2, 2.0f), std::max(h - 10, 0.0f)};
+        fill(8, ghost, with_alpha(c(Colour::selection), 0.25f));
+        outline(8, ghost, c(Colour::selection));
     }
 
     void captions(float T, float h) {

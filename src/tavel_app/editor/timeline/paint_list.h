@@ -112,6 +112,8 @@ struct PaintInput {
     bool captions_workspace = false;
     std::optional<tab::DragState::Marquee> marquee;
     std::optional<document::time::Rational> snap;
+    // A media item being dragged over the lanes: its receiving lanes and a ghost of its clips.
+    std::optional<tab::DropPreview> drop;
     document::time::Rational playhead;
     const history::Selection* selection = nullptr;
     const std::unordered_set<uint64_t>* missing_media = nullptr;

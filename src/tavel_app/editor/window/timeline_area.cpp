@@ -204,6 +204,7 @@ void TimelineArea::paintEvent(QPaintEvent*) {
         if (const auto* m = std::get_if<tab::DragState::Marquee>(&read.editor->drag->kind))
             input.marquee = *m;
     input.snap = read.editor->snap_indicator;
+    input.drop = read.editor->drop_preview;
     input.playhead = tab->playhead;
     input.selection = &tab->selection;
     input.missing_media = &missing;
@@ -378,14 +379,22 @@ bool from_panels(const QDropEvent* e) { return e->source() != nullptr && e->mime
 }  // namespace
 
 void TimelineArea::dragEnterEvent(QDragEnterEvent* e) {
-    if (from_panels(e))
-        e->acceptProposedAction();
+    if (!from_panels(e))
+        return;
+    e->acceptProposedAction();
+    if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
+        ops_.timeline_drop_hover(payload->media, pointer_at(e->position(), e->modifiers()));
 }
 
 void TimelineArea::dragMoveEvent(QDragMoveEvent* e) {
-    if (from_panels(e))
-        e->acceptProposedAction();
+    if (!from_panels(e))
+        return;
+    e->acceptProposedAction();
+    if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
+        ops_.timeline_drop_hover(payload->media, pointer_at(e->position(), e->modifiers()));
 }
+
+void TimelineArea::dragLeaveEvent(QDragLeaveEvent*) { ops_.timeline_drop_leave(); }
 
 void TimelineArea::dropEvent(QDropEvent* e) {
     if (!from_panels(e))

@@ -238,7 +238,12 @@ TEST_F(TimelineInput, EdgesByToolAndMode) {
             const auto edge = std::get<tab::DragState::Edge>(editor.drag->kind);
             EXPECT_EQ(edge.mode, *c.mode);
             EXPECT_EQ(edge.edge, c.edge);
-            EXPECT_EQ(selected(), std::vector<uint64_t>{edge.clip_id});  // no linked clips
+            // Clip 11's sound 12 has the same edges and trims with it; the others have no link.
+            const std::vector<uint64_t> linked = edge.clip_id == 11 ? std::vector<uint64_t>{12} : std::vector<uint64_t>{};
+            EXPECT_EQ(edge.linked, linked);
+            std::vector<uint64_t> both{edge.clip_id};
+            both.insert(both.end(), linked.begin(), linked.end());
+            EXPECT_EQ(selected(), both);
         } else {
             EXPECT_TRUE(dragging<tab::DragState::Move>());
         }
@@ -252,6 +257,40 @@ TEST_F(TimelineInput, EdgesByToolAndMode) {
     release(at(6.6, 1));
     EXPECT_EQ(clip(13).end(), r(33, 5));
     EXPECT_EQ(label(), "Trim");
+}
+
+// Picture 11 and its sound 12 (2-4 s, linked) keep their edges together when one is dragged, in
+// both modes; Alt, or linked selection off, trims the one clip.
+TEST_F(TimelineInput, ALinkedEdgeTrimsWithItsPartner) {
+    struct Case {
+        const char* name;
+        bool advanced;
+        bool linked;
+        Qt::KeyboardModifiers mods;
+        Rational sound_end;
+    };
+    const Case cases[] = {
+        {"simple mode", false, true, {}, r(18, 5)},
+        {"advanced mode", true, true, {}, r(18, 5)},
+        {"Alt held", true, true, Qt::AltModifier, r(4)},
+        {"linked selection off", true, false, {}, r(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show();
+        settings.advanced = c.advanced;
+        settings.linked = c.linked;
+        core().set_tool(EditTool::Select);
+        press(at(3.97, 1), c.mods);
+        drag_to(at(3.6, 1));
+        release(at(3.6, 1));
+        EXPECT_EQ(label(), "Trim");
+        EXPECT_EQ(clip(11).end(), r(18, 5));
+        EXPECT_EQ(clip(12).end(), c.sound_end);
+        // Whatever followed on each track moved alike (a ripple in simple mode) or not at all.
+        EXPECT_EQ(clip(13).start, c.advanced ? r(4) : r(18, 5));
+        EXPECT_EQ(clip(14).start, c.advanced || c.sound_end == r(4) ? r(6) : r(28, 5));
+    }
 }
 
 TEST_F(TimelineInput, RollSlipAndSlidePresses) {
@@ -475,6 +514,81 @@ TEST_F(TimelineInput, DropsOfPanelItems) {
     QDropEvent drop(QPointF(400, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(area, &drop);
     EXPECT_EQ(steps(), before);
+}
+
+// V2 (3) empty, V1 (1): 21 at 0-5 s; A1 (2): 22 at 0-10 s (the video's own sound), A2 (4) empty.
+// The targets are V1 and A1.
+Document lanes_document() {
+    return document_with({track(1, {media_clip(21, r(0), r(5))}), track(3, {})},
+                         {audio_track(2, {media_clip(22, r(0), r(10))}), audio_track(4, {})});
+}
+
+// A media item goes to the lanes under the pointer, not to the targeted tracks, and its start
+// snaps as a moved clip's does.
+TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
+    struct Case {
+        const char* name;
+        uint64_t media;
+        double seconds;
+        uint64_t lane;
+        bool snap;
+        std::optional<uint64_t> video;
+        std::optional<uint64_t> audio;
+        Rational start;
+    };
+    const Case cases[] = {
+        {"a sound file on A2 near 0", 102, 0.03, 4, true, std::nullopt, 4, r(0)},
+        {"a video with sound on V2", 100, 0.05, 3, true, 3, 2, r(0)},
+        {"a video with sound on A2: its picture on the targeted V1", 100, 9.0, 4, true, 1, 4, r(9)},
+        {"a silent video on A2: picture only", 101, 9.0, 4, true, 1, std::nullopt, r(9)},
+        {"just after a clip's end", 101, 5.05, 3, true, 3, std::nullopt, r(5)},
+        {"just after a clip's end, snapping off", 101, 5.05, 3, false, 3, std::nullopt, r(504, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(lanes_document());
+        settings.snap = c.snap;
+        const ops::TimelinePointer p = window_point(at(c.seconds, c.lane));
+        // While dragging: the receiving lanes and the start are shown.
+        core().timeline_drop_hover(c.media, p);
+        ASSERT_TRUE(editor.drop_preview);
+        EXPECT_EQ(editor.drop_preview->video_track, c.video);
+        EXPECT_EQ(editor.drop_preview->audio_track, c.audio);
+        EXPECT_EQ(editor.drop_preview->at, c.start);
+        area->repaint();
+        const size_t ghosts = std::ranges::count_if(area->paint_list().shapes, [](const timeline::TimelineShape& s) {
+            const auto* o = std::get_if<timeline::OutlineShape>(&s);
+            return o && o->radius == 8 && o->rect.height > 0;
+        });
+        EXPECT_EQ(ghosts, static_cast<size_t>(c.video.has_value() + c.audio.has_value()));
+        if (c.media == 100 && c.lane == 3) {
+            // For a person to look at: the receiving lanes tinted, the clips to be made outlined.
+            const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "drop-ghost.png").string())));
+        }
+
+        core().timeline_drop(c.media, "m", p);
+        EXPECT_FALSE(editor.drop_preview);
+        EXPECT_EQ(label(), "Add clip");
+        for (uint64_t id : selected()) {
+            const auto place = commands::track_of_clip(active_of(doc()).video_tracks, active_of(doc()).audio_tracks, id);
+            ASSERT_TRUE(place);
+            const bool audio = commands::find_track(active_of(doc()), place->track_id)->kind == document::TrackKind::audio;
+            EXPECT_EQ(place->track_id, audio ? c.audio : c.video);
+            EXPECT_EQ(clip(id).start, c.start);
+        }
+        EXPECT_EQ(selected().size(), static_cast<size_t>(c.video.has_value() + c.audio.has_value()));
+        // The video's own sound on A1 is untouched unless A1 was aimed at.
+        if (c.audio != 2u) {
+            EXPECT_EQ(clip(22).duration, r(10));
+        }
+    }
+    // Leaving the area without a drop takes the preview away.
+    core().timeline_drop_hover(100, window_point(at(1, 3)));
+    EXPECT_TRUE(editor.drop_preview);
+    core().timeline_drop_leave();
+    EXPECT_FALSE(editor.drop_preview);
 }
 
 // Writes the timeline after a move and during a rectangle to the test output folder, for a person

@@ -63,7 +63,9 @@ bench: deps build-bench/build.ninja
 # FUZZ_SECONDS on a corpus kept in the build folder, seeded from its module's testdata/fuzz.
 # Crashes land in build-fuzz/crashes/, named after their target.
 FUZZ_SECONDS ?= 60
-FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer
+# GCC 12's standard library calls its own deprecated get_temporary_buffer inside std::stable_sort,
+# which clang reports at every use; the GCC builds still report our own deprecated calls.
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -Wno-deprecated-declarations
 # <target>:<seed folder>; fuzz_<target> is the program in build-fuzz/fuzz/.
 FUZZ_TARGETS := \
   package_reader:src/document/package/testdata/fuzz \

@@ -393,14 +393,14 @@ TEST_F(Window, TheTitleBarMayBeRebuiltFromItsOwnMenuAndSwitch) {
     add_sample();
     ui::kit::set_app_menus({{"View", {{ui::kit::AppMenuAction{"Assistant", {"window_test::ToggleAssistant", ""}}}}}});
     ui::kit::listen_app("window_test::ToggleAssistant", [this](const ui::kit::Action&) {
-        window->set_assistant_indicator(find<QWidget>("assistant-indicator") ? std::nullopt
-                                                                              : std::optional<std::string>("VO Duzuduv on"));
+        window->set_assistant_chip(find<QWidget>("ai-connect-chip") ? std::nullopt
+                                                                         : std::optional<AssistantChip>(AssistantChip{"VO Duzuduv on"}));
     });
     auto* bar = window->findChild<ui::chrome::TitleBar*>();
     ASSERT_NE(bar, nullptr);
     // A rebuilt strip holds the menus just set.
-    window->set_assistant_indicator("VO Duzuduv on");
-    window->set_assistant_indicator(std::nullopt);
+    window->set_assistant_chip(AssistantChip{"VO Duzuduv on"});
+    window->set_assistant_chip(std::nullopt);
     settle();
     for (bool on : {true, false}) {
         QPointer<ui::chrome::MenuStrip> strip = bar->menu_strip();
@@ -421,7 +421,7 @@ TEST_F(Window, TheTitleBarMayBeRebuiltFromItsOwnMenuAndSwitch) {
         QObject::connect(toggle, &QAction::triggered, [&] { alive_after_handler = top_alive && view_alive && strip; });
         QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(toggle).center());
         EXPECT_TRUE(alive_after_handler) << "a popup was freed inside its own click";
-        EXPECT_EQ(find<QWidget>("assistant-indicator") != nullptr, on);
+        EXPECT_EQ(find<QWidget>("ai-connect-chip") != nullptr, on);
         EXPECT_TRUE(QTest::qWaitFor([&] { return strip.isNull(); }));
     }
     QPointer<ui::components::segmented::SegmentedControl> mode = find<ui::components::segmented::SegmentedControl>("mode-switch");

@@ -297,15 +297,7 @@ ZVP_LANE Rgb blend_colors_of(Rgb b, Rgb s) {
 }
 
 ZVP_LANE float hash01_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    // Below 2^24, so the signed conversion (which vectorises) gives the same float.
-    return static_cast<float>(static_cast<std::int32_t>(h >> 8)) / 16777216.0f;
+    return hash01(x, y, seed);
 }
 
 constexpr bool source_over(BlendMode mode) {
@@ -746,10 +738,6 @@ Rgb set_sat(const Rgb& c, float s) {
 
 Rgb blend_colors(BlendMode mode, const Rgb& b, const Rgb& s) {
     return kTables.colors[table_index(mode)](b, s);
-}
-
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    return hash01_of(x, y, seed);
 }
 
 Rgba composite_pixel(BlendMode mode, const Rgba& d, const Rgba& s, std::int32_t x, std::int32_t y) {

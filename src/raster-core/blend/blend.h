@@ -23,8 +23,19 @@ Rgb set_sat(const Rgb& c, float s);
 Rgb blend_colors(BlendMode mode, const Rgb& b, const Rgb& s);
 
 // A value in 0..1 (a whole multiple of 2^-24) that depends only on the position and the seed, so
-// the dissolve pattern is the same in every frame and on both back ends.
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
+// the dissolve pattern is the same in every frame and on both back ends. Defined here so that the
+// loops that take many a pixel (dissolve, the noise kernels) have it inline.
+inline float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
+                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    // Below 2^24, so the signed conversion (which vectorises) gives the same float.
+    return static_cast<float>(static_cast<std::int32_t>(h >> 8)) / 16777216.0f;
+}
 
 // The layer pixel s (premultiplied) composited onto the picture pixel d (premultiplied) at column
 // x of row y.

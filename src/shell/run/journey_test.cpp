@@ -299,8 +299,11 @@ TEST_F(Journey, ANewUserMakesAndExportsAVideo) {
     QTest::mouseMove(area, lane_point(6.0, false, 0));
     QTest::mouseRelease(area, Qt::LeftButton, {}, lane_point(6.0, false, 0));
     settle();
-    EXPECT_EQ(clips_on(false, 0).back()->end(), Rational::integer(6));
-    EXPECT_EQ(clips_on(true, 0).back()->end(), Rational::integer(6)) << "the linked sound was not trimmed with it";
+    // At a fit zoom a pixel can be wider than a frame: the edge lands on the frame under the pointer.
+    const double pixel = 1.0 / active()->view.zoom;
+    EXPECT_NEAR(clips_on(false, 0).back()->end().to_seconds(), 6.0, pixel);
+    EXPECT_EQ(clips_on(true, 0).back()->end(), clips_on(false, 0).back()->end())
+        << "the linked sound was not trimmed with it";
 
     // A title at the playhead (put back to 1.5 s on the ruler), undone and done again.
     auto titles = [&] {

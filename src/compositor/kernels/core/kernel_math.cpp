@@ -87,18 +87,9 @@ Rgba bilinear(const FrameView& pic, float x, float y) {
 
 namespace {
 
-// The blend modes' hash01, written here again so that the noise loops below, which take 16 to 40
-// of them a pixel, have it inline rather than as a call into another library; the kernels test
-// holds the two to the same values.
+// The blend modes' hash, inline: the noise loops below take 16 to 40 of them a pixel.
 inline float hash_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = (static_cast<std::uint32_t>(x) * 0x9E3779B1u) ^
-                      (static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return static_cast<float>(static_cast<std::int32_t>(h >> 8)) / 16777216.0f;
+    return raster_core::blend::hash01(x, y, seed);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(KernelMath, HashValuesAreExact) {
     }
 }
 
-// The noise's own copy of the hash is the blend modes' hash01, bit for bit.
+// The noise's hash is the blend modes' hash01, bit for bit.
 TEST(KernelMath, HashIsTheBlendModesHash) {
     const std::int32_t edges[] = {std::numeric_limits<std::int32_t>::min(), -65537, -1, 0, 1, 977, 1 << 20,
                                   std::numeric_limits<std::int32_t>::max()};

@@ -25,13 +25,7 @@ class SettingsNode : public EffectNode {
 
     bool set_param(size_t index, float value) override {
         if (!apply_setting(target_, index, value)) return false;
-        if (glide_frames_ == 0) {
-            s_ = target_;
-        } else {
-            glide_settings(s_, target_, 0.0f);
-            glide_left_ = glide_frames_;
-        }
-        settings_changed();
+        glide_to_target();
         return true;
     }
     const K& settings() const { return target_; }
@@ -41,13 +35,7 @@ class SettingsNode : public EffectNode {
         if (from == nullptr || typeid(*this) != typeid(other)) return false;
         if (from->target_ == target_) return true;
         target_ = from->target_;
-        if (glide_frames_ == 0) {
-            s_ = target_;
-        } else {
-            glide_settings(s_, target_, 0.0f);
-            glide_left_ = glide_frames_;
-        }
-        settings_changed();
+        glide_to_target();
         return true;
     }
 
@@ -88,6 +76,17 @@ class SettingsNode : public EffectNode {
     K target_;
 
   private:
+    // The played settings set out for target_: at once, or gliding over the node's glide time.
+    void glide_to_target() {
+        if (glide_frames_ == 0) {
+            s_ = target_;
+        } else {
+            glide_settings(s_, target_, 0.0f);
+            glide_left_ = glide_frames_;
+        }
+        settings_changed();
+    }
+
     size_t glide_frames_ = 0;
     size_t glide_left_ = 0;
 };

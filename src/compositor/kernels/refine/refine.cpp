@@ -14,6 +14,19 @@ namespace {
 
 // The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
 // values a blur of the whole picture gives its alpha, at a quarter of the work.
+// Each pixel's Rec. 709 luma, worked out once for the kernels that compare many neighbours by it.
+core::FrameBuffer luma_plane(const LinearFrame& picture) {
+    const std::uint64_t w = picture.width, h = picture.height;
+    core::FrameBuffer luma(w, h, 1);
+    compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        const float* p = picture.pixels.data() + y * w * 4;
+        float* l = luma.data() + y * w;
+        for (std::uint64_t x = 0; x < w; ++x)
+            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+    });
+    return luma;
+}
+
 core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
     const std::uint64_t w = picture.width, h = picture.height;
     core::FrameBuffer alpha(w, h, 1);
@@ -200,13 +213,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4),
                                                           of25 = selection_network(32, 12);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
-    core::FrameBuffer luma(w, h, 1);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        const float* p = picture.pixels.data() + y * w * 4;
-        float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x)
-            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
-    });
+    const core::FrameBuffer luma = luma_plane(picture);
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
@@ -303,13 +310,7 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
         for (int i = -2; i <= 2; ++i)
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
-    core::FrameBuffer luma(w, h, 1);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        const float* p = picture.pixels.data() + y * w * 4;
-        float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x)
-            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
-    });
+    const core::FrameBuffer luma = luma_plane(picture);
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];

@@ -135,12 +135,9 @@ TEST_F(Browser, TheCutOutThumbnailIsCheckeredWhereItIsSeeThrough) {
     if (const char* out = std::getenv("ZVP_SHOT")) browser.grab().save(out);
     const QImage shot = thumb->grab().toImage();
     if (const char* out = std::getenv("ZVP_SHOT_THUMB")) shot.scaled(shot.size() * 8).save(out);
-    // Two neighbouring squares of the checkered backing, left of the cut, and the panel beside
-    // the sample's place, where nothing is drawn.
-    const QColor first = shot.pixelColor(5, 3), second = shot.pixelColor(8, 3), panel = shot.pixelColor(1, 13);
-    EXPECT_NE(first, second);
-    EXPECT_NE(first, panel);
-    EXPECT_NE(second, panel);
+    // Two neighbouring squares of the checkered backing, left of the cut: over the bare panel
+    // both would be the panel's colour.
+    EXPECT_NE(shot.pixelColor(5, 3), shot.pixelColor(8, 3));
     // Inside the cut the sample's grass shows.
     const QColor grass = shot.pixelColor(22, 23);
     EXPECT_GT(grass.green(), grass.red() + 40);

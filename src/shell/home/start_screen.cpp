@@ -233,6 +233,16 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
 
     tour_ = new ui::components::tour::Tour(this);
     ui::components::tour::attach_tour(tour_, this);
+    // A step's target below the fold is never painted, so the outline would stay on whatever it
+    // last found: the page scrolls the target into view first.
+    connect(tour_, &ui::components::tour::Tour::changed, this, [this] {
+        const auto step = tour_->current();
+        if (!step || *step >= tour_->steps().size()) return;
+        auto* target = main_->findChild<QWidget*>(QString::fromStdString(tour_->steps()[*step].anchor));
+        if (target == nullptr) return;
+        main_->layout()->activate();
+        scroll_->ensureWidgetVisible(target, 0, 16);
+    });
 
     // The check pass runs only while the screen is drawn, at most every 2 seconds.
     auto* recheck = new QTimer(this);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 #include <filesystem>
@@ -373,6 +374,38 @@ TEST_P(StartScreenTest, WelcomeSheetChoosesModeLanguageAndStartsTheTour) {
         EXPECT_EQ(h.prefs.advanced, start);
         EXPECT_FALSE(s.tour()->running());
     }
+}
+
+TEST_P(StartScreenTest, TheTourScrollsEachTargetIntoView) {
+    Harness h(false);
+    h.content->task_list = numbered_tasks(6);
+    h.content->sizes = numbered_tasks(8);
+    h.content->recent = {{(std::filesystem::path(ZVP_TEST_OUTPUT) / "tour.mp4").string(), 0}};
+    StartScreen& s = h.make(1400);
+    h.screen->resize(1400, 600);
+    h.settle();
+    QTest::mouseClick(h.find("welcome-start"), Qt::LeftButton);
+    h.settle();
+    ASSERT_TRUE(s.tour()->running());
+    auto* view = h.find<QScrollArea>("start-main");
+    ASSERT_TRUE(view);
+    const auto shown = [&](const char* name) {
+        QWidget* target = h.find(name);
+        if (!target) return false;
+        const QRect box(target->mapTo(view->viewport(), QPoint(0, 0)), target->size());
+        return view->viewport()->rect().contains(box.topLeft()) && box.height() > 0;
+    };
+    EXPECT_TRUE(shown("start-tasks"));
+    EXPECT_FALSE(shown("start-recent"));  // the case this test is about: Recent starts below the fold
+    s.tour()->next();
+    s.tour()->next();
+    h.settle();
+    EXPECT_TRUE(shown("start-recent"));
+    s.tour()->back();
+    s.tour()->back();
+    h.settle();
+    EXPECT_TRUE(shown("start-tasks"));
+    s.tour()->skip();
 }
 
 TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {

@@ -25,11 +25,13 @@ namespace {
 namespace kit = ui::kit;
 namespace cat = render::catalogue;
 
-// The 48 × 27 box of an entry: its preview filling the box, or its icon.
+// The 48 × 27 box of an entry: its preview filling the box, or its icon. A cut-out's preview is
+// mostly see-through; over the bare panel it reads as a broken picture, so the sample's place is
+// checkered first, the usual sign of see-through.
 class Thumbnail : public QWidget {
   public:
-    Thumbnail(const QImage* picture, std::string_view icon, QWidget* parent)
-        : QWidget(parent), picture_(picture ? *picture : QImage()), icon_(kit::icon_at(icon)) {
+    Thumbnail(const QImage* picture, std::string_view icon, bool see_through, QWidget* parent)
+        : QWidget(parent), picture_(picture ? *picture : QImage()), icon_(kit::icon_at(icon)), see_through_(see_through) {
         setObjectName(picture ? "fx-preview" : "fx-icon");
         setFixedSize(48, 27);
     }
@@ -43,6 +45,7 @@ class Thumbnail : public QWidget {
         clip.addRoundedRect(QRectF(rect()), 6, 6);
         p.setClipPath(clip);
         if (!picture_.isNull()) {
+            if (see_through_) paint_checks(p);
             p.drawImage(QRectF(rect()), picture_);
             return;
         }
@@ -51,8 +54,28 @@ class Thumbnail : public QWidget {
     }
 
   private:
+    // Squares of 3 px over the part of the box the sample picture fills in the preview.
+    void paint_checks(QPainter& p) const {
+        namespace pv = render::previews;
+        const double sx = width() / static_cast<double>(pv::kPreviewWidth);
+        const double sy = height() / static_cast<double>(pv::kPreviewHeight);
+        const double left = (pv::kPreviewWidth - pv::kSampleWidth) / 2.0 * sx;
+        const double top = (pv::kPreviewHeight - pv::kSampleHeight) / 2.0 * sy;
+        const QRectF sample(left, top, pv::kSampleWidth * sx, pv::kSampleHeight * sy);
+        p.save();
+        p.setClipRect(sample, Qt::IntersectClip);
+        p.fillRect(sample, QColor(255, 255, 255));
+        constexpr double kSquare = 3;
+        const QColor dark(204, 204, 204);
+        for (int row = 0; row * kSquare < sample.height(); ++row)
+            for (int col = row % 2; col * kSquare < sample.width(); col += 2)
+                p.fillRect(QRectF(sample.left() + col * kSquare, sample.top() + row * kSquare, kSquare, kSquare), dark);
+        p.restore();
+    }
+
     QImage picture_;
     std::optional<kit::Icon> icon_;
+    bool see_through_;
 };
 
 }  // namespace
@@ -150,7 +173,7 @@ void EffectBrowser::rebuild() {
                           std::string(spec->aliases)});
             const QImage* picture = previews_.find(id);
             missing_preview = missing_preview || picture == nullptr;
-            row->row()->addWidget(new Thumbnail(picture, spec->icon, row));
+            row->row()->addWidget(new Thumbnail(picture, spec->icon, group == cat::EffectCategory::CutOut, row));
             auto* name = new QLabel(QString::fromStdString(std::string(spec->name())), row);
             name->setFont(kit::interface_font(13, 400));
             name->setMinimumWidth(0);

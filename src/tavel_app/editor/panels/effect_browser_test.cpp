@@ -118,6 +118,31 @@ TEST_F(Browser, RowsAddTheirEffectAndThePreviewsAreAskedOnce) {
     EXPECT_EQ(executor.jobs, 1);
 }
 
+TEST_F(Browser, TheCutOutThumbnailIsCheckeredWhereItIsSeeThrough) {
+    Fixture f(project({}, {sequence(1, {})}));
+    CountingExecutor executor;
+    EffectBrowser browser(f.ops, BrowserSources{[] { return true; }, &executor});
+    browser.resize(300, 400);
+    f.view.search_text = "background";
+    browser.refresh();
+    browser.show();
+    executor.run_all();
+    QWidget* row = browser.findChild<QWidget*>("fx-remove_bg");
+    ASSERT_NE(row, nullptr);
+    QWidget* thumb = row->findChild<QWidget*>("fx-preview");
+    ASSERT_NE(thumb, nullptr);
+    QApplication::processEvents();
+    if (const char* out = std::getenv("ZVP_SHOT")) browser.grab().save(out);
+    const QImage shot = thumb->grab().toImage();
+    if (const char* out = std::getenv("ZVP_SHOT_THUMB")) shot.scaled(shot.size() * 8).save(out);
+    // Two neighbouring squares of the checkered backing, left of the cut: over the bare panel
+    // both would be the panel's colour.
+    EXPECT_NE(shot.pixelColor(5, 3), shot.pixelColor(8, 3));
+    // Inside the cut the sample's grass shows.
+    const QColor grass = shot.pixelColor(22, 23);
+    EXPECT_GT(grass.green(), grass.red() + 40);
+}
+
 TEST(EffectPreviews, AShortBufferGivesATransparentPictureOfItsSize) {
     const std::vector<uint8_t> red = {0, 0, 255, 255, 0, 0, 255, 255};
     const QImage whole = preview_image(2, 1, red);

@@ -98,6 +98,23 @@ TEST_F(MediaBinTest, SearchAndKindControl) {
     EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"set_media_kind_filter 3", "set_search_text b", "set_search_text be"}));
 }
 
+TEST_F(MediaBinTest, TheKindControlKeepsItsSegmentsOnOneRowInThePanel) {
+    Fixture f(project({media(1, "beach.mov"), media(2, "song.wav", MediaKind::audio), media(3, "sky.png", MediaKind::image)},
+                      {sequence(1, {})}));
+    make(f);
+    bin->resize(300, 800);  // the left panel's width
+    QApplication::processEvents();
+    auto* kinds = find<ui::components::segmented::SegmentedControl>("media-kind");
+    ASSERT_NE(kinds, nullptr);
+    const QList<QWidget*> segments = kinds->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(segments.size(), 4);
+    for (QWidget* segment : segments) {
+        EXPECT_EQ(segment->y(), segments[0]->y()) << segment->objectName().toStdString();
+        EXPECT_LE(segment->geometry().right(), kinds->width()) << segment->objectName().toStdString();
+    }
+    if (const char* out = std::getenv("ZVP_SHOT")) bin->grab().save(out);
+}
+
 TEST_F(MediaBinTest, TilesShowUseAndMissingFilesAndTheBannerCountsAll) {
     Fixture f(videos_only());
     missing = {1, 7, 8};

@@ -29,6 +29,9 @@ Size size_of(bool compact) {
     return compact ? Size{24, 9, kit::TypeScale::small().with_weight(500)} : Size{28, 12, kit::TypeScale::body_medium()};
 }
 
+// The padding a segment keeps when a row is squeezed to hold all its segments.
+constexpr int kLeastPad = 4;
+
 const palette::BrandPalette& colors() { return palette::theme_variant_style(kit::current_theme().dark); }
 QColor color(Role r) { return kit::qcolor(colors()[r]); }
 
@@ -136,7 +139,7 @@ private:
     QRectF content_box() const {
         const SegmentedRecord& r = control_->record_;
         const int pad = size_of(r.compact).pad;
-        const double room = std::max(0, width() - 2 * pad);
+        const double room = std::max(0, width() - 2 * kLeastPad);
         const double need = std::min<double>(room, natural_width() - 2.0 * pad);
         return {(width() - need) / 2, 0, need, static_cast<double>(height())};
     }
@@ -198,6 +201,22 @@ std::vector<QRect> SegmentedControl::place(int width) const {
         return out;
     const int inner = width - 4;
     if (record_.wrap) {
+        // One row while the segments fit with their padding trimmed (down to kLeastPad a side):
+        // a lone segment wrapped onto a second row reads as a second control.
+        int natural = 2 * (n - 1);
+        for (const SegmentView* v : views_)
+            natural += v->natural_width();
+        const int slack = 2 * (size_of(record_.compact).pad - kLeastPad) * n;
+        if (natural > inner && natural - slack <= inner) {
+            const int cut = natural - inner;
+            int x = 2;
+            for (int i = 0; i < n; ++i) {
+                const int w = views_[i]->natural_width() - cut / n - (i < cut % n ? 1 : 0);
+                out.emplace_back(x, 2, w, h);
+                x += w + 2;
+            }
+            return out;
+        }
         // Rows of natural widths, each row's segments grown to fill it.
         int y = 2, start = 0;
         while (start < n) {

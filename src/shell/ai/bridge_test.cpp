@@ -676,7 +676,7 @@ TEST(MeetingPlace, SocketFolderRule) {
             // No fixed place in the shared folder: the editor makes one and records it.
             EXPECT_TRUE(p.socket.empty());
             EXPECT_EQ(p.socket_record, p.ai_folder / "socket-folder");
-            EXPECT_EQ(p.socket_folder_pattern, tmp / ("com.zorvik.tavel-" + uid + "-XXXXXX"));
+            EXPECT_EQ(p.socket_folder_prefix, tmp / ("com.zorvik.tavel-" + uid + "-"));
             EXPECT_EQ(p.socket_name, "com.zorvik.tavel-ai-" + user_folder_digest(p.ai_folder) + ".sock");
             continue;
         }

@@ -91,7 +91,8 @@ std::expected<void, std::string> write_secret(const std::filesystem::path& file,
 std::expected<std::filesystem::path, std::string> socket_folder(const AiConnectPaths& paths) {
     if (auto socket = current_socket(paths))
         return socket->parent_path();
-    std::string pattern = paths.socket_folder_pattern.native();
+    // mkdtemp replaces the six trailing X of its template with random characters.
+    std::string pattern = paths.socket_folder_prefix.native() + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return std::unexpected(common::to_string(common::IoError::from_errno(errno)));
     const std::filesystem::path made(pattern);

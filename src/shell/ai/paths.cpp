@@ -67,7 +67,7 @@ AiConnectPaths locate_ai_connect_in(std::string_view app_id, const MeetingPlaces
     } else {
         // A fixed name in the shared folder could be taken first by another user.
         p.socket_record = p.ai_folder / kSocketRecord;
-        p.socket_folder_pattern = places.temporary_root / fmt::format("{}-{}-XXXXXX", cleaned_app_id(app_id), uid);
+        p.socket_folder_prefix = places.temporary_root / fmt::format("{}-{}-", cleaned_app_id(app_id), uid);
     }
     return p;
 }

@@ -16,10 +16,10 @@ struct AiConnectPaths {
     std::filesystem::path socket;
     // Set when neither the runtime folder nor the ai folder can hold the socket: the file in the
     // ai folder naming the private folder the editor made for it, with a name nobody can guess
-    // (from `socket_folder_pattern`, mkdtemp's form); `socket` is then empty and each side reads
-    // the record when it needs the socket.
+    // (`socket_folder_prefix` followed by random characters); `socket` is then empty and each
+    // side reads the record when it needs the socket.
     std::filesystem::path socket_record;
-    std::filesystem::path socket_folder_pattern;
+    std::filesystem::path socket_folder_prefix;
     std::string socket_name;
 };
 

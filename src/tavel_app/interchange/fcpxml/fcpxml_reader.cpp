@@ -793,6 +793,27 @@ Done place_nested(State& state, pugi::xml_node e, const Nested& nested, std::str
     return {};
 }
 
+// One use of the compound or multicam resource `ref`: the clip over its nested sequence, built
+// once per key by `body`, unless the resource holds itself or nests too deep.
+template <typename Body>
+Done nest_and_place(State& state, pugi::xml_node e, const std::string& ref, const std::string& key,
+                    std::string_view name, std::string_view shown, pugi::xml_node holder, Rational t,
+                    Rational s, Rational d, Rational inner_start, int64_t lane, Body body) {
+    if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
+        state.notes.push_back(
+            fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
+        return {};
+    }
+    state.expanding.push_back(ref);
+    auto nested = nested_sequence(state, key, name, shown, holder, std::move(body));
+    state.expanding.pop_back();
+    if (!nested)
+        return std::unexpected(nested.error());
+    if (!*nested)
+        return {};
+    return place_nested(state, e, **nested, name, t, s, d, inner_start, lane);
+}
+
 // A compound clip shows the sequence of its media resource, built once however often it is used;
 // its own markers and connected items follow in the outer sequence.
 Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64_t lane) {
@@ -812,25 +833,15 @@ Done read_compound(State& state, pugi::xml_node e, Rational t, Rational d, int64
         return std::unexpected(start.error());
     const std::optional<Rational> pace = conform_pace(state, e);
     if (Rational{} < d) {
-        if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
-            state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
-        } else {
-            state.expanding.push_back(ref);
-            auto nested = nested_sequence(state, "ref " + ref, xml_attr(media, "name").value_or(shown), shown, sequence,
-                                          [&](Rational tc_start) -> Done {
-                                              pugi::xml_node spine = xml_child(sequence, "spine");
-                                              return spine ? walk_spine(state, spine, Rational{}, tc_start, 0) : Done{};
-                                          });
-            state.expanding.pop_back();
-            if (!nested)
-                return std::unexpected(nested.error());
-            if (*nested) {
-                if (auto ok = place_nested(state, e, **nested, xml_attr(media, "name").value_or(shown), t, *start, d,
-                                           *inner_start, lane);
-                    !ok)
-                    return ok;
-            }
-        }
+        if (auto ok = nest_and_place(state, e, ref, "ref " + ref, xml_attr(media, "name").value_or(shown),
+                                     shown, sequence, t, *start, d, *inner_start, lane,
+                                     [&](Rational tc_start) -> Done {
+                                         pugi::xml_node spine = xml_child(sequence, "spine");
+                                         return spine ? walk_spine(state, spine, Rational{}, tc_start, 0)
+                                                      : Done{};
+                                     });
+            !ok)
+            return ok;
     }
     return read_connected(state, e, t, *start, lane, pace.value_or(Rational::integer(1)));
 }
@@ -870,7 +881,9 @@ Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64
         const auto enable = xml_attr(source, "srcEnable").value_or("all");
         if (enable != "all" && enable != "video" && enable != "audio")
             continue;
-        const Components part = enable == "video" ? Components::Video : enable == "audio" ? Components::Audio : Components::Both;
+        const Components part = enable == "video"   ? Components::Video
+                                : enable == "audio" ? Components::Audio
+                                                    : Components::Both;
         const auto angle_id = xml_attr(source, "angleID");
         pugi::xml_node angle;
         for (pugi::xml_node a = multicam.first_child(); a && angle_id; a = a.next_sibling()) {
@@ -887,35 +900,28 @@ Done read_multicam(State& state, pugi::xml_node e, Rational t, Rational d, int64
         for (pugi::xml_node a = multicam.first_child(); a; a = a.next_sibling()) {
             if (named(a, "mc-angle") &&
                 std::ranges::none_of(sources, [&](const auto& source) { return source.first == a; }))
-                left_out.emplace_back(xml_attr(a, "name").value_or(xml_attr(a, "angleID").value_or("mc-angle")));
+                left_out.emplace_back(
+                    xml_attr(a, "name").value_or(xml_attr(a, "angleID").value_or("mc-angle")));
         }
         if (left_out.size() == 1)
-            state.notes.push_back(fmt::format("{} is a multicam clip; its angle {} was left out.", shown, left_out.front()));
+            state.notes.push_back(
+                fmt::format("{} is a multicam clip; its angle {} was left out.", shown, left_out.front()));
         else if (left_out.size() > 1)
-            state.notes.push_back(fmt::format("{} is a multicam clip; its angles {} were left out.", shown, listed(left_out)));
-        if (std::ranges::find(state.expanding, ref) != state.expanding.end() || state.expanding.size() >= 16) {
-            state.notes.push_back(fmt::format("{} is a compound clip that holds itself; it was left out.", shown));
-        } else {
-            state.expanding.push_back(ref);
-            auto nested = nested_sequence(state, key, xml_attr(media, "name").value_or(shown), shown, multicam,
-                                          [&](Rational tc_start) -> Done {
-                                              for (const auto& [angle, part] : sources) {
-                                                  state.only = part;
-                                                  if (auto ok = walk_lane_less(state, angle, Rational{}, tc_start, 0); !ok)
-                                                      return ok;
-                                              }
-                                              return {};
-                                          });
-            state.expanding.pop_back();
-            if (!nested)
-                return std::unexpected(nested.error());
-            if (*nested) {
-                if (auto ok = place_nested(state, e, **nested, xml_attr(media, "name").value_or(shown), t, *start, d,
-                                           *inner_start, lane);
-                    !ok)
-                    return ok;
-            }
-        }
+            state.notes.push_back(
+                fmt::format("{} is a multicam clip; its angles {} were left out.", shown, listed(left_out)));
+        if (auto ok = nest_and_place(
+                state, e, ref, key, xml_attr(media, "name").value_or(shown), shown, multicam, t, *start, d,
+                *inner_start, lane,
+                [&](Rational tc_start) -> Done {
+                    for (const auto& [angle, part] : sources) {
+                        state.only = part;
+                        if (auto ok = walk_lane_less(state, angle, Rational{}, tc_start, 0); !ok)
+                            return ok;
+                    }
+                    return {};
+                });
+            !ok)
+            return ok;
     }
     return read_connected(state, e, t, *start, lane, pace.value_or(Rational::integer(1)));
 }

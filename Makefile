@@ -30,13 +30,16 @@ build-test/build.ninja:
 	cmake -S . -B build-test $(GENERATOR) $(CCACHE) -DCMAKE_BUILD_TYPE=Debug -DZVP_SANITIZE=ON -DZVP_TESTS=ON
 
 # The warning setting is applied on every run, so that a build folder made before keeps to it.
-# After the tests, the list of those that skipped and why: a green run shows what it did not run.
+# No test may hold the run up: one that has not ended after TEST_TIMEOUT seconds is stopped, its
+# output shown, and run once more. After the tests, the list of those that skipped and why, and of
+# those that ran out of time: a green run shows what it did not run and what it had to run twice.
+TEST_TIMEOUT ?= 600
 test: deps build-test/build.ninja
 	cmake -S . -B build-test -DZVP_WERROR=$(ZVP_WERROR) >/dev/null
 	cmake --build build-test -j $(JOBS)
 	rm -rf build-test/test-results
-	cd build-test && ctest --output-on-failure -j $(JOBS); status=$$?; \
-	  python3 ../scripts/skipped_tests.py test-results; exit $$status
+	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --repeat after-timeout:2; \
+	  status=$$?; python3 ../scripts/skipped_tests.py test-results Testing/Temporary/LastTest.log; exit $$status
 
 # The component gallery under a virtual screen: light, dark and German pictures in
 # build-test/gallery/, for a person to look at. Leak checks belong to the tests, not to pictures.

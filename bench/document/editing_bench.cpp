@@ -1,8 +1,8 @@
 // Edits on the synthetic 50-track sequence of 1,000, 10,000 and 100,000 clips, each as the user
 // makes it: the edit, the check that it reopens against the step it came from, and the bytes its
 // undo step counts beside the bytes it really holds (a counting allocator): split at the playhead
-// across every track, ripple delete, move, trim and ripple trim of one clip, and a recorded step
-// undone again.
+// across every track, ripple delete, extract, move, trim and ripple trim of one clip, and a
+// recorded step undone again.
 // At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. Each edit
 // prints its time as a ratio of its goal (of_goal: under 1 ms at 10,000 clips, under 5 ms at
 // 100,000) and of the full check of the whole document, which every step ran before (of_full_check);
@@ -216,6 +216,19 @@ void BM_RippleDelete(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RippleDelete)->Apply(sizes)->Unit(benchmark::kMillisecond);
+
+// The ripple delete above closes no gap: every other track holds clips over it. Extracting the
+// same clip's time from every track closes it, moving every later clip of every track back.
+void BM_Extract(benchmark::State& state) {
+    const Clip& clip = middle_clip(base(0, state.range(1)));
+    const document::time::TimeRange range{clip.start, clip.duration};
+    run_edit(state, "extract", [&](const Document& d) {
+        return commands::edit_active_sequence(d, [&](Sequence& s, IdCounter& ids) {
+            return commands::ripple_remove_range(s, ids, range);
+        });
+    });
+}
+BENCHMARK(BM_Extract)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 void BM_Move(benchmark::State& state) {
     const uint64_t id = middle_clip(base(0, state.range(1))).id;

@@ -37,13 +37,18 @@ bool has_keys(const Effect& effect) {
     return std::ranges::any_of(effect.params, [](const auto& entry) { return !entry.second.keys.empty(); });
 }
 
+// Sorts the clips stably by start. Most lists are in order already; checking costs one pass,
+// sorting more.
+void keep_start_order(std::vector<Shared<Clip>>& clips) {
+    const auto by_start = [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; };
+    if (!std::ranges::is_sorted(clips, by_start))
+        std::ranges::stable_sort(clips, by_start);
+}
+
 // Puts the list in place of the track's clips, stably sorted by start; records that did not change
 // stay shared with earlier document values.
 void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
-    const auto by_start = [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; };
-    // Most callers hand over a list in order already; checking costs one pass, sorting more.
-    if (!std::ranges::is_sorted(clips, by_start))
-        std::ranges::stable_sort(clips, by_start);
+    keep_start_order(clips);
     track.clips = SharedList<Clip>(std::move(clips));
 }
 
@@ -231,19 +236,18 @@ void shift_from(Track& track, Rational t, Rational delta) {
         return;
 
     const auto& clips = *track.clips;
-    if (std::ranges::any_of(clips, [&](const Shared<Clip>& c) { return !(c->start < t); })) {
-        std::vector<Shared<Clip>> moved;
-        moved.reserve(clips.size());
-        for (const Shared<Clip>& clip : clips) {
-            if (clip->start < t) {
-                moved.push_back(clip);
-                continue;
-            }
-            Clip value = *clip;
+    // Sorted by start: the clips that move are the run from the first that starts at or after t.
+    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return c->start < t; });
+    if (first != clips.end()) {
+        const auto from = first - clips.begin();
+        // Each moved record that an earlier document still holds is copied once, into its place.
+        auto& moved = track.clips.make_writable();
+        for (auto at = moved.begin() + from; at != moved.end(); ++at) {
+            Clip& value = at->make_writable();
             value.start = Rational::add_approx(value.start, delta);
-            moved.emplace_back(std::move(value));
         }
-        put_clips(track, std::move(moved));
+        // Unchecked, a move back may pass the clips before t.
+        keep_start_order(moved);
     }
 
     const auto& transitions = *track.transitions;

@@ -246,6 +246,23 @@ TEST(ShiftFrom, MovesClipsAndTransitionsFromTheTime) {
     EXPECT_EQ((*t.transitions)[0]->at, r(2));
     EXPECT_EQ((*t.transitions)[1]->at, r(7));
     EXPECT_EQ(clip_n(before, 2).start, r(4));
+
+    // The list and the third clip are the track's own now and change in place; the second clip is
+    // still the earlier track's record and must be copied first.
+    const Clip* own = &clip_n(t, 2);
+    shift_from(t, r(2), r(1));
+    EXPECT_EQ(&clip_n(t, 2), own);
+    EXPECT_EQ(clip_n(t, 1).start, r(3));
+    EXPECT_EQ(clip_n(t, 2).start, r(8));
+    EXPECT_EQ(clip_n(before, 1).start, r(2));
+    EXPECT_EQ(t.find_clip(3), 2u);
+
+    // Nothing is checked: a move back past earlier clips keeps the list in start order.
+    shift_from(t, r(8), r(-8));
+    EXPECT_EQ(clip_n(t, 0).id, 1u);
+    EXPECT_EQ(clip_n(t, 1).id, 3u);
+    EXPECT_EQ(clip_n(t, 2).id, 2u);
+    EXPECT_EQ(t.find_clip(3), 1u);
 }
 
 TEST(CanShiftBack, AnswersByTheClipsOnBothSides) {

@@ -425,4 +425,63 @@ void build_paint_list(const PaintInput& input, PaintList& out) {
     Builder(input, out).build();
 }
 
+namespace {
+
+constexpr float kPaintMargin = 2;
+
+Rect widened(Rect r) {
+    return {r.x - kPaintMargin, r.y - kPaintMargin, r.width + 2 * kPaintMargin, r.height + 2 * kPaintMargin};
+}
+
+}  // namespace
+
+Rect paint_bounds(const TimelineShape& shape) {
+    if (const auto* fill = std::get_if<FillShape>(&shape))
+        return widened(fill->rect);
+    if (const auto* outline = std::get_if<OutlineShape>(&shape))
+        return widened(outline->rect);
+    if (const auto* image = std::get_if<ImageShape>(&shape))
+        return widened(image->clip);
+    const auto& points = std::get<PolygonShape>(shape).points;
+    if (points.empty())
+        return {};
+    float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+    for (const Point& p : points) {
+        x0 = std::fmin(x0, p.x);
+        x1 = std::fmax(x1, p.x);
+        y0 = std::fmin(y0, p.y);
+        y1 = std::fmax(y1, p.y);
+    }
+    return widened({x0, y0, x1 - x0, y1 - y0});
+}
+
+Rect paint_bounds(const TextEntry& text, float width) {
+    constexpr float kLine = 16;
+    if (text.kind == TextKind::PlayheadTime)
+        return widened({0, text.top, width, kLine});
+    if (text.kind == TextKind::Icon)
+        return widened({text.left, text.top, kLine, kLine});
+    const float room = text.max_width ? *text.max_width : width - text.left;
+    return widened({text.left, text.top, std::fmax(room, 0.0f), kLine});
+}
+
+std::optional<std::vector<Rect>> changed_areas(const PaintList& before, const PaintList& after, float width) {
+    if (before.shapes.size() != after.shapes.size() || before.texts.size() != after.texts.size())
+        return std::nullopt;
+    std::vector<Rect> areas;
+    for (size_t i = 0; i < after.shapes.size(); ++i) {
+        if (before.shapes[i] == after.shapes[i])
+            continue;
+        areas.push_back(paint_bounds(before.shapes[i]));
+        areas.push_back(paint_bounds(after.shapes[i]));
+    }
+    for (size_t i = 0; i < after.texts.size(); ++i) {
+        if (before.texts[i] == after.texts[i])
+            continue;
+        areas.push_back(paint_bounds(before.texts[i], width));
+        areas.push_back(paint_bounds(after.texts[i], width));
+    }
+    return areas;
+}
+
 }  // namespace tavel_app::editor::timeline

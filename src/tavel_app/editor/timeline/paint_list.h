@@ -41,22 +41,27 @@ struct FillShape {
     float radius = 0;
     Rect rect;
     Hsla color;
+    bool operator==(const FillShape&) const = default;
 };
 // A 2-pixel border, transparent inside.
 struct OutlineShape {
     float radius = 0;
     Rect rect;
     Hsla color;
+    bool operator==(const OutlineShape&) const = default;
 };
 // Stretched to its rectangle and clipped to `clip`.
 struct ImageShape {
     Rect rect;
     Rect clip;
     std::shared_ptr<const Picture> picture;
+    // Pictures are never changed once made: the same picture is the same pointer.
+    bool operator==(const ImageShape&) const = default;
 };
 struct PolygonShape {
     Hsla color;
     std::vector<Point> points;
+    bool operator==(const PolygonShape&) const = default;
 };
 using TimelineShape = std::variant<FillShape, OutlineShape, ImageShape, PolygonShape>;
 
@@ -74,6 +79,7 @@ struct TextEntry {
     // Drawn on a rounded pill of this colour (6 px padding on each side, radius 4).
     std::optional<Hsla> pill;
     bool mono = false;
+    bool operator==(const TextEntry&) const = default;
 };
 
 // Text widths at 12 px in the interface font and in the monospace font.
@@ -141,6 +147,17 @@ void prepare_view(tab::TimelineView& view, const document::Sequence& sequence, b
 
 // Rebuilds `out` (its vectors are reused).
 void build_paint_list(const PaintInput& input, PaintList& out);
+
+// Where a shape or a text can leave paint in an area `width` wide: its box with room for
+// antialiased edges and the outline's pen; a text without a width runs to the area's right edge,
+// and the playhead's time pill, centred on its box whatever its text's width, takes its row.
+Rect paint_bounds(const TimelineShape& shape);
+Rect paint_bounds(const TextEntry& text, float width);
+
+// What to paint again when the area painted `before` is to show `after`: the bounds of every
+// shape and text that differs, old and new. A pixel outside them is covered by the same shapes in
+// the same order and keeps its colour. None when the lists differ in length: then all of it.
+std::optional<std::vector<Rect>> changed_areas(const PaintList& before, const PaintList& after, float width);
 
 // The ruler's step: the first of the fixed steps at least 80 pixels wide, else an hour.
 double tick_step(double zoom);

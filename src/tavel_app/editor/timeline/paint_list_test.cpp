@@ -293,5 +293,58 @@ TEST_F(PaintListTest, MarqueeSnapLineAndTransitions) {
     EXPECT_EQ(texts(TextKind::Icon)[0]->text, "icons/blend.svg");
 }
 
+// Only what changed is painted again, and all that changed is: a moved playhead repaints its old
+// and new strip (and the time pill's row), a selected clip its box, a list of another make-up all.
+TEST_F(PaintListTest, ChangedAreasCoverEveryDifferenceAndNothingElse) {
+    Clip first = clip(31, r(1), r(2));
+    Clip second = clip(32, r(5), r(2));
+    video_track(sequence, 0).clips = make_shared_list(std::vector<Clip>{first, second});
+    const auto within = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    const auto covered = [&](const Rect& shape, const std::vector<Rect>& areas) {
+        return std::ranges::any_of(areas, [&](const Rect& a) { return within(shape, a); });
+    };
+
+    input.playhead = r(43, 10);
+    const PaintList before = build();
+    EXPECT_EQ(changed_areas(before, build(), 900), std::vector<Rect>{});
+
+    input.playhead = r(47, 10);
+    build();
+    const auto moved = changed_areas(before, list, 900);
+    ASSERT_TRUE(moved.has_value());
+    ASSERT_FALSE(moved->empty());
+    float strip_area = 0;
+    for (const Rect& a : *moved) {
+        if (a.height <= 20 + 4)
+            continue;  // the ruler's row of the time pill
+        EXPECT_LE(a.width, 20.0f) << "a playhead strip, not " << a.x << " +" << a.width;
+        strip_area += a.width * a.height;
+    }
+    EXPECT_GT(strip_area, 0.0f);
+    for (size_t i = 0; i < list.shapes.size(); ++i) {
+        if (!(list.shapes[i] == before.shapes[i])) {
+            EXPECT_TRUE(covered(paint_bounds(list.shapes[i]), *moved) && covered(paint_bounds(before.shapes[i]), *moved));
+        }
+    }
+
+    const PaintList enabled = list;
+    second.enabled = false;
+    video_track(sequence, 0).clips = make_shared_list(std::vector<Clip>{first, second});
+    build();
+    const auto dimmed = changed_areas(enabled, list, 900);
+    ASSERT_TRUE(dimmed.has_value());
+    const Rect second_box{466 - 2, 30 + 60 - 2, 100 + 4, 60 + 4};  // 5 s at zoom 50 beside the headers, on V1
+    ASSERT_FALSE(dimmed->empty());
+    for (const Rect& a : *dimmed)
+        EXPECT_TRUE(within(a, second_box)) << "only the dimmed clip: " << a.x << " +" << a.width;
+
+    selection.clips = {32};
+    build();
+    EXPECT_FALSE(changed_areas(enabled, list, 900).has_value()) << "an outline more: everything";
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::timeline

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -177,17 +178,45 @@ void TimelineArea::refresh() {
         setCursor(cursor_for(read.view->tool));
     }
     headers_->refresh();
-    update();
+    // The list is built now and compared with the one on screen, so that only what changed is
+    // painted again: a moving playhead repaints its strip, not every clip of the timeline.
+    pending_.reset();
+    if (!isVisible() || !painted_) {
+        update();
+        return;
+    }
+    timeline::PaintList next;
+    Built built = build(next);
+    if (!built.shown) {
+        update();
+    } else if (const auto areas = timeline::changed_areas(list_, next, static_cast<float>(width()))) {
+        QRegion region;
+        for (const timeline::Rect& r : *areas)
+            region += qrect(r).toAlignedRect();
+        if (!region.isEmpty())
+            update(region);
+        pending_ = Pending{std::move(next), size()};
+    } else {
+        update();
+        pending_ = Pending{std::move(next), size()};
+    }
+    // Asked for last: a picture that arrives at once refreshes again, over the list kept here.
+    ask_pictures(std::move(built.pictures));
 }
 
-void TimelineArea::paintEvent(QPaintEvent*) {
-    record_bounds();
+void TimelineArea::ask_pictures(std::optional<std::vector<timeline::PictureRequest>> requests) {
+    tab::DocumentTab* own = host_.active_tab ? host_.active_tab() : nullptr;
+    if (requests && own)
+        start_picture_job(*own, std::move(*requests), host_.clock(), host_.runner, host_.finished);
+}
+
+TimelineArea::Built TimelineArea::build(timeline::PaintList& out) {
     const auto read = ops_.read();
     const tab::DocumentTab* tab = read.editor ? read.editor->active_tab() : nullptr;
     const document::Sequence* sequence = read.editor ? active_sequence(*read.editor) : nullptr;
     if (!tab || !sequence) {
-        list_.clear();
-        return;
+        out.clear();
+        return {};
     }
     tab::DocumentTab* own = host_.active_tab ? host_.active_tab() : nullptr;
     const std::unordered_set<uint64_t> missing(tab->missing_media.begin(), tab->missing_media.end());
@@ -213,16 +242,38 @@ void TimelineArea::paintEvent(QPaintEvent*) {
     input.palette = &ui::palette::theme_variant_style(kit::current_theme().dark);
     input.measure = {[this](std::string_view s) { return kit::ui_text_width(s, this); },
                      [this](std::string_view s) { return kit::mono_text_width(s, this); }};
-    build_paint_list(input, list_);
-    QPainter painter(this);
-    paint(painter, list_, this);
-    painter.end();
+    build_paint_list(input, out);
+    Built built{.shown = true};
     if (contents)
-        start_picture_job(*own, std::move(contents->requests()), host_.clock(), host_.runner, host_.finished);
+        built.pictures = std::move(contents->requests());
+    return built;
 }
 
-void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts) {
+void TimelineArea::paintEvent(QPaintEvent* event) {
+    record_bounds();
+    // The list refresh built is what this paint shows, unless the area changed size since.
+    std::optional<std::vector<timeline::PictureRequest>> pictures;
+    if (pending_ && pending_->size == size())
+        list_ = std::move(pending_->list);
+    else
+        pictures = build(list_).pictures;
+    pending_.reset();
+    last_paint_ = event->region();
+    painted_ = true;
+    QPainter painter(this);
+    const QRect covered = last_paint_.boundingRect();
+    paint(painter, list_, this, &covered);
+    painter.end();
+    ask_pictures(std::move(pictures));
+}
+
+void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget* fonts, const QRect* only) {
     painter.setRenderHint(QPainter::Antialiasing);
+    // Outside the part being painted nothing would reach the screen; texts cost the most to lay out.
+    const auto outside = [&](const timeline::Rect& bounds) {
+        return only != nullptr && !qrect(bounds).intersects(QRectF(*only));
+    };
+    const auto area_width = static_cast<float>(painter.device()->width());
     // Runs of thin bars of one colour (a waveform) go to the painter in one call, on whole pixels:
     // thousands of antialiased bars off the grid would take most of a frame.
     QVector<QRectF> bars;
@@ -248,6 +299,8 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
             continue;
         }
         flush_bars();
+        if (outside(paint_bounds(shape)))
+            continue;
         if (fill) {
             if (fill->rect.width <= 0 || fill->rect.height <= 0)
                 continue;
@@ -280,6 +333,8 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
     const QFont bold = kit::interface_font(12, 600);
     const QFont mono = kit::interface_font(12, 400, true);
     for (const TextEntry& text : list.texts) {
+        if (outside(paint_bounds(text, area_width)))
+            continue;
         if (text.kind == TextKind::Icon) {
             if (std::optional<kit::Icon> icon = kit::icon_at(text.text))
                 painter.drawPixmap(QPointF(text.left, text.top),

@@ -6,6 +6,7 @@
 #include "tavel_app/editor/timeline/paint_list.h"
 
 #include <QByteArray>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -41,10 +42,14 @@ class TimelineArea : public QWidget {
     void set_picture_host(PictureHost host) { host_ = std::move(host); }
     TrackHeaders* headers() const { return headers_; }
     const timeline::PaintList& paint_list() const { return list_; }
+    // What the last paint covered, in the area's coordinates.
+    const QRegion& last_paint() const { return last_paint_; }
     QSize sizeHint() const override { return {1200, 300}; }
 
-    // Runs a paint list on a painter; the benchmark paints through it too.
-    static void paint(QPainter& painter, const timeline::PaintList& list, const QWidget* fonts);
+    // Runs a paint list on a painter; the benchmark paints through it too. With `only`, what lies
+    // wholly outside that rectangle is passed over.
+    static void paint(QPainter& painter, const timeline::PaintList& list, const QWidget* fonts,
+                      const QRect* only = nullptr);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -63,10 +68,30 @@ class TimelineArea : public QWidget {
   private:
     ops::TimelinePointer pointer_at(QPointF local, Qt::KeyboardModifiers modifiers) const;
     void record_bounds();
+    // The active sequence's list into `out`, asking for the clips' pictures it lacks; false (and
+    // an empty list) when there is nothing to show.
+    struct Built {
+        bool shown = false;
+        // The pictures the list lacks (none without a picture host for the tab).
+        std::optional<std::vector<timeline::PictureRequest>> pictures;
+    };
+    Built build(timeline::PaintList& out);
+    // Asked for once the list is in place.
+    void ask_pictures(std::optional<std::vector<timeline::PictureRequest>> requests);
+
+    // A list built by refresh for the next paint, and the size it was built for.
+    struct Pending {
+        timeline::PaintList list;
+        QSize size;
+    };
 
     ops::EditorOps& ops_;
     TrackHeaders* headers_ = nullptr;
     timeline::PaintList list_;
+    std::optional<Pending> pending_;
+    QRegion last_paint_;
+    // The list is what the screen shows only once it has been painted.
+    bool painted_ = false;
     PictureHost host_;
     int cursor_tool_ = -1;
 };

@@ -12,7 +12,9 @@
 //   skipped with a message when ffmpeg cannot encode the source;
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
 //   beside a plain copy of a frame of floats;
-// - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame.
+// - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame;
+// - the monitor playing while an export runs: how far its pictures trail the playhead, and how
+//   fast the export goes on meanwhile (see BM_PlayDuringExport).
 // "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians'); x_time and x_memory are
 // the median of the pairs' own ratios of time and of peak memory, with _least and _most their
 // range; peak_MiB is our process's largest resident size during our run, ffmpeg_peak_MiB
@@ -31,12 +33,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,6 +50,9 @@
 #include "platform/test_tools/tool_run.h"
 #include "raster-core/convert/srgb.h"
 #include "raster-core/convert/frame_recycling.h"
+#include "jobs/job_board.h"
+#include "tavel_app/editor/core/processor_pictures.h"
+#include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/export/movie/movie_export.h"
 #include "tavel_app/export/presets/presets.h"
 #include "tavel_app/export/settings/settings.h"
@@ -406,15 +414,16 @@ std::pair<double, double> closeness_to_scaled(const fs::path& exported, const fs
     return {number_after(run.output, "average:"), number_after(run.output, "All:")};
 }
 
-void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
+// The case's clip, made by ffmpeg once per build folder (the 4K clips take a while), and
+// imported; nothing when this ffmpeg cannot encode it (the case is skipped).
+std::optional<document::MediaItem> made_clip(benchmark::State& state, const EndToEnd& c) {
     fs::create_directories(kFolder);
     const fs::path clip = kFolder / c.clip;
     if (!ffmpeg_encodes_with(c.source_codec)) {
         state.SkipWithError(
             fmt::format("the source cannot be made: this ffmpeg has no {} encoder", c.source_codec).c_str());
-        return;
+        return std::nullopt;
     }
-    // Made once per build folder: the 4K clips take a while.
     if (!fs::exists(clip)) {
         const std::string size = fmt::format("{}x{}", c.source_w, c.source_h);
         auto made = platform::test_tools::expect_made(
@@ -434,6 +443,14 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
     auto item = media::import::import_media_file(clip, 9);
     if (!item)
         fail("the clip could not be imported: " + item.error());
+    return std::move(*item);
+}
+
+void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
+    auto item = made_clip(state, c);
+    if (!item)
+        return;
+    const fs::path clip = item->path;
     const std::string name = fs::path(c.clip).stem().string();
     const fs::path ours_out = kFolder / ("ours_" + name + ".mp4");
     const fs::path theirs_out = kFolder / ("ffmpeg_" + name + ".mp4");
@@ -520,6 +537,142 @@ void BM_EndToEnd4kHevc(benchmark::State& state) {
     run_end_to_end(state, {"clip_4k30_5s_hevc.mp4", 3840, 2160, 30, 5, "libx265", 3840, 2160, "youtube_4k"});
 }
 BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Playing in the monitor while an export runs, as the editor plays: a tick every 16 ms moves the
+// playhead on the clock and, when no picture is being drawn, asks for the playhead's frame; the
+// editor's own processor renderer draws it on a background thread at 960 pixels wide (the size
+// while playing), and positions passed over are never drawn. Over the minute of 1080p30: 5 s of
+// play alone, then the same during an export of the clip with "same" (through the same media
+// cache, as the editor's queue does), from a second after its frames began.
+// behind_median / behind_p95 / behind_most: frames the playhead had moved on from a shown
+// picture's frame when the picture arrived, alone and during the export (_export); shown_fps:
+// pictures shown a second; export_fps_alone / export_fps_playing: frames the export encoded a
+// second in the 5 s before play and during the 5 s of play (to 18 frames, the progress's step).
+struct Played {
+    std::vector<double> behind;
+    double shown_fps = 0;
+};
+
+Played play_in_monitor(editor::core::ProcessorPictures& pictures, const document::Document& doc,
+                       std::shared_ptr<media::cache::MediaCache> cache, uint32_t rate, double from, double seconds) {
+    struct Shown {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::optional<editor::monitor::PictureJob> job;
+        std::optional<std::pair<int64_t, Clock::time_point>> arrived;  // frame, when
+        bool quit = false;
+    } slot;
+    // The editor's executor keeps its threads; so does this one.
+    std::thread drawer([&] {
+        std::unique_lock lock(slot.mutex);
+        for (;;) {
+            slot.wake.wait(lock, [&] { return slot.quit || slot.job; });
+            if (slot.quit)
+                return;
+            editor::monitor::PictureJob job = std::move(*slot.job);
+            slot.job.reset();
+            lock.unlock();
+            benchmark::DoNotOptimize(pictures.render(job));
+            const auto at = Clock::now();
+            lock.lock();
+            slot.arrived = {static_cast<int64_t>(job.request), at};
+        }
+    });
+    Played played;
+    const auto start = Clock::now();
+    const auto frame_at = [&](Clock::time_point t) {
+        return static_cast<int64_t>(std::floor((from + std::chrono::duration<double>(t - start).count()) * rate));
+    };
+    std::optional<int64_t> asked;
+    bool in_flight = false;
+    int shown = 0;
+    for (auto tick = start; tick < start + std::chrono::duration<double>(seconds);
+         tick += std::chrono::milliseconds(16)) {
+        std::this_thread::sleep_until(tick);
+        std::lock_guard lock(slot.mutex);
+        if (slot.arrived) {
+            played.behind.push_back(static_cast<double>(frame_at(slot.arrived->second) - slot.arrived->first));
+            slot.arrived.reset();
+            in_flight = false;
+            ++shown;
+        }
+        const int64_t frame = frame_at(Clock::now());
+        if (in_flight || asked == frame)
+            continue;
+        asked = frame;
+        in_flight = true;
+        // The request number carries the frame, so that the arrival says which it was.
+        slot.job = editor::monitor::PictureJob{editor::monitor::PictureKind::Program, 0, Rational::make(frame, rate),
+                                               doc, static_cast<uint64_t>(frame), cache, 960, true};
+        slot.wake.notify_one();
+    }
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.quit = true;
+    }
+    slot.wake.notify_one();
+    drawer.join();
+    played.shown_fps = shown / seconds;
+    return played;
+}
+
+void report_behind(benchmark::State& state, const std::string& suffix, Played played) {
+    if (played.behind.empty())
+        fail("no picture was shown");
+    std::sort(played.behind.begin(), played.behind.end());
+    const auto& b = played.behind;
+    state.counters["behind_median" + suffix] = b[b.size() / 2];
+    state.counters["behind_p95" + suffix] = b[std::min(b.size() - 1, b.size() * 95 / 100)];
+    state.counters["behind_most" + suffix] = b.back();
+    state.counters["shown_fps" + suffix] = played.shown_fps;
+}
+
+void BM_PlayDuringExport(benchmark::State& state) {
+    const EndToEnd c{"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264", kW, kH, "same"};
+    auto item = made_clip(state, c);
+    if (!item)
+        return;
+    auto doc = clip_sequence(c, *item);
+    constexpr double kPlay = 5.0;
+    for (auto _ : state) {
+        auto cache = media::cache::MediaCache::create(editor::tab::kMediaCacheBudget);
+        cache->set_paths({{item->id, item->path}});
+        editor::core::ProcessorPictures pictures;
+        // The first pictures pay for the decoder, the threads and the memory the later ones reuse.
+        play_in_monitor(pictures, *doc, cache, c.rate, 30.0, 1.0);
+        report_behind(state, "", play_in_monitor(pictures, *doc, cache, c.rate, 10.0, kPlay));
+
+        // On a job thread of a board, as the editor's queue runs it.
+        jobs::JobBoard board;
+        auto started = board.start_job<export_::movie::ExportJobOutcome>(
+            "bench export",
+            export_::movie::ExportJob{doc,
+                                      {{}, (kFolder / "ours_play_during_export.mp4").string(),
+                                       export_::presets::export_choice_by_id(c.choice), false},
+                                      export_::sources::sequence_sources(cache)},
+            export_::movie::run_export_job);
+        // Frames encoded from the progress, which runs from 0.1 to 0.982 over the frames and is
+        // kept in steps of 0.01 (18 frames).
+        const double n = double{c.rate} * c.seconds;
+        const auto encoded = [&] { return std::max(0.0, (started.job->progress.load() - 0.1) / 0.882 * n); };
+        while (encoded() < c.rate)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double before = encoded();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kPlay));
+        const double playing_from = encoded();
+        const Played during = play_in_monitor(pictures, *doc, cache, c.rate, 10.0, kPlay);
+        const double playing_to = encoded();
+        board.cancel(started.job->id);
+        benchmark::DoNotOptimize(jobs::wait_for_result(started.result));
+        if (playing_to >= n)
+            fail("the export ended before the play did: nothing was measured during it");
+        report_behind(state, "_export", during);
+        state.counters["export_fps_alone"] = (playing_from - before) / kPlay;
+        state.counters["export_fps_playing"] = (playing_to - playing_from) / kPlay;
+        state.SetIterationTime(kPlay);
+    }
+}
+BENCHMARK(BM_PlayDuringExport)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // What the composition thread does with each decoded 1080p picture: to linear light and hashed
 // (storage recycled as in an export), beside a plain copy of a frame of the same floats.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
 
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
@@ -44,7 +45,10 @@ std::thread start_draw_thread(std::uint32_t index, WorkerStart start) {
         // The encoder the frames go to sets an export's pace; frames are drawn ahead in the time
         // it leaves, so a draw thread must not take a processor from it.
         platform::thread_priority::lower_this_thread();
-        render_worker(std::move(s));
+        // Its rows drawn side by side give way as well: the pool's workers serve the arenas of
+        // normal priority first (the monitor's picture), and the export's with what is left.
+        tbb::task_arena beneath(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+        beneath.execute([&] { render_worker(std::move(s)); });
     });
     // Linux keeps at most 15 bytes of a thread's name.
     pthread_setname_np(t.native_handle(), name.substr(0, 15).c_str());

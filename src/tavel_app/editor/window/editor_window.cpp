@@ -1399,12 +1399,14 @@ void EditorWindow::refresh() {
     const tab::DocumentTab* tab = read.editor->active_tab();
     const bool playing = read.monitor->playing();
     const bool advanced = kit::AppFlags::instance().advanced();
-    // While playing only the time, the picture and the levels move.
+    // Keyed, and looked at while playing too: a running export's progress sits in it, and moves on
+    // while the monitor plays.
+    if (std::string key = title_key(); key != title_key_) {
+        title_key_ = std::move(key);
+        build_title_bar();
+    }
+    // While playing only the time, the picture, the levels and an export's progress move.
     if (!playing || !shown_playing_) {
-        if (std::string key = title_key(); key != title_key_) {
-            title_key_ = std::move(key);
-            build_title_bar();
-        }
         pages_->setCurrentWidget(tab ? editor_page_ : empty_page_);
         if (tab) {
             left_panel_->refresh();

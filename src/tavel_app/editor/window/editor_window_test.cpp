@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -100,9 +101,12 @@ class Window : public ::testing::Test {
         s.dialogs = std::move(owned);
         s.clock = [this] { return now; };
         s.tick_timer = false;
-        // An export that runs until it is asked to stop.
-        s.export_body = [](export_::movie::ExportJob, jobs::JobHandle& handle) {
-            while (!handle.is_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // An export that runs until it is asked to stop, at the progress the test sets.
+        s.export_body = [progress = export_progress](export_::movie::ExportJob, jobs::JobHandle& handle) {
+            while (!handle.is_cancelled()) {
+                handle.set_progress(progress->load());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             return jobs::BodyResult<export_::movie::ExportJobOutcome>{
                 jobs::BodyEnd::Cancelled, {}, std::unexpected(export_::movie::ExportFailure{true, {}})};
         };
@@ -142,6 +146,8 @@ class Window : public ::testing::Test {
     // Outside the folder above, which every test empties.
     const fs::path picture_folder = fs::path(ZVP_TEST_OUTPUT) / "window-pictures";
     history::Instant now = tab::testing::at_ms(100000);
+    // Shared with the export's thread, which may end after the test.
+    std::shared_ptr<std::atomic<float>> export_progress = std::make_shared<std::atomic<float>>(0.0f);
     FolderRecovery recovery{folder};
     ScriptedDialogs* dialogs = nullptr;
     std::vector<uint8_t> stored_presets;
@@ -380,6 +386,37 @@ TEST_F(Window, TheTitleBarShowsTheRunningExport) {
     EXPECT_EQ(pill->record().label, "Exporting 0%");
     window->ops().cancel_export(1);
     for (int i = 0; i < 200 && find<QWidget>("export-progress"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        settle();
+    }
+    EXPECT_EQ(find<QWidget>("export-progress"), nullptr);
+}
+
+// While playing, the window leaves alone what playing cannot change; a running export's progress
+// is not among them.
+TEST_F(Window, TheRunningExportsProgressMovesOnWhilePlaying) {
+    add_sample();
+    window->entity().exports().queue_export(*window->entity().editor().active_tab(),
+                                            *export_::presets::export_choice_by_id("youtube_1080p"), folder / "a.mp4",
+                                            false, false, false);
+    window->ops().play_pause();
+    ASSERT_TRUE(window->entity().monitor().playing());
+    settle();
+    const auto shown = [this] {
+        auto* pill = find<ui::components::button::Button>("export-progress");
+        return pill ? pill->record().label : std::string("no export shown");
+    };
+    EXPECT_EQ(shown(), "Exporting 0%");
+    export_progress->store(0.42f);
+    for (int i = 0; i < 400 && shown() != "Exporting 42%"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        window->entity().monitor().tick();
+        settle();
+    }
+    EXPECT_EQ(shown(), "Exporting 42%");
+    EXPECT_TRUE(window->entity().monitor().playing());
+    window->ops().cancel_export(1);
+    for (int i = 0; i < 400 && find<QWidget>("export-progress"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         settle();
     }

@@ -12,6 +12,7 @@
 #include "compositor/export_worker/frame_renderer.h"
 #include "platform/files/write_file_atomically.h"
 #include "platform/memory/memory.h"
+#include "platform/thread_priority/thread_priority.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/export/faststart/fast_start.h"
 #include "tavel_app/export/sink/sink_writer.h"
@@ -263,6 +264,11 @@ jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, jobs::JobHandle
         jobs::JobHandle& handle_;
     };
 
+    // An export is background work: the editor's threads (the monitor's pictures, the window)
+    // go first where processors are short, so that playing during an export keeps its frame.
+    // Everything the export starts on this thread inherits it: the encoder's threads, the sound's,
+    // and the frame pipeline's, which step lower again to give way to the encoder.
+    platform::thread_priority::lower_this_thread();
     if (handle.is_cancelled())
         return {BodyEnd::Cancelled, {}, std::unexpected(ExportFailure{true, {}})};
     JobProgress progress(handle);

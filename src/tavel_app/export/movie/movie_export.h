@@ -89,7 +89,8 @@ using ExportJobOutcome = std::expected<ExportOutcome, ExportFailure>;
 // The body of an export job on the job board (jobs::JobBoard::start_job): a job whose cancel
 // flag is already set ends cancelled without exporting; otherwise the export reports to the job's
 // handle. The board stores the end, notifies its listeners and sends the outcome to the waiting
-// task; the job's document, request and sources are released when the body returns.
+// task; the job's document, request and sources are released when the body returns. The body
+// lowers its thread's priority for good (a job thread ends with its job).
 jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, jobs::JobHandle& handle);
 
 }  // namespace tavel_app::export_::movie

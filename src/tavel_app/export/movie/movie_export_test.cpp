@@ -1,7 +1,10 @@
 #include "tavel_app/export/movie/movie_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,9 +12,11 @@
 #include <iterator>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "jobs/job_board.h"
 #include "platform/test_tools/tool_run.h"
+#include "platform/thread_priority/thread_priority.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
 namespace tavel_app::export_::movie {
@@ -416,7 +421,8 @@ BoardRun run_on_board(ExportJob job, bool cancel_first) {
     auto started = board.start_job<ExportJobOutcome>("export", std::move(job), run_export_job);
     if (cancel_first)
         board.cancel(started.job->id);
-    held();
+    // On a thread of its own, as the board's are: the job lowers its thread for good.
+    std::thread(held).join();
     BoardRun run;
     run.outcome = jobs::wait_for_result(started.result);
     run.job = board.snapshot().at(0);
@@ -454,6 +460,46 @@ TEST_F(MovieExport, JobStoresEachOutcome) {
     ASSERT_TRUE(done.outcome && *done.outcome);
     EXPECT_EQ((*done.outcome)->target, (folder_ / "c.m4a").string());
     expect_only({"c.m4a"});
+}
+
+int nice_of_this_thread() {
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
+// Pattern frames whose composition notes the priority of the thread it runs on.
+class NotingSource : public PatternSource {
+  public:
+    NotingSource() : PatternSource(kW, kH) {}
+    std::optional<pipeline::DrawRequest> compose(uint64_t index) override {
+        composing.store(nice_of_this_thread());
+        return PatternSource::compose(index);
+    }
+    std::atomic<int> composing{-100};
+};
+
+// Playing in the editor during an export keeps its frame: the export's job thread, the encoder
+// and the sound it runs there, and every thread it starts give way to the editor's threads; the
+// frames are made lower still, beneath the encoder.
+TEST_F(MovieExport, TheJobAndTheThreadsItStartsRunBelowTheEditor) {
+    using platform::thread_priority::kLoweredBy;
+    const int editor = nice_of_this_thread();
+    ExportSources sources = stand_ins_.sources();
+    auto frames = std::make_shared<NotingSource>();
+    sources.frames = [frames](const FrameSourceRequest&) { return frames; };
+    int mixing = -100;
+    sources.sound = [&mixing, sound = sources.sound](auto&&... args) {
+        mixing = nice_of_this_thread();
+        return sound(std::forward<decltype(args)>(args)...);
+    };
+    BoardRun done = run_on_board(
+        {one_second_sequence(),
+         {{}, (folder_ / "a.mp4").string(), presets::export_choice_by_id("same"), false},
+         std::move(sources)},
+        false);
+    ASSERT_TRUE(done.outcome && *done.outcome) << (done.outcome ? done.outcome->error().reason : "no outcome");
+    EXPECT_EQ(mixing, std::min(editor + kLoweredBy, 19));
+    EXPECT_EQ(frames->composing.load(), std::min(editor + 2 * kLoweredBy, 19));
+    EXPECT_EQ(nice_of_this_thread(), editor);
 }
 
 }  // namespace

@@ -140,8 +140,9 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
         // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
         // the next one, spinning, on the processors the encoder needs. Every draw thread waits on
         // this one, and the share also keeps it from taking up a draw thread's work while its
-        // own finishes.
-        tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2));
+        // own finishes. Like the draw threads', its share gives way to the arenas of normal
+        // priority (the monitor's picture) for the pool's workers.
+        tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2), 1, tbb::task_arena::priority::low);
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
             std::optional<DrawRequest> job;
             share.execute([&] { job = source->compose(i); });

@@ -243,7 +243,8 @@ TimelineArea::Built TimelineArea::build(timeline::PaintList& out) {
     input.measure = {[this](std::string_view s) { return kit::ui_text_width(s, this); },
                      [this](std::string_view s) { return kit::mono_text_width(s, this); }};
     build_paint_list(input, out);
-    Built built{.shown = true};
+    Built built;
+    built.shown = true;
     if (contents)
         built.pictures = std::move(contents->requests());
     return built;

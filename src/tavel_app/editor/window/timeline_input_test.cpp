@@ -725,5 +725,31 @@ TEST_F(TimelineInput, AMonitorPressMovesOnlyAPictureOfTheSequence) {
     EXPECT_FALSE(editor.drag);
 }
 
+// A seek repaints the playhead's old and new strips and the ruler's row, not the whole timeline;
+// an edit that changes the clips repaints what it changed.
+TEST_F(TimelineInput, ASeekRepaintsOnlyThePlayheadsStrip) {
+    show();
+    const auto painted = [&] {
+        QCoreApplication::processEvents();
+        int64_t pixels = 0;
+        for (const QRect& r : area->last_paint())
+            pixels += int64_t{r.width()} * r.height();
+        return static_cast<double>(pixels) / (area->width() * area->height());
+    };
+    core().set_playhead(r(3));
+    painted();
+    core().set_playhead(r(5));
+    const double seek = painted();
+    EXPECT_GT(seek, 0.0);
+    EXPECT_LT(seek, 0.15) << "a seek repainted " << seek * 100 << " % of the timeline";
+
+    history::Selection one;
+    one.clips = {14};
+    editor.set_selection(one);
+    core().delete_selection(false);
+    ASSERT_FALSE(has_clip(14));
+    EXPECT_GT(painted(), seek);
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::window

@@ -189,6 +189,8 @@ std::optional<HeaderMeter> header_meter(float level) {
 TrackHeaders::TrackHeaders(ops::EditorOps& ops, QWidget* parent) : QWidget(parent), ops_(ops) {
     setObjectName("track-headers");
     setFixedWidth(static_cast<int>(timeline::kHeaderWidth));
+    // It paints all of itself: the timeline under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport_ = new QWidget(this);
     rows_ = new QWidget(viewport_);
     rows_->setObjectName("track-rows");
@@ -349,7 +351,13 @@ void TrackHeaders::refresh() {
     const float content = timeline::content_height(lanes);
     const int scroll = static_cast<int>(std::lround(tab->view.vertical_scroll));
     rows_->setGeometry(0, -scroll, width(), static_cast<int>(content));
-    update();
+    // The rows repaint themselves when made, moved or changed; the column's own background and
+    // borders change only with the theme. Repainting it on every refresh repainted every row
+    // with it, at each step of the playhead.
+    if (painted_dark_ != dark) {
+        painted_dark_ = dark;
+        update();
+    }
 }
 
 }  // namespace tavel_app::editor::window

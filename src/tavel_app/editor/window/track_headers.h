@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class TrackHeaders : public QWidget {
     QWidget* rows_ = nullptr;
     // By track id; the captions row under the id 0 with its own key.
     std::map<uint64_t, Row> kept_;
+    std::optional<bool> painted_dark_;
 };
 
 }  // namespace tavel_app::editor::window

@@ -57,21 +57,6 @@ float line_width(LineFlow& flow, const BreakParams& p, uint64_t line) {
     return std::max(w, 1.f);
 }
 
-struct Node {
-    std::optional<size_t> prev;
-    std::optional<size_t> brk;
-    size_t start = 0;
-    uint64_t lines = 0;
-    int fitness = 1;
-    double overflow = 0;  // summed over the overfull lines before this break (last pass only)
-    uint32_t excess = 0;  // hyphenated lines past the limit before this break (last pass only)
-    double total = 0;
-    float ratio = 0;
-    uint32_t hyphens = 0;
-    float width = 0;          // of the line that starts here
-    bool after_hyphen = false;  // the break is a visible hyphen
-};
-
 // How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
 // than its line stands alone and the lines around it break as they would without it; then by the
 // hyphenated lines past the limit on consecutive ones, so that the limit holds wherever some set
@@ -88,34 +73,194 @@ bool better(const Rank& a, const Rank& b) {
         return a.excess < b.excess;
     return std::strong_order(a.total, b.total) < 0;
 }
-Rank rank(const Node& n) {
-    return {n.overflow, n.excess, n.total};
-}
 
-std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& flow, const BreakParams& p,
-                                                                    float tolerance, bool hyphenate,
-                                                                    bool emergency) {
-    auto items = p.items;
+// The record of every node of a pass, for following a chosen break back to the start.
+struct Node {
+    size_t prev = 0;
+    size_t brk = 0;  // meaningless for the start node, which is node 0
+    float ratio = 0;
+};
+
+// An active node: what it carries into the lines that may follow it.
+struct Member {
+    double overflow = 0;  // summed over the overfull lines before this break (last pass only)
+    double total = 0;
+    size_t node = 0;
+    uint32_t excess = 0;  // hyphenated lines past the limit before this break (last pass only)
+    uint32_t hyphens = 0;
+    int fitness = 1;
+    Rank rank() const { return {overflow, excess, total}; }
+};
+
+// Active nodes that end at the same break after the same number of lines start the same line:
+// its ratio, badness and class at every later breakpoint are worked out once for all of them.
+// The members of a group follow each other in the active list, in its order, and share their
+// fate, since whether a node stays active depends only on that line.
+struct Group {
+    float w0 = 0, y0 = 0, z0 = 0;  // prefix sums at the first item of the line
+    float width = 0;               // of that line
+    size_t start = 0;              // its first item
+    uint64_t lines = 0;            // before it
+    double least_total = 0;        // of the members (totals are finite or infinite, never NaN)
+    bool after_hyphen = false;     // the break is a visible hyphen
+    uint8_t count = 0;             // members, 1 to 4
+
+    void add(const Member& m) {
+        least_total = count == 0 ? m.total : std::min(least_total, m.total);
+        ++count;
+    }
+};
+
+// What the passes share: prefix sums of width, stretch and shrink (entry j + 1 covers items
+// 0..j), the breakpoints in item order and the widths of the lines asked for so far.
+struct PassInput {
+    std::vector<float> W, Y, Z;
+    std::vector<size_t> breakpoints;
+    std::vector<float> widths;
+};
+
+PassInput pass_input(std::span<const BreakItem> items) {
+    PassInput in;
     size_t n = items.size();
-    std::vector<float> W(n + 1, 0), Y(n + 1, 0), Z(n + 1, 0);
+    in.W.assign(n + 1, 0);
+    in.Y.assign(n + 1, 0);
+    in.Z.assign(n + 1, 0);
     for (size_t j = 0; j < n; ++j) {
         const auto& it = items[j];
         bool box = it.kind == kBox || it.kind == kTabBox;
-        W[j + 1] = W[j] + (box || it.kind == kGlue ? it.width : 0);
-        Y[j + 1] = Y[j] + (it.kind == kGlue ? it.a : 0);
-        Z[j + 1] = Z[j] + (it.kind == kGlue ? it.b : 0);
+        in.W[j + 1] = in.W[j] + (box || it.kind == kGlue ? it.width : 0);
+        in.Y[j + 1] = in.Y[j] + (it.kind == kGlue ? it.a : 0);
+        in.Z[j + 1] = in.Z[j] + (it.kind == kGlue ? it.b : 0);
+        if (is_breakpoint(items, j))
+            in.breakpoints.push_back(j);
     }
+    return in;
+}
+
+// Lines are numbered from 0 without gaps, and the flow finds its slots in that order anyway.
+float cached_line_width(LineFlow& flow, const BreakParams& p, PassInput& in, uint64_t line) {
+    while (in.widths.size() <= line)
+        in.widths.push_back(line_width(flow, p, in.widths.size()));
+    return in.widths[line];
+}
+
+// The active list of a pass: groups and their members in list order. Nodes retire mostly from
+// its front, the oldest lines being the first to stick out, so the live part begins at a head
+// that moves on past them instead of everything after them moving down.
+//
+// It also knows whether its lines are in order: each group's line starts no earlier in the sums
+// (width and stretch) than the one before, in a width no smaller. Then at every breakpoint a
+// later group's line is no longer and stretches no more than an earlier one's, so its ratio is
+// no smaller where the earlier one's is above 1 and at most 10000, and so are its badness and
+// base demerits. Groups are added in order of their breaks, so the list is in order whenever item
+// widths and stretches are not negative and line widths do not shrink from line to line.
+struct ActiveList {
+    std::vector<Group> groups;
+    std::vector<Member> members;
+    size_t group_head = 0, member_head = 0;
+    bool ordered = true;
+
+    static bool in_order(const Group& a, const Group& b) {
+        return b.w0 >= a.w0 && b.y0 >= a.y0 && b.width >= a.width;
+    }
+    // A new group without members, for the line from item `start` after `lines` lines. Built
+    // where it stays: a copy from a temporary costs more than the rest of adding it.
+    void open(const PassInput& in, size_t start, uint64_t lines, float width, bool after_hyphen) {
+        bool was_empty = empty();
+        Group& g = groups.emplace_back();
+        g.w0 = in.W[start];
+        g.y0 = in.Y[start];
+        g.z0 = in.Z[start];
+        g.width = width;
+        g.start = start;
+        g.lines = lines;
+        g.after_hyphen = after_hyphen;
+        ordered = ordered && (was_empty || in_order(groups[groups.size() - 2], g));
+    }
+    // Retiring groups keeps the order; a list out of order may come back into it.
+    void check_order() {
+        if (ordered)
+            return;
+        ordered = true;
+        for (size_t g = group_head + 1; g < groups.size() && ordered; ++g)
+            ordered = in_order(groups[g - 1], groups[g]);
+    }
+
+    size_t size() const { return members.size() - member_head; }
+    bool empty() const { return group_head == groups.size(); }
+    // Drops the retired front once it is most of the storage.
+    void trim() {
+        if (group_head < 64 || group_head * 2 < groups.size())
+            return;
+        groups.erase(groups.begin(), groups.begin() + ptrdiff_t(group_head));
+        members.erase(members.begin(), members.begin() + ptrdiff_t(member_head));
+        group_head = member_head = 0;
+    }
+    // Past kMaxActive nodes only the best-ranked stay, in rank order (equal ranks keep their
+    // order); the groups are then the runs of members that came from the same group.
+    void cut() {
+        struct Entry {
+            Member member;
+            size_t group;
+        };
+        std::vector<Entry> all;
+        all.reserve(size());
+        size_t m = member_head;
+        for (size_t g = group_head; g < groups.size(); ++g)
+            for (uint8_t k = 0; k < groups[g].count; ++k)
+                all.push_back({members[m++], g});
+        std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
+            return better(a.member.rank(), b.member.rank());
+        });
+        all.resize(kMaxActive);
+        std::vector<Group> regrouped;
+        std::vector<Member> kept;
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (k == 0 || all[k].group != all[k - 1].group) {
+                regrouped.push_back(groups[all[k].group]);
+                regrouped.back().count = 0;
+            }
+            regrouped.back().add(all[k].member);
+            kept.push_back(all[k].member);
+        }
+        groups = std::move(regrouped);
+        members = std::move(kept);
+        group_head = member_head = 0;
+        ordered = false;
+        check_order();
+    }
+};
+
+template <bool emergency>
+std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& flow, const BreakParams& p,
+                                                                    PassInput& in, float tolerance,
+                                                                    bool hyphenate) {
+    auto items = p.items;
+    size_t n = items.size();
     uint32_t max_hyphenated = p.style->max_hyphenated_lines;
     std::vector<Node> nodes;
     // About one node per breakpoint and fitness class that some line reaches.
     nodes.reserve(n + 1);
-    nodes.push_back(Node{std::nullopt, std::nullopt, first_line_start(items), 0, 1, 0, 0, 0, 0, 0,
-                         line_width(flow, p, 0), false});
-    std::vector<size_t> active = {0}, next_active;
+    nodes.push_back(Node{});
+    ActiveList active;
+    std::vector<double> suffix_least;
+    active.open(in, first_line_start(items), 0, cached_line_width(flow, p, in, 0), false);
+    active.members.push_back(Member{});
+    active.groups[0].add(active.members[0]);
 
-    for (size_t i = 0; i < n; ++i) {
-        if (!is_breakpoint(items, i))
-            continue;
+    // Written only when a slot is filled; a slot that is not filled is never read but for its
+    // rank, which is set at every breakpoint.
+    struct Candidate {
+        Rank rank;
+        float ratio;
+        size_t node;
+        uint32_t hyphens;
+        uint64_t lines;
+    };
+    for (size_t i : in.breakpoints) {
+        // No node left means no line can end anywhere later: the pass has failed.
+        if (active.empty())
+            return std::nullopt;
         const BreakItem& it = items[i];
         if (!hyphenate && hyphen_point(it) && it.a > kForcedBreak)
             continue;
@@ -124,121 +269,191 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         bool flagged = penalty && it.flagged;
         bool forced = penalty && value <= kForcedBreak;
         float extra = penalty ? it.width : 0;
+        // The demerits this break adds to a line ending at it, in the order they are summed; the
+        // terms that do not apply are zero, and adding zero leaves a sum as it is.
+        double penalty_term = value >= 0             ? double(value) * value
+                              : value > kForcedBreak ? -(double(value) * value)
+                                                     : 0;
+        // Only a hyphen counts against the limit on consecutive ones, and none without a limit.
+        bool limited = flagged && max_hyphenated != 0;
+        float Wi = in.W[i], Yi = in.Y[i], Zi = in.Z[i];
 
-        struct Candidate {
-            size_t node;
-            Rank rank;
-            float ratio;
-        };
-        std::optional<Candidate> slots[4];
-        next_active.clear();
-        for (size_t a : active) {
-            const Node& node = nodes[a];
-            if (node.start > i) {
-                next_active.push_back(a);
-                continue;
-            }
-            float L = W[i] - W[node.start] + extra;
-            float y = Y[i] - Y[node.start], z = Z[i] - Z[node.start];
-            float A = node.width;
-            float r = adjustment_ratio(L, y, z, A);
-            // The first passes refuse a hyphenated line past the limit; the last one counts it.
-            bool within_limit = !flagged || max_hyphenated == 0 || node.hyphens < max_hyphenated;
-            bool allowed = within_limit || emergency;
-            // The tolerance bounds the badness, as the demerits weigh it, not the ratio itself. The
-            // last pass leaves the badness uncapped, so that among lines past the tolerance the
-            // less stretched still win and a word left alone on a short line costs most.
-            double magnitude = std::fabs(double(r));
-            double cubed = 100.0 * magnitude * magnitude * magnitude;
-            double badness = emergency ? cubed : std::fabs(r) >= 10000 ? 10000 : std::min(cubed, 10000.0);
-            std::optional<double> base;
-            double overflow = 0;
-            if (r >= -1) {
-                if (!forced)
-                    next_active.push_back(a);
-                if (allowed && (emergency || badness <= tolerance))
-                    base = (badness + 10) * (badness + 10);
-            } else {
-                // The line only sticks out further at later breaks, so its first overfull break
-                // is the one candidate it gives and the node retires, as in the other passes;
-                // kept active, such nodes would fill the capped list and crowd out the newer ones.
-                if (allowed && emergency) {
+        Candidate slots[4];
+        bool filled[4] = {false, false, false, false};
+        for (Candidate& slot : slots)
+            slot.rank = Rank{};
+        std::vector<Group>& groups = active.groups;
+        std::vector<Member>& members = active.members;
+        // Groups that stay active move down to the write positions, in order, once some group
+        // behind the head has retired; before that they stay where they are.
+        size_t group_write = active.group_head, member_write = active.member_head;
+        size_t m = active.member_head;
+        // The least member total of each group and all groups after it, from the group where it
+        // is first needed on.
+        bool suffix_ready = false;
+        size_t suffix_from = 0;
+        bool may_stop = emergency && active.ordered && !forced;
+        for (size_t g = active.group_head; g < groups.size(); m += groups[g].count, ++g) {
+            const Group& group = groups[g];
+            bool keep = true;
+            if (group.start <= i) {
+                float L = Wi - group.w0 + extra;
+                float y = Yi - group.y0, z = Zi - group.z0;
+                float A = group.width;
+                float r = adjustment_ratio(L, y, z, A);
+                keep = r >= -1 && !forced;
+                std::optional<double> base;
+                double overflow = 0;
+                if (r >= -1) {
+                    // The tolerance bounds the badness, as the demerits weigh it, not the ratio
+                    // itself. The last pass leaves the badness uncapped, so that among lines past
+                    // the tolerance the less stretched still win and a word left alone on a short
+                    // line costs most.
+                    double magnitude = std::fabs(double(r));
+                    double cubed = 100.0 * magnitude * magnitude * magnitude;
+                    double badness = emergency               ? cubed
+                                     : std::fabs(r) >= 10000 ? 10000
+                                                             : std::min(cubed, 10000.0);
+                    if (emergency || badness <= tolerance)
+                        base = (badness + 10) * (badness + 10);
+                } else if (emergency) {
+                    // The line only sticks out further at later breaks, so its first overfull
+                    // break is the one candidate it gives and the node retires, as in the other
+                    // passes; kept active, such nodes would fill the capped list and crowd out
+                    // the newer ones.
                     base = (10000.0 + 10) * (10000.0 + 10);
                     overflow = double(L) - A - z;
                 }
+                // In an ordered list, a group whose line is loose (class 3) beside a slot of that
+                // class with no overflow or excess ends the walk when the slot's total is below
+                // the base demerits of its line plus the least total of it and every group after
+                // it: those lines are all no tighter, so all give worse candidates of class 3 and
+                // stay active (at a forced break they would not, so the walk goes on). They are
+                // the youngest, shortest lines, most of the list.
+                if (may_stop && r > 1 && r <= 10000 && filled[3] && slots[3].rank.overflow == 0 &&
+                    slots[3].rank.excess == 0) {
+                    if (!suffix_ready) {
+                        suffix_ready = true;
+                        suffix_from = g;
+                        if (suffix_least.size() < groups.size() - g)
+                            suffix_least.resize(groups.size() - g);
+                        double least = std::numeric_limits<double>::infinity();
+                        for (size_t h = groups.size(); h-- > g;)
+                            suffix_least[h - g] = least = std::min(least, groups[h].least_total);
+                    }
+                    if (slots[3].rank.total < suffix_least[g - suffix_from] + (*base + penalty_term)) {
+                        if (group_write != g) {
+                            std::copy(groups.begin() + ptrdiff_t(g), groups.end(),
+                                      groups.begin() + ptrdiff_t(group_write));
+                            std::copy(members.begin() + ptrdiff_t(m), members.end(),
+                                      members.begin() + ptrdiff_t(member_write));
+                        }
+                        group_write += groups.size() - g;
+                        member_write += members.size() - m;
+                        break;
+                    }
+                }
+                if (base) {
+                    double d = *base + penalty_term;
+                    if (group.after_hyphen && flagged)
+                        d += 3000;
+                    int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
+                    // A slot holding a line with no overflow and no hyphens past the limit whose
+                    // total is below what every member adds up to keeps its place: skip them.
+                    const Candidate& s = slots[c];
+                    bool hopeless = filled[c] & (s.rank.overflow == 0) & (s.rank.excess == 0) &
+                                    (s.rank.total < group.least_total + d);
+                    for (uint8_t k = 0; k < group.count && !hopeless; ++k) {
+                        const Member& node = members[m + k];
+                        // The first passes refuse a hyphenated line past the limit; the last one
+                        // counts it.
+                        bool within_limit = !limited || node.hyphens < max_hyphenated;
+                        if (!emergency && !within_limit)
+                            continue;
+                        double demerits = d;
+                        if (std::abs(c - node.fitness) >= 2)
+                            demerits += 100;
+                        Rank ranked{node.overflow + overflow, node.excess + (within_limit ? 0u : 1u),
+                                    node.total + demerits};
+                        if (!filled[c] || better(ranked, slots[c].rank)) {
+                            filled[c] = true;
+                            slots[c] = Candidate{ranked, r, node.node, node.hyphens, group.lines};
+                        }
+                    }
+                }
             }
-            if (!base)
-                continue;
-            double d = *base;
-            if (value >= 0)
-                d += double(value) * value;
-            else if (value > kForcedBreak)
-                d -= double(value) * value;
-            if (node.after_hyphen && flagged)
-                d += 3000;
-            int c = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
-            if (std::abs(c - node.fitness) >= 2)
-                d += 100;
-            Rank ranked{node.overflow + overflow, node.excess + (within_limit ? 0u : 1u), node.total + d};
-            if (!slots[c] || better(ranked, slots[c]->rank))
-                slots[c] = Candidate{a, ranked, r};
+            if (keep) {
+                if (group_write != g) {
+                    std::copy(members.begin() + ptrdiff_t(m), members.begin() + ptrdiff_t(m + group.count),
+                              members.begin() + ptrdiff_t(member_write));
+                    groups[group_write] = group;
+                }
+                ++group_write;
+                member_write += group.count;
+            } else if (group_write == active.group_head) {
+                active.group_head = group_write = g + 1;
+                active.member_head = member_write = m + group.count;
+            }
         }
+        groups.resize(group_write);
+        members.resize(member_write);
         // A candidate is left out when another one at this break ends the same number of lines,
         // with no more consecutive hyphens, no more overflow or hyphens past the limit, and a total
         // lower by more than the most the fitness classes can still add (100): every way on from
         // it is then worse than the same way on from the other, so it can never be chosen.
         auto dominated = [&](int c) {
-            const Candidate& b = *slots[c];
+            const Candidate& b = slots[c];
             for (int o = 0; o < 4; ++o) {
-                if (o == c || !slots[o])
+                if (o == c || !filled[o])
                     continue;
-                const Candidate& a = *slots[o];
-                if (nodes[a.node].lines == nodes[b.node].lines && nodes[a.node].hyphens <= nodes[b.node].hyphens &&
-                    a.rank.overflow <= b.rank.overflow && a.rank.excess <= b.rank.excess &&
-                    a.rank.total + 100 < b.rank.total)
+                const Candidate& a = slots[o];
+                if (a.lines == b.lines && a.hyphens <= b.hyphens && a.rank.overflow <= b.rank.overflow &&
+                    a.rank.excess <= b.rank.excess && a.rank.total + 100 < b.rank.total)
                     return true;
             }
             return false;
         };
+        size_t next_start = 0;
+        bool grouping = false;
         for (int c = 0; c < 4; ++c) {
-            if (!slots[c] || dominated(c))
+            if (!filled[c] || dominated(c))
                 continue;
-            const Node& prev = nodes[slots[c]->node];
-            Node fresh;
-            fresh.prev = slots[c]->node;
-            fresh.brk = i;
-            fresh.start = next_line_start(items, i);
-            fresh.lines = prev.lines + 1;
+            const Candidate& from = slots[c];
+            uint64_t lines = from.lines + 1;
+            // The new nodes at this break after the same number of lines form one group.
+            if (!grouping || groups.back().lines != lines) {
+                if (next_start == 0)
+                    next_start = next_line_start(items, i);
+                active.open(in, next_start, lines, cached_line_width(flow, p, in, lines), hyphen_point(it));
+                grouping = true;
+            }
+            nodes.push_back(Node{from.node, i, std::max(from.ratio, -1.f)});
+            Member& fresh = members.emplace_back();
+            fresh.overflow = from.rank.overflow;
+            fresh.excess = from.rank.excess;
+            fresh.total = from.rank.total;
+            fresh.hyphens = flagged && it.width > 0 ? from.hyphens + 1 : 0;
+            fresh.node = nodes.size() - 1;
             fresh.fitness = c;
-            fresh.overflow = slots[c]->rank.overflow;
-            fresh.excess = slots[c]->rank.excess;
-            fresh.total = slots[c]->rank.total;
-            fresh.ratio = std::max(slots[c]->ratio, -1.f);
-            fresh.hyphens = flagged && it.width > 0 ? prev.hyphens + 1 : 0;
-            fresh.width = line_width(flow, p, fresh.lines);
-            fresh.after_hyphen = hyphen_point(it);
-            nodes.push_back(fresh);
-            next_active.push_back(nodes.size() - 1);
+            groups.back().add(fresh);
         }
-        if (next_active.size() > kMaxActive) {
-            std::stable_sort(next_active.begin(), next_active.end(), [&](size_t a, size_t b) {
-                return better(rank(nodes[a]), rank(nodes[b]));
-            });
-            next_active.resize(kMaxActive);
-        }
-        std::swap(active, next_active);
+        if (active.size() > kMaxActive)
+            active.cut();
+        active.trim();
+        active.check_order();
     }
 
     std::optional<size_t> best;
-    for (size_t a : active)
-        if (nodes[a].brk && *nodes[a].brk + 1 == n &&
-            (!best || better(rank(nodes[a]), rank(nodes[*best]))))
-            best = a;
+    const std::vector<Member>& members = active.members;
+    for (size_t k = active.member_head; k < members.size(); ++k)
+        if (members[k].node != 0 && nodes[members[k].node].brk + 1 == n &&
+            (!best || better(members[k].rank(), members[*best].rank())))
+            best = k;
     if (!best)
         return std::nullopt;
     std::vector<std::pair<uint64_t, float>> breaks;
-    for (std::optional<size_t> k = best; k && nodes[*k].brk; k = nodes[*k].prev)
-        breaks.emplace_back(*nodes[*k].brk, nodes[*k].ratio);
+    for (size_t k = members[*best].node; k != 0; k = nodes[k].prev)
+        breaks.emplace_back(nodes[k].brk, nodes[k].ratio);
     std::reverse(breaks.begin(), breaks.end());
     return breaks;
 }
@@ -388,10 +603,12 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         breaks = first_fit(flow, p, true);
     } else {
         constexpr float kPasses[3] = {100, 200, std::numeric_limits<float>::max()};
+        PassInput in = pass_input(p.items);
         std::optional<std::vector<std::pair<uint64_t, float>>> found;
         int pass = 0;
         for (; pass < 3 && !found; ++pass)
-            found = optimal_pass(flow, p, kPasses[pass], pass > 0, pass == 2);
+            found = pass == 2 ? optimal_pass<true>(flow, p, in, kPasses[pass], true)
+                              : optimal_pass<false>(flow, p, in, kPasses[pass], pass > 0);
         if (p.last_resort)
             *p.last_resort = !found || pass == 3;
         breaks = found ? std::move(*found) : first_fit(flow, p, false);

@@ -1,7 +1,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,185 @@ TEST(OptimalBreaking, NoBetterBreaksExist) {
         ASSERT_TRUE(ours) << "trial " << trial;
         EXPECT_LE(*ours, *best * (1 + 1e-6f)) << "trial " << trial;
     }
+}
+
+// The last pass against the plain rule it keeps: at every breakpoint, for each fitness class, the
+// best way to end a line there from every earlier line end that is still open, ranked by overflow,
+// hyphenated lines past the limit, then demerits with the badness uncapped, with no cap on the
+// line ends kept; no break set the rule finds ranks before the breaker's choice. Tight spaces
+// send these paragraphs to the last pass, where the breaker passes over the nodes that cannot
+// win. Spaces without stretch give lines of ratio 10000; a frame narrowing line by line, a first
+// line or a drop capital wider than the rest put its active list out of the order that lets it
+// stop early.
+TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
+    std::mt19937 random(11);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    int last_pass = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<std::vector<float>> pieces;
+        float wmin = uniform(1, 30), wmax = wmin + uniform(0, 80);
+        for (int w = 0; w < 40; ++w) {
+            std::vector<float> word = {random() % 40 == 0 ? uniform(100, 300) : uniform(wmin, wmax)};
+            for (int k = 0; k < 2 && random() % 3 == 0; ++k)
+                word.push_back(uniform(4, 16));
+            pieces.push_back(word);
+        }
+        auto items = words(pieces);
+        for (auto& it : items)
+            if (it.kind == kGlue && it.a < kFillStretch)
+                it.a = trial % 5 == 0 ? uniform(0, 0.01f) : random() % 4 == 0 ? 0 : uniform(0.1f, 0.6f);
+        float line = uniform(60, 360);
+        Fixture f(line);
+        if (trial % 2 == 1) {
+            using geometry::PathElement;
+            double height = uniform(30, 60);
+            f.columns = build_columns(TextFrame{
+                .shape = geometry::Path{PathElement::move_to({0, 0}), PathElement::line_to({line, 0}),
+                                        PathElement::line_to({0, height}), PathElement::close()}});
+            f.flow.columns = f.columns;
+        }
+        f.style.max_hyphenated_lines = uint8_t(trial % 3);
+        if (trial % 4 == 1)
+            f.style.first_line_indent = uniform(-60, 0);
+        BreakParams params;
+        params.style = &f.style;
+        params.items = items;
+        if (trial % 4 == 2) {
+            params.drop_cap_lines = 1 + trial % 3;
+            params.drop_cap_width = uniform(-40, 0);
+        }
+        bool last_resort = false;
+        params.last_resort = &last_resort;
+        auto chosen = break_lines(f.flow, params);
+        if (!last_resort)
+            continue;
+        ++last_pass;
+        auto width = [&](uint64_t k) {
+            LineSlot slot = f.flow.slot_for_line(k);
+            float w = slot.found ? slot.right - slot.left : 1000000.f;
+            w -= (k == 0 ? f.style.first_line_indent : 0) +
+                 (k < params.drop_cap_lines ? params.drop_cap_width : 0);
+            return std::max(w, 1.f);
+        };
+
+        // The sums as the breaker takes them, so that equal break sets cost exactly the same.
+        std::vector<float> W(items.size() + 1), Y(items.size() + 1), Z(items.size() + 1);
+        for (size_t j = 0; j < items.size(); ++j) {
+            bool content = items[j].kind != kPenalty, glue = items[j].kind == kGlue;
+            W[j + 1] = W[j] + (content ? items[j].width : 0);
+            Y[j + 1] = Y[j] + (glue ? items[j].a : 0);
+            Z[j + 1] = Z[j] + (glue ? items[j].b : 0);
+        }
+        auto next_start = [&](size_t b) {
+            size_t k = b + 1;
+            while (k < items.size() && items[k].kind != kBox)
+                ++k;
+            return k;
+        };
+        auto visible = [&](size_t b) {
+            return items[b].kind == kPenalty && items[b].flagged && items[b].width > 0;
+        };
+        struct State {
+            size_t brk = SIZE_MAX;  // none: the paragraph's start
+            int fitness = 1;
+            uint32_t run = 0;
+            uint64_t lines = 0;
+            double overflow = 0;
+            uint32_t excess = 0;
+            double total = 0;
+            bool open = true;  // its line may still end further on
+        };
+        auto rank = [](const State& s) { return std::tuple(s.overflow, s.excess, s.total); };
+        // The state a line from `from` ending at breakpoint b leaves, or none when it may not end there.
+        uint32_t limit = f.style.max_hyphenated_lines;
+        auto extend = [&](State& from, size_t b) -> std::optional<State> {
+            size_t start = from.brk == SIZE_MAX ? 0 : next_start(from.brk);
+            if (!from.open || start > b)
+                return std::nullopt;
+            const BreakItem& it = items[b];
+            bool penalty = it.kind == kPenalty;
+            float L = W[b] - W[start] + (penalty ? it.width : 0), z = Z[b] - Z[start];
+            float A = width(from.lines);
+            float r = adjustment_ratio(L, Y[b] - Y[start], z, A);
+            State to;
+            to.brk = b;
+            double base;
+            if (r >= -1) {
+                double m = std::fabs(double(r)), bad = 100.0 * m * m * m;
+                base = (bad + 10) * (bad + 10);
+            } else {
+                from.open = false;  // it only sticks out further
+                base = (10000.0 + 10) * (10000.0 + 10);
+                to.overflow = double(L) - A - z;
+            }
+            if (penalty && it.a <= kForcedBreak)
+                from.open = false;
+            double p = penalty ? it.a : 0, d = base;
+            d += p >= 0 ? p * p : p > kForcedBreak ? -p * p : 0;
+            bool flagged = penalty && it.flagged;
+            if (from.brk != SIZE_MAX && visible(from.brk) && flagged)
+                d += 3000;
+            to.fitness = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
+            if (std::abs(to.fitness - from.fitness) >= 2)
+                d += 100;
+            bool within = !flagged || limit == 0 || from.run < limit;
+            to.excess = from.excess + (within ? 0 : 1);
+            to.overflow += from.overflow;
+            to.total = from.total + d;
+            to.run = visible(b) ? from.run + 1 : 0;
+            to.lines = from.lines + 1;
+            return to;
+        };
+        // Every state reached so far, the best one for each key.
+        std::vector<State> states = {State{}};
+        std::map<std::pair<size_t, int>, size_t> index;
+        for (size_t b = 0; b < items.size(); ++b) {
+            bool breakpoint = (items[b].kind == kGlue && b > 0 && items[b - 1].kind == kBox &&
+                               !(b + 1 < items.size() && items[b + 1].kind == kPenalty &&
+                                 items[b + 1].a <= kForcedBreak)) ||
+                              (items[b].kind == kPenalty && items[b].a < kNoBreak);
+            if (!breakpoint)
+                continue;
+            std::vector<State> reached;
+            for (State& from : states)
+                if (auto to = extend(from, b))
+                    reached.push_back(*to);
+            for (const State& to : reached) {
+                auto key = std::pair(to.brk, to.fitness);
+                auto [at, fresh] = index.try_emplace(key, states.size());
+                if (fresh)
+                    states.push_back(to);
+                else if (rank(to) < rank(states[at->second]))
+                    states[at->second] = to;
+            }
+        }
+        std::optional<State> best;
+        for (const State& s : states)
+            if (s.brk == items.size() - 1 && (!best || rank(s) < rank(*best)))
+                best = s;
+        ASSERT_TRUE(best);
+
+        // The breaker's choice, costed the same way.
+        State ours;
+        size_t s = 0;
+        for (const auto& l : chosen) {
+            size_t b = s;
+            while (b < items.size() && !(items[b].start >= l.content_end && items[b].kind != kBox &&
+                                         (!l.hyphenated || visible(b))))
+                ++b;
+            if (b < items.size() && items[b].kind == kGlue && items[b].a >= kFillStretch)
+                ++b;  // the last line ends at the forced break after the fill
+            auto to = extend(ours, std::min(b, items.size() - 1));
+            ASSERT_TRUE(to) << "trial " << trial;
+            ours = *to;
+            s = next_start(ours.brk);
+        }
+        EXPECT_EQ(ours.brk, items.size() - 1) << "trial " << trial;
+        EXPECT_EQ(ours.overflow, best->overflow) << "trial " << trial;
+        EXPECT_EQ(ours.excess, best->excess) << "trial " << trial;
+        EXPECT_LE(ours.total, best->total * (1 + 1e-12)) << "trial " << trial;
+    }
+    EXPECT_GE(last_pass, 150);
 }
 
 // The pen after the tabbed text shows in the ratio of the line: a glue of stretch 10 that is not

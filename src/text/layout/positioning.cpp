@@ -235,7 +235,12 @@ ParagraphOutcome position_lines(uint64_t paragraph_index, const shaping::ShapedP
             std::vector<uint64_t> clusters;
             for (const auto& g : lr.glyphs)
                 clusters.push_back(g.cluster);
-            std::sort(clusters.begin(), clusters.end());
+            // Clusters rise through a left-to-right run and fall through a right-to-left one, so
+            // sorting them is a reversal at most, which keeps a line of a long run linear.
+            if (std::is_sorted(clusters.rbegin(), clusters.rend()))
+                std::reverse(clusters.begin(), clusters.end());
+            else if (!std::is_sorted(clusters.begin(), clusters.end()))
+                std::sort(clusters.begin(), clusters.end());
             clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
             for (size_t g = 0; g < out.glyphs.size();) {
                 uint64_t c = out.glyphs[g].cluster;

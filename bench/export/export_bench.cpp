@@ -653,7 +653,7 @@ void BM_PlayDuringExport(benchmark::State& state) {
             export_::movie::run_export_job);
         // Frames encoded from the progress, which runs from 0.1 to 0.982 over the frames and is
         // kept in steps of 0.01 (18 frames).
-        const double n = double{c.rate} * c.seconds;
+        const double n = static_cast<double>(c.rate) * c.seconds;
         const auto encoded = [&] { return std::max(0.0, (started.job->progress.load() - 0.1) / 0.882 * n); };
         while (encoded() < c.rate)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

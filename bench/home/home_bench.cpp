@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "../bare_paint.h"
 #include "../side_by_side.h"
 #include "shell/home/picture.h"
@@ -34,7 +36,7 @@ class Content final : public HomeContent {
     std::string craft() const override { return "video editing"; }
     std::vector<TaskCard> tasks() const override {
         std::vector<TaskCard> t;
-        for (int i = 0; i < 7; ++i) t.push_back({"t" + std::to_string(i), "Task " + std::to_string(i), "A line", "", [] {}, 0});
+        for (int i = 0; i < 7; ++i) t.push_back({fmt::format("t{}", i), fmt::format("Task {}", i), "A line", "", [] {}, 0});
         return t;
     }
     std::vector<TaskCard> new_project_sizes() const override { return {{"hd", "Widescreen HD", "1920 × 1080", "", [] {}, 0}}; }

@@ -42,8 +42,10 @@ fs::path work() {
 const Model& big_model() {
     static const Model model = [] {
         Model m;
-        m.id = m.name = "bench-model";
-        m.version = "1";
+        // Made whole and moved in: GCC 12 takes assigning a literal here for an overlapping copy.
+        m.id = std::string("bench-model");
+        m.name = m.id;
+        m.version = std::string("1");
         fs::path file = work() / "served" / m.name / m.version / "weights.bin";
         fs::create_directories(file.parent_path());
         std::vector<unsigned char> block(1 << 20);

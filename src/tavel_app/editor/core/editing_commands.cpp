@@ -271,7 +271,10 @@ void EditorCore::delete_selection(bool ripple) {
     tab::DocumentTab* now = editor_.active_tab();
     if (now == nullptr) return;
     std::string message(text_of(EditorText::Deleted));
-    if (gaps_left > 0) message += " " + std::string(text_of(EditorText::GapLeftOpen));
+    if (gaps_left > 0) {
+        message += ' ';
+        message += text_of(EditorText::GapLeftOpen);
+    }
     undo_offer = UndoOffer{now->change_count, now->session_id, message};
     std::weak_ptr<bool> alive = alive_;
     if (services_.dialogs)

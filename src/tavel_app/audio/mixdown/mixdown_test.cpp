@@ -538,6 +538,43 @@ TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
     }
 }
 
+TEST(Mixdown, AClickThroughAPitchShiftLandsAtItsPlace) {
+    // Clicks in silence, spaced so that they fall at spread places of the shifter's hop, through a
+    // track's pitch shift: the export removes the shifter's delay, so each comes out where it went
+    // in. One click lands by where the hop falls (up to 2 ms at -24 semitones); on average they
+    // land within a millisecond.
+    constexpr uint32_t kRate = 48000;
+    constexpr size_t kApart = 14497;
+    constexpr size_t kClicks = 12;
+    std::vector<float> clicks((kClicks + 1) * kApart, 0.0f);
+    for (size_t k = 0; k < kClicks; ++k) clicks[kApart / 2 + k * kApart] = 1.0f;
+    Fixture f;
+    f.add_media(1, {clicks}, kRate);
+    for (int semitones : {-24, -12, 12, 24}) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, static_cast<double>(clicks.size()) / kRate)});
+        json::Array shift{json::parse(fmt::format(R"({{"effect":"pitch_shift","semitones":{}}})", semitones)).value()};
+        track.extra["effects"] = json::Value(shift);
+        auto out = mix(f, tracks({track}), kRate);
+        ASSERT_TRUE(out);
+        const auto& x = out->channels()[0];
+        double mean = 0.0;
+        for (size_t k = 0; k < kClicks; ++k) {
+            // Where a click comes out: the centre of its energy (a transposed click is smeared).
+            const size_t at = kApart / 2 + k * kApart;
+            double energy = 0.0, moment = 0.0;
+            for (size_t i = at - kApart / 2; i < std::min(at + kApart / 2, x.size()); ++i) {
+                energy += static_cast<double>(x[i]) * x[i];
+                moment += static_cast<double>(x[i]) * x[i] * static_cast<double>(i);
+            }
+            ASSERT_GT(energy, 0.0) << semitones << " st, click " << k;
+            const double ms = (moment / energy - static_cast<double>(at)) * 1000.0 / kRate;
+            EXPECT_LT(std::fabs(ms), 2.5) << semitones << " st, click " << k;
+            mean += ms / kClicks;
+        }
+        EXPECT_LT(std::fabs(mean), 1.0) << semitones << " st";
+    }
+}
+
 TEST(Mixdown, RangesRatesLimitsAndCancelling) {
     Fixture f;
     f.add_media(1, {testing::sine(200, 48000, 48000)}, 48000);

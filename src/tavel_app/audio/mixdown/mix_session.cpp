@@ -106,9 +106,45 @@ struct Builder {
         return out;
     }
 
+    // Whether the clip job b plays on where a leaves off: the same media at the same speed, b
+    // starting on a's last frame's end, and in the source where a ends (where a starts, reversed),
+    // within a few frames: a cut's times are rounded on the way.
+    bool continues(const ClipJob& a, const ClipJob& b) const {
+        const Clip& x = a.clip;
+        const Clip& y = b.clip;
+        if (a.media != b.media || !(x.speed == y.speed) || !std::isfinite(x.speed.ratio) || x.time_remap || y.time_remap)
+            return false;
+        if (frames_of(x.end(), rate) != frames_of(y.start, rate)) return false;
+        const double ratio = x.speed.ratio;
+        const double gap = x.speed.reverse
+                               ? x.source_in.to_seconds() - (y.source_in.to_seconds() + y.duration.to_seconds() * ratio)
+                               : y.source_in.to_seconds() - (x.source_in.to_seconds() + x.duration.to_seconds() * ratio);
+        return std::fabs(gap) * rate <= 4.0;
+    }
+
+    // Sets the run of each of the jobs given (the jobs of one track's clips), from the first piece
+    // of it on the timeline to the last.
+    void join_runs(std::vector<size_t> jobs) const {
+        auto& list = build.clip_jobs;
+        std::stable_sort(jobs.begin(), jobs.end(), [&](size_t a, size_t b) { return list[a].clip.start < list[b].clip.start; });
+        for (size_t first = 0; first < jobs.size();) {
+            size_t last = first;
+            while (last + 1 < jobs.size() && continues(list[jobs[last]], list[jobs[last + 1]])) ++last;
+            Clip run = list[jobs[first]].clip;
+            const Clip& end = list[jobs[last]].clip;
+            run.duration = end.end() - run.start;
+            if (run.speed.reverse) run.source_in = end.source_in;
+            run.audio.volume_db = document::Param::constant(document::ParamValue::number(0.0));
+            run.audio.pan = document::Param::constant(document::ParamValue::number(0.0));
+            for (size_t k = first; k <= last; ++k) list[jobs[k]].run = run;
+            first = last + 1;
+        }
+    }
+
     void add_clip_sound(const Track& track, Rational offset, std::optional<std::pair<Rational, Rational>> window,
                         std::vector<Shared<MixClip>>& clips, int depth) {
         const std::vector<Reach> reach = reaches(track);
+        std::vector<size_t> jobs;
         for (size_t index = 0; index < track.clips->size(); ++index) {
             const Reach& r = reach[index];
             Clip clip = *(*track.clips)[index];
@@ -176,7 +212,8 @@ struct Builder {
                 mix.offset = 0;
                 mix.stretch = 1.0;
                 mix.pitch = 0.0f;
-                build.clip_jobs.push_back({key, part, item->id});
+                jobs.push_back(build.clip_jobs.size());
+                build.clip_jobs.push_back({key, part, item->id, part});
             } else {
                 mix.media = item->id;
                 if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
@@ -215,6 +252,7 @@ struct Builder {
             mix.skip = clip.audio.mute;
             clips.emplace_back(std::move(mix));
         }
+        join_runs(std::move(jobs));
     }
 };
 

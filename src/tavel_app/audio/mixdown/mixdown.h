@@ -35,6 +35,11 @@ struct ClipJob {
     // The clip with the start, duration and in-point of the part that sounds.
     document::Clip clip;
     uint64_t media = 0;
+    // The pieces of a clip cut apart that continue each other (the same media at the same speed,
+    // touching on the timeline and in the source) as one clip without keys: its sound is made
+    // once, and each piece takes its own frames of it, so a cut is not heard. A piece alone is
+    // its own run.
+    document::Clip run;
 };
 
 struct MixBuild {

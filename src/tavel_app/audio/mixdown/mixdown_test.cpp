@@ -409,6 +409,74 @@ TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
     }
 }
 
+TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
+    // A clip rendered on its own (reversed, or with keyed pan or volume), at speed 1 and sped up
+    // with its pitch kept, cut into twelve pieces of one 25 fps frame as a cut makes them: a
+    // reversed piece's in-point is where the piece after it ends in the source, and each piece's
+    // keys are shifted to its own start. The pieces mix as the uncut clip.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)}, kRate);
+    const auto key = [](double at, double value) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(value);
+        return k;
+    };
+    struct Case {
+        const char* name;
+        double speed;
+        bool reverse;
+        std::vector<Keyframe> pan, volume;
+        double fixed_pan = 0.0;
+    };
+    constexpr int kPieces = 12;
+    constexpr double kPiece = 0.04;
+    const std::vector<Case> cases{
+        {"reversed", 1.0, true, {}, {}},
+        {"reversed, panned", 1.0, true, {}, {}, 0.4},
+        {"reversed at 1.5x", 1.5, true, {}, {}},
+        {"keyed pan", 1.0, false, {key(0, -1), key(0.48, 1)}, {}},
+        {"keyed pan at 1.5x", 1.5, false, {key(0, -0.8), key(0.3, 0.5)}, {}},
+        {"keyed volume at 0.5x", 0.5, false, {}, {key(0.1, 0), key(0.4, -12)}},
+    };
+    for (const Case& c : cases) {
+        const auto made = [&](uint64_t id, double start, double duration, double in, double shift) {
+            Clip clip = media_clip(id, 1, start, duration, in);
+            clip.speed = {c.speed, c.reverse, true};
+            clip.audio.pan = document::Param::constant(ParamValue::number(c.fixed_pan));
+            for (Keyframe k : c.pan) {
+                k.time = k.time - sec(shift);
+                clip.audio.pan.keys.push_back(k);
+            }
+            for (Keyframe k : c.volume) {
+                k.time = k.time - sec(shift);
+                clip.audio.volume_db.keys.push_back(k);
+            }
+            return clip;
+        };
+        const Clip whole = made(10, 0.2, kPieces * kPiece, 0.5, 0);
+        std::vector<Clip> pieces;
+        for (int k = 0; k < kPieces; ++k) {
+            const int from = c.reverse ? kPieces - 1 - k : k;
+            pieces.push_back(made(20 + k, 0.2 + k * kPiece, kPiece, 0.5 + from * kPiece * c.speed, k * kPiece));
+        }
+        ASSERT_EQ(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.size(), 12u) << c.name;
+        auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
+        auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
+        ASSERT_TRUE(uncut && cut);
+        for (size_t ch = 0; ch < 2; ++ch) {
+            double worst = 0.0;
+            size_t where = 0;
+            for (size_t t = 0; t < uncut->frames(); ++t) {
+                const double d = std::fabs(cut->channels()[ch][t] - uncut->channels()[ch][t]);
+                if (d > worst) worst = d, where = t;
+            }
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << c.name << ", channel " << ch << " at " << where;
+        }
+    }
+}
+
 TEST(Mixdown, SurroundSoundsFoldToStereo) {
     // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
     // channels, so the channel order is the one files carry.

@@ -176,12 +176,14 @@ class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
 
 }  // namespace
 
-std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels, bool automated) {
+std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels,
+                                            bool automated) {
     if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
     if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s, fs);
     if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
     if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s, fs);
-    if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels, automated);
+    if (auto* s = std::get_if<doc::PitchShift>(&effect))
+        return std::make_unique<PitchShiftNode>(*s, fs, channels, automated);
     return nullptr;
 }
 

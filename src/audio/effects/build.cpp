@@ -6,8 +6,10 @@
 
 namespace audio::effects {
 
-std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels, bool automated) {
-    if (auto node = make_basic_node(effect, rate, channels, automated)) return node;
+std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels,
+                                             bool automated) {
+    if (auto node = make_basic_node(effect, rate, channels, automated))
+        return node;
     if (auto node = make_dynamics_node(effect, rate)) return node;
     if (auto node = make_time_node(effect, rate, channels)) return node;
     return std::visit(

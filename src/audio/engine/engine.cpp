@@ -306,11 +306,13 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
         const bool heard = done >= unheard;
         uint64_t n = heard ? std::min<uint64_t>(step, unheard + frames - done)
                            : std::min<uint64_t>({step, unheard - done, block_ - offset});
-        if (loop) n = std::min<uint64_t>(n, loop->second - ahead);
+        if (loop)
+            n = std::min<uint64_t>(n, loop->second - ahead);
         const size_t at = heard ? offset + static_cast<size_t>(done - unheard) : offset;
         graph::Mixer::render(*graph_, ahead, n, outputs, at);
         if (!heard)
-            for (auto& channel : out_) std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(at), n, 0.0f);
+            for (auto& channel : out_)
+                std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(at), n, 0.0f);
         done += n;
         ahead += n;
         if (loop && ahead >= loop->second) ahead = loop->first;

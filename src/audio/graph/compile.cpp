@@ -325,6 +325,9 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                     g.pan_left = std::cos(theta) * 1.4142135f;
                     g.pan_right = std::sin(theta) * 1.4142135f;
                 }
+                g.volume_curve = effects::build_curve(r, s, part.volume_points);
+                g.pan_curve = effects::build_curve(r, s, part.pan_points);
+                g.key_offset = g.start - std::min(g.start, nearest_output_frames(r, s, clip.start));
                 out.longest_clip = std::max(out.longest_clip, g.length);
                 out.clips.push_back(std::move(g));
                 return std::nullopt;

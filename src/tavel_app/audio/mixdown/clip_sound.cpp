@@ -90,7 +90,8 @@ Channels render_piece(const ClipJob& job, const Channels& run, uint32_t m) {
     const document::Clip& clip = job.clip;
     const double M = m;
     const uint64_t D = common::audio_core::rounded_frames(std::max(clip.duration.to_seconds(), 0.0) * M);
-    const uint64_t into = frames_of(clip.start, m) - std::min(frames_of(clip.start, m), frames_of(job.run.start, m));
+    const uint64_t into =
+        frames_of(clip.start, m) - std::min(frames_of(clip.start, m), frames_of(job.run.start, m));
     Channels out(2, std::vector<float>(D, 0.0f));
     for (size_t c = 0; c < 2 && c < run.size(); ++c) {
         const uint64_t have = run[c].size() > into ? std::min<uint64_t>(run[c].size() - into, D) : 0;
@@ -218,8 +219,8 @@ void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, 
     for (const ClipJob& job : build.clip_jobs) {
         // A piece's sound depends on the run it is cut from as well as on itself.
         const bool alone = job.run.start == job.clip.start && job.run.duration == job.clip.duration;
-        const std::string key =
-            clip_key_text(job.media, m, job.clip) + (alone ? std::string() : clip_key_text(job.media, m, job.run));
+        const std::string key = clip_key_text(job.media, m, job.clip) +
+                                (alone ? std::string() : clip_key_text(job.media, m, job.run));
         const uint64_t hash = clip_key_hash(key);
         std::optional<SharedSound> found = cache.with_stretched(
             [&](StretchedSounds& table) { return media::cache::find_stretched(table, hash, key); });
@@ -231,10 +232,12 @@ void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, 
             auto run = runs.find(run_key);
             if (run == runs.end()) {
                 auto rendered = render_speed(job.run, **source, std::max<uint32_t>(m, 1));
-                if (!rendered) continue;
+                if (!rendered)
+                    continue;
                 run = runs.emplace(run_key, std::move(*rendered)).first;
             }
-            auto made = AudioBuffer::make(render_piece(job, run->second, std::max<uint32_t>(m, 1)), std::max<uint32_t>(m, 1));
+            auto made = AudioBuffer::make(render_piece(job, run->second, std::max<uint32_t>(m, 1)),
+                                          std::max<uint32_t>(m, 1));
             if (!made) continue;
             auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
             const uint64_t cost = media::cache::sound_cost(*shared);

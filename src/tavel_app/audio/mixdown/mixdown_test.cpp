@@ -410,13 +410,15 @@ TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
 }
 
 TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
-    // A clip rendered on its own (reversed, or with keyed pan or volume), at speed 1 and sped up
-    // with its pitch kept, cut into twelve pieces of one 25 fps frame as a cut makes them: a
-    // reversed piece's in-point is where the piece after it ends in the source, and each piece's
-    // keys are shifted to its own start. The pieces mix as the uncut clip.
+    // A reversed clip (rendered on its own) and clips with keyed pan or volume (which play in the
+    // mix as points), at speed 1 and sped up with their pitch kept, cut into twelve pieces of one
+    // 25 fps frame as a cut makes them: a reversed piece's in-point is where the piece after it
+    // ends in the source, and each piece's keys are shifted to its own start. The pieces mix as
+    // the uncut clip.
     constexpr uint32_t kRate = 48000;
     Fixture f;
-    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)}, kRate);
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)},
+                kRate);
     const auto key = [](double at, double value) {
         Keyframe k;
         k.time = sec(at);
@@ -459,9 +461,12 @@ TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
         std::vector<Clip> pieces;
         for (int k = 0; k < kPieces; ++k) {
             const int from = c.reverse ? kPieces - 1 - k : k;
-            pieces.push_back(made(20 + k, 0.2 + k * kPiece, kPiece, 0.5 + from * kPiece * c.speed, k * kPiece));
+            pieces.push_back(
+                made(20 + k, 0.2 + k * kPiece, kPiece, 0.5 + from * kPiece * c.speed, k * kPiece));
         }
-        ASSERT_EQ(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.size(), 12u) << c.name;
+        ASSERT_EQ(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.size(),
+                  c.reverse ? 12u : 0u)
+            << c.name;
         auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
         auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
         ASSERT_TRUE(uncut && cut);
@@ -470,9 +475,11 @@ TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
             size_t where = 0;
             for (size_t t = 0; t < uncut->frames(); ++t) {
                 const double d = std::fabs(cut->channels()[ch][t] - uncut->channels()[ch][t]);
-                if (d > worst) worst = d, where = t;
+                if (d > worst)
+                    worst = d, where = t;
             }
-            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << c.name << ", channel " << ch << " at " << where;
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0)
+                << c.name << ", channel " << ch << " at " << where;
         }
     }
 }
@@ -555,6 +562,70 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
     }
 }
 
+TEST(Mixdown, KeyedVolumeAndPanScaleTheClipsOwnSound) {
+    // Keyed volume and pan play in the mix over the clip's own sound, at speed 1 and sped up (so
+    // the clip stretches and grows like any other), and in a nested sequence whose window starts
+    // among the keys: every frame is the unkeyed clip's times the keys' gain and pan law there,
+    // curved segments within what a 10 ms line through them gives.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)},
+                kRate);
+    const auto key = [](double at, double value, document::Interpolation shape) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(value);
+        k.interpolation = shape;
+        return k;
+    };
+    using document::Interpolation;
+    document::Param volume, pan;
+    volume.value = pan.value = ParamValue::number(0.0);
+    volume.keys = {key(0.1, 0, Interpolation::linear), key(0.3, -12, Interpolation::hold),
+                   key(0.5, -3, Interpolation::bezier), key(0.8, 6, Interpolation::linear)};
+    pan.keys = {key(0.0, -1, Interpolation::bezier), key(0.4, 1, Interpolation::linear),
+                key(0.7, 0.2, Interpolation::hold)};
+    auto inner = document::Sequence::make(50, "inner", {});
+    f.project.sequences.make_writable().emplace_back(inner);
+    for (double speed : {1.0, 1.5}) {
+        for (bool nested : {false, true}) {
+            Clip plain = media_clip(10, 1, nested ? 0 : 0.2, 1.0, 0.5);
+            plain.speed = {speed, false, true};
+            Clip keyed = plain;
+            keyed.audio.volume_db = volume;
+            keyed.audio.pan = pan;
+            // Nested, the window starts 0.35 s into the clip and plays from 0.2 s of the outer track.
+            const double into = nested ? 0.35 : 0.0;
+            const auto played = [&](const Clip& clip) {
+                if (!nested)
+                    return tracks({audio_track(1, {clip})});
+                f.project.sequences.make_writable()[0].make_writable().audio_tracks =
+                    document::make_shared_list<Track>({audio_track(60, {clip})});
+                Clip nest = Clip::make(15, ClipSource::sequence(50), sec(0.2), sec(0.65));
+                nest.source_in = sec(into);
+                return tracks({audio_track(1, {nest})});
+            };
+            auto reference = mix(f, played(plain), kRate);
+            ASSERT_TRUE(reference);
+            auto out = mix(f, played(keyed), kRate);
+            ASSERT_TRUE(out);
+            ASSERT_EQ(out->frames(), reference->frames());
+            double worst = 0.0;
+            for (size_t t = kRate / 5; t < out->frames(); ++t) {
+                const Rational local = sec(static_cast<double>(t - kRate / 5) / kRate + into);
+                const double g = std::pow(10.0, volume.number_at(local) / 20);
+                const double theta =
+                    (std::clamp(pan.number_at(local), -1.0, 1.0) + 1) / 2 * std::numbers::pi / 2;
+                const double want[2] = {reference->channels()[0][t] * g * std::cos(theta) * std::sqrt(2.0),
+                                        reference->channels()[1][t] * g * std::sin(theta) * std::sqrt(2.0)};
+                for (size_t c = 0; c < 2; ++c)
+                    worst = std::max(worst, std::fabs(out->channels()[c][t] - want[c]));
+            }
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << speed << (nested ? " nested" : "");
+        }
+    }
+}
+
 TEST(Mixdown, ValuesThatAreNotNumbers) {
     // A track volume or pan that is not a number plays as 0; a clip speed that is not a number is
     // refused with the speed error instead of mixing as silence.
@@ -615,12 +686,14 @@ TEST(Mixdown, AClickThroughAPitchShiftLandsAtItsPlace) {
     constexpr size_t kApart = 14497;
     constexpr size_t kClicks = 12;
     std::vector<float> clicks((kClicks + 1) * kApart, 0.0f);
-    for (size_t k = 0; k < kClicks; ++k) clicks[kApart / 2 + k * kApart] = 1.0f;
+    for (size_t k = 0; k < kClicks; ++k)
+        clicks[kApart / 2 + k * kApart] = 1.0f;
     Fixture f;
     f.add_media(1, {clicks}, kRate);
     for (int semitones : {-24, -12, 12, 24}) {
         Track track = audio_track(1, {media_clip(10, 1, 0, static_cast<double>(clicks.size()) / kRate)});
-        json::Array shift{json::parse(fmt::format(R"({{"effect":"pitch_shift","semitones":{}}})", semitones)).value()};
+        json::Array shift{
+            json::parse(fmt::format(R"({{"effect":"pitch_shift","semitones":{}}})", semitones)).value()};
         track.extra["effects"] = json::Value(shift);
         auto out = mix(f, tracks({track}), kRate);
         ASSERT_TRUE(out);

@@ -262,21 +262,25 @@ void print_rebuild_table() {
 }
 
 // Play pressed far into one long clip: a 300 s clip at 1.5x of a 600 s source, with the pitch
-// kept and not, pressed at 150 s and at 290 s. The time is from pressing play to the rebuilt
-// graph, which waits until the sound at the play position is made with the monitor's lead: sound
-// then starts at once. Beside the figures measured before play started from where it is pressed
-// (the stretch made from the clip's first frame).
+// kept and not, pressed at 150 s and at 290 s, and played backwards. The time is from pressing
+// play to the rebuilt graph, which waits until the sound at the play position is made with the
+// monitor's lead: sound then starts at once. Beside the figures measured before play started from
+// where it is pressed (the stretch made from the clip's first frame); a reversed clip was then a
+// sound rendered whole on its own before any of it played, as a panned one was (35.3 s).
 void print_far_play_table() {
     struct Case {
         const char* name;
         bool keep_pitch;
         double at_seconds;
         double before_ms;
+        bool reverse = false;
     };
     constexpr Case kCases[] = {{"1.5x pitch kept, 150 s", true, 150, 17600},
                                {"1.5x pitch kept, 290 s", true, 290, 28100},
                                {"1.5x pitch moved, 150 s", false, 150, 73800},
-                               {"1.5x pitch moved, 290 s", false, 290, 73800}};
+                               {"1.5x pitch moved, 290 s", false, 290, 73800},
+                               {"1.5x reversed, kept, 150 s", true, 150, 35300, true},
+                               {"1.5x reversed, kept, 290 s", true, 290, 35300, true}};
     fmt::print("play pressed far into a 300 s clip at 1.5x, wall ms until it sounds (goal 500 ms)\n");
     fmt::print("{:<28}{:>12}{:>12}\n", "case", "now", "before");
     const auto source = long_source(kRate);
@@ -288,6 +292,7 @@ void print_far_play_table() {
         clip.offset = static_cast<uint64_t>(10.0 * kRate);
         clip.stretch = 1.0 / 1.5;
         clip.pitch = c.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(1.5));
+        clip.reverse = c.reverse;
         audio::session::MixTrack track;
         track.id = 2;
         track.channels = 2;

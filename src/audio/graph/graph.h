@@ -49,9 +49,10 @@ class SoundTable {
         uint64_t stretch_bits = 0;
         uint32_t rate = 0;
         uint32_t pitch_bits = 0;
-        // The source frames the sound was made from.
+        // The source frames the sound was made from (backwards when reversed).
         uint64_t first = 0;
         uint64_t end = 0;
+        bool reverse = false;
         friend auto operator<=>(const DerivedKey&, const DerivedKey&) = default;
     };
 

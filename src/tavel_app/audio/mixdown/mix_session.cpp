@@ -103,11 +103,9 @@ struct Builder {
         return nullptr;
     }
 
-    // Whether the session's clip fields can carry the clip: its volume and pan, fixed or keyed,
-    // and its speed.
-    static bool plain(const Clip& clip, double stretch, float pitch) {
-        if (clip.speed.reverse)
-            return false;
+    // Whether the session's clip fields can carry the clip's speed (its direction, volume and pan,
+    // fixed or keyed, they always carry).
+    static bool plain(double stretch, float pitch) {
         // Speeds whose stretch or transposition the session checks refuse are rendered on their own.
         return stretch >= 0.1 && stretch <= 10.0 && std::fabs(pitch) <= 36.0f;
     }
@@ -255,11 +253,13 @@ struct Builder {
             const document::MediaItem* item = media_item(source->media);
             if (item == nullptr || item->kind == document::MediaKind::image) continue;
 
+            // Where the part's source starts: played backwards, the part's end is its lowest frame.
             Rational in = clip.source_in;
-            if (s < a)
+            const Rational skipped = clip.speed.reverse ? e - b : a - s;
+            if (skipped.numerator > 0)
                 in = in + (clip.speed.ratio == 1.0
-                               ? a - s
-                               : Rational::from_seconds((a - s).to_seconds() * clip.speed.ratio, 1'000'000));
+                               ? skipped
+                               : Rational::from_seconds(skipped.to_seconds() * clip.speed.ratio, 1'000'000));
             Clip part = clip;
             part.start = p;
             part.duration = b - a;
@@ -276,7 +276,7 @@ struct Builder {
                 if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
                     build.media_ids.push_back(item->id);
                 mix.stretch = clip.speed.ratio;
-            } else if (!plain(clip, stretch, pitch)) {
+            } else if (!plain(stretch, pitch)) {
                 const uint64_t key = ((clip.id ^ (static_cast<uint64_t>(depth) << 48)) | (uint64_t{1} << 62));
                 mix.media = key;
                 mix.offset = 0;
@@ -291,6 +291,7 @@ struct Builder {
                 mix.offset = frames_of(document::time::max_time(in, Rational{}), rate);
                 mix.stretch = stretch;
                 mix.pitch = pitch;
+                mix.reverse = clip.speed.reverse;
                 // Keyed volume and pan play in the mix as points over the part, from where the part
                 // starts among the clip's keys (whose times count from the clip's own start).
                 const double from = (a - (*track.clips)[index]->start).to_seconds();

@@ -27,8 +27,8 @@ using ::audio::graph::SoundTable;
 using ::audio::session::AudioSession;
 using document::time::Rational;
 
-// A clip whose sound is rendered on its own: reversed, or at a speed the session's stretch and
-// pitch cannot express.
+// A clip whose sound is rendered on its own: one at a speed the session's stretch and pitch cannot
+// express.
 struct ClipJob {
     // (clip id XOR depth << 48) with bit 62 set; stands in the session for a media id.
     uint64_t key = 0;

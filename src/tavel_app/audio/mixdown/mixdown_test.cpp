@@ -143,15 +143,18 @@ TEST(MixSession, TracksClipsAndTheirSettings) {
     EXPECT_EQ(plain.start, 24000u);
     EXPECT_EQ(plain.offset, 12000u);
     EXPECT_EQ(plain.fade_in_shape, 1);
-    const auto& job = *t.clips->at(1);
-    ASSERT_EQ(build.clip_jobs.size(), 1u);
-    EXPECT_EQ(job.media, (41u | (uint64_t{1} << 62)));
-    EXPECT_EQ(job.gain_db, -6.0f);  // the fixed volume of a reversed clip reaches the mix as clip gain
-    EXPECT_EQ(job.fade_in, 4800u);
+    // A reversed clip plays its media backwards in the mix, not as a sound of its own.
+    const auto& backwards = *t.clips->at(1);
+    EXPECT_TRUE(build.clip_jobs.empty());
+    EXPECT_TRUE(backwards.reverse);
+    EXPECT_FALSE(plain.reverse);
+    EXPECT_EQ(backwards.media, 1u);
+    EXPECT_EQ(backwards.gain_db, -6.0f);
+    EXPECT_EQ(backwards.fade_in, 4800u);
     EXPECT_EQ(build.session.next_id, 5u);
     EXPECT_EQ(build.media_ids, std::vector<uint64_t>{1});
     EXPECT_EQ(build.source_tracks, std::vector<uint64_t>{7});
-    EXPECT_EQ(build.session.media->size(), 2u);
+    EXPECT_EQ(build.session.media->size(), 1u);
 }
 
 TEST(MixSession, DuckingEffectsAndNesting) {
@@ -410,11 +413,10 @@ TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
 }
 
 TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
-    // A reversed clip (rendered on its own) and clips with keyed pan or volume (which play in the
-    // mix as points), at speed 1 and sped up with their pitch kept, cut into twelve pieces of one
-    // 25 fps frame as a cut makes them: a reversed piece's in-point is where the piece after it
-    // ends in the source, and each piece's keys are shifted to its own start. The pieces mix as
-    // the uncut clip.
+    // Reversed clips and clips with keyed pan or volume, at speed 1 and sped up with their pitch
+    // kept, cut into twelve pieces of one 25 fps frame as a cut makes them: a reversed piece's
+    // in-point is where the piece after it ends in the source, and each piece's keys are shifted
+    // to its own start. None is a sound rendered on its own, and the pieces mix as the uncut clip.
     constexpr uint32_t kRate = 48000;
     Fixture f;
     f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)},
@@ -464,8 +466,7 @@ TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
             pieces.push_back(
                 made(20 + k, 0.2 + k * kPiece, kPiece, 0.5 + from * kPiece * c.speed, k * kPiece));
         }
-        ASSERT_EQ(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.size(),
-                  c.reverse ? 12u : 0u)
+        EXPECT_TRUE(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.empty())
             << c.name;
         auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
         auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
@@ -677,6 +678,50 @@ TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
     }
 }
 
+TEST(Mixdown, ReversedClipsPlayTheirSourceBackwards) {
+    // A 300 Hz tone whose level rises across its 4 s: played backwards the level falls as the
+    // source's does from the clip's top down to its in-point, at speed 1 and sped up with the pitch
+    // kept, from a source at the mix's rate and at another. A clip whose top lies past the source's
+    // end is silent until it comes down to the end.
+    constexpr uint32_t kRate = 48000;
+    const auto rising = [](uint32_t rate) {
+        std::vector<float> x = testing::sine(300, rate, 4 * rate, 0.5);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] *= static_cast<float>(i) / static_cast<float>(x.size());
+        return x;
+    };
+    Fixture f;
+    f.add_media(1, {rising(kRate)}, kRate);
+    f.add_media(2, {rising(44100)}, 44100);
+    struct Case {
+        uint64_t media;
+        double speed, in, duration;
+    };
+    for (const Case& c :
+         {Case{1, 1.0, 0.5, 2.0}, Case{1, 1.5, 0.5, 2.0}, Case{2, 1.5, 0.25, 2.0}, Case{1, 1.0, 3.0, 2.0}}) {
+        Clip clip = media_clip(10, c.media, 0, c.duration, c.in);
+        clip.speed = {c.speed, true, true};
+        auto mixed = mix(f, tracks({audio_track(1, {clip})}), kRate);
+        ASSERT_TRUE(mixed);
+        const auto& x = mixed->channels()[0];
+        ASSERT_EQ(x.size(), static_cast<size_t>(c.duration * kRate));
+        for (double at : {0.1, 0.5, 0.8, 1.2, 1.5, 1.9}) {
+            // The source second heard at this clip time, and its level there.
+            const double source = c.in + (c.duration - at) * c.speed;
+            const double level = source < 4.0 ? 0.5 * source / 4.0 / std::sqrt(2.0) : 0.0;
+            const size_t from = static_cast<size_t>((at - 0.025) * kRate);
+            EXPECT_NEAR(testing::rms(x, from, from + kRate / 20), level, 0.01)
+                << c.media << " " << c.speed << " " << c.in << " at " << at;
+        }
+        const size_t sounding =
+            c.in + c.duration * c.speed > 4.0
+                ? static_cast<size_t>((c.in + c.duration * c.speed - 4.0) / c.speed * kRate) + 2400
+                : 2400;
+        EXPECT_NEAR(testing::measured_hz(x, kRate, sounding, x.size() - 2400), 300, 1.5)
+            << c.media << " " << c.speed;
+    }
+}
+
 TEST(Mixdown, AClickThroughAPitchShiftLandsAtItsPlace) {
     // Clicks in silence, spaced so that they fall at spread places of the shifter's hop, through a
     // track's pitch shift: the export removes the shifter's delay, so each comes out where it went
@@ -835,7 +880,9 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
     EXPECT_EQ(clip_key_text(7, 48000, clip),
               R"([7,48000,"1/2","3",{"ratio":1.0,"reverse":true,"keep_pitch":true},{"value":0.0},{"value":0.25}])");
 
-    // A sound kept under the same hash for another key text is not this clip's.
+    // A sound kept under the same hash for another key text is not this clip's (a clip at a speed
+    // the session cannot carry, rendered on its own).
+    clip.speed = {100.0, false, false};
     Fixture f;
     f.add_media(1, {std::vector<float>(48000, 0.25f)}, 48000);
     MediaCache& cache = f.media_cache();

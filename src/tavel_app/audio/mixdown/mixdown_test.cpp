@@ -681,8 +681,9 @@ TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
 TEST(Mixdown, ReversedClipsPlayTheirSourceBackwards) {
     // A 300 Hz tone whose level rises across its 4 s: played backwards the level falls as the
     // source's does from the clip's top down to its in-point, at speed 1 and sped up with the pitch
-    // kept, from a source at the mix's rate and at another. A clip whose top lies past the source's
-    // end is silent until it comes down to the end.
+    // kept, from a source at the mix's rate and at another, and through a nested sequence's window
+    // that leaves out the clip's first half second and its last second. A clip whose top lies past
+    // the source's end is silent until it comes down to the end.
     constexpr uint32_t kRate = 48000;
     const auto rising = [](uint32_t rate) {
         std::vector<float> x = testing::sine(300, rate, 4 * rate, 0.5);
@@ -693,15 +694,29 @@ TEST(Mixdown, ReversedClipsPlayTheirSourceBackwards) {
     Fixture f;
     f.add_media(1, {rising(kRate)}, kRate);
     f.add_media(2, {rising(44100)}, 44100);
+    auto inner = document::Sequence::make(50, "inner", {});
+    f.project.sequences.make_writable().emplace_back(inner);
     struct Case {
         uint64_t media;
         double speed, in, duration;
+        bool nested = false;
     };
-    for (const Case& c :
-         {Case{1, 1.0, 0.5, 2.0}, Case{1, 1.5, 0.5, 2.0}, Case{2, 1.5, 0.25, 2.0}, Case{1, 1.0, 3.0, 2.0}}) {
-        Clip clip = media_clip(10, c.media, 0, c.duration, c.in);
+    for (const Case& c : {Case{1, 1.0, 0.5, 2.0}, Case{1, 1.5, 0.5, 2.0}, Case{2, 1.5, 0.25, 2.0},
+                          Case{1, 1.0, 3.0, 2.0}, Case{1, 1.0, 1.0, 2.0, true}}) {
+        // Nested, the clip reaches past what the window plays on both sides: what is heard is the
+        // source from in + duration down to in all the same.
+        Clip clip = c.nested ? media_clip(10, c.media, 0, c.duration + 1.5, c.in - 1.0)
+                             : media_clip(10, c.media, 0, c.duration, c.in);
         clip.speed = {c.speed, true, true};
-        auto mixed = mix(f, tracks({audio_track(1, {clip})}), kRate);
+        auto played = tracks({audio_track(1, {clip})});
+        if (c.nested) {
+            f.project.sequences.make_writable()[0].make_writable().audio_tracks =
+                document::make_shared_list<Track>({audio_track(60, {clip})});
+            Clip nest = Clip::make(15, ClipSource::sequence(50), sec(0), sec(c.duration));
+            nest.source_in = sec(0.5);
+            played = tracks({audio_track(1, {nest})});
+        }
+        auto mixed = mix(f, played, kRate);
         ASSERT_TRUE(mixed);
         const auto& x = mixed->channels()[0];
         ASSERT_EQ(x.size(), static_cast<size_t>(c.duration * kRate));

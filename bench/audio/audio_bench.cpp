@@ -264,13 +264,16 @@ void BM_EffectNode(benchmark::State& state) {
 void BM_PitchShiftAt(benchmark::State& state) {
     const auto semitones = static_cast<float>(state.range(0));
     audio::effects::RackEntry entry{doc::PitchShift{semitones, 0.0f}, {}, true};
-    if (state.range(1) != 0) entry.automation[0] = {{0, semitones, 0}};
-    auto chain = audio::effects::build_effect_node(std::vector<audio::effects::RackEntry>{entry}, kRate, 2, {1, 1});
+    if (state.range(1) != 0)
+        entry.automation[0] = {{0, semitones, 0}};
+    auto chain =
+        audio::effects::build_effect_node(std::vector<audio::effects::RackEntry>{entry}, kRate, 2, {1, 1});
     auto& node = *chain[0].node;
     auto block = second_of_stereo();
     state.SetLabel(state.range(1) != 0 ? "moving" : "fixed");
     for (auto _ : state) {
-        for (size_t at = 0; at < kRate; at += 1024) node.process(block, at, std::min<size_t>(at + 1024, kRate));
+        for (size_t at = 0; at < kRate; at += 1024)
+            node.process(block, at, std::min<size_t>(at + 1024, kRate));
         benchmark::DoNotOptimize(block[0].data());
     }
 }
@@ -297,8 +300,6 @@ BENCHMARK(BM_StretchMinuteRubberbandTool)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_StretchAndShiftMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StretchThenShiftMinuteTwoPasses)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EffectNode)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PitchShiftAt)
-    ->ArgsProduct({{-24, -12, -3, 3, 12, 24}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PitchShiftAt)->ArgsProduct({{-24, -12, -3, 3, 12, 24}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectNodeCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

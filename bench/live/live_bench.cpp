@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "audio/engine/engine.h"
@@ -39,7 +40,8 @@ constexpr uint64_t kSeconds = 10;
 constexpr int kTracks = 16;
 constexpr double kBudgetMs = 1000.0 * kBlock / kRate;
 
-std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks() {
+// With `shift`, the first track has a pitch shift of that many semitones.
+std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks(std::optional<float> shift = std::nullopt) {
     audio::graph::SoundTable table;
     audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
     std::vector<audio::session::MixTrack> tracks;
@@ -58,6 +60,8 @@ std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks() {
         track.id = 1 + t;
         track.channels = 2;
         track.fader.pan = float(t) / kTracks - 0.5f;
+        if (shift && t == 0)
+            track.rack = {audio::effects::RackEntry{doc::PitchShift{*shift, 0.0f}, {}, true}};
         track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
         tracks.push_back(track);
         media.push_back({id});
@@ -88,6 +92,29 @@ void BM_EngineCallback(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 BENCHMARK(BM_EngineCallback)->Unit(benchmark::kMillisecond);
+
+// The same callback with a pitch shift on one track, played on (0) or right after a seek (1): after
+// a seek the graph is first run unheard through its latency (the shifter's delay), so that the
+// sound starts at once at the seek point; that callback carries the cost.
+void BM_EngineCallbackWithAPitchShift(benchmark::State& state) {
+    auto [renderer, handle] = AudioEngine::make(kRate, kBlock);
+    auto graph = sixteen_tracks(static_cast<float>(state.range(0)));
+    state.counters["latency_ms"] = 1000.0 * static_cast<double>(graph->latency) / kRate;
+    (void)AudioEngine::send(handle, audio::engine::command::InstallGraph{std::move(graph)}, false);
+    (void)AudioEngine::send(handle, audio::engine::command::Play{}, false);
+    std::vector<float> out(2 * kBlock);
+    uint64_t at = 0;
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            at = (at + kRate) % (kRate * (kSeconds - 1));
+            (void)AudioEngine::send(handle, audio::engine::command::Seek{at}, false);
+        }
+        AudioEngine::process(renderer, out, 2);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["budget_ms"] = kBudgetMs;
+}
+BENCHMARK(BM_EngineCallbackWithAPitchShift)->ArgsProduct({{3, -24}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_MixerRenderAlone(benchmark::State& state) {
     auto graph = sixteen_tracks();

@@ -64,8 +64,7 @@ TEST(SessionChecks, EveryMessageComesFromItsCase) {
         // Counts come before anything else: 513 tracks with duplicate ids still name the tracks.
         {R"(Limit("too many tracks"))",
          [](AudioSession& s) { s.tracks = doc::make_shared_list(std::vector<MixTrack>(513)); }},
-        {R"(Limit("too many buses"))",
-         [](AudioSession& s) { s.buses = doc::make_shared_list(std::vector<MixBus>(65)); }},
+        {R"(Limit("too many buses"))", [](AudioSession& s) { s.buses = doc::make_shared_list(std::vector<MixBus>(65)); }},
         {R"(Limit("too many media files"))",
          [](AudioSession& s) { s.media = doc::make_shared_list(std::vector<MediaEntry>(20'001)); }},
         {R"(Limit("too many markers"))",
@@ -79,104 +78,59 @@ TEST(SessionChecks, EveryMessageComesFromItsCase) {
         {R"(Damaged("tracks are mono or stereo"))", [](AudioSession& s) { track(s, 0).channels = 0; }},
         {R"(Damaged("tracks are mono or stereo"))", [](AudioSession& s) { track(s, 0).channels = 3; }},
         {"ok", [](AudioSession& s) { track(s, 0).name = std::string(1000, 'x'); }},
-        {"ok",
-         [](AudioSession& s) {
+        {"ok", [](AudioSession& s) {
              std::string name;
-             for (int i = 0; i < 1000; ++i)
-                 name += "\xc3\xa9";  // 1,000 characters in 2,000 bytes
+             for (int i = 0; i < 1000; ++i) name += "\xc3\xa9";  // 1,000 characters in 2,000 bytes
              track(s, 0).name = name;
          }},
-        {R"(Limit("track name too long"))",
-         [](AudioSession& s) { track(s, 0).name = std::string(1001, 'x'); }},
+        {R"(Limit("track name too long"))", [](AudioSession& s) { track(s, 0).name = std::string(1001, 'x'); }},
         {R"(Damaged("a track goes to a missing bus"))", [](AudioSession& s) { track(s, 0).output = 5; }},
         {R"(Limit("too many effects in one rack"))",
-         [](AudioSession& s) {
-             track(s, 0).rack.assign(33, RackEntry{doc::Gain{}, {}, true});
-         }},
+         [](AudioSession& s) { track(s, 0).rack.assign(33, RackEntry{doc::Gain{}, {}, true}); }},
         {R"(Limit("too many sends"))", [](AudioSession& s) { track(s, 1).sends.resize(17); }},
-        {R"(Damaged("a send goes to a missing bus"))",
-         [](AudioSession& s) { track(s, 1).sends[0].target = 101; }},
+        {R"(Damaged("a send goes to a missing bus"))", [](AudioSession& s) { track(s, 1).sends[0].target = 101; }},
         {"ok", [](AudioSession& s) { track(s, 1).sends[0].level_db = 24; }},
+        {R"(Damaged("send level out of range"))", [](AudioSession& s) { track(s, 1).sends[0].level_db = 24.5f; }},
         {R"(Damaged("send level out of range"))",
-         [](AudioSession& s) { track(s, 1).sends[0].level_db = 24.5f; }},
-        {R"(Damaged("send level out of range"))",
-         [](AudioSession& s) {
-             track(s, 1).sends[0].level_points = {{0, NAN, 0}};
-         }},
+         [](AudioSession& s) { track(s, 1).sends[0].level_points = {{0, NAN, 0}}; }},
         {R"(Damaged("effect setting out of range"))",
          [](AudioSession& s) { track(s, 1).rack[0].effect = doc::Compressor{.ratio = 0.5f}; }},
         {R"(Damaged("effect setting out of range"))",
          [](AudioSession& s) { track(s, 1).rack[0].effect = doc::HumRemoval{.harmonics = 0}; }},
         {R"(Damaged("effect setting out of range"))",
-         [](AudioSession& s) {
-             track(s, 1).rack[0].automation[1] = {{0, INFINITY, 0}};
-         }},
+         [](AudioSession& s) { track(s, 1).rack[0].automation[1] = {{0, INFINITY, 0}}; }},
         {R"(Damaged("volume or pan out of range"))",
-         [](AudioSession& s) {
-             track(s, 0).fader.volume_points = {{0, NAN, 0}};
-         }},
+         [](AudioSession& s) { track(s, 0).fader.volume_points = {{0, NAN, 0}}; }},
         {R"(Damaged("volume or pan out of range"))", [](AudioSession& s) { track(s, 0).fader.pan = 1.01f; }},
         {"ok", [](AudioSession& s) { track(s, 0).ducking = 60.0f; }},
         {R"(Damaged("ducking out of range"))", [](AudioSession& s) { track(s, 0).ducking = 60.5f; }},
         {R"(Damaged("a clip uses a missing media entry"))", [](AudioSession& s) { first_clip(s).media = 8; }},
-        {"ok",
-         [](AudioSession& s) {
-             first_clip(s).stretch = 10;
-             first_clip(s).pitch = -36;
-         }},
+        {"ok", [](AudioSession& s) { first_clip(s).stretch = 10; first_clip(s).pitch = -36; }},
         {R"(Damaged("clip stretch or pitch out of range"))",
          [](AudioSession& s) { first_clip(s).stretch = 10.000001; }},
-        {R"(Damaged("clip stretch or pitch out of range"))",
-         [](AudioSession& s) { first_clip(s).pitch = 36.5f; }},
+        {R"(Damaged("clip stretch or pitch out of range"))", [](AudioSession& s) { first_clip(s).pitch = 36.5f; }},
         {R"(Damaged("clip gain out of range"))", [](AudioSession& s) { first_clip(s).gain_db = 24.1f; }},
-        {"ok",
-         [](AudioSession& s) {
-             first_clip(s).volume_points = {{0, -96, 0}, {10, 24, 1}};
-         }},
+        {"ok", [](AudioSession& s) { first_clip(s).volume_points = {{0, -96, 0}, {10, 24, 1}}; }},
         {R"(Damaged("clip gain out of range"))",
-         [](AudioSession& s) {
-             first_clip(s).volume_points = {{0, 0, 0}, {10, NAN, 0}};
-         }},
+         [](AudioSession& s) { first_clip(s).volume_points = {{0, 0, 0}, {10, NAN, 0}}; }},
         {R"(Damaged("clip gain out of range"))",
-         [](AudioSession& s) {
-             first_clip(s).pan_points = {{5, -1.5f, 0}};
-         }},
+         [](AudioSession& s) { first_clip(s).pan_points = {{5, -1.5f, 0}}; }},
         {R"(Damaged("clip out of range"))",
-         [](AudioSession& s) {
-             first_clip(s).start = UINT64_MAX - 9;
-             first_clip(s).length = 10;
-         }},
-        {"ok",
-         [](AudioSession& s) {
-             first_clip(s).start = UINT64_MAX - 9;
-             first_clip(s).length = 9;
-         }},
-        {R"(Damaged("clip out of range"))",
-         [](AudioSession& s) { first_clip(s).name = std::string(1001, 'c'); }},
+         [](AudioSession& s) { first_clip(s).start = UINT64_MAX - 9; first_clip(s).length = 10; }},
+        {"ok", [](AudioSession& s) { first_clip(s).start = UINT64_MAX - 9; first_clip(s).length = 9; }},
+        {R"(Damaged("clip out of range"))", [](AudioSession& s) { first_clip(s).name = std::string(1001, 'c'); }},
         {R"(Damaged("effect setting out of range"))",
-         [](AudioSession& s) {
-             bus(s).rack = {RackEntry{doc::Echo{.feedback = 1}, {}, true}};
-         }},
+         [](AudioSession& s) { bus(s).rack = {RackEntry{doc::Echo{.feedback = 1}, {}, true}}; }},
         {R"(Damaged("volume or pan out of range"))", [](AudioSession& s) { bus(s).fader.volume_db = 25; }},
         {R"(Damaged("a bus goes to a missing bus"))", [](AudioSession& s) { bus(s).output = 1; }},
         {R"(Damaged("effect setting out of range"))",
-         [](AudioSession& s) {
-             s.master_rack = {RackEntry{doc::PitchShift{.cents = 101}, {}, true}};
-         }},
+         [](AudioSession& s) { s.master_rack = {RackEntry{doc::PitchShift{.cents = 101}, {}, true}}; }},
         {R"(Damaged("volume or pan out of range"))", [](AudioSession& s) { s.master.volume_db = -145; }},
-        {"ok",
-         [](AudioSession& s) {
-             s.loudness_target = LoudnessTarget{-23, -1};
-         }},
-        {R"(Damaged("loudness target out of range"))",
-         [](AudioSession& s) {
-             s.loudness_target = LoudnessTarget{0.5, -1};
-         }},
+        {"ok", [](AudioSession& s) { s.loudness_target = LoudnessTarget{-23, -1}; }},
+        {R"(Damaged("loudness target out of range"))", [](AudioSession& s) { s.loudness_target = LoudnessTarget{0.5, -1}; }},
         // A bus that feeds itself passes its own checks and fails as a loop.
         {R"(Damaged("buses feed each other in a loop"))",
-         [](AudioSession& s) {
-             bus(s).sends = {MixSend{{}, 100, 0, 0}};
-         }},
+         [](AudioSession& s) { bus(s).sends = {MixSend{{}, 100, 0, 0}}; }},
     };
     for (const Case& c : cases) {
         AudioSession s = base();

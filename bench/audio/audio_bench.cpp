@@ -256,6 +256,28 @@ void BM_EffectNode(benchmark::State& state) {
     }
 }
 
+// The pitch shift per second of 48 kHz stereo at a few fixed transpositions (the node above keeps
+// its default of 0), and as a transposition that moves (automated), which takes the library's
+// method for changing pitch: the method every shifter took before, beside the one a fixed
+// transposition takes now for its timing (dearer shifting down: 304 against 81 ms at -24
+// semitones, 218 against 110 at -12; cheaper at +3, 165 against 210; alike upwards beyond).
+void BM_PitchShiftAt(benchmark::State& state) {
+    const auto semitones = static_cast<float>(state.range(0));
+    audio::effects::RackEntry entry{doc::PitchShift{semitones, 0.0f}, {}, true};
+    if (state.range(1) != 0)
+        entry.automation[0] = {{0, semitones, 0}};
+    auto chain =
+        audio::effects::build_effect_node(std::vector<audio::effects::RackEntry>{entry}, kRate, 2, {1, 1});
+    auto& node = *chain[0].node;
+    auto block = second_of_stereo();
+    state.SetLabel(state.range(1) != 0 ? "moving" : "fixed");
+    for (auto _ : state) {
+        for (size_t at = 0; at < kRate; at += 1024)
+            node.process(block, at, std::min<size_t>(at + 1024, kRate));
+        benchmark::DoNotOptimize(block[0].data());
+    }
+}
+
 // The baseline of every node: copying the same second of samples.
 void BM_EffectNodeCopy(benchmark::State& state) {
     const auto input = second_of_stereo();
@@ -278,5 +300,6 @@ BENCHMARK(BM_StretchMinuteRubberbandTool)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_StretchAndShiftMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StretchThenShiftMinuteTwoPasses)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EffectNode)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitchShiftAt)->ArgsProduct({{-24, -12, -3, 3, 12, 24}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectNodeCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "audio/engine/engine.h"
@@ -39,7 +40,8 @@ constexpr uint64_t kSeconds = 10;
 constexpr int kTracks = 16;
 constexpr double kBudgetMs = 1000.0 * kBlock / kRate;
 
-std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks() {
+// With `shift`, the first track has a pitch shift of that many semitones.
+std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks(std::optional<float> shift = std::nullopt) {
     audio::graph::SoundTable table;
     audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
     std::vector<audio::session::MixTrack> tracks;
@@ -58,6 +60,8 @@ std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks() {
         track.id = 1 + t;
         track.channels = 2;
         track.fader.pan = float(t) / kTracks - 0.5f;
+        if (shift && t == 0)
+            track.rack = {audio::effects::RackEntry{doc::PitchShift{*shift, 0.0f}, {}, true}};
         track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
         tracks.push_back(track);
         media.push_back({id});
@@ -88,6 +92,29 @@ void BM_EngineCallback(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 BENCHMARK(BM_EngineCallback)->Unit(benchmark::kMillisecond);
+
+// The same callback with a pitch shift on one track, played on (0) or right after a seek (1): after
+// a seek the graph is first run unheard through its latency (the shifter's delay), so that the
+// sound starts at once at the seek point; that callback carries the cost.
+void BM_EngineCallbackWithAPitchShift(benchmark::State& state) {
+    auto [renderer, handle] = AudioEngine::make(kRate, kBlock);
+    auto graph = sixteen_tracks(static_cast<float>(state.range(0)));
+    state.counters["latency_ms"] = 1000.0 * static_cast<double>(graph->latency) / kRate;
+    (void)AudioEngine::send(handle, audio::engine::command::InstallGraph{std::move(graph)}, false);
+    (void)AudioEngine::send(handle, audio::engine::command::Play{}, false);
+    std::vector<float> out(2 * kBlock);
+    uint64_t at = 0;
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            at = (at + kRate) % (kRate * (kSeconds - 1));
+            (void)AudioEngine::send(handle, audio::engine::command::Seek{at}, false);
+        }
+        AudioEngine::process(renderer, out, 2);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["budget_ms"] = kBudgetMs;
+}
+BENCHMARK(BM_EngineCallbackWithAPitchShift)->ArgsProduct({{3, -24}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_MixerRenderAlone(benchmark::State& state) {
     auto graph = sixteen_tracks();
@@ -262,21 +289,25 @@ void print_rebuild_table() {
 }
 
 // Play pressed far into one long clip: a 300 s clip at 1.5x of a 600 s source, with the pitch
-// kept and not, pressed at 150 s and at 290 s. The time is from pressing play to the rebuilt
-// graph, which waits until the sound at the play position is made with the monitor's lead: sound
-// then starts at once. Beside the figures measured before play started from where it is pressed
-// (the stretch made from the clip's first frame).
+// kept and not, pressed at 150 s and at 290 s, and played backwards. The time is from pressing
+// play to the rebuilt graph, which waits until the sound at the play position is made with the
+// monitor's lead: sound then starts at once. Beside the figures measured before play started from
+// where it is pressed (the stretch made from the clip's first frame); a reversed clip was then a
+// sound rendered whole on its own before any of it played, as a panned one was (35.3 s).
 void print_far_play_table() {
     struct Case {
         const char* name;
         bool keep_pitch;
         double at_seconds;
         double before_ms;
+        bool reverse = false;
     };
     constexpr Case kCases[] = {{"1.5x pitch kept, 150 s", true, 150, 17600},
                                {"1.5x pitch kept, 290 s", true, 290, 28100},
                                {"1.5x pitch moved, 150 s", false, 150, 73800},
-                               {"1.5x pitch moved, 290 s", false, 290, 73800}};
+                               {"1.5x pitch moved, 290 s", false, 290, 73800},
+                               {"1.5x reversed, kept, 150 s", true, 150, 35300, true},
+                               {"1.5x reversed, kept, 290 s", true, 290, 35300, true}};
     fmt::print("play pressed far into a 300 s clip at 1.5x, wall ms until it sounds (goal 500 ms)\n");
     fmt::print("{:<28}{:>12}{:>12}\n", "case", "now", "before");
     const auto source = long_source(kRate);
@@ -288,6 +319,7 @@ void print_far_play_table() {
         clip.offset = static_cast<uint64_t>(10.0 * kRate);
         clip.stretch = 1.0 / 1.5;
         clip.pitch = c.keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(1.5));
+        clip.reverse = c.reverse;
         audio::session::MixTrack track;
         track.id = 2;
         track.channels = 2;

@@ -156,8 +156,8 @@ class ChannelMixerNode final : public SettingsNode<doc::ChannelMixer> {
 
 class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
   public:
-    PitchShiftNode(doc::PitchShift s, float fs, size_t channels)
-        : SettingsNode(s), shifter_(channels, static_cast<uint32_t>(fs), transposition()) {}
+    PitchShiftNode(doc::PitchShift s, float fs, size_t channels, bool automated)
+        : SettingsNode(s), shifter_(channels, static_cast<uint32_t>(fs), transposition(), automated) {}
 
     void render(std::span<std::vector<float>> ch, size_t start, size_t end) override {
         shifter_.process(ch, start, end);
@@ -176,12 +176,14 @@ class PitchShiftNode final : public SettingsNode<doc::PitchShift> {
 
 }  // namespace
 
-std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels) {
+std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels,
+                                            bool automated) {
     if (auto* s = std::get_if<doc::Gain>(&effect)) return std::make_unique<GainNode>(*s);
     if (auto* s = std::get_if<doc::Invert>(&effect)) return std::make_unique<InvertNode>(*s, fs);
     if (auto* s = std::get_if<doc::Distortion>(&effect)) return std::make_unique<DistortionNode>(*s, fs);
     if (auto* s = std::get_if<doc::ChannelMixer>(&effect)) return std::make_unique<ChannelMixerNode>(*s, fs);
-    if (auto* s = std::get_if<doc::PitchShift>(&effect)) return std::make_unique<PitchShiftNode>(*s, fs, channels);
+    if (auto* s = std::get_if<doc::PitchShift>(&effect))
+        return std::make_unique<PitchShiftNode>(*s, fs, channels, automated);
     return nullptr;
 }
 

@@ -6,8 +6,10 @@
 
 namespace audio::effects {
 
-std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels) {
-    if (auto node = make_basic_node(effect, rate, channels)) return node;
+std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels,
+                                             bool automated) {
+    if (auto node = make_basic_node(effect, rate, channels, automated))
+        return node;
     if (auto node = make_dynamics_node(effect, rate)) return node;
     if (auto node = make_time_node(effect, rate, channels)) return node;
     return std::visit(
@@ -32,7 +34,7 @@ std::vector<EffectSlot> build_effect_node(std::span<const RackEntry> rack, uint3
         AudioEffect effect = entry.effect;
         normalise_effect(effect);
         EffectSlot slot;
-        slot.node = make_effect_node(effect, rate, node_channels);
+        slot.node = make_effect_node(effect, rate, node_channels, !entry.automation.empty());
         slot.enabled = entry.enabled;
         slot.kind = effect.index();
         std::visit(

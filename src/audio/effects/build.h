@@ -12,8 +12,9 @@
 namespace audio::effects {
 
 // The node of one effect whose settings are normalised (normalise_effect), for a working rate and
-// a node channel count of 1..8.
-std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels);
+// a node channel count of 1..8; `automated` when its settings will move while it runs.
+std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels,
+                                             bool automated = false);
 
 // One slot per rack entry, in order: settings normalised, the node built for the output rate and
 // min(channels, 8) channels (0 counts as 1), automation times scaled by time_scale (numerator,

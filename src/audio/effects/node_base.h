@@ -120,6 +120,7 @@ inline float frame_peak(std::span<std::vector<float>> channels, size_t count, si
 // Factories of each family, from settings the builder has normalised.
 std::unique_ptr<EffectNode> make_dynamics_node(const AudioEffect& effect, float fs);
 std::unique_ptr<EffectNode> make_time_node(const AudioEffect& effect, float fs, size_t channels);
-std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels);
+std::unique_ptr<EffectNode> make_basic_node(const AudioEffect& effect, float fs, size_t channels,
+                                            bool automated);
 
 }  // namespace audio::effects

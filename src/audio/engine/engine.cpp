@@ -187,7 +187,10 @@ void EngineRenderer::apply(EngineCommand& cmd) {
             [](std::monostate&) {},
             [&](command::InstallGraph& c) {
                 if (!c.graph) return;
-                if (!graph_ || !carry_state(*graph_, *c.graph)) c.graph->reset();
+                if (!graph_ || !carry_state(*graph_, *c.graph)) {
+                    c.graph->reset();
+                    primed_ = false;
+                }
                 std::swap(graph_, c.graph);
                 if (c.graph) push_return(ReturnItem(std::move(c.graph)));
             },
@@ -201,6 +204,7 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 if (tap_) tap_->active.store(false, std::memory_order_relaxed);
                 status_->tap_active.store(false, std::memory_order_relaxed);
                 if (graph_) graph_->reset();
+                primed_ = false;
             },
             [&](command::Seek& c) {
                 const uint64_t near = std::max<uint64_t>(sample_rate_ / 10, 1);
@@ -208,6 +212,7 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 if (c.align && playing_ && apart <= near) return;
                 position_ = c.position;
                 if (graph_) graph_->reset();
+                primed_ = false;
             },
             [&](command::SetLoop& c) {
                 loop_range_ = valid_range(c.range);
@@ -282,8 +287,13 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
     const size_t step = static_cast<size_t>(std::max<uint64_t>(graph_->block_frames, 1));
     // The graph delays every track by its latency (a pitch shift's, a limiter's look-ahead); the
     // sound is read that far ahead so that what is heard at a position is the sound of that
-    // position, in time with the picture, as the export removes the same delay.
-    uint64_t ahead = position > UINT64_MAX - graph_->latency ? UINT64_MAX - frames : position + graph_->latency;
+    // position, in time with the picture, as the export removes the same delay. After a reset the
+    // delay lines are empty and the first latency's worth would be heard as silence: the graph is
+    // first run through the sound from the position on, unheard, so the sound starts at once.
+    const uint64_t latency = graph_->latency;
+    uint64_t unheard = primed_ ? 0 : latency;
+    primed_ = true;
+    uint64_t ahead = position > UINT64_MAX - latency ? UINT64_MAX - frames : position + latency - unheard;
     // Inside a loop the reading wraps before the playhead does, so that the loop's start is heard
     // when the playhead gets back to it.
     std::optional<FrameRange> loop;
@@ -291,10 +301,18 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
         loop = loop_range_;
         if (ahead >= loop->second) ahead = loop->first + (ahead - loop->first) % (loop->second - loop->first);
     }
-    for (size_t done = 0; done < frames;) {
-        size_t n = std::min(step, frames - done);
-        if (loop) n = static_cast<size_t>(std::min<uint64_t>(n, loop->second - ahead));
-        graph::Mixer::render(*graph_, ahead, n, outputs, offset + done);
+    for (uint64_t done = 0; done < unheard + frames;) {
+        // What is run unheard is rendered where this call's frames go, and taken out again.
+        const bool heard = done >= unheard;
+        uint64_t n = heard ? std::min<uint64_t>(step, unheard + frames - done)
+                           : std::min<uint64_t>({step, unheard - done, block_ - offset});
+        if (loop)
+            n = std::min<uint64_t>(n, loop->second - ahead);
+        const size_t at = heard ? offset + static_cast<size_t>(done - unheard) : offset;
+        graph::Mixer::render(*graph_, ahead, n, outputs, at);
+        if (!heard)
+            for (auto& channel : out_)
+                std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(at), n, 0.0f);
         done += n;
         ahead += n;
         if (loop && ahead >= loop->second) ahead = loop->first;

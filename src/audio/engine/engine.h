@@ -143,6 +143,8 @@ class EngineRenderer {
     float input_gain_ = 1.0f;
     bool playing_ = false;
     bool loop_enabled_ = false;
+    // False after the graph was reset: its delay lines hold nothing of the sound about to play.
+    bool primed_ = false;
     bool tap_enabled_ = false;
 };
 

@@ -700,5 +700,47 @@ TEST(AudioEngine, ALoopsStartIsHeardOnEveryPassWithAPitchShiftOnAnotherTrack) {
     }
 }
 
+TEST(AudioEngine, SoundStartsAtOnceWhereverPlayStartsWithAPitchShiftInTheMix) {
+    // A ramp (its value is its frame) on one track and a pitch shift on another, silent one: the
+    // graph's latency is read ahead, and from the first frame after play is pressed or a seek is
+    // made the ramp is heard at the frame played, not silence while the delay lines fill.
+    std::vector<float> ramp_sound(kRate);
+    for (size_t i = 0; i < ramp_sound.size(); ++i)
+        ramp_sound[i] = ramp(i);
+    const std::vector<float> silence(kRate, 0.0f);
+    const std::vector<PlayedTrack> tracks{{ramp_sound, {}},
+                                          {silence, {{doc::PitchShift{-24.0f, 0.0f}, {}, true}}}};
+    struct Case {
+        const char* name;
+        uint64_t played_before;  // frames played before the seek
+        uint64_t seek;
+        bool stopped;  // stopped and played again instead of seeking during play
+    };
+    for (const Case& c :
+         {Case{"play from the start", 0, 0, false}, Case{"a seek during play", 4096, 20000, false},
+          Case{"a seek back during play", 20480, 3000, false},
+          Case{"play again after a stop", 4096, 30000, true}}) {
+        auto graph = session_graph(tracks, 256);
+        const uint64_t latency = graph->latency;
+        ASSERT_GT(latency, 1024u) << "the fixture's pitch shift adds too little latency";
+        auto [r, h] = AudioEngine::make(kRate, 256);
+        send_ok(h, command::InstallGraph{std::move(graph)});
+        send_ok(h, command::Play{});
+        process(r, c.played_before);
+        if (c.stopped) {
+            send_ok(h, command::Stop{});
+            process(r, 256);
+        }
+        send_ok(h, command::Seek{c.seek});
+        if (c.stopped)
+            send_ok(h, command::Play{});
+        const auto out = process(r, latency + 1024);
+        float worst = 0.0f;
+        for (size_t i = 0; i < latency + 1024; ++i)
+            worst = std::max(worst, std::fabs(out[2 * i] - ramp(c.seek + i)));
+        EXPECT_LT(worst, 1e-6f) << c.name << ": the ramp is not heard at the frame played";
+    }
+}
+
 }  // namespace
 }  // namespace audio::engine

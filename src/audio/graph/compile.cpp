@@ -72,25 +72,36 @@ struct ClipSound {
     SharedSound sound;
     const stretch::GrowingStretch* growing = nullptr;
     uint64_t offset = 0;
+    // Output frames at the clip's start before its sound begins (a reversed clip that starts past
+    // the source's end).
+    uint64_t silent = 0;
 };
 
 // Pieces of one clip cut apart still play one sound: a stretcher run over each piece on its own
 // starts its phases afresh at the cut, which is heard as a click. A piece continues the one before
-// it when both play the same media at the same speed and pitch, and it starts where the other ends,
-// on the timeline and in the source (within a few frames: the cut's times are rounded on the way).
+// it when both play the same media at the same speed and pitch in the same direction, and it starts
+// where the other ends, on the timeline and in the source (within a few frames: the cut's times are
+// rounded on the way); played backwards, it ends in the source where the other starts.
 constexpr double kJoinFrames = 4.0;
 
 bool continues(const session::MixClip& before, const session::MixClip& after) {
-    if (before.media != after.media || std::bit_cast<uint64_t>(before.stretch) != std::bit_cast<uint64_t>(after.stretch) ||
-        std::bit_cast<uint32_t>(before.pitch) != std::bit_cast<uint32_t>(after.pitch))
+    if (before.media != after.media ||
+        std::bit_cast<uint64_t>(before.stretch) != std::bit_cast<uint64_t>(after.stretch) ||
+        std::bit_cast<uint32_t>(before.pitch) != std::bit_cast<uint32_t>(after.pitch) ||
+        before.reverse != after.reverse)
         return false;
     if (before.start > UINT64_MAX - before.length || before.start + before.length != after.start) return false;
-    const double expected = static_cast<double>(before.offset) + static_cast<double>(before.length) / before.stretch;
-    return std::fabs(static_cast<double>(after.offset) - expected) <= kJoinFrames;
+    const auto top = [](const session::MixClip& c) {
+        return static_cast<double>(c.offset) + static_cast<double>(c.length) / c.stretch;
+    };
+    if (before.reverse)
+        return std::fabs(static_cast<double>(before.offset) - top(after)) <= kJoinFrames;
+    return std::fabs(static_cast<double>(after.offset) - top(before)) <= kJoinFrames;
 }
 
 // The stretch a clip shares with the pieces it continues: where the run of pieces starts on the
-// timeline and in the source, and how long it is (session frames).
+// timeline, where it lies in the source (its lowest frame, where a reversed run ends), and how long
+// it is (session frames).
 struct Run {
     uint64_t start = 0;
     uint64_t offset = 0;
@@ -109,7 +120,8 @@ std::vector<Run> runs_of(const session::MixTrack& track) {
         if (members.empty()) return;
         const session::MixClip& first = *clips[members.front()];
         const session::MixClip& last = *clips[members.back()];
-        const Run run{first.start, first.offset, last.start + last.length - first.start};
+        const Run run{first.start, first.reverse ? last.offset : first.offset,
+                      last.start + last.length - first.start};
         for (size_t i : members) runs[i] = run;
         members.clear();
     };
@@ -127,12 +139,13 @@ std::vector<Run> runs_of(const session::MixTrack& track) {
 }
 
 // The slice of the source a run's sound is made from, in the source's own frames, as the key of
-// that sound; and the output frame of the sound at which the run starts. The slice starts on a
-// frame that lands on a whole output frame, so a slice resampled on its own lines up with every
-// other slice of the source.
+// that sound; and the output frame of the sound at which the run starts. The slice starts (played
+// backwards, ends) on a frame that lands on a whole output frame, so a slice resampled on its own
+// lines up with every other slice of the source. A reversed run that starts past the source's end
+// has a head below 0: it plays that many frames of silence before the sound.
 struct Slice {
     SoundTable::DerivedKey key;
-    uint64_t head = 0;
+    int64_t head = 0;
 };
 
 Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& decoded, uint32_t r, uint32_t s) {
@@ -142,12 +155,30 @@ Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& 
     const double first = static_cast<double>(run.offset) * n / s;
     const double span = static_cast<double>(run.length) * n / s / clip.stretch;
     const uint64_t step = n_rate / std::gcd(n_rate, r);
+    const auto key = [&](uint64_t a0, uint64_t a1) {
+        SoundTable::DerivedKey made{clip.media, std::bit_cast<uint64_t>(clip.stretch), r,
+                                    std::bit_cast<uint32_t>(clip.pitch), a0, a1};
+        made.reverse = clip.reverse;
+        return made;
+    };
+    if (clip.reverse) {
+        // Backwards the run starts at its top frame: the lead-in lies above it.
+        const double top = first + span;
+        uint64_t a1 =
+            std::min(common::audio_core::saturating_frames(std::ceil(top + kLeadInSeconds * n)), total);
+        if (a1 % step != 0)
+            a1 += step - a1 % step;  // the frames past the source's end are silence
+        const uint64_t a0 =
+            std::min(a1, common::audio_core::saturating_frames(std::floor(first - kMarginSeconds * n)));
+        const double head = (static_cast<double>(a1) - 1.0 - top) * r / n * clip.stretch;
+        return {key(a0, a1), static_cast<int64_t>(std::clamp(std::round(head), -9.0e18, 9.0e18))};
+    }
     uint64_t a0 = std::min(common::audio_core::saturating_frames(std::floor(first - kLeadInSeconds * n)), total);
     a0 -= a0 % step;
     const uint64_t a1 =
         std::max(a0, std::min(common::audio_core::saturating_frames(std::ceil(first + span + kMarginSeconds * n)), total));
     const uint64_t head = rounded_frames((first - static_cast<double>(a0)) * r / n * clip.stretch);
-    return {{clip.media, std::bit_cast<uint64_t>(clip.stretch), r, std::bit_cast<uint32_t>(clip.pitch), a0, a1}, head};
+    return {key(a0, a1), static_cast<int64_t>(std::min<uint64_t>(head, INT64_MAX))};
 }
 
 // Play pressed (or a seek) far into a long stretched clip would wait for the stretch of everything
@@ -158,7 +189,10 @@ Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& 
 // one. What lies before the window start still plays from the run's own sound.
 constexpr double kWindowSeconds = 5.0;
 
-Run window_run(const Run& run, uint64_t into, double stretch) {
+Run window_run(const Run& run, uint64_t into, double stretch, bool reverse) {
+    // Backwards, the rest of a run ends where the run ends in the source: its lowest frame.
+    if (reverse)
+        return {run.start + into, run.offset, run.length - into};
     const uint64_t source = rounded_frames(static_cast<double>(into) / stretch);
     return {run.start + into, run.offset > UINT64_MAX - source ? UINT64_MAX : run.offset + source, run.length - into};
 }
@@ -174,13 +208,16 @@ Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run
         const DerivedSound* found = sounds.derived(slice.key);
         if (found == nullptr) return false;
         if (found->growing == nullptr) return true;
-        const uint64_t at = slice.head + nearest_output_frames(r, s, from) - nearest_output_frames(r, s, w.start);
+        const int64_t into = static_cast<int64_t>(std::min<uint64_t>(
+            nearest_output_frames(r, s, from) - nearest_output_frames(r, s, w.start), INT64_MAX / 2));
+        const uint64_t at = static_cast<uint64_t>(std::max<int64_t>(slice.head + into, 0));
         return found->growing->made() >= at;
     };
     for (uint64_t k = cells; k >= 1; --k)
-        if (const Run w = window_run(run, k * step, clip.stretch); ready(w)) return w;
+        if (const Run w = window_run(run, k * step, clip.stretch, clip.reverse); ready(w))
+            return w;
     if (ready(run)) return run;
-    return window_run(run, cells * step, clip.stretch);
+    return window_run(run, cells * step, clip.stretch, clip.reverse);
 }
 
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
@@ -189,7 +226,8 @@ Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run
 std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
                                                 const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
-    const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r && decoded->channel_count() <= 2;
+    const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r &&
+                       decoded->channel_count() <= 2 && !clip.reverse;
     if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
     // The piece reads the run's sound on from where the piece before it left off, frame for frame.
     const uint64_t into_run = nearest_output_frames(r, s, clip.start) - nearest_output_frames(r, s, run.start);
@@ -201,10 +239,21 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     const Slice slice = slice_of(clip, run, *decoded, r, s);
     const uint64_t a0 = slice.key.first, a1 = slice.key.end;
     const SoundTable::DerivedKey& key = slice.key;
-    const uint64_t offset = slice.head > UINT64_MAX - into_run ? UINT64_MAX : slice.head + into_run;
-    if (const DerivedSound* found = sounds.derived(key)) return ClipSound{found->sound, found->growing, offset};
+    // Where the piece starts in the run's sound; before the sound's first frame it is silent.
+    const __int128 at = static_cast<__int128>(slice.head) + into_run;
+    const uint64_t offset = at <= 0 ? 0 : at >= UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(at);
+    const uint64_t silent = at >= 0 ? 0 : static_cast<uint64_t>(std::min<__int128>(-at, UINT64_MAX));
+    if (const DerivedSound* found = sounds.derived(key))
+        return ClipSound{found->sound, found->growing, offset, silent};
 
-    auto folded = AudioBuffer::make(fold_to_stereo(decoded->channels(), a0, a1), n_rate);
+    const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
+    std::vector<std::vector<float>> channels = fold_to_stereo(decoded->channels(), std::min(a0, have), have);
+    if (clip.reverse)
+        for (auto& channel : channels) {
+            channel.resize(a1 - a0, 0.0f);
+            std::reverse(channel.begin(), channel.end());
+        }
+    auto folded = AudioBuffer::make(std::move(channels), n_rate);
     if (!folded) return std::unexpected(folded.error());
     std::optional<AudioBuffer> made = std::move(*folded);
     if (n_rate != r) {
@@ -221,7 +270,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         const stretch::GrowingStretch* raw = growing.get();
         DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
         sounds.put_derived(key, derived);
-        return ClipSound{std::move(derived.sound), raw, offset};
+        return ClipSound{std::move(derived.sound), raw, offset, silent};
     }
     if (clip.stretch != 1.0 || clip.pitch != 0.0f) {
         auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
@@ -230,7 +279,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     }
     auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
     sounds.put_derived(key, {shared, nullptr});
-    return ClipSound{std::move(shared), nullptr, offset};
+    return ClipSound{std::move(shared), nullptr, offset, silent};
 }
 
 }  // namespace
@@ -313,6 +362,10 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 // The ends are converted, not the length, so clips that touch still touch.
                 g.start = nearest_output_frames(r, s, part.start);
                 g.length = nearest_output_frames(r, s, part_end) - g.start;
+                if (sound->silent >= g.length)
+                    return std::nullopt;
+                g.start += sound->silent;
+                g.length -= sound->silent;
                 g.offset = sound->offset;
                 if (const stretch::GrowingStretch* growing = sound->growing) {
                     waits.push_back({growing, g.start, g.start + g.length, g.offset});
@@ -325,6 +378,9 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                     g.pan_left = std::cos(theta) * 1.4142135f;
                     g.pan_right = std::sin(theta) * 1.4142135f;
                 }
+                g.volume_curve = effects::build_curve(r, s, part.volume_points);
+                g.pan_curve = effects::build_curve(r, s, part.pan_points);
+                g.key_offset = g.start - std::min(g.start, nearest_output_frames(r, s, clip.start));
                 out.longest_clip = std::max(out.longest_clip, g.length);
                 out.clips.push_back(std::move(g));
                 return std::nullopt;

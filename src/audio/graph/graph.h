@@ -49,9 +49,10 @@ class SoundTable {
         uint64_t stretch_bits = 0;
         uint32_t rate = 0;
         uint32_t pitch_bits = 0;
-        // The source frames the sound was made from.
+        // The source frames the sound was made from (backwards when reversed).
         uint64_t first = 0;
         uint64_t end = 0;
+        bool reverse = false;
         friend auto operator<=>(const DerivedKey&, const DerivedKey&) = default;
     };
 
@@ -130,6 +131,12 @@ struct GraphClip {
     // The clip pan's gains of the left and right channel (1 each without a pan).
     float pan_left = 1.0f;
     float pan_right = 1.0f;
+    // The clip's keyed volume (dB) and pan, which replace gain and the pan's gains where they have
+    // points; read at frames from the clip's start plus key_offset (a part of a clip split at a
+    // play window reads its curves from where it starts in the clip).
+    AutomationCurve volume_curve;
+    AutomationCurve pan_curve;
+    uint64_t key_offset = 0;
 };
 
 struct GraphSend {

@@ -397,9 +397,9 @@ TEST(Compile, TouchingClipsStillTouchAtAnotherRate) {
 }
 
 TEST(Compile, ACutInASpedUpClipIsSeamless) {
-    // A sine and a chirp played 1 s from 0.5 s into the source, whole and cut in four uneven
-    // pieces, at four speeds with the pitch kept and moved, grown while the monitor plays or made
-    // whole for an export. Every join mixes as the uncut clip does.
+    // A sine and a chirp played 1 s from 0.5 s into the source, forwards and backwards, whole and
+    // cut in four uneven pieces, at four speeds with the pitch kept and moved, grown while the
+    // monitor plays or made whole for an export. Every join mixes as the uncut clip does.
     constexpr uint32_t kR = 16000;
     std::vector<float> chirp(8 * kR);
     for (size_t i = 0; i < chirp.size(); ++i) {
@@ -410,18 +410,22 @@ TEST(Compile, ACutInASpedUpClipIsSeamless) {
                                                                    {"chirp", sound({chirp}, kR)}};
     const uint64_t start = kR / 4, length = kR, offset = kR / 2;
     const std::vector<uint64_t> cuts{start + 3001, start + 7000, start + 11777};
-    const auto session_of = [&](double speed, bool keep_pitch, bool cut) {
+    const auto session_of = [&](double speed, bool keep_pitch, bool cut, bool reverse) {
         AudioSession s = AudioSession::make(kR);
         MixTrack t;
         t.id = 2;
         std::vector<uint64_t> edges{start};
-        if (cut) edges.insert(edges.end(), cuts.begin(), cuts.end());
+        if (cut)
+            edges.insert(edges.end(), cuts.begin(), cuts.end());
         edges.push_back(start + length);
         std::vector<MixClip> clips;
         for (size_t k = 0; k + 1 < edges.size(); ++k) {
-            const uint64_t from = static_cast<uint64_t>(std::llround(offset + (edges[k] - start) * speed));
+            // Backwards, a piece's lowest source frame is where the piece after it starts.
+            const uint64_t skipped = reverse ? start + length - edges[k + 1] : edges[k] - start;
+            const uint64_t from = static_cast<uint64_t>(std::llround(offset + skipped * speed));
             MixClip c = make_clip(1, edges[k], edges[k + 1] - edges[k], from, 0, 0, 0, 0);
             c.stretch = 1.0 / speed;
+            c.reverse = reverse;
             c.pitch = keep_pitch ? 0.0f : static_cast<float>(12.0 * std::log2(speed));
             clips.push_back(c);
         }
@@ -434,26 +438,33 @@ TEST(Compile, ACutInASpedUpClipIsSeamless) {
     for (const auto& [name, source] : signals)
         for (double speed : {0.5, 1.25, 1.5, 2.0})
             for (bool keep_pitch : {true, false}) {
-                const auto mix = [&](bool cut, bool monitor) {
-                    SoundTable table;
-                    table.put_decoded(1, source);
-                    auto g = monitor ? compile_session(session_of(speed, keep_pitch, cut), table, kR, 1024,
-                                                       PlayStart{0, UINT64_MAX / 4})
-                                     : compile_session(session_of(speed, keep_pitch, cut), table, kR, 1024);
-                    EXPECT_TRUE(g);
-                    return render_all(*g, frames, 1024)[0];
-                };
-                const auto whole = mix(false, false);
-                const double level = testing::rms(whole, start, start + length);
-                for (bool monitor : {false, true}) {
-                    const auto pieces = mix(true, monitor);
-                    for (uint64_t at : cuts) {
-                        double worst = 0.0;
-                        for (uint64_t i = at - 160; i < at + 160; ++i)
-                            worst = std::max(worst, std::fabs(double{pieces[i]} - whole[i]));
-                        EXPECT_LT(20 * std::log10(worst / level + 1e-12), -60.0)
-                            << name << " at " << speed << (keep_pitch ? " pitch kept" : "")
-                            << (monitor ? " monitor" : " export") << ", cut at " << at;
+                // Backwards for the chirp, whose pitch tells which way it is read.
+                for (bool reverse : {false, true}) {
+                    if (reverse && name != std::string_view("chirp"))
+                        continue;
+                    const auto mix = [&](bool cut, bool monitor) {
+                        SoundTable table;
+                        table.put_decoded(1, source);
+                        const AudioSession played = session_of(speed, keep_pitch, cut, reverse);
+                        auto g = monitor
+                                     ? compile_session(played, table, kR, 1024, PlayStart{0, UINT64_MAX / 4})
+                                     : compile_session(played, table, kR, 1024);
+                        EXPECT_TRUE(g);
+                        return render_all(*g, frames, 1024)[0];
+                    };
+                    const auto whole = mix(false, false);
+                    const double level = testing::rms(whole, start, start + length);
+                    for (bool monitor : {false, true}) {
+                        const auto pieces = mix(true, monitor);
+                        for (uint64_t at : cuts) {
+                            double worst = 0.0;
+                            for (uint64_t i = at - 160; i < at + 160; ++i)
+                                worst = std::max(worst, std::fabs(double{pieces[i]} - whole[i]));
+                            EXPECT_LT(20 * std::log10(worst / level + 1e-12), -60.0)
+                                << name << " at " << speed << (keep_pitch ? " pitch kept" : "")
+                                << (reverse ? " reversed" : "") << (monitor ? " monitor" : " export")
+                                << ", cut at " << at;
+                        }
                     }
                 }
             }
@@ -549,20 +560,26 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
 }
 
 TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
-    // A 100 s clip at 1.5x, with and without its pitch kept, played from 80 s in: the monitor's
-    // sound is stretched from the last 5 s step before the play position, not from the clip's
-    // start; the part before still plays from the clip's own sound. Play pressed again a second
-    // later, or a rebuild during play, takes the same sound. (Exports never play: their sounds are
-    // made whole from the clip's start.)
+    // A 100 s clip at 1.5x, with and without its pitch kept, forwards and backwards, played from
+    // 80 s in: the monitor's sound is stretched from the last 5 s step before the play position,
+    // not from the clip's start; the part before still plays from the clip's own sound. Play
+    // pressed again a second later, or a rebuild during play, takes the same sound. (Exports never
+    // play: their sounds are made whole from the clip's start.) The source's level rises across it,
+    // so the level where play starts tells which second of it is heard.
     constexpr uint32_t kR = 16000;
-    const SharedSound source = sound({testing::sine(440, kR, 160 * kR)}, kR);
-    for (bool keep_pitch : {true, false}) {
+    std::vector<float> rising = testing::sine(440, kR, 160 * kR);
+    for (size_t i = 0; i < rising.size(); ++i)
+        rising[i] *= static_cast<float>(i) / static_cast<float>(rising.size());
+    const SharedSound source = sound({rising}, kR);
+    for (auto [keep_pitch, reverse] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
         AudioSession s = AudioSession::make(kR);
         MixTrack t;
         t.id = 2;
         MixClip clip = make_clip(1, kR, 100 * kR, 2 * kR, 0, 0, 0, 0);
         clip.stretch = 1 / 1.5;
         clip.pitch = keep_pitch ? 0.0f : static_cast<float>(12 * std::log2(1.5));
+        clip.reverse = reverse;
         t.clips = doc::make_shared_list<MixClip>({clip});
         s.tracks = doc::make_shared_list<MixTrack>({t});
         s.media = doc::make_shared_list<session::MediaEntry>({{1}});
@@ -581,7 +598,10 @@ TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
         std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
         std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
         Mixer::render(*g, from, 1024, ptrs, 0);
-        EXPECT_GT(testing::rms(block[0], 0, 1024), 0.3) << "it sounds where play starts";
+        const double into = static_cast<double>(from + 512 - kR) / kR * 1.5;
+        const double second = reverse ? 2 + 150 - into : 2 + into;
+        EXPECT_NEAR(testing::rms(block[0], 0, 1024), 0.5 / std::sqrt(2.0) * second / 160, 0.01)
+            << keep_pitch << reverse << ": it sounds where play starts";
 
         auto again = compile_session(s, table, kR, 1024, PlayStart{from + kR, 4096});
         ASSERT_TRUE(again);

@@ -181,14 +181,28 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
                     1.0 - (static_cast<double>(d + fo - clip.length) + 0.5) / static_cast<double>(fo), 0.0, 1.0);
                 g *= fade_curve(clip.fade_out_shape, y);
             }
-            const float a = clip.gain * static_cast<float>(g);
+            float a = clip.gain * static_cast<float>(g);
+            float pan_left = clip.pan_left;
+            float pan_right = clip.pan_right;
+            if (!clip.volume_curve.points.empty()) {
+                const float db = clip.volume_curve.value_at(saturating_add(d, clip.key_offset));
+                a *= std::pow(10.0f, std::clamp(db, -96.0f, 24.0f) / 20.0f);
+            }
+            if (!clip.pan_curve.points.empty()) {
+                // Constant power, as the fixed pan: 0 dB at the centre.
+                const float p =
+                    std::clamp(clip.pan_curve.value_at(saturating_add(d, clip.key_offset)), -1.0f, 1.0f);
+                const float theta = (p + 1.0f) * 0.5f * 1.5707964f;
+                pan_left = std::cos(theta) * 1.4142135f;
+                pan_right = std::sin(theta) * 1.4142135f;
+            }
             const size_t i = k - position;
             const auto& src = sound.channels();
-            const float left = src[0][s] * clip.pan_left;
-            const float right = (src.size() == 1 ? src[0][s] : src[1][s]) * clip.pan_right;
+            const float left = src[0][s] * pan_left;
+            const float right = (src.size() == 1 ? src[0][s] : src[1][s]) * pan_right;
             if (track.channels == 1) {
-                track.buffer[0][i] += src.size() == 1 && clip.pan_left == clip.pan_right ? left * a
-                                                                                        : (left + right) * 0.5f * a;
+                track.buffer[0][i] +=
+                    src.size() == 1 && pan_left == pan_right ? left * a : (left + right) * 0.5f * a;
             } else {
                 track.buffer[0][i] += left * a;
                 track.buffer[1][i] += right * a;

@@ -158,7 +158,14 @@ std::expected<void, AudioError> check_session(const AudioSession& session) {
             if (!media_ids.contains(clip->media)) return damaged("a clip uses a missing media entry");
             if (!within(clip->stretch, 0.1, 10) || !(std::fabs(clip->pitch) <= 36))
                 return damaged("clip stretch or pitch out of range");
-            if (!within(clip->gain_db, -144, 24)) return damaged("clip gain out of range");
+            bool ok = within(clip->gain_db, -144, 24);
+            for (const MixPoint& p : clip->volume_points)
+                ok = ok && within(p.value, -144, 24);
+            for (const MixPoint& p : clip->pan_points)
+                ok = ok && within(p.value, -1, 1);
+            if (!ok)
+                return damaged("clip gain out of range");
+            automation += clip->volume_points.size() + clip->pan_points.size();
             if (clip->start > UINT64_MAX - clip->length || document::count_chars(clip->name) > kMaxName)
                 return damaged("clip out of range");
         }

@@ -64,9 +64,15 @@ struct MixClip {
     // Length factor of the sound: 2 plays it half as fast.
     double stretch = 1.0;
     float pitch = 0.0f;
+    // Played backwards: from offset + length / stretch in the sound down to offset.
+    bool reverse = false;
     float gain_db = 0.0f;
     // The clip's own fixed pan, -1 (left) .. 1 (right), before the track's fader.
     float pan = 0.0f;
+    // The clip's keyed volume (dB, -96 .. 24) and pan, in session frames from the clip's start;
+    // where there are points they take the place of gain_db and pan.
+    std::vector<MixPoint> volume_points;
+    std::vector<MixPoint> pan_points;
     bool skip = false;
 };
 

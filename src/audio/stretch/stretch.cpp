@@ -212,10 +212,15 @@ std::expected<AudioBuffer, AudioError> resample(const AudioBuffer& sound, uint32
 
 struct PitchShifter::Engine {
     RubberBandStretcher stretcher;
-    Engine(size_t channels, uint32_t rate, double semitones)
+    // A fixed transposition takes the library's best method: a click comes out within 2 ms of
+    // where the reported delay puts it at -24 semitones, where the method made for changing pitch
+    // scatters clicks over 14 ms (and delays them three times as long). That one is kept for a
+    // transposition that moves, since only it changes pitch without a break through 1.0.
+    Engine(size_t channels, uint32_t rate, double semitones, bool moving)
         : stretcher(rate, channels,
                     RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner |
-                        RubberBandStretcher::OptionPitchHighConsistency,
+                        (moving ? RubberBandStretcher::OptionPitchHighConsistency
+                                : RubberBandStretcher::OptionPitchHighQuality),
                     1.0, std::pow(2.0, semitones / 12.0)) {
         stretcher.setMaxProcessSize(kChunk);
     }
@@ -225,7 +230,7 @@ namespace {
 constexpr size_t kFifoSlack = 8 * PitchShifter::kChunk;
 }
 
-PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones)
+PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving)
     : channels_(channels),
       in_(channels, std::vector<float>(kChunk)),
       out_(channels, std::vector<float>(kChunk)),
@@ -233,12 +238,12 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones)
       out_ptrs_(channels) {
     // Below this the library does not work as it should; such a shifter passes sound through.
     if (rate < kLowestRate || channels == 0) return;
-    engine_ = std::make_unique<Engine>(channels, rate, semitones);
+    engine_ = std::make_unique<Engine>(channels, rate, semitones, moving);
     for (size_t c = 0; c < channels; ++c) {
         in_ptrs_[c] = in_[c].data();
         out_ptrs_[c] = out_[c].data();
     }
-    const Timing timing = measure(rate, semitones);
+    const Timing timing = measure(rate, semitones, moving);
     queued_ = timing.queued;
     latency_ = timing.latency;
     fifo_.assign(channels, std::vector<float>(queued_ + kFifoSlack, 0.0f));
@@ -250,19 +255,21 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones)
 // up to a few milliseconds before or after where it went in, by where the analysis hop falls.
 // Both are measured on clicks in silence at eight positions across the hop: a fixed queue that
 // covers the largest trail never runs dry, and with the clicks' mean offset it gives the delay
-// that is reported. The figures depend only on the rate, the channel count and the transposition,
-// so they are kept for the next shifter of the same kind.
-PitchShifter::Timing PitchShifter::measure(uint32_t rate, double semitones) {
-    using Kind = std::tuple<uint32_t, size_t, uint64_t>;
+// that is reported. The figures depend only on the rate, the channel count, the transposition and
+// the method, so they are kept for the next shifter of the same kind.
+PitchShifter::Timing PitchShifter::measure(uint32_t rate, double semitones, bool moving) {
+    using Kind = std::tuple<uint32_t, size_t, uint64_t, bool>;
     static std::mutex mutex;
     static std::map<Kind, Timing> known;
-    const Kind kind{rate, channels_, std::bit_cast<uint64_t>(semitones)};
+    const Kind kind{rate, channels_, std::bit_cast<uint64_t>(semitones), moving};
     {
         std::lock_guard lock(mutex);
         if (auto found = known.find(kind); found != known.end()) return found->second;
     }
     constexpr size_t kClicks = 8;
-    constexpr size_t kApart = 12 * kChunk + 128;
+    // Spaced so that the clicks fall at eight evenly spread places of every power-of-two hop up
+    // to a chunk: clicks at one place of a hop would measure that place's offset, not the mean.
+    constexpr size_t kApart = 12 * kChunk + 145;
     constexpr size_t kFirst = 8 * kChunk;  // past half the spacing, so every window starts inside
     constexpr size_t kMeasured = (kFirst + kClicks * kApart) / kChunk + 8;
     fifo_.assign(channels_, std::vector<float>(kMeasured * kChunk + kFifoSlack, 0.0f));

@@ -80,13 +80,14 @@ std::expected<std::vector<float>, AudioError> resample_channel(std::span<const f
 // pitch is in tune where the faster one drifts by a quarter-tone. Every call returns as many frames
 // as it takes: the output is the input transposed and delayed by exactly latency() frames, silence
 // at first. Built below kLowestRate Hz, the lowest rate the library supports (below it the library
-// warns and its analysis misbehaves), it passes the sound through with no delay.
+// warns and its analysis misbehaves), it passes the sound through with no delay. A shifter whose
+// transposition will be `moving` while it runs is built for that, at some cost in timing.
 class PitchShifter {
   public:
     static constexpr size_t kChunk = 1024;
     static constexpr uint32_t kLowestRate = 8000;
 
-    PitchShifter(size_t channels, uint32_t rate, double semitones);
+    PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving = false);
     ~PitchShifter();
     PitchShifter(const PitchShifter&) = delete;
     PitchShifter& operator=(const PitchShifter&) = delete;
@@ -104,7 +105,7 @@ class PitchShifter {
         size_t queued = 0;
         size_t latency = 0;
     };
-    Timing measure(uint32_t rate, double semitones);
+    Timing measure(uint32_t rate, double semitones, bool moving);
     // Clears the stretcher, feeds its start pad and queues the fixed delay.
     void start();
     // Feeds n frames of the input buffers and queues what comes out past the start delay; returns

@@ -3,6 +3,7 @@
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "common/audio_core/frames.h"
@@ -22,10 +23,12 @@ using common::audio_core::saturating_frames;
 // No clip sound is rendered longer than a whole mix may be.
 constexpr uint64_t kMaxJobFrames = 750'000'000;
 
-// The job's sound at rate M, two channels of D frames; silent when the source cannot be read.
-// Nothing for a clip longer than a mix may be (a damaged or hostile duration).
-std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, const AudioBuffer& sound, uint32_t m) {
-    const document::Clip& clip = job.clip;
+using Channels = std::vector<std::vector<float>>;
+
+// The clip's sound at its speed at rate M, two channels of D frames, before its volume and pan;
+// silent when the source cannot be read. Nothing for a clip longer than a mix may be (a damaged
+// or hostile duration).
+std::optional<Channels> render_speed(const document::Clip& clip, const AudioBuffer& sound, uint32_t m) {
     const double M = m;
     const double N = std::max<uint32_t>(sound.sample_rate(), 1);
     const double I = clip.source_in.to_seconds();
@@ -77,6 +80,22 @@ std::optional<std::vector<std::vector<float>>> render_job(const ClipJob& job, co
         auto read = read_varispeed(slice, P, L, speed, D, clip.speed.reverse);
         out[0] = std::move(read[0]);
         out[1] = std::move(read[1]);
+    }
+    return out;
+}
+
+// The job's sound at rate m: its frames of its run's sound (two channels), with its own keyed or
+// fixed volume and pan.
+Channels render_piece(const ClipJob& job, const Channels& run, uint32_t m) {
+    const document::Clip& clip = job.clip;
+    const double M = m;
+    const uint64_t D = common::audio_core::rounded_frames(std::max(clip.duration.to_seconds(), 0.0) * M);
+    const uint64_t into =
+        frames_of(clip.start, m) - std::min(frames_of(clip.start, m), frames_of(job.run.start, m));
+    Channels out(2, std::vector<float>(D, 0.0f));
+    for (size_t c = 0; c < 2 && c < run.size(); ++c) {
+        const uint64_t have = run[c].size() > into ? std::min<uint64_t>(run[c].size() - into, D) : 0;
+        std::copy_n(run[c].begin() + static_cast<std::ptrdiff_t>(into), have, out[c].begin());
     }
 
     const auto& volume = clip.audio.volume_db;
@@ -196,17 +215,29 @@ void stretch_clip_audio(const MixBuild& build, media::cache::MediaCache& cache, 
     for (uint64_t id : build.media_ids)
         if (auto sound = cache.audio(id)) sounds.put_decoded(id, *sound);
     const uint32_t m = build.session.sample_rate;
+    std::map<std::string, Channels> runs;
     for (const ClipJob& job : build.clip_jobs) {
-        const std::string key = clip_key_text(job.media, m, job.clip);
+        // A piece's sound depends on the run it is cut from as well as on itself.
+        const bool alone = job.run.start == job.clip.start && job.run.duration == job.clip.duration;
+        const std::string key = clip_key_text(job.media, m, job.clip) +
+                                (alone ? std::string() : clip_key_text(job.media, m, job.run));
         const uint64_t hash = clip_key_hash(key);
         std::optional<SharedSound> found = cache.with_stretched(
             [&](StretchedSounds& table) { return media::cache::find_stretched(table, hash, key); });
         if (!found) {
             std::optional<SharedSound> source = cache.audio(job.media);
             if (!source) continue;
-            auto rendered = render_job(job, **source, std::max<uint32_t>(m, 1));
-            if (!rendered) continue;
-            auto made = AudioBuffer::make(std::move(*rendered), std::max<uint32_t>(m, 1));
+            // The pieces of one run are rendered from one sound of it, made for the first of them.
+            const std::string run_key = clip_key_text(job.media, m, job.run);
+            auto run = runs.find(run_key);
+            if (run == runs.end()) {
+                auto rendered = render_speed(job.run, **source, std::max<uint32_t>(m, 1));
+                if (!rendered)
+                    continue;
+                run = runs.emplace(run_key, std::move(*rendered)).first;
+            }
+            auto made = AudioBuffer::make(render_piece(job, run->second, std::max<uint32_t>(m, 1)),
+                                          std::max<uint32_t>(m, 1));
             if (!made) continue;
             auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
             const uint64_t cost = media::cache::sound_cost(*shared);

@@ -19,6 +19,69 @@ using document::Track;
 
 constexpr int kMaxDepth = 7;
 
+// A keyed setting's value as the mix takes it: a number within lo .. hi, 0 for anything else.
+double mix_value(const document::Param& param, double t, double lo, double hi) {
+    const document::ParamValue v = param.value_at(Rational::from_seconds(t, 1'000'000));
+    const double* number = std::get_if<double>(&v.value);
+    return number != nullptr && std::isfinite(*number) ? std::min(std::max(*number, lo), hi) : 0.0;
+}
+
+// A clip's keyed volume or pan over a part of it that starts `from` seconds into the clip and
+// lasts `length` seconds, as session points from the part's start at `rate`: linear and hold
+// segments as they are, a curved segment as a line through its values every 10 ms (closer than
+// anyone hears a gain move), or through a thousand of them on a segment longer than 10 s, which
+// keeps a long clip within the session's count of points. Empty without keys.
+std::vector<::audio::effects::MixPoint> mix_points(const document::Param& param, double from, double length,
+                                                   uint32_t rate, double lo, double hi) {
+    using document::Interpolation;
+    constexpr double kStep = 0.010;
+    std::vector<::audio::effects::MixPoint> out;
+    const auto& keys = param.keys;
+    if (keys.empty())
+        return out;
+    const auto at = [&](double t) {
+        return static_cast<uint64_t>(common::audio_core::rounded_frames(std::max(t - from, 0.0) * rate));
+    };
+    const auto add = [&](double t, uint8_t shape) {
+        out.push_back({at(t), static_cast<float>(mix_value(param, t, lo, hi)), shape});
+    };
+    // The shape of the segment from key k to the next: hold for values that do not blend.
+    const auto shape_of = [&](size_t k) -> uint8_t {
+        if (k + 1 >= keys.size())
+            return 1;
+        const bool numbers = std::holds_alternative<double>(keys[k].value.value) &&
+                             std::holds_alternative<double>(keys[k + 1].value.value);
+        return keys[k].interpolation == Interpolation::hold || !numbers ? 1 : 0;
+    };
+    const auto curved = [&](size_t k) {
+        return k + 1 < keys.size() && shape_of(k) == 0 && keys[k].interpolation == Interpolation::bezier;
+    };
+    const double end = from + std::max(length, 0.0);
+    // The segment the part starts in: before the first key the value holds.
+    size_t k = 0;
+    while (k < keys.size() && keys[k].time.to_seconds() <= from)
+        ++k;
+    const std::optional<size_t> open = k > 0 ? std::optional<size_t>(k - 1) : std::nullopt;
+    add(from, open ? shape_of(*open) : 1);
+    const auto sample = [&](size_t key, double t0) {
+        const double next = keys[key + 1].time.to_seconds();
+        const double step = std::max(kStep, (next - keys[key].time.to_seconds()) / 1000.0);
+        for (double t = t0 + step; t < next && t < end; t += step)
+            add(t, 0);
+    };
+    if (open && curved(*open))
+        sample(*open, from);
+    for (; k < keys.size(); ++k) {
+        const double t = keys[k].time.to_seconds();
+        add(t, shape_of(k));
+        // A key at or past the part's end still shapes the segment leading to it.
+        if (t >= end)
+            break;
+        if (curved(k))
+            sample(k, t);
+    }
+    return out;
+}
 
 struct Builder {
     const document::Project& project;
@@ -40,11 +103,9 @@ struct Builder {
         return nullptr;
     }
 
-    // Whether the session's plain clip fields can carry the clip: its fixed volume and pan and its
-    // speed.
-    static bool plain(const Clip& clip, double stretch, float pitch) {
-        const auto& audio = clip.audio;
-        if (clip.speed.reverse || !audio.volume_db.keys.empty() || !audio.pan.keys.empty()) return false;
+    // Whether the session's clip fields can carry the clip's speed (its direction, volume and pan,
+    // fixed or keyed, they always carry).
+    static bool plain(double stretch, float pitch) {
         // Speeds whose stretch or transposition the session checks refuse are rendered on their own.
         return stretch >= 0.1 && stretch <= 10.0 && std::fabs(pitch) <= 36.0f;
     }
@@ -106,9 +167,52 @@ struct Builder {
         return out;
     }
 
+    // Whether the clip job b plays on where a leaves off: the same media at the same speed, b
+    // starting on a's last frame's end, and in the source where a ends (where a starts, reversed),
+    // within a few frames: a cut's times are rounded on the way.
+    bool continues(const ClipJob& a, const ClipJob& b) const {
+        const Clip& x = a.clip;
+        const Clip& y = b.clip;
+        if (a.media != b.media || !(x.speed == y.speed) || !std::isfinite(x.speed.ratio) || x.time_remap ||
+            y.time_remap)
+            return false;
+        if (frames_of(x.end(), rate) != frames_of(y.start, rate))
+            return false;
+        const double ratio = x.speed.ratio;
+        const double gap =
+            x.speed.reverse
+                ? x.source_in.to_seconds() - (y.source_in.to_seconds() + y.duration.to_seconds() * ratio)
+                : y.source_in.to_seconds() - (x.source_in.to_seconds() + x.duration.to_seconds() * ratio);
+        return std::fabs(gap) * rate <= 4.0;
+    }
+
+    // Sets the run of each of the jobs given (the jobs of one track's clips), from the first piece
+    // of it on the timeline to the last.
+    void join_runs(std::vector<size_t> jobs) const {
+        auto& list = build.clip_jobs;
+        std::stable_sort(jobs.begin(), jobs.end(),
+                         [&](size_t a, size_t b) { return list[a].clip.start < list[b].clip.start; });
+        for (size_t first = 0; first < jobs.size();) {
+            size_t last = first;
+            while (last + 1 < jobs.size() && continues(list[jobs[last]], list[jobs[last + 1]]))
+                ++last;
+            Clip run = list[jobs[first]].clip;
+            const Clip& end = list[jobs[last]].clip;
+            run.duration = end.end() - run.start;
+            if (run.speed.reverse)
+                run.source_in = end.source_in;
+            run.audio.volume_db = document::Param::constant(document::ParamValue::number(0.0));
+            run.audio.pan = document::Param::constant(document::ParamValue::number(0.0));
+            for (size_t k = first; k <= last; ++k)
+                list[jobs[k]].run = run;
+            first = last + 1;
+        }
+    }
+
     void add_clip_sound(const Track& track, Rational offset, std::optional<std::pair<Rational, Rational>> window,
                         std::vector<Shared<MixClip>>& clips, int depth) {
         const std::vector<Reach> reach = reaches(track);
+        std::vector<size_t> jobs;
         for (size_t index = 0; index < track.clips->size(); ++index) {
             const Reach& r = reach[index];
             Clip clip = *(*track.clips)[index];
@@ -149,11 +253,13 @@ struct Builder {
             const document::MediaItem* item = media_item(source->media);
             if (item == nullptr || item->kind == document::MediaKind::image) continue;
 
+            // Where the part's source starts: played backwards, the part's end is its lowest frame.
             Rational in = clip.source_in;
-            if (s < a)
+            const Rational skipped = clip.speed.reverse ? e - b : a - s;
+            if (skipped.numerator > 0)
                 in = in + (clip.speed.ratio == 1.0
-                               ? a - s
-                               : Rational::from_seconds((a - s).to_seconds() * clip.speed.ratio, 1'000'000));
+                               ? skipped
+                               : Rational::from_seconds(skipped.to_seconds() * clip.speed.ratio, 1'000'000));
             Clip part = clip;
             part.start = p;
             part.duration = b - a;
@@ -170,13 +276,14 @@ struct Builder {
                 if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
                     build.media_ids.push_back(item->id);
                 mix.stretch = clip.speed.ratio;
-            } else if (!plain(clip, stretch, pitch)) {
+            } else if (!plain(stretch, pitch)) {
                 const uint64_t key = ((clip.id ^ (static_cast<uint64_t>(depth) << 48)) | (uint64_t{1} << 62));
                 mix.media = key;
                 mix.offset = 0;
                 mix.stretch = 1.0;
                 mix.pitch = 0.0f;
-                build.clip_jobs.push_back({key, part, item->id});
+                jobs.push_back(build.clip_jobs.size());
+                build.clip_jobs.push_back({key, part, item->id, part});
             } else {
                 mix.media = item->id;
                 if (std::find(build.media_ids.begin(), build.media_ids.end(), item->id) == build.media_ids.end())
@@ -184,8 +291,15 @@ struct Builder {
                 mix.offset = frames_of(document::time::max_time(in, Rational{}), rate);
                 mix.stretch = stretch;
                 mix.pitch = pitch;
-                // A fixed pan plays in the mix by the law of a keyed one (a clip job's).
-                const double pan = clip.audio.pan.number_at(Rational{});
+                mix.reverse = clip.speed.reverse;
+                // Keyed volume and pan play in the mix as points over the part, from where the part
+                // starts among the clip's keys (whose times count from the clip's own start).
+                const double from = (a - (*track.clips)[index]->start).to_seconds();
+                const double length = (b - a).to_seconds();
+                mix.volume_points = mix_points(clip.audio.volume_db, from, length, rate, -96.0, 24.0);
+                mix.pan_points = mix_points(clip.audio.pan, from, length, rate, -1.0, 1.0);
+                // A fixed pan plays by the same law.
+                const double pan = clip.audio.pan.keys.empty() ? clip.audio.pan.number_at(Rational{}) : 0.0;
                 mix.pan = static_cast<float>(std::isfinite(pan) ? std::min(std::max(pan, -1.0), 1.0) : 0.0);
             }
             media_table.emplace(mix.media, true);
@@ -215,6 +329,7 @@ struct Builder {
             mix.skip = clip.audio.mute;
             clips.emplace_back(std::move(mix));
         }
+        join_runs(std::move(jobs));
     }
 };
 

@@ -27,14 +27,19 @@ using ::audio::graph::SoundTable;
 using ::audio::session::AudioSession;
 using document::time::Rational;
 
-// A clip whose sound is rendered on its own: reversed, with keyframed volume or pan, or at a speed
-// the session's stretch and pitch cannot express.
+// A clip whose sound is rendered on its own: one at a speed the session's stretch and pitch cannot
+// express.
 struct ClipJob {
     // (clip id XOR depth << 48) with bit 62 set; stands in the session for a media id.
     uint64_t key = 0;
     // The clip with the start, duration and in-point of the part that sounds.
     document::Clip clip;
     uint64_t media = 0;
+    // The pieces of a clip cut apart that continue each other (the same media at the same speed,
+    // touching on the timeline and in the source) as one clip without keys: its sound is made
+    // once, and each piece takes its own frames of it, so a cut is not heard. A piece alone is
+    // its own run.
+    document::Clip run;
 };
 
 struct MixBuild {

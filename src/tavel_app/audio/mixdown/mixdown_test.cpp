@@ -143,15 +143,18 @@ TEST(MixSession, TracksClipsAndTheirSettings) {
     EXPECT_EQ(plain.start, 24000u);
     EXPECT_EQ(plain.offset, 12000u);
     EXPECT_EQ(plain.fade_in_shape, 1);
-    const auto& job = *t.clips->at(1);
-    ASSERT_EQ(build.clip_jobs.size(), 1u);
-    EXPECT_EQ(job.media, (41u | (uint64_t{1} << 62)));
-    EXPECT_EQ(job.gain_db, -6.0f);  // the fixed volume of a reversed clip reaches the mix as clip gain
-    EXPECT_EQ(job.fade_in, 4800u);
+    // A reversed clip plays its media backwards in the mix, not as a sound of its own.
+    const auto& backwards = *t.clips->at(1);
+    EXPECT_TRUE(build.clip_jobs.empty());
+    EXPECT_TRUE(backwards.reverse);
+    EXPECT_FALSE(plain.reverse);
+    EXPECT_EQ(backwards.media, 1u);
+    EXPECT_EQ(backwards.gain_db, -6.0f);
+    EXPECT_EQ(backwards.fade_in, 4800u);
     EXPECT_EQ(build.session.next_id, 5u);
     EXPECT_EQ(build.media_ids, std::vector<uint64_t>{1});
     EXPECT_EQ(build.source_tracks, std::vector<uint64_t>{7});
-    EXPECT_EQ(build.session.media->size(), 2u);
+    EXPECT_EQ(build.session.media->size(), 1u);
 }
 
 TEST(MixSession, DuckingEffectsAndNesting) {
@@ -409,6 +412,79 @@ TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
     }
 }
 
+TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
+    // Reversed clips and clips with keyed pan or volume, at speed 1 and sped up with their pitch
+    // kept, cut into twelve pieces of one 25 fps frame as a cut makes them: a reversed piece's
+    // in-point is where the piece after it ends in the source, and each piece's keys are shifted
+    // to its own start. None is a sound rendered on its own, and the pieces mix as the uncut clip.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)},
+                kRate);
+    const auto key = [](double at, double value) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(value);
+        return k;
+    };
+    struct Case {
+        const char* name;
+        double speed;
+        bool reverse;
+        std::vector<Keyframe> pan, volume;
+        double fixed_pan = 0.0;
+    };
+    constexpr int kPieces = 12;
+    constexpr double kPiece = 0.04;
+    const std::vector<Case> cases{
+        {"reversed", 1.0, true, {}, {}},
+        {"reversed, panned", 1.0, true, {}, {}, 0.4},
+        {"reversed at 1.5x", 1.5, true, {}, {}},
+        {"keyed pan", 1.0, false, {key(0, -1), key(0.48, 1)}, {}},
+        {"keyed pan at 1.5x", 1.5, false, {key(0, -0.8), key(0.3, 0.5)}, {}},
+        {"keyed volume at 0.5x", 0.5, false, {}, {key(0.1, 0), key(0.4, -12)}},
+    };
+    for (const Case& c : cases) {
+        const auto made = [&](uint64_t id, double start, double duration, double in, double shift) {
+            Clip clip = media_clip(id, 1, start, duration, in);
+            clip.speed = {c.speed, c.reverse, true};
+            clip.audio.pan = document::Param::constant(ParamValue::number(c.fixed_pan));
+            for (Keyframe k : c.pan) {
+                k.time = k.time - sec(shift);
+                clip.audio.pan.keys.push_back(k);
+            }
+            for (Keyframe k : c.volume) {
+                k.time = k.time - sec(shift);
+                clip.audio.volume_db.keys.push_back(k);
+            }
+            return clip;
+        };
+        const Clip whole = made(10, 0.2, kPieces * kPiece, 0.5, 0);
+        std::vector<Clip> pieces;
+        for (int k = 0; k < kPieces; ++k) {
+            const int from = c.reverse ? kPieces - 1 - k : k;
+            pieces.push_back(
+                made(20 + k, 0.2 + k * kPiece, kPiece, 0.5 + from * kPiece * c.speed, k * kPiece));
+        }
+        EXPECT_TRUE(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.empty())
+            << c.name;
+        auto uncut = mix(f, tracks({audio_track(1, {whole})}), kRate);
+        auto cut = mix(f, tracks({audio_track(1, pieces)}), kRate);
+        ASSERT_TRUE(uncut && cut);
+        for (size_t ch = 0; ch < 2; ++ch) {
+            double worst = 0.0;
+            size_t where = 0;
+            for (size_t t = 0; t < uncut->frames(); ++t) {
+                const double d = std::fabs(cut->channels()[ch][t] - uncut->channels()[ch][t]);
+                if (d > worst)
+                    worst = d, where = t;
+            }
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0)
+                << c.name << ", channel " << ch << " at " << where;
+        }
+    }
+}
+
 TEST(Mixdown, SurroundSoundsFoldToStereo) {
     // Six tones in 5.1, one per channel, made by ffmpeg as a float WAV and read back as its
     // channels, so the channel order is the one files carry.
@@ -487,6 +563,70 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
     }
 }
 
+TEST(Mixdown, KeyedVolumeAndPanScaleTheClipsOwnSound) {
+    // Keyed volume and pan play in the mix over the clip's own sound, at speed 1 and sped up (so
+    // the clip stretches and grows like any other), and in a nested sequence whose window starts
+    // among the keys: every frame is the unkeyed clip's times the keys' gain and pan law there,
+    // curved segments within what a 10 ms line through them gives.
+    constexpr uint32_t kRate = 48000;
+    Fixture f;
+    f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5), testing::sine(660, kRate, 4 * kRate, 0.5)},
+                kRate);
+    const auto key = [](double at, double value, document::Interpolation shape) {
+        Keyframe k;
+        k.time = sec(at);
+        k.value = ParamValue::number(value);
+        k.interpolation = shape;
+        return k;
+    };
+    using document::Interpolation;
+    document::Param volume, pan;
+    volume.value = pan.value = ParamValue::number(0.0);
+    volume.keys = {key(0.1, 0, Interpolation::linear), key(0.3, -12, Interpolation::hold),
+                   key(0.5, -3, Interpolation::bezier), key(0.8, 6, Interpolation::linear)};
+    pan.keys = {key(0.0, -1, Interpolation::bezier), key(0.4, 1, Interpolation::linear),
+                key(0.7, 0.2, Interpolation::hold)};
+    auto inner = document::Sequence::make(50, "inner", {});
+    f.project.sequences.make_writable().emplace_back(inner);
+    for (double speed : {1.0, 1.5}) {
+        for (bool nested : {false, true}) {
+            Clip plain = media_clip(10, 1, nested ? 0 : 0.2, 1.0, 0.5);
+            plain.speed = {speed, false, true};
+            Clip keyed = plain;
+            keyed.audio.volume_db = volume;
+            keyed.audio.pan = pan;
+            // Nested, the window starts 0.35 s into the clip and plays from 0.2 s of the outer track.
+            const double into = nested ? 0.35 : 0.0;
+            const auto played = [&](const Clip& clip) {
+                if (!nested)
+                    return tracks({audio_track(1, {clip})});
+                f.project.sequences.make_writable()[0].make_writable().audio_tracks =
+                    document::make_shared_list<Track>({audio_track(60, {clip})});
+                Clip nest = Clip::make(15, ClipSource::sequence(50), sec(0.2), sec(0.65));
+                nest.source_in = sec(into);
+                return tracks({audio_track(1, {nest})});
+            };
+            auto reference = mix(f, played(plain), kRate);
+            ASSERT_TRUE(reference);
+            auto out = mix(f, played(keyed), kRate);
+            ASSERT_TRUE(out);
+            ASSERT_EQ(out->frames(), reference->frames());
+            double worst = 0.0;
+            for (size_t t = kRate / 5; t < out->frames(); ++t) {
+                const Rational local = sec(static_cast<double>(t - kRate / 5) / kRate + into);
+                const double g = std::pow(10.0, volume.number_at(local) / 20);
+                const double theta =
+                    (std::clamp(pan.number_at(local), -1.0, 1.0) + 1) / 2 * std::numbers::pi / 2;
+                const double want[2] = {reference->channels()[0][t] * g * std::cos(theta) * std::sqrt(2.0),
+                                        reference->channels()[1][t] * g * std::sin(theta) * std::sqrt(2.0)};
+                for (size_t c = 0; c < 2; ++c)
+                    worst = std::max(worst, std::fabs(out->channels()[c][t] - want[c]));
+            }
+            EXPECT_LT(20 * std::log10(worst / 0.5 + 1e-12), -60.0) << speed << (nested ? " nested" : "");
+        }
+    }
+}
+
 TEST(Mixdown, ValuesThatAreNotNumbers) {
     // A track volume or pan that is not a number plays as 0; a clip speed that is not a number is
     // refused with the speed error instead of mixing as silence.
@@ -535,6 +675,104 @@ TEST(Mixdown, SpeedsKeepTheirLengthAndPitch) {
         // Within 0.5 % for stretches up to twofold, 1 % beyond.
         const double tolerance = c.keep && (c.speed < 0.5 || c.speed > 2) ? 0.01 : 0.005;
         EXPECT_NEAR(testing::measured_hz(x, kRate, 1000, 11000), c.hz, c.hz * tolerance) << c.speed << " " << c.keep;
+    }
+}
+
+TEST(Mixdown, ReversedClipsPlayTheirSourceBackwards) {
+    // A 300 Hz tone whose level rises across its 4 s: played backwards the level falls as the
+    // source's does from the clip's top down to its in-point, at speed 1 and sped up with the pitch
+    // kept, from a source at the mix's rate and at another, and through a nested sequence's window
+    // that leaves out the clip's first half second and its last second. A clip whose top lies past
+    // the source's end is silent until it comes down to the end.
+    constexpr uint32_t kRate = 48000;
+    const auto rising = [](uint32_t rate) {
+        std::vector<float> x = testing::sine(300, rate, 4 * rate, 0.5);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] *= static_cast<float>(i) / static_cast<float>(x.size());
+        return x;
+    };
+    Fixture f;
+    f.add_media(1, {rising(kRate)}, kRate);
+    f.add_media(2, {rising(44100)}, 44100);
+    auto inner = document::Sequence::make(50, "inner", {});
+    f.project.sequences.make_writable().emplace_back(inner);
+    struct Case {
+        uint64_t media;
+        double speed, in, duration;
+        bool nested = false;
+    };
+    for (const Case& c : {Case{1, 1.0, 0.5, 2.0}, Case{1, 1.5, 0.5, 2.0}, Case{2, 1.5, 0.25, 2.0},
+                          Case{1, 1.0, 3.0, 2.0}, Case{1, 1.0, 1.0, 2.0, true}}) {
+        // Nested, the clip reaches past what the window plays on both sides: what is heard is the
+        // source from in + duration down to in all the same.
+        Clip clip = c.nested ? media_clip(10, c.media, 0, c.duration + 1.5, c.in - 1.0)
+                             : media_clip(10, c.media, 0, c.duration, c.in);
+        clip.speed = {c.speed, true, true};
+        auto played = tracks({audio_track(1, {clip})});
+        if (c.nested) {
+            f.project.sequences.make_writable()[0].make_writable().audio_tracks =
+                document::make_shared_list<Track>({audio_track(60, {clip})});
+            Clip nest = Clip::make(15, ClipSource::sequence(50), sec(0), sec(c.duration));
+            nest.source_in = sec(0.5);
+            played = tracks({audio_track(1, {nest})});
+        }
+        auto mixed = mix(f, played, kRate);
+        ASSERT_TRUE(mixed);
+        const auto& x = mixed->channels()[0];
+        ASSERT_EQ(x.size(), static_cast<size_t>(c.duration * kRate));
+        for (double at : {0.1, 0.5, 0.8, 1.2, 1.5, 1.9}) {
+            // The source second heard at this clip time, and its level there.
+            const double source = c.in + (c.duration - at) * c.speed;
+            const double level = source < 4.0 ? 0.5 * source / 4.0 / std::sqrt(2.0) : 0.0;
+            const size_t from = static_cast<size_t>((at - 0.025) * kRate);
+            EXPECT_NEAR(testing::rms(x, from, from + kRate / 20), level, 0.01)
+                << c.media << " " << c.speed << " " << c.in << " at " << at;
+        }
+        const size_t sounding =
+            c.in + c.duration * c.speed > 4.0
+                ? static_cast<size_t>((c.in + c.duration * c.speed - 4.0) / c.speed * kRate) + 2400
+                : 2400;
+        EXPECT_NEAR(testing::measured_hz(x, kRate, sounding, x.size() - 2400), 300, 1.5)
+            << c.media << " " << c.speed;
+    }
+}
+
+TEST(Mixdown, AClickThroughAPitchShiftLandsAtItsPlace) {
+    // Clicks in silence, spaced so that they fall at spread places of the shifter's hop, through a
+    // track's pitch shift: the export removes the shifter's delay, so each comes out where it went
+    // in. One click lands by where the hop falls (up to 2 ms at -24 semitones); on average they
+    // land within a millisecond.
+    constexpr uint32_t kRate = 48000;
+    constexpr size_t kApart = 14497;
+    constexpr size_t kClicks = 12;
+    std::vector<float> clicks((kClicks + 1) * kApart, 0.0f);
+    for (size_t k = 0; k < kClicks; ++k)
+        clicks[kApart / 2 + k * kApart] = 1.0f;
+    Fixture f;
+    f.add_media(1, {clicks}, kRate);
+    for (int semitones : {-24, -12, 12, 24}) {
+        Track track = audio_track(1, {media_clip(10, 1, 0, static_cast<double>(clicks.size()) / kRate)});
+        json::Array shift{
+            json::parse(fmt::format(R"({{"effect":"pitch_shift","semitones":{}}})", semitones)).value()};
+        track.extra["effects"] = json::Value(shift);
+        auto out = mix(f, tracks({track}), kRate);
+        ASSERT_TRUE(out);
+        const auto& x = out->channels()[0];
+        double mean = 0.0;
+        for (size_t k = 0; k < kClicks; ++k) {
+            // Where a click comes out: the centre of its energy (a transposed click is smeared).
+            const size_t at = kApart / 2 + k * kApart;
+            double energy = 0.0, moment = 0.0;
+            for (size_t i = at - kApart / 2; i < std::min(at + kApart / 2, x.size()); ++i) {
+                energy += static_cast<double>(x[i]) * x[i];
+                moment += static_cast<double>(x[i]) * x[i] * static_cast<double>(i);
+            }
+            ASSERT_GT(energy, 0.0) << semitones << " st, click " << k;
+            const double ms = (moment / energy - static_cast<double>(at)) * 1000.0 / kRate;
+            EXPECT_LT(std::fabs(ms), 2.5) << semitones << " st, click " << k;
+            mean += ms / kClicks;
+        }
+        EXPECT_LT(std::fabs(mean), 1.0) << semitones << " st";
     }
 }
 
@@ -657,7 +895,9 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
     EXPECT_EQ(clip_key_text(7, 48000, clip),
               R"([7,48000,"1/2","3",{"ratio":1.0,"reverse":true,"keep_pitch":true},{"value":0.0},{"value":0.25}])");
 
-    // A sound kept under the same hash for another key text is not this clip's.
+    // A sound kept under the same hash for another key text is not this clip's (a clip at a speed
+    // the session cannot carry, rendered on its own).
+    clip.speed = {100.0, false, false};
     Fixture f;
     f.add_media(1, {std::vector<float>(48000, 0.25f)}, 48000);
     MediaCache& cache = f.media_cache();

@@ -53,6 +53,8 @@ gallery: deps build-test/build.ninja
 	$(GALLERY_RUN) --chrome --shot build-test/gallery/chrome-light.png
 	$(GALLERY_RUN) --chrome --dark --shot build-test/gallery/chrome-dark.png
 	$(GALLERY_RUN) --chrome --lang de --shot build-test/gallery/chrome-german.png
+	$(GALLERY_RUN) --prompt --shot build-test/gallery/prompt-light.png
+	$(GALLERY_RUN) --prompt --dark --shot build-test/gallery/prompt-dark.png
 	@echo "gallery pictures in build-test/gallery/"
 
 build-bench/build.ninja:

@@ -1,8 +1,6 @@
 #include "shell/run/update_host.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -14,6 +12,7 @@
 #include "shell/app/folders.h"
 #include "shell/prefs/settings.h"
 #include "shell/prefs/settings_writer.h"
+#include "ui/components/prompt/prompt.h"
 #include "ui/kit/action.h"
 
 namespace shell::run {
@@ -55,16 +54,14 @@ public:
             if (!window)
                 return;
             const ReportText text = report_text(report);
-            auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(app().product_name.data(),
-                                                                                    static_cast<int>(app().product_name.size())),
-                                        QString::fromStdString(text.title), QMessageBox::NoButton, window);
-            box->setObjectName("update-prompt");
-            if (!text.detail.empty())
-                box->setInformativeText(QString::fromStdString(text.detail));
-            const std::string_view ok = l10n::text(l10n::ComponentsText::Ok);
-            box->addButton(QString::fromUtf8(ok.data(), static_cast<int>(ok.size())), QMessageBox::AcceptRole);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
+            ui::components::prompt::open_prompt(window,
+                                                {.id = "update-prompt",
+                                                 .title = std::string(app().product_name),
+                                                 .message = text.title,
+                                                 .detail = text.detail,
+                                                 .answers = {std::string(l10n::text(l10n::ComponentsText::Ok))},
+                                                 .level = ui::components::prompt::PromptLevel::Information},
+                                                [](std::size_t) {});
         });
     }
 

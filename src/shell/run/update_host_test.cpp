@@ -2,8 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ui/components/button/button.h"
+#include "ui/components/prompt/prompt.h"
 #include "ui/kit/action.h"
 
 #include "l10n/language.h"
@@ -51,25 +52,27 @@ TEST(UpdateReport, TheActionShowsThePromptInTheMainWindow) {
     EXPECT_FALSE(updates->scheduled());
     ASSERT_TRUE(ui::kit::dispatch({"shell::CheckForUpdates", ""}, window.get()));
     EXPECT_EQ(updates->state().kind, update::UpdateStateKind::Idle);
-    QMessageBox* box = nullptr;
+    QPointer<ui::components::prompt::Prompt> box;
     for (int i = 0; i < 50 && !box; ++i) {
         QTest::qWait(10);
-        box = window->findChild<QMessageBox*>("update-prompt");
+        box = window->findChild<ui::components::prompt::Prompt*>("update-prompt");
     }
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text().toStdString(), "This version doesn’t check for updates.");
-    ASSERT_EQ(box->buttons().size(), 1);
-    EXPECT_EQ(box->buttons()[0]->text().toStdString(), "OK");
+    EXPECT_EQ(box->record().message, "This version doesn’t check for updates.");
+    EXPECT_EQ(box->windowTitle().toStdString(), app().product_name);
+    ASSERT_EQ(box->buttons().size(), 1u);
+    EXPECT_EQ(box->buttons()[0]->record().label, "OK");
     std::filesystem::create_directories(ZVP_TEST_OUTPUT);
     box->grab().save(QString::fromStdString(std::string(ZVP_TEST_OUTPUT) + "/update-prompt.png"));
-    box->buttons()[0]->click();
-    QTest::qWait(10);
+    QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
+    for (int i = 0; i < 50 && box; ++i) QTest::qWait(10);
+    EXPECT_FALSE(box) << "OK closes it";
 
     // Without a main window the action does nothing.
     main_window = nullptr;
     ASSERT_TRUE(ui::kit::dispatch({"shell::CheckForUpdates", ""}, window.get()));
     QTest::qWait(20);
-    EXPECT_FALSE(window->findChild<QMessageBox*>("update-prompt"));
+    EXPECT_FALSE(window->findChild<ui::components::prompt::Prompt*>("update-prompt"));
     updates.reset();
 }
 

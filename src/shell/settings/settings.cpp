@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>

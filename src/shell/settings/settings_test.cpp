@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTest>
 
 #include <filesystem>

@@ -1,8 +1,10 @@
 // The component gallery: every kit component in its states. With --shot it saves one picture of
 // the window and quits (make gallery takes light, dark and German ones).
-// With --chrome it shows the window chrome, overlays and cards instead.
-//   ui_gallery [--dark] [--lang de] [--chrome] [--shot file.png]
+// With --chrome it shows the window chrome, overlays and cards instead; with --prompt a question
+// over it, and the picture is then of the whole screen, the prompt's own window included.
+//   ui_gallery [--dark] [--lang de] [--chrome] [--prompt] [--shot file.png]
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "l10n/language.h"
+#include "ui/components/prompt/prompt.h"
 #include "ui/gallery/showcase.h"
 #include "ui/kit/theme.h"
 
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString shot;
     bool chrome = false;
+    bool prompt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--dark") {
@@ -35,10 +39,12 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--chrome") {
             chrome = true;
+        } else if (arg == "--prompt") {
+            prompt = true;
         } else if (arg == "--shot" && i + 1 < argc) {
             shot = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: ui_gallery [--dark] [--lang CODE] [--chrome] [--shot FILE.png]\n");
+            std::fprintf(stderr, "usage: ui_gallery [--dark] [--lang CODE] [--chrome] [--prompt] [--shot FILE.png]\n");
             return 2;
         }
     }
@@ -46,6 +52,19 @@ int main(int argc, char** argv) {
     window->setWindowTitle("Component gallery");
     window->resize(1120, 760);
     window->show();
+    if (prompt)
+        QTimer::singleShot(50, [&] {
+            ui::components::prompt::open_prompt(
+                window.get(),
+                {.id = "gallery-prompt",
+                 .message = "Unsaved work was found",
+                 .detail = "Zorvik Video Pro closed before Trip.ztav was saved. Open what was kept?",
+                 .answers = {"Open", "Throw away", "Decide later"},
+                 .default_answer = 0,
+                 .cancel_answer = 2,
+                 .level = ui::components::prompt::PromptLevel::Warning},
+                [](std::size_t) {});
+        });
     if (shot.isEmpty())
         return app.exec();
     int status = 0;
@@ -53,12 +72,15 @@ int main(int argc, char** argv) {
     // One button shows the ring of keyboard focus.
     window->activateWindow();
     QTimer::singleShot(100, [&] {
+        if (prompt)
+            return;
         if (auto* focused = window->findChild<QWidget*>("button-Cancel"))
             focused->setFocus(Qt::TabFocusReason);
     });
     // The chrome window waits for its tour and toast to finish coming in.
     QTimer::singleShot(chrome ? 1500 : 400, [&] {
-        if (!window->grab().save(shot)) {
+        const QPixmap picture = prompt ? window->screen()->grabWindow(0) : window->grab();
+        if (!picture.save(shot)) {
             std::fprintf(stderr, "could not write %s\n", shot.toLocal8Bit().constData());
             status = 1;
         }

@@ -63,6 +63,14 @@ void paint_card_shadow(QPainter& p, const QRectF& card, bool dark, float opacity
     p.restore();
 }
 
+void cut_to_panel_on_x11(QWidget* window, const QRectF& panel, qreal radius) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QPainterPath shape;
+    shape.addRoundedRect(panel, radius, radius);
+    window->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
 Popover::Popover(QWidget* anchor, std::string_view id) : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor) {
     setObjectName(qt(id));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -85,13 +93,7 @@ void Popover::open() {
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
     }
     move(at);
-    // Without a compositor an X11 window's see-through pixels come out black: there the popup is
-    // cut to its rounded panel and goes without its shadow rather than stand in a black square.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(kShade, kShade, -kShade, -kShade), 8, 8);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    }
+    cut_to_panel_on_x11(this, QRectF(rect()).adjusted(kShade, kShade, -kShade, -kShade), 8);
     show();
     set_open(true);
 }

@@ -19,6 +19,11 @@ void paint_panel_shadow(QPainter& painter, const QRectF& panel, bool dark, qreal
 // `opacity` while the card fades in.
 void paint_card_shadow(QPainter& painter, const QRectF& card, bool dark, float opacity = 1);
 
+// Without a compositor an X11 window's see-through pixels come out black: there a window that
+// draws a rounded panel with room for its shadow is cut to the panel and goes without the shadow
+// rather than stand in a black square. Elsewhere it does nothing.
+void cut_to_panel_on_x11(QWidget* window, const QRectF& panel, qreal radius);
+
 // A panel that opens below its anchor and closes on a click outside it or Escape (the framework's
 // popup rules). Its content is built each time it opens; it tells whoever asks when it opens and
 // closes.

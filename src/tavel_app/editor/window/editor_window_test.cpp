@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QLabel>
@@ -23,6 +22,8 @@
 #include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "platform/media/testing/test_media.h"
+#include "ui/components/button/button.h"
+#include "ui/components/prompt/prompt.h"
 #include "ui/components/tooltip/tip.h"
 #include "ui/kit/tip_host.h"
 
@@ -136,6 +137,12 @@ class Window : public ::testing::Test {
         return window->findChild<T*>(name);
     }
     // For a person to look at: a picture that cannot be written fails the test.
+    // The prompt of that name showing over the window; one being answered may still wait for its deletion.
+    ui::components::prompt::Prompt* shown_prompt(const char* id) {
+        for (auto* prompt : window->findChildren<ui::components::prompt::Prompt*>(id))
+            if (prompt->isVisible()) return prompt;
+        return nullptr;
+    }
     static void save_picture(QWidget* widget, const fs::path& path) {
         std::error_code error;
         fs::create_directories(path.parent_path(), error);
@@ -317,21 +324,91 @@ TEST_F(Window, TranscribeOffersTheMissingModelInTheWindowsOwnPrompt) {
                         "148 MB, once. It then works offline on this computer, and nothing you open leaves it.",
                         [&](bool yes) { answers.push_back(yes); });
         settle();
-        auto* box = window->findChild<QMessageBox*>();
+        auto* box = shown_prompt("download-prompt");
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_EQ(box->record().level, ui::components::prompt::PromptLevel::Information);
         ASSERT_EQ(box->buttons().size(), 2u);
-        EXPECT_EQ(box->buttons()[0]->text(), "Download");
-        EXPECT_EQ(box->buttons()[1]->text(), "Cancel");
+        EXPECT_EQ(box->buttons()[0]->record().label, "Download");
+        EXPECT_EQ(box->buttons()[1]->record().label, "Cancel");
         save_picture(box, picture_folder / "download-offer.png");
         if (download) {
-            box->buttons()[0]->click();
+            QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
         } else {
-            box->reject();  // closed without an answer
+            box->close();  // closed without an answer
         }
         settle();
     }
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
+
+// The window's questions are the kit's prompts: the texts and answers as asked, Enter the default
+// answer and Escape the cancel one, in the colours of the theme showing.
+TEST_F(Window, QuestionsAreTheKitsPromptsAnsweredByEnterAndEscape) {
+    QtDialogs qt(window.get());
+    std::vector<std::string> got;
+    const std::string kept = "Zorvik Video Pro closed before trip.ztav was saved. Open what was kept?";
+    const struct {
+        const char* id;
+        std::function<void()> ask;
+        std::vector<std::string> texts, labels;
+        std::string on_enter, on_escape;
+    } cases[] = {
+        {"save-changes-prompt",
+         [&] {
+             qt.ask_save_changes("Save the changes to “Trip”?", [&](core::SaveAnswer a) {
+                 got.push_back(a == core::SaveAnswer::Save ? "save" : a == core::SaveAnswer::DontSave ? "don't" : "cancel");
+             });
+         },
+         {"Save the changes to “Trip”?"}, {"Save", "Don’t Save", "Cancel"}, "save", "cancel"},
+        {"kept-work-prompt",
+         [&] {
+             qt.ask_kept_work("Unsaved work was found", kept, [&](core::KeptWorkAnswer a) {
+                 got.push_back(a == core::KeptWorkAnswer::Open ? "open" : a == core::KeptWorkAnswer::ThrowAway ? "throw" : "later");
+             });
+         },
+         {"Unsaved work was found", kept}, {"Open", "Throw away", "Decide later"}, "open", "later"},
+        {"replace-prompt",
+         [&] { qt.ask_replace("Replace “a.mp4”?", [&](bool yes) { got.push_back(yes ? "yes" : "no"); }); },
+         {"Replace “a.mp4”?"}, {"Replace", "Cancel"}, "no", "no"},
+        {"download-prompt",
+         [&] { qt.ask_download("Download it?", "Once.", [&](bool yes) { got.push_back(yes ? "yes" : "no"); }); },
+         {"Download it?", "Once."}, {"Download", "Cancel"}, "yes", "no"},
+    };
+    for (const auto& c : cases)
+        for (const bool enter : {true, false}) {
+            c.ask();
+            settle();
+            auto* box = shown_prompt(c.id);
+            ASSERT_NE(box, nullptr) << c.id;
+            std::vector<std::string> texts, labels;
+            for (const QLabel* label : box->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+            for (const auto* button : box->buttons()) labels.push_back(button->record().label);
+            EXPECT_EQ(texts, c.texts) << c.id;
+            EXPECT_EQ(labels, c.labels) << c.id;
+            QTest::keyClick(QApplication::focusWidget(), enter ? Qt::Key_Return : Qt::Key_Escape);
+            settle();
+            ASSERT_FALSE(got.empty()) << c.id;
+            EXPECT_EQ(got.back(), enter ? c.on_enter : c.on_escape) << c.id << (enter ? " Enter" : " Escape");
+            got.clear();
+        }
+
+    for (const bool dark : {true, false}) {
+        ui::kit::show_dark_theme(dark);
+        qt.ask_save_changes("Save the changes to “Trip”?", [](core::SaveAnswer) {});
+        settle();
+        auto* box = shown_prompt("save-changes-prompt");
+        ASSERT_NE(box, nullptr);
+        const QImage picture = box->grab().toImage();
+        save_picture(box, picture_folder / (dark ? "save-prompt-dark.png" : "save-prompt-light.png"));
+        const auto& colors = ui::palette::theme_variant_style(dark);
+        EXPECT_EQ(picture.pixelColor(box->width() / 2, box->height() - 20), ui::kit::qcolor(colors[ui::palette::Role::surface]))
+            << dark;
+        EXPECT_EQ(box->findChild<QLabel*>()->palette().color(QPalette::WindowText),
+                  ui::kit::qcolor(colors[ui::palette::Role::text]))
+            << dark;
+        box->reject();
+        settle();
+    }
 }
 
 TEST_F(Window, ChangesInOneTurnBecomeOneRefresh) {

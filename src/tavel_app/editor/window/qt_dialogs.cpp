@@ -1,13 +1,12 @@
 #include "tavel_app/editor/window/qt_dialogs.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <memory>
 
 #include "l10n/catalogue.h"
 #include "tavel_app/media/import/file_types.h"
+#include "ui/components/prompt/prompt.h"
 #include "ui/components/toast/toast.h"
 
 namespace tavel_app::editor::window {
@@ -40,36 +39,23 @@ void open_for_one_path(QFileDialog* dialog, std::function<void(std::optional<std
     dialog->open();
 }
 
-struct Answer {
-    std::string_view label;
-    QMessageBox::ButtonRole role;
-};
+namespace prompt = ui::components::prompt;
 
-// A window-modal question; `done` gets the position of the answer chosen, the escape answer's
-// when the box is closed any other way.
-void ask(QWidget* parent, const std::string& text, const std::string& detail, std::vector<Answer> answers,
+// A window-modal question in the kit's prompt look; `done` gets the position of the answer chosen,
+// the escape answer's when the prompt is closed any other way.
+void ask(QWidget* parent, std::string id, std::string text, std::string detail, std::vector<std::string_view> answers,
          size_t default_answer, size_t escape_answer, std::function<void(size_t)> done,
-         QMessageBox::Icon icon = QMessageBox::Warning) {
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(q(text));
-    if (!detail.empty()) {
-        box->setIcon(icon);
-        box->setInformativeText(q(detail));
-    }
-    std::vector<QPushButton*> buttons;
-    for (const Answer& a : answers) buttons.push_back(box->addButton(q(a.label), a.role));
-    box->setDefaultButton(buttons[default_answer]);
-    box->setEscapeButton(buttons[escape_answer]);
-    auto answer = std::make_shared<std::function<void(size_t)>>(std::move(done));
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, escape_answer, answer](int) {
-        size_t chosen = escape_answer;
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (box->clickedButton() == buttons[i]) chosen = i;
-        if (*answer) std::exchange(*answer, nullptr)(chosen);
-    });
-    box->open();
+         prompt::PromptLevel level = prompt::PromptLevel::Warning) {
+    const bool marked = !detail.empty();
+    prompt::open_prompt(parent,
+                        {.id = std::move(id),
+                         .message = std::move(text),
+                         .detail = std::move(detail),
+                         .answers = std::vector<std::string>(answers.begin(), answers.end()),
+                         .default_answer = default_answer,
+                         .cancel_answer = escape_answer,
+                         .level = marked ? level : prompt::PromptLevel::Plain},
+                        std::move(done));
 }
 
 }  // namespace
@@ -137,30 +123,29 @@ void QtDialogs::ask_save_path(std::filesystem::path folder, std::string suggeste
 }
 
 void QtDialogs::ask_save_changes(std::string message, std::function<void(core::SaveAnswer)> done) {
-    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Save), QMessageBox::AcceptRole},
-                               {l10n::text(l10n::EditorText::DontSave), QMessageBox::DestructiveRole},
-                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
+    ask(window_, "save-changes-prompt", message, {},
+        {l10n::text(l10n::EditorText::Save), l10n::text(l10n::EditorText::DontSave), l10n::text(l10n::ComponentsText::Cancel)},
         0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::SaveAnswer>(i)); });
 }
 
 void QtDialogs::ask_replace(std::string message, std::function<void(bool)> done) {
-    ask(window_, message, {}, {{l10n::text(l10n::EditorText::Replace), QMessageBox::DestructiveRole},
-                               {l10n::text(l10n::ComponentsText::Cancel), QMessageBox::RejectRole}},
-        1, 1, [done = std::move(done)](size_t i) { done(i == 0); });
+    ask(window_, "replace-prompt", message, {},
+        {l10n::text(l10n::EditorText::Replace), l10n::text(l10n::ComponentsText::Cancel)}, 1, 1,
+        [done = std::move(done)](size_t i) { done(i == 0); });
 }
 
 void QtDialogs::ask_kept_work(std::string title, std::string detail,
                               std::function<void(core::KeptWorkAnswer)> done) {
-    ask(window_, title, detail, {{l10n::text(l10n::EditorText::OpenKept), QMessageBox::AcceptRole},
-                                 {l10n::text(l10n::EditorText::ThrowAway), QMessageBox::DestructiveRole},
-                                 {l10n::text(l10n::EditorText::DecideLater), QMessageBox::RejectRole}},
+    ask(window_, "kept-work-prompt", title, detail,
+        {l10n::text(l10n::EditorText::OpenKept), l10n::text(l10n::EditorText::ThrowAway),
+         l10n::text(l10n::EditorText::DecideLater)},
         0, 2, [done = std::move(done)](size_t i) { done(static_cast<core::KeptWorkAnswer>(i)); });
 }
 
 void QtDialogs::ask_download(std::string message, std::string detail, std::function<void(bool)> done) {
-    ask(window_, message, detail, {{l10n::text(l10n::ModelsText::OfferDownload), QMessageBox::AcceptRole},
-                                   {l10n::text(l10n::ModelsText::OfferCancel), QMessageBox::RejectRole}},
-        0, 1, [done = std::move(done)](size_t i) { done(i == 0); }, QMessageBox::Information);
+    ask(window_, "download-prompt", message, detail,
+        {l10n::text(l10n::ModelsText::OfferDownload), l10n::text(l10n::ModelsText::OfferCancel)}, 0, 1,
+        [done = std::move(done)](size_t i) { done(i == 0); }, prompt::PromptLevel::Information);
 }
 
 void QtDialogs::toast(std::string message, bool sticky) {

@@ -233,12 +233,14 @@ TEST(FrameRecycling, SparesAreMadeAheadOnlyIntoRoomTheStoreHas) {
         {3, 0, 3, 3 * kHd, kHd, true},
         {4, 0, 4, 4 * kHd, kHd, false},   // four of a 1080p frame are enough
         {2, 2, 4, 2 * kHd, kHd, false},   // counting those being made
-        {1, 0, 6, 6 * kMiB, kHd, false},  // every place taken
-        {0, 0, 5, 5 * kMiB, kHd, true},
-        {0, 1, 5, 5 * kMiB, kHd, false},
+        {1, 0, 10, 10 * kMiB, kHd, false},  // every place taken
+        {0, 0, 9, 9 * kMiB, kHd, true},
+        {0, 1, 9, 9 * kMiB, kHd, false},
         {1, 0, 1, kUhd, kUhd, true},      // two of a 4K frame
         {2, 0, 2, 2 * kUhd, kUhd, false},
         {0, 0, 4, 4 * kUhd, kUhd, false},  // no room in the bytes kept
+        {0, 0, 8, 15 * kHd, kHd, true},
+        {0, 0, 9, 16 * kHd, kHd, false},
         {0, 0, 1, 10 * kMiB, kMiB, true},
     };
     for (const Case& c : cases)
@@ -276,7 +278,7 @@ TEST(FrameRecycling, FramesThatDroppedFramesServeComeFromTheStore) {
         recycle_pixels(std::move(a.pixels));
         recycle_pixels(std::move(b.pixels));
     }
-    EXPECT_LE(fresh_storage_count() - before, 12u);
+    EXPECT_LE(fresh_storage_count() - before, 16u);
 }
 
 TEST(KeptStorage, KeepsWithinTheLowerOfItsOwnAndTheGivenByteTotal) {

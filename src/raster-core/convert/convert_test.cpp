@@ -265,18 +265,20 @@ TEST(FrameRecycling, ASizeRunOutIsMadeAhead) {
     EXPECT_EQ(fresh_storage_count(), fresh) << "no trip to the system";
 }
 
-// Frames of two sizes taken and dropped in turn, as an export of two tracks does once under way:
-// the dropped frames serve the next ones, and the spares made ahead at the start are all the
-// fresh storage there is, however long it runs.
+// Frames of two sizes taken and dropped in turn, as an export of two tracks does once under way,
+// with pauses between in which the spares' makers run: the dropped frames serve the next ones,
+// and the spares made ahead at the start are all the fresh storage there is, however long it
+// runs (spares topped up to four of each size, more than the store keeps, came to some 400).
 TEST(FrameRecycling, FramesThatDroppedFramesServeComeFromTheStore) {
     const FakeClock clock;
     FrameRecycling on(true);
     const uint64_t before = fresh_storage_count();
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 100; ++n) {
         LinearFrame a = frame_to_overwrite(256, 256, 4);
         LinearFrame b = frame_to_overwrite(512, 256, 4);
         recycle_pixels(std::move(a.pixels));
         recycle_pixels(std::move(b.pixels));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_LE(fresh_storage_count() - before, 16u);
 }

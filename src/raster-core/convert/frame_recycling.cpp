@@ -120,6 +120,7 @@ class Spares {
 
     std::optional<std::vector<float>> take(uint64_t samples) {
         std::optional<std::vector<float>> found;
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             last_take_ = g_clock.load()();
@@ -134,8 +135,13 @@ class Spares {
             if (recycling_ && (!found || kept_.count_of(samples) == 0)) {
                 wanted_ = samples;
             }
+            // The makers have nothing to do while nothing is wanted: waking them for every frame
+            // taken costs a system call and a switch of threads each.
+            wake = wanted_ != 0;
         }
-        changed_.notify_all();
+        if (wake) {
+            changed_.notify_all();
+        }
         return found;
     }
 

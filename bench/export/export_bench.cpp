@@ -5,24 +5,35 @@
 // - end to end: a sequence of one imported clip with its sound, exported through the media
 //   cache, the compositor and the mix, beside `ffmpeg -i clip.mp4` transcoding it with the
 //   export's settings (encoder, preset, profile, no B-frames, bitrate, size, AAC bitrate, fast
-//   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time and 2 in
-//   peak memory. Cases: 10 s of 1080p25 with youtube_1080p; 60 s of 1080p30 with "same"; 30 s
-//   of 4K30 on a 1080p sequence with "same" (with psnr_dB and ssim of both exports against the
+//   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time, 2 in
+//   peak memory, 1.2 in processor time and 2 in system time. Cases: 10 s of 1080p25 with
+//   youtube_1080p; the same with a second clip on a track above at half size in the lower right
+//   quarter (two tracks; ffmpeg scales and overlays it); 60 s of 1080p30 with "same"; 30 s of
+//   4K30 on a 1080p sequence with "same" (with psnr_dB and ssim of both exports against the
 //   source scaled by ffmpeg, ffmpeg_ the baseline's); 5 s of 4K30 HEVC with youtube_4k (HEVC),
 //   skipped with a message when ffmpeg cannot encode the source;
+// - from the editor: the 1080p25 export started while the editor's caches are held as a program
+//   monitor leaves them (the tab's media cache of the editor's budget and the monitor's
+//   compositor, filled by drawing 60 frames spread over the sequence), beside the same export
+//   alone in the same turn; goals: the peak during it no more than the editor's size before plus
+//   the export's own growth (peak_over_before_plus_own_MiB at most 0), and 10 s after it the size
+//   within 200 MiB of the size before (after_10s_over_before_MiB, back_within_200MiB_s);
 // - the composition thread's work on each decoded picture (to linear light, hashed), per frame,
 //   beside a plain copy of a frame of floats;
 // - a draw thread's steps on such a picture (placing, compositing, converting to bytes), per frame;
 // - the monitor playing while an export runs: how far its pictures trail the playhead, and how
 //   fast the export goes on meanwhile (see BM_PlayDuringExport).
-// "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians'); x_time and x_memory are
-// the median of the pairs' own ratios of time and of peak memory, with _least and _most their
-// range; peak_MiB is our process's largest resident size during our run, ffmpeg_peak_MiB
-// ffmpeg's own; ours_cpu_s and ffmpeg_cpu_s the processor time each spent on all its threads
-// (the encoder slows down by as much as the rest takes from it); heap_in_use_MiB and
-// heap_free_held_MiB what the heap had handed out and what it held freed when our process was
-// largest (sampled), telling live frames from memory the allocator keeps, and kept_MiB the spare
-// frame storage kept for reuse at that moment.
+// "x ffmpeg" is our time divided by ffmpeg's (end to end: the medians'); x_time, x_memory, x_cpu
+// and x_sys are the median of the pairs' own ratios of time, peak memory, processor time and
+// system time, with _p95 their 95th percentile (with few pairs, the largest), _least and _most
+// their range and _goal the goal; every figure of the editor case likewise. peak_MiB is our
+// process's largest resident size during our run, ffmpeg_peak_MiB ffmpeg's own; ours_cpu_s and
+// ffmpeg_cpu_s the processor time each spent on all its threads (the encoder slows down by as
+// much as the rest takes from it), ours_sys_s and ffmpeg_sys_s the system's share of it;
+// heap_in_use_MiB and heap_free_held_MiB what the heap had handed out and what it held freed when
+// our process was largest (sampled), telling live frames from memory the allocator keeps,
+// kept_MiB the spare frame storage kept for reuse at that moment, and fresh_frames how many
+// large frames' storage came fresh from the system during the export.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <fcntl.h>
@@ -33,9 +44,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,13 +55,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
+#include "compositor/cpu/cpu_compositor.h"
 #include "compositor/frame/compose.h"
 #include "compositor/frame/placement.h"
+#include "compositor/processor/processor_parts.h"
+#include "jobs/job_board.h"
 #include "platform/test_tools/tool_run.h"
 #include "raster-core/convert/srgb.h"
 #include "raster-core/convert/frame_recycling.h"
-#include "jobs/job_board.h"
 #include "tavel_app/editor/core/processor_pictures.h"
 #include "tavel_app/editor/tab/document_tab.h"
 #include "tavel_app/export/movie/movie_export.h"
@@ -63,6 +77,7 @@
 #include "tavel_app/media/cache/picture_frames_rows.h"
 #include "tavel_app/media/import/import.h"
 #include "tavel_app/media/picture/picture.h"
+#include "tavel_app/render/setup/compositions.h"
 
 namespace {
 
@@ -168,24 +183,28 @@ class Quiet : public export_::movie::ExportProgress {
 struct Timing {
     double seconds = 0;
     double cpu_s = 0;  // of this process on every thread, user + system
+    double sys_s = 0;  // the system's share of it
 };
 
-double process_cpu_seconds() {
+// This process's processor time on all its threads: user + system, and system alone.
+std::pair<double, double> process_cpu_seconds() {
     rusage use{};
     ::getrusage(RUSAGE_SELF, &use);
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
+    return {seconds(use.ru_utime) + seconds(use.ru_stime), seconds(use.ru_stime)};
 }
 
 Timing export_timing(std::shared_ptr<const document::Document> doc, const export_::movie::ExportSources& sources,
                      const fs::path& target, const char* choice = "youtube_1080p") {
     Quiet quiet;
-    const double cpu_start = process_cpu_seconds();
+    const auto [cpu_start, sys_start] = process_cpu_seconds();
     auto start = Clock::now();
     auto done = export_::movie::export_movie(
         std::move(doc), {{}, target.string(), export_::presets::export_choice_by_id(choice), false}, quiet,
         sources);
-    Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), process_cpu_seconds() - cpu_start};
+    const auto [cpu_end, sys_end] = process_cpu_seconds();
+    Timing timing{std::chrono::duration<double>(Clock::now() - start).count(), cpu_end - cpu_start,
+                  sys_end - sys_start};
     if (!done)
         fail("the export failed: " + done.error().reason);
     return timing;
@@ -240,6 +259,7 @@ struct FfmpegRun {
     double seconds = 0;
     double peak_mib = 0;
     double cpu_s = 0;  // user + system, as ffmpeg's -benchmark reports them
+    double sys_s = 0;  // system alone
 };
 
 // ffmpeg with these arguments writing `out`; its own peak from -benchmark. It is started by a
@@ -256,9 +276,14 @@ FfmpegRun ffmpeg_run(const std::vector<std::string>& args, const fs::path& out) 
         fail(run.output);
     if (size_t at = run.output.find("maxrss="); at != std::string::npos)
         result.peak_mib = std::stod(run.output.substr(at + 7)) / 1024.0;
-    for (const char* key : {"utime=", "stime="})
-        if (size_t at = run.output.find(key); at != std::string::npos)
-            result.cpu_s += std::stod(run.output.substr(at + 6));
+    for (const char* key : {"utime=", "stime="}) {
+        if (size_t at = run.output.find(key); at != std::string::npos) {
+            const double s = std::stod(run.output.substr(at + 6));
+            result.cpu_s += s;
+            if (key[0] == 's')
+                result.sys_s = s;
+        }
+    }
     return result;
 }
 
@@ -278,6 +303,8 @@ void report(benchmark::State& state, const Timing& ours, double peak, const Ffmp
     state.counters["x ffmpeg"] = ours.seconds / baseline.seconds;
     state.counters["ffmpeg_cpu_s"] = baseline.cpu_s;
     state.counters["ours_cpu_s"] = ours.cpu_s;
+    state.counters["ffmpeg_sys_s"] = baseline.sys_s;
+    state.counters["ours_sys_s"] = ours.sys_s;
     state.counters["peak_MiB"] = peak;
     state.counters["ffmpeg_peak_MiB"] = baseline.peak_mib;
 }
@@ -326,29 +353,74 @@ T median_of(std::vector<T> values, auto key) {
     return values[values.size() / 2];
 }
 
-// The median and range of one ratio over the pairs, as counters named after it.
-void report_ratios(benchmark::State& state, const std::string& name, std::vector<double> ratios) {
-    std::sort(ratios.begin(), ratios.end());
-    state.counters[name] = ratios[ratios.size() / 2];
-    state.counters[name + "_least"] = ratios.front();
-    state.counters[name + "_most"] = ratios.back();
+// One figure over the pairs as counters named after it: its median, its 95th percentile (nearest
+// rank: with few pairs, the largest), its range, and the goal it is held to beside them.
+void report_ratios(benchmark::State& state, const std::string& name, std::vector<double> values,
+                   std::optional<double> goal = std::nullopt) {
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size())));
+    state.counters[name] = values[values.size() / 2];
+    state.counters[name + "_p95"] = values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+    state.counters[name + "_least"] = values.front();
+    state.counters[name + "_most"] = values.back();
+    if (goal)
+        state.counters[name + "_goal"] = *goal;
+}
+
+// A clip made by ffmpeg once per build folder (the 4K clips take a while): a test pattern with a
+// 440 Hz tone, at the size, rate and length given, through the encoder given.
+struct ClipFile {
+    const char* name;  // file name in the bench folder
+    uint32_t w, h;
+    uint32_t rate;  // frames a second
+    uint32_t seconds;
+    const char* codec;
+    const char* pattern = "testsrc2";
+};
+
+fs::path made_clip(const ClipFile& c) {
+    const fs::path clip = kFolder / c.name;
+    if (fs::exists(clip))
+        return clip;
+    const std::string size = fmt::format("{}x{}", c.w, c.h);
+    auto made = platform::test_tools::expect_made(
+        platform::test_tools::run_tool(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+             fmt::format("{}=size={}:rate={}:duration={}", c.pattern, size, c.rate, c.seconds), "-f", "lavfi", "-i",
+             fmt::format("sine=frequency=440:sample_rate=48000:duration={}", c.seconds), "-vf",
+             "scale=out_color_matrix=bt709:out_range=tv", "-c:v", c.codec, "-preset", "veryfast", "-b:v",
+             c.w > 1920 ? "40M" : "12M", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+             "-color_trc", "bt709", "-c:a", "aac", "-ac", "2", (clip.string() + ".part.mp4")}),
+        clip.string() + ".part.mp4");
+    if (!made.ok())
+        fail(made.output + made.problem);
+    fs::rename(clip.string() + ".part.mp4", clip);
+    return clip;
 }
 
 // One imported clip made by ffmpeg, exported through the media cache, the compositor and the mix
 // with an export choice, beside ffmpeg transcoding the clip with that export's settings.
 struct EndToEnd {
-    const char* clip;          // file name in the bench folder
-    uint32_t source_w, source_h;
-    uint32_t rate;             // frames a second, of the clip and the sequence
-    uint32_t seconds;
-    const char* source_codec;  // encoder of the clip
+    ClipFile clip;
     uint32_t sequence_w, sequence_h;
     const char* choice;
+    // A second clip of the same kind (another pattern) on a track above the first, at half size
+    // in the lower right quarter of the picture; ffmpeg scales and overlays it the same way.
+    bool overlay = false;
 };
 
-std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const document::MediaItem& item) {
-    auto sequence = document::Sequence::make(1, "Bench", {c.sequence_w, c.sequence_h, {c.rate, 1}, false, {}});
-    const Rational length = Rational::integer(c.seconds);
+ClipFile overlay_clip(const ClipFile& c) {
+    ClipFile o = c;
+    o.name = "overlay.mp4";
+    o.pattern = "testsrc";
+    return o;
+}
+
+std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const document::MediaItem& item,
+                                                  const document::MediaItem* overlay = nullptr) {
+    auto sequence =
+        document::Sequence::make(1, "Bench", {c.sequence_w, c.sequence_h, {c.clip.rate, 1}, false, {}});
+    const Rational length = Rational::integer(c.clip.seconds);
     document::Track v1;
     v1.id = 2;
     v1.clips = document::make_shared_list(std::vector<document::Clip>{
@@ -358,18 +430,32 @@ std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const docum
     a1.kind = document::TrackKind::audio;
     a1.clips = document::make_shared_list(std::vector<document::Clip>{
         document::Clip::make(5, document::ClipSource::media(item.id), Rational::integer(0), length)});
-    sequence.video_tracks = document::make_shared_list(std::vector<document::Track>{v1});
+    std::vector<document::Track> video{v1};
+    if (overlay) {
+        document::Clip corner = document::Clip::make(7, document::ClipSource::media(overlay->id), Rational::integer(0), length);
+        corner.transform.scale = document::Param::constant(document::ParamValue::number(50.0));
+        corner.transform.position =
+            document::Param::constant(document::ParamValue::point(c.sequence_w / 4.0, c.sequence_h / 4.0));
+        document::Track v2;
+        v2.id = 6;
+        v2.clips = document::make_shared_list(std::vector<document::Clip>{corner});
+        video.push_back(v2);
+    }
+    sequence.video_tracks = document::make_shared_list(std::move(video));
     sequence.audio_tracks = document::make_shared_list(std::vector<document::Track>{a1});
     auto doc = std::make_shared<document::Document>();
     doc->timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
     doc->timeline.media.make_writable().emplace_back(item);
+    if (overlay)
+        doc->timeline.media.make_writable().emplace_back(*overlay);
     doc->active = 1;
     return doc;
 }
 
 // ffmpeg's arguments for the settings our export takes for this case: the same encoder, preset,
-// profile, bitrate, size, colour tags, sound bitrate and fast start.
-std::vector<std::string> ffmpeg_settings(const export_::settings::ExportSettings& s) {
+// profile, bitrate, size, colour tags, sound bitrate and fast start; with an overlay, its second
+// input scaled to half and laid over the lower right quarter before the final scale.
+std::vector<std::string> ffmpeg_settings(const export_::settings::ExportSettings& s, bool overlay) {
     using export_::presets::VideoCodec;
     const std::string bits = std::to_string(export_::settings::video_bits_per_second(s));
     std::vector<std::string> a;
@@ -377,10 +463,20 @@ std::vector<std::string> ffmpeg_settings(const export_::settings::ExportSettings
         a = {"-c:v", "libx265", "-preset", "medium", "-x265-params", "bframes=0:log-level=error", "-tag:v", "hvc1"};
     else
         a = {"-c:v", "libx264", "-preset", "medium", "-profile:v", "high", "-bf", "0"};
-    for (std::string arg : {std::string("-b:v"), bits, std::string("-pix_fmt"), std::string("yuv420p"),
-                            std::string("-vf"),
-                            fmt::format("scale={}:{}:out_color_matrix=bt709:out_range=tv", s.width, s.height)})
+    const std::string scale = fmt::format("scale={}:{}:out_color_matrix=bt709:out_range=tv", s.width, s.height);
+    for (std::string arg : {std::string("-b:v"), bits, std::string("-pix_fmt"), std::string("yuv420p")})
         a.push_back(arg);
+    if (overlay) {
+        for (std::string arg :
+             {std::string("-filter_complex"),
+              fmt::format("[1:v]scale={}:{}[corner];[0:v][corner]overlay={}:{},{}[v]", s.width / 2, s.height / 2,
+                          s.width / 2, s.height / 2, scale),
+              std::string("-map"), std::string("[v]"), std::string("-map"), std::string("0:a")})
+            a.push_back(arg);
+    } else {
+        a.push_back("-vf");
+        a.push_back(scale);
+    }
     const uint32_t sound_kbps = export_::sink::aac_byte_rate(s.sound.value) * 8 / 1000;
     for (std::string arg : {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac",
                             "-ar", "48000", "-ac", "2", "-movflags", "+faststart"})
@@ -414,99 +510,138 @@ std::pair<double, double> closeness_to_scaled(const fs::path& exported, const fs
     return {number_after(run.output, "average:"), number_after(run.output, "All:")};
 }
 
-// The case's clip, made by ffmpeg once per build folder (the 4K clips take a while), and
-// imported; nothing when this ffmpeg cannot encode it (the case is skipped).
-std::optional<document::MediaItem> made_clip(benchmark::State& state, const EndToEnd& c) {
-    fs::create_directories(kFolder);
-    const fs::path clip = kFolder / c.clip;
-    if (!ffmpeg_encodes_with(c.source_codec)) {
-        state.SkipWithError(
-            fmt::format("the source cannot be made: this ffmpeg has no {} encoder", c.source_codec).c_str());
-        return std::nullopt;
-    }
-    if (!fs::exists(clip)) {
-        const std::string size = fmt::format("{}x{}", c.source_w, c.source_h);
-        auto made = platform::test_tools::expect_made(
-            platform::test_tools::run_tool(
-                {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 fmt::format("testsrc2=size={}:rate={}:duration={}", size, c.rate, c.seconds), "-f", "lavfi", "-i",
-                 fmt::format("sine=frequency=440:sample_rate=48000:duration={}", c.seconds), "-vf",
-                 "scale=out_color_matrix=bt709:out_range=tv", "-c:v", c.source_codec, "-preset", "veryfast", "-b:v",
-                 c.source_w > 1920 ? "40M" : "12M", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                 "-color_primaries", "bt709", "-color_trc", "bt709", "-c:a", "aac", "-ac", "2",
-                 (clip.string() + ".part.mp4")}),
-            clip.string() + ".part.mp4");
-        if (!made.ok())
-            fail(made.output + made.problem);
-        fs::rename(clip.string() + ".part.mp4", clip);
-    }
-    auto item = media::import::import_media_file(clip, 9);
+document::MediaItem imported(const fs::path& clip, uint64_t id) {
+    auto item = media::import::import_media_file(clip, id);
     if (!item)
         fail("the clip could not be imported: " + item.error());
-    return std::move(*item);
+    return *item;
 }
 
-void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
-    auto item = made_clip(state, c);
-    if (!item)
-        return;
-    const fs::path clip = item->path;
-    const std::string name = fs::path(c.clip).stem().string();
-    const fs::path ours_out = kFolder / ("ours_" + name + ".mp4");
-    const fs::path theirs_out = kFolder / ("ffmpeg_" + name + ".mp4");
-    const auto* choice = export_::presets::export_choice_by_id(c.choice);
-    auto settings = export_::settings::build_export_settings(*clip_sequence(c, *item), {{}, ours_out.string(), choice, false});
-    if (!settings)
-        fail("no settings: " + settings.error());
-    std::vector<std::string> ffmpeg_args{"-i", clip.string()};
-    for (auto& a : ffmpeg_settings(settings->settings))
-        ffmpeg_args.push_back(a);
+struct Imported {
+    fs::path clip;
+    document::MediaItem item;
+    std::optional<fs::path> overlay_clip;
+    std::optional<document::MediaItem> overlay;
 
-    struct Pair {
-        FfmpegRun baseline;
-        Timing ours;
-        double peak = 0;
-        double heap_in_use = 0, heap_free_held = 0, kept = 0;  // at our largest
-    };
-    std::vector<Pair> pairs;
-    for (auto _ : state) {
-        for (int n = 0; n < pairs_wanted(); ++n) {
-            Pair pair;
-            pair.baseline = ffmpeg_run(ffmpeg_args, theirs_out);
-            auto doc = clip_sequence(c, *item);
-            reset_peak_memory();
-            // A fresh cache of the editor's budget: nothing decoded before the export.
-            auto cache = media::cache::MediaCache::create(uint64_t{512} << 20);
-            cache->set_paths({{item->id, item->path}});
-            HeapAtPeak heap;
-            pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), ours_out, c.choice);
-            heap.stop();
-            pair.peak = peak_memory_mib();
-            pair.heap_in_use = heap.in_use();
-            pair.heap_free_held = heap.free_held();
-            pair.kept = heap.kept();
-            pairs.push_back(pair);
-        }
-        state.SetIterationTime(median_of(pairs, [](const Pair& p) { return p.ours.seconds; }).ours.seconds);
+    std::shared_ptr<document::Document> document(const EndToEnd& c) const {
+        return clip_sequence(c, item, overlay ? &*overlay : nullptr);
     }
+    // A cache of the given budget that knows the clips' paths; nothing decoded yet.
+    std::shared_ptr<media::cache::MediaCache> cache(uint64_t budget) const {
+        auto made = media::cache::MediaCache::create(budget);
+        std::unordered_map<uint64_t, fs::path> paths{{item.id, item.path}};
+        if (overlay)
+            paths.emplace(overlay->id, overlay->path);
+        made->set_paths(std::move(paths));
+        return made;
+    }
+};
+
+// The clips of a case made and imported, or nothing (the bench skipped) when ffmpeg cannot make them.
+std::optional<Imported> import_case(benchmark::State& state, const EndToEnd& c) {
+    fs::create_directories(kFolder);
+    if (!ffmpeg_encodes_with(c.clip.codec)) {
+        state.SkipWithError(fmt::format("the source cannot be made: this ffmpeg has no {} encoder", c.clip.codec).c_str());
+        return std::nullopt;
+    }
+    const fs::path clip = made_clip(c.clip);
+    Imported in{clip, imported(clip, 9), std::nullopt, std::nullopt};
+    if (c.overlay) {
+        in.overlay_clip = made_clip(overlay_clip(c.clip));
+        in.overlay = imported(*in.overlay_clip, 10);
+    }
+    return in;
+}
+
+// The figures of one export as the pairs' medians beside ffmpeg's, and the pairs' own ratios of
+// time, peak memory, processor time and system time, each beside its goal.
+struct Pair {
+    FfmpegRun baseline;
+    Timing ours;
+    double peak = 0;
+    double heap_in_use = 0, heap_free_held = 0, kept = 0;  // at our largest
+    double fresh_frames = 0;  // large frames' storage that came fresh from the system
+};
+
+void report_pairs(benchmark::State& state, const std::vector<Pair>& pairs) {
     const Pair ours = median_of(pairs, [](const Pair& p) { return p.ours.seconds; });
     const Pair theirs = median_of(pairs, [](const Pair& p) { return p.baseline.seconds; });
     report(state, ours.ours, ours.peak, theirs.baseline);
     state.counters["heap_in_use_MiB"] = ours.heap_in_use;
     state.counters["heap_free_held_MiB"] = ours.heap_free_held;
     state.counters["kept_MiB"] = ours.kept;
-    std::vector<double> times, memory;
+    state.counters["fresh_frames"] = ours.fresh_frames;
+    std::vector<double> times, memory, cpu, sys;
     for (const Pair& p : pairs) {
         times.push_back(p.ours.seconds / p.baseline.seconds);
         memory.push_back(p.peak / p.baseline.peak_mib);
+        cpu.push_back(p.ours.cpu_s / p.baseline.cpu_s);
+        sys.push_back(p.ours.sys_s / std::max(p.baseline.sys_s, 0.01));
     }
     state.counters["pairs"] = static_cast<double>(pairs.size());
-    report_ratios(state, "x_time", times);
-    report_ratios(state, "x_memory", memory);
+    report_ratios(state, "x_time", times, 1.2);
+    report_ratios(state, "x_memory", memory, 2.0);
+    report_ratios(state, "x_cpu", cpu, 1.2);
+    report_ratios(state, "x_sys", sys, 2.0);
+}
+
+// Our export of the case from a fresh cache of the editor's budget (nothing decoded before it),
+// its peak from the kernel's high-water mark and the heap sampled at it.
+Pair timed_export(const EndToEnd& c, const Imported& in, const fs::path& out) {
+    Pair pair;
+    auto doc = in.document(c);
+    auto cache = in.cache(uint64_t{512} << 20);
+    reset_peak_memory();
+    HeapAtPeak heap;
+    const uint64_t fresh = raster_core::convert::fresh_storage_count();
+    pair.ours = export_timing(doc, export_::sources::sequence_sources(cache), out, c.choice);
+    pair.fresh_frames = static_cast<double>(raster_core::convert::fresh_storage_count() - fresh);
+    heap.stop();
+    pair.peak = peak_memory_mib();
+    pair.heap_in_use = heap.in_use();
+    pair.heap_free_held = heap.free_held();
+    pair.kept = heap.kept();
+    return pair;
+}
+
+std::vector<std::string> ffmpeg_arguments(const EndToEnd& c, const Imported& in, const fs::path& out) {
+    auto settings = export_::settings::build_export_settings(
+        *in.document(c), {{}, out.string(), export_::presets::export_choice_by_id(c.choice), false});
+    if (!settings)
+        fail("no settings: " + settings.error());
+    std::vector<std::string> args{"-i", in.clip.string()};
+    if (in.overlay_clip) {
+        args.push_back("-i");
+        args.push_back(in.overlay_clip->string());
+    }
+    for (auto& a : ffmpeg_settings(settings->settings, c.overlay))
+        args.push_back(a);
+    return args;
+}
+
+void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
+    auto in = import_case(state, c);
+    if (!in)
+        return;
+    const std::string name = fs::path(c.clip.name).stem().string() + (c.overlay ? "_overlay" : "");
+    const fs::path ours_out = kFolder / ("ours_" + name + ".mp4");
+    const fs::path theirs_out = kFolder / ("ffmpeg_" + name + ".mp4");
+    const std::vector<std::string> ffmpeg_args = ffmpeg_arguments(c, *in, theirs_out);
+    std::vector<Pair> pairs;
+    for (auto _ : state) {
+        for (int n = 0; n < pairs_wanted(); ++n) {
+            FfmpegRun baseline = ffmpeg_run(ffmpeg_args, theirs_out);
+            Pair pair = timed_export(c, *in, ours_out);
+            pair.baseline = baseline;
+            pairs.push_back(pair);
+        }
+        state.SetIterationTime(median_of(pairs, [](const Pair& p) { return p.ours.seconds; }).ours.seconds);
+    }
+    report_pairs(state, pairs);
     // A picture fitted to another size: both exports beside the source scaled by ffmpeg.
-    if (c.source_w != c.sequence_w || c.source_h != c.sequence_h) {
-        const auto [ours_psnr, ours_ssim] = closeness_to_scaled(ours_out, clip, c.sequence_w, c.sequence_h);
-        const auto [ffmpeg_psnr, ffmpeg_ssim] = closeness_to_scaled(theirs_out, clip, c.sequence_w, c.sequence_h);
+    if (c.clip.w != c.sequence_w || c.clip.h != c.sequence_h) {
+        const auto [ours_psnr, ours_ssim] = closeness_to_scaled(ours_out, in->clip, c.sequence_w, c.sequence_h);
+        const auto [ffmpeg_psnr, ffmpeg_ssim] = closeness_to_scaled(theirs_out, in->clip, c.sequence_w, c.sequence_h);
         state.counters["psnr_dB"] = ours_psnr;
         state.counters["ffmpeg_psnr_dB"] = ffmpeg_psnr;
         state.counters["ssim"] = ours_ssim;
@@ -516,27 +651,128 @@ void run_end_to_end(benchmark::State& state, const EndToEnd& c) {
 
 // The imported 1080p clip at its own size, youtube_1080p's settings.
 void BM_EndToEnd(benchmark::State& state) {
-    run_end_to_end(state, {"clip.mp4", kW, kH, 25, 10, "libx264", kW, kH, "youtube_1080p"});
+    run_end_to_end(state, {{"clip.mp4", kW, kH, 25, 10, "libx264"}, kW, kH, "youtube_1080p"});
 }
 BENCHMARK(BM_EndToEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// Two tracks: the 1080p clip with a second one at half size over its lower right quarter.
+void BM_EndToEndTwoTracks(benchmark::State& state) {
+    run_end_to_end(state, {{"clip.mp4", kW, kH, 25, 10, "libx264"}, kW, kH, "youtube_1080p", true});
+}
+BENCHMARK(BM_EndToEndTwoTracks)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 // A minute of 1080p at 30 frames a second with its sound, exported with "same".
 void BM_EndToEndSame1080p30(benchmark::State& state) {
-    run_end_to_end(state, {"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264", kW, kH, "same"});
+    run_end_to_end(state, {{"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264"}, kW, kH, "same"});
 }
 BENCHMARK(BM_EndToEndSame1080p30)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // 30 s of 4K on a 1080p sequence, exported with "same": every decoded picture is fitted to 1080p.
 void BM_EndToEnd4kTo1080p(benchmark::State& state) {
-    run_end_to_end(state, {"clip_4k30_30s.mp4", 3840, 2160, 30, 30, "libx264", kW, kH, "same"});
+    run_end_to_end(state, {{"clip_4k30_30s.mp4", 3840, 2160, 30, 30, "libx264"}, kW, kH, "same"});
 }
 BENCHMARK(BM_EndToEnd4kTo1080p)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // 5 s of 4K HEVC at its own size, exported as HEVC (youtube_4k).
 void BM_EndToEnd4kHevc(benchmark::State& state) {
-    run_end_to_end(state, {"clip_4k30_5s_hevc.mp4", 3840, 2160, 30, 5, "libx265", 3840, 2160, "youtube_4k"});
+    run_end_to_end(state, {{"clip_4k30_5s_hevc.mp4", 3840, 2160, 30, 5, "libx265"}, 3840, 2160, "youtube_4k"});
 }
 BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The editor's caches as a program monitor leaves them after the user went through the
+// sequence: the tab's media cache of the editor's budget and the monitor's processor compositor
+// with its render cache, filled by drawing frames spread over the sequence at full size.
+constexpr uint64_t kEditorMediaBudget = 805'306'368;  // a tab's media cache
+// The monitor compositor's render cache while an export runs (the editor's
+// kMonitorCacheWhileExporting).
+constexpr uint64_t kMonitorCacheWhileExporting = 134'217'728;
+struct EditorCaches {
+    std::shared_ptr<media::cache::MediaCache> cache;
+    std::unique_ptr<compositor::cpu::CpuCompositor> monitor;
+};
+
+EditorCaches editor_after_browsing(const EndToEnd& c, const Imported& in, const document::Document& doc) {
+    EditorCaches held{in.cache(kEditorMediaBudget),
+                      std::make_unique<compositor::cpu::CpuCompositor>(compositor::processor::processor_parts())};
+    std::shared_ptr<const document::Project> project(std::shared_ptr<const document::Project>{}, &doc.timeline);
+    const document::Sequence& sequence = (*doc.timeline.sequences)[0].get();
+    constexpr int kShown = 60;
+    for (int i = 0; i < kShown; ++i) {
+        const Rational t = Rational::make(int64_t{c.clip.seconds} * i * 1000 / kShown, 1000);
+        auto composition = render::setup::build_frame_composition(project, sequence, t, held.cache, 1.0, true);
+        if (!render::setup::draw_frame(*held.monitor, composition, t.to_seconds()))
+            fail("the monitor could not draw a frame");
+    }
+    return held;
+}
+
+// An export started from the editor while its caches are held, beside the same export alone in
+// the same turn: the peak during it against the editor's size before plus the export's own peak
+// (its growth over the process's size before it), and the size 10 s after it against the size
+// before (goal: within 200 MiB). The editor's caches are let go after each turn.
+void BM_ExportFromEditor(benchmark::State& state) {
+    const EndToEnd c{{"clip.mp4", kW, kH, 25, 10, "libx264"}, kW, kH, "youtube_1080p"};
+    auto in = import_case(state, c);
+    if (!in)
+        return;
+    const fs::path out = kFolder / "ours_from_editor.mp4";
+    struct Turn {
+        double own_growth = 0, before = 0, peak = 0, after = 0, back_s = 0;
+    };
+    std::vector<Turn> turns;
+    for (auto _ : state) {
+        for (int n = 0; n < pairs_wanted(); ++n) {
+            Turn turn;
+            reset_peak_memory();
+            const double alone_before = status_mib("VmRSS:");
+            turn.own_growth = timed_export(c, *in, out).peak - alone_before;
+            {
+                auto doc = in->document(c);
+                EditorCaches editor = editor_after_browsing(c, *in, *doc);
+                reset_peak_memory();
+                turn.before = status_mib("VmRSS:");
+                // As the editor's export queue makes room in its caches and tells the export what
+                // they hold.
+                editor.monitor->set_cache_budget(kMonitorCacheWhileExporting);
+                auto sources = export_::sources::sequence_sources(editor.cache);
+                sources.held_elsewhere = editor.cache->frame_bytes() + editor.monitor->cache().total();
+                export_timing(doc, sources, out, c.choice);
+                turn.peak = peak_memory_mib();
+                const auto ended = Clock::now();
+                turn.back_s = -1;
+                while (Clock::now() - ended < std::chrono::seconds(10)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    turn.after = status_mib("VmRSS:");
+                    if (turn.back_s < 0 && turn.after <= turn.before + 200)
+                        turn.back_s = std::chrono::duration<double>(Clock::now() - ended).count();
+                }
+            }
+            turns.push_back(turn);
+        }
+        state.SetIterationTime(1);
+    }
+    std::vector<double> before, growth, peak, over_goal, after;
+    for (const Turn& t : turns) {
+        before.push_back(t.before);
+        growth.push_back(t.own_growth);
+        peak.push_back(t.peak);
+        over_goal.push_back(t.peak - (t.before + t.own_growth));
+        after.push_back(t.after - t.before);
+    }
+    state.counters["pairs"] = static_cast<double>(turns.size());
+    report_ratios(state, "editor_before_MiB", before);
+    report_ratios(state, "export_own_growth_MiB", growth);
+    report_ratios(state, "peak_MiB", peak);
+    // Goal: the peak no more than the editor's size before plus the export's own growth.
+    report_ratios(state, "peak_over_before_plus_own_MiB", over_goal, 0.0);
+    report_ratios(state, "after_10s_over_before_MiB", after, 200.0);
+    std::vector<double> back;
+    for (const Turn& t : turns)
+        back.push_back(t.back_s < 0 ? 99 : t.back_s);
+    // Seconds until the size was back within 200 MiB of the size before (99: not within 10 s).
+    report_ratios(state, "back_within_200MiB_s", back, 10.0);
+}
+BENCHMARK(BM_ExportFromEditor)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // Playing in the monitor while an export runs, as the editor plays: a tick every 16 ms moves the
 // playhead on the clock and, when no picture is being drawn, asks for the playhead's frame; the
@@ -628,19 +864,20 @@ void report_behind(benchmark::State& state, const std::string& suffix, Played pl
 }
 
 void BM_PlayDuringExport(benchmark::State& state) {
-    const EndToEnd c{"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264", kW, kH, "same"};
-    auto item = made_clip(state, c);
-    if (!item)
+    const EndToEnd c{{"clip_1080p30_60s.mp4", kW, kH, 30, 60, "libx264"}, kW, kH, "same"};
+    const auto in = import_case(state, c);
+    if (!in)
         return;
-    auto doc = clip_sequence(c, *item);
+    const document::MediaItem* item = &in->item;
+    auto doc = in->document(c);
     constexpr double kPlay = 5.0;
     for (auto _ : state) {
         auto cache = media::cache::MediaCache::create(editor::tab::kMediaCacheBudget);
         cache->set_paths({{item->id, item->path}});
         editor::core::ProcessorPictures pictures;
         // The first pictures pay for the decoder, the threads and the memory the later ones reuse.
-        play_in_monitor(pictures, *doc, cache, c.rate, 30.0, 1.0);
-        report_behind(state, "", play_in_monitor(pictures, *doc, cache, c.rate, 10.0, kPlay));
+        play_in_monitor(pictures, *doc, cache, c.clip.rate, 30.0, 1.0);
+        report_behind(state, "", play_in_monitor(pictures, *doc, cache, c.clip.rate, 10.0, kPlay));
 
         // On a job thread of a board, as the editor's queue runs it.
         jobs::JobBoard board;
@@ -653,14 +890,14 @@ void BM_PlayDuringExport(benchmark::State& state) {
             export_::movie::run_export_job);
         // Frames encoded from the progress, which runs from 0.1 to 0.982 over the frames and is
         // kept in steps of 0.01 (18 frames).
-        const double n = static_cast<double>(c.rate) * c.seconds;
+        const double n = static_cast<double>(c.clip.rate) * c.clip.seconds;
         const auto encoded = [&] { return std::max(0.0, (started.job->progress.load() - 0.1) / 0.882 * n); };
-        while (encoded() < c.rate)
+        while (encoded() < c.clip.rate)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double before = encoded();
         std::this_thread::sleep_for(std::chrono::duration<double>(kPlay));
         const double playing_from = encoded();
-        const Played during = play_in_monitor(pictures, *doc, cache, c.rate, 10.0, kPlay);
+        const Played during = play_in_monitor(pictures, *doc, cache, c.clip.rate, 10.0, kPlay);
         const double playing_to = encoded();
         board.cancel(started.job->id);
         benchmark::DoNotOptimize(jobs::wait_for_result(started.result));

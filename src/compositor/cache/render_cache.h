@@ -67,16 +67,13 @@ class RenderCache {
             it->second = Entry{std::move(value), size, t};
         }
         total_ += size;
-        while (total_ > budget_) {
-            auto oldest = entries_.begin();
-            for (auto e = entries_.begin(); e != entries_.end(); ++e) {
-                if (e->second.last_use < oldest->second.last_use) {
-                    oldest = e;
-                }
-            }
-            total_ -= oldest->second.size;
-            entries_.erase(oldest);
-        }
+        fit_budget();
+    }
+
+    // A new budget; the least recently used entries leave until the rest fit it.
+    void set_budget(std::uint64_t budget) {
+        budget_ = budget;
+        fit_budget();
     }
 
     void clear() {
@@ -95,6 +92,19 @@ class RenderCache {
         std::uint64_t size = 0;
         std::uint64_t last_use = 0;
     };
+
+    void fit_budget() {
+        while (total_ > budget_) {
+            auto oldest = entries_.begin();
+            for (auto e = entries_.begin(); e != entries_.end(); ++e) {
+                if (e->second.last_use < oldest->second.last_use) {
+                    oldest = e;
+                }
+            }
+            total_ -= oldest->second.size;
+            entries_.erase(oldest);
+        }
+    }
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t total_ = 0;
     std::uint64_t budget_;

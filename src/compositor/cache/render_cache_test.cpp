@@ -37,6 +37,21 @@ TEST(RenderCache, GetRefreshesSoTheSecondOldestLeaves) {
     EXPECT_TRUE(cache.contains(key(2)));
 }
 
+TEST(RenderCache, ALowerBudgetDropsTheLeastRecentlyUsedAndHoldsAfterwards) {
+    RenderCache<int> cache(4 * kHd);
+    for (std::uint8_t i = 0; i < 4; ++i) cache.insert(key(i), i, kHd);
+    EXPECT_EQ(cache.get(key(0)), 0);
+    cache.set_budget(2 * kHd);
+    EXPECT_EQ(cache.total(), 2 * kHd);
+    EXPECT_TRUE(cache.contains(key(0)) && cache.contains(key(3)));
+    cache.insert(key(4), 4, kHd);
+    EXPECT_EQ(cache.size(), 2u);
+    cache.set_budget(4 * kHd);
+    cache.insert(key(5), 5, kHd);
+    cache.insert(key(6), 6, kHd);
+    EXPECT_EQ(cache.size(), 4u);
+}
+
 TEST(RenderCache, OversizeIsRefusedAndReplacementAdjustsTheTotal) {
     RenderCache<int> cache;
     cache.insert(key(1), 1, 100);

@@ -69,6 +69,8 @@ class CpuCompositor {
                             std::uint32_t depth);
 
     const cache::FrameCache& cache() const { return cache_; }
+    // Its render cache's budget from now on; what no longer fits leaves, least recently used first.
+    void set_cache_budget(std::uint64_t budget) { cache_.set_budget(budget); }
 
   private:
     SharedFrame draw_sample_with(const model::PlanSample& sample, std::uint64_t width, std::uint64_t height,

@@ -52,6 +52,9 @@ struct WorkerStart {
     std::uint64_t cache_budget = kRendererCacheBudget;
     // Lets the export draw on a software device (tests on a machine without a graphics card).
     bool allow_software_device = false;
+    // Held until the thread ends, after its renderer and caches are gone: what lives as long as
+    // the export's drawing does.
+    std::shared_ptr<const void> held = nullptr;
 };
 
 // Draws requests until the request channel is closed and empty or the reply receiver is gone.

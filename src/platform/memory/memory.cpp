@@ -46,4 +46,6 @@ bool return_large_blocks_at_once() {
     return ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock)) == 1;
 }
 
+void give_back_freed_memory() { ::malloc_trim(0); }
+
 }  // namespace platform::memory

@@ -22,4 +22,8 @@ std::optional<uint64_t> available_memory_in(std::string_view meminfo);
 inline constexpr uint64_t kLargeBlock = uint64_t{1} << 20;
 bool return_large_blocks_at_once();
 
+// Gives the heap's freed pages back to the system, in every thread's heap: a heap keeps what its
+// threads freed for their next blocks, and the threads of a finished export make none.
+void give_back_freed_memory();
+
 }  // namespace platform::memory

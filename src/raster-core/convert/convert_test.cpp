@@ -200,6 +200,89 @@ TEST(FrameRecycling, KeptStorageIsGivenBackAfterAnIdleSpellWhileNoExportRecycles
     EXPECT_EQ(kept_storage_bytes(), 0u);
 }
 
+// What an export's threads drop after its recycling ended is freed at once, not kept for an idle
+// spell: nothing asked for a frame since. The next frame asked for ends that.
+TEST(FrameRecycling, FramesDroppedAfterAnExportEndedAreGivenBackUntilOneIsAskedFor) {
+    const FakeClock clock;
+    EXPECT_FALSE(kept(300, 300));
+    {
+        FrameRecycling on(false);
+        drop(256, 256);
+        EXPECT_GT(kept_storage_bytes(), 0u);
+    }
+    drop(256, 256);
+    drop(320, 320);
+    EXPECT_EQ(kept_storage_bytes(), 0u);
+    EXPECT_FALSE(kept(256, 256));
+    drop(256, 256);
+    EXPECT_TRUE(kept(256, 256)) << "the monitor's frames are kept again";
+}
+
+// Spares are made ahead only to a few of a size and only into room the store has: a spare made
+// that pushed a dropped frame out would be two trips to the system for nothing.
+TEST(FrameRecycling, SparesAreMadeAheadOnlyIntoRoomTheStoreHas) {
+    constexpr uint64_t kMiB = 1 << 20;
+    constexpr uint64_t kHd = 1920 * 1080 * 16, kUhd = 4 * kHd;
+    struct Case {
+        size_t of_size, being_made, kept;
+        uint64_t kept_bytes, bytes;
+        bool make;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, kHd, true},
+        {3, 0, 3, 3 * kHd, kHd, true},
+        {4, 0, 4, 4 * kHd, kHd, false},   // four of a 1080p frame are enough
+        {2, 2, 4, 2 * kHd, kHd, false},   // counting those being made
+        {1, 0, 10, 10 * kMiB, kHd, false},  // every place taken
+        {0, 0, 9, 9 * kMiB, kHd, true},
+        {0, 1, 9, 9 * kMiB, kHd, false},
+        {1, 0, 1, kUhd, kUhd, true},      // two of a 4K frame
+        {2, 0, 2, 2 * kUhd, kUhd, false},
+        {0, 0, 4, 4 * kUhd, kUhd, false},  // no room in the bytes kept
+        {0, 0, 8, 15 * kHd, kHd, true},
+        {0, 0, 9, 16 * kHd, kHd, false},
+        {0, 0, 1, 10 * kMiB, kMiB, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make_ahead_now(c.of_size, c.being_made, c.kept, c.kept_bytes, c.bytes), c.make)
+            << c.of_size << " " << c.being_made << " " << c.kept << " " << c.bytes;
+}
+
+// A take that finds a size run out starts spares of it made ahead, which the next takes are
+// served from.
+TEST(FrameRecycling, ASizeRunOutIsMadeAhead) {
+    const FakeClock clock;
+    FrameRecycling on(true);
+    const uint64_t bytes = 512u * 512 * 4 * sizeof(float);
+    (void)frame_to_overwrite(512, 512, 4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (kept_storage_bytes() < 4 * bytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(kept_storage_bytes(), 4 * bytes);
+    const uint64_t fresh = fresh_storage_count();
+    (void)frame_to_overwrite(512, 512, 4);
+    EXPECT_EQ(kept_storage_bytes(), 3 * bytes) << "served from the spares";
+    EXPECT_EQ(fresh_storage_count(), fresh) << "no trip to the system";
+}
+
+// Frames of two sizes taken and dropped in turn, as an export of two tracks does once under way,
+// with pauses between in which the spares' makers run: the dropped frames serve the next ones,
+// and the spares made ahead at the start are all the fresh storage there is, however long it
+// runs (spares topped up to four of each size, more than the store keeps, came to some 400).
+TEST(FrameRecycling, FramesThatDroppedFramesServeComeFromTheStore) {
+    const FakeClock clock;
+    FrameRecycling on(true);
+    const uint64_t before = fresh_storage_count();
+    for (int n = 0; n < 100; ++n) {
+        LinearFrame a = frame_to_overwrite(256, 256, 4);
+        LinearFrame b = frame_to_overwrite(512, 256, 4);
+        recycle_pixels(std::move(a.pixels));
+        recycle_pixels(std::move(b.pixels));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(fresh_storage_count() - before, 16u);
+}
+
 TEST(KeptStorage, KeepsWithinTheLowerOfItsOwnAndTheGivenByteTotal) {
     KeptStorageOf<uint8_t> store(8, 1000);
     std::deque<std::vector<uint8_t>> freed;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/memory/memory.h"
+
 namespace raster_core::convert {
 
 namespace {
@@ -21,9 +23,12 @@ namespace {
 // Smaller frames come from the heap cheaply; a few spares cover the frames in flight between
 // one being dropped and the next being made. Every spare is resident memory that draws nothing:
 // twelve spares and eight made ahead held 0.4 GB of a 1080p export's peak, and half as many
-// keep its pace within a few per cent.
+// keep its pace within a few per cent. The bytes kept bound that memory; the count is for frames
+// of two sizes in turn (two tracks): with six, the frames of one size pushed those of the other
+// out, and a 10 s export made some 180 fresh frames where ten places make under 40, at the same
+// peak.
 constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
-constexpr size_t kMostKept = 6;
+constexpr size_t kMostKept = 10;
 constexpr size_t kMadeAhead = 4;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
 // An export's pipeline frees about one frame of a size for each it takes, so a handful of spares
@@ -49,6 +54,7 @@ std::chrono::steady_clock::time_point steady_now() {
 }
 
 std::atomic<KeptClock> g_clock{&steady_now};
+std::atomic<uint64_t> g_fresh{0};
 
 // The kept storage, given back after an idle spell by a thread that runs only while something is
 // kept; and while recycling is on, threads that make storage of the size last asked for ahead of
@@ -67,6 +73,7 @@ class Spares {
         {
             std::lock_guard lock(mutex_);
             recycling_ = true;
+            given_back_ = false;
             wanted_ = 0;
             kept_.clear(freed);
             kept_bytes_.clear(freed_bytes);
@@ -88,37 +95,53 @@ class Spares {
         if (--users_ != 0) {
             return;
         }
-        std::deque<std::vector<float>> freed;
-        std::deque<std::vector<uint8_t>> freed_bytes;
         {
-            std::lock_guard lock(mutex_);
-            recycling_ = false;
-            wanted_ = 0;
-            last_take_ = g_clock.load()();
-            kept_.clear(freed);
-            kept_bytes_.clear(freed_bytes);
+            std::deque<std::vector<float>> freed;
+            std::deque<std::vector<uint8_t>> freed_bytes;
+            {
+                std::lock_guard lock(mutex_);
+                recycling_ = false;
+                given_back_ = true;
+                wanted_ = 0;
+                last_take_ = g_clock.load()();
+                kept_.clear(freed);
+                kept_bytes_.clear(freed_bytes);
+            }
+            changed_.notify_all();
+            for (std::thread& maker : makers_) {
+                maker.join();
+            }
+            makers_.clear();
         }
-        changed_.notify_all();
-        for (std::thread& maker : makers_) {
-            maker.join();
-        }
-        makers_.clear();
+        // What the export's threads freed besides frames (decoders' and encoders' blocks) stays
+        // in their heaps, resident, until given back.
+        platform::memory::give_back_freed_memory();
     }
 
     std::optional<std::vector<float>> take(uint64_t samples) {
         std::optional<std::vector<float>> found;
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             last_take_ = g_clock.load()();
-            if (recycling_) {
-                wanted_ = samples;
-            }
+            given_back_ = false;
             const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
             if (!served_later || kept_.count_of(samples) > kKeptForFirst) {
                 found = kept_.take(samples);
             }
+            // Spares are made ahead only for a size the frames dropped do not cover: while they
+            // do, every spare made would push a dropped one out of the store, both of them fresh
+            // memory from the system and back.
+            if (recycling_ && (!found || kept_.count_of(samples) == 0)) {
+                wanted_ = samples;
+            }
+            // The makers have nothing to do while nothing is wanted: waking them for every frame
+            // taken costs a system call and a switch of threads each.
+            wake = wanted_ != 0;
         }
-        changed_.notify_all();
+        if (wake) {
+            changed_.notify_all();
+        }
         return found;
     }
 
@@ -127,6 +150,7 @@ class Spares {
     std::optional<std::vector<uint8_t>> take_bytes(size_t bytes) {
         std::lock_guard lock(mutex_);
         last_take_ = g_clock.load()();
+        given_back_ = false;
         return kept_bytes_.take(bytes);
     }
 
@@ -156,6 +180,11 @@ class Spares {
         }
         std::deque<std::vector<T>> freed;  // freed after the lock is let go
         std::lock_guard lock(mutex_);
+        if (given_back_) {
+            // An export's last frames, dropped after it ended: nothing drawn since would use them.
+            freed.push_back(std::move(storage));
+            return;
+        }
         const uint64_t most = std::is_same_v<T, float> ? kMostFloatBytesKeptIdle : kMostBytesKeptIdle;
         store.keep(std::move(storage), freed, recycling_ ? kMostBytesKept : most);
         if (!releasing_) {
@@ -183,7 +212,9 @@ class Spares {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] {
-                return !recycling_ || (wanted_ != 0 && kept_.count_of(wanted_) + being_made_ < made_ahead(wanted_));
+                return !recycling_ ||
+                       (wanted_ != 0 && make_ahead_now(kept_.count_of(wanted_), being_made_, kept_.count(),
+                                                       kept_.bytes(), wanted_ * sizeof(float)));
             });
             if (!recycling_) {
                 return;
@@ -192,11 +223,22 @@ class Spares {
             ++being_made_;
             lock.unlock();
             std::vector<float> made = fresh_zeros(static_cast<size_t>(samples));
+            g_fresh.fetch_add(1, std::memory_order_relaxed);
             std::deque<std::vector<float>> freed;
             lock.lock();
             --being_made_;
-            if (recycling_ && samples == wanted_) {
+            // Kept only where it pushes nothing out; a spare of a size no longer asked for still
+            // serves the next frame of that size.
+            if (recycling_ && kept_.count() < kMostKept &&
+                kept_.bytes() + samples * sizeof(float) <= kMostFloatBytesKept) {
                 kept_.keep(std::move(made), freed);
+            } else {
+                freed.push_back(std::move(made));
+            }
+            // Made up to the few wanted: more are made only once a take finds that size run out.
+            if (wanted_ == samples && !make_ahead_now(kept_.count_of(samples), being_made_, kept_.count(),
+                                                      kept_.bytes(), samples * sizeof(float))) {
+                wanted_ = 0;
             }
             if (!freed.empty()) {
                 lock.unlock();
@@ -206,11 +248,6 @@ class Spares {
         }
     }
 
-    static size_t made_ahead(uint64_t samples) {
-        const uint64_t fit = kMadeAheadBytes / (samples * sizeof(float));
-        return static_cast<size_t>(std::clamp<uint64_t>(fit, kLeastMadeAhead, kMadeAhead));
-    }
-
     std::mutex users_mutex_;  // held while recycling starts or ends
     size_t users_ = 0;
     std::vector<std::thread> makers_;
@@ -218,6 +255,8 @@ class Spares {
     std::mutex mutex_;
     std::condition_variable changed_;
     bool recycling_ = false;
+    // Recycling ended and nothing was asked for since: storage offered now is freed at once.
+    bool given_back_ = false;
     bool releasing_ = false;
     std::chrono::steady_clock::time_point last_take_{};
     uint64_t wanted_ = 0;
@@ -235,6 +274,14 @@ Spares& spares() {
 }
 
 }  // namespace
+
+bool make_ahead_now(size_t kept_of_size, size_t being_made, size_t kept, uint64_t kept_bytes,
+                    uint64_t bytes) {
+    const uint64_t fit = kMadeAheadBytes / std::max<uint64_t>(bytes, 1);
+    const size_t wanted = static_cast<size_t>(std::clamp<uint64_t>(fit, kLeastMadeAhead, kMadeAhead));
+    return kept_of_size + being_made < wanted && kept + being_made < kMostKept &&
+           kept_bytes + (being_made + 1) * bytes <= kMostFloatBytesKept;
+}
 
 FrameRecycling::FrameRecycling(bool make_ahead) { spares().begin(make_ahead); }
 
@@ -264,6 +311,7 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
         frame.pixels = std::move(*kept);
     } else {
         frame.pixels = fresh_zeros(samples);
+        g_fresh.fetch_add(1, std::memory_order_relaxed);
     }
     return frame;
 }
@@ -271,6 +319,8 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
 
 uint64_t kept_storage_bytes() { return spares().bytes(); }
+
+uint64_t fresh_storage_count() { return g_fresh.load(std::memory_order_relaxed); }
 
 void release_idle_storage() { spares().release_if_idle(); }
 

@@ -20,8 +20,11 @@ namespace raster_core::convert {
 // zero fill, which under load costs more than drawing the frame. While no one of these lives, the
 // store is given back to the system once nothing has been taken from it for kKeptIdleRelease.
 // While one lives (an export), it holds only the storage of frames dropped since the first began,
-// nothing is given back for being idle, and everything kept is freed when the last one ends. With make_ahead, a few threads also make storage of the size last asked
-// for ahead of time (the first of several overlapping users decides).
+// nothing is given back for being idle, and everything kept is freed when the last one ends, as
+// is what is dropped after that until a frame is asked for again, and the heap's freed pages go
+// back to the system. With make_ahead, a few threads also make storage ahead of time of a size
+// the dropped frames did not cover when last asked for (the first of several overlapping users
+// decides).
 class FrameRecycling {
   public:
     explicit FrameRecycling(bool make_ahead = true);
@@ -49,6 +52,10 @@ inline constexpr std::chrono::milliseconds kKeptIdleRelease{10'000};
 // The bytes of storage kept now (float frames and 8-bit pictures).
 uint64_t kept_storage_bytes();
 
+// How many times so far a large frame's storage came fresh from the system, made ahead or asked
+// for with none kept that served: each is a page fault every few KiB and a zero fill.
+uint64_t fresh_storage_count();
+
 // Gives the kept storage back when none has been taken for kKeptIdleRelease and no FrameRecycling
 // lives; a thread of the store calls it while something is kept.
 void release_idle_storage();
@@ -56,6 +63,11 @@ void release_idle_storage();
 // The clock the store reads (the steady clock by default); gives the previous one back. For tests.
 using KeptClock = std::chrono::steady_clock::time_point (*)();
 KeptClock set_kept_clock(KeptClock clock);
+
+// Whether the threads that make storage ahead make one more of a size of `bytes` now: fewer than a
+// few of it are kept or being made (as many as fit in a quarter GiB, two to four), and the store
+// has room for it beside the `kept` spares of `kept_bytes` without pushing one out.
+bool make_ahead_now(size_t kept_of_size, size_t being_made, size_t kept, uint64_t kept_bytes, uint64_t bytes);
 
 // A frame for a caller that writes every sample: kept storage that serves its size when there is
 // some (its samples are left from the frame before), else zeros. Sides as LinearFrame::zeroed takes.
@@ -114,8 +126,9 @@ class KeptStorageOf {
         bytes_ += bytes;
     }
 
-    // The bytes kept.
+    // The bytes kept, and how many buffers.
     uint64_t bytes() const { return bytes_; }
+    size_t count() const { return kept_.size(); }
 
     // How many kept buffers hold that many values.
     size_t count_of(uint64_t values) const {

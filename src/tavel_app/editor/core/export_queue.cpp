@@ -98,6 +98,8 @@ void ExportQueue::start_next_job() {
     auto pending = std::ranges::find(jobs_, number, &Pending::number);
     export_::movie::ExportJob work{pending->document, pending->request,
                                    services_.sources ? services_.sources(pending->cache) : export_::movie::ExportSources{}};
+    if (services_.exporting) services_.exporting(true);
+    if (services_.held_frames) work.sources.held_elsewhere = services_.held_frames();
     auto started = services_.board->start_job<export_::movie::ExportJobOutcome>(next->name, std::move(work), services_.body);
     pending->board_id = started.job->id;
     // A closed channel means the job ended without an outcome.
@@ -143,6 +145,9 @@ void ExportQueue::job_ended(uint64_t number, std::optional<export_::movie::Expor
         if (waiter) waiter(std::unexpected(fmt::format("The export failed: {}", e->detail)));
     }
     start_next_job();
+    if (services_.exporting &&
+        std::ranges::none_of(entries_, [](const auto& e) { return e.state == ops::ExportState::Running; }))
+        services_.exporting(false);
     if (services_.notify) services_.notify();
 }
 

@@ -32,6 +32,11 @@ struct ExportQueueServices {
     ExportBody body;
     // What draws the frames and mixes the sound of a tab's media.
     std::function<export_::movie::ExportSources(std::shared_ptr<media::cache::MediaCache>)> sources;
+    // The bytes of frames the editor's caches hold now (the monitor's pictures and drawn
+    // frames): an export started shares one budget of frames with them. Told first that an export
+    // starts (true), so that they make room for it, and that the last one ended (false).
+    std::function<uint64_t()> held_frames;
+    std::function<void(bool exporting)> exporting;
     std::function<void(std::string message, bool sticky)> toast;
     std::function<void()> notify;
 };

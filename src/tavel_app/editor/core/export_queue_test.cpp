@@ -32,6 +32,7 @@ struct Gate {
     std::condition_variable changed;
     std::vector<std::string> started;
     std::vector<std::shared_ptr<const document::Document>> documents;
+    std::vector<uint64_t> held;  // what each job heard the editor's caches hold
     std::map<std::string, movie::ExportJobOutcome> release;
 
     ExportBody body() {
@@ -41,6 +42,7 @@ struct Gate {
                 std::lock_guard lock(mutex);
                 started.push_back(fs::path(target).filename().string());
                 documents.push_back(job.document);
+                held.push_back(job.sources.held_elsewhere);
                 changed.notify_all();
             }
             std::unique_lock lock(mutex);
@@ -74,6 +76,8 @@ class Queue : public ::testing::Test {
         s.executor = &executor;
         s.body = gate.body();
         s.toast = [this](std::string m, bool sticky) { toasts.push_back(sticky ? "sticky: " + m : m); };
+        s.held_frames = held_frames;
+        s.exporting = exporting;
         queue_ = std::make_unique<ExportQueue>(std::move(s));
         return *queue_;
     }
@@ -95,6 +99,8 @@ class Queue : public ::testing::Test {
     Gate gate;
     std::vector<std::string> toasts;
     std::vector<std::string> replies;
+    std::function<uint64_t()> held_frames;
+    std::function<void(bool)> exporting;
     tab::DocumentTab tab = tab::DocumentTab::opened(tab::testing::sample_document(), "Demo");
     std::unique_ptr<ExportQueue> queue_;
 };
@@ -167,6 +173,33 @@ TEST_F(Queue, AFailureIsStickyAndTheNextStarts) {
     EXPECT_EQ(state(second), ops::ExportState::Running);
     gate.let_end("/out/b.mp4", movie::ExportOutcome{"/out/b.mp4", 1});
     while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+}
+
+// An export shares one budget of frames with the editor's caches: they make room as each export
+// starts, each hears what they hold then (not as it was queued), and they take their budget back
+// once the last has ended.
+TEST_F(Queue, EachExportHearsWhatTheEditorsCachesHoldAsItStarts) {
+    uint64_t held = 400;
+    std::vector<bool> told;
+    held_frames = [&] { return held; };
+    exporting = [&](bool now) {
+        told.push_back(now);
+        if (now) held -= 100;
+    };
+    jobs::JobBoard board;
+    ExportQueue& q = queue(board);
+    const uint64_t first = q.queue_export(tab, choice("youtube_1080p"), "/out/a.mp4", false, false, false);
+    const uint64_t second = q.queue_export(tab, choice("youtube_1080p"), "/out/b.mp4", false, false, false);
+    ASSERT_TRUE(gate.wait_started(1));
+    held = 800;
+    gate.let_end("/out/a.mp4", movie::ExportOutcome{"/out/a.mp4", 10});
+    while (state(first) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    ASSERT_TRUE(gate.wait_started(2));
+    EXPECT_EQ(gate.held, (std::vector<uint64_t>{300, 700}));
+    EXPECT_EQ(told, (std::vector<bool>{true, true}));
+    gate.let_end("/out/b.mp4", movie::ExportOutcome{"/out/b.mp4", 10});
+    while (state(second) == ops::ExportState::Running) ASSERT_TRUE(executor.run_one_or_wait());
+    EXPECT_EQ(told, (std::vector<bool>{true, true, false}));
 }
 
 TEST(ExportPreset, TheRememberedValueIsTheChoicesPlace) {

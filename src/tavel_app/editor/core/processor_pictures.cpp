@@ -11,6 +11,21 @@ namespace tavel_app::editor::core {
 
 ProcessorPictures::ProcessorPictures() = default;
 
+uint64_t ProcessorPictures::held_bytes() {
+    std::lock_guard lock(mutex_);
+    return compositor_ ? compositor_->cache().total() : 0;
+}
+
+uint64_t ProcessorPictures::budget() const {
+    return exporting_ ? kMonitorCacheWhileExporting : compositor::cache::kDefaultBudget;
+}
+
+void ProcessorPictures::set_exporting(bool exporting) {
+    std::lock_guard lock(mutex_);
+    exporting_ = exporting;
+    if (compositor_) compositor_->set_cache_budget(budget());
+}
+
 std::optional<monitor::MonitorPicture> ProcessorPictures::render(const monitor::PictureJob& job) {
     const document::Document& doc = job.document;
     if (job.kind == monitor::PictureKind::Program) {
@@ -24,7 +39,7 @@ std::optional<monitor::MonitorPicture> ProcessorPictures::render(const monitor::
                                                                    job.captions);
         std::lock_guard lock(mutex_);
         if (!compositor_)
-            compositor_ = std::make_unique<compositor::cpu::CpuCompositor>(compositor::processor::processor_parts());
+            compositor_ = std::make_unique<compositor::cpu::CpuCompositor>(compositor::processor::processor_parts(budget()));
         auto bytes = render::setup::draw_frame(*compositor_, composition, job.time.to_seconds());
         if (!bytes) return std::nullopt;
         return monitor::MonitorPicture{std::move(*bytes), composition.width, composition.height};

@@ -41,6 +41,13 @@ EditorEntity::EditorEntity(WindowServices services, QWidget* window)
     q.executor = executor_.get();
     q.body = services_.export_body;
     q.sources = export_::sources::sequence_sources;
+    q.exporting = [this](bool exporting) { pictures_.set_exporting(exporting); };
+    q.held_frames = [this] {
+        uint64_t held = pictures_.held_bytes();
+        for (const tab::DocumentTab& tab : editor_.tabs())
+            if (tab.media_cache) held += tab.media_cache->frame_bytes();
+        return held;
+    };
     q.toast = [this](std::string message, bool sticky) { dialogs_->toast(std::move(message), sticky); };
     q.notify = [this] { notify(); };
     exports_ = std::make_unique<core::ExportQueue>(std::move(q));

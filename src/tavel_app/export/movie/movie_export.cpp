@@ -210,7 +210,8 @@ std::expected<ExportOutcome, ExportFailure> export_movie(std::shared_ptr<const d
             // Asking for the device makes it on first need; a software renderer does not count.
             const bool gpu = compositor::export_worker::export_device() != nullptr;
             const pipeline::DrawThreads draw = pipeline::plan_draw_threads(
-                std::thread::hardware_concurrency(), gpu, platform::memory::available_memory(), s.width, s.height);
+                std::thread::hardware_concurrency(), gpu, platform::memory::available_memory(), s.width, s.height,
+                sources.held_elsewhere);
             unsigned threads = sources.draw_threads.value_or(draw.count);
             frames.emplace(pipeline::start_frame_pipeline(
                 std::move(source), {compose, s.width, s.height, threads, draw.cache_budget, gpu}));

@@ -65,6 +65,9 @@ struct ExportSources {
         sound;
     // Draw threads; nothing picks them from the processors and the memory the system can give.
     std::optional<unsigned> draw_threads;
+    // The bytes of frames the editor's caches hold as the export starts (its monitor's pictures
+    // and drawn frames), which the export's render caches share one budget with.
+    uint64_t held_elsewhere = 0;
     // The fast-start pass over the finished file; none is the real one. Tests make it fail.
     std::function<std::expected<void, common::media_error::MediaError>(const std::filesystem::path&)> fast_start;
 };

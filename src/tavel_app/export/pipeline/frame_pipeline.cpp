@@ -61,7 +61,7 @@ uint64_t shared_cache_budget(std::optional<uint64_t> memory) {
 }
 
 DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint64_t> memory, uint32_t width,
-                              uint32_t height) {
+                              uint32_t height, uint64_t held_elsewhere) {
     const uint64_t budget = shared_cache_budget(memory);
     std::optional<uint64_t> left;
     if (memory)
@@ -72,7 +72,8 @@ DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint6
         count = static_cast<unsigned>(std::min<uint64_t>(count, std::max<uint64_t>(kDrawingBudget / per_thread, 2)));
     // As the processor compositor counts a cached frame: four floats a pixel.
     const uint64_t frame = uint64_t{width} * height * 16;
-    return {count, std::min(budget, uint64_t{count} * 2 * frame)};
+    const uint64_t room = kSharedCacheBudget - std::min(held_elsewhere, kSharedCacheBudget);
+    return {count, std::min({budget, uint64_t{count} * 2 * frame, std::max(room, uint64_t{count} * frame)})};
 }
 
 FrameReceiver::~FrameReceiver() {
@@ -125,7 +126,8 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
         // budget is what they share.
         const uint64_t part = options.cache_budget / k;
         for (uint32_t n = 0; n < k; ++n) {
-            if (source->start_draw_thread(n, WorkerStart{result_sender, shared, options.use_gpu, {}, part}))
+            if (source->start_draw_thread(
+                    n, WorkerStart{result_sender, shared, options.use_gpu, {}, part, false, receiver.recycling_}))
                 ++receiver.draw_threads_;
         }
     }

@@ -68,8 +68,11 @@ struct DrawThreads {
     unsigned count = 1;
     uint64_t cache_budget = 0;
 };
+// `held_elsewhere` is what the editor's caches of frames hold as the export starts: the export's
+// render caches share one budget of kSharedCacheBudget with them, and keep at least one frame a
+// thread.
 DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint64_t> available_memory, uint32_t width,
-                              uint32_t height);
+                              uint32_t height, uint64_t held_elsewhere = 0);
 
 struct PipelineOptions {
     // Jobs the composition thread makes at most (it may stop earlier).
@@ -107,7 +110,8 @@ class FrameReceiver {
     std::shared_ptr<std::atomic<bool>> stop_;
     std::map<uint64_t, DrawReply> early_;
     // While the pipeline runs, a received frame's bytes go back to the draw threads once the
-    // export has let go of its picture.
+    // export has let go of its picture. The draw threads share it until they end, so that what
+    // they made is given back once the last of them is done.
     std::shared_ptr<raster_core::convert::FrameRecycling> recycling_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;

@@ -61,6 +61,15 @@ TEST(DrawThreadCount, ProcessorsGpuAndMemory) {
     const uint64_t hd_frame = 1920 * 1080 * 16;
     EXPECT_EQ(plan_draw_threads(16, false, std::nullopt, 1920, 1080).cache_budget, 6 * 2 * hd_frame);
     EXPECT_EQ(plan_draw_threads(3, false, std::nullopt, 1920, 1080).cache_budget, 2 * 2 * hd_frame);
+
+    // What the editor's caches hold comes out of the same budget, down to one frame a thread.
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    struct Held {
+        uint64_t held, budget;
+    };
+    for (const Held& c : {Held{0, 12 * hd_frame}, Held{kGiB - 8 * hd_frame, 8 * hd_frame},
+                          Held{kGiB - 3 * hd_frame, 6 * hd_frame}, Held{4 * kGiB, 6 * hd_frame}})
+        EXPECT_EQ(plan_draw_threads(16, false, std::nullopt, 1920, 1080, c.held).cache_budget, c.budget) << c.held;
 }
 
 // Each draw thread is started with an equal part of the one budget.
@@ -80,6 +89,27 @@ TEST(FramePipeline, DrawThreadsShareTheCacheBudget) {
         EXPECT_TRUE(receiver.receive(0));
     }
     EXPECT_EQ(source->budgets, (std::vector<uint64_t>{100 * 1024, 100 * 1024, 100 * 1024}));
+}
+
+// Frames go on being recycled until the last draw thread is done with the export, not only until
+// the export let go of the frames: what a draw thread drops as it ends is given back with the rest.
+TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
+    struct Holding : PatternSource {
+        using PatternSource::PatternSource;
+        bool start_draw_thread(uint32_t, WorkerStart start) override {
+            starts.push_back(std::move(start));  // never drawing, as a thread still finishing its frame
+            return true;
+        }
+        std::vector<WorkerStart> starts;
+    };
+    auto source = std::make_shared<Holding>(kW, kH);
+    { auto receiver = start_frame_pipeline(source, {0, kW, kH, 2}); }
+    const size_t samples = size_t{1} << 20;
+    (void)raster_core::convert::frame_to_overwrite(1024, 256, 4);  // a frame asked for
+    raster_core::convert::recycle_pixels(std::vector<float>(samples));
+    EXPECT_GE(raster_core::convert::kept_storage_bytes(), samples * sizeof(float)) << "recycling ended early";
+    source->starts.clear();
+    EXPECT_EQ(raster_core::convert::kept_storage_bytes(), 0u) << "kept after the draw threads ended";
 }
 
 // Every frame in order, however the draws finish.

@@ -83,6 +83,21 @@ class FrameCache {
         return left;
     }
 
+    // A new capacity; the least recently used entries leave until the rest fit. Returns them.
+    std::vector<Value> set_capacity(uint64_t capacity) {
+        capacity_ = capacity;
+        std::vector<Value> left;
+        while (used_ > capacity_ && !order_.empty()) {
+            auto oldest = order_.begin();
+            auto entry = entries_.find(oldest->second);
+            used_ -= entry->second.cost;
+            left.push_back(std::move(entry->second.value));
+            entries_.erase(entry);
+            order_.erase(oldest);
+        }
+        return left;
+    }
+
     // Takes an entry out with its cost and stamp; the recency order and the bytes used follow.
     std::optional<Removed> remove(const Key& key) {
         auto found = entries_.find(key);

@@ -127,15 +127,39 @@ std::shared_ptr<MediaCache> MediaCache::create(uint64_t frame_budget, MediaReade
 }
 
 MediaCache::MediaCache(uint64_t frame_budget, MediaReaders readers)
-    : readers_fns_(std::move(readers)), frames_(frame_budget) {}
+    : readers_fns_(std::move(readers)), frames_(frame_budget), frame_budget_(frame_budget) {}
 
-std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) const {
+MediaCache::~MediaCache() {
+    if (borrowed_from_) {
+        borrowed_from_->fetch_sub(borrowed_);
+    }
+}
+
+void MediaCache::follow_lent_budget() {
+    const uint64_t lent = lent_->load();
+    const uint64_t budget = frame_budget_ - std::min(lent, frame_budget_);
+    if (budget != frames_.capacity()) {
+        frames_.set_capacity(budget);
+    }
+}
+
+std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) {
     MediaReaders readers = readers_fns_;
     if (readers.open_video_for_pass) {
         readers.open_video = readers.open_video_for_pass;
     }
     auto pass = create(frame_budget, std::move(readers));
     pass->one_pass_ = true;
+    if (!one_pass_) {
+        lent_->fetch_add(frame_budget);
+        pass->borrowed_from_ = lent_;
+        pass->borrowed_ = frame_budget;
+        std::vector<ShownFrame> left;  // dropped after the lock is let go
+        {
+            std::lock_guard lock(frames_mutex_);
+            left = frames_.set_capacity(frame_budget_ - std::min(lent_->load(), frame_budget_));
+        }
+    }
     std::lock_guard lock(paths_mutex_);
     pass->paths_ = paths_;
     return pass;
@@ -423,6 +447,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     const uint64_t cost = hashed->pixels->width * hashed->pixels->height * 16;
     std::lock_guard lock(frames_mutex_);
     if (path_changes_.load(std::memory_order_acquire) == changes) {
+        follow_lent_budget();
         frames_.insert(key, ShownFrame{*hashed, from, until}, cost);
     }
     return std::move(*hashed);

@@ -87,12 +87,16 @@ class MediaCache {
     MediaCache(uint64_t frame_budget, MediaReaders readers);
     MediaCache(const MediaCache&) = delete;
     MediaCache& operator=(const MediaCache&) = delete;
+    ~MediaCache();
 
     // A cache of its own for one pass through a timeline (an export): the same readers and path
     // table, its own decoders and a frame budget of its own. Such a pass asks for each picture once
     // or a few times in a row, so the frames it would keep under a monitor's budget are memory
     // held for nothing, and they would push the monitor's frames out. Sounds are not shared.
-    std::shared_ptr<MediaCache> for_one_pass(uint64_t frame_budget) const;
+    // Its frame budget is lent out of this cache's while the pass lives: the least recently used
+    // frames here leave to make room for it, and this cache's budget is whole again once the
+    // pass is gone. A pass made from a pass lends nothing.
+    std::shared_ptr<MediaCache> for_one_pass(uint64_t frame_budget);
 
     std::optional<std::filesystem::path> path_of(uint64_t media) const;
 
@@ -218,6 +222,15 @@ class MediaCache {
     };
     mutable std::mutex frames_mutex_;
     FrameCache<ShownFrame> frames_;
+    // The frame budget it was made with, the part of it lent to passes that live now (shared with
+    // them, which give their part back as they go), and, for a pass, the lender's count and the
+    // part it took.
+    uint64_t frame_budget_ = 0;
+    std::shared_ptr<std::atomic<uint64_t>> lent_ = std::make_shared<std::atomic<uint64_t>>(0);
+    std::shared_ptr<std::atomic<uint64_t>> borrowed_from_;
+    uint64_t borrowed_ = 0;
+    // The budget less what is lent now; the frames' lock is held.
+    void follow_lent_budget();
 
     std::mutex stills_mutex_;
     std::map<std::pair<uint64_t, uint32_t>, MediaPicture> stills_;

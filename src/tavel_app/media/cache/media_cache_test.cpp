@@ -371,6 +371,35 @@ TEST_F(CacheTest, AOnePassCacheKeepsItsFramesApartUnderItsOwnBudget) {
     EXPECT_FALSE(cache->video_frame(1, std::nullopt, 0.0, 320));
 }
 
+// A pass's frames come out of the budget of the cache it was made from while it lives: the
+// monitor's frames and an export's share one budget.
+TEST_F(CacheTest, AOnePassCacheBorrowsItsBudgetFromTheCacheItCameFrom) {
+    const uint64_t cost = 64 * 36 * 16;
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(4 * cost, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}});
+    auto at = [&](double s) { return cache->video_frame(1, std::nullopt, s, 320); };
+    for (double s : {0.0, 1.0, 2.0, 3.0})
+        ASSERT_TRUE(at(s));
+    const auto recent = at(3.0);
+    {
+        auto pass = cache->for_one_pass(2 * cost);
+        EXPECT_EQ(cache->frame_bytes(), 2 * cost) << "the least recently used make room";
+        EXPECT_EQ(at(3.0)->pixels, recent->pixels);
+        for (double s : {4.0, 5.0, 6.0})
+            ASSERT_TRUE(at(s));
+        EXPECT_EQ(cache->frame_count(), 2u);
+        // A pass of a pass lends nothing of its own budget.
+        auto inner = pass->for_one_pass(cost);
+        for (double s : {0.0, 1.0, 2.0})
+            ASSERT_TRUE(pass->video_frame(1, std::nullopt, s, 320));
+        EXPECT_EQ(pass->frame_count(), 2u);
+    }
+    for (double s : {7.0, 8.0, 9.0, 10.0})
+        ASSERT_TRUE(at(s));
+    EXPECT_EQ(cache->frame_bytes(), 4 * cost) << "the whole budget again once the pass is gone";
+}
+
 // A pass decodes the next picture while the caller works on this one: by the step it moved last,
 // never on the reader at the same time as a request, and a guess that missed costs no wrong frame.
 TEST_F(CacheTest, AOnePassCacheDecodesAheadInOrder) {

@@ -11,10 +11,15 @@
 #include <cstdio>
 #include <string_view>
 
+#include "l10n/catalogue.h"
+#include "l10n/editor_text.h"
 #include "l10n/language.h"
+#include "l10n/placeholders.h"
 #include "ui/components/prompt/prompt.h"
 #include "ui/gallery/showcase.h"
 #include "ui/kit/theme.h"
+
+using l10n::EditorText;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -57,9 +62,11 @@ int main(int argc, char** argv) {
             ui::components::prompt::open_prompt(
                 window.get(),
                 {.id = "gallery-prompt",
-                 .message = "Unsaved work was found",
-                 .detail = "Zorvik Video Pro closed before Trip.ztav was saved. Open what was kept?",
-                 .answers = {"Open", "Throw away", "Decide later"},
+                 .message = std::string(l10n::text(EditorText::UnsavedWorkFound)),
+                 .detail = l10n::fill_placeholders(l10n::text(EditorText::ClosedBeforeSaved),
+                                                   {{"app", "Zorvik Video Pro"}, {"name", "Trip.ztav"}}),
+                 .answers = {std::string(l10n::text(EditorText::OpenKept)), std::string(l10n::text(EditorText::ThrowAway)),
+                             std::string(l10n::text(EditorText::DecideLater))},
                  .default_answer = 0,
                  .cancel_answer = 2,
                  .level = ui::components::prompt::PromptLevel::Warning},

@@ -180,6 +180,8 @@ void TimelineArea::refresh() {
     headers_->refresh();
     // The list is built now and compared with the one on screen, so that only what changed is
     // painted again: a moving playhead repaints its strip, not every clip of the timeline.
+    // What an earlier refresh asked for is still to be painted, with this list.
+    const QRegion earlier = pending_ ? pending_->asked : QRegion();
     pending_.reset();
     if (!isVisible() || !painted_) {
         update();
@@ -195,10 +197,10 @@ void TimelineArea::refresh() {
             region += qrect(r).toAlignedRect();
         if (!region.isEmpty())
             update(region);
-        pending_ = Pending{std::move(next), size()};
+        pending_ = Pending{std::move(next), size(), region + earlier, kit::current_theme().dark};
     } else {
         update();
-        pending_ = Pending{std::move(next), size()};
+        pending_ = Pending{std::move(next), size(), QRegion(rect()), kit::current_theme().dark};
     }
     // Asked for last: a picture that arrives at once refreshes again, over the list kept here.
     ask_pictures(std::move(built.pictures));
@@ -252,9 +254,12 @@ TimelineArea::Built TimelineArea::build(timeline::PaintList& out) {
 
 void TimelineArea::paintEvent(QPaintEvent* event) {
     record_bounds();
-    // The list refresh built is what this paint shows, unless the area changed size since.
+    // The list refresh built is what this paint shows, unless the area changed size or theme
+    // since, or something else asked for more to be painted (an expose, a switch of fonts): that
+    // paint is built afresh.
     std::optional<std::vector<timeline::PictureRequest>> pictures;
-    if (pending_ && pending_->size == size())
+    if (pending_ && pending_->size == size() && pending_->dark == kit::current_theme().dark &&
+        (event->region() - pending_->asked).isEmpty())
         list_ = std::move(pending_->list);
     else
         pictures = build(list_).pictures;

@@ -79,10 +79,13 @@ class TimelineArea : public QWidget {
     // Asked for once the list is in place.
     void ask_pictures(std::optional<std::vector<timeline::PictureRequest>> requests);
 
-    // A list built by refresh for the next paint, and the size it was built for.
+    // A list built by refresh for the next paint, the size and theme it was built for, and what
+    // refresh asked to be painted with it.
     struct Pending {
         timeline::PaintList list;
         QSize size;
+        QRegion asked;
+        bool dark = false;
     };
 
     ops::EditorOps& ops_;

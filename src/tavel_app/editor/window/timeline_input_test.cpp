@@ -743,6 +743,22 @@ TEST_F(TimelineInput, ASeekRepaintsOnlyThePlayheadsStrip) {
     EXPECT_GT(seek, 0.0);
     EXPECT_LT(seek, 0.15) << "a seek repainted " << seek * 100 << " % of the timeline";
 
+    // Something that did not come through refresh asks for a paint (an expose): the paint shows
+    // the editor as it is then, not the list refresh built before.
+    const auto playhead_text = [&] {
+        for (const timeline::TextEntry& t : area->paint_list().texts)
+            if (t.kind == timeline::TextKind::PlayheadTime)
+                return t.text;
+        return std::string();
+    };
+    core().set_playhead(r(3));
+    active().playhead = r(6);
+    area->update();
+    QCoreApplication::processEvents();
+    const std::string shown = playhead_text();
+    area->repaint();
+    EXPECT_EQ(shown, playhead_text());
+
     history::Selection one;
     one.clips = {14};
     editor.set_selection(one);

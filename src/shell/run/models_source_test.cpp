@@ -150,14 +150,21 @@ TEST_F(ModelsSourceTest, WithoutAModelsFolderNothingIsOffered) {
 
 // The speech panel reads a running download's progress and stops it through the record.
 TEST_F(ModelsSourceTest, TheSpeechPanelSeesARunningDownloadAndItsCancelStopsIt) {
-    std::mutex lock;
-    std::vector<std::function<void()>> posted;
+    // The download's thread may still post its end after the test's body has returned (the
+    // model states live as long as the fixture): what it posts into lives as long as they do.
+    struct Posted {
+        std::mutex lock;
+        std::vector<std::function<void()>> steps;
+    };
+    const auto box = std::make_shared<Posted>();
+    std::mutex& lock = box->lock;
+    std::vector<std::function<void()>>& posted = box->steps;
     ml::app::ModelServices services;
     services.catalogue = &catalogue;
     services.models_dir = [this] { return folder; };
-    services.post_to_ui = [&](std::function<void()> step) {
-        std::lock_guard guard(lock);
-        posted.push_back(std::move(step));
+    services.post_to_ui = [box](std::function<void()> step) {
+        std::lock_guard guard(box->lock);
+        box->steps.push_back(std::move(step));
     };
     services.start_job = [](jobs::JobBoard& board, ml::DownloadRequest request) {
         return board.start_job<ml::DownloadOutcome>(

@@ -69,14 +69,7 @@ class FrameCache {
         if (capacity_ < cost) {
             return left;
         }
-        while (capacity_ - cost < used_ && !order_.empty()) {
-            auto oldest = order_.begin();
-            auto entry = entries_.find(oldest->second);
-            used_ -= entry->second.cost;
-            left.push_back(std::move(entry->second.value));
-            entries_.erase(entry);
-            order_.erase(oldest);
-        }
+        evict_until(capacity_ - cost, left);
         used_ += cost;
         order_.insert({tick_, key});
         entries_.emplace(key, Entry{std::move(value), cost, tick_});
@@ -87,14 +80,7 @@ class FrameCache {
     std::vector<Value> set_capacity(uint64_t capacity) {
         capacity_ = capacity;
         std::vector<Value> left;
-        while (used_ > capacity_ && !order_.empty()) {
-            auto oldest = order_.begin();
-            auto entry = entries_.find(oldest->second);
-            used_ -= entry->second.cost;
-            left.push_back(std::move(entry->second.value));
-            entries_.erase(entry);
-            order_.erase(oldest);
-        }
+        evict_until(capacity_, left);
         return left;
     }
 
@@ -151,6 +137,18 @@ class FrameCache {
     }
 
   private:
+    // The least recently used entries leave, into `left`, until what stays costs `limit` at most.
+    void evict_until(uint64_t limit, std::vector<Value>& left) {
+        while (used_ > limit && !order_.empty()) {
+            auto oldest = order_.begin();
+            auto entry = entries_.find(oldest->second);
+            used_ -= entry->second.cost;
+            left.push_back(std::move(entry->second.value));
+            entries_.erase(entry);
+            order_.erase(oldest);
+        }
+    }
+
     struct Entry {
         Value value;
         uint64_t cost = 0;

@@ -135,12 +135,12 @@ MediaCache::~MediaCache() {
     }
 }
 
-void MediaCache::follow_lent_budget() {
-    const uint64_t lent = lent_->load();
-    const uint64_t budget = frame_budget_ - std::min(lent, frame_budget_);
-    if (budget != frames_.capacity()) {
-        frames_.set_capacity(budget);
+std::vector<MediaCache::ShownFrame> MediaCache::follow_lent_budget() {
+    const uint64_t budget = frame_budget_ - std::min(lent_->load(), frame_budget_);
+    if (budget == frames_.capacity()) {
+        return {};
     }
+    return frames_.set_capacity(budget);
 }
 
 std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) {
@@ -157,7 +157,7 @@ std::shared_ptr<MediaCache> MediaCache::for_one_pass(uint64_t frame_budget) {
         std::vector<ShownFrame> left;  // dropped after the lock is let go
         {
             std::lock_guard lock(frames_mutex_);
-            left = frames_.set_capacity(frame_budget_ - std::min(lent_->load(), frame_budget_));
+            left = follow_lent_budget();
         }
     }
     std::lock_guard lock(paths_mutex_);

@@ -229,8 +229,8 @@ class MediaCache {
     std::shared_ptr<std::atomic<uint64_t>> lent_ = std::make_shared<std::atomic<uint64_t>>(0);
     std::shared_ptr<std::atomic<uint64_t>> borrowed_from_;
     uint64_t borrowed_ = 0;
-    // The budget less what is lent now; the frames' lock is held.
-    void follow_lent_budget();
+    // The budget less what is lent now; the frames' lock is held. Returns the frames that left.
+    std::vector<ShownFrame> follow_lent_budget();
 
     std::mutex stills_mutex_;
     std::map<std::pair<uint64_t, uint32_t>, MediaPicture> stills_;

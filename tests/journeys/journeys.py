@@ -328,9 +328,16 @@ def journey_4(work):
 
 
 def journey_5(work):
-    """The session ends with an unsaved tab: no question is asked, and the work is offered next time."""
+    """The assistant turned on and off from the title bar's menu; the session ends with an unsaved tab:
+    no question is asked, and the work is offered next time."""
     editor = Editor(PROGRAM, fresh(work / "j5"))
-    editor.run(NEW_PROJECT_WITH_CLIP + ["logout"])
+    # Turning the assistant on or off rebuilds the title bar from inside the menu's own click.
+    editor.run(NEW_PROJECT_WITH_CLIP + [
+        "menu View > VO Duzuduv > Turn On for This Session",
+        "menu View > VO Duzuduv > Turn Off VO Duzuduv",
+        "menu View > VO Duzuduv > Turn On for This Session",
+        "logout",
+    ])
     recovered = editor.folder / "recovered.json"
     errors = editor.run([
         "answer kept open",

@@ -107,4 +107,30 @@ std::vector<Menu> build_app_menus(const MenuState& state, std::string_view produ
     return bar;
 }
 
+namespace {
+
+std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<MenuItem>& items) {
+    std::vector<ui::kit::AppMenuItem> out;
+    for (const auto& entry : items) {
+        if (std::holds_alternative<Separator>(entry.item)) {
+            out.push_back({ui::kit::AppMenuSeparator{}});
+        } else if (const auto* sub = std::get_if<Submenu>(&entry.item)) {
+            out.push_back({ui::kit::AppSubmenu{sub->title, kit_items(sub->items)}});
+        } else {
+            const auto& a = std::get<ActionItem>(entry.item);
+            out.push_back({ui::kit::AppMenuAction{a.label, a.action, a.checked, false}});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ui::kit::AppMenu> kit_menus(const std::vector<Menu>& bar) {
+    std::vector<ui::kit::AppMenu> out;
+    for (const auto& menu : bar)
+        out.push_back({menu.title, kit_items(menu.items)});
+    return out;
+}
+
 }  // namespace shell::menus

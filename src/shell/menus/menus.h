@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/kit/action.h"
+#include "ui/kit/app_menus.h"
 
 namespace shell::menus {
 
@@ -43,5 +44,8 @@ struct MenuState {
 
 // The eight menus in the current language, built afresh.
 std::vector<Menu> build_app_menus(const MenuState& state, std::string_view product_name);
+
+// The menus in the kit's form, as the title bar's menu strip shows them.
+std::vector<ui::kit::AppMenu> kit_menus(const std::vector<Menu>& bar);
 
 }  // namespace shell::menus

@@ -20,7 +20,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
-#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@
 #include "shell/menus/menus.h"
 #include "shell/run/main_window.h"
 #include "shell/run/system_look.h"
+#include "ui/chrome/menu_strip.h"
 #include "ui/kit/action.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/keymap.h"
@@ -160,6 +161,7 @@ class Commands : public ::testing::Test {
         editor = new window::EditorWindow(std::move(s));
         main->setCentralWidget(editor);
         main->set_menus(menus::build_app_menus({}, "Zorvik Video Pro"));
+        ui::kit::set_app_menus(menus::kit_menus(menus::build_app_menus({}, "Zorvik Video Pro")));
         main->resize(1280, 800);
         main->show();
         QApplication::setActiveWindow(main.get());
@@ -221,27 +223,55 @@ class Commands : public ::testing::Test {
         }
         return std::nullopt;
     }
-    // The entry of the main window's menus that sends the action, chosen as a person would.
+    // The entry of the title bar's menus that sends the action, clicked in its open popup as a
+    // person does: the action runs while the popup's own release event is still being handled, and
+    // the popup must outlive it.
     bool pick_menu_entry_of(std::string_view action) {
         const auto bar = menus::build_app_menus({}, "Zorvik Video Pro");
-        const QList<QAction*> tops = main->menuBar()->actions();
         for (size_t m = 0; m < bar.size(); ++m) {
-            const QList<QAction*> entries = tops[m]->menu()->actions();
-            for (size_t i = 0; i < bar[m].items.size(); ++i) {
-                const auto* item = std::get_if<menus::ActionItem>(&bar[m].items[i].item);
+            for (const auto& entry : bar[m].items) {
+                const auto* item = std::get_if<menus::ActionItem>(&entry.item);
                 if (item == nullptr || item->action.name != action) continue;
-                EXPECT_EQ(entries[i]->text().toStdString(), item->label);
-                // The menu pops up and the entry is clicked in it, as a person does: the action
-                // runs while the popup's own release event is still being handled.
-                QMenu* popup = tops[m]->menu();
-                popup->popup(main->mapToGlobal(QPoint(40, 40)));
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << action;
-                settle();
-                const QRect at = popup->actionGeometry(entries[i]);
+                ui::chrome::MenuStrip* strip = nullptr;
+                for (QWidget* child : main->findChildren<QWidget*>())
+                    if (auto* shown = dynamic_cast<ui::chrome::MenuStrip*>(child); shown && shown->isVisible()) strip = shown;
+                EXPECT_TRUE(strip && !strip->buttons().empty()) << action;
+                if (!strip || strip->buttons().empty()) return true;
+                auto opened = [&](QMenu* before) {
+                    QMenu* popup = nullptr;
+                    EXPECT_TRUE(QTest::qWaitFor([&] {
+                        popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        return popup && popup != before;
+                    })) << action << ": the menu did not open";
+                    return popup && popup != before ? popup : nullptr;
+                };
+                auto entry_in = [&](QMenu* popup, const std::string& label) -> QAction* {
+                    for (QAction* a : popup->actions())
+                        if (a->text().remove('&').section('\t', 0, 0).toStdString() == label) return a;
+                    ADD_FAILURE() << action << ": no entry '" << label << "'";
+                    popup->close();
+                    return nullptr;
+                };
+                // The editor's strip is one menu button whose popup holds the menus as submenus.
+                QTest::mouseClick(strip->compact() ? strip->buttons().front() : strip->buttons().at(m), Qt::LeftButton);
+                QMenu* popup = opened(nullptr);
+                if (!popup) return true;
+                if (strip->compact()) {
+                    QAction* menu = entry_in(popup, bar[m].title);
+                    if (!menu) return true;
+                    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu).center());
+                    popup = opened(popup);
+                    if (!popup) return true;
+                }
+                QAction* chosen = entry_in(popup, item->label);
+                if (!chosen) return true;
+                const QRect at = popup->actionGeometry(chosen);
                 EXPECT_FALSE(at.isEmpty()) << action;
+                QPointer<QMenu> alive(popup);
                 QTest::mouseClick(popup, Qt::LeftButton, {}, at.center());
+                EXPECT_TRUE(alive) << action << ": the menu was freed inside its own click";
                 settle();
-                EXPECT_FALSE(popup->isVisible()) << action << ": the menu stayed open";
+                EXPECT_FALSE(alive && alive->isVisible()) << action << ": the menu stayed open";
                 return true;
             }
         }

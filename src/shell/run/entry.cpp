@@ -239,22 +239,6 @@ void quit_run() {
     shell_hooks().quit();
 }
 
-// The shell's menu model in the kit's form, for the menu strip.
-std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<menus::MenuItem>& items) {
-    std::vector<ui::kit::AppMenuItem> out;
-    for (const auto& entry : items) {
-        if (std::holds_alternative<menus::Separator>(entry.item)) {
-            out.push_back({ui::kit::AppMenuSeparator{}});
-        } else if (const auto* sub = std::get_if<menus::Submenu>(&entry.item)) {
-            out.push_back({ui::kit::AppSubmenu{sub->title, kit_items(sub->items)}});
-        } else {
-            const auto& a = std::get<menus::ActionItem>(entry.item);
-            out.push_back({ui::kit::AppMenuAction{a.label, a.action, a.checked, false}});
-        }
-    }
-    return out;
-}
-
 // The session's state as the editor's title bar shows it.
 std::optional<tavel_app::editor::window::AssistantChip> assistant_chip(const ai::session::Session& session) {
     using Chip = tavel_app::editor::window::AssistantChip;
@@ -282,10 +266,7 @@ void rebuild_menus() {
     const auto bar = menus::build_app_menus(
         {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
         app().product_name);
-    std::vector<ui::kit::AppMenu> kit_menus;
-    for (const auto& menu : bar)
-        kit_menus.push_back({menu.title, kit_items(menu.items)});
-    ui::kit::set_app_menus(std::move(kit_menus));
+    ui::kit::set_app_menus(menus::kit_menus(bar));
     g_run->window->set_menus(bar);
 }
 

@@ -12,6 +12,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QAbstractButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,7 +30,9 @@
 #include "document/document_json.h"
 #include "document/project_files.h"
 #include "l10n/catalogue.h"
+#include "ui/chrome/menu_strip.h"
 #include "ui/components/toast/toast.h"
+#include "ui/kit/app_menus.h"
 #include "ui/kit/action.h"
 
 namespace shell::run::test_editor {
@@ -106,6 +110,21 @@ std::optional<std::string> check_line(const std::string& command, const std::str
         if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
             return fmt::format("{} takes one widget name", command);
         words = {rest};
+        return std::nullopt;
+    }
+    if (command == "menu") {
+        // "View > VO Duzuduv > Turn On for This Session": a menu of the title bar, any submenus,
+        // and the entry, as a person clicks through them.
+        words.clear();
+        std::string_view left = rest;
+        while (true) {
+            const auto at = left.find(" > ");
+            words.emplace_back(left.substr(0, at));
+            if (words.back().empty()) return "menu takes a menu, its submenus and an entry, each after \" > \"";
+            if (at == std::string_view::npos) break;
+            left = left.substr(at + 3);
+        }
+        if (words.size() < 2) return "menu takes a menu, its submenus and an entry, each after \" > \"";
         return std::nullopt;
     }
     if (command == "hold" || command == "quit" || command == "logout") {
@@ -317,7 +336,8 @@ class Runner : public QObject {
             if (step == Step::Ended) return end();
             // Keys and clicks take effect in the next turns of the loop.
             if (line.command == "key" || line.command == "type" || line.command == "click" ||
-                line.command == "doubleclick" || line.command == "answer" || line.command == "action")
+                line.command == "doubleclick" || line.command == "answer" || line.command == "action" ||
+                line.command == "menu")
                 return;
         }
         // Run out: quit as the menu does.
@@ -416,6 +436,72 @@ class Runner : public QObject {
         return false;
     }
 
+    // One click a turn through the title bar's menus: the menu's button, then each submenu and the
+    // entry in the popup that opened. The action runs inside the popup's own release, as it does for
+    // a person, and a popup that does not outlive its own click fails the run: a handler that
+    // rebuilt the title bar must not free the menu it was chosen from.
+    Step pick_menu_entry(const std::vector<std::string>& path) {
+        auto restart = [&](std::string why) {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            menu_next_ = 0;
+            menu_clicked_ = nullptr;
+            waiting_for_ = std::move(why);
+            return Step::Again;
+        };
+        if (menu_next_ == 0) {
+            auto* editor = editor_();
+            QWidget* window = editor ? editor->window() : nullptr;
+            ui::chrome::MenuStrip* strip = nullptr;
+            if (window)
+                // The strip carries no meta-object of its own: found by its type.
+                for (QWidget* child : window->findChildren<QWidget*>())
+                    if (auto* shown = dynamic_cast<ui::chrome::MenuStrip*>(child); shown && shown->isVisible()) strip = shown;
+            if (!strip) return restart("the title bar shows no menus");
+            if (!activate(strip)) return Step::Again;
+            QWidget* button = nullptr;
+            if (strip->compact()) {
+                button = strip->buttons().empty() ? nullptr : strip->buttons().front();
+            } else {
+                const auto menus = ui::kit::app_menus();
+                for (size_t i = 0; i < menus.size() && i < strip->buttons().size(); ++i)
+                    if (menus[i].name == path[0]) button = strip->buttons()[i];
+            }
+            if (!button) return restart(fmt::format("the title bar has no menu '{}'", path[0]));
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            // The compact strip's one button opens a popup whose entries are the menus.
+            menu_next_ = strip->compact() ? 1 : 2;
+            return Step::Again;
+        }
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup || popup == menu_clicked_) {
+            waiting_for_ = fmt::format("no menu opens to choose '{}' from", path[menu_next_ - 1]);
+            return Step::Again;
+        }
+        const std::string& wanted = path[menu_next_ - 1];
+        QAction* entry = nullptr;
+        std::vector<std::string> there;
+        for (QAction* a : popup->actions()) {
+            if (a->isSeparator()) continue;
+            std::string text = a->text().remove('&').section('\t', 0, 0).toStdString();
+            if (text == wanted) entry = a;
+            there.push_back(std::move(text));
+        }
+        if (!entry || !entry->isEnabled())
+            return restart(fmt::format("the menu has no {}entry '{}' (it has '{}')", entry ? "enabled " : "", wanted,
+                                       fmt::join(there, "', '")));
+        QPointer<QMenu> clicked(popup);
+        menu_clicked_ = popup;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(entry).center());
+        if (!clicked) throw std::runtime_error(fmt::format("the menu of '{}' was freed inside its own click", wanted));
+        if (entry->menu() != nullptr && menu_next_ < path.size()) {
+            ++menu_next_;
+            return Step::Again;
+        }
+        menu_next_ = 0;
+        menu_clicked_ = nullptr;
+        return Step::Done;
+    }
+
     static std::string shown_text(QWidget* w) {
         if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
         if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdString();
@@ -459,6 +545,7 @@ class Runner : public QObject {
                 QTest::mouseDClick(target, Qt::LeftButton, {}, middle);
             return Step::Done;
         }
+        if (c == "menu") return pick_menu_entry(w);
         if (c == "action") {
             if (!ui::kit::is_registered(w[0])) throw std::runtime_error(fmt::format("no action named '{}'", w[0]));
             if (!ui::kit::dispatch({w[0], ""})) throw std::runtime_error(fmt::format("nothing answered '{}'", w[0]));
@@ -536,6 +623,10 @@ class Runner : public QObject {
     Clock::time_point deadline_;
     Clock::duration timeout_ = std::chrono::seconds(30);
     std::string waiting_for_;
+    // Where a "menu" line has got to: the index after the path's next element (0: not begun), and
+    // the popup last clicked in, which the next popup must differ from.
+    size_t menu_next_ = 0;
+    QPointer<QMenu> menu_clicked_;
 };
 
 }  // namespace

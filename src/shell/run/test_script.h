@@ -23,6 +23,8 @@ class EditorWindow;
 //   doubleclick NAME     the same, twice; a name may hold wildcards (* ? [0-9]), and "a/b" names
 //                        the widget b inside the widget a
 //   action NAME          the action a menu entry or a button sends, from the focus
+//   menu M > SUB > ENTRY the entry clicked in the title bar's menu M, through any submenus, as a
+//                        person does; a menu freed inside its own click fails the run
 //   answer KIND WORDS    the answer the next question of that kind gets, asked or still to come:
 //                        open [PATH...] (none: cancelled), folder [PATH], save [PATH],
 //                        save-changes save|dont-save|cancel, replace yes|no,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -228,7 +229,47 @@ struct PitchShifter::Engine {
 
 namespace {
 constexpr size_t kFifoSlack = 8 * PitchShifter::kChunk;
+
+// The low-pass both sides of a rate raised k times share: a Kaiser-windowed sinc cutting at 0.9 of
+// the low rate's Nyquist, odd and symmetric, so it delays by exactly half its length less one.
+std::vector<float> lift_filter(size_t k) {
+    const size_t n = 24 * k + 1;
+    const double cut = 0.9 * 0.5 / static_cast<double>(k);  // cycles per raised-rate sample
+    const double beta = 8.0, middle = static_cast<double>(n - 1) / 2.0;
+    std::vector<double> taps(n);
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i) - middle;
+        const double sinc = x == 0.0 ? 1.0 : std::sin(2.0 * std::numbers::pi * cut * x) / (2.0 * std::numbers::pi * cut * x);
+        const double r = x / middle;
+        const double window = std::cyl_bessel_i(0.0, beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / std::cyl_bessel_i(0.0, beta);
+        taps[i] = sinc * window;
+        sum += taps[i];
+    }
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(taps[i] / sum);
+    return out;
 }
+}  // namespace
+
+// Raising puts k - 1 zeros after each sample and low-passes (gain k); lowering low-passes and keeps
+// one sample in k. Which one is kept takes up what the whole delay has over whole low-rate frames.
+struct PitchShifter::Lifted {
+    size_t k = 1;
+    std::vector<float> taps;
+    std::unique_ptr<PitchShifter> inner;
+    size_t phase = 0;
+    // Per channel: the raised input and the transposed output, each after the filter's length less
+    // one of the samples before it.
+    std::vector<std::vector<float>> raised, transposed;
+    // Per channel: the raised chunk the inner shifter transposes in place.
+    std::vector<std::vector<float>> chunk;
+
+    void clear() {
+        for (auto* rows : {&raised, &transposed})
+            for (auto& row : *rows) std::fill(row.begin(), row.end(), 0.0f);
+    }
+};
 
 PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving)
     : channels_(channels),
@@ -236,8 +277,23 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, boo
       out_(channels, std::vector<float>(kChunk)),
       in_ptrs_(channels),
       out_ptrs_(channels) {
-    // Below this the library does not work as it should; such a shifter passes sound through.
-    if (rate < kLowestRate || channels == 0) return;
+    if (rate == 0 || channels == 0) return;
+    if (rate < kLowestRate) {
+        auto lifted = std::make_unique<Lifted>();
+        lifted->k = (kLowestRate + rate - 1) / rate;
+        lifted->taps = lift_filter(lifted->k);
+        lifted->inner = std::make_unique<PitchShifter>(channels, rate * static_cast<uint32_t>(lifted->k), semitones, moving);
+        const size_t tail = lifted->taps.size() - 1;
+        lifted->raised.assign(channels, std::vector<float>(tail + kChunk * lifted->k, 0.0f));
+        lifted->transposed.assign(channels, std::vector<float>(tail + kChunk * lifted->k, 0.0f));
+        lifted->chunk.assign(channels, std::vector<float>(kChunk * lifted->k, 0.0f));
+        // Each filter delays by half its length less one, the shifter by its own latency.
+        const size_t delay = tail + lifted->inner->latency();
+        lifted->phase = delay % lifted->k;
+        latency_ = delay / lifted->k;
+        lifted_ = std::move(lifted);
+        return;
+    }
     engine_ = std::make_unique<Engine>(channels, rate, semitones, moving);
     for (size_t c = 0; c < channels; ++c) {
         in_ptrs_[c] = in_[c].data();
@@ -351,13 +407,19 @@ size_t PitchShifter::feed(size_t n) {
 
 void PitchShifter::set_semitones(double semitones) {
     if (engine_) engine_->stretcher.setPitchScale(std::pow(2.0, semitones / 12.0));
+    if (lifted_) lifted_->inner->set_semitones(semitones);
 }
 
 void PitchShifter::reset() {
     if (engine_) start();
+    if (lifted_) {
+        lifted_->inner->reset();
+        lifted_->clear();
+    }
 }
 
 void PitchShifter::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    if (lifted_ && channels.size() >= channels_) return process_lifted(channels, start, end);
     if (!engine_ || channels.size() < channels_) return;
     const size_t capacity = fifo_[0].size();
     for (size_t at = start; at < end; at += kChunk) {
@@ -374,6 +436,39 @@ void PitchShifter::process(std::span<std::vector<float>> channels, size_t start,
         }
         fifo_read_ = (fifo_read_ + take) % capacity;
         fifo_count_ -= take;
+    }
+}
+
+void PitchShifter::process_lifted(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    Lifted& l = *lifted_;
+    const size_t k = l.k, taps = l.taps.size(), tail = taps - 1;
+    const float* h = l.taps.data();
+    for (size_t at = start; at < end; at += kChunk) {
+        const size_t n = std::min(kChunk, end - at), m = n * k;
+        for (size_t c = 0; c < channels_; ++c) {
+            float* up = l.raised[c].data();
+            std::fill(up + tail, up + tail + m, 0.0f);
+            for (size_t i = 0; i < n; ++i) up[tail + i * k] = static_cast<float>(k) * channels[c][at + i];
+            float* out = l.chunk[c].data();
+            for (size_t j = 0; j < m; ++j) {
+                float sum = 0.0f;
+                for (size_t t = 0; t < taps; ++t) sum += h[t] * up[j + tail - t];
+                out[j] = sum;
+            }
+            std::copy(up + m, up + m + tail, up);
+        }
+        l.inner->process(l.chunk, 0, m);
+        for (size_t c = 0; c < channels_; ++c) {
+            float* down = l.transposed[c].data();
+            std::copy_n(l.chunk[c].data(), m, down + tail);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = i * k + l.phase;
+                float sum = 0.0f;
+                for (size_t t = 0; t < taps; ++t) sum += h[t] * down[j + tail - t];
+                channels[c][at + i] = sum;
+            }
+            std::copy(down + m, down + m + tail, down);
+        }
     }
 }
 

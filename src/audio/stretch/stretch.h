@@ -79,8 +79,9 @@ std::expected<std::vector<float>, AudioError> resample_channel(std::span<const f
 // Block-by-block transposition with Rubber Band's real-time mode and its finer engine (R3), whose
 // pitch is in tune where the faster one drifts by a quarter-tone. Every call returns as many frames
 // as it takes: the output is the input transposed and delayed by exactly latency() frames, silence
-// at first. Built below kLowestRate Hz, the lowest rate the library supports (below it the library
-// warns and its analysis misbehaves), it passes the sound through with no delay. A shifter whose
+// at first. Below kLowestRate Hz, the lowest rate the library supports (below it the library warns
+// and its analysis misbehaves), the sound is raised by a whole factor to at least that rate,
+// transposed there and brought back, the filters' delay counted in latency(). A shifter whose
 // transposition will be `moving` while it runs is built for that, at some cost in timing.
 class PitchShifter {
   public:
@@ -101,11 +102,14 @@ class PitchShifter {
 
   private:
     struct Engine;
+    struct Lifted;
     struct Timing {
         size_t queued = 0;
         size_t latency = 0;
     };
     Timing measure(uint32_t rate, double semitones, bool moving);
+    // The sound below kLowestRate: raised, transposed by the inner shifter and brought back.
+    void process_lifted(std::span<std::vector<float>> channels, size_t start, size_t end);
     // Clears the stretcher, feeds its start pad and queues the fixed delay.
     void start();
     // Feeds n frames of the input buffers and queues what comes out past the start delay; returns
@@ -113,6 +117,8 @@ class PitchShifter {
     size_t feed(size_t n);
 
     std::unique_ptr<Engine> engine_;
+    // Below kLowestRate: the shifter at the raised rate and the filters around it.
+    std::unique_ptr<Lifted> lifted_;
     size_t channels_;
     size_t latency_ = 0;
     // Frames of silence queued before the first transposed frame, and output frames still to be

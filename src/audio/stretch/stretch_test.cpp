@@ -161,17 +161,48 @@ TEST(PitchShifter, InTuneAndDelayedByWhatItReports) {
     }
 }
 
-TEST(PitchShifter, RatesTooLowPassTheSoundThrough) {
-    // Below the library's floor of 8,000 Hz nothing is built; from it on the shifter shifts.
-    for (uint32_t rate : {100u, 7999u}) {
-        PitchShifter low(2, rate, 7);
-        EXPECT_EQ(low.latency(), 0u) << rate;
-        std::vector<std::vector<float>> x{{0.5f, -0.25f}, {0.125f, 1.0f}};
-        const auto before = x;
-        low.process(x, 0, 2);
-        EXPECT_EQ(x, before) << rate;
+TEST(PitchShifter, RatesBelowTheLibrarysFloorAreRaisedTransposedAndBroughtBack) {
+    // The library's floor is 8,000 Hz: below it the sound is transposed at a whole multiple of its
+    // rate, in tune, as loud, and delayed by what the shifter reports, filters included.
+    for (uint32_t rate : {1000u, 4000u, 7999u}) {
+        for (double semitones : {0.0, -12.0, 7.0}) {
+            PitchShifter shifter(1, rate, semitones);
+            const size_t latency = shifter.latency();
+            const double hz = rate / 20.0;
+            const auto in = sine(hz, rate, 4 * rate);
+            const auto tone = shifted(shifter, in);
+            const double heard = testing::measured_hz(tone, rate, latency + rate, 4 * rate);
+            EXPECT_NEAR(1200 * std::log2(heard / (hz * std::pow(2.0, semitones / 12))), 0.0, 5.0) << rate << " Hz, " << semitones;
+            double a = 0, b = 0;
+            for (size_t i = latency + rate; i < 4 * rate; ++i) a += double(in[i]) * in[i], b += double(tone[i]) * tone[i];
+            EXPECT_NEAR(10 * std::log10(b / a), 0.0, 2.0) << rate << " Hz, " << semitones;
+
+            if (semitones == 0.0) {
+                // Untransposed, the raised and lowered sound is the input, delayed by exactly the
+                // reported frames: the filters' delay is counted right to the frame.
+                double error = 0;
+                for (size_t i = latency + rate; i < 4 * rate; ++i) error = std::max(error, std::abs(double(tone[i]) - in[i - latency]));
+                EXPECT_LT(error, 1e-3) << rate << " Hz";
+            }
+            // Transposed, a click comes out as far either side as the library's analysis falls; the
+            // low band these rates hold is analysed over long windows, so clicks spread over the hop
+            // land within a few tens of milliseconds of the delay on average.
+            shifter.reset();
+            const size_t apart = 12288 / (8000 / rate + 1) + 97;
+            std::vector<float> clicks(9 * apart + 2 * rate, 0.0f);
+            for (size_t k = 0; k < 8; ++k) clicks[(k + 1) * apart] = 1.0f;
+            const auto out = shifted(shifter, clicks);
+            double delay = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                const size_t at = (k + 1) * apart, from = at + latency - apart / 2;
+                double energy = 0, moment = 0;
+                for (size_t i = from; i < from + apart; ++i) energy += double(out[i]) * out[i], moment += double(out[i]) * out[i] * i;
+                ASSERT_GT(energy, 0.0) << rate;
+                delay += (moment / energy - static_cast<double>(at)) / 8;
+            }
+            EXPECT_NEAR(delay, static_cast<double>(latency), 0.02 * rate) << rate << " Hz, " << semitones;
+        }
     }
-    EXPECT_GT(PitchShifter(2, 8000, 7).latency(), 0u);
 }
 
 }  // namespace

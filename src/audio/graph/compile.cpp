@@ -402,8 +402,10 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 after.start = window.start;
                 after.length = clip_end - window.start;
                 after.fade_in = 0;
-                failed = add(before, run);
-                if (!failed) failed = add(after, window);
+                // The window's stretch is started first: play waits for it, while the run's own
+                // sound (cut and folded whole, then stretched from its start) is for a jump back.
+                failed = add(after, window);
+                if (!failed) failed = add(before, run);
             }
             if (failed) return std::unexpected(*failed);
         }

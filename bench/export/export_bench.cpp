@@ -691,7 +691,8 @@ BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kS
 
 // 30 s of 1080p25 with youtube_1080p, its sound's track pitch-shifted by 3 semitones, beside the
 // same export without the shift, in turns (ZVP_BENCH_PAIRS pairs, the order swapped each turn);
-// x_time is the median of the turns' ratios (goal at most 1.10), shifted_s and plain_s the medians.
+// x_time is the median of the turns' ratios (goal at most 1.10), x_cpu that of their processor
+// times, shifted_s and plain_s the medians.
 void BM_EndToEndPitchShiftedSound(benchmark::State& state) {
     const EndToEnd plain{{"clip_1080p25_30s.mp4", kW, kH, 25, 30, "libx264"}, kW, kH, "youtube_1080p"};
     EndToEnd shifted = plain;
@@ -701,13 +702,12 @@ void BM_EndToEndPitchShiftedSound(benchmark::State& state) {
         return;
     const fs::path out = kFolder / "ours_pitch_shifted.mp4";
     const auto once = [&](const EndToEnd& c) {
-        return export_timing(in->document(c), export_::sources::sequence_sources(in->cache(uint64_t{512} << 20)), out)
-            .seconds;
+        return export_timing(in->document(c), export_::sources::sequence_sources(in->cache(uint64_t{512} << 20)), out);
     };
-    std::vector<double> plain_s, shifted_s, ratios;
+    std::vector<double> plain_s, shifted_s, ratios, cpu_ratios;
     for (auto _ : state) {
         for (int n = 0; n < pairs_wanted(); ++n) {
-            double a = 0, b = 0;
+            Timing a, b;
             if (n % 2 == 0) {
                 a = once(plain);
                 b = once(shifted);
@@ -715,9 +715,10 @@ void BM_EndToEndPitchShiftedSound(benchmark::State& state) {
                 b = once(shifted);
                 a = once(plain);
             }
-            plain_s.push_back(a);
-            shifted_s.push_back(b);
-            ratios.push_back(b / a);
+            plain_s.push_back(a.seconds);
+            shifted_s.push_back(b.seconds);
+            ratios.push_back(b.seconds / a.seconds);
+            cpu_ratios.push_back(b.cpu_s / a.cpu_s);
         }
         std::vector<double> sorted = shifted_s;
         std::sort(sorted.begin(), sorted.end());
@@ -731,6 +732,8 @@ void BM_EndToEndPitchShiftedSound(benchmark::State& state) {
     state.counters["shifted_s"] = median(shifted_s);
     state.counters["pairs"] = static_cast<double>(ratios.size());
     report_ratios(state, "x_time", ratios, 1.10);
+    // Processor time on every thread: what the shift costs where the cores are shared.
+    report_ratios(state, "x_cpu", cpu_ratios);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) < 0)
         load[0] = load[1] = load[2] = -1;

@@ -8,7 +8,8 @@
 // part (made by sox in the system's temporary folder): first a table of interleaved runs, the
 // rebuild that plays while the stretch goes on beside one that stretches the played range whole;
 // and play pressed far into a long stretched clip, beside the figures before it was stretched from
-// where play starts.
+// where play starts; and first a table of the callback against its budget with four pitch-shifted
+// tracks, and right after a seek beside the seek's send (which primes the graph).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 

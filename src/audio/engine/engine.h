@@ -208,7 +208,6 @@ class EngineHandle {
     friend class AudioEngine;
     EngineHandle() = default;
 
-  public:
     // What the handle knows of the render half from the commands it sent.
     struct Sent {
         bool playing = false;
@@ -220,8 +219,6 @@ class EngineHandle {
         bool loop_enabled = false;
         std::optional<FrameRange> loop_range;
     };
-
-  private:
     // Primes on this thread what the command would otherwise leave the audio thread to prime;
     // returns how many graphs it attached (each comes back).
     uint64_t prepare(EngineCommand& command, Sent& next, std::unique_ptr<AudioGraph>& next_model);

@@ -203,7 +203,7 @@ std::pair<EngineRenderer, EngineHandle> AudioEngine::make(uint32_t sample_rate, 
 
 void EngineHandle::prime(AudioGraph& g, uint64_t position, bool loop) {
     const auto started = std::chrono::steady_clock::now();
-    // In the pieces the audio thread renders in: blocks of the engine, no longer than the graph's.
+    // In the lengths the audio thread renders: blocks of the engine, no longer than the graph's.
     const uint64_t step = std::max<uint64_t>(g.block_frames, 1);
     std::optional<FrameRange> wrap;
     if (loop && sent_.loop_enabled && sent_.loop_range && position >= sent_.loop_range->first &&

@@ -58,6 +58,7 @@
 #include <unordered_map>
 
 #include "compositor/cpu/cpu_compositor.h"
+#include "document/audio_effect_json.h"
 #include "compositor/frame/compose.h"
 #include "compositor/frame/placement.h"
 #include "compositor/processor/processor_parts.h"
@@ -407,6 +408,8 @@ struct EndToEnd {
     // A second clip of the same kind (another pattern) on a track above the first, at half size
     // in the lower right quarter of the picture; ffmpeg scales and overlays it the same way.
     bool overlay = false;
+    // With semitones, the sound's track has a pitch shift of that many in its rack.
+    std::optional<float> pitch_shift = std::nullopt;
 };
 
 ClipFile overlay_clip(const ClipFile& c) {
@@ -430,6 +433,13 @@ std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const docum
     a1.kind = document::TrackKind::audio;
     a1.clips = document::make_shared_list(std::vector<document::Clip>{
         document::Clip::make(5, document::ClipSource::media(item.id), Rational::integer(0), length)});
+    if (c.pitch_shift) {
+        auto edited = document::edit_audio_effect_rack(a1.extra, [&](std::vector<document::AudioEffect>& rack) {
+            rack.push_back(document::PitchShift{*c.pitch_shift, 0.0f});
+        });
+        if (!edited)
+            fail("the pitch shift could not be put on the track");
+    }
     std::vector<document::Track> video{v1};
     if (overlay) {
         document::Clip corner = document::Clip::make(7, document::ClipSource::media(overlay->id), Rational::integer(0), length);
@@ -678,6 +688,58 @@ void BM_EndToEnd4kHevc(benchmark::State& state) {
     run_end_to_end(state, {{"clip_4k30_5s_hevc.mp4", 3840, 2160, 30, 5, "libx265"}, 3840, 2160, "youtube_4k"});
 }
 BENCHMARK(BM_EndToEnd4kHevc)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// 30 s of 1080p25 with youtube_1080p, its sound's track pitch-shifted by 3 semitones, beside the
+// same export without the shift, in turns (ZVP_BENCH_PAIRS pairs, the order swapped each turn);
+// x_time is the median of the turns' ratios (goal at most 1.10), x_cpu that of their processor
+// times, shifted_s and plain_s the medians.
+void BM_EndToEndPitchShiftedSound(benchmark::State& state) {
+    const EndToEnd plain{{"clip_1080p25_30s.mp4", kW, kH, 25, 30, "libx264"}, kW, kH, "youtube_1080p"};
+    EndToEnd shifted = plain;
+    shifted.pitch_shift = 3.0f;
+    auto in = import_case(state, plain);
+    if (!in)
+        return;
+    const fs::path out = kFolder / "ours_pitch_shifted.mp4";
+    const auto once = [&](const EndToEnd& c) {
+        return export_timing(in->document(c), export_::sources::sequence_sources(in->cache(uint64_t{512} << 20)), out);
+    };
+    std::vector<double> plain_s, shifted_s, ratios, cpu_ratios;
+    for (auto _ : state) {
+        for (int n = 0; n < pairs_wanted(); ++n) {
+            Timing a, b;
+            if (n % 2 == 0) {
+                a = once(plain);
+                b = once(shifted);
+            } else {
+                b = once(shifted);
+                a = once(plain);
+            }
+            plain_s.push_back(a.seconds);
+            shifted_s.push_back(b.seconds);
+            ratios.push_back(b.seconds / a.seconds);
+            cpu_ratios.push_back(b.cpu_s / a.cpu_s);
+        }
+        std::vector<double> sorted = shifted_s;
+        std::sort(sorted.begin(), sorted.end());
+        state.SetIterationTime(sorted[sorted.size() / 2]);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["plain_s"] = median(plain_s);
+    state.counters["shifted_s"] = median(shifted_s);
+    state.counters["pairs"] = static_cast<double>(ratios.size());
+    report_ratios(state, "x_time", ratios, 1.10);
+    // Processor time on every thread: what the shift costs where the cores are shared.
+    report_ratios(state, "x_cpu", cpu_ratios);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = load[1] = load[2] = -1;
+    state.counters["load_1min"] = load[0];
+}
+BENCHMARK(BM_EndToEndPitchShiftedSound)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The editor's caches as a program monitor leaves them after the user went through the
 // sequence: the tab's media cache of the editor's budget and the monitor's processor compositor

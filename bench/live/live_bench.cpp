@@ -8,7 +8,8 @@
 // part (made by sox in the system's temporary folder): first a table of interleaved runs, the
 // rebuild that plays while the stretch goes on beside one that stretches the played range whole;
 // and play pressed far into a long stretched clip, beside the figures before it was stretched from
-// where play starts.
+// where play starts; and first a table of the callback against its budget with four pitch-shifted
+// tracks, and right after a seek beside the seek's send (which primes the graph).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -40,8 +41,8 @@ constexpr uint64_t kSeconds = 10;
 constexpr int kTracks = 16;
 constexpr double kBudgetMs = 1000.0 * kBlock / kRate;
 
-// With `shift`, the first track has a pitch shift of that many semitones.
-std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks(std::optional<float> shift = std::nullopt) {
+// With `shift`, the first `shifted` tracks have a pitch shift of that many semitones.
+std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks(std::optional<float> shift = std::nullopt, int shifted = 1) {
     audio::graph::SoundTable table;
     audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
     std::vector<audio::session::MixTrack> tracks;
@@ -60,7 +61,7 @@ std::unique_ptr<audio::graph::AudioGraph> sixteen_tracks(std::optional<float> sh
         track.id = 1 + t;
         track.channels = 2;
         track.fader.pan = float(t) / kTracks - 0.5f;
-        if (shift && t == 0)
+        if (shift && t < shifted)
             track.rack = {audio::effects::RackEntry{doc::PitchShift{*shift, 0.0f}, {}, true}};
         track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
         tracks.push_back(track);
@@ -95,7 +96,8 @@ BENCHMARK(BM_EngineCallback)->Unit(benchmark::kMillisecond);
 
 // The same callback with a pitch shift on one track, played on (0) or right after a seek (1): after
 // a seek the graph is first run unheard through its latency (the shifter's delay), so that the
-// sound starts at once at the seek point; that callback carries the cost.
+// sound starts at once at the seek point; the seek's send does that on the sending thread, and is
+// timed here with the callback (print_callback_table tells the two apart).
 void BM_EngineCallbackWithAPitchShift(benchmark::State& state) {
     auto [renderer, handle] = AudioEngine::make(kRate, kBlock);
     auto graph = sixteen_tracks(static_cast<float>(state.range(0)));
@@ -130,6 +132,81 @@ void BM_MixerRenderAlone(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
 }
 BENCHMARK(BM_MixerRenderAlone)->Unit(benchmark::kMillisecond);
+
+struct Spread {
+    double median, low, high;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+double ms_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The callback of the 16-track mix against its budget, in interleaved runs: plain, with four
+// pitch-shifted tracks (goal: within half the budget), and with one pitch shift right after a seek
+// (goal: within the budget) beside the seek's send on the control side, which primes the graph.
+void print_callback_table() {
+    constexpr int kRuns = 7;
+    constexpr int kCallbacks = 60;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
+    struct Row {
+        const char* name;
+        std::optional<float> shift;
+        int shifted;
+        bool seek;
+        double goal_ms;
+        std::vector<double> callback, send;
+    };
+    std::vector<Row> rows{{"no pitch shift", std::nullopt, 0, false, kBudgetMs, {}, {}},
+                          {"4 tracks shifted +3", 3.0f, 4, false, kBudgetMs / 2, {}, {}},
+                          {"4 tracks shifted -24", -24.0f, 4, false, kBudgetMs / 2, {}, {}},
+                          {"1 shifted +3, after a seek", 3.0f, 1, true, kBudgetMs, {}, {}},
+                          {"1 shifted -24, after a seek", -24.0f, 1, true, kBudgetMs, {}, {}}};
+    std::vector<float> out(2 * kBlock);
+    for (int run = 0; run < kRuns; ++run) {
+        for (Row& row : rows) {
+            auto [renderer, handle] = AudioEngine::make(kRate, kBlock);
+            (void)AudioEngine::send(handle, audio::engine::command::InstallGraph{sixteen_tracks(row.shift, row.shifted)}, false);
+            (void)AudioEngine::send(handle, audio::engine::command::Play{}, false);
+            for (int i = 0; i < 8; ++i) AudioEngine::process(renderer, out, 2);
+            std::vector<double> callback, send;
+            uint64_t at = 0;
+            for (int i = 0; i < kCallbacks; ++i) {
+                if (row.seek) {
+                    at = (at + kRate) % (kRate * (kSeconds - 1));
+                    const auto t0 = std::chrono::steady_clock::now();
+                    (void)AudioEngine::send(handle, audio::engine::command::Seek{at}, false);
+                    send.push_back(ms_since(t0));
+                    AudioEngine::collect_returns(handle);
+                }
+                const auto t0 = std::chrono::steady_clock::now();
+                AudioEngine::process(renderer, out, 2);
+                callback.push_back(ms_since(t0));
+            }
+            row.callback.push_back(spread(callback).median);
+            if (row.seek) row.send.push_back(spread(send).median);
+        }
+    }
+    fmt::print("the callback of 16 tracks, 1,024 frames (budget {:.1f} ms), ms: median [range] of the medians of {} "
+               "interleaved runs of {} callbacks; load {:.2f} {:.2f} {:.2f}\n",
+               kBudgetMs, kRuns, kCallbacks, load[0], load[1], load[2]);
+    fmt::print("{:<30}{:>22}{:>10}{:>22}\n", "case", "callback", "goal", "seek's send");
+    for (const Row& row : rows) {
+        const Spread c = spread(row.callback);
+        std::string sent = "-";
+        if (row.seek) {
+            const Spread s = spread(row.send);
+            sent = fmt::format("{:.1f} [{:.1f}-{:.1f}]", s.median, s.low, s.high);
+        }
+        fmt::print("{:<30}{:>22}{:>10.1f}{:>22}\n", row.name, fmt::format("{:.2f} [{:.2f}-{:.2f}]", c.median, c.low, c.high),
+                   row.goal_ms, sent);
+    }
+    fmt::print("seek's send: the control side's time for a seek during play (it primes a copy of the graph)\n\n");
+}
 
 // ---- the rebuild after pressing play ----------------------------------------------------------------
 
@@ -255,14 +332,6 @@ uint64_t starved_in_real_time(const PlayCase& c) {
     return growing != nullptr ? growing->starved() : 0;
 }
 
-struct Spread {
-    double median, low, high;
-};
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
 // Interleaved runs of the rebuild that plays while the stretch goes on, the rebuild that stretches
 // the played range whole first (as before, and as exports still do), and decoding the played range.
 void print_rebuild_table() {
@@ -308,10 +377,18 @@ void print_far_play_table() {
                                {"1.5x pitch moved, 290 s", false, 290, 73800},
                                {"1.5x reversed, kept, 150 s", true, 150, 35300, true},
                                {"1.5x reversed, kept, 290 s", true, 290, 35300, true}};
-    fmt::print("play pressed far into a 300 s clip at 1.5x, wall ms until it sounds (goal 500 ms)\n");
-    fmt::print("{:<28}{:>12}{:>12}\n", "case", "now", "before");
+    constexpr int kRuns = 5;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
+    fmt::print("play pressed far into a 300 s clip at 1.5x, wall ms until it sounds (goal 500 ms), median [range] of {} "
+               "interleaved runs; load {:.2f} {:.2f} {:.2f}\n",
+               kRuns, load[0], load[1], load[2]);
+    fmt::print("{:<28}{:>24}{:>12}\n", "case", "now", "before");
     const auto source = long_source(kRate);
-    for (const Case& c : kCases) {
+    std::vector<std::vector<double>> runs(std::size(kCases));
+    for (int run = 0; run < kRuns; ++run)
+    for (size_t k = 0; k < std::size(kCases); ++k) {
+        const Case& c = kCases[k];
         audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
         audio::session::MixClip clip;
         clip.media = 7;
@@ -337,7 +414,12 @@ void print_far_play_table() {
             fmt::print(stderr, "the graph could not be compiled\n");
             std::exit(1);
         }
-        fmt::print("{:<28}{:>12.1f}{:>12.1f}\n", c.name, ms, c.before_ms);
+        runs[k].push_back(ms);
+    }
+    for (size_t k = 0; k < std::size(kCases); ++k) {
+        const Spread t = spread(runs[k]);
+        fmt::print("{:<28}{:>24}{:>12.1f}\n", kCases[k].name, fmt::format("{:.1f} [{:.1f}-{:.1f}]", t.median, t.low, t.high),
+                   kCases[k].before_ms);
     }
     fmt::print("\n");
 }
@@ -418,6 +500,7 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    print_callback_table();
     print_far_play_table();
     print_rebuild_table();
     benchmark::Initialize(&argc, argv);

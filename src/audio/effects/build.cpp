@@ -4,6 +4,10 @@
 #include "audio/effects/node_base.h"
 #include "audio/effects/settings.h"
 
+#include <algorithm>
+#include <utility>
+#include <variant>
+
 namespace audio::effects {
 
 std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float rate, size_t channels,
@@ -53,6 +57,42 @@ std::vector<EffectSlot> build_effect_node(std::span<const RackEntry> rack, uint3
         chain.push_back(std::move(slot));
     }
     return chain;
+}
+
+namespace {
+
+// The effect of a kind with its settings in parameter order; each setting goes in by the live
+// change's rule, which gives back exactly what the builder stored.
+AudioEffect effect_of(size_t kind, std::span<const float> settings) {
+    AudioEffect effect;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        ((I == kind ? (void)effect.emplace<I>() : void()), ...);
+    }(std::make_index_sequence<std::variant_size_v<AudioEffect>>{});
+    std::visit(
+        [&](auto& record) {
+            for (size_t i = 0; i < settings.size(); ++i) apply_setting(record, i, settings[i]);
+        },
+        effect);
+    return effect;
+}
+
+}  // namespace
+
+std::vector<EffectSlot> rebuild_chain(std::span<const EffectSlot> chain, uint32_t sample_rate, size_t channels) {
+    const float rate = sample_rate == 0 ? 1.0f : static_cast<float>(sample_rate);
+    const size_t node_channels = channels == 0 ? 1 : std::min(channels, kMaxNodeChannels);
+    std::vector<EffectSlot> out;
+    out.reserve(chain.size());
+    for (const EffectSlot& slot : chain) {
+        EffectSlot copy;
+        copy.lanes = slot.lanes;
+        copy.enabled = slot.enabled;
+        copy.kind = slot.kind;
+        copy.settings = slot.settings;
+        if (slot.node) copy.node = make_effect_node(effect_of(slot.kind, slot.settings), rate, node_channels, !slot.lanes.empty());
+        out.push_back(std::move(copy));
+    }
+    return out;
 }
 
 size_t chain_latency(std::span<const EffectSlot> chain) {

@@ -22,6 +22,11 @@ std::unique_ptr<EffectNode> make_effect_node(const AudioEffect& effect, float ra
 std::vector<EffectSlot> build_effect_node(std::span<const RackEntry> rack, uint32_t sample_rate, size_t channels,
                                           std::pair<uint64_t, uint64_t> time_scale);
 
+// The chain as build_effect_node made it, for the same rate and channels: the same lanes, switches
+// and settings (with the live changes stored in them), each node built afresh, with no signal
+// memory. A slot whose kind has no node keeps none.
+std::vector<EffectSlot> rebuild_chain(std::span<const EffectSlot> chain, uint32_t sample_rate, size_t channels);
+
 // The frames of delay of the enabled slots.
 size_t chain_latency(std::span<const EffectSlot> chain);
 

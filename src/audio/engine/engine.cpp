@@ -92,6 +92,17 @@ void carry_fader(const graph::GraphFader& playing, graph::GraphFader& rebuilt) {
     rebuilt.mute_ramp = playing.mute_ramp;
 }
 
+// Whether every node of a graph of the rebuilt one's shape takes the rebuilt one's settings (which
+// they then have).
+bool carries_settings(AudioGraph& nodes, const AudioGraph& rebuilt) {
+    if (!adopt_chain(nodes.master_chain, rebuilt.master_chain)) return false;
+    for (size_t i = 0; i < nodes.tracks.size(); ++i)
+        if (!adopt_chain(nodes.tracks[i].chain, rebuilt.tracks[i].chain)) return false;
+    for (size_t i = 0; i < nodes.buses.size(); ++i)
+        if (!adopt_chain(nodes.buses[i].chain, rebuilt.buses[i].chain)) return false;
+    return true;
+}
+
 // A graph rebuilt during play takes over the running state of the one playing (effect memories and
 // tails, compensation lines, fader positions, the ducking) when the two have the same shape, so an
 // edit is heard as the change it is and not as a jump. Nothing is allocated: nodes and lines of
@@ -99,11 +110,7 @@ void carry_fader(const graph::GraphFader& playing, graph::GraphFader& rebuilt) {
 bool carry_state(AudioGraph& playing, AudioGraph& rebuilt) {
     if (!same_shape(playing, rebuilt)) return false;
     // The playing graph is on its way back to be freed, so settings may be tried on its nodes first.
-    if (!adopt_chain(playing.master_chain, rebuilt.master_chain)) return false;
-    for (size_t i = 0; i < playing.tracks.size(); ++i)
-        if (!adopt_chain(playing.tracks[i].chain, rebuilt.tracks[i].chain)) return false;
-    for (size_t i = 0; i < playing.buses.size(); ++i)
-        if (!adopt_chain(playing.buses[i].chain, rebuilt.buses[i].chain)) return false;
+    if (!carries_settings(playing, rebuilt)) return false;
     swap_nodes(playing.master_chain, rebuilt.master_chain);
     carry_fader(playing.master, rebuilt.master);
     for (size_t i = 0; i < playing.tracks.size(); ++i) {
@@ -120,6 +127,46 @@ bool carry_state(AudioGraph& playing, AudioGraph& rebuilt) {
     rebuilt.speech_level = playing.speech_level;
     rebuilt.duck_level = playing.duck_level;
     return true;
+}
+
+// The changes made live to a graph's faders and effects; other commands change no graph.
+template <class Command>
+void apply_live(AudioGraph&, Command&) {}
+
+template <class Change>
+void with_track(AudioGraph& g, uint64_t index, Change&& change) {
+    if (index < g.tracks.size()) change(g.tracks[index]);
+}
+
+void apply_live(AudioGraph& g, command::SetTrackVolume& c) {
+    if (std::isfinite(c.volume_db))
+        with_track(g, c.track, [&](auto& t) { t.fader.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f); });
+}
+
+void apply_live(AudioGraph& g, command::SetTrackPan& c) {
+    if (std::isfinite(c.pan)) with_track(g, c.track, [&](auto& t) { t.fader.pan = std::clamp(c.pan, -1.0f, 1.0f); });
+}
+
+void apply_live(AudioGraph& g, command::SetTrackMute& c) {
+    with_track(g, c.track, [&](auto& t) { t.fader.mute = c.muted; });
+}
+
+void apply_live(AudioGraph& g, command::SetTrackSolo& c) {
+    with_track(g, c.track, [&](auto& t) { t.fader.solo = c.soloed; });
+    g.any_solo = std::ranges::any_of(g.tracks, [](const auto& t) { return t.fader.solo; });
+}
+
+void apply_live(AudioGraph& g, command::SetMasterVolume& c) {
+    if (std::isfinite(c.volume_db)) g.master.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f);
+}
+
+void apply_live(AudioGraph& g, command::SetEffectParam& c) {
+    with_track(g, c.track, [&](auto& t) {
+        if (c.effect >= t.chain.size()) return;
+        graph::EffectSlot& slot = t.chain[c.effect];
+        // Kept with the settings too, so that a fresh copy of the graph is built with it.
+        if (slot.node->set_param(c.param, c.value) && c.param < slot.settings.size()) slot.settings[c.param] = c.value;
+    });
 }
 
 void destroy_meter(void* state) {
@@ -146,10 +193,126 @@ std::pair<EngineRenderer, EngineHandle> AudioEngine::make(uint32_t sample_rate, 
     for (auto& channel : r.out_) channel.assign(r.block_, 0.0f);
     r.cue_left_.assign(r.block_, 0.0f);
     r.cue_right_.assign(r.block_, 0.0f);
+    h.block_ = r.block_;
+    for (auto& channel : h.prime_out_) channel.assign(r.block_, 0.0f);
     h.meter_ = LoudnessMeter::make(sample_rate);
     r.audition_length_ = audition_frames(sample_rate);
     r.sample_rate_ = h.sample_rate_ = sample_rate;
     return {std::move(r), std::move(h)};
+}
+
+void EngineHandle::prime(AudioGraph& g, uint64_t position, bool loop) {
+    const auto started = std::chrono::steady_clock::now();
+    // In the lengths the audio thread renders: blocks of the engine, no longer than the graph's.
+    const uint64_t step = std::max<uint64_t>(g.block_frames, 1);
+    std::optional<FrameRange> wrap;
+    if (loop && sent_.loop_enabled && sent_.loop_range && position >= sent_.loop_range->first &&
+        position < sent_.loop_range->second)
+        wrap = sent_.loop_range;
+    float* outputs[2] = {prime_out_[0].data(), prime_out_[1].data()};
+    uint64_t ahead = position;
+    for (uint64_t done = 0; done < g.latency;) {
+        uint64_t n = std::min<uint64_t>({step, g.latency - done, block_});
+        if (wrap) n = std::min<uint64_t>(n, wrap->second - ahead);
+        for (auto& channel : prime_out_) std::fill_n(channel.begin(), n, 0.0f);
+        graph::Mixer::render(g, ahead, n, outputs, 0);
+        done += n;
+        ahead += n;
+        if (wrap && ahead >= wrap->second) ahead = wrap->first;
+    }
+    prime_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+std::unique_ptr<AudioGraph> EngineHandle::primed_copy(uint64_t position, bool loop) {
+    auto copy = std::make_unique<AudioGraph>(graph::fresh_copy(*model_));
+    prime(*copy, position, loop);
+    return copy;
+}
+
+uint64_t EngineHandle::prepare(EngineCommand& cmd, Sent& next, std::unique_ptr<AudioGraph>& next_model) {
+    // Each graph attached comes back on the return ring, so only as many as it has room for.
+    const bool room = outstanding_ + 2 < kReturnSlots;
+    const bool priming = room && model_ && model_->latency > 0;
+    const uint64_t near = std::max<uint64_t>(sample_rate_ / 10, 1);
+    return std::visit(
+        Overloaded{
+            [&](command::InstallGraph& c) -> uint64_t {
+                if (!c.graph) return 0;
+                next_model = std::make_unique<AudioGraph>(graph::fresh_copy(*c.graph));
+                // Whether the audio thread will carry the running state over (the copy stands in
+                // for the new graph's nodes: the same kinds, taking the same settings).
+                const bool carries = !c.at && model_ && same_shape(*model_, *c.graph) &&
+                                     carries_settings(*next_model, *c.graph);
+                if (carries) return 0;
+                c.graph->reset();
+                if (!c.at && sent_.playing && c.graph->latency > 0) {
+                    // It takes over a little ahead of where play is, once it has been primed there
+                    // and the audio thread has taken it.
+                    const double margin = 0.05 + 1.5 * prime_seconds_;
+                    c.at = status_->position.load(std::memory_order_relaxed) +
+                           static_cast<uint64_t>(margin * sample_rate_) + 2 * block_;
+                }
+                if (c.at) {
+                    prime(*c.graph, *c.at, true);
+                    if (!sent_.playing) next.still_at = c.at;
+                    next.needs_prime = false;
+                } else if (!sent_.playing) {
+                    next.needs_prime = true;
+                }
+                return 0;
+            },
+            [&](command::Play& c) -> uint64_t {
+                if (sent_.playing) return 0;
+                std::optional<uint64_t> from = sent_.still_at;
+                // After a stop the engine stands where it stopped, which it has told once a whole
+                // call has run after the stop was taken.
+                if (!from && status_->process_calls.load(std::memory_order_acquire) >= sent_.stop_calls + 2)
+                    from = status_->position.load(std::memory_order_relaxed);
+                next.playing = true;
+                next.still_at.reset();
+                next.needs_prime = false;
+                if (!sent_.needs_prime || !priming || !from) return 0;
+                c.primed = primed_copy(*from, true);
+                return 1;
+            },
+            [&](command::Stop&) -> uint64_t {
+                next.playing = false;
+                next.still_at.reset();
+                next.needs_prime = true;
+                next.stop_calls = status_->process_calls.load(std::memory_order_acquire);
+                return 0;
+            },
+            [&](command::Seek& c) -> uint64_t {
+                if (!sent_.playing) {
+                    next.still_at = c.position;
+                    next.needs_prime = true;
+                    return 0;
+                }
+                const uint64_t now = status_->position.load(std::memory_order_relaxed);
+                const uint64_t apart = c.position > now ? c.position - now : now - c.position;
+                if ((c.align && apart <= near / 2) || !priming) return 0;
+                c.primed = primed_copy(c.position, true);
+                return 1;
+            },
+            [&](command::Audition& c) -> uint64_t {
+                if (sent_.playing) return 0;
+                next.still_at = c.position;
+                next.needs_prime = true;
+                if (!priming) return 0;
+                c.primed = primed_copy(c.position, false);
+                return 1;
+            },
+            [&](command::SetLoop& c) -> uint64_t {
+                next.loop_enabled = c.enabled;
+                next.loop_range = valid_range(c.range);
+                return 0;
+            },
+            [&](auto& c) -> uint64_t {
+                if (model_) apply_live(*model_, c);
+                return 0;
+            },
+        },
+        cmd);
 }
 
 std::expected<void, AudioError> AudioEngine::send(EngineHandle& handle, EngineCommand command, bool needs_answer) {
@@ -157,9 +320,14 @@ std::expected<void, AudioError> AudioEngine::send(EngineHandle& handle, EngineCo
     // A refused command is destroyed here, on the UI thread, with whatever it carries.
     if (needs_answer && handle.outstanding_ > kReturnSlots - 1)
         return std::unexpected(AudioError::device("the audio thread is not running; try again"));
+    EngineHandle::Sent next = handle.sent_;
+    std::unique_ptr<AudioGraph> next_model;
+    const uint64_t attached = handle.prepare(command, next, next_model);
     if (!handle.commands_.try_push(command))
         return std::unexpected(AudioError::device("the audio thread is not keeping up"));
-    if (needs_answer) ++handle.outstanding_;
+    handle.sent_ = next;
+    if (next_model) handle.model_ = std::move(next_model);
+    handle.outstanding_ += attached + (needs_answer ? 1 : 0);
     return {};
 }
 
@@ -178,41 +346,77 @@ void EngineRenderer::push_return(ReturnItem item) {
     returns_.try_push(item);
 }
 
+void EngineRenderer::swap_in(std::unique_ptr<AudioGraph>& primed) {
+    std::swap(graph_, primed);
+    push_return(primed ? ReturnItem(std::move(primed)) : ReturnItem{});
+}
+
+void EngineRenderer::drop_pending() {
+    if (pending_) push_return(ReturnItem(std::move(pending_)));
+}
+
+void EngineRenderer::take_pending() {
+    std::swap(graph_, pending_);
+    if (pending_) push_return(ReturnItem(std::move(pending_)));
+}
+
 void EngineRenderer::apply(EngineCommand& cmd) {
-    auto with_track = [&](uint64_t index, auto&& change) {
-        if (graph_ && index < graph_->tracks.size()) change(graph_->tracks[index]);
-    };
     std::visit(
         Overloaded{
             [](std::monostate&) {},
             [&](command::InstallGraph& c) {
                 if (!c.graph) return;
-                if (!graph_ || !carry_state(*graph_, *c.graph)) {
-                    c.graph->reset();
-                    primed_ = false;
+                if (!c.at) {
+                    // A graph of the same shape carries on the running state of the one it
+                    // replaces, or of the one waiting to take over; any other comes reset.
+                    if (pending_ && carry_state(*pending_, *c.graph)) {
+                        std::swap(pending_, c.graph);
+                        push_return(ReturnItem(std::move(c.graph)));
+                        return;
+                    }
+                    drop_pending();
+                    if (graph_) carry_state(*graph_, *c.graph);
+                    std::swap(graph_, c.graph);
+                    if (c.graph) push_return(ReturnItem(std::move(c.graph)));
+                    return;
                 }
+                drop_pending();
+                const bool looping = loop_enabled_ && loop_range_;
+                if (playing_ && graph_ && !looping && position_ < *c.at) {
+                    pending_ = std::move(c.graph);
+                    pending_at_ = *c.at;
+                    return;
+                }
+                position_ = *c.at;
                 std::swap(graph_, c.graph);
                 if (c.graph) push_return(ReturnItem(std::move(c.graph)));
             },
-            [&](command::Play&) {
+            [&](command::Play& c) {
                 playing_ = true;
                 audition_remaining_ = 0;
+                if (c.primed) swap_in(c.primed);
             },
             [&](command::Stop&) {
                 playing_ = false;
                 count_in_remaining_ = 0;
                 if (tap_) tap_->active.store(false, std::memory_order_relaxed);
                 status_->tap_active.store(false, std::memory_order_relaxed);
+                drop_pending();
                 if (graph_) graph_->reset();
-                primed_ = false;
             },
             [&](command::Seek& c) {
                 const uint64_t near = std::max<uint64_t>(sample_rate_ / 10, 1);
                 const uint64_t apart = c.position > position_ ? c.position - position_ : position_ - c.position;
-                if (c.align && playing_ && apart <= near) return;
+                if (c.align && playing_ && apart <= near) {
+                    if (c.primed) push_return(ReturnItem(std::move(c.primed)));
+                    return;
+                }
                 position_ = c.position;
-                if (graph_) graph_->reset();
-                primed_ = false;
+                drop_pending();
+                if (c.primed)
+                    swap_in(c.primed);
+                else if (graph_)
+                    graph_->reset();
             },
             [&](command::SetLoop& c) {
                 loop_range_ = valid_range(c.range);
@@ -239,33 +443,14 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 if (c.input) push_return(ReturnItem(std::move(*c.input)));
             },
             [&](command::Audition& c) {
-                if (playing_) return;
+                if (playing_) {
+                    if (c.primed) push_return(ReturnItem(std::move(c.primed)));
+                    return;
+                }
                 audition_position_ = c.position;
                 audition_remaining_ = audition_length_;
                 position_ = c.position;
-            },
-            [&](command::SetTrackVolume& c) {
-                if (std::isfinite(c.volume_db))
-                    with_track(c.track, [&](auto& t) { t.fader.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f); });
-            },
-            [&](command::SetTrackPan& c) {
-                if (std::isfinite(c.pan))
-                    with_track(c.track, [&](auto& t) { t.fader.pan = std::clamp(c.pan, -1.0f, 1.0f); });
-            },
-            [&](command::SetTrackMute& c) { with_track(c.track, [&](auto& t) { t.fader.mute = c.muted; }); },
-            [&](command::SetTrackSolo& c) {
-                if (!graph_) return;
-                with_track(c.track, [&](auto& t) { t.fader.solo = c.soloed; });
-                graph_->any_solo = std::ranges::any_of(graph_->tracks, [](const auto& t) { return t.fader.solo; });
-            },
-            [&](command::SetMasterVolume& c) {
-                if (graph_ && std::isfinite(c.volume_db))
-                    graph_->master.volume_db = std::clamp(c.volume_db, -144.0f, 24.0f);
-            },
-            [&](command::SetEffectParam& c) {
-                with_track(c.track, [&](auto& t) {
-                    if (c.effect < t.chain.size()) t.chain[c.effect].node->set_param(c.param, c.value);
-                });
+                if (c.primed) swap_in(c.primed);
             },
             [&](command::SetMetronome& c) {
                 if (c.enabled)
@@ -277,6 +462,11 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                 count_in_ = click_settings(c.tempo, c.level, c.beats_per_bar);
                 count_in_remaining_ = count_in_length_ = c.length;
             },
+            [&](auto& c) {
+                // A live change reaches the graph waiting to take over as well.
+                if (graph_) apply_live(*graph_, c);
+                if (pending_) apply_live(*pending_, c);
+            },
         },
         cmd);
 }
@@ -287,13 +477,10 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
     const size_t step = static_cast<size_t>(std::max<uint64_t>(graph_->block_frames, 1));
     // The graph delays every track by its latency (a pitch shift's, a limiter's look-ahead); the
     // sound is read that far ahead so that what is heard at a position is the sound of that
-    // position, in time with the picture, as the export removes the same delay. After a reset the
-    // delay lines are empty and the first latency's worth would be heard as silence: the graph is
-    // first run through the sound from the position on, unheard, so the sound starts at once.
+    // position, in time with the picture, as the export removes the same delay. A graph that
+    // comes after a jump was run through the sound from there on already, on the sending thread.
     const uint64_t latency = graph_->latency;
-    uint64_t unheard = primed_ ? 0 : latency;
-    primed_ = true;
-    uint64_t ahead = position > UINT64_MAX - latency ? UINT64_MAX - frames : position + latency - unheard;
+    uint64_t ahead = position > UINT64_MAX - latency ? UINT64_MAX - frames : position + latency;
     // Inside a loop the reading wraps before the playhead does, so that the loop's start is heard
     // when the playhead gets back to it.
     std::optional<FrameRange> loop;
@@ -301,18 +488,10 @@ void EngineRenderer::mix(uint64_t position, size_t frames, size_t offset) {
         loop = loop_range_;
         if (ahead >= loop->second) ahead = loop->first + (ahead - loop->first) % (loop->second - loop->first);
     }
-    for (uint64_t done = 0; done < unheard + frames;) {
-        // What is run unheard is rendered where this call's frames go, and taken out again.
-        const bool heard = done >= unheard;
-        uint64_t n = heard ? std::min<uint64_t>(step, unheard + frames - done)
-                           : std::min<uint64_t>({step, unheard - done, block_ - offset});
-        if (loop)
-            n = std::min<uint64_t>(n, loop->second - ahead);
-        const size_t at = heard ? offset + static_cast<size_t>(done - unheard) : offset;
-        graph::Mixer::render(*graph_, ahead, n, outputs, at);
-        if (!heard)
-            for (auto& channel : out_)
-                std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(at), n, 0.0f);
+    for (uint64_t done = 0; done < frames;) {
+        uint64_t n = std::min<uint64_t>(step, frames - done);
+        if (loop) n = std::min<uint64_t>(n, loop->second - ahead);
+        graph::Mixer::render(*graph_, ahead, n, outputs, offset + static_cast<size_t>(done));
         done += n;
         ahead += n;
         if (loop && ahead >= loop->second) ahead = loop->first;
@@ -362,6 +541,12 @@ std::pair<std::span<const float>, std::span<const float>> AudioEngine::render_bl
                 if (r.position_ >= loop_end) r.position_ = loop_start;
                 if (r.position_ < loop_end)
                     segment = static_cast<size_t>(std::min<uint64_t>(segment, loop_end - r.position_));
+            }
+            if (r.pending_) {
+                if (r.position_ >= r.pending_at_)
+                    r.take_pending();
+                else
+                    segment = static_cast<size_t>(std::min<uint64_t>(segment, r.pending_at_ - r.position_));
             }
             if (r.tap_enabled_ && r.tap_) {
                 const uint64_t window_start = r.tap_range_ ? r.tap_range_->first : 0;

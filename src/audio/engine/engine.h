@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -44,19 +45,26 @@ struct TapState {
     std::atomic<bool> started{false};
 };
 
+// A graph plays each position's own sound although its tracks are delayed by its latency: it reads
+// that far ahead, so after a jump its delay lines must first be run unheard through the sound from
+// the new position on. That is done by AudioEngine::send, on the sending thread, on a fresh copy of
+// the graph that the command then carries (`primed`): the audio thread only swaps it in.
 namespace command {
-struct InstallGraph { std::unique_ptr<AudioGraph> graph; };
-struct Play {};
+// With `at`, the graph was run through its latency from that position and takes over there: during
+// play the graph playing goes on until then (or play steps back to it when it came late); stopped,
+// the position moves there.
+struct InstallGraph { std::unique_ptr<AudioGraph> graph; std::optional<uint64_t> at = std::nullopt; };
+struct Play { std::unique_ptr<AudioGraph> primed = nullptr; };
 struct Stop {};
 // With `align`, the seek only lines the sound up with the picture after a graph was installed
 // during play: near where play already is (a tenth of a second), the sound goes on unbroken.
-struct Seek { uint64_t position = 0; bool align = false; };
+struct Seek { uint64_t position = 0; bool align = false; std::unique_ptr<AudioGraph> primed = nullptr; };
 struct SetLoop { bool enabled = false; std::optional<FrameRange> range; };
 struct SetTapRange { std::optional<FrameRange> range; };
 struct SetTapEnabled { bool enabled = false; };
 struct SetTap { std::shared_ptr<TapState> tap; };
 struct SetInput { float gain = 1.0f; std::optional<InputConsumer> input; };
-struct Audition { uint64_t position = 0; };
+struct Audition { uint64_t position = 0; std::unique_ptr<AudioGraph> primed = nullptr; };
 struct SetTrackVolume { uint64_t track = 0; float volume_db = 0.0f; };
 struct SetTrackPan { uint64_t track = 0; float pan = 0.0f; };
 struct SetTrackMute { uint64_t track = 0; bool muted = false; };
@@ -115,6 +123,11 @@ class EngineRenderer {
 
     void apply(EngineCommand& command);
     void push_return(ReturnItem item);
+    // A graph that comes in primed replaces the current one, which goes back (an empty item when
+    // there was none, so that every primed graph sent is answered).
+    void swap_in(std::unique_ptr<AudioGraph>& primed);
+    void drop_pending();
+    void take_pending();
     void mix(uint64_t position, size_t frames, size_t offset);
     void render_clicks(const ClickSettings& settings, uint64_t position, size_t offset, size_t frames);
 
@@ -130,6 +143,9 @@ class EngineRenderer {
     std::shared_ptr<EngineStatus> status_;
     SpscRing<float>::Producer samples_;
     std::unique_ptr<AudioGraph> graph_;
+    // A graph primed for pending_at_, waiting for play to get there.
+    std::unique_ptr<AudioGraph> pending_;
+    uint64_t pending_at_ = 0;
     size_t block_ = kMinBlock;
     uint64_t position_ = 0;
     std::shared_ptr<TapState> tap_;
@@ -143,8 +159,6 @@ class EngineRenderer {
     float input_gain_ = 1.0f;
     bool playing_ = false;
     bool loop_enabled_ = false;
-    // False after the graph was reset: its delay lines hold nothing of the sound about to play.
-    bool primed_ = false;
     bool tap_enabled_ = false;
 };
 
@@ -194,6 +208,31 @@ class EngineHandle {
     friend class AudioEngine;
     EngineHandle() = default;
 
+    // What the handle knows of the render half from the commands it sent.
+    struct Sent {
+        bool playing = false;
+        // Where a stopped engine stands, when that is known.
+        std::optional<uint64_t> still_at = 0;
+        // The graph's running state does not belong to where play starts next.
+        bool needs_prime = false;
+        uint64_t stop_calls = 0;
+        bool loop_enabled = false;
+        std::optional<FrameRange> loop_range;
+    };
+    // Primes on this thread what the command would otherwise leave the audio thread to prime;
+    // returns how many graphs it attached (each comes back).
+    uint64_t prepare(EngineCommand& command, Sent& next, std::unique_ptr<AudioGraph>& next_model);
+    // A fresh copy of the graph playing, run unheard through its latency from `position`.
+    std::unique_ptr<AudioGraph> primed_copy(uint64_t position, bool loop);
+    void prime(AudioGraph& graph, uint64_t position, bool loop);
+
+    Sent sent_;
+    // A copy of the graph the engine plays (with the live changes sent since), never played: what
+    // primed graphs are copied from.
+    std::unique_ptr<AudioGraph> model_;
+    std::array<std::vector<float>, 2> prime_out_;
+    size_t block_ = kMinBlock;
+    double prime_seconds_ = 0.0;
     uint64_t outstanding_ = 0;
     SpscRing<EngineCommand>::Producer commands_;
     SpscRing<ReturnItem>::Consumer returns_;

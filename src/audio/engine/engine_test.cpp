@@ -742,5 +742,52 @@ TEST(AudioEngine, SoundStartsAtOnceWhereverPlayStartsWithAPitchShiftInTheMix) {
     }
 }
 
+TEST(AudioEngine, TheAudioThreadRendersOnlyTheFramesItPlays) {
+    // Running the graph unheard through its latency (when play is pressed, at a seek during play,
+    // at play again after a stop, for a graph of another shape installed during play) is done where
+    // the command is sent: each call of the audio thread renders through the graph only the frames
+    // it plays, and what it plays is the sound of the frame played from the first frame on.
+    const auto level = [](uint64_t i) { return static_cast<float>(i) / 262144.0f; };
+    std::vector<float> ramp_sound(4 * kRate);
+    for (size_t i = 0; i < ramp_sound.size(); ++i) ramp_sound[i] = level(i);
+    const std::vector<float> silence(4 * kRate, 0.0f);
+    std::vector<PlayedTrack> tracks{{ramp_sound, {}}, {silence, {{doc::PitchShift{-24.0f, 0.0f}, {}, true}}}};
+    auto graph = session_graph(tracks, 256);
+    const uint64_t latency = graph->latency;
+    ASSERT_GT(latency, 1024u) << "the fixture's pitch shift adds too little latency";
+    auto [r, h] = AudioEngine::make(kRate, 256);
+    // Until `frames` are played, or with `three_tracks` until 2,048 frames after the graph of three
+    // tracks took over (3 s at most).
+    const auto plays_from = [&](const char* name, uint64_t from, uint64_t frames, bool three_tracks = false) {
+        float worst = 0.0f;
+        uint64_t stop = three_tracks ? 3 * kRate : frames;
+        for (uint64_t at = 0; at < stop; at += 256) {
+            if (three_tracks && r.graph()->tracks.size() == 3) stop = std::min(stop, at + 2048);
+            const uint64_t before = graph::Mixer::frames_rendered_here();
+            const auto out = process(r, 256);
+            ASSERT_EQ(graph::Mixer::frames_rendered_here() - before, 256u) << name << ", frame " << at;
+            for (size_t i = 0; i < 256; ++i) worst = std::max(worst, std::fabs(out[2 * i] - level(from + at + i)));
+        }
+        EXPECT_LT(worst, 1e-6f) << name << ": the ramp is not heard at the frame played";
+    };
+    send_ok(h, command::InstallGraph{std::move(graph)});
+    send_ok(h, command::Play{});
+    plays_from("play pressed", 0, latency + 1024);
+    send_ok(h, command::Seek{20000});
+    plays_from("a seek during play", 20000, latency + 1024);
+    send_ok(h, command::Stop{});
+    process(r, 256);
+    send_ok(h, command::Seek{30000});
+    send_ok(h, command::Play{});
+    plays_from("play again after a stop", 30000, latency + 1024);
+    send_ok(h, command::Seek{3000});
+    process(r, 256);
+    tracks.push_back({silence, {}});
+    send_ok(h, command::InstallGraph{session_graph(tracks, 256)}, true);
+    // It takes over a little ahead of where play is, as far as priming it there takes.
+    plays_from("a graph of another shape during play", 3256, 0, true);
+    EXPECT_EQ(r.graph()->tracks.size(), 3u) << "the new graph has taken over";
+}
+
 }  // namespace
 }  // namespace audio::engine

@@ -402,8 +402,10 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 after.start = window.start;
                 after.length = clip_end - window.start;
                 after.fade_in = 0;
-                failed = add(before, run);
-                if (!failed) failed = add(after, window);
+                // The window's stretch is started first: play waits for it, while the run's own
+                // sound (cut and folded whole, then stretched from its start) is for a jump back.
+                failed = add(after, window);
+                if (!failed) failed = add(before, run);
             }
             if (failed) return std::unexpected(*failed);
         }
@@ -466,6 +468,54 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     graph.block_frames = block_frames;
     graph.sample_rate = output_rate;
     return graph;
+}
+
+AudioGraph fresh_copy(const AudioGraph& g) {
+    // A fader as made: no glide from a last block, the mute fade where the switch puts it.
+    const auto fresh = [](GraphFader fader) {
+        fader.applied.reset();
+        fader.mute_ramp = fader.mute ? 0.0f : 1.0f;
+        return fader;
+    };
+    AudioGraph copy;
+    const uint32_t rate = g.sample_rate;
+    for (const GraphTrack& t : g.tracks) {
+        GraphTrack& out = copy.tracks.emplace_back();
+        out.output = t.output;
+        out.clips = t.clips;
+        out.fader = fresh(t.fader);
+        out.sends = t.sends;
+        out.chain = effects::rebuild_chain(t.chain, rate, t.channels);
+        out.buffer = t.buffer;
+        out.delay = t.delay;
+        if (out.delay)
+            for (auto& channel : out.delay->channels) std::fill(channel.begin(), channel.end(), 0.0f);
+        out.ducking = t.ducking;
+        out.id = t.id;
+        out.channels = t.channels;
+        out.longest_clip = t.longest_clip;
+        out.role = t.role;
+    }
+    for (const GraphBus& b : g.buses) {
+        GraphBus& out = copy.buses.emplace_back();
+        out.output = b.output;
+        out.fader = fresh(b.fader);
+        out.sends = b.sends;
+        out.chain = effects::rebuild_chain(b.chain, rate, 2);
+        out.buffer = b.buffer;
+    }
+    copy.bus_order = g.bus_order;
+    copy.master = fresh(g.master);
+    copy.master_chain = effects::rebuild_chain(g.master_chain, rate, 2);
+    copy.stereo_scratch = g.stereo_scratch;
+    copy.mono_scratch = g.mono_scratch;
+    copy.levels = g.levels;
+    copy.block_frames = g.block_frames;
+    copy.end = g.end;
+    copy.latency = g.latency;
+    copy.sample_rate = g.sample_rate;
+    copy.any_solo = g.any_solo;
+    return copy;
 }
 
 bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames) {

@@ -214,6 +214,11 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                                                       uint32_t output_rate, uint64_t block_frames,
                                                       std::optional<PlayStart> play = std::nullopt);
 
+// The graph as compile_session left it, beside one that may be playing: the same clips, settings,
+// faders and buffers, sharing the sounds and the level cells, with every node built afresh and no
+// running state. Allocates; not for the audio thread.
+AudioGraph fresh_copy(const AudioGraph& graph);
+
 // Blocks until every clip sound still being made has been made as far as frames position ..
 // position + frames - 1 of the timeline read it; false when a stretch failed (its clip then plays
 // silence there). For a graph compiled to grow that renders offline, never for the audio thread.
@@ -230,6 +235,9 @@ class Mixer {
     // samples offset .. offset + n - 1 of the first two outputs. Returns the channels written.
     static size_t render(AudioGraph& graph, uint64_t position, uint64_t frames, std::span<float* const> outputs,
                          size_t offset);
+    // The frames the calling thread has rendered so far, of every graph: what shows on which thread
+    // the work of a graph is done.
+    static uint64_t frames_rendered_here();
 };
 
 }  // namespace audio::graph

@@ -266,7 +266,13 @@ class FlushDenormals {
     unsigned saved_;
 };
 
+thread_local uint64_t rendered_here = 0;
+
 }  // namespace
+
+uint64_t Mixer::frames_rendered_here() {
+    return rendered_here;
+}
 
 std::pair<float, float> pan_gains(uint8_t law, float pan) {
     const double p = std::clamp(static_cast<double>(pan), -1.0, 1.0);
@@ -332,6 +338,7 @@ size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::spa
     const size_t written = std::min<size_t>(outputs.size(), 2);
     const size_t n = static_cast<size_t>(std::min(frames, g.block_frames));
     if (n == 0) return written;
+    rendered_here += n;
     for (GraphBus& bus : g.buses)
         for (auto& channel : bus.buffer) std::fill_n(channel.begin(), n, 0.0f);
     auto& master_mix = g.stereo_scratch[0];

@@ -26,6 +26,35 @@ uint64_t pinned_length(uint64_t frames, uint32_t from, uint32_t to) {
 
 }  // namespace
 
+double pitch_ratio(float semitones) {
+    if (semitones == 0.0f) return 1.0;
+    const double x = std::pow(2.0, static_cast<double>(semitones) / 12.0);
+    constexpr uint64_t kMost = 4096;
+    // The continued fraction's convergents p/q, the one before it pp/qq; where the next would pass
+    // kMost, the fraction between them with the largest denominator that fits may be nearer.
+    uint64_t pp = 0, qq = 1, p = 1, q = 0;
+    double rest = x;
+    for (int i = 0; i < 64; ++i) {
+        const double whole = std::floor(rest);
+        const uint64_t a = static_cast<uint64_t>(whole);
+        if (a * q + qq > kMost) {
+            const uint64_t k = (kMost - qq) / q;
+            const double last = static_cast<double>(p) / static_cast<double>(q);
+            if (k == 0) return last;
+            const double between = static_cast<double>(k * p + pp) / static_cast<double>(k * q + qq);
+            return std::fabs(between - x) < std::fabs(last - x) ? between : last;
+        }
+        const uint64_t next_p = a * p + pp, next_q = a * q + qq;
+        pp = p;
+        qq = q;
+        p = next_p;
+        q = next_q;
+        if (rest - whole < 1e-12) break;
+        rest = 1.0 / (rest - whole);
+    }
+    return static_cast<double>(p) / static_cast<double>(q);
+}
+
 namespace {
 
 // One channel stretched to `frames` into `out` (room for `frames` samples, zeros beyond what comes
@@ -42,7 +71,7 @@ bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t 
                                       RubberBandStretcher::OptionProcessOffline |
                                           RubberBandStretcher::OptionEngineFiner,
                                       static_cast<double>(frames) / static_cast<double>(input),
-                                      semitones != 0.0f ? std::pow(2.0, semitones / 12.0) : 1.0);
+                                      pitch_ratio(semitones));
         stretcher.setExpectedInputDuration(input);
         stretcher.setMaxProcessSize(kBlock);
         for (size_t at = 0; at < input; at += kBlock) {

@@ -19,6 +19,13 @@ namespace audio::stretch {
 using common::audio_core::AudioBuffer;
 using common::audio_core::AudioError;
 
+// The transposition of `semitones` as the frequency ratio the stretches are given: 2^(semitones/12)
+// moved to the nearest fraction of a denominator up to 4,096 (at most 0.2 cents away in -36..36).
+// Rubber Band's resampler builds a table for each phase of the ratio's fraction, and the ratio taken
+// exactly has millions of them: a clip whose pitch follows its speed waited half a second for its
+// first sound.
+double pitch_ratio(float semitones);
+
 // The sound made exactly `frames` long at its own rate and channel count, transposed by
 // `semitones`. Runs Rubber Band offline with its finer engine (R3), each channel on its own thread:
 // quality matters here and the whole sound is at hand. A sound without channels gives one without

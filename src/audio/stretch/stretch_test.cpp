@@ -46,6 +46,21 @@ TEST(TimeStretch, ExactLengthsKeepThePitch) {
 
 // A sound made in the background: read while it grows (never past made()), it ends sample for
 // sample what stretching it at once gives, and its edge only moves forward.
+TEST(TimeStretch, PitchRatiosAreNearFractionsOfSmallDenominators) {
+    // A fraction of a small denominator keeps the resampler's tables small; the pitch stays within
+    // a fifth of a cent. 12 log2(1.5), the pitch of a clip played at 1.5x, is a fifth.
+    for (const float semitones : {0.0f, 12.0f, -24.0f, 7.0195500f, 3.0f, -0.01f, 0.37f, 35.9f, -36.0f}) {
+        const double ratio = pitch_ratio(semitones);
+        const double cents = 1200.0 * std::log2(ratio) - 100.0 * static_cast<double>(semitones);
+        EXPECT_LE(std::fabs(cents), 0.2) << semitones;
+        uint64_t q = 1;
+        while (q <= 4096 && std::fabs(ratio * static_cast<double>(q) - std::round(ratio * static_cast<double>(q))) > 1e-9) ++q;
+        EXPECT_LE(q, 4096u) << semitones << " semitones give " << ratio;
+    }
+    EXPECT_EQ(pitch_ratio(7.0195500f), 1.5);
+    EXPECT_EQ(pitch_ratio(0.0f), 1.0);
+}
+
 TEST(GrowingStretch, GrowsIntoTheWholeAtOnceResult) {
     std::vector<float> chirp(3 * 48000);
     for (size_t i = 0; i < chirp.size(); ++i) chirp[i] = 0.4f * float(std::sin(0.02 * i + 1e-6 * i * i));

@@ -47,7 +47,14 @@ std::thread start_draw_thread(std::uint32_t index, WorkerStart start) {
         platform::thread_priority::lower_this_thread();
         // Its rows drawn side by side give way as well: the pool's workers serve the arenas of
         // normal priority first (the monitor's picture), and the export's with what is left.
-        tbb::task_arena beneath(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+        // On the processor the draw threads themselves fill the processors, one frame each, and
+        // rows handed to the whole pool as well only wake its workers for pieces of a few hundred
+        // microseconds, after each of which every one spins and yields before it sleeps (some
+        // 100,000 times in a 10 s two-track export): one worker at most joins each such thread.
+        // Rows drawn by the thread alone made each frame slow enough under load that more were
+        // in flight, and the export's peak grew by a tenth.
+        const int rows_side_by_side = s.use_gpu ? tbb::task_arena::automatic : 2;
+        tbb::task_arena beneath(rows_side_by_side, 1, tbb::task_arena::priority::low);
         beneath.execute([&] { render_worker(std::move(s)); });
     });
     // Linux keeps at most 15 bytes of a thread's name.

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <future>
 
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include "logging/log.h"
 #include "raster-core/convert/content_hash.h"
 #include "tavel_app/media/cache/picture_frames.h"
@@ -276,6 +279,13 @@ std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<
             // One thread for the slot's whole life: a thread a picture would each take memory of
             // their own from the allocator.
             thread_ = std::jthread([this](std::stop_token stop) {
+                // Only a one-pass cache (an export's) decodes ahead, and its composition thread
+                // waits on this one: the conversion's rows go to a share of the pool, as that
+                // thread's own do, at the same low priority. With the whole pool, every worker
+                // woke for each picture and then spun and yielded, on the processors the encoder
+                // needs, until the next.
+                tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2), 1,
+                                      tbb::task_arena::priority::low);
                 std::unique_lock held(mutex_);
                 for (;;) {
                     wake_.wait(held, stop, [this] { return task_.valid(); });
@@ -284,7 +294,7 @@ std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<
                     }
                     auto now = std::move(task_);
                     held.unlock();
-                    now();
+                    share.execute([&] { now(); });
                     held.lock();
                 }
             });

@@ -120,19 +120,21 @@ StepA check_param(const Param& param) {
 using MediaIds = std::unordered_set<uint64_t>;
 
 // What a changed clip holds in common with a record of the checked document, which passed every
-// rule: settings records shared with it (the record itself is new when the clip only moved) and an
-// equal name need no second look. Only rules that read nothing outside the clip are passed over.
+// rule: settings records shared with it (the record itself is new when the clip only moved), an
+// equal name and an equal source need no second look. The rules passed over read nothing outside
+// the clip but the media and sequence ids, which the change check only meets unchanged.
 struct Settled {
     bool transform = false;
     bool audio = false;
     bool effects = false;
     bool name = false;
+    bool source = false;
 
     static Settled with(const Clip& c, const Clip* origin) {
         if (origin == nullptr)
             return {};
         return {c.transform.shares_with(origin->transform), c.audio.shares_with(origin->audio),
-                c.effects.shares_with(origin->effects), c.name == origin->name};
+                c.effects.shares_with(origin->effects), c.name == origin->name, c.source == origin->source};
     }
 };
 
@@ -209,17 +211,18 @@ struct StepAWalk {
         }
         if (known)
             return {};
-        if (media_ids == nullptr)
-            media_ids = &lazy_media_ids();
         const double ratio = c.speed.ratio;
         if (!(ratio > 0.0 && std::isfinite(ratio) && ratio <= kMaxSpeed)) {
             return damaged(fmt::format("clip {} has an impossible speed", c.id));
         }
-        if (const auto* m = c.source.as_media(); m != nullptr && !media_ids->contains(m->media)) {
-            return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
+        if (const auto* m = c.source.as_media(); m != nullptr && !settled.source) {
+            if (media_ids == nullptr)
+                media_ids = &lazy_media_ids();
+            if (!media_ids->contains(m->media))
+                return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
         }
         if (const auto* s = c.source.as_sequence()) {
-            if (!sequences.contains(s->sequence))
+            if (!settled.source && !sequences.contains(s->sequence))
                 return damaged(fmt::format("clip {} uses a sequence that is not in the project", c.id));
             uses_sequence = true;
         }
@@ -326,7 +329,7 @@ StepB check_clip_b(const Clip& c, const Settled& settled) {
                 return refuse(K::Limit, "an effect setting is too long");
         }
     }
-    if (const auto* title = c.source.as_title()) {
+    if (const auto* title = settled.source ? nullptr : c.source.as_title()) {
         if (const json::Value* text = title->fields.find("text")) {
             if (auto s = text->if_string(); s && count_chars(*s) > kMaxTitleChars) {
                 return refuse(K::Limit, "a title is too long");
@@ -454,7 +457,7 @@ struct TextWalk {
             if (auto ok = params(effect->params); !ok)
                 return ok;
         }
-        if (const auto* title = c.source.as_title()) {
+        if (const auto* title = settled.source ? nullptr : c.source.as_title()) {
             if (auto ok = object(title->fields); !ok)
                 return ok;
         }

@@ -239,7 +239,7 @@ void random_edit(Document& d, Random& rnd) {
                 if (rnd.one_in(2))
                     break;
                 Clip& c = clips[from + rnd.below(clips.size() - from)].make_writable();
-                switch (rnd.below(5)) {
+                switch (rnd.below(7)) {
                     case 0: c.transform.make_writable().crop[1] = kNan; break;
                     case 1:
                         c.audio.make_writable().pan.keys = {Keyframe{Rational::integer(1), ParamValue::number(0)},
@@ -254,6 +254,13 @@ void random_edit(Document& d, Random& rnd) {
                     }
                     case 3: c.name = std::string(1001, 'n'); break;
                     case 4: c.transform.make_writable().opacity = Param::constant(ParamValue::text("\xff")); break;
+                    case 5: {
+                        json::Object fields;
+                        fields.insert("text", std::string(rnd.one_in(2) ? 2001 : 20, 't'));
+                        c.source = ClipSource::title(std::move(fields));
+                        break;
+                    }
+                    case 6: c.source = ClipSource::media(100 + rnd.below(6)); break;
                 }
             }
             break;

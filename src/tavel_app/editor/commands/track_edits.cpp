@@ -128,12 +128,15 @@ std::optional<ClipPieces> cut_at(const Clip& clip, Rational t, uint64_t new_id) 
     Clip& right = pieces.right;
 
     left.duration = Rational::sub_approx(t, clip.start);
-    left.audio.make_writable().fade_out = Rational{};
+    // Pieces of a clip without fades keep sharing its sound settings.
+    if (!left.audio->fade_out.is_zero())
+        left.audio.make_writable().fade_out = Rational{};
 
     right.id = new_id;
     right.start = t;
     right.duration = Rational::sub_approx(end, t);
-    right.audio.make_writable().fade_in = Rational{};
+    if (!right.audio->fade_in.is_zero())
+        right.audio.make_writable().fade_in = Rational{};
 
     if (!clip.time_remap) {
         Rational source = clip.source_time(t);

@@ -56,6 +56,11 @@ TEST(CutAt, MakesPiecesOnlyStrictlyInsideTheClip) {
     EXPECT_EQ(pieces->left.duration, us(1));
     EXPECT_EQ(pieces->right.start, r(2) + us(1));
     EXPECT_EQ(pieces->right.end(), r(6));
+    // Without fades or keys to change, both pieces keep sharing the clip's settings.
+    for (const Clip* piece : {&pieces->left, &pieces->right}) {
+        EXPECT_TRUE(piece->transform.shares_with(c.transform));
+        EXPECT_TRUE(piece->audio.shares_with(c.audio));
+    }
 }
 
 TEST(CutAt, SplitsIdsFadesSourceAndKeys) {

@@ -6,9 +6,10 @@
 // At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. Each edit
 // prints its time as a ratio of its goal (of_goal: under 1 ms at 10,000 clips, under 5 ms at
 // 100,000) and of the full check of the whole document, which every step ran before (of_full_check);
-// the move's growth from 10,000 to 100,000 clips is printed against its goal of 3 times. A plain
-// copy of the whole document, record by record, is what every edit would cost if nothing were
-// shared; relinking and checking a selection of every clip show the per-edit walks.
+// the move's growth from 10,000 to 100,000 clips is printed against its goal of 3 times, and the
+// recorded step undone again against its goal of 0.2 ms at 10,000 clips. A plain copy of the whole
+// document, record by record, is what every edit would cost if nothing were shared; relinking and
+// checking a selection of every clip show the per-edit walks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -319,7 +320,7 @@ void BM_RippleTrim(benchmark::State& state) {
 BENCHMARK(BM_RippleTrim)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // A split recorded as an undo step of a tab (validation, relinking the selection, measuring the
-// step) and undone again.
+// step) and undone again, beside its goal of 0.2 ms at 10,000 clips.
 void BM_UndoStep(benchmark::State& state) {
     const Document& before = base(state.range(0));
     const Rational playhead = middle_clip(before).start + Rational::make(1, 2);
@@ -333,7 +334,9 @@ void BM_UndoStep(benchmark::State& state) {
     tab::DocumentTab document_tab = tab::DocumentTab::opened(before, "Bench");
     const history::Selection selection{std::nullopt, std::nullopt, {middle_clip(before).id}};
     uint64_t step_bytes = 0;
+    double step_ms = 0;
     for (auto _ : state) {
+        const double start = thread_ms();
         auto recorded = tab::history_record_step(document_tab, "Split", split->document, selection,
                                                  history::Clock::now());
         if (!recorded) {
@@ -342,8 +345,12 @@ void BM_UndoStep(benchmark::State& state) {
         }
         step_bytes = document_tab.history.current_step().size;
         benchmark::DoNotOptimize(document_tab.history.undo());
+        step_ms += thread_ms() - start;
     }
     state.counters["undo_step_bytes"] = static_cast<double>(step_bytes);
+    step_ms /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["step_ms"] = step_ms;
+    state.counters["of_goal"] = step_ms / 0.2;
 }
 BENCHMARK(BM_UndoStep)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
@@ -399,6 +406,8 @@ Document plain_copy(const Document& d) {
         return copy_list(list, [&](Track t) {
             t.clips = copy_list(t.clips, [&](Clip c) {
                 c.extra = kept(c.extra);
+                c.transform = Shared<Transform>(*c.transform);
+                c.audio = Shared<ClipAudio>(*c.audio);
                 c.effects = copy_list(c.effects, [](const Effect& e) { return e; });
                 return c;
             });

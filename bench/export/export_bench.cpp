@@ -443,8 +443,8 @@ std::shared_ptr<document::Document> clip_sequence(const EndToEnd& c, const docum
     std::vector<document::Track> video{v1};
     if (overlay) {
         document::Clip corner = document::Clip::make(7, document::ClipSource::media(overlay->id), Rational::integer(0), length);
-        corner.transform.scale = document::Param::constant(document::ParamValue::number(50.0));
-        corner.transform.position =
+        corner.transform.make_writable().scale = document::Param::constant(document::ParamValue::number(50.0));
+        corner.transform.make_writable().position =
             document::Param::constant(document::ParamValue::point(c.sequence_w / 4.0, c.sequence_h / 4.0));
         document::Track v2;
         v2.id = 6;

@@ -86,7 +86,7 @@ const Setup& setup_once() {
             for (int c = 0; c < kClipsPerTrack; ++c) {
                 doc::Clip clip = doc::Clip::make(static_cast<uint64_t>(t * 1000 + c + 2), doc::ClipSource::media(kVideo),
                                                  Rational::integer(c * 10), Rational::integer(10));
-                clip.transform.scale = doc::Param::constant(doc::ParamValue::number(100.0 - t * 4));
+                clip.transform.make_writable().scale = doc::Param::constant(doc::ParamValue::number(100.0 - t * 4));
                 clip.effects = doc::make_shared_list(std::vector<doc::Effect>{
                     effect("blur.gaussian"), effect("color.basic"), effect("vignette")});
                 clips.push_back(std::move(clip));

@@ -73,7 +73,10 @@ enum class ClipBlend : uint8_t {
 };
 
 // One piece of material on a track: [start, start + duration) of the sequence plays the source
-// from source_in on.
+// from source_in on. The picture and sound settings are shared records of their own: a clip moved
+// along its track, which every ripple does to all later clips while the undo history still holds
+// them, copies a small record and shares the settings with the one it came from. Reads go through
+// `->`, changes through make_writable().
 struct Clip {
     uint64_t id = 0;
     std::string name;
@@ -86,9 +89,9 @@ struct Clip {
     bool enabled = true;
     // Clips that carry the same link value move, split and select together.
     std::optional<uint64_t> link;
-    Transform transform;
+    Shared<Transform> transform = Shared<Transform>::shared_default();
     ClipBlend blend = ClipBlend::normal;
-    ClipAudio audio;
+    Shared<ClipAudio> audio = Shared<ClipAudio>::shared_default();
     SharedList<Effect> effects;
     // When set, the source time in seconds as a function of the time inside the clip.
     std::optional<Param> time_remap;

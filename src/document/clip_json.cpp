@@ -66,6 +66,23 @@ ReadResult<ClipAudio> read_clip_audio_json(json::Value&& value) {
     return read_record(std::move(value), "ClipAudio", kFields);
 }
 
+namespace {
+
+// Settings equal to the defaults share the one default record, as clips made in the program do:
+// an opened project of plain clips holds one of each instead of one per clip.
+template <class T, auto Read>
+ReadResult<Shared<T>> read_settings_json(json::Value&& value) {
+    ReadResult<T> read = Read(std::move(value));
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    Shared<T> shared = Shared<T>::shared_default();
+    if (*read == *shared)
+        return shared;
+    return Shared<T>(std::move(*read));
+}
+
+}  // namespace
+
 ReadResult<Effect> read_effect_json(json::Value&& value) {
     static constexpr std::array kFields{
         field<&Effect::id, read_u64>("id", kRequired),
@@ -88,9 +105,9 @@ ReadResult<Clip> read_clip_json(json::Value&& value) {
         field<&Clip::conform, read_named<ConformMode, kConformNames>>("conform"),
         field<&Clip::enabled, read_bool>("enabled"),
         field<&Clip::link, read_nullable<read_u64>>("link"),
-        field<&Clip::transform, read_transform_json>("transform"),
+        field<&Clip::transform, read_settings_json<Transform, read_transform_json>>("transform"),
         field<&Clip::blend, read_named<ClipBlend, kBlendNames>>("blend"),
-        field<&Clip::audio, read_clip_audio_json>("audio"),
+        field<&Clip::audio, read_settings_json<ClipAudio, read_clip_audio_json>>("audio"),
         field<&Clip::effects, read_shared_list<read_effect_json>>("effects"),
         field<&Clip::time_remap, read_nullable<read_param_json>>("time_remap"),
     };
@@ -116,7 +133,7 @@ json::Object write_clip_json(const Clip& clip) {
     if (clip.link)
         o.insert("link", *clip.link);
 
-    const Transform& t = clip.transform;
+    const Transform& t = *clip.transform;
     json::Object transform;
     transform.insert("position", params_value(t.position));
     transform.insert("scale", params_value(t.scale));
@@ -129,7 +146,7 @@ json::Object write_clip_json(const Clip& clip) {
     o.insert("transform", std::move(transform));
     o.insert("blend", kBlendNames[static_cast<size_t>(clip.blend)]);
 
-    const ClipAudio& a = clip.audio;
+    const ClipAudio& a = *clip.audio;
     json::Object audio;
     audio.insert("volume_db", params_value(a.volume_db));
     audio.insert("pan", params_value(a.pan));

@@ -99,10 +99,10 @@ TEST(ClipJson, SubRecordsFromObjectsAndArrays) {
     EXPECT_EQ(clip->speed, (Speed{2.0, false, true}));
     EXPECT_EQ(clip->conform, ConformMode::frames);
     EXPECT_EQ(clip->blend, ClipBlend::soft_light);
-    EXPECT_EQ(clip->transform.scale, Param::constant(ParamValue::number(50)));
-    EXPECT_TRUE(clip->transform.flip_h);
-    EXPECT_FALSE(clip->transform.flip_v);
-    EXPECT_EQ(clip->audio.fade_in, Rational::make(1, 2));
+    EXPECT_EQ(clip->transform->scale, Param::constant(ParamValue::number(50)));
+    EXPECT_TRUE(clip->transform->flip_h);
+    EXPECT_FALSE(clip->transform->flip_v);
+    EXPECT_EQ(clip->audio->fade_in, Rational::make(1, 2));
     ASSERT_EQ(clip->effects->size(), 2u);
     EXPECT_TRUE((*clip->effects)[0]->enabled);
     EXPECT_FALSE((*clip->effects)[1]->enabled);
@@ -167,7 +167,7 @@ TEST(ClipJson, Crop) {
         "'transform': {'position': {'value': [0, 0]}, 'scale': {'value': 1}, 'rotation': {'value': 0}, "
         "'anchor': {'value': [0, 0]}, 'opacity': {'value': 1}, 'crop': [10, 0, 10, 0]}"));
     ASSERT_TRUE(clip.has_value()) << clip.error().message;
-    EXPECT_EQ(clip->transform.crop, (std::array<double, 4>{10, 0, 10, 0}));
+    EXPECT_EQ(clip->transform->crop, (std::array<double, 4>{10, 0, 10, 0}));
     for (const char* crop : {"[1, 2, 3]", "[1, 2, 3, 4, 5]", "[0, 0, 0, '1']", "null"}) {
         std::string members = std::string("'transform': [{'value': [0, 0]}, {'value': 1}, {'value': 0}, ") +
                               "{'value': [0, 0]}, {'value': 1}, false, false, " + crop + "]";
@@ -179,7 +179,7 @@ TEST(ClipJson, NonFiniteRatioAndCropAreWrittenAsNull) {
     auto clip = read_clip_json(js(kMinimal));
     ASSERT_TRUE(clip.has_value());
     clip->speed.ratio = std::numeric_limits<double>::quiet_NaN();
-    clip->transform.crop[2] = std::numeric_limits<double>::infinity();
+    clip->transform.make_writable().crop[2] = std::numeric_limits<double>::infinity();
     const std::string written = text(write_clip_json(*clip));
     EXPECT_NE(written.find("'ratio':null"), std::string::npos);
     EXPECT_NE(written.find("'crop':[0.0,0.0,null,0.0]"), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct Counter {
         if constexpr (requires { record.name.capacity(); }) {
             if (record.name.capacity() > std::string().capacity())
                 bytes += record.name.capacity() + 1;
+        }
+        // A clip's settings records count with the clip that alone holds them; a moved clip shares
+        // them with the one it came from.
+        if constexpr (std::is_same_v<T, Clip>) {
+            if (record.transform.use_count() == 1)
+                bytes += sizeof(Transform) + kControlBlock;
+            if (record.audio.use_count() == 1)
+                bytes += sizeof(ClipAudio) + kControlBlock;
         }
         return bytes;
     }
@@ -68,6 +77,10 @@ struct Counter {
                 if (j < old->size() && (*old)[j].shares_with(r))
                     return true;
             }
+            // The previous list would hold a second reference: a record held once is new, as is
+            // every record a move along the track copied.
+            if (r.use_count() == 1)
+                return false;
             gather();
             if (misses > kWalked)
                 return records.contains(&*r);
@@ -81,6 +94,7 @@ struct Counter {
                     if (j < old->size() && (*old)[j]->extra.identity() == identity)
                         return true;
                 }
+                gather();
                 if (misses > kWalked)
                     return extras.contains(identity);
                 return std::ranges::any_of(*old, [&](const Shared<T>& o) { return o->extra.identity() == identity; });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,46 @@ TEST(KeptKeys, AStepCountsOnlyTheKeptJsonItDoesNotShare) {
     t.words.push_back({5000, 5001, "more"});
     t.store(again);
     EXPECT_EQ(unshared_kept_bytes(transcribed, &renamed), json_memory_bytes(again.extra));
+}
+
+// The bytes of a step: a clip moved along its track is a new record that shares its settings with
+// the earlier one, and a record the step still shares, wherever it now lies, is not counted.
+TEST(UnsharedBytes, AMovedClipCountsItsRecordNotItsSettings) {
+    Document before;
+    Sequence s = Sequence::make(1, "S", {});
+    Track track;
+    track.id = 2;
+    std::vector<Clip> made;
+    for (int64_t i = 0; i < 20; ++i)
+        made.push_back(Clip::make(10 + static_cast<uint64_t>(i), ClipSource::adjustment(), time::Rational::integer(2 * i),
+                                  time::Rational::integer(1)));
+    track.clips = make_shared_list(std::move(made));
+    s.video_tracks = make_shared_list(std::vector<Track>{track});
+    before.timeline.sequences = make_shared_list(std::vector<Sequence>{s});
+
+    // `change` on the clip list of a copy of `before`.
+    auto edited = [&](auto&& change) {
+        Document d = before;
+        Sequence& sequence = d.timeline.sequences.make_writable()[0].make_writable();
+        change(sequence.video_tracks.make_writable()[0].make_writable().clips.make_writable());
+        return d;
+    };
+    auto move = [](std::vector<Shared<Clip>>& clips, size_t from) {
+        for (size_t i = from; i < clips.size(); ++i)
+            clips[i].make_writable().start = clips[i]->start + time::Rational::integer(1);
+    };
+    const uint64_t list_only = unshared_bytes(edited([](auto&) {}), &before);
+    const uint64_t record = sizeof(Clip) + 16;
+    EXPECT_EQ(unshared_bytes(edited([&](auto& clips) { move(clips, 19); }), &before), list_only + record);
+    EXPECT_EQ(unshared_bytes(edited([&](auto& clips) { move(clips, 0); }), &before), list_only + 20 * record);
+    EXPECT_EQ(unshared_bytes(edited([&](auto& clips) {
+                                 move(clips, 19);
+                                 clips[19].make_writable().transform.make_writable().crop[0] = 1;
+                             }),
+                             &before),
+              list_only + record + sizeof(Transform) + 16);
+    // Records that only changed places are still the earlier step's.
+    EXPECT_EQ(unshared_bytes(edited([](auto& clips) { std::ranges::reverse(clips); }), &before), list_only);
 }
 
 }  // namespace

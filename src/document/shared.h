@@ -15,6 +15,13 @@ class Shared {
     Shared() : ptr_(std::make_shared<T>()) {}
     Shared(T value) : ptr_(std::make_shared<T>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
 
+    // One default value for every holder that starts with it: records made in bulk with default
+    // settings allocate nothing for them, and a change copies it first like any shared value.
+    static Shared shared_default() {
+        static const Shared value;
+        return value;
+    }
+
     const T& get() const { return *ptr_; }
     const T& operator*() const { return *ptr_; }
     const T* operator->() const { return ptr_.get(); }

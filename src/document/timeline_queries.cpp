@@ -224,8 +224,10 @@ Rational Clip::source_length() const {
 }
 
 void Clip::shift_keys(Rational offset) {
-    for (Param* param : {&transform.position, &transform.scale, &transform.rotation, &transform.anchor,
-                         &transform.opacity, &audio.volume_db, &audio.pan}) {
+    Transform& picture = transform.make_writable();
+    ClipAudio& sound = audio.make_writable();
+    for (Param* param : {&picture.position, &picture.scale, &picture.rotation, &picture.anchor, &picture.opacity,
+                         &sound.volume_db, &sound.pan}) {
         shift_param(*param, offset);
     }
     for (Shared<Effect>& effect : effects.make_writable()) {

@@ -258,10 +258,10 @@ TEST(Constructors, DefaultsMatchTheReader) {
     EXPECT_EQ(c.conform, ConformMode::time);
     EXPECT_TRUE(c.enabled);
     EXPECT_FALSE(c.link);
-    EXPECT_EQ(c.transform.scale.value, ParamValue::number(100));
-    EXPECT_EQ(c.transform.opacity.value, ParamValue::number(100));
-    EXPECT_EQ(c.transform.position.value, ParamValue::point(0, 0));
-    EXPECT_EQ(c.audio.volume_db.value, ParamValue::number(0));
+    EXPECT_EQ(c.transform->scale.value, ParamValue::number(100));
+    EXPECT_EQ(c.transform->opacity.value, ParamValue::number(100));
+    EXPECT_EQ(c.transform->position.value, ParamValue::point(0, 0));
+    EXPECT_EQ(c.audio->volume_db.value, ParamValue::number(0));
     EXPECT_TRUE(c.effects->empty());
     EXPECT_FALSE(c.time_remap);
     EXPECT_TRUE(c.extra.empty());
@@ -280,8 +280,8 @@ TEST(Constructors, DefaultsMatchTheReader) {
 
 TEST(ClipQueries, ShiftKeysMovesKeysAndCopiesSharedEffects) {
     Clip c = clip(1, r(0), r(10));
-    c.transform.opacity.set_key(key(r(1), ParamValue::number(0)));
-    c.transform.opacity.set_key(key(r(3), ParamValue::number(100)));
+    c.transform.make_writable().opacity.set_key(key(r(1), ParamValue::number(0)));
+    c.transform.make_writable().opacity.set_key(key(r(3), ParamValue::number(100)));
     c.time_remap = Param::constant(ParamValue::number(0));
     c.time_remap->set_key(key(r(5), ParamValue::number(5)));
     Effect glow;
@@ -293,12 +293,12 @@ TEST(ClipQueries, ShiftKeysMovesKeysAndCopiesSharedEffects) {
 
     Clip unchanged = c;
     unchanged.shift_keys(r(0));
-    EXPECT_EQ(unchanged.transform.opacity.keys[0].time, r(1));
+    EXPECT_EQ(unchanged.transform->opacity.keys[0].time, r(1));
 
     Clip snapshot = c;
     c.shift_keys(r(2));
-    EXPECT_EQ(c.transform.opacity.keys[0].time, r(-1));
-    EXPECT_EQ(c.transform.opacity.keys[1].time, r(1));
+    EXPECT_EQ(c.transform->opacity.keys[0].time, r(-1));
+    EXPECT_EQ(c.transform->opacity.keys[1].time, r(1));
     EXPECT_EQ(c.time_remap->keys[0].time, r(5));
     EXPECT_EQ((*c.effects)[0]->params.at("amount").keys[0].time, r(2));
     EXPECT_EQ((*snapshot.effects)[0]->params.at("amount").keys[0].time, r(4));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -118,6 +119,38 @@ StepA check_param(const Param& param) {
 
 using MediaIds = std::unordered_set<uint64_t>;
 
+// What a changed clip holds in common with a record of the checked document, which passed every
+// rule: settings records shared with it (the record itself is new when the clip only moved), an
+// equal name and an equal source need no second look. The rules passed over read nothing outside
+// the clip but the media and sequence ids, which the change check only meets unchanged.
+struct Settled {
+    bool transform = false;
+    bool audio = false;
+    bool effects = false;
+    bool name = false;
+    bool source = false;
+
+    static Settled with(const Clip& c, const Clip* origin) {
+        if (origin == nullptr)
+            return {};
+        return {c.transform.shares_with(origin->transform), c.audio.shares_with(origin->audio),
+                c.effects.shares_with(origin->effects), c.name == origin->name, c.source == origin->source};
+    }
+};
+
+const std::vector<Shared<Effect>> kNoEffects;
+
+// The keyframed settings of the transform and the sound still to be checked; none for settled ones.
+std::array<const Param*, 7> settings(const Clip& c, const Settled& settled) {
+    const Transform& t = *c.transform;
+    const ClipAudio& a = *c.audio;
+    if (settled.transform)
+        return {nullptr, nullptr, nullptr, nullptr, nullptr, settled.audio ? nullptr : &a.volume_db,
+                settled.audio ? nullptr : &a.pan};
+    return {&t.position, &t.scale, &t.rotation, &t.anchor, &t.opacity, settled.audio ? nullptr : &a.volume_db,
+            settled.audio ? nullptr : &a.pan};
+}
+
 MediaIds media_id_set(const Project& project) {
     MediaIds ids;
     ids.reserve(project.media->size());
@@ -167,8 +200,9 @@ struct StepAWalk {
     }
 
     // `before` is the clip before on the track, none for the first. A clip `known` to have passed
-    // in the checked document is only checked against its new neighbour.
-    StepA clip(const Clip& c, const Clip* before, bool known = false) {
+    // in the checked document is only checked against its new neighbour; settings it shares with
+    // `settled` passed there too.
+    StepA clip(const Clip& c, const Clip* before, bool known = false, const Settled& settled = {}) {
         if (!known && (!(c.duration > Rational{}) || c.source_in.is_negative())) {
             return damaged(fmt::format("clip {} has no length", c.id));
         }
@@ -177,23 +211,26 @@ struct StepAWalk {
         }
         if (known)
             return {};
-        if (media_ids == nullptr)
-            media_ids = &lazy_media_ids();
         const double ratio = c.speed.ratio;
         if (!(ratio > 0.0 && std::isfinite(ratio) && ratio <= kMaxSpeed)) {
             return damaged(fmt::format("clip {} has an impossible speed", c.id));
         }
-        if (const auto* m = c.source.as_media(); m != nullptr && !media_ids->contains(m->media)) {
-            return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
+        if (const auto* m = c.source.as_media(); m != nullptr && !settled.source) {
+            if (media_ids == nullptr)
+                media_ids = &lazy_media_ids();
+            if (!media_ids->contains(m->media))
+                return damaged(fmt::format("clip {} uses media that is not in the project", c.id));
         }
         if (const auto* s = c.source.as_sequence()) {
-            if (!sequences.contains(s->sequence))
+            if (!settled.source && !sequences.contains(s->sequence))
                 return damaged(fmt::format("clip {} uses a sequence that is not in the project", c.id));
             uses_sequence = true;
         }
-        for (double v : c.transform.crop) {
-            if (!std::isfinite(v))
-                return damaged("a crop is not a number");
+        if (!settled.transform) {
+            for (double v : c.transform->crop) {
+                if (!std::isfinite(v))
+                    return damaged("a crop is not a number");
+            }
         }
         // A colour channel read beyond the 32-bit range is infinite, and the writer refuses it.
         if (const auto* color = c.source.as_color()) {
@@ -202,12 +239,13 @@ struct StepAWalk {
                     return damaged(fmt::format("clip {} has a colour that is not a number", c.id));
             }
         }
-        for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation,
-                               &c.transform.anchor, &c.transform.opacity, &c.audio.volume_db, &c.audio.pan}) {
-            if (auto ok = check_param(*p); !ok)
-                return ok;
+        for (const Param* p : settings(c, settled)) {
+            if (p != nullptr) {
+                if (auto ok = check_param(*p); !ok)
+                    return ok;
+            }
         }
-        for (const Shared<Effect>& effect : *c.effects) {
+        for (const Shared<Effect>& effect : settled.effects ? kNoEffects : *c.effects) {
             for (const auto& [name, p] : effect->params) {
                 if (auto ok = check_param(p); !ok)
                     return ok;
@@ -273,13 +311,13 @@ size_t text_bytes(const ParamValue& value) {
     return text == nullptr ? 0 : text->size();
 }
 
-StepB check_clip_b(const Clip& c) {
+StepB check_clip_b(const Clip& c, const Settled& settled) {
     using K = DocumentError::Kind;
     if (c.effects->size() > kMaxEffects)
         return refuse(K::Limit, "too many effects on a clip");
-    if (count_chars(c.name) > kMaxNameChars)
+    if (!settled.name && count_chars(c.name) > kMaxNameChars)
         return refuse(K::Limit, "a clip name is too long");
-    for (const Shared<Effect>& effect : *c.effects) {
+    for (const Shared<Effect>& effect : settled.effects ? kNoEffects : *c.effects) {
         if (effect->kind.size() > kMaxEffectKindBytes || effect->params.size() > kMaxEffectParams) {
             return refuse(K::Limit, "an effect has too many settings");
         }
@@ -291,7 +329,7 @@ StepB check_clip_b(const Clip& c) {
                 return refuse(K::Limit, "an effect setting is too long");
         }
     }
-    if (const auto* title = c.source.as_title()) {
+    if (const auto* title = settled.source ? nullptr : c.source.as_title()) {
         if (const json::Value* text = title->fields.find("text")) {
             if (auto s = text->if_string(); s && count_chars(*s) > kMaxTitleChars) {
                 return refuse(K::Limit, "a title is too long");
@@ -398,25 +436,28 @@ struct TextWalk {
         return {};
     }
 
-    StepB clip(const Clip& c) const {
-        if (auto ok = texts({c.name}); !ok)
-            return ok;
-        for (const Param* p : {&c.transform.position, &c.transform.scale, &c.transform.rotation,
-                               &c.transform.anchor, &c.transform.opacity, &c.audio.volume_db, &c.audio.pan}) {
-            if (auto ok = param(*p); !ok)
+    StepB clip(const Clip& c, const Settled& settled) const {
+        if (!settled.name) {
+            if (auto ok = texts({c.name}); !ok)
                 return ok;
+        }
+        for (const Param* p : settings(c, settled)) {
+            if (p != nullptr) {
+                if (auto ok = param(*p); !ok)
+                    return ok;
+            }
         }
         if (c.time_remap) {
             if (auto ok = param(*c.time_remap); !ok)
                 return ok;
         }
-        for (const Shared<Effect>& effect : *c.effects) {
+        for (const Shared<Effect>& effect : settled.effects ? kNoEffects : *c.effects) {
             if (auto ok = texts({effect->kind}); !ok)
                 return ok;
             if (auto ok = params(effect->params); !ok)
                 return ok;
         }
-        if (const auto* title = c.source.as_title()) {
+        if (const auto* title = settled.source ? nullptr : c.source.as_title()) {
             if (auto ok = object(title->fields); !ok)
                 return ok;
         }
@@ -603,6 +644,19 @@ struct RuleWalk {
             found = check();
     }
 
+    // The record of the checked track a changed clip at position i was made from: edits keep the
+    // clips' order, so it lies at or beside the position `moved` away, where the last one was.
+    static const Clip* origin(const std::vector<Shared<Clip>>& old, size_t i, uint64_t id, std::ptrdiff_t& moved) {
+        for (std::ptrdiff_t step : {0, 1, -1}) {
+            const std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + moved + step;
+            if (j >= 0 && j < static_cast<std::ptrdiff_t>(old.size()) && old[static_cast<size_t>(j)]->id == id) {
+                moved += step;
+                return &*old[static_cast<size_t>(j)];
+            }
+        }
+        return nullptr;
+    }
+
     // `checked` is the track of the checked document this one was edited from, if any.
     StepA track(const Track& t, const Track* checked) {
         if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
@@ -616,6 +670,8 @@ struct RuleWalk {
         // track's own records in their own order, which passed every rule together. Only the clips
         // between, and the one on each side that meets them, are walked.
         size_t from = 0, to = clips.size();
+        // How far the checked track's positions lie from this one's where the walk is.
+        std::ptrdiff_t moved = 0;
         if (checked != nullptr) {
             const std::vector<Shared<Clip>>& old = *checked->clips;
             const size_t most = std::min(clips.size(), old.size());
@@ -643,11 +699,16 @@ struct RuleWalk {
             const std::optional<size_t> place = known.place(shared);
             // Two known clips that were neighbours already passed the overlap rule together.
             const bool known_pair = place && before_place && *before_place + 1 == *place;
-            if (auto ok = a.clip(*shared, known_pair ? nullptr : before, place.has_value()); !ok)
+            Settled settled;
+            if (place)
+                moved = static_cast<std::ptrdiff_t>(*place) - static_cast<std::ptrdiff_t>(i);
+            else if (checked != nullptr)
+                settled = Settled::with(*shared, origin(*checked->clips, i, shared->id, moved));
+            if (auto ok = a.clip(*shared, known_pair ? nullptr : before, place.has_value(), settled); !ok)
                 return ok;
             if (!place) {
-                first(b, [&] { return check_clip_b(*shared); });
-                first(c, [&] { return texts.clip(*shared); });
+                first(b, [&] { return check_clip_b(*shared, settled); });
+                first(c, [&] { return texts.clip(*shared, settled); });
             }
             before = &*shared;
             before_place = place;

@@ -90,7 +90,7 @@ Clip* some_clip(Document& d, Random& rnd) {
 void random_edit(Document& d, Random& rnd) {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     const uint64_t sequences = d.timeline.sequences->size();
-    switch (rnd.below(20)) {
+    switch (rnd.below(22)) {
         case 0:
             if (Clip* c = some_clip(d, rnd))
                 c->start = c->start + Rational::make(static_cast<int64_t>(rnd.below(5)) - 2, 2);
@@ -109,7 +109,7 @@ void random_edit(Document& d, Random& rnd) {
             break;
         case 4:
             if (Clip* c = some_clip(d, rnd))
-                c->transform.opacity.value = ParamValue(kNan);
+                c->transform.make_writable().opacity.value = ParamValue(kNan);
             break;
         case 5:
             if (Clip* c = some_clip(d, rnd))
@@ -221,6 +221,47 @@ void random_edit(Document& d, Random& rnd) {
             if (Track* t = some_track(d, rnd); t != nullptr && t->clips->size() > 1) {
                 auto& clips = t->clips.make_writable();
                 std::swap(clips[rnd.below(clips.size())], clips[rnd.below(clips.size())]);
+            }
+            break;
+        case 20:
+        case 21:
+            // The clips from a place on moved along their track, as a ripple moves them: each a new
+            // record that shares its settings with the one it came from, which may meet the clip
+            // before. One of them may also get a setting or a name that breaks a rule.
+            if (Track* t = some_track(d, rnd); t != nullptr && !t->clips->empty()) {
+                auto& clips = t->clips.make_writable();
+                const size_t from = rnd.below(clips.size());
+                const Rational delta = Rational::make(static_cast<int64_t>(rnd.below(5)) - 2, 2);
+                for (size_t i = from; i < clips.size(); ++i) {
+                    Clip& c = clips[i].make_writable();
+                    c.start = c.start + delta;
+                }
+                if (rnd.one_in(2))
+                    break;
+                Clip& c = clips[from + rnd.below(clips.size() - from)].make_writable();
+                switch (rnd.below(7)) {
+                    case 0: c.transform.make_writable().crop[1] = kNan; break;
+                    case 1:
+                        c.audio.make_writable().pan.keys = {Keyframe{Rational::integer(1), ParamValue::number(0)},
+                                                            Keyframe{Rational{}, ParamValue::number(0)}};
+                        break;
+                    case 2: {
+                        Effect effect;
+                        effect.kind = "glow";
+                        effect.params["amount"] = Param::constant(ParamValue::number(kNan));
+                        c.effects.make_writable().push_back(effect);
+                        break;
+                    }
+                    case 3: c.name = std::string(1001, 'n'); break;
+                    case 4: c.transform.make_writable().opacity = Param::constant(ParamValue::text("\xff")); break;
+                    case 5: {
+                        json::Object fields;
+                        fields.insert("text", std::string(rnd.one_in(2) ? 2001 : 20, 't'));
+                        c.source = ClipSource::title(std::move(fields));
+                        break;
+                    }
+                    case 6: c.source = ClipSource::media(100 + rnd.below(6)); break;
+                }
             }
             break;
     }

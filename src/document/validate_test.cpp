@@ -289,7 +289,7 @@ TEST(ValidateDocument, TracksAndClips) {
          damaged_media("clip 3 uses media that is not in the project")},
         {"missing sequence", [](Document& d) { clip(d).source = ClipSource::sequence(99); },
          damaged_media("clip 3 uses a sequence that is not in the project")},
-        {"crop NaN", [](Document& d) { clip(d).transform.crop[2] = std::nan(""); },
+        {"crop NaN", [](Document& d) { clip(d).transform.make_writable().crop[2] = std::nan(""); },
          damaged_media("a crop is not a number")},
         {"transition of length 0",
          [](Document& d) { video(d).transitions = make_shared_list(std::vector<Transition>{Transition{}}); },
@@ -307,7 +307,7 @@ TEST(ValidateDocument, TracksAndClips) {
 TEST(ValidateDocument, AnimatedSettings) {
     auto keys = [](size_t n) {
         return [n](Document& d) {
-            auto& p = clip(d).transform.rotation;
+            auto& p = clip(d).transform.make_writable().rotation;
             p.keys.reserve(n);
             for (size_t i = 0; i < n; ++i)
                 p.keys.push_back(key(r(static_cast<int64_t>(i)), ParamValue::number(0)));
@@ -317,7 +317,7 @@ TEST(ValidateDocument, AnimatedSettings) {
         return [=](Document& d) {
             Keyframe k = key(r(0), ParamValue::number(1));
             (in ? k.ease_in : k.ease_out) = Ease{influence, speed};
-            clip(d).audio.pan.keys = {k};
+            clip(d).audio.make_writable().pan.keys = {k};
         };
     };
     const auto out_of_range = damaged_media("a keyframe's easing is out of range");
@@ -326,11 +326,11 @@ TEST(ValidateDocument, AnimatedSettings) {
     run({
         {"100000 keyframes", keys(100'000), std::nullopt},
         {"100001 keyframes", keys(100'001), damaged_media("100001 keyframes on one setting")},
-        {"NaN value", [](Document& d) { clip(d).transform.scale.value = ParamValue::number(std::nan("")); },
+        {"NaN value", [](Document& d) { clip(d).transform.make_writable().scale.value = ParamValue::number(std::nan("")); },
          not_a_number},
         {"infinite point in a key",
          [](Document& d) {
-             clip(d).transform.position.keys = {
+             clip(d).transform.make_writable().position.keys = {
                  key(r(0), ParamValue::point(0, std::numeric_limits<double>::infinity()))};
          },
          not_a_number},
@@ -346,17 +346,17 @@ TEST(ValidateDocument, AnimatedSettings) {
          [](Document& d) { clip(d).time_remap = Param::constant(ParamValue::number(std::nan(""))); },
          not_a_number},
         {"text and bool settings",
-         [](Document& d) { clip(d).transform.scale.keys = {key(r(0), ParamValue::text("x"))}; },
+         [](Document& d) { clip(d).transform.make_writable().scale.keys = {key(r(0), ParamValue::text("x"))}; },
          std::nullopt},
         {"equal key times",
          [](Document& d) {
-             clip(d).transform.opacity.keys = {key(r(1, 2), ParamValue::number(0)),
+             clip(d).transform.make_writable().opacity.keys = {key(r(1, 2), ParamValue::number(0)),
                                                key(r(2, 4), ParamValue::number(1))};
          },
          damaged_media("keyframes are not in time order")},
         {"decreasing key times",
          [](Document& d) {
-             clip(d).transform.opacity.keys = {key(r(1), ParamValue::number(0)),
+             clip(d).transform.make_writable().opacity.keys = {key(r(1), ParamValue::number(0)),
                                                key(r(0), ParamValue::number(1))};
          },
          damaged_media("keyframes are not in time order")},
@@ -601,7 +601,7 @@ TEST(ValidateDocument, WhatCannotBeSavedIsRefused) {
          },
          not_text},
         {"clip setting text",
-         [&](Document& d) { clip(d).transform.opacity = Param::constant(ParamValue::text(bad)); }, not_text},
+         [&](Document& d) { clip(d).transform.make_writable().opacity = Param::constant(ParamValue::text(bad)); }, not_text},
         {"effect setting text",
          [&](Document& d) {
              Effect e;

@@ -20,7 +20,14 @@ namespace {
 // n / d over a positive d, reduced: the 64-bit form of what the 128-bit path gives when it fits.
 Rational reduced64(int64_t n, int64_t d) {
     const uint64_t magnitude = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    const auto common = static_cast<int64_t>(std::gcd(magnitude, static_cast<uint64_t>(d)));
+    const auto denominator = static_cast<uint64_t>(d);
+    // A time far into a sequence over a small timebase has a numerator many bits longer than its
+    // denominator: one remainder first leaves the binary gcd two short numbers. Most sums are
+    // reduced already, and then nothing is divided.
+    const auto common = static_cast<int64_t>(
+        std::gcd(magnitude > denominator ? magnitude % denominator : magnitude, denominator));
+    if (common == 1)
+        return Rational{n, d};
     return Rational{n / common, d / common};
 }
 

@@ -156,7 +156,7 @@ EditResult edit(const VolumeEdit& e, const Document& base, const Selection& curr
         document::Clip* clip = commands::clip_for_edit(s, e.clip);
         if (clip == nullptr)
             return EditError::nothing_to_change;
-        clip->audio.volume_db = document::Param::constant(document::ParamValue::number(e.db));
+        clip->audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(e.db));
         return EditError::ok;
     });
     return with_selection(std::move(made), current);

@@ -373,7 +373,7 @@ TEST(ToolBodies, EditsAndNothingTexts) {
     EXPECT_EQ(apply(w.call("set_clip_volume", R"({"clip":7,"db":0})")), "Nothing changed.");
     EXPECT_EQ(w.toasts.size(), toasts);
     EXPECT_EQ(apply(w.call("set_clip_volume", R"({"clip":7,"db":-6.5})")), "Volume set.");
-    EXPECT_EQ(clip(7).audio.volume_db.number_at(r(0)), -6.5);
+    EXPECT_EQ(clip(7).audio->volume_db.number_at(r(0)), -6.5);
 
     // A locked track refuses the whole deletion.
     EXPECT_EQ(apply(w.call("delete_clips", R"({"clips":[9,4]})")), "Nothing changed: a clip may be on a locked track.");

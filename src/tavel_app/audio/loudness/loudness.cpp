@@ -49,8 +49,8 @@ std::optional<mixdown::MixStream> clip_mix(const ClipSoundRequest& request, cons
     clip.source = document::ClipSource::media(request.media);
     clip.start = Rational{};
     clip.enabled = true;
-    clip.audio.mute = false;
-    clip.audio.volume_db = document::Param::constant(document::ParamValue::number(0.0));
+    clip.audio.make_writable().mute = false;
+    clip.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(0.0));
 
     document::MediaItem item;
     item.id = request.media;

@@ -185,7 +185,7 @@ TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
         document::Clip clip = document::Clip::make(10, document::ClipSource::media(c.media), Rational{}, Rational{4, 1});
         clip.source_in = Rational{1, 1};
         clip.speed = {c.speed, false, true};
-        clip.audio.pan = document::Param::constant(document::ParamValue::number(c.pan));
+        clip.audio.make_writable().pan = document::Param::constant(document::ParamValue::number(c.pan));
         ClipSoundRequest request{clip.source_in, Rational::from_seconds(4 * c.speed, 1'000'000), 10, c.media, 0.0, clip};
         const auto levels = measure_clip_sound({request}, *cache);
         ASSERT_EQ(levels.size(), 1u) << c.name;
@@ -193,7 +193,7 @@ TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
         for (bool normalize : {false, true}) {
             const double gain = normalize ? -1.0 - levels[0].peak : -23.0 - *levels[0].loudness;
             document::Clip set = clip;
-            set.audio.volume_db = document::Param::constant(document::ParamValue::number(gain));
+            set.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(gain));
             document::Track track;
             track.id = 1;
             track.kind = document::TrackKind::audio;

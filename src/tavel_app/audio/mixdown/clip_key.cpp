@@ -70,8 +70,8 @@ std::string clip_key_text(uint64_t media, uint32_t rate, const document::Clip& c
     w.key("keep_pitch");
     w.boolean(clip.speed.keep_pitch);
     w.end_object();
-    document::write_keyframes_json(w, clip.audio.volume_db);
-    document::write_keyframes_json(w, clip.audio.pan);
+    document::write_keyframes_json(w, clip.audio->volume_db);
+    document::write_keyframes_json(w, clip.audio->pan);
     w.end_array();
     return out;
 }

@@ -98,8 +98,8 @@ Channels render_piece(const ClipJob& job, const Channels& run, uint32_t m) {
         std::copy_n(run[c].begin() + static_cast<std::ptrdiff_t>(into), have, out[c].begin());
     }
 
-    const auto& volume = clip.audio.volume_db;
-    const auto& pan = clip.audio.pan;
+    const auto& volume = clip.audio->volume_db;
+    const auto& pan = clip.audio->pan;
     const bool keyed_volume = !volume.keys.empty();
     // A fixed pan is carried here too, by the same law: the session has no clip pan of its own.
     const bool panned = !pan.keys.empty() || pan.number_at(Rational{}) != 0.0;

@@ -201,8 +201,8 @@ struct Builder {
             run.duration = end.end() - run.start;
             if (run.speed.reverse)
                 run.source_in = end.source_in;
-            run.audio.volume_db = document::Param::constant(document::ParamValue::number(0.0));
-            run.audio.pan = document::Param::constant(document::ParamValue::number(0.0));
+            run.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(0.0));
+            run.audio.make_writable().pan = document::Param::constant(document::ParamValue::number(0.0));
             for (size_t k = first; k <= last; ++k)
                 list[jobs[k]].run = run;
             first = last + 1;
@@ -296,10 +296,10 @@ struct Builder {
                 // starts among the clip's keys (whose times count from the clip's own start).
                 const double from = (a - (*track.clips)[index]->start).to_seconds();
                 const double length = (b - a).to_seconds();
-                mix.volume_points = mix_points(clip.audio.volume_db, from, length, rate, -96.0, 24.0);
-                mix.pan_points = mix_points(clip.audio.pan, from, length, rate, -1.0, 1.0);
+                mix.volume_points = mix_points(clip.audio->volume_db, from, length, rate, -96.0, 24.0);
+                mix.pan_points = mix_points(clip.audio->pan, from, length, rate, -1.0, 1.0);
                 // A fixed pan plays by the same law.
-                const double pan = clip.audio.pan.keys.empty() ? clip.audio.pan.number_at(Rational{}) : 0.0;
+                const double pan = clip.audio->pan.keys.empty() ? clip.audio->pan.number_at(Rational{}) : 0.0;
                 mix.pan = static_cast<float>(std::isfinite(pan) ? std::min(std::max(pan, -1.0), 1.0) : 0.0);
             }
             media_table.emplace(mix.media, true);
@@ -309,9 +309,9 @@ struct Builder {
             mix.start = frames_of(p, rate);
             const uint64_t end = std::max(frames_of(p + (b - a), rate), mix.start);
             mix.length = std::max<uint64_t>(end - mix.start, 1);
-            mix.fade_in = frames_of(clip.audio.fade_in, rate);
+            mix.fade_in = frames_of(clip.audio->fade_in, rate);
             mix.fade_in_shape = 1;
-            mix.fade_out = frames_of(clip.audio.fade_out, rate);
+            mix.fade_out = frames_of(clip.audio->fade_out, rate);
             mix.fade_out_shape = 1;
             // A crossfade's fades are counted in the frames the two clips overlap, so that at every
             // frame the one's fade is the other's mirrored: the sine curves then keep the power.
@@ -322,11 +322,11 @@ struct Builder {
             if (r.fade_out_from && b == e)
                 mix.fade_out = frames_of(e + shift, rate) - std::min(frames_of(*r.fade_out_from + shift, rate),
                                                                      frames_of(e + shift, rate));
-            if (clip.audio.volume_db.keys.empty()) {
-                const double v = clip.audio.volume_db.number_at(Rational{});
+            if (clip.audio->volume_db.keys.empty()) {
+                const double v = clip.audio->volume_db.number_at(Rational{});
                 mix.gain_db = static_cast<float>(std::min(std::max(std::isfinite(v) ? v : 0.0, -60.0), 24.0));
             }
-            mix.skip = clip.audio.mute;
+            mix.skip = clip.audio->mute;
             clips.emplace_back(std::move(mix));
         }
         join_runs(std::move(jobs));

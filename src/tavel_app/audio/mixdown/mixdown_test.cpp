@@ -125,8 +125,8 @@ TEST(MixSession, TracksClipsAndTheirSettings) {
     track.role = document::TrackRole::dialogue;
     Clip reversed = media_clip(41, 1, 2, 1);
     reversed.speed.reverse = true;
-    reversed.audio.volume_db = document::Param::constant(ParamValue::number(-6));
-    reversed.audio.fade_in = sec(0.1);
+    reversed.audio.make_writable().volume_db = document::Param::constant(ParamValue::number(-6));
+    reversed.audio.make_writable().fade_in = sec(0.1);
     track.clips.make_writable().emplace_back(reversed);
     const auto audio = tracks({track});
     MixBuild build = build_mix_session(f.project, audio, 48000);
@@ -213,11 +213,11 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     f.add_media(2, {left, right}, kRate);
 
     Clip faded = media_clip(10, 1, 0, 1, 0.5);
-    faded.audio.volume_db = document::Param::constant(ParamValue::number(-6));
-    faded.audio.fade_in = sec(0.1);
-    faded.audio.fade_out = sec(0.2);
+    faded.audio.make_writable().volume_db = document::Param::constant(ParamValue::number(-6));
+    faded.audio.make_writable().fade_in = sec(0.1);
+    faded.audio.make_writable().fade_out = sec(0.2);
     Clip panned = media_clip(11, 2, 0.5, 0.5);
-    panned.audio.pan = document::Param::constant(ParamValue::number(-0.5));
+    panned.audio.make_writable().pan = document::Param::constant(ParamValue::number(-0.5));
     Clip reversed = media_clip(12, 1, 1.25, 0.25, 0.1);
     reversed.speed.reverse = true;
     Clip keyed = media_clip(13, 2, 1.5, 0.5, 1);
@@ -227,7 +227,7 @@ TEST(Mixdown, ClipsMixToTheirReference) {
         k.value = ParamValue::number(db);
         return k;
     };
-    keyed.audio.volume_db.keys = {key(0, 0), key(0.5, -12)};
+    keyed.audio.make_writable().volume_db.keys = {key(0, 0), key(0.5, -12)};
     Clip quiet = media_clip(14, 1, 0, 2);
     Track muted = audio_track(3, {quiet});
     muted.muted = true;
@@ -387,12 +387,12 @@ TEST(Mixdown, PiecesOfASpedUpClipJoinAsTheWholeClip) {
     for (double pan : {0.0, 0.3}) {
         Clip whole = media_clip(10, 1, 0.2, 0.48, 0.5);
         whole.speed = {1.5, false, true};
-        whole.audio.pan = document::Param::constant(ParamValue::number(pan));
+        whole.audio.make_writable().pan = document::Param::constant(ParamValue::number(pan));
         std::vector<Clip> pieces;
         for (int k = 0; k < 12; ++k) {
             Clip piece = media_clip(20 + k, 1, 0.2 + k * 0.04, 0.04, 0.5 + k * 0.04 * 1.5);
             piece.speed = whole.speed;
-            piece.audio.pan = whole.audio.pan;
+            piece.audio.make_writable().pan = whole.audio->pan;
             pieces.push_back(piece);
         }
         EXPECT_TRUE(build_mix_session(f.project, tracks({audio_track(1, pieces)}), kRate).clip_jobs.empty()) << pan;
@@ -448,14 +448,14 @@ TEST(Mixdown, PiecesOfAReversedOrKeyedClipJoinAsTheWholeClip) {
         const auto made = [&](uint64_t id, double start, double duration, double in, double shift) {
             Clip clip = media_clip(id, 1, start, duration, in);
             clip.speed = {c.speed, c.reverse, true};
-            clip.audio.pan = document::Param::constant(ParamValue::number(c.fixed_pan));
+            clip.audio.make_writable().pan = document::Param::constant(ParamValue::number(c.fixed_pan));
             for (Keyframe k : c.pan) {
                 k.time = k.time - sec(shift);
-                clip.audio.pan.keys.push_back(k);
+                clip.audio.make_writable().pan.keys.push_back(k);
             }
             for (Keyframe k : c.volume) {
                 k.time = k.time - sec(shift);
-                clip.audio.volume_db.keys.push_back(k);
+                clip.audio.make_writable().volume_db.keys.push_back(k);
             }
             return clip;
         };
@@ -533,7 +533,7 @@ TEST(Mixdown, OneDamagedValueSpoilsNothing) {
     f.add_media(2, {spiked}, kRate);
     const auto loud = [](uint64_t media, const char* rack) {
         Clip clip = media_clip(10, media, 0, 2);
-        clip.audio.volume_db = document::Param::constant(ParamValue::number(24));
+        clip.audio.make_writable().volume_db = document::Param::constant(ParamValue::number(24));
         Track track = audio_track(1, {clip});
         track.volume_db = 12;
         track.extra["effects"] = json::parse(rack).value();
@@ -593,8 +593,8 @@ TEST(Mixdown, KeyedVolumeAndPanScaleTheClipsOwnSound) {
             Clip plain = media_clip(10, 1, nested ? 0 : 0.2, 1.0, 0.5);
             plain.speed = {speed, false, true};
             Clip keyed = plain;
-            keyed.audio.volume_db = volume;
-            keyed.audio.pan = pan;
+            keyed.audio.make_writable().volume_db = volume;
+            keyed.audio.make_writable().pan = pan;
             // Nested, the window starts 0.35 s into the clip and plays from 0.2 s of the outer track.
             const double into = nested ? 0.35 : 0.0;
             const auto played = [&](const Clip& clip) {
@@ -891,7 +891,7 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
 
     Clip clip = media_clip(10, 1, 0, 3, 0.5);
     clip.speed.reverse = true;
-    clip.audio.pan = document::Param::constant(ParamValue::number(0.25));
+    clip.audio.make_writable().pan = document::Param::constant(ParamValue::number(0.25));
     EXPECT_EQ(clip_key_text(7, 48000, clip),
               R"([7,48000,"1/2","3",{"ratio":1.0,"reverse":true,"keep_pitch":true},{"value":0.0},{"value":0.25}])");
 

@@ -94,7 +94,7 @@ std::optional<json::Object> ClipSummary::next() {
     object.insert("source_in", json_seconds(clip.source_in));
     object.insert("speed", finite_or_null(clip.speed.ratio));
     object.insert("reversed", clip.speed.reverse);
-    object.insert("volume_db", finite_or_null(clip.audio.volume_db.number_at(Rational{})));
+    object.insert("volume_db", finite_or_null(clip.audio->volume_db.number_at(Rational{})));
     object.insert("linked", std::move(linked));
     object.insert("switched_off", !clip.enabled);
     return object;

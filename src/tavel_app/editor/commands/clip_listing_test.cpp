@@ -38,7 +38,7 @@ Document every_kind() {
     Clip sound = linked(media_clip(5, r(1, 3), r(1), kSound), 500);
     sound.name = "Sound \"take 2\"";
     sound.speed.reverse = true;
-    sound.audio.volume_db = Param::constant(ParamValue::number(3.5));
+    sound.audio.make_writable().volume_db = Param::constant(ParamValue::number(3.5));
     Clip nested = Clip::make(6, ClipSource::sequence(2), r(2), r(2));
     Document d = timeline_document(
         {video(10, {intro, title}), video(11, {Clip::make(3, ClipSource::color({0, 0, 0, 1}), r(0), r(1, 2)),
@@ -106,7 +106,7 @@ TEST(ClipSummary, StopsAtTheCountInWalkOrder) {
 TEST(ClipSummary, NumbersThatAreNotFiniteAreNull) {
     Clip odd = media_clip(1, r(0), r(1));
     odd.speed.ratio = std::numeric_limits<double>::infinity();
-    odd.audio.volume_db = Param::constant(ParamValue::number(std::nan("")));
+    odd.audio.make_writable().volume_db = Param::constant(ParamValue::number(std::nan("")));
     auto object = clip_summary(timeline_document({video(10, {odd})}, {}), 1).next();
     ASSERT_TRUE(object);
     EXPECT_TRUE(object->find("speed")->is_null());

@@ -51,7 +51,7 @@ std::expected<Document, EditError> adjust_clip_volumes(const Document& document,
             // A gain that is not a number would leave a volume that is not one.
             if (std::isnan(gain))
                 return EditError::nothing_to_change;
-            add_gain(clip_for_edit(sequence, clip_id)->audio.volume_db, gain);
+            add_gain(clip_for_edit(sequence, clip_id)->audio.make_writable().volume_db, gain);
         }
         return EditError::ok;
     });

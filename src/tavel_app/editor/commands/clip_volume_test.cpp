@@ -26,13 +26,13 @@ Keyframe key(Rational t, ParamValue v) {
 
 Document with_volume(Param volume) {
     Clip c = media_clip(1, r(0), r(10));
-    c.audio.volume_db = std::move(volume);
+    c.audio.make_writable().volume_db = std::move(volume);
     return document_with({track(10, {c}), track(11, {media_clip(2, r(0), r(5))}, TrackKind::video, true)},
                          {audio_track(20, {media_clip(3, r(0), r(10), 102)})});
 }
 
 const Param& volume_of(const Document& d, uint64_t id = 1) {
-    return find_clip(active_of(d), id)->audio.volume_db;
+    return find_clip(active_of(d), id)->audio->volume_db;
 }
 
 TEST(AdjustClipVolumes, AddsTheGainWithinTheLimits) {

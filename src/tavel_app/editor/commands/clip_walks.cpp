@@ -80,7 +80,7 @@ std::optional<LoudnessClip> LoudnessClips::next() {
         if (!media)
             continue;
         return LoudnessClip{clip->source_in, clip->source_length(), clip->id, media->media,
-                            clip->audio.volume_db.number_at(Rational{})};
+                            clip->audio->volume_db.number_at(Rational{})};
     }
     return std::nullopt;
 }

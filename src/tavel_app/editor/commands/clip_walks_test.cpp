@@ -57,7 +57,7 @@ TEST(LoudnessClips, ListedSoundClipsWithMediaOnly) {
     Clip fast = media_clip(5, r(0), r(4), kSound);
     fast.speed.ratio = 2.0;
     fast.source_in = r(1, 2);
-    fast.audio.volume_db = Param::constant(ParamValue::number(3.5));
+    fast.audio.make_writable().volume_db = Param::constant(ParamValue::number(3.5));
     Clip keyed = media_clip(6, r(5), r(1), kSound);
     Keyframe k1;
     k1.time = r(0);
@@ -65,9 +65,9 @@ TEST(LoudnessClips, ListedSoundClipsWithMediaOnly) {
     Keyframe k2 = k1;
     k2.time = r(1);
     k2.value = ParamValue::number(0.0);
-    keyed.audio.volume_db.keys = {k1, k2};
+    keyed.audio.make_writable().volume_db.keys = {k1, k2};
     Clip switched = media_clip(7, r(7), r(1), kSound);
-    switched.audio.volume_db = Param::constant(ParamValue::boolean(true));
+    switched.audio.make_writable().volume_db = Param::constant(ParamValue::boolean(true));
     Clip title = Clip::make(8, ClipSource::title({}), r(9), r(1));
     Document d = timeline_document({video(10, {media_clip(1, r(0), r(4))})},
                                    {audio(20, {fast, keyed, switched, title})});

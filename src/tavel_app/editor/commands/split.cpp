@@ -141,7 +141,7 @@ std::expected<Edited<uint64_t>, EditError> freeze_frame(const Document& document
             still.duration = Rational::integer(2);
             still.speed = document::Speed{};
             still.source_in = Rational{};
-            still.audio.mute = true;
+            still.audio.make_writable().mute = true;
             // The still shows the clip as it looks at t, so its animation starts from there.
             shift_all_keys(still, Rational::sub_approx(t, clip->start));
             still.time_remap = Param::constant(ParamValue::number(source.to_seconds()));

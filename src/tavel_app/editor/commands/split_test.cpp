@@ -141,7 +141,7 @@ Document animated_sample() {
     Clip& c = *clip_for_edit(*active_sequence_for_edit(d), 1);
     c.source_in = r(20);
     c.speed.ratio = 2.0;
-    c.transform.opacity.keys = {key(r(0), 0.0), key(r(10), 100.0)};
+    c.transform.make_writable().opacity.keys = {key(r(0), 0.0), key(r(10), 100.0)};
     return d;
 }
 
@@ -161,7 +161,7 @@ TEST(FreezeFrame, InsertsAMutedStillOfTheFrameAtTheTime) {
 
     const Clip& frozen = *(*video_of(after, 0).clips)[1];
     EXPECT_FALSE(frozen.link);
-    EXPECT_TRUE(frozen.audio.mute);
+    EXPECT_TRUE(frozen.audio->mute);
     EXPECT_EQ(frozen.speed, document::Speed{});
     EXPECT_EQ(frozen.source_in, r(0));
     ASSERT_TRUE(frozen.time_remap);
@@ -170,7 +170,7 @@ TEST(FreezeFrame, InsertsAMutedStillOfTheFrameAtTheTime) {
     EXPECT_EQ(frozen.time_remap->value, ParamValue::number(28.0));
     EXPECT_EQ(frozen.source_time(r(5)), r(28));
     // The still looks as the clip looked at the frozen time, not at its start.
-    EXPECT_DOUBLE_EQ(frozen.transform.opacity.number_at(r(0)), 40.0);
+    EXPECT_DOUBLE_EQ(frozen.transform->opacity.number_at(r(0)), 40.0);
     EXPECT_EQ(link_of(after, 1002), 1003u);
     expect_sound(after);
     EXPECT_EQ(d, animated_sample());

@@ -1,6 +1,7 @@
 #include "tavel_app/editor/commands/track_edits.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@ namespace tavel_app::editor::commands {
 namespace {
 
 using document::Clip;
+using document::ClipAudio;
 using document::Effect;
 using document::MediaItem;
 using document::MediaKind;
@@ -20,6 +22,7 @@ using document::Sequence;
 using document::Shared;
 using document::SharedList;
 using document::Track;
+using document::Transform;
 using document::Transition;
 using document::time::Rational;
 using document::time::TimeRange;
@@ -31,6 +34,10 @@ TimeRange range_of(const Clip& clip) {
 void shift_param(Param& param, Rational offset) {
     for (document::Keyframe& key : param.keys)
         key.time = Rational::sub_approx(key.time, offset);
+}
+
+bool any_keys(std::initializer_list<const Param*> params) {
+    return std::ranges::any_of(params, [](const Param* p) { return !p->keys.empty(); });
 }
 
 bool has_keys(const Effect& effect) {
@@ -121,12 +128,15 @@ std::optional<ClipPieces> cut_at(const Clip& clip, Rational t, uint64_t new_id) 
     Clip& right = pieces.right;
 
     left.duration = Rational::sub_approx(t, clip.start);
-    left.audio.fade_out = Rational{};
+    // Pieces of a clip without fades keep sharing its sound settings.
+    if (!left.audio->fade_out.is_zero())
+        left.audio.make_writable().fade_out = Rational{};
 
     right.id = new_id;
     right.start = t;
     right.duration = Rational::sub_approx(end, t);
-    right.audio.fade_in = Rational{};
+    if (!right.audio->fade_in.is_zero())
+        right.audio.make_writable().fade_in = Rational{};
 
     if (!clip.time_remap) {
         Rational source = clip.source_time(t);
@@ -145,10 +155,18 @@ std::optional<ClipPieces> cut_at(const Clip& clip, Rational t, uint64_t new_id) 
 void shift_all_keys(Clip& clip, Rational offset) {
     if (offset.is_zero())
         return;
-    for (Param* param :
-         {&clip.transform.position, &clip.transform.scale, &clip.transform.rotation, &clip.transform.anchor,
-          &clip.transform.opacity, &clip.audio.volume_db, &clip.audio.pan}) {
-        shift_param(*param, offset);
+    // The settings records are made the clip's own only when they hold keys: the pieces of a cut
+    // through a clip without animation keep sharing them.
+    const Transform& transform = *clip.transform;
+    if (any_keys({&transform.position, &transform.scale, &transform.rotation, &transform.anchor, &transform.opacity})) {
+        Transform& own = clip.transform.make_writable();
+        for (Param* param : {&own.position, &own.scale, &own.rotation, &own.anchor, &own.opacity})
+            shift_param(*param, offset);
+    }
+    if (any_keys({&clip.audio->volume_db, &clip.audio->pan})) {
+        ClipAudio& own = clip.audio.make_writable();
+        for (Param* param : {&own.volume_db, &own.pan})
+            shift_param(*param, offset);
     }
     if (clip.time_remap)
         shift_param(*clip.time_remap, offset);

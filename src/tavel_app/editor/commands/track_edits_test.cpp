@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_json.h"
+#include "json/write.h"
 #include "tavel_app/editor/commands/edit_test_fixture.h"
 #include "tavel_app/editor/commands/lookup.h"
 
@@ -54,6 +56,11 @@ TEST(CutAt, MakesPiecesOnlyStrictlyInsideTheClip) {
     EXPECT_EQ(pieces->left.duration, us(1));
     EXPECT_EQ(pieces->right.start, r(2) + us(1));
     EXPECT_EQ(pieces->right.end(), r(6));
+    // Without fades or keys to change, both pieces keep sharing the clip's settings.
+    for (const Clip* piece : {&pieces->left, &pieces->right}) {
+        EXPECT_TRUE(piece->transform.shares_with(c.transform));
+        EXPECT_TRUE(piece->audio.shares_with(c.audio));
+    }
 }
 
 TEST(CutAt, SplitsIdsFadesSourceAndKeys) {
@@ -61,9 +68,9 @@ TEST(CutAt, SplitsIdsFadesSourceAndKeys) {
     c.source_in = r(3);
     c.speed.ratio = 2.0;
     c.link = 55;
-    c.audio.fade_in = r(1);
-    c.audio.fade_out = r(1, 2);
-    c.transform.opacity.keys = {key(r(0), 0.0), key(r(3), 100.0)};
+    c.audio.make_writable().fade_in = r(1);
+    c.audio.make_writable().fade_out = r(1, 2);
+    c.transform.make_writable().opacity.keys = {key(r(0), 0.0), key(r(3), 100.0)};
 
     auto pieces = cut_at(c, r(11), 9);
     ASSERT_TRUE(pieces);
@@ -76,17 +83,17 @@ TEST(CutAt, SplitsIdsFadesSourceAndKeys) {
     EXPECT_EQ(left.duration, r(1));
     EXPECT_EQ(right.start, r(11));
     EXPECT_EQ(right.duration, r(3));
-    EXPECT_EQ(left.audio.fade_in, r(1));
-    EXPECT_EQ(left.audio.fade_out, r(0));
-    EXPECT_EQ(right.audio.fade_in, r(0));
-    EXPECT_EQ(right.audio.fade_out, r(1, 2));
+    EXPECT_EQ(left.audio->fade_in, r(1));
+    EXPECT_EQ(left.audio->fade_out, r(0));
+    EXPECT_EQ(right.audio->fade_in, r(0));
+    EXPECT_EQ(right.audio->fade_out, r(1, 2));
     // One second into a clip at double speed is two seconds of source.
     EXPECT_EQ(left.source_in, r(3));
     EXPECT_EQ(right.source_in, r(5));
-    EXPECT_EQ(left.transform.opacity.keys, c.transform.opacity.keys);
-    ASSERT_EQ(right.transform.opacity.keys.size(), 2u);
-    EXPECT_EQ(right.transform.opacity.keys[0].time, r(-1));
-    EXPECT_EQ(right.transform.opacity.keys[1].time, r(2));
+    EXPECT_EQ(left.transform->opacity.keys, c.transform->opacity.keys);
+    ASSERT_EQ(right.transform->opacity.keys.size(), 2u);
+    EXPECT_EQ(right.transform->opacity.keys[0].time, r(-1));
+    EXPECT_EQ(right.transform->opacity.keys[1].time, r(2));
 }
 
 TEST(CutAt, ReversedClipMovesTheLeftSourceIn) {
@@ -263,6 +270,64 @@ TEST(ShiftFrom, MovesClipsAndTransitionsFromTheTime) {
     EXPECT_EQ(clip_n(t, 1).id, 3u);
     EXPECT_EQ(clip_n(t, 2).id, 2u);
     EXPECT_EQ(t.find_clip(3), 1u);
+}
+
+// A move along the track copies each clip record that the earlier document (the undo history)
+// holds, but not its settings: the moved clips share them with the earlier records, that document
+// stays as it was, and the result equals and saves as the same clips made afresh at their new place.
+TEST(ShiftFrom, MovedClipsShareTheirSettingsWithTheEarlierDocument) {
+    auto styled = [](uint64_t id, Rational start) {
+        Clip c = media_clip(id, start, r(2));
+        c.transform.make_writable().opacity.keys = {key(r(0), 0.0), key(r(1), 100.0)};
+        c.transform.make_writable().crop = {1, 2, 3, 4};
+        c.audio.make_writable().fade_in = r(1, 2);
+        c.audio.make_writable().pan = Param::constant(ParamValue::number(-0.5));
+        return c;
+    };
+    MediaItem media;
+    media.id = 100;
+    media.duration = r(60);
+    Document earlier;
+    earlier.timeline.media = make_shared_list(std::vector<MediaItem>{media});
+    Sequence sequence = Sequence::make(1, "S", {});
+    sequence.video_tracks =
+        make_shared_list(std::vector<Track>{track(1, {styled(1, r(0)), styled(2, r(4)), styled(3, r(8))})});
+    earlier.timeline.sequences = make_shared_list(std::vector<Sequence>{sequence});
+    earlier.active = 1;
+
+    Document edited = earlier;
+    Sequence& s = edited.timeline.sequences.make_writable()[0].make_writable();
+    shift_from(s.video_tracks.make_writable()[0].make_writable(), r(4), r(3, 2));
+
+    const auto& old_clips = *(*(*earlier.timeline.sequences)[0]->video_tracks)[0]->clips;
+    const auto& new_clips = *(*(*edited.timeline.sequences)[0]->video_tracks)[0]->clips;
+    EXPECT_TRUE(new_clips[0].shares_with(old_clips[0]));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(new_clips[i].shares_with(old_clips[i]));
+        EXPECT_TRUE(new_clips[i]->transform.shares_with(old_clips[i]->transform));
+        EXPECT_TRUE(new_clips[i]->audio.shares_with(old_clips[i]->audio));
+        EXPECT_EQ(new_clips[i]->start, old_clips[i]->start + r(3, 2));
+    }
+    EXPECT_EQ(old_clips[1]->start, r(4));
+    EXPECT_EQ(old_clips[2]->start, r(8));
+
+    // A change to a moved clip's settings copies them first: the earlier record keeps its own.
+    Document changed = edited;
+    Sequence& cs = changed.timeline.sequences.make_writable()[0].make_writable();
+    Track& ct = cs.video_tracks.make_writable()[0].make_writable();
+    ct.clips.make_writable()[1].make_writable().transform.make_writable().crop[0] = 9;
+    EXPECT_EQ(new_clips[1]->transform->crop[0], 1);
+    EXPECT_EQ(old_clips[1]->transform->crop[0], 1);
+
+    Document afresh = earlier;
+    Sequence& fs = afresh.timeline.sequences.make_writable()[0].make_writable();
+    fs.video_tracks.make_writable()[0].make_writable().clips =
+        make_shared_list(std::vector<Clip>{styled(1, r(0)), styled(2, r(11, 2)), styled(3, r(19, 2))});
+    EXPECT_EQ(edited, afresh);
+    auto saved = document::write_document_json(edited);
+    auto saved_afresh = document::write_document_json(afresh);
+    ASSERT_TRUE(saved && saved_afresh);
+    EXPECT_EQ(json::to_text(*saved), json::to_text(*saved_afresh));
 }
 
 TEST(CanShiftBack, AnswersByTheClipsOnBothSides) {

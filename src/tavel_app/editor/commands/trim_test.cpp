@@ -75,7 +75,7 @@ TEST(TrimClipEdge, StartTrimMovesTheSourceAndTheKeys) {
         Clip& c = *clip_for_edit(*active_sequence_for_edit(d), 3);
         c.speed.ratio = 2.0;
         c.source_in = r(1);
-        c.transform.opacity.keys = {key(r(0), 0.0), key(r(2), 100.0)};
+        c.transform.make_writable().opacity.keys = {key(r(0), 0.0), key(r(2), 100.0)};
     }
     auto trimmed = trim_clip_edge(d, 3, false, r(3), TrimMode::Trim);
     ASSERT_TRUE(trimmed);
@@ -83,8 +83,8 @@ TEST(TrimClipEdge, StartTrimMovesTheSourceAndTheKeys) {
     EXPECT_EQ(c.start, r(3));
     EXPECT_EQ(c.duration, r(3));
     EXPECT_EQ(c.source_in, r(3));
-    EXPECT_EQ(c.transform.opacity.keys[0].time, r(-1));
-    EXPECT_EQ(c.transform.opacity.keys[1].time, r(1));
+    EXPECT_EQ(c.transform->opacity.keys[0].time, r(-1));
+    EXPECT_EQ(c.transform->opacity.keys[1].time, r(1));
 
     // Earlier than its source allows (1 s of source at double speed is 0.5 s): stops there.
     auto earlier = trim_clip_edge(d, 3, false, r(0), TrimMode::Trim);

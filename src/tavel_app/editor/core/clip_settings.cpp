@@ -55,15 +55,15 @@ bool EditorCore::edit_clip(uint64_t clip, std::string_view label, bool merged,
 
 void EditorCore::set_clip_position(uint64_t clip, uint8_t axis, double value, Rational time) {
     edit_clip(clip, l10n::text(EditorText::Position), true, [&](document::Clip& c) {
-        ParamValue::Point point = point_at(c.transform.position, time);
+        ParamValue::Point point = point_at(c.transform->position, time);
         (axis == 0 ? point.x : point.y) = value;
-        commands::set_at(c.transform.position, time, ParamValue{point});
+        commands::set_at(c.transform.make_writable().position, time, ParamValue{point});
     });
 }
 
 void EditorCore::toggle_position_keyframe(uint64_t clip, Rational time) {
     edit_clip(clip, l10n::text(EditorText::StepKeyframe), false,
-              [&](document::Clip& c) { commands::toggle_animation(c.transform.position, time); });
+              [&](document::Clip& c) { commands::toggle_animation(c.transform.make_writable().position, time); });
 }
 
 void EditorCore::set_clip_setting_at(uint64_t clip, ops::ClipSetting setting, double value, Rational time) {
@@ -87,20 +87,23 @@ void EditorCore::toggle_setting_keyframe(uint64_t clip, ops::ClipSetting setting
 void EditorCore::set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) {
     if (edge > 3) return;
     edit_clip(clip, l10n::text(EditorText::StepCutOffEdges), true,
-              [&](document::Clip& c) { c.transform.crop[edge] = value; });
+              [&](document::Clip& c) { c.transform.make_writable().crop[edge] = value; });
 }
 
 void EditorCore::set_clip_fade(uint64_t clip, bool fade_out, double seconds) {
     // Whole milliseconds; a negative or unreadable length is no fade.
     const Rational length = Rational::from_seconds(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0, 1000);
     edit_clip(clip, l10n::text(EditorText::StepFade), true,
-              [&](document::Clip& c) { (fade_out ? c.audio.fade_out : c.audio.fade_in) = length; });
+              [&](document::Clip& c) {
+                  document::ClipAudio& audio = c.audio.make_writable();
+                  (fade_out ? audio.fade_out : audio.fade_in) = length;
+              });
 }
 
 void EditorCore::set_clip_size(uint64_t clip, double scale) {
     edit_clip(clip, l10n::text(EditorText::StepSize), false, [&](document::Clip& c) {
-        c.transform.scale = Param::constant(ParamValue::number(scale));
-        c.transform.position = Param::constant(ParamValue::point(0, 0));
+        c.transform.make_writable().scale = Param::constant(ParamValue::number(scale));
+        c.transform.make_writable().position = Param::constant(ParamValue::point(0, 0));
     });
 }
 
@@ -109,19 +112,20 @@ void EditorCore::add_slow_zoom(uint64_t clip) {
         Param zoom = Param::constant(ParamValue::number(100));
         zoom.set_key(commands::linear_keyframe(Rational{}, ParamValue::number(100)));
         zoom.set_key(commands::linear_keyframe(c.duration, ParamValue::number(115)));
-        c.transform.scale = std::move(zoom);
+        c.transform.make_writable().scale = std::move(zoom);
     });
 }
 
 void EditorCore::toggle_clip_flip(uint64_t clip, bool vertical) {
     edit_clip(clip, l10n::text(EditorText::StepMirror), false, [&](document::Clip& c) {
-        bool& flag = vertical ? c.transform.flip_v : c.transform.flip_h;
+        document::Transform& transform = c.transform.make_writable();
+        bool& flag = vertical ? transform.flip_v : transform.flip_h;
         flag = !flag;
     });
 }
 
 void EditorCore::set_clip_mute(uint64_t clip, bool mute) {
-    edit_clip(clip, l10n::text(EditorText::StepClipSetting), false, [&](document::Clip& c) { c.audio.mute = mute; });
+    edit_clip(clip, l10n::text(EditorText::StepClipSetting), false, [&](document::Clip& c) { c.audio.make_writable().mute = mute; });
 }
 
 void EditorCore::set_clip_reverse(uint64_t clip, bool reverse) {

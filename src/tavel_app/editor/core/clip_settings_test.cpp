@@ -52,7 +52,7 @@ TEST_F(ClipSettings, ADragOfASettingIsOneMergedStepAndKeysWhereAnimated) {
     }
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(label(), "Clip setting");
-    EXPECT_EQ(clip(10).transform.scale, Param::constant(ParamValue::number(150)));
+    EXPECT_EQ(clip(10).transform->scale, Param::constant(ParamValue::number(150)));
 
     // On a key it is replaced, between keys one goes in; the fixed value stays.
     struct Case {
@@ -66,12 +66,12 @@ TEST_F(ClipSettings, ADragOfASettingIsOneMergedStepAndKeysWhereAnimated) {
         SCOPED_TRACE(c.name);
         later(1000);
         Document d = doc();
-        commands::clip_for_edit(*commands::active_sequence_for_edit(d), 10)->transform.opacity =
+        commands::clip_for_edit(*commands::active_sequence_for_edit(d), 10)->transform.make_writable().opacity =
             animated({{r(0), 100}, {r(2), 100}, {r(4), 120}}, 77);
         ASSERT_TRUE(tab::history_record_step(active(), "setup", d, active().selection, now));
         later(1000);
         core().set_clip_setting_at(10, ClipSetting::Opacity, 40, c.at);
-        EXPECT_EQ(clip(10).transform.opacity, animated(c.keys, 77));
+        EXPECT_EQ(clip(10).transform->opacity, animated(c.keys, 77));
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(ClipSettings, KeyframeTogglesByPlayheadAndOffset) {
     editor.active_tab()->playhead = r(6) - r(1, 25);
     core().toggle_setting_keyframe(10, ClipSetting::Zoom, r(4) - r(1, 25));
     EXPECT_EQ(label(), "Keyframe");
-    ASSERT_EQ(clip(10).transform.scale.keys.size(), 1u);
+    ASSERT_EQ(clip(10).transform->scale.keys.size(), 1u);
     const size_t before = steps();
     editor.active_tab()->playhead = r(6);
     core().toggle_setting_keyframe(10, ClipSetting::Zoom, r(4));
@@ -96,7 +96,7 @@ TEST_F(ClipSettings, KeyframeTogglesByPlayheadAndOffset) {
     core().set_clip_position(10, 0, 300, r(0));
     later(1000);
     core().set_clip_position(10, 1, 50, r(4));
-    const Param& position = clip(10).transform.position;
+    const Param& position = clip(10).transform->position;
     ASSERT_EQ(position.keys.size(), 2u);
     EXPECT_EQ(position.keys[0].time, r(0));
     EXPECT_EQ(position.keys[0].value, ParamValue::point(300, 0));
@@ -106,18 +106,18 @@ TEST_F(ClipSettings, KeyframeTogglesByPlayheadAndOffset) {
 
     // Off keeps the value at the time as the fixed value and drops every key.
     core().toggle_position_keyframe(10, r(2));
-    EXPECT_EQ(clip(10).transform.position, Param::constant(ParamValue::point(300, 25)));
+    EXPECT_EQ(clip(10).transform->position, Param::constant(ParamValue::point(300, 25)));
 }
 
 TEST_F(ClipSettings, PositionAxisOnAnythingButAPointStartsFromTheCentre) {
     open_clips();
     Document d = doc();
-    commands::clip_for_edit(*commands::active_sequence_for_edit(d), 10)->transform.position =
+    commands::clip_for_edit(*commands::active_sequence_for_edit(d), 10)->transform.make_writable().position =
         Param::constant(ParamValue::number(7));
     ASSERT_TRUE(tab::history_record_step(active(), "setup", d, active().selection, now));
     later(1000);
     core().set_clip_position(10, 0, 12, r(0));
-    EXPECT_EQ(clip(10).transform.position.value, ParamValue::point(12, 0));
+    EXPECT_EQ(clip(10).transform->position.value, ParamValue::point(12, 0));
     EXPECT_EQ(label(), "Position");
 }
 
@@ -126,10 +126,10 @@ TEST_F(ClipSettings, FadesCropSizeAndSlowZoom) {
     const std::pair<double, Rational> fades[] = {{-2, r(0)}, {0.12345, r(123, 1000)}, {NAN, r(0)}};
     for (const auto& [seconds, stored] : fades) {
         core().set_clip_fade(20, false, seconds);
-        EXPECT_EQ(clip(20).audio.fade_in, stored) << seconds;
+        EXPECT_EQ(clip(20).audio->fade_in, stored) << seconds;
     }
     core().set_clip_fade(20, true, 40);
-    EXPECT_EQ(clip(20).audio.fade_out, r(40));
+    EXPECT_EQ(clip(20).audio->fade_out, r(40));
     EXPECT_EQ(label(), "Fade");
 
     later(1000);
@@ -140,23 +140,23 @@ TEST_F(ClipSettings, FadesCropSizeAndSlowZoom) {
     }
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(label(), "Cut off edges");
-    EXPECT_EQ(clip(10).transform.crop, (std::array<double, 4>{0, 0, 15, 0}));
+    EXPECT_EQ(clip(10).transform->crop, (std::array<double, 4>{0, 0, 15, 0}));
 
     // Fit on an animated clip leaves both fixed.
     Document d = doc();
     document::Clip& c = *commands::clip_for_edit(*commands::active_sequence_for_edit(d), 10);
-    c.transform.scale = animated({{r(0), 100}, {r(2), 140}});
-    c.transform.position.set_key(commands::linear_keyframe(r(1), ParamValue::point(5, 5)));
+    c.transform.make_writable().scale = animated({{r(0), 100}, {r(2), 140}});
+    c.transform.make_writable().position.set_key(commands::linear_keyframe(r(1), ParamValue::point(5, 5)));
     ASSERT_TRUE(tab::history_record_step(active(), "setup", d, active().selection, now));
     core().set_clip_size(10, *ops::fit_choice_scale(0, std::nullopt));
     EXPECT_EQ(label(), "Size");
-    EXPECT_EQ(clip(10).transform.scale, Param::constant(ParamValue::number(100)));
-    EXPECT_EQ(clip(10).transform.position, Param::constant(ParamValue::point(0, 0)));
+    EXPECT_EQ(clip(10).transform->scale, Param::constant(ParamValue::number(100)));
+    EXPECT_EQ(clip(10).transform->position, Param::constant(ParamValue::point(0, 0)));
 
     // The slow zoom replaces every earlier key.
     core().add_slow_zoom(10);
     EXPECT_EQ(label(), "Slow zoom");
-    EXPECT_EQ(clip(10).transform.scale, animated({{r(0), 100}, {r(4), 115}}));
+    EXPECT_EQ(clip(10).transform->scale, animated({{r(0), 100}, {r(4), 115}}));
 }
 
 TEST(FitChoice, FitFillAndTheRest) {
@@ -171,11 +171,11 @@ TEST_F(ClipSettings, MirrorMuteReverseSpeedAndBlend) {
     open_clips();
     core().toggle_clip_flip(10, false);
     core().toggle_clip_flip(10, true);
-    EXPECT_TRUE(clip(10).transform.flip_h);
-    EXPECT_TRUE(clip(10).transform.flip_v);
+    EXPECT_TRUE(clip(10).transform->flip_h);
+    EXPECT_TRUE(clip(10).transform->flip_v);
     EXPECT_EQ(label(), "Mirror");
     core().set_clip_mute(20, true);
-    EXPECT_TRUE(clip(20).audio.mute);
+    EXPECT_TRUE(clip(20).audio->mute);
     EXPECT_EQ(label(), "Clip setting");
     core().set_speed_preset(10, 2);
     EXPECT_EQ(clip(10).speed.ratio, 2);
@@ -394,14 +394,14 @@ TEST_F(Titles, TheMonitorDragKeysAnAnimatedClipAtThePlayhead) {
     open_titles();
     Document d = doc();
     document::Clip& c = *commands::clip_for_edit(*commands::active_sequence_for_edit(d), 41);
-    c.transform.position = Param::constant(ParamValue::point(0, 0));
-    c.transform.position.set_key(commands::linear_keyframe(r(0), ParamValue::point(0, 0)));
-    c.transform.position.set_key(commands::linear_keyframe(r(2), ParamValue::point(100, 0)));
+    c.transform.make_writable().position = Param::constant(ParamValue::point(0, 0));
+    c.transform.make_writable().position.set_key(commands::linear_keyframe(r(0), ParamValue::point(0, 0)));
+    c.transform.make_writable().position.set_key(commands::linear_keyframe(r(2), ParamValue::point(100, 0)));
     ASSERT_TRUE(tab::history_record_step(active(), "setup", d, active().selection, now));
     editor.active_tab()->playhead = r(21);
     editor.drag = tab::DragState{tab::DragState::MonitorDrag{41, 0, 0}};
     core().monitor_drag_move(10, 5, 984, 564);
-    const Param& position = clip(41).transform.position;
+    const Param& position = clip(41).transform->position;
     ASSERT_EQ(position.keys.size(), 3u);
     EXPECT_EQ(position.keys[1].time, r(1));
     EXPECT_EQ(position.keys[1].value, ParamValue::point(70, 10));

@@ -20,9 +20,9 @@ Clip linked(Clip c, uint64_t link) {
 
 TEST_F(ClipboardActions, PasteAndPasteSettings) {
     Clip styled = media_clip(1, r(2), r(2));
-    styled.transform.opacity = document::Param::constant(document::ParamValue::number(0.5));
+    styled.transform.make_writable().opacity = document::Param::constant(document::ParamValue::number(0.5));
     styled.blend = document::ClipBlend::screen;
-    styled.audio.volume_db = document::Param::constant(document::ParamValue::number(-6));
+    styled.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(-6));
     document::Effect blur;
     blur.id = 40;
     blur.kind = "blur";
@@ -56,7 +56,7 @@ TEST_F(ClipboardActions, PasteAndPasteSettings) {
     EXPECT_EQ(label(), "Paste settings");
     for (uint64_t id : {2, 3}) {
         EXPECT_EQ(clip(id).blend, document::ClipBlend::screen);
-        EXPECT_EQ(clip(id).audio.volume_db, styled.audio.volume_db);
+        EXPECT_EQ(clip(id).audio->volume_db, styled.audio->volume_db);
         ASSERT_EQ(clip(id).effects->size(), 1u);
         EXPECT_NE((*clip(id).effects)[0]->id, 40u);
     }

@@ -22,7 +22,7 @@ Document sound_clips() {
 
 double volume_of(const Document& d, uint64_t clip) {
     const document::Clip* c = commands::find_clip(active_of(d), clip);
-    return c ? c->audio.volume_db.number_at(r(0)) : std::nan("");
+    return c ? c->audio->volume_db.number_at(r(0)) : std::nan("");
 }
 
 TEST_F(Mix, LoudnessGainsByForm) {

@@ -164,7 +164,7 @@ void EditorCore::monitor_drag_move(float x, float y, float view_width, float vie
         spec.clamp();
         spec.merge_into(title->fields);
     } else {
-        document::Param& position = edited.transform.position;
+        document::Param& position = edited.transform.make_writable().position;
         const Rational at = std::max(tab->playhead - edited.start, Rational{});
         const ParamValue now = position.value_at(at);
         const auto* point = std::get_if<ParamValue::Point>(&now.value);

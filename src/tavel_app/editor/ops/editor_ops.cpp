@@ -10,13 +10,13 @@ void unanswered(std::string_view name) {
 
 document::Param& clip_setting(document::Clip& clip, ClipSetting setting) {
     switch (setting) {
-        case ClipSetting::Zoom: return clip.transform.scale;
-        case ClipSetting::Rotation: return clip.transform.rotation;
-        case ClipSetting::Opacity: return clip.transform.opacity;
-        case ClipSetting::Volume: return clip.audio.volume_db;
-        case ClipSetting::Pan: return clip.audio.pan;
+        case ClipSetting::Zoom: return clip.transform.make_writable().scale;
+        case ClipSetting::Rotation: return clip.transform.make_writable().rotation;
+        case ClipSetting::Opacity: return clip.transform.make_writable().opacity;
+        case ClipSetting::Volume: return clip.audio.make_writable().volume_db;
+        case ClipSetting::Pan: return clip.audio.make_writable().pan;
     }
-    return clip.transform.scale;
+    return clip.transform.make_writable().scale;
 }
 
 const document::Param& clip_setting(const document::Clip& clip, ClipSetting setting) {

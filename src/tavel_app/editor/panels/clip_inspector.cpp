@@ -192,7 +192,7 @@ void ClipInspector::fill(QWidget* host) {
         auto* fit = existing_or_new<SegmentedControl>(host, "fit-mode", fresh);
         ui::components::segmented::SegmentedRecord fit_record{
             .id = "fit-mode",
-            .selected = fit_choice(value_at(clip.transform.scale, offset), fill),
+            .selected = fit_choice(value_at(clip.transform->scale, offset), fill),
             .on_change = [&ops, id, fill](size_t choice) {
                 if (const auto scale = ops::fit_choice_scale(choice, fill)) ops.set_clip_size(id, *scale);
             },
@@ -213,9 +213,9 @@ void ClipInspector::fill(QWidget* host) {
                        .full_width = true});
             if (fresh) rows.push_back(slow);
         } else {
-            const document::ParamValue position = clip.transform.position.value_at(offset);
+            const document::ParamValue position = clip.transform->position.value_at(offset);
             const auto* point = std::get_if<document::ParamValue::Point>(&position.value);
-            const bool animated = !clip.transform.position.keys.empty();
+            const bool animated = !clip.transform->position.keys.empty();
             QWidget* x = inspector_row(ops, "pos-x", id, offset, panel_text(PanelText::LeftAndRight),
                                        point ? point->x : 0, 0, host);
             add(rows, keyframe_button(ops, x, "pos-kf", id, animated, offset, host));
@@ -231,12 +231,12 @@ void ClipInspector::fill(QWidget* host) {
             flip_h->set({.icon = ui::kit::Icon::FlipHorizontal2, .id = fmt::format("flip-h-{}", id),
                          .tip = tip(PanelText::MirrorLeftRight, PanelText::MirrorLeftRightHelp),
                          .on_click = [&ops, id] { ops.toggle_clip_flip(id, false); },
-                         .selected = clip.transform.flip_h});
+                         .selected = clip.transform->flip_h});
             auto* flip_v = existing_or_new<ui::widgets::IconButton>(host, fmt::format("flip-v-{}", id), fresh);
             flip_v->set({.icon = ui::kit::Icon::FlipVertical2, .id = fmt::format("flip-v-{}", id),
                          .tip = tip(PanelText::FlipUpsideDown, PanelText::FlipUpsideDownHelp),
                          .on_click = [&ops, id] { ops.toggle_clip_flip(id, true); },
-                         .selected = clip.transform.flip_v});
+                         .selected = clip.transform->flip_v});
             auto* blend = existing_or_new<ui::components::button::Button>(host, "blend-btn", fresh);
             blend->set(ui::components::button::dropdown_button(
                 {.id = "blend-btn", .label = blend_label(blend_choice(clip.blend)),
@@ -260,7 +260,7 @@ void ClipInspector::fill(QWidget* host) {
                 auto* crop = existing_or_new<ui::components::slider::Slider>(host, fmt::format("crop-{}-{}", edge, id), fresh);
                 crop->set({.label = panel_text(kEdges[edge]), .unit = "%",
                            .tip = panel_text(PanelText::CutOffHelp),
-                           .value = clip.transform.crop[edge], .min = 0, .max = 90, .default_value = 0, .step = 1,
+                           .value = clip.transform->crop[edge], .min = 0, .max = 90, .default_value = 0, .step = 1,
                            .on_change = [&ops, id, edge](double v) { ops.set_clip_crop_edge(id, edge, v); }});
                 if (fresh) rows.push_back(crop);
             }
@@ -309,7 +309,7 @@ void ClipInspector::fill(QWidget* host) {
         add(rows, switch_row(host, fmt::format("reverse-{}", id), std::string(l10n::text(l10n::EditorText::SpeedPlayBackwards)),
                              clip.speed.reverse, [&ops, id](bool on) { ops.set_clip_reverse(id, on); }));
     if (selected->on_audio_track)
-        add(rows, switch_row(host, fmt::format("clip-mute-{}", id), panel_text(PanelText::MuteThisClip), clip.audio.mute,
+        add(rows, switch_row(host, fmt::format("clip-mute-{}", id), panel_text(PanelText::MuteThisClip), clip.audio->mute,
                              [&ops, id](bool on) { ops.set_clip_mute(id, on); }));
     if (!host) {
         column->addWidget(section("speed-sound",

@@ -178,11 +178,11 @@ TEST_F(ClipInspectorTest, ValuesFollowTheDocumentWithoutRebuilding) {
     auto panel = show(10, true);
     Slider* zoom = find<Slider>(panel.get(), "zoom-10");
     change(10, [](Clip& c) {
-        c.transform.scale = Param::constant(ParamValue::number(133.33));
+        c.transform.make_writable().scale = Param::constant(ParamValue::number(133.33));
         c.blend = document::ClipBlend::difference;
-        c.transform.position = Param::constant(ParamValue::point(0, 0));
-        c.transform.position.set_key(commands::linear_keyframe(sec(0), ParamValue::point(0, 0)));
-        c.transform.position.set_key(commands::linear_keyframe(sec(4), ParamValue::point(400, 80)));
+        c.transform.make_writable().position = Param::constant(ParamValue::point(0, 0));
+        c.transform.make_writable().position.set_key(commands::linear_keyframe(sec(0), ParamValue::point(0, 0)));
+        c.transform.make_writable().position.set_key(commands::linear_keyframe(sec(4), ParamValue::point(400, 80)));
     });
     f.tab().playhead = sec(1);
     panel->refresh_values();

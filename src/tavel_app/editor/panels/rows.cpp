@@ -201,7 +201,7 @@ QWidget* fade_row(ops::EditorOps& ops, const document::Clip& clip, bool fade_out
     auto* slider = existing_or_new<Slider>(host, id, fresh);
     const uint64_t clip_id = clip.id;
     slider->set({.label = label, .unit = " s",
-                 .value = (fade_out ? clip.audio.fade_out : clip.audio.fade_in).to_seconds(), .min = 0,
+                 .value = (fade_out ? clip.audio->fade_out : clip.audio->fade_in).to_seconds(), .min = 0,
                  .max = fade_limit(clip.duration), .default_value = 0, .step = step_for_decimals(1), .decimals = 1,
                  .on_change = [&ops, clip_id, fade_out](double v) { ops.set_clip_fade(clip_id, fade_out, v); }});
     return fresh ? slider : nullptr;

@@ -41,11 +41,11 @@ TEST(Bindings, TitleSettersAndClipAccessors) {
     EXPECT_EQ(spec, before);
 
     Clip clip = Clip::make(3, ClipSource::media(1), sec(0), sec(4));
-    clip.transform.scale = document::Param::constant(ParamValue::number(150));
-    clip.audio.pan = document::Param::constant(ParamValue::number(-0.5));
+    clip.transform.make_writable().scale = document::Param::constant(ParamValue::number(150));
+    clip.audio.make_writable().pan = document::Param::constant(ParamValue::number(-0.5));
     EXPECT_EQ(clip_setting(clip, ClipSetting::Zoom).number_at(sec(0)), 150);
     EXPECT_EQ(clip_setting(clip, ClipSetting::Pan).number_at(sec(0)), -0.5);
-    EXPECT_EQ(&clip_setting(clip, ClipSetting::Volume), &clip.audio.volume_db);
+    EXPECT_EQ(&clip_setting(clip, ClipSetting::Volume), &clip.audio->volume_db);
     EXPECT_EQ(clip_setting_unit(ClipSetting::Rotation), "°");
     EXPECT_EQ(clip_setting_name(ClipSetting::Opacity), "opacity");
 }
@@ -73,8 +73,8 @@ TEST_F(Rows, SwatchesSelectTheCurrentColourAndPickTheirOwn) {
 
 TEST_F(Rows, KeyframedRowsShowTheValueAtTheTimeAndTheirToggleInAdvancedMode) {
     Clip clip = Clip::make(3, ClipSource::media(1), sec(0), sec(4));
-    clip.transform.rotation = document::Param::constant(ParamValue::point(3, 4));
-    clip.transform.opacity = document::Param::constant(ParamValue::boolean(true));
+    clip.transform.make_writable().rotation = document::Param::constant(ParamValue::point(3, 4));
+    clip.transform.make_writable().opacity = document::Param::constant(ParamValue::boolean(true));
     std::unique_ptr<QWidget> rotation(param_keyframe_row(ops, ClipSetting::Rotation, "Turn", clip, sec(1), {-360, 360}));
     ASSERT_NE(dynamic_cast<Slider*>(rotation.get()), nullptr);
     EXPECT_EQ(dynamic_cast<Slider*>(rotation.get())->record().value, 0) << "a point shows 0";
@@ -97,7 +97,7 @@ TEST_F(Rows, KeyframedRowsShowTheValueAtTheTimeAndTheirToggleInAdvancedMode) {
     diamond->record().on_click();
     EXPECT_EQ(ops.take(), (std::vector<std::string>{"set_clip_setting_at 3 0 120.5 1/1", "toggle_setting_keyframe 3 0 1/1"}));
 
-    clip.transform.scale.set_key({sec(0), ParamValue::number(50), {}, {}});
+    clip.transform.make_writable().scale.set_key({sec(0), ParamValue::number(50), {}, {}});
     std::unique_ptr<QWidget> keyed(param_keyframe_row(ops, ClipSetting::Zoom, "Size", clip, sec(1), {0, 400, 100, 1}));
     EXPECT_TRUE(keyed->findChild<ui::widgets::IconButton*>("zoom-kf-3")->record().selected);
     EXPECT_EQ(keyed->findChild<Slider*>("zoom-3")->record().value, 50);

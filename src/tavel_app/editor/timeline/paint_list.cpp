@@ -285,10 +285,10 @@ class Builder {
             }
             if (audio) {
                 const Hsla shade = with_alpha(c(Colour::background), 0.55f);
-                const float fi = static_cast<float>(view_.zoom * clip.audio.fade_in.to_seconds());
+                const float fi = static_cast<float>(view_.zoom * clip.audio->fade_in.to_seconds());
                 if (fi > 1.0000000596f)
                     out_.shapes.push_back(PolygonShape{shade, {{sx, y0 + 3}, {sx + fi, y0 + 3}, {sx, y0 + ch}}});
-                const float fo = static_cast<float>(view_.zoom * clip.audio.fade_out.to_seconds());
+                const float fo = static_cast<float>(view_.zoom * clip.audio->fade_out.to_seconds());
                 if (fo > 1.0000000596f)
                     out_.shapes.push_back(PolygonShape{shade, {{ex - fo, y0 + 3}, {ex, y0 + 3}, {ex, y0 + ch}}});
             }

@@ -61,7 +61,7 @@ void waveform_bars(const ClipBox& box, const media::waveform::Waveform& waveform
                    std::vector<TimelineShape>& out) {
     const document::Clip& clip = *box.clip;
     const double rate = std::max<uint32_t>(waveform.sample_rate, 1);
-    const double gain_db = clip.audio.volume_db.number_at(document::time::Rational{});
+    const double gain_db = clip.audio->volume_db.number_at(document::time::Rational{});
     const double gain = std::pow(10.0, gain_db / 20.0);
     const double speed = speed_of(clip);
     const uint64_t n = static_cast<uint64_t>(std::max(rate / zoom * speed * 2.0, 1.0));

@@ -75,7 +75,7 @@ TEST(Waveform, BarsFollowTheVolumeAndClip) {
     // The band is 24 px on a 52-pixel lane.
     for (Case c : {Case{0, 12}, Case{-6, 6.01f}, Case{12, 24}}) {
         Clip sound = clip(1, r(0), r(4));
-        sound.audio.volume_db = document::Param::constant(document::ParamValue::number(c.db));
+        sound.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(c.db));
         std::vector<TimelineShape> bars;
         waveform_bars(box_of(sound, 40, 52), w, 40, bars);
         ASSERT_EQ(bars.size(), 79u);  // every 2 px over 158 px

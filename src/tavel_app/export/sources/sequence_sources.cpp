@@ -79,7 +79,7 @@ std::optional<std::string> missing_sound(const document::Project& project, const
         return std::nullopt;
     for (const auto& shared : *track.clips) {
         const document::Clip& clip = *shared;
-        if (!clip.enabled || clip.audio.mute || !(clip.start < end && start < clip.end()))
+        if (!clip.enabled || clip.audio->mute || !(clip.start < end && start < clip.end()))
             continue;
         if (const auto* nested = clip.source.as_sequence()) {
             for (const auto& s : *project.sequences) {

@@ -361,9 +361,9 @@ Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEn
         clip.speed.reverse = *speed < 0;
     }
     clip.speed.keep_pitch = true;
-    clip.transform.opacity = document::Param::constant(
+    clip.transform.make_writable().opacity = document::Param::constant(
         document::ParamValue::number(values.blend ? std::clamp(*values.blend * 100.0, 0.0, 100.0) : 100.0));
-    clip.audio.volume_db = document::Param::constant(
+    clip.audio.make_writable().volume_db = document::Param::constant(
         document::ParamValue::number(values.level ? std::clamp(*values.level, -144.0, 24.0) : 0.0));
     clip.enabled = values.enabled;
     clip.link = link;
@@ -458,7 +458,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (auto ok = count_clip(state); !ok)
             return ok;
         Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
-        clip.audio.mute = sound_turned_off(state, e);
+        clip.audio.make_writable().mute = sound_turned_off(state, e);
         const size_t index = lane < 0 ? static_cast<size_t>(-lane) : 0;
         if (auto placed = state.builder.place_clip(TrackKind::audio, index, std::move(clip)); !placed)
             return std::unexpected(placed.error());
@@ -776,14 +776,14 @@ Done place_nested(State& state, pugi::xml_node e, const Nested& nested, std::str
         if (pace) {
             clip.speed.ratio = std::clamp(pace->to_seconds(), 0.01, 1000.0);
         }
-        clip.transform.opacity = document::Param::constant(
+        clip.transform.make_writable().opacity = document::Param::constant(
             document::ParamValue::number(blend ? std::clamp(*blend * 100.0, 0.0, 100.0) : 100.0));
-        clip.audio.volume_db = document::Param::constant(
+        clip.audio.make_writable().volume_db = document::Param::constant(
             document::ParamValue::number(level ? std::clamp(*level, -144.0, 24.0) : 0.0));
         clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0") && !state.disabled;
         clip.link = link;
         if (!video)
-            clip.audio.mute = sound_turned_off(state, e);
+            clip.audio.make_writable().mute = sound_turned_off(state, e);
         auto placed = video ? state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip))
                             : state.builder.place_clip(TrackKind::audio, lane < 0 ? static_cast<size_t>(-lane) : 0,
                                                        std::move(clip));

@@ -196,7 +196,7 @@ TEST(WriteFcpxmlClip, SpeedMapsLevelsAndAttributeOrder) {
     clip.enabled = false;
     document::Keyframe key;
     key.value = ParamValue::number(100);
-    clip.transform.opacity.keys.push_back(key);
+    clip.transform.make_writable().opacity.keys.push_back(key);
     auto connected = write_fcpxml_clip(media, assets, clip, sec(2), true, -1, "audio", notes, 14);
     ASSERT_TRUE(connected);
     EXPECT_EQ(connected->attributes,

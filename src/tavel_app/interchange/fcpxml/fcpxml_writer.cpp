@@ -152,14 +152,14 @@ std::optional<FcpxmlClipText> write_fcpxml_clip(const document::SharedList<Media
                                      time_text(Rational::add_approx(clip.source_in, clip.duration)), second);
         text.children += fmt::format("{}</timeMap>\n", pad(indent + 2));
     }
-    const document::Param& opacity = clip.transform.opacity;
+    const document::Param& opacity = clip.transform->opacity;
     const double o = opacity.number_at(Rational{});
     if (!(o == 100.0) || !opacity.keys.empty()) {
         if (!opacity.keys.empty())
             notes.emplace_back("Animated opacity was written as its starting value.");
         text.children += fmt::format("{}<adjust-blend amount=\"{}\"/>\n", pad(indent + 2), plain_decimal(o / 100.0));
     }
-    const document::Param& volume = clip.audio.volume_db;
+    const document::Param& volume = clip.audio->volume_db;
     const double v = volume.number_at(Rational{});
     if (!(v == 0.0)) {
         if (!volume.keys.empty())

@@ -120,7 +120,7 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
                     notes.emplace_back("Speed changes were written as normal speed.");
                 if (clip.link)
                     notes.emplace_back("Links between picture and sound were not written.");
-                if (!(clip.audio.volume_db.number_at(Rational{}) == 0.0) || !clip.audio.volume_db.keys.empty())
+                if (!(clip.audio->volume_db.number_at(Rational{}) == 0.0) || !clip.audio->volume_db.keys.empty())
                     notes.emplace_back("Clip volume was written as the normal level.");
                 json::Object references;
                 references.insert("DEFAULT_MEDIA", json::Value(std::move(reference)));

@@ -105,7 +105,7 @@ inline document::Document fixture_document(std::string media_folder = "/media") 
     Clip c2 = media_clip(21, 1, sec(5), sec(5), sec(20));
     c2.name = "Fast";
     c2.speed.ratio = 2.0;
-    c2.transform.opacity = Param::constant(ParamValue::number(50));
+    c2.transform.make_writable().opacity = Param::constant(ParamValue::number(50));
     Clip c3 = media_clip(22, 1, sec(10), sec(2), sec(40));
     c3.name = "Back";
     c3.speed.reverse = true;
@@ -117,7 +117,7 @@ inline document::Document fixture_document(std::string media_folder = "/media") 
     a1.link = 30;
     Clip a2 = media_clip(25, 2, sec(3), sec(6), sec(2));
     a2.name = "Music";
-    a2.audio.volume_db = Param::constant(ParamValue::number(-6));
+    a2.audio.make_writable().volume_db = Param::constant(ParamValue::number(-6));
     s.video_tracks = document::make_shared_list<Track>(
         {track(11, TrackKind::video, "V1", {c1, c2, c3}, {transition(40, TransitionKind::Code::cross_dissolve, sec(5), sec(1))}),
          track(12, TrackKind::video, "V2", {c4})});
@@ -214,12 +214,12 @@ inline std::vector<std::string> describe_one(const Project& project, const Seque
                     line += " rev";
                 if (c->time_remap)
                     line += " hold";
-                if (c->audio.mute)
+                if (c->audio->mute)
                     line += " mute";
-                const double op = c->transform.opacity.number_at({});
+                const double op = c->transform->opacity.number_at({});
                 if (op != 100)
                     line += fmt::format(" op{}", op);
-                const double vol = c->audio.volume_db.number_at({});
+                const double vol = c->audio->volume_db.number_at({});
                 if (vol != 0)
                     line += fmt::format(" vol{:.4g}", vol);
                 if (!c->enabled)

@@ -389,10 +389,10 @@ Done read_clip(State& state, const std::vector<pugi::xml_node>& items, size_t p,
     clip.speed.reverse = reverse;
     clip.link = link;
     if (kind == TrackKind::video && opacity)
-        clip.transform.opacity = document::Param::constant(document::ParamValue::number(std::clamp(*opacity, 0.0, 100.0)));
+        clip.transform.make_writable().opacity = document::Param::constant(document::ParamValue::number(std::clamp(*opacity, 0.0, 100.0)));
     if (kind == TrackKind::audio && level) {
         const double db = *level > 0 ? 20 * std::log10(*level) : -144.0;
-        clip.audio.volume_db = document::Param::constant(document::ParamValue::number(std::clamp(db, -144.0, 24.0)));
+        clip.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(std::clamp(db, -144.0, 24.0)));
     }
     const Rational clip_start = clip.start;
     const Rational source_in = clip.source_in;

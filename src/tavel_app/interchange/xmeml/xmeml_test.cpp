@@ -112,7 +112,7 @@ TEST(WriteXmeml, ClipItemValues) {
     EXPECT_EQ(r.notes, Lines{"Animated values and speed ramps were written as their first value."});
 
     Clip quiet = clip;
-    quiet.audio.volume_db = Param::constant(ParamValue::number(-6));
+    quiet.audio.make_writable().volume_db = Param::constant(ParamValue::number(-6));
     EXPECT_TRUE(has(write(one_clip_document({25, 1}, quiet, true)).text, "<value>0.5011872336272722</value>"));
     Clip animated = clip;
     document::Keyframe first;
@@ -121,7 +121,7 @@ TEST(WriteXmeml, ClipItemValues) {
     document::Keyframe second = first;
     second.time = sec(2);
     second.value = ParamValue::number(20);
-    animated.transform.opacity.keys = {first, second};
+    animated.transform.make_writable().opacity.keys = {first, second};
     auto a = write(one_clip_document({25, 1}, animated));
     EXPECT_FALSE(has(a.text, "Opacity"));
     EXPECT_EQ(a.notes, Lines{"Animated values and speed ramps were written as their first value."});

@@ -272,16 +272,16 @@ std::expected<timeline::TimelineExport, MediaError> write_xmeml(const document::
                         parameter("reverse", "reverse", std::nullopt, flag(clip.speed.reverse))});
             }
             if (audio) {
-                const double v = clip.audio.volume_db.number_at(Rational{});
-                if (!clip.audio.volume_db.keys.empty())
+                const double v = clip.audio->volume_db.number_at(Rational{});
+                if (!clip.audio->volume_db.keys.empty())
                     first_value = true;
                 if (std::fabs(v) > 0.000001) {
                     filter(out, "Audio Levels", "audiolevels", "audiolevels", "audiolevels", "audio",
                            {parameter("level", "Level", std::pair{"0", "3.98109"}, plain_decimal(std::pow(10.0, v / 20)))});
                 }
             } else {
-                const double o = clip.transform.opacity.number_at(Rational{});
-                if (!clip.transform.opacity.keys.empty())
+                const double o = clip.transform->opacity.number_at(Rational{});
+                if (!clip.transform->opacity.keys.empty())
                     first_value = true;
                 if (std::fabs(o - 100) > 0.000001) {
                     filter(out, "Opacity", "opacity", "motion", "motion", "video",

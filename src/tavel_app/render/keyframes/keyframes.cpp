@@ -96,9 +96,9 @@ void build_layer_transform(compositor::model::Layer& layer, const document::Clip
     const double k = std::max(w / static_cast<double>(sequence_width == 0 ? 1 : sequence_width), 0.000001);
     const double rx = cw / std::max(nw, 1.0);
     const double ry = ch / std::max(nh, 1.0);
-    const double fh = clip.transform.flip_h ? -1.0 : 1.0;
-    const double fv = clip.transform.flip_v ? -1.0 : 1.0;
-    const document::Transform& t = clip.transform;
+    const double fh = clip.transform->flip_h ? -1.0 : 1.0;
+    const double fv = clip.transform->flip_v ? -1.0 : 1.0;
+    const document::Transform& t = *clip.transform;
 
     layer.anchor = animate_point(
         t.anchor,

@@ -55,11 +55,11 @@ Layer transform_of(const document::Clip& clip, double cw = 1920, double ch = 108
 
 TEST(LayerTransform, ConvertsConstantValuesAndFallsBackPerValue) {
     document::Clip clip;
-    clip.transform.position = Param::constant(ParamValue::point(100, -50));
-    clip.transform.scale = Param::constant(ParamValue::number(50));
-    clip.transform.flip_h = true;
-    clip.transform.opacity = Param::constant(ParamValue::number(150));
-    clip.transform.anchor = Param::constant(ParamValue::point(10, 20));
+    clip.transform.make_writable().position = Param::constant(ParamValue::point(100, -50));
+    clip.transform.make_writable().scale = Param::constant(ParamValue::number(50));
+    clip.transform.make_writable().flip_h = true;
+    clip.transform.make_writable().opacity = Param::constant(ParamValue::number(150));
+    clip.transform.make_writable().anchor = Param::constant(ParamValue::point(10, 20));
     Layer layer = transform_of(clip);
     EXPECT_EQ(constant_point(layer.position), (Vec2{530, 245}));
     EXPECT_EQ(constant_point(layer.scale), (Vec2{-0.25, 0.25}));
@@ -67,8 +67,8 @@ TEST(LayerTransform, ConvertsConstantValuesAndFallsBackPerValue) {
     EXPECT_EQ(constant_point(layer.anchor), (Vec2{970, 560}));
     EXPECT_TRUE(layer.masks.empty());
 
-    clip.transform.position = Param::constant(ParamValue::number(3));
-    clip.transform.rotation = keyed({key(0, ParamValue::number(0)), key(1, ParamValue::text("x"))});
+    clip.transform.make_writable().position = Param::constant(ParamValue::number(3));
+    clip.transform.make_writable().rotation = keyed({key(0, ParamValue::number(0)), key(1, ParamValue::text("x"))});
     layer = transform_of(clip);
     EXPECT_EQ(constant_point(layer.position), (Vec2{480, 270}));
     EXPECT_EQ(constant(layer.rotation), 0.0);
@@ -77,8 +77,8 @@ TEST(LayerTransform, ConvertsConstantValuesAndFallsBackPerValue) {
 
 TEST(LayerTransform, AnimatesKeyframesWithoutLimitsOnRotation) {
     document::Clip clip;
-    clip.transform.rotation = keyed({key(0, ParamValue::number(0)), key(2, ParamValue::number(720))});
-    clip.transform.opacity = keyed({key(1, ParamValue::number(100)), key(0, ParamValue::number(0))});
+    clip.transform.make_writable().rotation = keyed({key(0, ParamValue::number(0)), key(2, ParamValue::number(720))});
+    clip.transform.make_writable().opacity = keyed({key(1, ParamValue::number(100)), key(0, ParamValue::number(0))});
     const Layer layer = transform_of(clip);
     EXPECT_DOUBLE_EQ(layer.rotation.value_at(2), 720);
     const Animation* opacity = animation_of(layer.opacity);
@@ -88,7 +88,7 @@ TEST(LayerTransform, AnimatesKeyframesWithoutLimitsOnRotation) {
     EXPECT_EQ(std::get<double>(opacity->keys()[0].value), 0.0);
     EXPECT_EQ(std::get<double>(opacity->keys()[1].value), 1.0);
 
-    clip.transform.opacity = keyed({key(3, ParamValue::number(50))});
+    clip.transform.make_writable().opacity = keyed({key(3, ParamValue::number(50))});
     const Layer one_key = transform_of(clip);
     const Animation* single = animation_of(one_key.opacity);
     ASSERT_NE(single, nullptr);
@@ -135,7 +135,7 @@ TEST(LayerTransform, RefusedKeysGiveTheFallback) {
 TEST(LayerTransform, CropsWithAMaskOfAtLeastOnePixel) {
     const auto mask_xs = [](std::array<double, 4> crop) -> std::optional<std::pair<double, double>> {
         document::Clip clip;
-        clip.transform.crop = crop;
+        clip.transform.make_writable().crop = crop;
         const Layer layer = transform_of(clip, 1000, 500);
         if (layer.masks.empty()) {
             return std::nullopt;

@@ -72,10 +72,10 @@ std::uint32_t shown_decode_width(std::uint32_t media_width, std::uint32_t media_
         const auto n = keyframes::finite_number(value);
         most = n ? std::max(most, std::fabs(*n) / 100) : std::numeric_limits<double>::infinity();
     };
-    if (clip.transform.scale.keys.empty()) {
-        take(clip.transform.scale.value);
+    if (clip.transform->scale.keys.empty()) {
+        take(clip.transform->scale.value);
     }
-    for (const document::Keyframe& key : clip.transform.scale.keys) {
+    for (const document::Keyframe& key : clip.transform->scale.keys) {
         take(key.value);
         if (key.interpolation == document::Interpolation::bezier) {
             return full;
@@ -261,7 +261,7 @@ Layer adjustment_layer(RenderContext& context, const document::Clip& clip, Ratio
     layer.id = context.take_id();
     layer.adjustment = 1;
     layer.opacity = keyframes::animate_scalar(
-        clip.transform.opacity,
+        clip.transform->opacity,
         [](const document::ParamValue& v) -> std::optional<double> {
             const auto n = keyframes::finite_number(v);
             return n ? std::optional(std::clamp(*n / 100, 0.0, 1.0)) : std::nullopt;

@@ -139,7 +139,7 @@ TEST(Compositions, ColourMattesDrawAsTheirHashedPicture) {
     for (const auto& c : colours) {
         Sequence s = sequence(1, 40, 24);
         Clip matte = colour_clip(1, sec(0), sec(5), c);
-        matte.transform.scale = Param::constant(ParamValue::number(70));
+        matte.transform.make_writable().scale = Param::constant(ParamValue::number(70));
         set_tracks(s, {track({matte})});
         const Composition comp = frame_of(project_of({s}), sec(1), 1);
         ASSERT_EQ(comp.layers.size(), 1u);
@@ -374,7 +374,7 @@ TEST(Compositions, AdjustmentOpacity) {
     const auto opacity_of = [](Param opacity) {
         Sequence s = sequence(1);
         Clip clip = Clip::make(1, ClipSource::adjustment(), sec(0), sec(4));
-        clip.transform.opacity = std::move(opacity);
+        clip.transform.make_writable().opacity = std::move(opacity);
         set_tracks(s, {track({clip})});
         const Composition comp = frame_of(project_of({s}), sec(1));
         EXPECT_EQ(comp.layers.size(), 1u);
@@ -453,7 +453,7 @@ struct TitleCase {
 TitleCase title(const document::TitleSpec& spec, Rational duration = sec(4), double scale = 1,
                 Param opacity = Param::constant(ParamValue::number(100))) {
     Clip clip = Clip::make(1, ClipSource::title(spec.to_json()), sec(10), duration);
-    clip.transform.opacity = std::move(opacity);
+    clip.transform.make_writable().opacity = std::move(opacity);
     RenderContext context{nullptr, nullptr, scale, 0};
     Capture capture;
     TitleCase result;

@@ -159,7 +159,7 @@ TEST_F(MediaFrames, StillsAudioAndTheCutout) {
 TEST_F(MediaFrames, PicturesAreDecodedAtTheSizeTheyShow) {
     const auto decoded_width = [&](double scale_percent, uint32_t sequence_width) -> uint64_t {
         Clip clip = ramp_clip(Rational{}, Rational::integer(1), Rational{});
-        clip.transform.scale = document::Param::constant(document::ParamValue::number(scale_percent));
+        clip.transform.make_writable().scale = document::Param::constant(document::ParamValue::number(scale_percent));
         Sequence s = Sequence::make(1, "s", document::VideoFormat{sequence_width, sequence_width * 9 / 16, {30, 1}});
         s.video_tracks = document::make_shared_list(std::vector<Track>{video_track({clip})});
         auto project = std::make_shared<document::Project>();
@@ -182,7 +182,7 @@ TEST_F(MediaFrames, PicturesAreDecodedAtTheSizeTheyShow) {
 TEST(ShownDecodeWidth, WholeBlocksOfWhatTheClipShows) {
     const auto clip_at = [](document::Param scale) {
         Clip clip = Clip::make(1, ClipSource::media(kMedia), Rational{}, Rational::integer(1));
-        clip.transform.scale = std::move(scale);
+        clip.transform.make_writable().scale = std::move(scale);
         return clip;
     };
     const Clip plain = clip_at(document::Param::constant(document::ParamValue::number(100)));

@@ -201,7 +201,7 @@ std::optional<Layer> build_title_layer(RenderContext& context, const document::C
         }
     }
 
-    const document::ParamValue stored = clip.transform.opacity.value_at({});
+    const document::ParamValue stored = clip.transform->opacity.value_at({});
     double percent = 0;
     if (const auto* number = std::get_if<double>(&stored.value)) {
         percent = *number;
@@ -209,7 +209,7 @@ std::optional<Layer> build_title_layer(RenderContext& context, const document::C
         percent = *flag ? 1 : 0;
     }
     const double o = percent / 100;
-    if (o < 1 && clip.transform.opacity.keys.empty() && !opacity_keyed) {
+    if (o < 1 && clip.transform->opacity.keys.empty() && !opacity_keyed) {
         if (const auto* constant = std::get_if<double>(&layer.opacity.form())) {
             layer.opacity = *constant * o;
         }

@@ -455,6 +455,10 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
         }
         slot->last_request = t;
     }
+    // The conversion is the next long step; the reader keeps the picture for a later request.
+    if (stop.stop_requested()) {
+        return std::unexpected(std::string(kGivenUp));
+    }
     const Rational from = got->from;
     const Rational until = got->until;
     std::expected<picture::Picture, MediaError> bgra =

@@ -113,6 +113,8 @@ class VideoReader {
     uint64_t run_bytes_ = 0;
     uint64_t run_budget_ = 0;
     std::optional<DecodedFrame> following_;
+    // The time the decoder was last sought to.
+    std::optional<Rational> sought_;
     // The frame after the held one, decoded to learn where the held one ends.
     std::optional<DecodedFrame> ahead_;
     std::unique_ptr<VideoDecoder> decoder_;

@@ -80,12 +80,17 @@ std::expected<std::optional<DecodedFrame>, MediaError> VideoReader::frame_at(Rat
     if (stop.stop_requested()) {
         return std::unexpected(MediaError::cancelled());
     }
-    bool forward = held_ && positioned_ && held_->time <= t && t < held_->time + kForwardWindow;
+    // Up to the time of the last seek, decoding on is never longer than seeking again: the key
+    // frame before t is at or before the one that seek went to. A decoding stopped on its way
+    // there is so taken up again rather than begun anew.
+    const bool forward = held_ && positioned_ && held_->time <= t &&
+                         (t < held_->time + kForwardWindow || (sought_ && t <= *sought_));
     if (!forward) {
         auto sought = decoder_->seek(t);
         if (!sought) {
             return std::unexpected(sought.error());
         }
+        sought_ = t;
         held_.reset();
         ahead_.reset();
         run_.clear();

@@ -254,6 +254,25 @@ TEST(VideoReader, AStoppedDecodeEndsBetweenFramesAndALaterRequestGoesOnFromThere
     EXPECT_EQ(f.fake->reads, 27);
 }
 
+TEST(VideoReader, AStoppedDecodeIsTakenUpAgainForAnEarlierTimeInItsGroup) {
+    // Key frames every 10 s: a step back from frame 250 after a stop at frame 49 goes on from
+    // there, 200 frames beyond the three seconds the reader otherwise decodes on for.
+    auto owned = std::make_unique<FakeDecoder>(1000, k30, 300);
+    FakeDecoder* fake = owned.get();
+    VideoReader reader(std::move(owned));
+    std::stop_source stop;
+    fake->on_read = [&](int reads) {
+        if (reads == 50) stop.request_stop();
+    };
+    EXPECT_FALSE(reader.frame_at(Rational::make(250, 30), stop.get_token()).has_value());
+    EXPECT_EQ(index_of(reader.frame_at(Rational::make(249, 30)).value()), 249);
+    EXPECT_EQ(fake->seeks, 1);
+    EXPECT_EQ(fake->reads, 251);
+    // Past the time sought, the three seconds hold again.
+    EXPECT_EQ(index_of(reader.frame_at(Rational::make(600, 30)).value()), 600);
+    EXPECT_EQ(fake->seeks, 2);
+}
+
 TEST(VideoReader, StepsBackWithinTheKeptRunDecodeEachFrameOnce) {
     struct Case {
         uint64_t kept;  // bytes; each frame holds 4

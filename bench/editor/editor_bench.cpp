@@ -229,10 +229,11 @@ document::Document one_video_clip(const document::MediaItem& item) {
     return doc;
 }
 
-// The edge of a clip dragged back from 18:00 to 16:25, one frame a tick, the playhead on the edge
-// as the trim shows it; then the time from the last step to the painted picture of its frame, and
-// how many frames the painted picture lay behind when the pointer stopped and 0.4 s later. Each
-// run starts with a media cache of its own, so that no frame is already decoded.
+// The edge of a clip dragged back from 18:00 to 16:25 (or to 16:10, past the key frame at 16:21),
+// one frame a tick, the playhead on the edge as the trim shows it; then the time from the last step
+// to the painted picture of its frame, and how many frames the painted picture lay behind when the
+// pointer stopped and 0.4 s later. Each run starts with a media cache of its own, so that no frame
+// is already decoded.
 void BM_BackwardTrimToLatestPicture(benchmark::State& state) {
     auto item = tavel_app::media::import::import_media_file(long_gop_clip(), 900);
     if (!item) {
@@ -279,7 +280,7 @@ void BM_BackwardTrimToLatestPicture(benchmark::State& state) {
         }
     };
     constexpr int64_t kFrom = 18 * 30;
-    constexpr int64_t kTo = 16 * 30 + 25;
+    const int64_t kTo = state.range(0);
     std::vector<double> latest, behind_at_stop, behind_later;
     for (auto _ : state) {
         monitor.editor.active_tab()->media_cache.reset();
@@ -315,7 +316,11 @@ void BM_BackwardTrimToLatestPicture(benchmark::State& state) {
     state.counters["frames_behind_at_stop"] = percentiles(behind_at_stop).median;
     state.counters["frames_behind_after_400ms"] = percentiles(behind_later).median;
 }
-BENCHMARK(BM_BackwardTrimToLatestPicture)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackwardTrimToLatestPicture)
+    ->Arg(16 * 30 + 25)
+    ->Arg(16 * 30 + 10)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -59,9 +59,9 @@ std::optional<monitor::MonitorPicture> ProcessorPictures::render(const monitor::
         const auto at = document::time::Rational::from_seconds(std::max(job.time.to_seconds(), 0.0), 1'000'000);
         auto found = job.media_cache->find_video_frame(item->id, item->rate, at, job.size, job.stop);
         if (found) picture = std::move(*found);
-    }
-    else if (item->kind == document::MediaKind::image)
+    } else if (item->kind == document::MediaKind::image) {
         picture = job.media_cache->still(item->id, job.size);
+    }
     if (!picture || !picture->pixels) return std::nullopt;
     const auto& frame = *picture->pixels;
     return monitor::MonitorPicture{media::picture::picture_to_bgra8(frame), static_cast<uint32_t>(frame.width),

@@ -402,8 +402,8 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     }
     if (previous) {
         // Only the file read last keeps the frames before its picture: a project of many files
-        // would otherwise hold a run of each.
-        // A reader busy elsewhere is left alone rather than waited for.
+        // would otherwise hold a run of each. A reader busy elsewhere is left alone rather than
+        // waited for.
         std::unique_lock previous_lock(previous->mutex, std::try_to_lock);
         if (previous_lock.owns_lock() && previous->reader) {
             previous->reader->keep_run(0);

@@ -3,7 +3,8 @@
 // same frame, against the goal of one tick plus 3 ms, once a run's first frames have been shown;
 // and the window's refresh after an edit of a
 // document of 2,000 clips beside the repaint of a bare QWidget of the same size, against its goal
-// of 4 ms median and 8 ms at the 95th percentile. Runs offscreen unless QT_QPA_PLATFORM says
+// of 4 ms median and 8 ms at the 95th percentile; and a burst of steps back over a long-GOP 1080p
+// H.264 file, as an edge dragged back shows them, to the latest frame's picture painted. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise (QT_QPA_PLATFORM=xcb under xvfb-run for an X display).
 // The editor's headers come before Qt's: Qt's keywords are macros that the sound engine's names
 // would meet.
@@ -18,12 +19,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <vector>
+
+#include "../scratch_folder.h"
 
 #include "compositor/processor/processor_parts.h"
 #include "tavel_app/editor/commands/new_project.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
+#include "tavel_app/media/import/import.h"
 #include "tavel_app/render/setup/compositions.h"
 #include "ui/kit/flags.h"
 
@@ -188,14 +194,139 @@ BENCHMARK(BM_RefreshAfterEditOf2000Clips)
     ->Args({1000, 1})
     ->Iterations(60)->Unit(benchmark::kMillisecond);
 
+const std::filesystem::path& work_folder() {
+    static const std::filesystem::path folder = bench::scratch_folder("editor-bench");
+    return folder;
+}
+
+// 20 s of 1080p at 30 frames a second, H.264 with the encoder's default group of pictures (a
+// key frame every 250 frames).
+const std::filesystem::path& long_gop_clip() {
+    static const std::filesystem::path path = [] {
+        std::filesystem::create_directories(work_folder());
+        const std::filesystem::path p = work_folder() / "long-gop.mp4";
+        bench::run_or_stop(fmt::format("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=20 "
+                                       "-pix_fmt yuv420p -c:v libx264 -preset veryfast '{}'",
+                                       p.string()));
+        return p;
+    }();
+    return path;
+}
+
+// The file's whole length on V1 of a 1080p30 sequence.
+document::Document one_video_clip(const document::MediaItem& item) {
+    document::Document doc = commands::new_project_document("Bench", {1920, 1080, {30, 1}, false, {1, 1}});
+    document::MediaItem media = item;
+    media.id = 900;
+    document::Sequence sequence = *doc.timeline.sequences->front();
+    document::Track track = *sequence.video_tracks->front();
+    track.clips = document::make_shared_list(std::vector<document::Clip>{
+        document::Clip::make(901, document::ClipSource::media(media.id), Rational{}, media.duration)});
+    sequence.video_tracks = document::make_shared_list(std::vector<document::Track>{track});
+    doc.timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
+    doc.timeline.media = document::make_shared_list(std::vector<document::MediaItem>{media});
+    doc.timeline.next_id = 1000;
+    return doc;
+}
+
+// The edge of a clip dragged back from 18:00 to 16:25 (or to 16:10, past the key frame at 16:21),
+// one frame a tick, the playhead on the edge as the trim shows it; then the time from the last step
+// to the painted picture of its frame, and how many frames the painted picture lay behind when the
+// pointer stopped and 0.4 s later. Each run starts with a media cache of its own, so that no frame
+// is already decoded.
+void BM_BackwardTrimToLatestPicture(benchmark::State& state) {
+    auto item = tavel_app::media::import::import_media_file(long_gop_clip(), 900);
+    if (!item) {
+        state.SkipWithError("the clip could not be imported");
+        return;
+    }
+    window::WindowServices services;
+    services.dialogs = std::make_unique<core::testing::ScriptedDialogs>();
+    services.tick_timer = false;
+    auto w = std::make_unique<window::EditorWindow>(std::move(services));
+    w->resize(1440, 900);
+    w->show();
+    w->ops().add_tab(tab::DocumentTab::opened(one_video_clip(*item), "Bench"), tab::kNoGuideTemplate);
+    QApplication::processEvents();
+    auto& monitor = w->entity().monitor();
+    // Which frame each request asked for, to read the painted one's; a request starts on a tick
+    // or when the picture before it comes back.
+    std::map<uint64_t, int64_t> asked;
+    auto note_request = [&] {
+        if (monitor.picture_key) asked.try_emplace(monitor.picture_requests, monitor.picture_key->frame);
+    };
+    auto events = [&] {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        note_request();
+    };
+    auto tick = [&] {
+        monitor.tick();
+        note_request();
+    };
+    auto painted_frame = [&]() -> int64_t {
+        const auto found = asked.find(w->canvas()->shown_request());
+        return found == asked.end() ? -1 : found->second;
+    };
+    // Ticks every 16 ms, as the window's timer does, until `done` or the deadline.
+    auto run_ticks_until = [&](auto done, std::chrono::milliseconds deadline) {
+        const auto start = Clock::now();
+        auto next = start;
+        while (!done() && Clock::now() - start < deadline) {
+            if (Clock::now() >= next) {
+                tick();
+                next += std::chrono::milliseconds(16);
+            }
+            events();
+        }
+    };
+    constexpr int64_t kFrom = 18 * 30;
+    const int64_t kTo = state.range(0);
+    std::vector<double> latest, behind_at_stop, behind_later;
+    for (auto _ : state) {
+        monitor.editor.active_tab()->media_cache.reset();
+        w->ops().set_playhead(Rational::make(kFrom, 30));
+        run_ticks_until([&] { return painted_frame() == kFrom; }, std::chrono::seconds(20));
+        auto next = Clock::now();
+        for (int64_t frame = kFrom - 1; frame >= kTo;) {
+            if (Clock::now() >= next) {
+                w->ops().set_playhead(Rational::make(frame, 30));
+                tick();
+                next += std::chrono::milliseconds(16);
+                --frame;
+            }
+            events();
+        }
+        const auto stopped = Clock::now();
+        behind_at_stop.push_back(static_cast<double>(painted_frame() - kTo));
+        bool looked = false;
+        run_ticks_until(
+            [&] {
+                if (!looked && Clock::now() - stopped >= std::chrono::milliseconds(400)) {
+                    behind_later.push_back(static_cast<double>(painted_frame() - kTo));
+                    looked = true;
+                }
+                return painted_frame() == kTo;
+            },
+            std::chrono::seconds(30));
+        latest.push_back(std::chrono::duration<double, std::milli>(Clock::now() - stopped).count());
+        if (!looked) behind_later.push_back(0);
+    }
+    state.counters["latest_painted_median_ms"] = percentiles(latest).median;
+    state.counters["latest_painted_p95_ms"] = percentiles(latest).p95;
+    state.counters["frames_behind_at_stop"] = percentiles(behind_at_stop).median;
+    state.counters["frames_behind_after_400ms"] = percentiles(behind_later).median;
+}
+BENCHMARK(BM_BackwardTrimToLatestPicture)
+    ->Arg(16 * 30 + 25)
+    ->Arg(16 * 30 + 10)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("TAVEL_NO_AUDIO", "", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_benchmarks_then_remove(argc, argv, work_folder());
 }

@@ -36,8 +36,12 @@ std::optional<monitor::MonitorPicture> ProcessorPictures::render(const monitor::
         // The job's document outlives the drawing; the project is only borrowed for it.
         std::shared_ptr<const document::Project> project(std::shared_ptr<const document::Project>{}, &doc.timeline);
         auto composition = render::setup::build_frame_composition(project, *sequence, job.time, job.media_cache, scale,
-                                                                   job.captions);
+                                                                   job.captions, job.stop);
+        // A composition built after the stop lacks the pictures that gave up; and while another
+        // drawing held the lock, a newer picture may have been asked for.
+        if (job.stop.stop_requested()) return std::nullopt;
         std::lock_guard lock(mutex_);
+        if (job.stop.stop_requested()) return std::nullopt;
         if (!compositor_)
             compositor_ = std::make_unique<compositor::cpu::CpuCompositor>(compositor::processor::processor_parts(budget()));
         auto bytes = render::setup::draw_frame(*compositor_, composition, job.time.to_seconds());
@@ -50,10 +54,14 @@ std::optional<monitor::MonitorPicture> ProcessorPictures::render(const monitor::
         if (m->id == job.source_media) item = &*m;
     if (item == nullptr) return std::nullopt;
     std::optional<media::picture::MediaPicture> picture;
-    if (item->kind == document::MediaKind::video)
-        picture = job.media_cache->video_frame(item->id, item->rate, job.time.to_seconds(), job.size);
-    else if (item->kind == document::MediaKind::image)
+    if (item->kind == document::MediaKind::video) {
+        // At the microsecond, as the time reads in seconds elsewhere.
+        const auto at = document::time::Rational::from_seconds(std::max(job.time.to_seconds(), 0.0), 1'000'000);
+        auto found = job.media_cache->find_video_frame(item->id, item->rate, at, job.size, job.stop);
+        if (found) picture = std::move(*found);
+    } else if (item->kind == document::MediaKind::image) {
         picture = job.media_cache->still(item->id, job.size);
+    }
     if (!picture || !picture->pixels) return std::nullopt;
     const auto& frame = *picture->pixels;
     return monitor::MonitorPicture{media::picture::picture_to_bgra8(frame), static_cast<uint32_t>(frame.width),

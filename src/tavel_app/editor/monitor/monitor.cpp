@@ -369,7 +369,15 @@ void Monitor::request_picture() {
         key.kind = PictureKind::Program;
     }
     key.frame = document::time::time_to_frame(sequence->video.rate, time, false);
-    if (picture_in_flight || picture_key == key) return;
+    if (picture_key == key) return;
+    if (picture_in_flight) {
+        // Out of play the monitor shows where the user points: a picture overtaken by a newer one
+        // gives up (a step back in long-GOP media decodes from the key frame), and the newest
+        // starts once it has. Playback keeps each picture it asked for, to show the frames as
+        // they come.
+        if (!playing() && picture_stop_) picture_stop_->request_stop();
+        return;
+    }
 
     picture_key = key;
     picture_in_flight = true;
@@ -379,20 +387,39 @@ void Monitor::request_picture() {
         tab->media_cache = media::cache::MediaCache::create(kMediaCacheBudget);
         tab->media_cache->set_paths(media_paths(doc));
     }
-    PictureJob job{key.kind, key.media, time, doc, picture_requests, tab->media_cache, size, captions};
+    picture_stop_.emplace();
+    PictureJob job{key.kind, key.media, time, doc, picture_requests, tab->media_cache, size, captions,
+                   picture_stop_->get_token()};
     Executor* executor = services_.executor;
     PictureRenderer* renderer = services_.pictures;
     std::weak_ptr<bool> alive = alive_;
     executor->run_in_background([this, executor, renderer, alive, job = std::move(job)] {
         auto picture = std::make_shared<std::optional<MonitorPicture>>(renderer ? renderer->render(job) : std::nullopt);
-        executor->post_to_ui([this, alive, picture, kind = job.kind] {
-            if (alive.lock()) store_monitor_picture(std::move(*picture), kind);
+        executor->post_to_ui([this, alive, picture, kind = job.kind, stop = job.stop] {
+            if (!alive.lock()) return;
+            if (stop.stop_requested() && !*picture) {
+                picture_given_up();
+                return;
+            }
+            // A picture finished before it heard of the newer one is still nearer to it than the
+            // one shown.
+            store_monitor_picture(std::move(*picture), kind);
+            if (stop.stop_requested()) request_picture();
         });
     });
 }
 
+void Monitor::picture_given_up() {
+    picture_in_flight = false;
+    picture_stop_.reset();
+    // The frame it was for has not been shown: asked for again, it is drawn.
+    picture_key.reset();
+    request_picture();
+}
+
 void Monitor::store_monitor_picture(std::optional<MonitorPicture> picture, PictureKind kind) {
     picture_in_flight = false;
+    picture_stop_.reset();
     // The people cut-out finds its model damaged while drawing; the notice waits for the picture.
     if (services_.report_removed_model) services_.report_removed_model("people");
     if (!frame_slot) frame_slot = std::make_shared<FrameSlot>();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -124,6 +125,8 @@ class Monitor {
     bool send_seek(Rational time);
     void read_levels();
     void request_picture();
+    // The picture in flight gave up for a newer one, which is asked for at once.
+    void picture_given_up();
     void housekeeping(Instant at);
     void autosave_tab(tab::DocumentTab& tab, Instant at);
     void notify();
@@ -134,6 +137,8 @@ class Monitor {
     // only the one rebuild in flight touches it.
     std::shared_ptr<::audio::graph::SoundTable> sounds_ = std::make_shared<::audio::graph::SoundTable>();
     unsigned ticks_ = 0;
+    // Stops the picture in flight.
+    std::optional<std::stop_source> picture_stop_;
     // The engine was placed at the play clock and told to play for the current playback, so a
     // graph rebuilt during it is installed without a seek.
     bool sound_follows_clock_ = false;

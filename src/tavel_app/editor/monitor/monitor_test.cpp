@@ -79,6 +79,23 @@ class FakePictures final : public PictureRenderer {
     std::vector<uint32_t> jobs;
 };
 
+// Draws a picture that names the job (its place among the jobs run); a job whose stop was asked by
+// the time it runs gives up, as the processor does between its steps, unless told to finish.
+class StoppablePictures final : public PictureRenderer {
+  public:
+    std::optional<MonitorPicture> render(const PictureJob& job) override {
+        asked.push_back(job.time);
+        if (job.stop.stop_requested() && !finishes) {
+            ++given_up;
+            return std::nullopt;
+        }
+        return MonitorPicture{{static_cast<uint8_t>(asked.size()), 0, 0, 255}, 1, 1};
+    }
+    std::vector<Rational> asked;
+    int given_up = 0;
+    bool finishes = false;
+};
+
 class FakeAutosave final : public AutosaveWriter {
   public:
     std::expected<tab::JournalChunkSet, std::string> write_journal_chunks(uint32_t) override {
@@ -655,6 +672,47 @@ TEST_F(PlaybackTick, PictureSizesKeysAndOneInFlight) {
     tab().revision += 1;
     m.audio_task(false);
     EXPECT_EQ(m.picture_requests, 2u) << "an edit asks for the same frame again";
+}
+
+TEST_F(PlaybackTick, ABurstOfRequestsOutOfPlayDrawsTheLatestNext) {
+    // A step back from 10 s and three more before the first picture is drawn: the first gives up
+    // (or, finished before it heard, is shown) and the last follows at once; those between are
+    // never drawn.
+    for (bool finishes : {false, true}) {
+        StoppablePictures slow;
+        slow.finishes = finishes;
+        MonitorServices s = services();
+        s.pictures = &slow;
+        Monitor m(editor, std::move(s));
+        m.set_playhead(r(10));
+        m.audio_task(false);
+        for (int back = 1; back <= 3; ++back) {
+            m.set_playhead(r(10) - Rational::make(back, 25));
+            m.audio_task(false);
+        }
+        executor.run_all();
+        const Rational last = r(10) - Rational::make(3, 25);
+        EXPECT_EQ(slow.asked, (std::vector<Rational>{r(10), last})) << finishes;
+        EXPECT_EQ(slow.given_up, finishes ? 0 : 1);
+        ASSERT_TRUE(m.frame_slot && m.frame_slot->picture);
+        EXPECT_EQ(m.frame_slot->picture->bgra[0], 2) << "the latest frame's picture is shown";
+        EXPECT_EQ(m.frame_slot->request, m.picture_requests);
+        EXPECT_FALSE(m.picture_in_flight);
+    }
+    // In play every picture asked for is drawn, the next one on the next tick.
+    StoppablePictures slow;
+    MonitorServices s = services();
+    s.pictures = &slow;
+    Monitor m(editor, std::move(s));
+    m.clock = PlaybackClock{now, r(1), 1.0, false};
+    for (int i = 0; i < 4; ++i) {
+        now += 40ms;
+        m.audio_task(false);
+    }
+    executor.run_all();
+    EXPECT_EQ(slow.given_up, 0);
+    ASSERT_EQ(slow.asked.size(), 1u);
+    ASSERT_TRUE(m.frame_slot && m.frame_slot->picture);
 }
 
 TEST_F(PlaybackTick, APictureThatDidNotComeEmptiesOnlyTheSourceView) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct PictureJob {
     std::shared_ptr<media::cache::MediaCache> media_cache;
     uint32_t size = 0;
     bool captions = true;
+    // Asked once a newer picture is wanted: the renderer gives up at its next step and answers
+    // nothing, which the monitor does not show.
+    std::stop_token stop{};
 };
 
 // Composes and draws a monitor picture; runs on a background thread.

@@ -305,7 +305,8 @@ std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<
 }
 
 std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(ReaderSlot& slot, uint64_t media,
-                                                                               FrameRate r, Rational t) const {
+                                                                               FrameRate r, Rational t,
+                                                                               std::stop_token stop) const {
     const Rational slack = Rational::make(1, 2'000'000);
     // The request times the decoded picture answers: more than one frame can fall on one index
     // (a variable-rate file, or one faster than its recorded rate), and a frame held over a gap
@@ -330,6 +331,8 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
         slot.reader.emplace(std::move(*opened));
         slot.path = *path;
     }
+    // A pass only moves on; the monitor steps back too.
+    slot.reader->keep_run(one_pass_ ? 0 : kKeptRunBytes);
     Rational at = t;
     const Rational duration = slot.reader->decoder().info().duration;
     if (duration > Rational{} && t >= duration) {
@@ -339,7 +342,10 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
             at = Rational{};
         }
     }
-    auto frame = slot.reader->frame_at(at);
+    auto frame = slot.reader->frame_at(at, stop);
+    if (!frame && frame.error().kind() == MediaError::Kind::Cancelled) {
+        return std::unexpected(std::string(kGivenUp));
+    }
     if (!frame) {
         std::string reason = fmt::format("a video frame could not be decoded: {}", to_string(frame.error()));
         log_info("{}", reason);
@@ -351,7 +357,7 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
     if (at != t) {
         from = duration;
         until = Rational::max();
-    } else if (const auto& next = slot.reader->ahead(); next || slot.reader->decoder().info().ended) {
+    } else if (const auto& next = slot.reader->following(); next || slot.reader->decoder().info().ended) {
         const Rational reach = (*frame)->time_slack > slack ? (*frame)->time_slack : slack;
         from = (*frame)->time - reach;
         if (from > t) {
@@ -373,7 +379,8 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
 }
 
 std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t media, std::optional<FrameRate> rate,
-                                                                      Rational time, uint32_t size) {
+                                                                      Rational time, uint32_t size,
+                                                                      std::stop_token stop) {
     const uint64_t changes = path_changes_.load(std::memory_order_acquire);
     const Rational t = time.is_negative() ? Rational{} : time;
     // A zero denominator is no rate: the document stores whole rates only.
@@ -388,6 +395,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
         }
     }
     std::shared_ptr<ReaderSlot> slot;
+    std::shared_ptr<ReaderSlot> previous;
     {
         std::lock_guard lock(readers_mutex_);
         std::shared_ptr<ReaderSlot>& entry = readers_[media];
@@ -395,6 +403,21 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
             entry = std::make_shared<ReaderSlot>();
         }
         slot = entry;
+        if (!one_pass_ && run_media_ != media) {
+            if (auto found = run_media_ ? readers_.find(*run_media_) : readers_.end(); found != readers_.end()) {
+                previous = found->second;
+            }
+            run_media_ = media;
+        }
+    }
+    if (previous) {
+        // Only the file read last keeps the frames before its picture: a project of many files
+        // would otherwise hold a run of each. A reader busy elsewhere is left alone rather than
+        // waited for.
+        std::unique_lock previous_lock(previous->mutex, std::try_to_lock);
+        if (previous_lock.owns_lock() && previous->reader) {
+            previous->reader->keep_run(0);
+        }
     }
     if (hooks_.reader_taken)
         hooks_.reader_taken(media);
@@ -410,7 +433,7 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
             }
         }
         if (!got) {
-            auto decoded = decode_in_slot(*slot, media, r, t);
+            auto decoded = decode_in_slot(*slot, media, r, t, stop);
             if (!decoded) {
                 return std::unexpected(std::move(decoded.error()));
             }
@@ -441,6 +464,10 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
             });
         }
         slot->last_request = t;
+    }
+    // The conversion is the next long step; the reader keeps the picture for a later request.
+    if (stop.stop_requested()) {
+        return std::unexpected(std::string(kGivenUp));
     }
     const Rational from = got->from;
     const Rational until = got->until;

@@ -33,6 +33,14 @@ namespace tavel_app::media::cache {
 
 using picture::MediaPicture;
 
+// Why find_video_frame answered nothing when its caller stopped it.
+inline constexpr std::string_view kGivenUp = "the picture was no longer wanted";
+
+// The frames decoded on the way to the last picture that the reader of the file read last keeps
+// (outside a pass): 32 pictures of 1080p as BGRA, so that stepping back one frame at a time in
+// long-GOP media decodes each frame once.
+inline constexpr uint64_t kKeptRunBytes = 268'435'456;
+
 // The log target of the cache's records.
 inline constexpr std::string_view kLogTarget = "tavel_app::media";
 
@@ -114,10 +122,12 @@ class MediaCache {
     std::optional<MediaPicture> video_frame(uint64_t media, std::optional<document::time::FrameRate> rate,
                                             double seconds, uint32_t size);
     // The same, or why there is no picture: the failure's text (as logged), or an empty text when
-    // the video has no frame at that time.
+    // the video has no frame at that time. A stop asked through `stop` while the picture is
+    // decoded gives up between two frames with kGivenUp, unlogged and keeping nothing.
     std::expected<MediaPicture, std::string> find_video_frame(uint64_t media,
                                                               std::optional<document::time::FrameRate> rate,
-                                                              document::time::Rational time, uint32_t size);
+                                                              document::time::Rational time, uint32_t size,
+                                                              std::stop_token stop = {});
 
     // The whole decoded sound of the file. After a failure, nothing at once until the id's path
     // changes or forget_sound is called.
@@ -194,8 +204,8 @@ class MediaCache {
     // or one of another path; the slot's mutex is held, or the slot is the decode ahead's. Uses
     // only the readers and the path table, which outlive the slots.
     std::expected<SlotPicture, std::string> decode_in_slot(ReaderSlot& slot, uint64_t media,
-                                                           document::time::FrameRate r,
-                                                           document::time::Rational t) const;
+                                                           document::time::FrameRate r, document::time::Rational t,
+                                                           std::stop_token stop = {}) const;
     // Whether a picture at `next` can only be the last one the slot's reader gave: its stream
     // ended, or `next` is at or past the video's end. Decoding it again would seek back a whole
     // group of pictures, with the pass's own picture in hand.
@@ -213,6 +223,8 @@ class MediaCache {
     std::mutex readers_mutex_;
     std::unordered_map<uint64_t, std::shared_ptr<ReaderSlot>> readers_;
     bool one_pass_ = false;
+    // The media whose reader keeps its run of decoded frames.
+    std::optional<uint64_t> run_media_;
 
     // A decoded picture with the request times [from, until) it answers.
     struct ShownFrame {

@@ -196,6 +196,34 @@ TEST_F(CacheTest, VideoFramesByIndexAtTheMediaRate) {
     EXPECT_TRUE(log_lines().empty());
 }
 
+TEST_F(CacheTest, StepsBackAnswerFromTheRunOfTheFileReadLast) {
+    auto counters = std::make_shared<VideoCounters>();
+    auto cache = MediaCache::create(1 << 30, fake_videos(counters));
+    cache->set_paths({{1, "/m/a.mp4"}, {2, "/m/b.mp4"}});
+    const FrameRate rate{30, 1};
+    auto shown = [&](MediaCache& c, uint64_t media, int64_t frame, uint32_t size) {
+        auto picture = c.video_frame(media, rate, Rational::make(frame, 30), size);
+        return picture ? shown_frame(*picture) : -1;
+    };
+    for (int64_t frame = 0; frame <= 10; ++frame) ASSERT_EQ(shown(*cache, 1, frame, 320), frame);
+    const int seeks = counters->seeks;
+    const int frames = counters->frames;
+    // Back over frames never asked for at this size: the reader keeps them.
+    for (int64_t frame = 9; frame >= 0; --frame) EXPECT_EQ(shown(*cache, 1, frame, 16), frame);
+    EXPECT_EQ(counters->seeks, seeks);
+    EXPECT_EQ(counters->frames, frames);
+    // Another file read lets go of the first one's run.
+    EXPECT_EQ(shown(*cache, 2, 0, 320), 0);
+    EXPECT_EQ(shown(*cache, 1, 5, 8), 5);
+    EXPECT_EQ(counters->seeks, seeks + 2);
+    // A pass only moves on and keeps none.
+    auto pass = cache->for_one_pass(1 << 26);
+    for (int64_t frame = 0; frame <= 10; ++frame) ASSERT_EQ(shown(*pass, 1, frame, 320), frame);
+    const int pass_seeks = counters->seeks;
+    EXPECT_EQ(shown(*pass, 1, 5, 16), 5);
+    EXPECT_EQ(counters->seeks, pass_seeks + 1);
+}
+
 // Two frames on one index of the recorded rate (the file is faster than its record says, as
 // the dense part of a variable-rate file is) are both shown; exact times stay exact.
 TEST_F(CacheTest, AnIndexHitAnswersOnlyTheTimesItsFrameShows) {

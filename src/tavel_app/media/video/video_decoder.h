@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "document/time/rational.h"
 #include "common/media_error/media_error.h"
@@ -79,12 +81,21 @@ class VideoReader {
     // microsecond (or the frame's time slack) after t counting as reached. A frame shows until
     // the next one starts (the next is decoded ahead to know), the last one for its length or
     // a frame length.
-    // An error leaves the reader usable.
-    std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t);
+    // An error leaves the reader usable. A stop asked through `stop` ends the decoding between two
+    // frames with a Cancelled error; the reader stays where it got to, so a later request past
+    // that point decodes on from there.
+    std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t, std::stop_token stop = {});
 
     const VideoDecoder& decoder() const { return *decoder_; }
     const std::optional<DecodedFrame>& held() const { return held_; }
     const std::optional<DecodedFrame>& ahead() const { return ahead_; }
+    // The frame after the one frame_at answered last, when it is known: where that one stops
+    // showing.
+    const std::optional<DecodedFrame>& following() const { return following_; }
+    // Keeps up to `bytes` of the frames decoded before the held one since the last seek, so that a
+    // step back among them is answered without decoding from the key frame again; 0 keeps none
+    // and lets go of those kept.
+    void keep_run(uint64_t bytes);
     bool positioned() const { return positioned_; }
     // Where the stream's last frame stops showing: after its length, or one frame length.
     Rational last_frame_end(const DecodedFrame& frame) const;
@@ -93,7 +104,17 @@ class VideoReader {
     // The held frame is the stream's last and shows at t.
     bool last_frame_covers(Rational t) const;
 
+    // The held frame is replaced by a later one: the run keeps it as its newest.
+    void hold(DecodedFrame frame);
+
     std::optional<DecodedFrame> held_;
+    // Frames decoded in a row right before the held one, oldest first, and their bytes.
+    std::deque<DecodedFrame> run_;
+    uint64_t run_bytes_ = 0;
+    uint64_t run_budget_ = 0;
+    std::optional<DecodedFrame> following_;
+    // The time the decoder was last sought to.
+    std::optional<Rational> sought_;
     // The frame after the held one, decoded to learn where the held one ends.
     std::optional<DecodedFrame> ahead_;
     std::unique_ptr<VideoDecoder> decoder_;

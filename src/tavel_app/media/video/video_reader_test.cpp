@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stop_token>
+
 #include "tavel_app/media/video/video_decoder.h"
 
 namespace tavel_app::media::video {
@@ -30,6 +33,9 @@ class FakeDecoder final : public VideoDecoder {
 
     std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
         ++reads;
+        if (on_read) {
+            on_read(reads);
+        }
         if (next_ >= frames_) {
             info_.ended = true;
             return std::optional<DecodedFrame>{};
@@ -47,6 +53,7 @@ class FakeDecoder final : public VideoDecoder {
     int seeks = 0;
     int reads = 0;
     bool fail_seek = false;
+    std::function<void(int reads)> on_read;
 
   private:
     VideoDecoderInfo info_;
@@ -225,6 +232,78 @@ TEST(VideoReader, ErrorsLeaveTheReaderUsable) {
     EXPECT_EQ(failed.error().text(), "seek refused");
     f.fake->fail_seek = false;
     EXPECT_EQ(f.at(Rational::integer(1)), 30);
+}
+
+TEST(VideoReader, AStoppedDecodeEndsBetweenFramesAndALaterRequestGoesOnFromThere) {
+    Fixture f(300);
+    std::stop_source stop;
+    f.fake->on_read = [&](int reads) {
+        if (reads == 10) stop.request_stop();
+    };
+    auto given_up = f.reader->frame_at(Rational::make(25, 30), stop.get_token());
+    ASSERT_FALSE(given_up.has_value());
+    EXPECT_EQ(given_up.error().kind(), MediaError::Kind::Cancelled);
+    EXPECT_EQ(f.fake->reads, 10) << "no frame decoded after the stop";
+    // Frames 0 to 9 are not decoded again: frame 25 and the one after it cost 16 reads more.
+    EXPECT_EQ(f.at(Rational::make(25, 30)), 25);
+    EXPECT_EQ(f.fake->seeks, 1);
+    EXPECT_EQ(f.fake->reads, 27);
+    // A stop asked before the call decodes nothing, yet the held frame still answers its span.
+    EXPECT_EQ(f.reader->frame_at(Rational::make(40, 30), stop.get_token()).error().kind(), MediaError::Kind::Cancelled);
+    EXPECT_EQ(index_of(f.reader->frame_at(Rational::make(25, 30), stop.get_token()).value()), 25);
+    EXPECT_EQ(f.fake->reads, 27);
+}
+
+TEST(VideoReader, AStoppedDecodeIsTakenUpAgainForAnEarlierTimeInItsGroup) {
+    // Key frames every 10 s: a step back from frame 250 after a stop at frame 49 goes on from
+    // there, 200 frames beyond the three seconds the reader otherwise decodes on for.
+    auto owned = std::make_unique<FakeDecoder>(1000, k30, 300);
+    FakeDecoder* fake = owned.get();
+    VideoReader reader(std::move(owned));
+    std::stop_source stop;
+    fake->on_read = [&](int reads) {
+        if (reads == 50) stop.request_stop();
+    };
+    EXPECT_FALSE(reader.frame_at(Rational::make(250, 30), stop.get_token()).has_value());
+    EXPECT_EQ(index_of(reader.frame_at(Rational::make(249, 30)).value()), 249);
+    EXPECT_EQ(fake->seeks, 1);
+    EXPECT_EQ(fake->reads, 251);
+    // Past the time sought, the three seconds hold again.
+    EXPECT_EQ(index_of(reader.frame_at(Rational::make(600, 30)).value()), 600);
+    EXPECT_EQ(fake->seeks, 2);
+}
+
+TEST(VideoReader, StepsBackWithinTheKeptRunDecodeEachFrameOnce) {
+    struct Case {
+        uint64_t kept;  // bytes; each frame holds 4
+        int seeks;
+        int reads;
+    };
+    // From frame 25 back to frame 0 of one group of pictures, one frame at a time. Without a run
+    // each step decodes from the key frame again; a run of 10 frames seeks again once it is used up.
+    for (const Case& c : {Case{0, 26, 377}, Case{40, 3, 27 + 16 + 5}, Case{1 << 20, 1, 27}}) {
+        Fixture f(300);
+        f.reader->keep_run(c.kept);
+        for (int frame = 25; frame >= 0; --frame) {
+            auto got = f.reader->frame_at(Rational::make(frame, 30));
+            ASSERT_TRUE(got.has_value() && got->has_value()) << c.kept << " " << frame;
+            ASSERT_EQ(index_of(*got), frame) << c.kept;
+            ASSERT_TRUE(f.reader->following()) << c.kept << " " << frame;
+            EXPECT_EQ(f.reader->following()->time, Rational::make(frame + 1, 30)) << c.kept << " " << frame;
+        }
+        EXPECT_EQ(f.fake->seeks, c.seeks) << c.kept;
+        EXPECT_EQ(f.fake->reads, c.reads) << c.kept;
+        // The run leaves the reader where it was: on from frame 26 without a seek.
+        EXPECT_EQ(f.at(Rational::make(27, 30)), 27);
+        EXPECT_EQ(f.fake->seeks, c.seeks) << c.kept;
+    }
+    // Letting go of the run: the next step back seeks.
+    Fixture f(300);
+    f.reader->keep_run(1 << 20);
+    EXPECT_EQ(f.at(Rational::make(25, 30)), 25);
+    f.reader->keep_run(0);
+    EXPECT_EQ(f.at(Rational::make(24, 30)), 24);
+    EXPECT_EQ(f.fake->seeks, 2);
 }
 
 TEST(FrameGrid, SnapsTimesWithinTwoTicks) {

@@ -121,7 +121,7 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
     std::string missing;
     switch (item->kind) {
         case document::MediaKind::video: {
-            auto found = context.cache->find_video_frame(media_id, item->rate, source, width);
+            auto found = context.cache->find_video_frame(media_id, item->rate, source, width, context.stop);
             if (found) {
                 picture = std::move(*found);
             } else if (!found.error().empty()) {

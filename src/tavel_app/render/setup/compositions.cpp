@@ -274,8 +274,10 @@ Composition frame_composition(RenderContext& context, const document::Sequence& 
 
 Composition build_frame_composition(std::shared_ptr<const document::Project> project,
                                     const document::Sequence& sequence, Rational time,
-                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions) {
+                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions,
+                                    std::stop_token stop) {
     RenderContext context{std::move(project), std::move(cache), scale, 0};
+    context.stop = std::move(stop);
     return frame_composition(context, sequence, time, captions);
 }
 

@@ -23,10 +23,12 @@ using document::time::Rational;
 std::uint32_t output_side(std::uint32_t sequence_side, double scale);
 
 // The frame of a sequence at `time` as shown or exported: the sequence's layers on opaque black,
-// then, when asked, the captions shown at that time. Never fails.
+// then, when asked, the captions shown at that time. Never fails; a stop asked through `stop`
+// leaves out the media pictures still being decoded.
 Composition build_frame_composition(std::shared_ptr<const document::Project> project,
                                     const document::Sequence& sequence, Rational time,
-                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions);
+                                    std::shared_ptr<media::cache::MediaCache> cache, double scale, bool captions,
+                                    std::stop_token stop = {});
 
 // The same for an export: a clip whose media cannot give its picture at the time (its file
 // missing or unreadable, or no picture where the item has one) fails the build with a text

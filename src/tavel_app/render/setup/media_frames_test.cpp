@@ -1,5 +1,6 @@
 // Frames drawn from coded media: a clip whose frame n is a flat grey of level 8n, coded losslessly.
 #include <cstdlib>
+#include <stop_token>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,21 @@ TEST_F(MediaFrames, TransitionSidesAndNestedSequences) {
     Clip nested = Clip::make(3, ClipSource::sequence(2), Rational::make(1, 5), Rational::integer(1));
     const Sequence inner = sequence(2, {video_track({ramp_clip(Rational{}, Rational::integer(1), Rational{})})});
     EXPECT_NEAR(level_at({sequence(1, {video_track({nested})}), inner}, frame_mid(15)), 8 * 9, 1);
+}
+
+TEST_F(MediaFrames, AStoppedBuildLeavesOutThePicturesStillToDecode) {
+    auto project = std::make_shared<document::Project>();
+    project->media = document::make_shared_list(std::vector<document::MediaItem>{media_});
+    project->sequences = document::make_shared_list(
+        std::vector<Sequence>{sequence(1, {video_track({ramp_clip(Rational{}, Rational::integer(1), Rational{})})})});
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(build_frame_composition(project, *project->sequences->front(), frame_mid(10), cache_, 1, false,
+                                        stop.get_token())
+                    .layers.empty());
+    EXPECT_EQ(cache_->frame_count(), 0u) << "nothing of a given-up picture is kept";
+    EXPECT_FALSE(
+        build_frame_composition(project, *project->sequences->front(), frame_mid(10), cache_, 1, false).layers.empty());
 }
 
 TEST_F(MediaFrames, StillsAudioAndTheCutout) {

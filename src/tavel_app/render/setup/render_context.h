@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "compositor/model/composition.h"
@@ -24,6 +25,8 @@ struct RenderContext {
     // layer. The first failure is kept.
     bool media_must_show = false;
     std::optional<std::string> failure{};
+    // A monitor picture that is no longer wanted: the media decoding it waits for gives up.
+    std::stop_token stop{};
 
     // Ids are unique within one build tree, so mattes and parents can refer to them.
     std::uint64_t take_id() { return ++next_id; }

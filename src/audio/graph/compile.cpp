@@ -220,11 +220,30 @@ Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run
     return window_run(run, cells * step, clip.stretch, clip.reverse);
 }
 
+// The source frames a0 .. a1 a sound is made from, folded to stereo, reversed when played
+// backwards (frames past the source's end are silence) and at rate r.
+std::expected<AudioBuffer, AudioError> cut_source(const AudioBuffer& decoded, uint64_t a0, uint64_t a1, bool reverse,
+                                                  uint32_t r) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded.sample_rate(), 1);
+    const uint64_t have = std::min<uint64_t>(a1, decoded.frames());
+    std::vector<std::vector<float>> channels = fold_to_stereo(decoded.channels(), std::min(a0, have), have);
+    if (reverse)
+        for (auto& channel : channels) {
+            channel.resize(a1 - a0, 0.0f);
+            std::reverse(channel.begin(), channel.end());
+        }
+    auto folded = AudioBuffer::make(std::move(channels), n_rate);
+    if (!folded || n_rate == r) return folded;
+    return stretch::resample(*folded, r);
+}
+
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
-// stereo, so a short clip of a long source costs what the clip costs.
+// stereo, so a short clip of a long source costs what the clip costs. With `later`, a sound that
+// grows is cut from the source on the stretch's own thread: nothing waits for its first frames.
 std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
-                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow) {
+                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow,
+                                                bool later) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
     const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r &&
                        decoded->channel_count() <= 2 && !clip.reverse;
@@ -246,33 +265,36 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     if (const DerivedSound* found = sounds.derived(key))
         return ClipSound{found->sound, found->growing, offset, silent};
 
-    const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
-    std::vector<std::vector<float>> channels = fold_to_stereo(decoded->channels(), std::min(a0, have), have);
-    if (clip.reverse)
-        for (auto& channel : channels) {
-            channel.resize(a1 - a0, 0.0f);
-            std::reverse(channel.begin(), channel.end());
-        }
-    auto folded = AudioBuffer::make(std::move(channels), n_rate);
-    if (!folded) return std::unexpected(folded.error());
-    std::optional<AudioBuffer> made = std::move(*folded);
-    if (n_rate != r) {
-        auto converted = stretch::resample(*made, r);
-        if (!converted) return std::unexpected(converted.error());
-        made = std::move(*converted);
-    }
+    const bool moved = clip.stretch != 1.0 || clip.pitch != 0.0f;
+    const auto stretched_frames = [&](uint64_t cut) {
+        return clip.stretch != 1.0 ? rounded_frames(clip.stretch * static_cast<double>(cut)) : cut;
+    };
     // The speed and the pitch are one stretcher pass, which can grow while the graph plays: a
     // second pass would have to read the first one's output whole before any of it sounds.
-    const uint64_t frames = clip.stretch != 1.0 ? rounded_frames(clip.stretch * made->frames()) : made->frames();
-    if (grow && (clip.stretch != 1.0 || clip.pitch != 0.0f) && made->frames() > 0 && made->channel_count() > 0) {
-        auto growing = stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)), frames,
-                                                      clip.pitch);
+    const auto keep_growing = [&](std::shared_ptr<stretch::GrowingStretch> growing) {
         const stretch::GrowingStretch* raw = growing.get();
         DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
         sounds.put_derived(key, derived);
         return ClipSound{std::move(derived.sound), raw, offset, silent};
+    };
+    if (grow && later && moved) {
+        // The cut's length is known without cutting: what the source holds of the slice (the
+        // whole slice backwards), at the output rate.
+        const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
+        const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
+        const uint64_t cut = stretch::resampled_frames(clip.reverse ? a1 - a0 : have - std::min(a0, have), n_rate, r);
+        if (channels > 0 && cut > 0)
+            return keep_growing(stretch::GrowingStretch::start_later(
+                channels, r, stretched_frames(cut), clip.pitch,
+                [decoded, a0, a1, reverse = clip.reverse, r] { return cut_source(*decoded, a0, a1, reverse, r); }));
     }
-    if (clip.stretch != 1.0 || clip.pitch != 0.0f) {
+    auto made = cut_source(*decoded, a0, a1, clip.reverse, r);
+    if (!made) return std::unexpected(made.error());
+    const uint64_t frames = stretched_frames(made->frames());
+    if (grow && moved && made->frames() > 0 && made->channel_count() > 0)
+        return keep_growing(stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)),
+                                                           frames, clip.pitch));
+    if (moved) {
         auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
         if (!stretched) return std::unexpected(stretched.error());
         made = std::move(*stretched);
@@ -349,8 +371,9 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            const auto add = [&](const session::MixClip& part, const Run& run) -> std::optional<AudioError> {
-                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play.has_value());
+            const auto add = [&](const session::MixClip& part, const Run& run,
+                                 bool later = false) -> std::optional<AudioError> {
+                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play.has_value(), later);
                 if (!sound) return sound.error();
                 const uint64_t part_end = part.start + part.length;
                 GraphClip g;
@@ -402,10 +425,11 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 after.start = window.start;
                 after.length = clip_end - window.start;
                 after.fade_in = 0;
-                // The window's stretch is started first: play waits for it, while the run's own
-                // sound (cut and folded whole, then stretched from its start) is for a jump back.
+                // Play waits for the window's stretch alone. The run's own sound is for a jump
+                // back: it is cut, folded and stretched from its start on its own thread, which
+                // nothing here waits for.
                 failed = add(after, window);
-                if (!failed) failed = add(before, run);
+                if (!failed) failed = add(before, run, true);
             }
             if (failed) return std::unexpected(*failed);
         }
@@ -445,7 +469,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     }
     for (GraphTrack& track : graph.tracks)
         for (GraphClip& clip : track.clips)
-            if (clip.growing != nullptr && clip.growing->made() == clip.sound->frames()) clip.growing = nullptr;
+            if (clip.growing != nullptr && clip.growing->made() == clip.growing->frames()) clip.growing = nullptr;
     for (GraphTrack& track : graph.tracks) {
         const uint64_t own = effects::chain_latency(track.chain);
         if (own < graph.latency) track.delay = CompensationDelay{zeros(track.channels, graph.latency - own), 0};

@@ -606,6 +606,26 @@ TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
         auto again = compile_session(s, table, kR, 1024, PlayStart{from + kR, 4096});
         ASSERT_TRUE(again);
         EXPECT_EQ(again->tracks[0].clips[1].sound, clips[1].sound);
+
+        // The part before is cut and stretched on its own thread after compiling returned, and
+        // comes out sample for sample as the clip's sound cut before compiling returns when play
+        // starts at the clip's start (its first 2 s here: what grows is final as it is made).
+        ASSERT_NE(clips[0].growing, nullptr);
+        const uint64_t checked = clips[0].offset + 2 * kR;
+        ASSERT_TRUE(clips[0].growing->wait_for(checked));
+        SoundTable fresh;
+        fresh.put_decoded(1, source);
+        auto from_start = compile_session(s, fresh, kR, 1024, PlayStart{kR, 4096});
+        ASSERT_TRUE(from_start);
+        ASSERT_EQ(from_start->tracks[0].clips.size(), 1u);
+        const GraphClip& made = from_start->tracks[0].clips[0];
+        EXPECT_EQ(made.offset, clips[0].offset);
+        ASSERT_TRUE(made.growing != nullptr && made.growing->wait_for(checked));
+        ASSERT_EQ(made.sound->frames(), clips[0].growing->frames());
+        for (size_t c = 0; c < made.sound->channel_count(); ++c)
+            EXPECT_TRUE(std::equal(made.sound->channels()[c].begin(), made.sound->channels()[c].begin() + checked,
+                                   clips[0].sound->channels()[c].begin()))
+                << keep_pitch << reverse << ": the run's own sound is what it was";
     }
 }
 

@@ -153,9 +153,11 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
     for (auto it = first; it != last; ++it) {
         const GraphClip& clip = *it;
         const AudioBuffer& sound = *clip.sound;
-        const uint64_t sound_frames = sound.frames();
-        // Only what has been made is read; the rest of the block plays silence and is counted.
-        const uint64_t made = clip.growing ? std::min(clip.growing->made(), sound_frames) : sound_frames;
+        // Only what has been made is read; the rest of the block plays silence and is counted. A
+        // growing sound is asked first: until it has made a frame its storage may still be put in
+        // place, and its length is the stretch's.
+        const uint64_t made = clip.growing ? clip.growing->made() : sound.frames();
+        const uint64_t sound_frames = clip.growing ? clip.growing->frames() : made;
         const uint64_t clip_end = saturating_add(clip.start, clip.length);
         uint64_t fi = clip.fade_in;
         uint64_t fo = clip.fade_out;

@@ -114,8 +114,8 @@ struct GrowingStretch::Channel {
 };
 
 GrowingStretch::GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_t frames, float semitones)
-    : input_(std::move(input)), frames_(frames), semitones_(semitones) {
-    const size_t channels = input_->channel_count();
+    : input_(std::move(input)), frames_(frames), semitones_(semitones), channel_count_(input_->channel_count()) {
+    const size_t channels = channel_count_;
     std::vector<std::vector<float>> storage(channels, std::vector<float>(frames, 0.0f));
     channels_ = std::make_unique<Channel[]>(channels);
     for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
@@ -133,6 +133,53 @@ void GrowingStretch::run(size_t c) {
     channel.ok.store(any || samples.empty() || frames_ == 0, std::memory_order_relaxed);
     channel.made.store(frames_, std::memory_order_release);
     channel.made.notify_all();
+}
+
+GrowingStretch::GrowingStretch(size_t channels, uint64_t frames, float semitones)
+    : frames_(frames), semitones_(semitones), channel_count_(channels),
+      channels_(std::make_unique<Channel[]>(channels)) {}
+
+void GrowingStretch::prepare_then_run(const Prepare& prepare, uint32_t rate) {
+    const size_t channels = channel_count_;
+    std::expected<AudioBuffer, AudioError> input =
+        cancel_.load(std::memory_order_relaxed) ? std::unexpected(AudioError::invalid("cancelled")) : prepare();
+    const bool usable = input && input->channel_count() == channels && input->sample_rate() == rate;
+    if (usable) input_ = std::make_shared<const AudioBuffer>(std::move(*input));
+    std::vector<std::vector<float>> storage(channels, std::vector<float>(frames_, 0.0f));
+    for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
+    sound_ = AudioBuffer::make(std::move(storage), rate).value();
+    if (!usable) {
+        // Published with release like any made frames: a reader that sees the end sees the storage.
+        for (size_t c = 0; c < channels; ++c) {
+            channels_[c].ok.store(false, std::memory_order_relaxed);
+            channels_[c].made.store(frames_, std::memory_order_release);
+            channels_[c].made.notify_all();
+        }
+        return;
+    }
+    std::vector<std::thread> others;
+    for (size_t c = 1; c < channels; ++c) {
+        try {
+            others.emplace_back([this, c] { run(c); });
+        } catch (const std::system_error&) {
+            run(c);
+        }
+    }
+    run(0);
+    for (auto& other : others) other.join();
+}
+
+std::shared_ptr<GrowingStretch> GrowingStretch::start_later(size_t channels, uint32_t rate, uint64_t frames,
+                                                            float semitones, Prepare prepare) {
+    std::shared_ptr<GrowingStretch> growing(new GrowingStretch(channels, frames, semitones));
+    if (channels == 0) return growing;
+    try {
+        growing->workers_.emplace_back(
+            [raw = growing.get(), prepare = std::move(prepare), rate] { raw->prepare_then_run(prepare, rate); });
+    } catch (const std::system_error&) {
+        growing->prepare_then_run(prepare, rate);
+    }
+    return growing;
 }
 
 std::shared_ptr<GrowingStretch> GrowingStretch::make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
@@ -162,14 +209,14 @@ GrowingStretch::~GrowingStretch() {
 
 uint64_t GrowingStretch::made() const {
     uint64_t least = frames_;
-    for (size_t c = 0; c < sound_.channel_count(); ++c)
+    for (size_t c = 0; c < channel_count_; ++c)
         least = std::min(least, channels_[c].made.load(std::memory_order_acquire));
     return least;
 }
 
 bool GrowingStretch::wait_for(uint64_t frames) const {
     frames = std::min(frames, frames_);
-    for (size_t c = 0; c < sound_.channel_count(); ++c) {
+    for (size_t c = 0; c < channel_count_; ++c) {
         const auto& made = channels_[c].made;
         for (uint64_t seen = made.load(std::memory_order_acquire); seen < frames;
              seen = made.load(std::memory_order_acquire))
@@ -179,7 +226,7 @@ bool GrowingStretch::wait_for(uint64_t frames) const {
 }
 
 bool GrowingStretch::failed() const {
-    for (size_t c = 0; c < sound_.channel_count(); ++c)
+    for (size_t c = 0; c < channel_count_; ++c)
         if (channels_[c].made.load(std::memory_order_acquire) == frames_ &&
             !channels_[c].ok.load(std::memory_order_acquire))
             return true;
@@ -205,6 +252,10 @@ std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer& sound, ui
     growing->workers_.clear();
     if (growing->failed()) return std::unexpected(AudioError::invalid("audio too short to stretch"));
     return std::move(growing->sound_);
+}
+
+uint64_t resampled_frames(uint64_t frames, uint32_t from, uint32_t to) {
+    return from == 0 ? 0 : pinned_length(frames, from, to);
 }
 
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,

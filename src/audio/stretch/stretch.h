@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <span>
 #include <thread>
@@ -41,12 +42,22 @@ class GrowingStretch {
   public:
     static std::shared_ptr<GrowingStretch> start(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                  float semitones);
+    // The same stretch of a sound that `prepare` makes first, on the stretch's own thread, so the
+    // caller waits neither for the input to be cut nor for the storage to be cleared. The sound
+    // must come out with `channels` channels at `rate` (else, or when `prepare` fails, the stretch
+    // is silence and failed()). Until made() has left 0, sound() is still being put in place and
+    // must not be read: a reader asks made() first.
+    using Prepare = std::function<std::expected<AudioBuffer, AudioError>()>;
+    static std::shared_ptr<GrowingStretch> start_later(size_t channels, uint32_t rate, uint64_t frames,
+                                                       float semitones, Prepare prepare);
     ~GrowingStretch();
     GrowingStretch(const GrowingStretch&) = delete;
     GrowingStretch& operator=(const GrowingStretch&) = delete;
 
     // `frames` long from the start; at its rate and channel count.
     const AudioBuffer& sound() const { return sound_; }
+    // The length the sound is made to.
+    uint64_t frames() const { return frames_; }
     // How many frames from the start are final (acquire, lock-free).
     uint64_t made() const;
     // Blocks until made() reaches min(frames, the length); false when the library gave nothing
@@ -61,14 +72,18 @@ class GrowingStretch {
     friend std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer&, uint64_t, float);
     struct Channel;
     GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_t frames, float semitones);
+    GrowingStretch(size_t channels, uint64_t frames, float semitones);
     // With `here`, channel 0 is made on the calling thread before this returns.
     static std::shared_ptr<GrowingStretch> make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                 float semitones, bool here);
     void run(size_t channel);
+    // Makes the input and the storage, then every channel (the first on this thread).
+    void prepare_then_run(const Prepare& prepare, uint32_t rate);
 
     std::shared_ptr<const AudioBuffer> input_;
     uint64_t frames_;
     float semitones_;
+    size_t channel_count_ = 0;
     AudioBuffer sound_ = AudioBuffer::make({}, 1).value();
     std::unique_ptr<Channel[]> channels_;
     std::atomic<bool> cancel_{false};
@@ -79,6 +94,8 @@ class GrowingStretch {
 // The sound at `rate` (soxr, very high quality), round(frames x rate / own rate) frames long.
 // Invalid "sample rate 0" for a rate of 0.
 std::expected<AudioBuffer, AudioError> resample(const AudioBuffer& sound, uint32_t rate);
+// The length resample gives: round(frames x to / from).
+uint64_t resampled_frames(uint64_t frames, uint32_t from, uint32_t to);
 // One channel's samples at another rate, with the same length rule.
 std::expected<std::vector<float>, AudioError> resample_channel(std::span<const float> samples, uint32_t from,
                                                                uint32_t to);

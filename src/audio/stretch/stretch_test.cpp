@@ -89,6 +89,28 @@ TEST(GrowingStretch, GrowsIntoTheWholeAtOnceResult) {
     }
 }
 
+TEST(GrowingStretch, AnInputMadeOnItsOwnThreadGivesTheSameSound) {
+    const auto source = std::make_shared<const AudioBuffer>(
+        AudioBuffer::make({sine(440, 48000, 2 * 48000), sine(660, 48000, 2 * 48000)}, 48000).value());
+    const auto whole = time_stretch(*source, 3 * 48000, -5.0f).value();
+    auto later = GrowingStretch::start_later(2, 48000, 3 * 48000, -5.0f, [source] { return *source; });
+    EXPECT_EQ(later->frames(), 3u * 48000);
+    ASSERT_TRUE(later->wait_for(later->frames()));
+    EXPECT_EQ(later->sound().channels(), whole.channels());
+
+    // An input that cannot be made, or not of the promised shape: silence of the promised length,
+    // and a failure the waiter is told of.
+    using Made = std::expected<AudioBuffer, common::audio_core::AudioError>;
+    for (GrowingStretch::Prepare prepare :
+         {GrowingStretch::Prepare([] { return Made(std::unexpected(common::audio_core::AudioError::invalid("no"))); }),
+          GrowingStretch::Prepare([] { return Made(AudioBuffer::make({sine(440, 48000, 4800)}, 48000)); })}) {
+        auto failed = GrowingStretch::start_later(2, 48000, 100, 0.0f, prepare);
+        EXPECT_FALSE(failed->wait_for(100));
+        EXPECT_TRUE(failed->failed());
+        EXPECT_EQ(failed->sound().channels(), std::vector<std::vector<float>>(2, std::vector<float>(100, 0.0f)));
+    }
+}
+
 TEST(GrowingStretch, WaitsForWhatItIsAskedAndStopsWhenDropped) {
     const auto source = std::make_shared<const AudioBuffer>(
         AudioBuffer::make({sine(440, 48000, 20 * 48000), sine(660, 48000, 20 * 48000)}, 48000).value());

@@ -355,9 +355,9 @@ void EngineRenderer::drop_pending() {
     if (pending_) push_return(ReturnItem(std::move(pending_)));
 }
 
-void EngineRenderer::take_pending() {
-    std::swap(graph_, pending_);
-    if (pending_) push_return(ReturnItem(std::move(pending_)));
+void EngineRenderer::take_over(std::unique_ptr<AudioGraph>& next) {
+    std::swap(graph_, next);
+    if (next) push_return(ReturnItem(std::move(next)));
 }
 
 void EngineRenderer::apply(EngineCommand& cmd) {
@@ -376,8 +376,7 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                     }
                     drop_pending();
                     if (graph_) carry_state(*graph_, *c.graph);
-                    std::swap(graph_, c.graph);
-                    if (c.graph) push_return(ReturnItem(std::move(c.graph)));
+                    take_over(c.graph);
                     return;
                 }
                 drop_pending();
@@ -388,8 +387,7 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                     return;
                 }
                 position_ = *c.at;
-                std::swap(graph_, c.graph);
-                if (c.graph) push_return(ReturnItem(std::move(c.graph)));
+                take_over(c.graph);
             },
             [&](command::Play& c) {
                 playing_ = true;
@@ -544,7 +542,7 @@ std::pair<std::span<const float>, std::span<const float>> AudioEngine::render_bl
             }
             if (r.pending_) {
                 if (r.position_ >= r.pending_at_)
-                    r.take_pending();
+                    r.take_over(r.pending_);
                 else
                     segment = static_cast<size_t>(std::min<uint64_t>(segment, r.pending_at_ - r.position_));
             }

@@ -127,7 +127,8 @@ class EngineRenderer {
     // there was none, so that every primed graph sent is answered).
     void swap_in(std::unique_ptr<AudioGraph>& primed);
     void drop_pending();
-    void take_pending();
+    // The graph takes over from the current one, which goes back to be freed.
+    void take_over(std::unique_ptr<AudioGraph>& next);
     void mix(uint64_t position, size_t frames, size_t offset);
     void render_clicks(const ClickSettings& settings, uint64_t position, size_t offset, size_t frames);
 

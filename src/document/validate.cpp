@@ -57,6 +57,10 @@ std::unexpected<MediaError> limit(std::string text) {
     return std::unexpected(MediaError::limit(std::move(text)));
 }
 
+// A time whose text the document reader would refuse: the one rule both hold to.
+bool too_fine(Rational t) { return !time::is_storable_time(t); }
+std::unexpected<MediaError> too_fine_time() { return damaged("a time is too fine to be saved"); }
+
 bool is_finite(const ParamValue& value) {
     switch (value.kind()) {
         case ParamValue::Kind::Number:
@@ -108,6 +112,10 @@ StepA check_param(const Param& param) {
     for (size_t i = 1; i < param.keys.size(); ++i) {
         if (!(param.keys[i - 1].time < param.keys[i].time))
             return damaged("keyframes are not in time order");
+    }
+    for (const Keyframe& key : param.keys) {
+        if (too_fine(key.time))
+            return too_fine_time();
     }
     for (const Keyframe& key : param.keys) {
         if (!ease_in_range(key.ease_in) || !ease_in_range(key.ease_out)) {
@@ -211,6 +219,10 @@ struct StepAWalk {
         }
         if (known)
             return {};
+        if (too_fine(c.start) || too_fine(c.duration) || too_fine(c.source_in) ||
+            (!settled.audio && (too_fine(c.audio->fade_in) || too_fine(c.audio->fade_out)))) {
+            return damaged(fmt::format("clip {} has a time too fine to be saved", c.id));
+        }
         const double ratio = c.speed.ratio;
         if (!(ratio > 0.0 && std::isfinite(ratio) && ratio <= kMaxSpeed)) {
             return damaged(fmt::format("clip {} has an impossible speed", c.id));
@@ -258,8 +270,9 @@ struct StepAWalk {
         return {};
     }
 
-    // The rules of the sequence record itself, without its tracks.
-    StepA sequence_own(const Sequence& s) {
+    // The rules of the sequence record itself, without its tracks; lists shared with `checked`
+    // passed them there.
+    StepA sequence_own(const Sequence& s, const Sequence* checked = nullptr) {
         if (s.video_tracks->size() + s.audio_tracks->size() > kMaxTracks)
             return limit("too many tracks");
         static const common::media_error::MediaLimits kLimits{};
@@ -275,6 +288,20 @@ struct StepAWalk {
         }
         if (s.captions->size() > kMaxCaptions || s.markers->size() > kMaxMarkers) {
             return limit("too many captions or markers");
+        }
+        if (s.in_out && (too_fine(s.in_out->start) || too_fine(s.in_out->duration)))
+            return too_fine_time();
+        if (checked == nullptr || !s.markers.shares_with(checked->markers)) {
+            for (const Shared<Marker>& m : *s.markers) {
+                if (too_fine(m->time) || too_fine(m->duration))
+                    return too_fine_time();
+            }
+        }
+        if (checked == nullptr || !s.captions.shares_with(checked->captions)) {
+            for (const Shared<Caption>& c : *s.captions) {
+                if (too_fine(c->start) || too_fine(c->end))
+                    return too_fine_time();
+            }
         }
         return {};
     }
@@ -717,10 +744,16 @@ struct RuleWalk {
             for (const Shared<Transition>& transition : *t.transitions) {
                 if (transition->duration.is_negative())
                     return damaged("a transition has a negative length");
+                if (too_fine(transition->at) || too_fine(transition->duration))
+                    return too_fine_time();
                 // Only what the writer refuses: a transition's keys are not held to the clip rules.
                 for (const auto& [name, p] : transition->params) {
                     if (!is_finite(p))
                         return damaged("a setting is not a number");
+                    for (const Keyframe& key : p.keys) {
+                        if (too_fine(key.time))
+                            return too_fine_time();
+                    }
                 }
             }
             first(c, [&]() -> StepB {
@@ -742,7 +775,8 @@ struct RuleWalk {
         for (const Shared<MediaItem>& item : *project.media) {
             if (item->name.size() > kMaxMediaNameBytes)
                 return limit("a media name is too long");
-            if (item->width > kMaxMediaSide || item->height > kMaxMediaSide || item->duration.is_negative()) {
+            if (item->width > kMaxMediaSide || item->height > kMaxMediaSide || item->duration.is_negative() ||
+                too_fine(item->duration)) {
                 return damaged(fmt::format("media {} has impossible properties", item->id));
             }
             first(c, [&] { return texts.media(*item); });
@@ -832,7 +866,7 @@ std::expected<void, DocumentError> validate_document_change(const Document& edit
         if (!origins[i])
             continue;
         const Sequence& s = *sequences[i];
-        if (auto ok = walk.a.sequence_own(s); !ok)
+        if (auto ok = walk.a.sequence_own(s, &*checked_sequences[i]); !ok)
             return as_document_error(ok.error());
         RuleWalk::first(walk.b, [&] { return step_b_sequence(s, &*checked_sequences[i]); });
         RuleWalk::first(walk.c, [&] { return walk.texts.sequence_own(s, &*checked_sequences[i]); });

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "hash/blake3.h"
@@ -413,6 +414,65 @@ TEST(CheckEditReopens, AnswersTheMessageForEachKindOfFailure) {
     EXPECT_EQ(check_edit_reopens(large), "That change would make the project too large to save.");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines()[0], HasSubstr("an edit would not open again: over a limit: "));
+}
+
+// One rule for what a time may be: every time field the check passes saves and opens again, and
+// one step finer is refused by the check of an edit before anything is saved.
+TEST(CheckEditReopens, ATimeTheCheckPassesOpensAgainAndAFinerOneIsRefused) {
+    using time::Rational;
+    using Set = std::function<void(Document&, Rational)>;
+    auto sequence = [](Document& d) -> Sequence& { return d.timeline.sequences.make_writable()[0].make_writable(); };
+    auto clip = [&](Document& d) -> Clip& {
+        return sequence(d).video_tracks.make_writable()[0].make_writable().clips.make_writable()[0].make_writable();
+    };
+    const std::pair<const char*, Set> fields[] = {
+        {"clip start", [&](Document& d, Rational t) { clip(d).start = Rational::add_approx(t, Rational::integer(1)); }},
+        {"clip duration", [&](Document& d, Rational t) { clip(d).duration = Rational::add_approx(t, Rational::make(1, 2)); }},
+        {"source in", [&](Document& d, Rational t) { clip(d).source_in = t; }},
+        {"fade", [&](Document& d, Rational t) { clip(d).audio.make_writable().fade_in = t; }},
+        {"keyframe", [&](Document& d, Rational t) {
+             clip(d).transform.make_writable().opacity.keys.push_back(Keyframe{t, ParamValue::number(50)});
+         }},
+        {"marker", [&](Document& d, Rational t) {
+             Marker m;
+             m.id = 60;
+             m.time = t;
+             sequence(d).markers.make_writable().emplace_back(std::move(m));
+         }},
+        {"caption", [&](Document& d, Rational t) {
+             sequence(d).captions.make_writable().emplace_back(Caption{Rational{}, t, "a", std::nullopt});
+         }},
+        {"in and out", [&](Document& d, Rational t) { sequence(d).in_out = time::TimeRange{t, Rational::integer(1)}; }},
+        {"transition", [&](Document& d, Rational t) {
+             Transition tr;
+             tr.id = 61;
+             tr.at = Rational::add_approx(t, Rational::integer(1));
+             tr.duration = Rational::make(1, 2);
+             sequence(d).video_tracks.make_writable()[0].make_writable().transitions.make_writable().emplace_back(std::move(tr));
+         }},
+        {"media duration", [&](Document& d, Rational t) {
+             d.timeline.media.make_writable()[0].make_writable().duration = Rational::add_approx(t, Rational::integer(9));
+         }},
+    };
+    const auto folder = fresh_folder();
+    const Document base = document_with_clips(1);
+    for (const auto& [name, set] : fields) {
+        Document finest = base;
+        set(finest, Rational::make(1, time::kMaxTimeDenominator));
+        EXPECT_FALSE(check_edit_reopens(finest, &base).has_value()) << name;
+        auto content = write_document_json(finest, {});
+        ASSERT_TRUE(content.has_value()) << name << ": " << to_string(content.error());
+        ASSERT_TRUE(save_project_file(folder / "p.ztav", *content, false)) << name;
+        auto opened = open_project_file(folder / "p.ztav");
+        ASSERT_TRUE(opened.has_value()) << name << ": " << debug_string(opened.error());
+        EXPECT_EQ(opened->document, finest) << name;
+
+        Document finer = base;
+        set(finer, Rational{1, time::kMaxTimeDenominator + 1});
+        EXPECT_EQ(check_edit_reopens(finer, &base), "That change would damage the project, so it was not made.") << name;
+        EXPECT_TRUE(check_edit_reopens(finer).has_value()) << name;
+        EXPECT_FALSE(write_document_json(finer, {}).has_value()) << name;
+    }
 }
 
 // A save killed at a point of its writing leaves the previous file (and backup) intact.

@@ -88,6 +88,16 @@ Rational Rational::from_seconds(double seconds, int64_t denominator) {
     return detail::reduce_fit(n, d);
 }
 
+Rational storable_time(Rational t) {
+    if (is_storable_time(t))
+        return t;
+    const Int128 scaled = Int128{t.numerator} * kTimeGrid;
+    const Int128 d = t.denominator;
+    const Int128 half = d / 2;
+    const Int128 n = scaled < 0 ? -((-scaled + half) / d) : (scaled + half) / d;
+    return detail::reduce_fit(n, kTimeGrid);
+}
+
 std::string Rational::to_text() const {
     char buffer[24];
     std::string out(buffer, std::to_chars(buffer, buffer + sizeof buffer, numerator).ptr);
@@ -193,7 +203,7 @@ std::expected<Rational, common::media_error::MediaError> parse_rational_seconds(
         if (!parse_decimal(detail::trim_space(text.substr(0, slash)), n) || !parse_decimal(detail::trim_space(text.substr(slash + 1)), d)) {
             return fail();
         }
-        if (d < 1 || d > 2'147'483'648) return fail();
+        if (!is_time_denominator(d)) return fail();
         return detail::reduce_fit(n, d);
     }
     if (size_t dot = text.find('.'); dot != std::string_view::npos) {

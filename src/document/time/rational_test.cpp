@@ -137,6 +137,23 @@ TEST(Rational, TextRoundTrips) {
     }
 }
 
+// A time too fine for the text lands on the shared grid, where the usual frames and samples lie;
+// one the text holds stays as it is.
+TEST(Rational, StorableTimeKeepsWhatTheTextHoldsAndRoundsTheRest) {
+    expect_parts(storable_time(Rational::make(1, 2147483648)), 1, 2147483648);
+    expect_parts(storable_time(Rational::make(7, 3)), 7, 3);
+    // 1001/60000 + 1/48000 taken over two timebases' product: the sum itself is on the grid.
+    const Rational product{320429637489, 2439704000};
+    const Rational landed = storable_time(product);
+    EXPECT_TRUE(is_storable_time(landed));
+    EXPECT_LE(std::fabs(landed.to_seconds() - product.to_seconds()), 0.5 / kTimeGrid);
+    EXPECT_EQ(kTimeGrid % landed.denominator, 0);
+    expect_parts(storable_time(Rational{-3, 4'294'967'296}), 0, 1);
+    expect_parts(storable_time(Rational{kMax, 4'294'967'297}), 4'294'967'295, 2);
+    for (int64_t rate : {24000, 25, 30000, 48000, 44100, 60000, 120000})
+        EXPECT_EQ(kTimeGrid % rate, 0) << rate;
+}
+
 TEST(Rational, FromSeconds) {
     expect_parts(Rational::from_seconds(0.0025, 1000), 3, 1000);
     expect_parts(Rational::from_seconds(-0.0025, 1000), -3, 1000);

@@ -629,9 +629,7 @@ Done read_caption(State& state, pugi::xml_node e, Rational t, Rational d) {
     caption.start = t;
     caption.end = Rational::add_approx(t, d);
     caption.text = common::truncate_chars(title_text(e), state.limits.max_text_length);
-    auto& captions = state.builder.sequence().captions.make_writable();
-    captions.emplace_back(std::move(caption));
-    if (captions.size() > state.limits.max_entries)
+    if (state.builder.push_caption(std::move(caption)) > state.limits.max_entries)
         return std::unexpected(MediaError::limit("too many captions"));
     return {};
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/validate.h"
 #include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
 #include "tavel_app/interchange/fcpxml/fcpxml_writer.h"
 #include "tavel_app/interchange/timeline/test_fixture.h"
@@ -396,6 +397,21 @@ TEST(ReadFcpxml, ContainersKeepTheirShape) {
     EXPECT_EQ(inner.video.width, 1280u);
     EXPECT_EQ(inner.start_frame, 180'000);
     EXPECT_EQ(inner.audio.sample_rate, 44'100u);
+}
+
+// The in-point a time map gives is worked out over the map's own timebases; where that is finer
+// than a project holds, it lands on the nearest time it does, and the project saves and opens.
+TEST(ReadFcpxml, AMappedInPointLandsOnATimeTheProjectHolds) {
+    document::Document doc;
+    auto read = read_fcpxml_text(doc.timeline, golden("mapped_in_point.fcpxml"), kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    doc.active = read->sequence_id;
+    // 100001/120000 s x 693610/304963 is 6936169361/3659556000 s.
+    EXPECT_EQ(describe(doc.timeline, last_sequence(doc.timeline)),
+              (Lines{"V1 Slow 0+1001/6000 in 334341181/176400000 x2.27440705921702 link1 <Slow>",
+                     "A1 Slow 0+1001/6000 in 334341181/176400000 x2.27440705921702 link1 <Slow>"}));
+    auto valid = document::validate_document(doc);
+    EXPECT_TRUE(valid) << to_string(valid.error());
 }
 
 TEST(ReadFcpxml, SequenceFormatAndMedia) {

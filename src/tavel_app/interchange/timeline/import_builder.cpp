@@ -25,6 +25,20 @@ std::string path_key(const std::filesystem::path& path) {
 
 MediaError too_many_tracks() { return MediaError::limit("too many tracks"); }
 
+using document::time::Rational;
+using document::time::storable_time;
+
+// A time worked out from a file (a mapped in-point, a conformed length) may be finer than the
+// document can hold; it lands on the nearest time that it can. A span keeps its end in place, and
+// one that lands on nothing keeps the finest length there is.
+void land_span(Rational& start, Rational& length) {
+    const Rational end = storable_time(Rational::add_approx(start, length));
+    start = storable_time(start);
+    length = Rational::sub_approx(end, start);
+    if (!(Rational{} < length))
+        length = Rational::make(1, document::time::kTimeGrid);
+}
+
 }  // namespace
 
 ImportBuilder::ImportBuilder(Project& project, Sequence sequence, std::filesystem::path folder)
@@ -56,6 +70,9 @@ std::expected<void, MediaError> ImportBuilder::ensure_track(TrackKind kind, size
 std::expected<size_t, MediaError> ImportBuilder::place_clip(TrackKind kind, size_t first, Clip clip) {
     if (first > kMaxTrackIndex)
         return std::unexpected(too_many_tracks());
+    if (!document::time::is_storable_time(clip.start) || !document::time::is_storable_time(clip.duration))
+        land_span(clip.start, clip.duration);
+    clip.source_in = storable_time(clip.source_in);
     const document::time::TimeRange range{clip.start, clip.duration};
     for (size_t index = first; index <= kMaxTrackIndex; ++index) {
         if (auto made = ensure_track(kind, index); !made)
@@ -95,12 +112,26 @@ size_t ImportBuilder::media_position(uint64_t id) const {
 std::expected<void, MediaError> ImportBuilder::push_transition(TrackKind kind, size_t index, Transition transition) {
     if (auto made = ensure_track(kind, index); !made)
         return made;
+    transition.at = storable_time(transition.at);
+    transition.duration = storable_time(transition.duration);
     Track& track = tracks(kind).make_writable()[index].make_writable();
     track.transitions.make_writable().emplace_back(std::move(transition));
     return {};
 }
 
-void ImportBuilder::push_marker(Marker marker) { sequence_.markers.make_writable().emplace_back(std::move(marker)); }
+void ImportBuilder::push_marker(Marker marker) {
+    marker.time = storable_time(marker.time);
+    marker.duration = storable_time(marker.duration);
+    sequence_.markers.make_writable().emplace_back(std::move(marker));
+}
+
+size_t ImportBuilder::push_caption(document::Caption caption) {
+    caption.start = storable_time(caption.start);
+    caption.end = storable_time(caption.end);
+    auto& captions = sequence_.captions.make_writable();
+    captions.emplace_back(std::move(caption));
+    return captions.size();
+}
 
 void ImportBuilder::begin_nested(Sequence nested) {
     outer_.push_back(std::move(sequence_));

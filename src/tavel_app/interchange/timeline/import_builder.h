@@ -42,6 +42,8 @@ class ImportBuilder {
 
     // Makes the tracks of a kind up to the index; Limit "too many tracks" past kMaxTrackIndex.
     std::expected<void, MediaError> ensure_track(TrackKind kind, size_t index);
+    // Times finer than the document holds land on the nearest it does (storable_time), here and
+    // in the pushes below.
     // Puts the clip on the first track from `first` up whose range is free; the track's index, or
     // Limit "too many tracks" when none up to kMaxTrackIndex has room.
     std::expected<size_t, MediaError> place_clip(TrackKind kind, size_t first, Clip clip);
@@ -54,6 +56,8 @@ class ImportBuilder {
     // Appends to the track's transitions (the track made when missing) or the sequence's markers.
     std::expected<void, MediaError> push_transition(TrackKind kind, size_t index, Transition transition);
     void push_marker(Marker marker);
+    // Appends to the sequence's captions; how many it then holds.
+    size_t push_caption(document::Caption caption);
 
     // Appends the sequence to the project; its id. The builder is used up.
     uint64_t finish();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "document/validate.h"
@@ -617,6 +619,31 @@ TEST(FcpxmlRoundTrip, FixtureSequence) {
                      "A1 ~ cross_fade@5 1 center", "A3 Music 3+6 in 2 vol-6 <music.wav>",
                      "M Intro <here>@1+1/25 first", "M Beat@6+1"}));
     EXPECT_EQ(doc.timeline.media->size(), 2u);
+}
+
+// A marker on a sample of sound inside a clip whose in-point a conform worked out: its start in
+// the clip's own time is a sum over two timebases, finer than a time may be written. Every time
+// of the file reads back, and the marker comes back to within the finest time a project holds.
+TEST(FcpxmlRoundTrip, EveryTimeWrittenReadsBack) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    Track& v1 = s.video_tracks.make_writable().front().make_writable();
+    v1.clips.make_writable().front().make_writable().source_in = Rational::make(10885415733, 369684250);
+    const Rational at = Rational::make(48001, 48000);
+    s.markers = document::make_shared_list<document::Marker>({marker(50, at, Rational::make(1, 25), "On a sample")});
+    auto w = write(doc);
+    for (size_t from = 0; (from = w.text.find("=\"", from)) != std::string::npos;) {
+        from += 2;
+        const std::string value = w.text.substr(from, w.text.find('"', from) - from);
+        if (value.ends_with('s') && value.find_first_of("0123456789") == 0) {
+            EXPECT_TRUE(document::time::parse_rational_seconds(value)) << value;
+        }
+    }
+    auto read = read_fcpxml_text(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    const Sequence& back = last_sequence(doc.timeline);
+    ASSERT_EQ(back.markers->size(), 1u);
+    EXPECT_LE(std::fabs((back.markers->front()->time - at).to_seconds()), 1.0 / document::time::kTimeGrid);
 }
 
 // What FCPXML cannot hold is named: a start-at-cut dissolve is written centred on its cut (and

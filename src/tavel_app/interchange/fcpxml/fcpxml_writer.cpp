@@ -28,7 +28,10 @@ constexpr std::string_view kTail =
     "          </spine>\n        </sequence>\n      </project>\n    </event>\n  </library>\n</fcpxml>\n";
 constexpr size_t kMaxFormats = 32;
 
-std::string time_text(Rational t) { return t.to_text() + "s"; }
+// Sums of two of the document's times (a connected clip's place in its parent's own time) may be
+// finer than any reader of the format takes, ours included: such a time is written as the
+// nearest one that reads back.
+std::string time_text(Rational t) { return document::time::storable_time(t).to_text() + "s"; }
 
 std::string pad(int indent) { return std::string(static_cast<size_t>(indent), ' '); }
 

@@ -166,7 +166,7 @@ TEST(RealFiles, LaidOutAsTheirMakersShowedThem) {
         {"fcpxml/Annotations.fcpxml", {"C caption2 text@47/5-57/5"}},
         {"fcpxml/TransitionMarkers1.fcpxml", {"M Marker 4@19/2+1/24", "M Marker 11@59/2+1/24"}},
         {"fcpxml/SyncClipRoles.fcpxml",
-         {"V1 Clip 1.1 1873/25+49/25 in 547/25 <C003C003_200304_R27P>", "M Marker 1@1873/25+1/25", "C Caption 1@1847/25-392/5"}},
+         {"V1 Clip 1.1 1873/25+49/25 in 547/25 vol-9 <C003C003_200304_R27P>", "M Marker 1@1873/25+1/25", "C Caption 1@1847/25-392/5"}},
         {"edl/dissolve_test.edl", {"V1 clip_B 9/25+2/5 in 90208/25 <clip_B>"}},
         {"edl/speed_effects_small.edl", {"V1 Z682_157 (LAY2) 12768/25+19/25 in 18054/5 <Z682_157 (LAY2)>"}},
     };

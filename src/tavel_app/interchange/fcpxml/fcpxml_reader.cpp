@@ -101,6 +101,9 @@ struct State {
     std::optional<Components> only{};
     // Inside a disabled container: what it holds is off too.
     bool disabled = false;
+    // Inside synchronised clips: the sum of their levels (dB) and the product of their opacities.
+    double level_db = 0.0;
+    double blend = 1.0;
     // Inside a synchronised clip that turns audio roles off: those roles, and whether the items
     // read now are connected ones rather than its storyline's.
     const RolesOff* roles_off = nullptr;
@@ -333,16 +336,61 @@ std::string_view audio_role(pugi::xml_node e) {
     return "dialogue";
 }
 
-// Whether the enclosing synchronised clip turns this element's sound off.
-bool sound_turned_off(const State& state, pugi::xml_node e) {
+// The audio roles of a story element's channels where it names them, else its one role.
+std::vector<std::string_view> audio_roles(pugi::xml_node e) {
+    std::vector<std::string_view> roles;
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+        if (named(c, "audio-channel-source")) {
+            if (auto role = xml_attr(c, "role"))
+                roles.push_back(*role);
+        }
+    }
+    if (roles.empty())
+        roles.push_back(audio_role(e));
+    return roles;
+}
+
+// Whether the enclosing synchronised clip turns this element's sound off: all of its roles must
+// be off. A clip holds one sound, so one with some roles off and others on keeps playing, noted.
+bool sound_turned_off(State& state, pugi::xml_node e, std::string_view shown) {
     if (!state.roles_off)
         return false;
-    const std::string_view role = audio_role(e);
-    for (const std::string& off : state.connected_part ? state.roles_off->connected : state.roles_off->storyline) {
-        if (role == off || (role.starts_with(off) && role.size() > off.size() && role[off.size()] == '.'))
-            return true;
+    const auto& off_list = state.connected_part ? state.roles_off->connected : state.roles_off->storyline;
+    auto is_off = [&](std::string_view role) {
+        return std::ranges::any_of(off_list, [&](const std::string& off) {
+            return role == off || (role.starts_with(off) && role.size() > off.size() && role[off.size()] == '.');
+        });
+    };
+    const std::vector<std::string_view> roles = audio_roles(e);
+    std::vector<std::string> off;
+    for (std::string_view role : roles) {
+        if (is_off(role) && std::ranges::find(off, role) == off.end())
+            off.emplace_back(role);
+    }
+    if (off.empty())
+        return false;
+    if (std::ranges::all_of(roles, is_off))
+        return true;
+    for (const std::string& role : off) {
+        state.notes.push_back(fmt::format(
+            "{} plays its sound in the role {} too, which its synchronised clip turns off; a clip's sound plays whole.",
+            shown, role));
     }
     return false;
+}
+
+// A clip's level and opacity: its own, within those of the synchronised clips that hold it.
+void set_levels(const State& state, Clip& clip, std::optional<double> level, std::optional<double> blend) {
+    clip.transform.make_writable().opacity = document::Param::constant(
+        document::ParamValue::number(std::clamp(blend.value_or(1.0) * state.blend * 100.0, 0.0, 100.0)));
+    clip.audio.make_writable().volume_db = document::Param::constant(
+        document::ParamValue::number(std::clamp(level.value_or(0.0) + state.level_db, -144.0, 24.0)));
+}
+
+// The note for a picture moved, sized, turned or cropped, which this program does not read.
+void note_transform(State& state, pugi::xml_node e) {
+    if (xml_child(e, "adjust-transform") || xml_child(e, "adjust-crop"))
+        state.notes.emplace_back("Position, size, rotation and crop changes were not carried over.");
 }
 
 Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEntry& asset, Rational t, Rational s,
@@ -361,10 +409,7 @@ Clip build_clip(State& state, uint64_t media_id, pugi::xml_node e, const AssetEn
         clip.speed.reverse = *speed < 0;
     }
     clip.speed.keep_pitch = true;
-    clip.transform.make_writable().opacity = document::Param::constant(
-        document::ParamValue::number(values.blend ? std::clamp(*values.blend * 100.0, 0.0, 100.0) : 100.0));
-    clip.audio.make_writable().volume_db = document::Param::constant(
-        document::ParamValue::number(values.level ? std::clamp(*values.level, -144.0, 24.0) : 0.0));
+    set_levels(state, clip, values.level, values.blend);
     clip.enabled = values.enabled;
     clip.link = link;
     return clip;
@@ -445,8 +490,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
             values.mapped_start = document::time::min_time(*from, *to);
     }
     values.conform = pace;
-    if (xml_child(e, "adjust-transform") || xml_child(e, "adjust-crop"))
-        state.notes.emplace_back("Position, size, rotation and crop changes were not carried over.");
+    note_transform(state, e);
     if (video) {
         if (auto ok = count_clip(state); !ok)
             return ok;
@@ -458,7 +502,7 @@ Done read_clip(State& state, pugi::xml_node e, std::string_view ref, Rational t,
         if (auto ok = count_clip(state); !ok)
             return ok;
         Clip clip = build_clip(state, media_id, e, asset, t, s, d, values, link);
-        clip.audio.make_writable().mute = sound_turned_off(state, e);
+        clip.audio.make_writable().mute = sound_turned_off(state, e, clip.name);
         const size_t index = lane < 0 ? static_cast<size_t>(-lane) : 0;
         if (auto placed = state.builder.place_clip(TrackKind::audio, index, std::move(clip)); !placed)
             return std::unexpected(placed.error());
@@ -721,6 +765,8 @@ std::expected<std::optional<Nested>, MediaError> nested_sequence(State& state, c
     const bool disabled = std::exchange(state.disabled, false);
     const RolesOff* roles_off = std::exchange(state.roles_off, nullptr);
     const bool connected_part = std::exchange(state.connected_part, false);
+    const double level_db = std::exchange(state.level_db, 0.0);
+    const double blend = std::exchange(state.blend, 1.0);
     std::string scope = std::exchange(state.scope, key);
     state.builder.begin_nested(std::move(sequence));
     Done done = state.builder.ensure_track(TrackKind::video, 0);
@@ -745,6 +791,8 @@ std::expected<std::optional<Nested>, MediaError> nested_sequence(State& state, c
     state.disabled = disabled;
     state.roles_off = roles_off;
     state.connected_part = connected_part;
+    state.level_db = level_db;
+    state.blend = blend;
     state.scope = std::move(scope);
     state.nested.emplace(key, made);
     return std::optional<Nested>(made);
@@ -763,6 +811,7 @@ Done place_nested(State& state, pugi::xml_node e, const Nested& nested, std::str
         link = state.builder.fresh_id();
     const auto level = amount(e, "adjust-volume", true);
     const auto blend = amount(e, "adjust-blend", false);
+    note_transform(state, e);
     for (const bool video : {true, false}) {
         if (!(video ? nested.video : nested.audio))
             continue;
@@ -774,14 +823,11 @@ Done place_nested(State& state, pugi::xml_node e, const Nested& nested, std::str
         if (pace) {
             clip.speed.ratio = std::clamp(pace->to_seconds(), 0.01, 1000.0);
         }
-        clip.transform.make_writable().opacity = document::Param::constant(
-            document::ParamValue::number(blend ? std::clamp(*blend * 100.0, 0.0, 100.0) : 100.0));
-        clip.audio.make_writable().volume_db = document::Param::constant(
-            document::ParamValue::number(level ? std::clamp(*level, -144.0, 24.0) : 0.0));
+        set_levels(state, clip, level, blend);
         clip.enabled = xml_attr(e, "enabled") != std::optional<std::string_view>("0") && !state.disabled;
         clip.link = link;
         if (!video)
-            clip.audio.make_writable().mute = sound_turned_off(state, e);
+            clip.audio.make_writable().mute = sound_turned_off(state, e, clip.name);
         auto placed = video ? state.builder.place_clip(TrackKind::video, video_index(state, lane), std::move(clip))
                             : state.builder.place_clip(TrackKind::audio, lane < 0 ? static_cast<size_t>(-lane) : 0,
                                                        std::move(clip));
@@ -1004,7 +1050,8 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
                 auto& list = xml_attr(c, "sourceID") == std::optional<std::string_view>("connected") ? roles.connected
                                                                                                     : roles.storyline;
                 for (pugi::xml_node r = c.first_child(); r; r = r.next_sibling()) {
-                    if (named(r, "audio-role-source") && xml_attr(r, "active") == std::optional<std::string_view>("0"))
+                    if (named(r, "audio-role-source") && (xml_attr(r, "active") == std::optional<std::string_view>("0") ||
+                                                          xml_attr(r, "enabled") == std::optional<std::string_view>("0")))
                         list.emplace_back(xml_attr(r, "role").value_or(""));
                 }
             }
@@ -1020,7 +1067,15 @@ Done read_element(State& state, pugi::xml_node e, Rational t, int64_t lane) {
                 push_window(state, t, *d);
             const bool outer_disabled = state.disabled;
             state.disabled = outer_disabled || xml_attr(e, "enabled") == std::optional<std::string_view>("0");
+            // Its level and opacity hold for what its storyline plays, on top of each item's own.
+            const double outer_level = state.level_db;
+            const double outer_blend = state.blend;
+            state.level_db += amount(e, "adjust-volume", true).value_or(0.0);
+            state.blend *= std::clamp(amount(e, "adjust-blend", false).value_or(1.0), 0.0, 1.0);
+            note_transform(state, e);
             done = inner ? walk_spine(state, inner, t, *s, lane) : walk_lane_less(state, e, t, *s, lane);
+            state.level_db = outer_level;
+            state.blend = outer_blend;
             state.disabled = outer_disabled;
             if (windowed)
                 state.windows.pop_back();

@@ -373,6 +373,18 @@ TEST(ReadFcpxml, ContainersKeepTheirShape) {
           "A2 Lav 0+10 <Snd>", "A3 Music 0+10 mute <Snd>"},
          {},
          1},
+        // A clip's roles are its channels' where they name them: all off is muted, one of two off
+        // plays and is named. A role source turned off by "enabled" is off. A synchronised clip's
+        // level and opacity hold for what it plays; its transform and a compound's are named.
+        {"sync_sound.fcpxml",
+         {"V1 Both off 0+2 link1 <AV>", "V1 Half off 2+2 link2 <AV>", "V1 Boom 4+2 link3 <AV>",
+          "V1 Under 6+2 op50 vol-102 link4 <AV>", "V1 Moved 8+2 link5 <seq Inner>", "A1 Both off 0+2 mute link1 <AV>",
+          "A1 Half off 2+2 link2 <AV>", "A1 Boom 4+2 mute link3 <AV>", "A1 Under 6+2 op50 vol-102 link4 <AV>",
+          "A1 Moved 8+2 link5 <seq Inner>", "S Inner", "  V1 Inside 0+20 link1 <AV>", "  A1 Inside 0+20 link1 <AV>"},
+         {"Half off plays its sound in the role dialogue.MixL too, which its synchronised clip turns off; a clip's "
+          "sound plays whole.",
+          "Position, size, rotation and crop changes were not carried over."},
+         2},
         // A disabled synchronised clip's storyline is off, not its connected title; a disabled
         // compound use is off; a generator is named as what it is.
         {"disabled.fcpxml",

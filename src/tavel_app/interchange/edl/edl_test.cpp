@@ -44,7 +44,9 @@ Lines lines_of(const std::string& text) {
 TEST(WriteEdl, GoldenFixture) {
     auto w = write(fixture_document());
     EXPECT_EQ(w.text, golden("fixture.edl"));
-    EXPECT_EQ(w.notes, Lines{"Only video track 1 fits in an EDL; the tracks above it were left out."});
+    // The disabled clip Back makes no event, and the notes say so.
+    EXPECT_EQ(w.notes, (Lines{"Only video track 1 fits in an EDL; the tracks above it were left out.",
+                              "Clips that are turned off were left out."}));
 }
 
 TEST(WriteEdl, EventsReelsAndNames) {
@@ -130,6 +132,29 @@ TEST(WriteEdl, SpeedColumn) {
                   std::string::npos)
             << ratio;
     }
+}
+
+// A held frame goes out as one frame of its source at speed 0, and comes back held; a remapping
+// that changes over time cannot go out as it is, and the notes say so.
+TEST(WriteEdl, AFreezeFrameIsOneFrameAtSpeedZero) {
+    Clip held = media_clip(5, 1, sec(0), sec(3), sec(4));
+    held.time_remap = Param::constant(ParamValue::number(4.0));
+    Clip ramp = media_clip(6, 1, sec(3), sec(1), sec(9));
+    ramp.name = "Ramp";
+    ramp.time_remap = Param::constant(ParamValue::number(9.0));
+    ramp.time_remap->keys.push_back(document::Keyframe{sec(0), ParamValue::number(9.0)});
+    ramp.time_remap->keys.push_back(document::Keyframe{sec(1), ParamValue::number(11.0)});
+    document::Document doc = video_document({held, ramp});
+    auto w = write(doc);
+    EXPECT_NE(w.text.find("001  MYCLIP01 V     C        00:00:04:00 00:00:04:01 00:00:00:00 00:00:03:00\n"
+                          "M2   MYCLIP01 000.0                00:00:04:00\n"),
+              std::string::npos)
+        << w.text;
+    EXPECT_EQ(w.notes, Lines{"Ramp changes its speed over time; it was written at its own speed."});
+    auto read = read_edl(doc.timeline, w.text, {25, 1}, 1920, 1080, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    EXPECT_EQ(describe(doc.timeline, last_sequence(doc.timeline)),
+              (Lines{"V1 my clip-01.mov 0+3 in 4 hold <my clip-01.mov>", "V1 my clip-01.mov 3+1 in 9 <my clip-01.mov>"}));
 }
 
 struct ReadCase {

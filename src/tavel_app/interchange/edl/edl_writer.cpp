@@ -1,5 +1,7 @@
 #include "tavel_app/interchange/edl/edl_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <fmt/format.h>
 
@@ -78,6 +80,16 @@ std::string reel_of(const document::SharedList<MediaItem>& media, const Clip& cl
     return outgoing ? "AX" : edl_reel_name(clip.name);
 }
 
+// The source time a clip holds still, in seconds: a time remapping to one number throughout.
+std::optional<double> held_source_seconds(const Clip& clip) {
+    if (!clip.time_remap || !clip.time_remap->keys.empty())
+        return std::nullopt;
+    const auto* seconds = std::get_if<double>(&clip.time_remap->value.value);
+    if (seconds == nullptr || !std::isfinite(*seconds))
+        return std::nullopt;
+    return *seconds;
+}
+
 }  // namespace
 
 std::expected<timeline::TimelineExport, MediaError> write_edl(const document::SharedList<MediaItem>& media,
@@ -100,11 +112,14 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
 
     std::vector<EdlEvent> events;
     std::unordered_set<const Clip*> wiped;
+    bool turned_off = false;
     if (!seq.video_tracks->empty()) {
         const auto& track = *seq.video_tracks->front();
         for (const auto& clip : *track.clips) {
-            if (!clip->enabled)
+            if (!clip->enabled) {
+                turned_off = true;
                 continue;
+            }
             EdlEvent event{std::nullopt, "V", &clip.get()};
             for (const auto& t : *track.transitions) {
                 using C = TransitionKind::Code;
@@ -124,8 +139,21 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
         for (const auto& clip : *seq.audio_tracks->at(a)->clips) {
             if (clip->enabled)
                 events.push_back(EdlEvent{std::nullopt, kAudioLabels[a], &clip.get()});
+            else
+                turned_off = true;
         }
     }
+    if (turned_off)
+        notes.emplace_back("Clips that are turned off were left out.");
+    // Only a dissolve, dip or wipe into a clip of video track 1 has an event line of its own.
+    size_t transitions = seq.video_tracks->empty() ? 0 : seq.video_tracks->front()->transitions->size();
+    for (size_t a = 0; a < 4 && a < seq.audio_tracks->size(); ++a)
+        transitions += seq.audio_tracks->at(a)->transitions->size();
+    if (static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const EdlEvent& e) { return e.dissolve.has_value(); })) <
+        transitions)
+        notes.emplace_back("Transitions on audio tracks, and those other than dissolves, dips to black and wipes into a "
+                           "clip, were left out.");
+    timeline::note_captions_left_out(seq, notes);
     export_::edl::sort_edl_events(events);
 
     auto name_of = [&](const Clip& clip) {
@@ -161,8 +189,14 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
                 notes.push_back(fmt::format("{} could not be written to the EDL; it became black.", clip.name));
             reel = "BL";
         }
-        const int64_t source_in = frames(clip.source_in);
-        const int64_t source_out = frames(Rational::add_approx(clip.source_in, clip.source_length()));
+        // A held frame is a freeze: one frame of the source at a speed of 0. Any other remapping
+        // of time has no place in the list.
+        const std::optional<double> held = held_source_seconds(clip);
+        if (clip.time_remap && !held)
+            notes.push_back(fmt::format("{} changes its speed over time; it was written at its own speed.", clip.name));
+        const int64_t source_in = held ? frames(Rational::from_seconds(*held, 1'000'000)) : frames(clip.source_in);
+        const int64_t source_out =
+            held ? add_frames(source_in, 1) : frames(Rational::add_approx(clip.source_in, clip.source_length()));
         const int64_t record_in = add_frames(seq.start_frame, frames(clip.start));
         const int64_t record_out = add_frames(seq.start_frame, frames(clip.end()));
         const bool video = event.label == "V";
@@ -192,7 +226,9 @@ std::expected<timeline::TimelineExport, MediaError> write_edl(const document::Sh
             out += fmt::format("{:03}  {:<8} {:<5} C        {} {} {} {}\n", number, reel, event.label, tc(source_in),
                                tc(source_out), tc(record_in), tc(record_out));
         }
-        if (!(clip.speed.ratio == 1.0) || clip.speed.reverse) {
+        if (held) {
+            out += fmt::format("M2   {:<8} {:05.1f}                {}\n", reel, 0.0, tc(source_in));
+        } else if (!(clip.speed.ratio == 1.0) || clip.speed.reverse) {
             const double speed = clip.speed.ratio * rate.fps() * (clip.speed.reverse ? -1 : 1);
             out += fmt::format("M2   {:<8} {:05.1f}                {}\n", reel, speed, tc(source_in));
         }

@@ -658,6 +658,28 @@ TEST(FcpxmlRoundTrip, EveryTimeWrittenReadsBack) {
     EXPECT_LE(std::fabs((back.markers->front()->time - at).to_seconds()), 1.0 / document::time::kTimeGrid);
 }
 
+// Captions go out as the format's own, on a lane above the connected pictures, and come back with
+// their text and times; one without length, and a caption's speaker, are named in the notes.
+TEST(FcpxmlRoundTrip, CaptionsComeBack) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    s.captions = document::make_shared_list<document::Caption>(
+        {document::Caption{sec(1), Rational::make(5, 2), "Tom & <Jerry>\nagain", std::nullopt},
+         document::Caption{sec(11), sec(14), "Over the gap", std::string("Ann")},
+         document::Caption{sec(3), sec(3), "Never seen", std::nullopt}});
+    auto w = write(doc);
+    EXPECT_NE(w.text.find("<caption lane=\"2\" offset=\"2s\" name=\"Tom &amp; &lt;Jerry&gt; again\" duration=\"3/2s\">"),
+              std::string::npos)
+        << w.text;
+    EXPECT_EQ(w.notes, (Lines{"Caption speakers were left out.", "Captions without length were left out."}));
+    auto read = read_fcpxml_text(doc.timeline, w.text, kLimits);
+    ASSERT_TRUE(read) << to_string(read.error());
+    const Lines lines = describe(doc.timeline, last_sequence(doc.timeline));
+    const Lines captions(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("C "); }),
+                         std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("M "); }));
+    EXPECT_EQ(captions, (Lines{"C Tom & <Jerry>\nagain@1-5/2", "C Over the gap@11-14"}));
+}
+
 // What FCPXML cannot hold is named: a start-at-cut dissolve is written centred on its cut (and
 // comes back so, its cut in place), a dissolve into a gap, at the sequence start or on track 2 is
 // left out, and sound linked to a picture it does not play alike travels as its own clip.

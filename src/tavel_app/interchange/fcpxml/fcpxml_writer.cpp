@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/truncate.h"
 #include "tavel_app/interchange/timeline/lookup.h"
 
 #include "tavel_app/interchange/timeline/number_text.h"
@@ -362,6 +363,26 @@ std::expected<timeline::TimelineExport, MediaError> write_fcpxml(const document:
                                                 time_text(document::time::max_time(one_frame, marker->duration)),
                                                 escape_xml_text(marker->name), note));
         }
+        // Captions hang from the storyline on a lane above every connected picture.
+        const int64_t caption_lane = std::max<int64_t>(1, static_cast<int64_t>(seq.video_tracks->size()));
+        for (const auto& caption : *seq.captions) {
+            if (!(caption->start < caption->end)) {
+                notes.emplace_back("Captions without length were left out.");
+                continue;
+            }
+            if (caption->speaker)
+                notes.emplace_back("Caption speakers were left out.");
+            std::string shown = common::truncate_chars(caption->text, 100);
+            std::replace(shown.begin(), shown.end(), '\n', ' ');
+            FcpxmlSpineItem& item = owner(caption->start);
+            item.attached.push_back(fmt::format(
+                "{0}<caption lane=\"{1}\" offset=\"{2}\" name=\"{3}\" duration=\"{4}\">\n{0}  <text>\n"
+                "{0}    <text-style>{5}</text-style>\n{0}  </text>\n{0}</caption>\n",
+                pad(14), caption_lane, time_text(fcpxml_local_time(tc_start, item, caption->start)), escape_xml_text(shown),
+                time_text(Rational::sub_approx(caption->end, caption->start)), escape_xml_text(caption->text)));
+        }
+    } else if (!seq.captions->empty()) {
+        notes.emplace_back("Captions of a sequence without clips were left out.");
     }
     size_t transitions_written = 0;
     std::vector<std::pair<Rational, Rational>> written_cuts;

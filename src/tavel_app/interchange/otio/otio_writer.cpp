@@ -116,7 +116,7 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
                     if (!source)
                         notes.emplace_back("Titles, colour clips and nested sequences were written as clips without media.");
                 }
-                if (!(clip.speed.ratio == 1.0) || clip.speed.reverse)
+                if (!(clip.speed.ratio == 1.0) || clip.speed.reverse || clip.time_remap)
                     notes.emplace_back("Speed changes were written as normal speed.");
                 if (clip.link)
                     notes.emplace_back("Links between picture and sound were not written.");
@@ -162,6 +162,7 @@ std::expected<timeline::TimelineExport, MediaError> write_otio(const document::S
     timeline_object.insert("name", json::Value(seq.name));
     timeline_object.insert("global_start_time", otio_rational_time(document::time::frame_to_time(rate, seq.start_frame), rate));
     timeline_object.insert("tracks", json::Value(std::move(stack)));
+    timeline::note_captions_left_out(seq, notes);
     timeline::sort_notes(notes);
     return timeline::TimelineExport{json::to_text(json::Value(std::move(timeline_object)), json::Style::Pretty),
                                     std::move(notes)};

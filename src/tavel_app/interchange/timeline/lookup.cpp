@@ -32,4 +32,9 @@ std::expected<const document::Sequence*, common::media_error::MediaError> sequen
     return found;
 }
 
+void note_captions_left_out(const document::Sequence& sequence, std::vector<std::string>& notes) {
+    if (!sequence.captions->empty())
+        notes.emplace_back("Captions are not part of this format; export them as SRT.");
+}
+
 }  // namespace tavel_app::interchange::timeline

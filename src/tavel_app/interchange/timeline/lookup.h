@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
+#include <vector>
 
 #include "document/project.h"
 #include "common/media_error/media_error.h"
@@ -16,5 +18,8 @@ const document::MediaItem* find_media(const document::SharedList<document::Media
 // for a frame rate with a zero denominator, of which no frame count can be made.
 std::expected<const document::Sequence*, common::media_error::MediaError> sequence_to_write(
     const document::SharedList<document::Sequence>& sequences, uint64_t id, bool counts_frames);
+
+// The note of a writer whose format holds no captions, when the sequence has some.
+void note_captions_left_out(const document::Sequence& sequence, std::vector<std::string>& notes);
 
 }  // namespace tavel_app::interchange::timeline

@@ -370,8 +370,7 @@ std::expected<timeline::TimelineExport, MediaError> write_xmeml(const document::
         notes.emplace_back("Titles, colour clips, nested sequences and adjustment clips were left out.");
     if (first_value)
         notes.emplace_back("Animated values and speed ramps were written as their first value.");
-    if (!seq.captions->empty())
-        notes.emplace_back("Captions are not part of this format; export them as SRT.");
+    timeline::note_captions_left_out(seq, notes);
     timeline::sort_notes(notes);
     return timeline::TimelineExport{std::move(out.text()), std::move(notes)};
 }

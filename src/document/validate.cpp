@@ -14,6 +14,7 @@
 #include "common/utf8.h"
 #include "document/project_files.h"
 #include "document/text_chars.h"
+#include "document/time/storable_time.h"
 #include "common/media_error/media_limits.h"
 
 namespace document {

@@ -16,6 +16,7 @@
 #include "document/package/atomic_file.h"
 #include "document/package/open.h"
 #include "document/package/test_support.h"
+#include "document/time/storable_time.h"
 #include "zip/reader.h"
 
 namespace document::package {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "document/time/detail.h"
+#include "document/time/storable_time.h"
 
 namespace document::time {
 

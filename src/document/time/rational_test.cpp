@@ -7,6 +7,7 @@
 
 #include "document/time/detail.h"
 #include "document/time/rational.h"
+#include "document/time/storable_time.h"
 #include "document/time/time_range.h"
 
 namespace document::time {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/time/storable_time.h"
 #include "document/validate.h"
 #include "tavel_app/interchange/fcpxml/fcpxml_reader.h"
 #include "tavel_app/interchange/fcpxml/fcpxml_writer.h"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/truncate.h"
+#include "document/time/storable_time.h"
 #include "tavel_app/interchange/timeline/lookup.h"
 
 #include "tavel_app/interchange/timeline/number_text.h"

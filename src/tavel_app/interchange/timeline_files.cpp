@@ -17,6 +17,7 @@
 #include "tavel_app/interchange/text/temp_file.h"
 #include "tavel_app/interchange/text/text_file.h"
 #include "tavel_app/interchange/text/white_space.h"
+#include "tavel_app/interchange/timeline/lookup.h"
 #include "tavel_app/interchange/xmeml/xmeml_reader.h"
 #include "tavel_app/interchange/xmeml/xmeml_writer.h"
 
@@ -34,6 +35,19 @@ bool is_bundle_name(const fs::path& path) {
 bool is_folder(const fs::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// No timeline format here turns one clip's sound off while it plays on.
+bool has_muted_sound(const document::Sequence& sequence) {
+    for (const auto* list : {&sequence.video_tracks, &sequence.audio_tracks}) {
+        for (const auto& track : **list) {
+            for (const auto& clip : *track->clips) {
+                if (clip->audio->mute)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -57,6 +71,8 @@ std::expected<std::vector<std::string>, std::string> export_timeline(const docum
     }
     if (auto ok = text::write_through_temp_file(target, written->text); !ok)
         return std::unexpected(ok.error());
+    if (const auto* sequence = timeline::find_sequence(sequences, document.active); sequence && has_muted_sound(*sequence))
+        written->notes.emplace_back("Muted sound was written as playing; these files cannot turn a clip's sound off.");
     return std::move(written->notes);
 }
 

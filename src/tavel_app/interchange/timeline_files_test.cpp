@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,21 @@ TEST_F(TimelineFiles, ExportWritesTheFormatAndReadsBack) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "invalid request: no such sequence");
     EXPECT_FALSE(fs::exists(dir_ / "x.edl"));
+}
+
+// No format turns a clip's sound off: muted sound goes out playing, and every export says so.
+TEST_F(TimelineFiles, MutedSoundIsNamed) {
+    document::Document doc = fixture_document();
+    Sequence& s = doc.timeline.sequences.make_writable().front().make_writable();
+    s.audio_tracks.make_writable().back().make_writable().clips.make_writable().front().make_writable().audio.make_writable().mute = true;
+    for (const char* name : {"m.fcpxml", "m.xml", "m.edl", "m.otio"}) {
+        auto notes = export_timeline(doc, export_format(name), dir_ / name);
+        ASSERT_TRUE(notes) << name << ": " << notes.error();
+        EXPECT_NE(std::find(notes->begin(), notes->end(),
+                            "Muted sound was written as playing; these files cannot turn a clip's sound off."),
+                  notes->end())
+            << name;
+    }
 }
 
 // No format holds a time before the sequence's start: such a clip is left out and named, and no

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "document/time/storable_time.h"
-
 #include "tavel_app/interchange/timeline/xml_text.h"
 
 namespace tavel_app::interchange::timeline {

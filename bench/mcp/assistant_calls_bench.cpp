@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,21 +161,21 @@ int main(int argc, char** argv) {
     if (!fs::exists(work / "editor" / "ready"))
         stop("the editor never turned the assistant on");
 
-    std::string clip;
+    std::optional<json::Value> clip;
     {
         Assistant first;
-        for (int i = 0; i < 100 && clip.empty(); ++i) {
+        for (int i = 0; i < 100 && !clip; ++i) {
             const json::Value listed = first.call("list_clips", json::Object{});
             const json::Value* data = listed.find("structuredContent");
             const json::Value* list = data ? data->find("clips") : nullptr;
             if (list && list->is_array() && !list->as_array().empty())
-                if (const json::Value* id = list->as_array()[0].find("id"); id && id->is_string())
-                    clip = std::string(id->as_string());
-            if (clip.empty())
+                if (const json::Value* id = list->as_array()[0].find("id"))
+                    clip = *id;
+            if (!clip)
                 std::this_thread::sleep_for(std::chrono::milliseconds(600));  // within the rate limit
         }
     }
-    if (clip.empty())
+    if (!clip)
         stop("the movie was never placed on the timeline");
 
     const long before = resident_kib(editor);
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kCallsPerAssistant && static_cast<int>(ms.size()) < calls; ++i) {
             json::Object args;
             if (!reads) {
-                args.insert("clip", clip);
+                args.insert("clip", *clip);
                 args.insert("db", ms.size() % 2 ? -6 : -3);
             }
             const auto start = std::chrono::steady_clock::now();

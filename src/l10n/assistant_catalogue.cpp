@@ -83,6 +83,7 @@ constexpr Table kEnglish = {
     "Copy the settings and paste them into any app that works with MCP servers.",  // OtherAssistantsHelp
     "Copy Settings",  // CopySettings
     "Copied",  // Copied
+    "Another copy of {app} already has VO Duzuduv on. Turn it off there or quit that copy, then try again.",  // AnotherCopyOn
 };
 
 constexpr Table kDeutsch = {
@@ -160,6 +161,7 @@ constexpr Table kDeutsch = {
     "Kopieren Sie die Einstellungen und fügen Sie sie in jede App ein, die mit MCP-Servern arbeitet.",  // OtherAssistantsHelp
     "Einstellungen kopieren",  // CopySettings
     "Kopiert",  // Copied
+    "Eine andere Kopie von {app} hat VO Duzuduv bereits eingeschaltet. Schalten Sie es dort aus oder beenden Sie diese Kopie und versuchen Sie es dann erneut.",  // AnotherCopyOn
 };
 
 constexpr Table kFrancais = {
@@ -237,6 +239,7 @@ constexpr Table kFrancais = {
     "Copiez les réglages et collez-les dans toute app qui fonctionne avec des serveurs MCP.",  // OtherAssistantsHelp
     "Copier les réglages",  // CopySettings
     "Copié",  // Copied
+    "Une autre copie de {app} a déjà activé VO Duzuduv. Désactivez-le dans cette copie ou quittez-la, puis réessayez.",  // AnotherCopyOn
 };
 
 constexpr Table kEspanol = {
@@ -314,6 +317,7 @@ constexpr Table kEspanol = {
     "Copia los ajustes y pégalos en cualquier app que funcione con servidores MCP.",  // OtherAssistantsHelp
     "Copiar ajustes",  // CopySettings
     "Copiado",  // Copied
+    "Otra copia de {app} ya tiene VO Duzuduv activado. Desactívalo allí o cierra esa copia y vuelve a intentarlo.",  // AnotherCopyOn
 };
 
 constexpr Table kMagyar = {
@@ -391,6 +395,7 @@ constexpr Table kMagyar = {
     "Másolja ki a beállításokat, és illessze be bármely alkalmazásba, amely MCP-kiszolgálókkal működik.",  // OtherAssistantsHelp
     "Beállítások másolása",  // CopySettings
     "Másolva",  // Copied
+    "A(z) {app} egy másik példányában már be van kapcsolva a VO Duzuduv. Kapcsolja ki ott, vagy lépjen ki abból a példányból, majd próbálja újra.",  // AnotherCopyOn
 };
 
 constexpr Table kSlovencina = {
@@ -468,6 +473,7 @@ constexpr Table kSlovencina = {
     "Skopírujte nastavenia a vložte ich do ľubovoľnej aplikácie, ktorá pracuje so servermi MCP.",  // OtherAssistantsHelp
     "Kopírovať nastavenia",  // CopySettings
     "Skopírované",  // Copied
+    "Iná kópia {app} už má VO Duzuduv zapnutý. Vypnite ho tam alebo ukončite tú kópiu a potom to skúste znova.",  // AnotherCopyOn
 };
 
 constexpr Table kRomana = {
@@ -545,6 +551,7 @@ constexpr Table kRomana = {
     "Copiați setările și lipiți-le în orice aplicație care lucrează cu servere MCP.",  // OtherAssistantsHelp
     "Copiază setările",  // CopySettings
     "Copiat",  // Copied
+    "O altă copie a {app} are deja VO Duzuduv pornit. Opriți-l acolo sau închideți acea copie, apoi încercați din nou.",  // AnotherCopyOn
 };
 // clang-format on
 

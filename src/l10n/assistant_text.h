@@ -84,6 +84,7 @@ enum class AssistantText : uint16_t {
     OtherAssistantsHelp,  // "Copy the settings and paste them into any app that works with MCP servers."
     CopySettings,  // "Copy Settings"
     Copied,  // "Copied"
+    AnotherCopyOn,  // "Another copy of {app} already has VO Duzuduv on. Turn it off there or quit that copy, then try again."
     kCount
 };
 

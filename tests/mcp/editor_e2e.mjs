@@ -1,11 +1,13 @@
 // The real editor under test control (--test-editor), reached through --mcp by the official SDK's
 // client: reads match the project, an allowed change is one undo step, a denied one answers so,
 // a change allowed for the session goes on unasked, an allowed export writes a file that ffprobe
-// reads, and a question dies with its caller. Usage: node editor_e2e.mjs PROGRAM
+// reads, a question dies with its caller, calls leave no menus behind, a waiting question sends
+// progress to a host that asked for it and otherwise ends before the host gives up, and a
+// cancelled call leaves "Allow for This Session" standing. Usage: node editor_e2e.mjs PROGRAM
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, unlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -25,7 +27,9 @@ try {
 }
 const output = join(work, "out.mp4");
 writeFileSync(join(editorDir, "paths.txt"), movie + "\n");
-writeFileSync(join(editorDir, "answers.txt"), "allow_once\ndeny\nallow_session\nallow_once\nwait\nwait\n");
+writeFileSync(join(editorDir, "answers.txt"),
+  ["allow_once", "deny", "allow_session", "allow_once", "wait", "wait", "file", "wait", "allow_session", "wait",
+   "deny"].join("\n") + "\n");
 writeFileSync(join(editorDir, "save-as.txt"), output + "\n");
 process.env.HOME = work;
 const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(work, "data"),
@@ -33,6 +37,23 @@ const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: joi
 const editor = spawn(program, ["--test-editor", editorDir], { env: editorEnv, stdio: "ignore" });
 const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits for what the editor writes; the limit only keeps a broken run from hanging.
+const waitFor = async (ready, what) => {
+  for (let i = 0; i < 25000; ++i) {
+    if (ready()) return;
+    await sleep(20);
+  }
+  throw new Error("never happened: " + what);
+};
+const asked = () => (existsSync(join(editorDir, "asked")) ? Number(readFileSync(join(editorDir, "asked"), "utf8")) : 0);
+const waitAsked = (n) => waitFor(() => asked() >= n, "question " + n);
+const counts = async () => {
+  const file = join(editorDir, "counts");
+  if (existsSync(file)) unlinkSync(file);
+  writeFileSync(join(editorDir, "count-request"), "");
+  await waitFor(() => existsSync(file), "the widget counts");
+  return Object.fromEntries(readFileSync(file, "utf8").trim().split("\n").map((l) => l.split(" ")).map(([k, v]) => [k, Number(v)]));
+};
 
 try {
   for (let i = 0; i < 1000 && !existsSync(join(editorDir, "ready")); ++i) await sleep(20);
@@ -79,22 +100,68 @@ try {
   };
   const { c: asker } = await connect();
   const abort = new AbortController();
-  const asked = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { signal: abort.signal });
-  await sleep(1500);
+  const cancelled = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { signal: abort.signal });
+  await waitAsked(5);
   abort.abort();
-  await asked.catch(() => {});
+  await cancelled.catch(() => {});
   const quick = { timeout: 10000 };
   const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
   if (unchanged.length !== clips.length) fail("a cancelled split changed the project");
   await asker.close();
   const { c: doomed, transport: doomedTransport } = await connect();
   doomed.callTool({ name: "split_clip", arguments: { at: 1 } }).catch(() => {});
-  await sleep(1500);
+  await waitAsked(6);
   process.kill(doomedTransport.pid, "SIGKILL");
   const { c: next } = await connect();
   const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
   if (still.length !== clips.length) fail("the split of a killed caller changed the project");
+
+  // Calls leave nothing behind: the menus are the same before and after.
+  const before = await counts();
+  for (let i = 0; i < 15; ++i) await next.callTool({ name: "list_markers", arguments: {} }, undefined, quick);
+  const afterCalls = await counts();
+  if (afterCalls.menus !== before.menus) fail(`menus grew from ${before.menus} to ${afterCalls.menus} over 15 calls`);
   await next.close();
+
+  // A host that asked for progress hears of the waiting question; one that did not is told that
+  // nobody answered before its own time-out (shortened here from a minute to 3 s).
+  const paced = async () => {
+    const transport = new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe",
+      env: { HOME: work, PATH: process.env.PATH, TAVEL_TEST_PROGRESS_MS: "200",
+             TAVEL_TEST_ANSWER_WITHOUT_PROGRESS_MS: "3000" } });
+    const c = new Client({ name: "Claude", version: "1.0.0" });
+    await c.connect(transport);
+    return c;
+  };
+  const host = await paced();
+  const progress = [];
+  const waited = await host.callTool({ name: "add_marker", arguments: { name: "Waited", at: 0.5 } }, undefined, {
+    timeout: 600000, resetTimeoutOnProgress: true,
+    onprogress: (p) => {
+      progress.push(p.progress);
+      if (progress.length === 1) writeFileSync(join(editorDir, "answer"), "allow_once\n");
+    } });
+  if (waited.isError || waited.content[0].text !== "Marker added.") fail("answered after progress " + JSON.stringify(waited));
+  if (progress.length < 1 || progress.some((p, i) => i > 0 && p <= progress[i - 1])) fail("progress " + JSON.stringify(progress));
+  const unanswered = await host.callTool({ name: "split_clip", arguments: { at: 1 } });
+  if (!unanswered.isError || unanswered.content[0].text !== "Nobody answered in the app in time, so nothing was changed.")
+    fail("no answer before the host's time-out " + JSON.stringify(unanswered));
+  await host.close();
+
+  // A cancelled call ends its connection, not "Allow for This Session": the next change is not asked.
+  const keeper = await paced();
+  const allowed = await keeper.callTool({ name: "add_marker", arguments: { name: "Kept", at: 0.25 } });
+  if (allowed.isError) fail("allowed for the session " + JSON.stringify(allowed));
+  const stop = new AbortController();
+  const exporting = keeper.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined,
+                                    { signal: stop.signal, onprogress: () => {} });
+  await waitAsked(10);
+  stop.abort();
+  await exporting.catch(() => {});
+  const unasked = await keeper.callTool({ name: "add_marker", arguments: { name: "Unasked", at: 0.75 } });
+  if (unasked.isError || unasked.content[0].text !== "Marker added.") fail("asked again after a cancel " + JSON.stringify(unasked));
+  if (asked() !== 10) fail("questions asked: " + asked());
+  await keeper.close();
 } finally {
   // The quit asks about the unsaved project, which nobody answers here.
   const gone = new Promise((r) => editor.once("exit", r));

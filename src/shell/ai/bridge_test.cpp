@@ -48,6 +48,7 @@ struct Bridge : ::testing::Test {
     bool use_fake_clock = false;
     std::chrono::milliseconds greeting_time = 300ms;
     std::chrono::milliseconds refusal_drain = 300ms;
+    std::chrono::milliseconds rest_of_frame_time = 5s;
 
     void SetUp() override {
         fs::remove_all(root);
@@ -69,6 +70,7 @@ struct Bridge : ::testing::Test {
         EndpointSettings s{paths, self, "Zorvik Video Pro", "1.2.1", tavel_app::ai::tool_table(), events};
         s.greeting_time = greeting_time;
         s.refusal_drain = refusal_drain;
+        s.rest_of_frame_time = rest_of_frame_time;
         if (use_fake_clock)
             s.now = [this] { return fake_now; };
         return s;
@@ -340,6 +342,32 @@ TEST_F(Bridge, SilentClientsDelayARealOne) {
     auto c = connect_bridge(paths, "Claude", self);
     ASSERT_TRUE(c) << c.error().text << common::to_string(c.error().io);
     ASSERT_TRUE(write_client_message(**c, Call{1, "app_status", json::Value()}));
+}
+
+// Once a frame's first bytes came, its rest has a deadline: a connection that stops in the middle
+// of one is dropped and gives its place back, while one that is quiet between calls keeps it.
+TEST_F(Bridge, AConnectionStoppedInTheMiddleOfAFrameIsDropped) {
+    rest_of_frame_time = 200ms;
+    turn_on();
+    auto s = connect();
+    ASSERT_TRUE(s);
+    auto connected = next_event();
+    ASSERT_TRUE(connected && std::holds_alternative<Connected>(*connected));
+    std::this_thread::sleep_for(400ms);  // quiet between calls: still served
+    auto ui = answer_calls(1);
+    EXPECT_EQ(message_of(call(*s, 1, "app_status")), "app_status Claude");
+    ui.join();
+    const char header_start[] = {0, 0, 0};
+    ASSERT_TRUE(s->write_all(std::string_view(header_start, sizeof header_start), Clock::now() + 5s));
+    char byte = 0;
+    auto ended = s->read_some(std::span<char>(&byte, 1), Clock::now() + 300s);
+    EXPECT_TRUE(!ended || *ended == 0) << "the connection was not ended";
+    auto dropped = next_event();
+    ASSERT_TRUE(dropped && std::holds_alternative<RefusedConnection>(*dropped));
+    EXPECT_TRUE(std::get<RefusedConnection>(*dropped).reason.starts_with("dropped a connection: "));
+    auto left = next_event();
+    ASSERT_TRUE(left && std::holds_alternative<Left>(*left));
+    EXPECT_EQ(std::get<Left>(*left).id, std::get<Connected>(*connected).id);
 }
 
 TEST_F(Bridge, AnotherProgramIsRefused) {

@@ -253,7 +253,7 @@ std::expected<std::shared_ptr<AiEndpoint>, std::string> AiEndpoint::turn_on(Endp
     auto lock = platform::file_lock::try_lock_file(paths.lock_file);
     if (!lock) {
         if (lock.error().kind == platform::file_lock::LockFailure::Kind::Taken)
-            return std::unexpected(std::string("another copy of the app already has VO Duzuduv on"));
+            return std::unexpected(std::string(kAnotherCopyOn));
         return std::unexpected(common::to_string(lock.error().error));
     }
     auto listener = platform::local_socket::listen_at(paths.socket);
@@ -459,6 +459,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream, std::uint64_t 
         return;
     }
     const std::string client = sanitize_client_name(hello->client);
+    const std::optional<PeerProcess> process = peer_process(stream->fd());
     const std::uint64_t id = next_id_++;
     {
         std::lock_guard guard(mutex_);
@@ -470,7 +471,7 @@ void AiEndpoint::serve_connection(std::shared_ptr<Stream> stream, std::uint64_t 
         ++admitted_;
     }
     if (write_server_message(*stream, Welcome{settings_.product_name, settings_.version}) &&
-        events.send(Connected{id, client}))
+        events.send(Connected{id, client, process}))
         serve_requests(*stream, key, id, client);
     {
         std::lock_guard guard(mutex_);
@@ -484,7 +485,7 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t key, std::uint64_t
     double tokens = 20;
     std::optional<Clock::time_point> previous;
     for (;;) {
-        auto message = read_client_message(stream);
+        auto message = read_client_message(stream, std::nullopt, settings_.rest_of_frame_time);
         if (!message) {
             if (message.error().kind != FrameError::Kind::Closed && !stop_)
                 settings_.events->send(RefusedConnection{"dropped a connection: " + to_string(message.error())});
@@ -517,6 +518,9 @@ void AiEndpoint::serve_requests(Stream& stream, std::uint64_t key, std::uint64_t
         if (!outcome) {
             auto channel = std::make_shared<OutcomeChannel>();
             auto handed = std::make_shared<ToolCall>(client, call->tool, call->args, call->id, id, channel);
+            if (call->answer_within_ms)
+                handed->set_answer_by(std::chrono::steady_clock::now() +
+                                      std::chrono::milliseconds(std::min<std::uint64_t>(*call->answer_within_ms, 86'400'000)));
             if (!settings_.events->send(CallEvent{std::move(handed)}))
                 return;
             // An assistant that hangs up meanwhile takes its call along: the connection ends, and

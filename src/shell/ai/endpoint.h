@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -26,6 +27,9 @@ namespace shell::ai {
 struct Connected {
     std::uint64_t id;
     std::string client;
+    // The assistant's own process, which outlives the connection: its --mcp side reconnects
+    // after a call it withdrew.
+    std::optional<PeerProcess> process{};
 };
 struct Left {
     std::uint64_t id;
@@ -47,6 +51,9 @@ inline constexpr std::size_t kMaxHandshakes = 8;
 // a flood of refused connects holds a fixed number of threads.
 inline constexpr std::size_t kMaxRefusals = 4;
 
+// Why turning on fails while another running copy of the app serves the assistants.
+inline constexpr std::string_view kAnotherCopyOn = "another copy of the app already has VO Duzuduv on";
+
 // Control characters dropped, at most 64 characters kept, white space trimmed; "AI" when empty.
 std::string sanitize_client_name(std::string_view name);
 
@@ -58,6 +65,9 @@ struct EndpointSettings {
     std::span<const tavel_app::ai::ToolSpec> tools;
     EventSender events;
     std::chrono::milliseconds greeting_time = std::chrono::seconds(5);
+    // Once a frame's first byte came, the rest must follow within this: a connection stopped in
+    // the middle of a frame gives its place back.
+    std::chrono::milliseconds rest_of_frame_time = std::chrono::seconds(5);
     std::chrono::milliseconds refusal_drain = std::chrono::seconds(2);
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
 };

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <fmt/format.h>
 
 #include "platform/local_socket/local_socket.h"
@@ -28,7 +31,43 @@ std::expected<AllowedPeer, IoError> program_of(const std::string& proc_exe) {
     return AllowedPeer{target, st.st_dev, st.st_ino};
 }
 
+// The state letter and the start time of a process from "/proc/PID/stat"; the name before them
+// is in parentheses and may hold anything, so the fields are counted after its last ")".
+std::optional<std::pair<char, std::uint64_t>> stat_of(pid_t pid) {
+    std::ifstream in(fmt::format("/proc/{}/stat", pid));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    char state = 0;
+    fields >> state;
+    // The start time is the 22nd field; the state is the 3rd.
+    std::string skipped;
+    for (int field = 4; field < 22 && fields >> skipped; ++field) {
+    }
+    std::uint64_t started = 0;
+    if (!(fields >> started))
+        return std::nullopt;
+    return std::pair{state, started};
+}
+
 }  // namespace
+
+std::optional<PeerProcess> peer_process(int socket_fd) {
+    auto cred = platform::local_socket::peer_credentials(socket_fd);
+    if (!cred || cred->pid <= 0)
+        return std::nullopt;
+    auto stat = stat_of(cred->pid);
+    if (!stat)
+        return std::nullopt;
+    return PeerProcess{cred->pid, stat->second};
+}
+
+bool still_running(const PeerProcess& process) {
+    auto stat = stat_of(process.pid);
+    return stat && stat->first != 'Z' && stat->first != 'X' && stat->second == process.started;
+}
 
 std::string to_string(const PeerError& error) {
     if (error.kind == PeerError::Kind::OtherProgram)

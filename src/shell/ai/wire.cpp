@@ -111,12 +111,18 @@ std::expected<void, std::string> only_members(const json::Object& o, std::initia
 FrameError io_error(const common::IoError& e) { return FrameError::from_io(e); }
 
 // Reads exactly out.size() bytes. The flag tells whether the stream ended before the first one.
+// Once the first byte came, `rest_within`, when given, moves the deadline to that much later.
 std::expected<void, FrameError> read_exact(Stream& s, std::span<char> out, bool& ended_at_start,
-                                           std::optional<Clock::time_point> deadline) {
+                                           std::optional<Clock::time_point>& deadline,
+                                           std::optional<Clock::duration> rest_within = std::nullopt) {
     std::size_t got = 0;
     ended_at_start = false;
     while (got < out.size()) {
         auto n = s.read_some(out.subspan(got), deadline);
+        if (n && *n > 0 && got == 0 && rest_within) {
+            const auto rest = Clock::now() + *rest_within;
+            deadline = deadline ? std::min(*deadline, rest) : rest;
+        }
         if (!n)
             return std::unexpected(io_error(n.error()));
         if (*n == 0) {
@@ -181,6 +187,8 @@ std::string encode(const ClientMessage& message) {
         o.insert("id", c.id);
         o.insert("tool", c.tool);
         o.insert("args", c.args);
+        if (c.answer_within_ms)
+            o.insert("answer_within_ms", *c.answer_within_ms);
     }
     return json::to_text(o);
 }
@@ -219,7 +227,7 @@ std::expected<ClientMessage, std::string> decode_client(json::Object& o, const s
         return Hello{static_cast<std::uint32_t>(*version), std::move(*secret), std::move(*client)};
     }
     if (type == "call") {
-        if (auto ok = only_members(o, {"type", "id", "tool", "args"}); !ok)
+        if (auto ok = only_members(o, {"type", "id", "tool", "args", "answer_within_ms"}); !ok)
             return Fail(ok.error());
         auto id = u64_member(o, "id");
         auto tool = text_member(o, "tool");
@@ -230,7 +238,14 @@ std::expected<ClientMessage, std::string> decode_client(json::Object& o, const s
         json::Value args;
         if (json::Value* a = o.find("args"))
             args = std::move(*a);
-        return Call{*id, std::move(*tool), std::move(args)};
+        std::optional<std::uint64_t> within;
+        if (o.find("answer_within_ms")) {
+            auto ms = u64_member(o, "answer_within_ms");
+            if (!ms)
+                return Fail(ms.error());
+            within = *ms;
+        }
+        return Call{*id, std::move(*tool), std::move(args), within};
     }
     return Fail(fmt::format("unknown variant `{}`, expected `hello` or `call`", type));
 }
@@ -298,10 +313,11 @@ std::expected<void, common::IoError> write_frame(Stream& stream, std::string_vie
 }
 
 std::expected<std::string, FrameError> read_frame(Stream& stream, std::size_t limit,
-                                                  std::optional<Clock::time_point> deadline) {
+                                                  std::optional<Clock::time_point> deadline,
+                                                  std::optional<Clock::duration> rest_within) {
     char header[4];
     bool ended_at_start = false;
-    if (auto ok = read_exact(stream, header, ended_at_start, deadline); !ok)
+    if (auto ok = read_exact(stream, header, ended_at_start, deadline, rest_within); !ok)
         return std::unexpected(ended_at_start ? FrameError::closed() : ok.error());
     std::uint64_t n = 0;
     for (char c : header)
@@ -346,8 +362,9 @@ std::expected<void, FrameError> write_server_message(Stream& stream, const Serve
     return write_message(stream, message, kServerFrameLimit);
 }
 
-std::expected<ClientMessage, FrameError> read_client_message(Stream& stream, std::optional<Clock::time_point> deadline) {
-    auto body = read_frame(stream, kClientFrameLimit, deadline);
+std::expected<ClientMessage, FrameError> read_client_message(Stream& stream, std::optional<Clock::time_point> deadline,
+                                                             std::optional<Clock::duration> rest_within) {
+    auto body = read_frame(stream, kClientFrameLimit, deadline, rest_within);
     if (!body)
         return std::unexpected(body.error());
     auto m = decode_client_message(*body);

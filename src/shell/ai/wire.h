@@ -46,6 +46,9 @@ struct Call {
     std::uint64_t id = 0;
     std::string tool;
     json::Value args;
+    // How long the assistant waits for the user's answer to a question, in milliseconds from
+    // the call's sending; none: as long as the app asks.
+    std::optional<std::uint64_t> answer_within_ms{};
 };
 using ClientMessage = std::variant<Hello, Call>;
 
@@ -73,13 +76,16 @@ std::expected<ServerMessage, std::string> decode_server_message(std::string_view
 // operation.
 std::expected<void, common::IoError> write_frame(Stream& stream, std::string_view body,
                                                  std::optional<Clock::time_point> deadline = std::nullopt);
+// Once a frame's first byte came, its rest must come within `rest_within`.
 std::expected<std::string, FrameError> read_frame(Stream& stream, std::size_t limit,
-                                                  std::optional<Clock::time_point> deadline = std::nullopt);
+                                                  std::optional<Clock::time_point> deadline = std::nullopt,
+                                                  std::optional<Clock::duration> rest_within = std::nullopt);
 
 std::expected<void, FrameError> write_client_message(Stream& stream, const ClientMessage& message);
 std::expected<void, FrameError> write_server_message(Stream& stream, const ServerMessage& message);
 std::expected<ClientMessage, FrameError> read_client_message(Stream& stream,
-                                                             std::optional<Clock::time_point> deadline = std::nullopt);
+                                                             std::optional<Clock::time_point> deadline = std::nullopt,
+                                                             std::optional<Clock::duration> rest_within = std::nullopt);
 std::expected<ServerMessage, FrameError> read_server_message(Stream& stream,
                                                              std::optional<Clock::time_point> deadline = std::nullopt);
 

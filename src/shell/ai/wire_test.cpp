@@ -86,6 +86,9 @@ TEST(Messages, ClientShapes) {
         {R"({"type":"call","id":-1,"tool":"t"})", "invalid value for `id`, expected an unsigned integer"},
         {R"({"type":"call","id":1.5,"tool":"t"})", "invalid value for `id`, expected an unsigned integer"},
         {R"({"type":"bye"})", "unknown variant `bye`, expected `hello` or `call`"},
+        {R"({"type":"call","id":1,"tool":"t","answer_within_ms":50000})", ""},
+        {R"({"type":"call","id":1,"tool":"t","answer_within_ms":-1})",
+         "invalid value for `answer_within_ms`, expected an unsigned integer"},
     };
     for (const Case& c : cases) {
         auto m = decode_client_message(c.body);
@@ -95,6 +98,21 @@ TEST(Messages, ClientShapes) {
     ASSERT_TRUE(call);
     EXPECT_EQ(std::get<Call>(*call).id, UINT64_MAX);
     EXPECT_TRUE(std::get<Call>(*call).args.is_null());
+    EXPECT_FALSE(std::get<Call>(*call).answer_within_ms);
+    // The time for the user's answer is written only when there is one, and read back.
+    EXPECT_EQ(encode(ClientMessage(Call{2, "t", json::Value(), std::nullopt})), R"({"type":"call","id":2,"tool":"t","args":null})");
+    auto timed = decode_client_message(encode(ClientMessage(Call{2, "t", json::Value(), 50'000})));
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(std::get<Call>(*timed).answer_within_ms, 50'000u);
+}
+
+// A frame whose first bytes came must come whole within its time, however long the wait for it.
+TEST(Frames, TheRestOfAFrameHasADeadline) {
+    Pair p;
+    p.raw(std::string("\0\0", 2));
+    auto m = read_client_message(*p.b, std::nullopt, std::chrono::milliseconds(50));
+    ASSERT_FALSE(m);
+    EXPECT_EQ(m.error().kind, FrameError::Kind::Io);
 }
 
 TEST(Messages, ServerShapesAndWriting) {

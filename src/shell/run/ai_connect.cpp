@@ -63,11 +63,7 @@ ai::session::SessionServices services_for(AiConnectWindow window) {
         auto pending = std::make_shared<ai::approval::PendingApproval>(std::move(*asked));
         return ai::session::AskedQuestion{[pending](ai::approval::ApprovalDecision d) { return pending->resolve(d); }};
     };
-    auto tools = window.tools;
-    s.dialog_open = [tools] {
-        auto env = tools ? tools() : nullptr;
-        return env && env->dialog_open && env->dialog_open();
-    };
+    // The busy check is the tool host's: it asks the same window for its dialogs.
     s.redraw = window.redraw;
     return s;
 }

@@ -63,6 +63,7 @@
 #include "shell/run/system_look.h"
 #include "shell/run/toolkit_language.h"
 #include "shell/run/window_placement.h"
+#include "shell/settings/assistant_page.h"
 #include "shell/settings/settings.h"
 #include "ui/kit/action.h"
 #include "ui/kit/app_menus.h"
@@ -129,6 +130,8 @@ struct Run {
     std::shared_ptr<tavel_app::ai::tools::ToolEnvironment> tools;
     bool quitting = false;
     int status = 0;
+    bool menus_built = false;
+    bool menus_pending = false;
     // Set once the loader's result is in; what the saves may do to the files it found.
     std::optional<prefs::GuardedSettingsFile> preferences_file;
     std::optional<prefs::GuardedSettingsFile> window_file;
@@ -259,6 +262,8 @@ std::optional<bool> assistant_menu_state() {
     return AiConnect::is_on();
 }
 
+// The menus are built anew only when something they show changed: every rebuild replaces the
+// window's menus and the title bar's strip.
 void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
@@ -266,8 +271,25 @@ void rebuild_menus() {
     const auto bar = menus::build_app_menus(
         {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
         app().product_name);
-    ui::kit::set_app_menus(menus::kit_menus(bar));
+    auto shown = menus::kit_menus(bar);
+    if (g_run->menus_built && shown == ui::kit::app_menus())
+        return;
+    g_run->menus_built = true;
+    ui::kit::set_app_menus(std::move(shown));
     g_run->window->set_menus(bar);
+}
+
+// Many redraws in one pass of the event loop make one rebuild after it.
+void rebuild_menus_soon() {
+    if (!g_run || g_run->menus_pending)
+        return;
+    g_run->menus_pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        if (!g_run)
+            return;
+        g_run->menus_pending = false;
+        rebuild_menus();
+    });
 }
 
 void on_quit_signal(int signal) {
@@ -403,7 +425,7 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     AiConnectWindow assistant{.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
                               .tools = [] { return g_run ? g_run->tools : nullptr; },
                               .redraw = [] {
-                                  QTimer::singleShot(0, qApp, [] { rebuild_menus(); });
+                                  rebuild_menus_soon();
                                   settings::redraw_settings_window();
                                   if (g_run && g_run->editor && AiConnect::session())
                                       g_run->editor->set_assistant_chip(assistant_chip(*AiConnect::session()));
@@ -415,7 +437,13 @@ void open_first_window(prefs::LoadedSettings& loaded) {
 #endif
     AiConnect::install(std::move(assistant));
     // "shell::AiConnectSettings" is the settings window's own: it opens on the assistant's page.
-    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) { AiConnect::toggle(); });
+    ui::kit::listen_app("shell::ToggleAiConnect", [](const ui::kit::Action&) {
+        AiConnect::toggle();
+        // From the menu a failed turn-on would show nothing: the user is told why.
+        const auto* session = AiConnect::session();
+        if (session && !session->is_on() && session->start_failed() && g_run && g_run->tools && g_run->tools->toast)
+            g_run->tools->toast(settings::failed_start_text(session->start_failure()));
+    });
 #ifdef ZVP_TEST_EDITOR_END
     if (test_editor::script_loaded())
         test_editor::start_script([]() -> tavel_app::editor::window::EditorWindow* {
@@ -593,8 +621,17 @@ int shell_main(int argc, char** argv) {
     });
     // The assistant's server: no logging, crash note, instance lock or window; its status is
     // the process's.
-    if (line.mode == Mode::Mcp)
-        return ai::mcp::run_mcp_server(ai::app_identity());
+    if (line.mode == Mode::Mcp) {
+        ai::mcp::McpPacing pacing;
+#ifdef ZVP_TEST_EDITOR_END
+        // A test shortens the waits instead of waiting a minute.
+        if (const char* every = std::getenv("TAVEL_TEST_PROGRESS_MS"))
+            pacing.progress_every = std::chrono::milliseconds(std::atoi(every));
+        if (const char* within = std::getenv("TAVEL_TEST_ANSWER_WITHOUT_PROGRESS_MS"))
+            pacing.answer_without_progress = std::chrono::milliseconds(std::atoi(within));
+#endif
+        return ai::mcp::run_mcp_server(ai::app_identity(), pacing);
+    }
     // The self-test: no logging, crash note, instance lock or window either.
     if (line.mode == Mode::SelfTest)
         return selftest::run_selftest(line.report);

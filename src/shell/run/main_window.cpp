@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -104,6 +105,11 @@ MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::functio
 }
 
 void MainWindow::set_menus(const std::vector<menus::Menu>& bar) {
+    // Clearing the bar only takes the menus off it; they are its children until freed. Later, as
+    // the rebuild may come from inside one of their own entries.
+    for (QAction* entry : menuBar()->actions())
+        if (QMenu* replaced = entry->menu())
+            replaced->deleteLater();
     menuBar()->clear();
     for (const auto& menu : bar)
         fill_menu(menuBar()->addMenu(QString::fromStdString(menu.title)), menu.items, centralWidget());

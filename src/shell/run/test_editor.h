@@ -9,9 +9,10 @@
 
 // The editor driven by a test (test builds only): it opens the files DIR/paths.txt lists, turns
 // the assistant on and writes DIR/ready, answers each question from DIR/answers.txt (one word a
-// line: allow_once, allow_session, deny, close, or wait to leave it open; deny once the list is
-// used up) and each save
-// dialog with the path in DIR/save-as.txt.
+// line: allow_once, allow_session, deny, close, wait to leave it open, or file to take the word
+// that the test writes into DIR/answer; deny once the list is used up), counts the questions in
+// DIR/asked, answers each save dialog with the path in DIR/save-as.txt, and on DIR/count-request
+// writes the widgets alive into DIR/counts.
 namespace shell::run::test_editor {
 
 void set_dir(std::filesystem::path dir);

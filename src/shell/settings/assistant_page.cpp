@@ -67,7 +67,12 @@ QWidget* button_bar(std::vector<QWidget*> buttons) {
 
 }  // namespace
 
-std::string session_status(bool on, bool start_failed, const std::vector<std::string>& connected) {
+std::string failed_start_text(std::string_view start_failure) {
+    return tr(start_failure == ai::kAnotherCopyOn ? AssistantText::AnotherCopyOn : AssistantText::StatusFailed);
+}
+
+std::string session_status(bool on, bool start_failed, const std::vector<std::string>& connected,
+                           std::string_view start_failure) {
     if (on && !connected.empty()) {
         std::vector<std::string> names;
         for (const auto& name : connected)
@@ -81,7 +86,7 @@ std::string session_status(bool on, bool start_failed, const std::vector<std::st
     if (on)
         return tr(AssistantText::StatusWaiting);
     if (start_failed)
-        return tr(AssistantText::StatusFailed);
+        return failed_start_text(start_failure);
     return tr(AssistantText::StatusOff);
 }
 
@@ -198,7 +203,7 @@ QWidget* AssistantPage::build(std::function<void()> redraw) {
     std::vector<std::string> names;
     for (const auto& c : session->connected())
         names.push_back(c.name);
-    QWidget* status = controls::settings_row_compact(session_status(session->is_on(), session->start_failed(), names),
+    QWidget* status = controls::settings_row_compact(session_status(session->is_on(), session->start_failed(), names, session->start_failure()),
                                                      std::nullopt);
     status->setObjectName("ai-status");
     first.push_back(status);

@@ -57,8 +57,12 @@ private:
     int readings_ = 0;
 };
 
-// The status line: the first of failed start, off, connected names (each once), waiting.
-std::string session_status(bool on, bool start_failed, const std::vector<std::string>& connected);
+// The status line: the first of failed start, off, connected names (each once), waiting. A
+// failed start says why when the user can do something about it.
+std::string session_status(bool on, bool start_failed, const std::vector<std::string>& connected,
+                           std::string_view start_failure = {});
+// What the user is told of a failed turn-on, from the endpoint's own text.
+std::string failed_start_text(std::string_view start_failure);
 
 // A text pasted into a POSIX shell as one word: in single quotes, each ' as '\''.
 std::string shell_quoted(std::string_view text);

@@ -108,15 +108,20 @@ TEST(AssistantPage, StatusLine) {
         bool on, failed;
         std::vector<std::string> names;
         std::string text;
+        std::string_view failure = "address in use";
     };
     const Case cases[] = {
         {false, true, {}, "VO Duzuduv could not start. Try again, or restart Zorvik Video Pro."},
+        {false, true, {},
+         "Another copy of Zorvik Video Pro already has VO Duzuduv on. Turn it off there or quit that copy, then try "
+         "again.",
+         ai::kAnotherCopyOn},
         {false, false, {"Claude"}, "Off"},
         {true, true, {}, "Waiting for an assistant"},
         {true, false, {"Claude", "Codex", "Claude"}, "Connected: Claude, Codex"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(session_status(c.on, c.failed, c.names), c.text);
+        EXPECT_EQ(session_status(c.on, c.failed, c.names, c.failure), c.text);
 }
 
 TEST(AssistantPage, ReadsTheSettingsFilesAtMostEveryThreeSeconds) {

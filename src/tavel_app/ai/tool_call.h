@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ class ToolCall {
     const json::Value& args() const { return args_; }
     std::uint64_t id() const { return id_; }
     std::uint64_t connection() const { return connection_; }
+    // Until when the assistant waits for the user's answer (the monotonic clock); none: as long
+    // as the app asks.
+    std::optional<std::chrono::steady_clock::time_point> answer_by() const { return answer_by_; }
+    void set_answer_by(std::chrono::steady_clock::time_point by) { answer_by_ = by; }
 
     // Sends the outcome once; a later one, or one after the connection has gone, is dropped.
     void reply(ToolResult&& outcome);
@@ -72,6 +77,7 @@ class ToolCall {
     std::uint64_t id_;
     std::uint64_t connection_;
     std::shared_ptr<OutcomeChannel> channel_;
+    std::optional<std::chrono::steady_clock::time_point> answer_by_;
 };
 
 }  // namespace tavel_app::ai

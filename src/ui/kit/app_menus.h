@@ -15,22 +15,35 @@ namespace ui::kit {
 // copied by whoever reads them.
 struct AppMenuItem;
 
-struct AppMenuSeparator {};
-struct AppMenuSystem {};  // a platform-provided menu (services and the like): not shown in-window
+struct AppMenuSeparator {
+    bool operator==(const AppMenuSeparator&) const = default;
+};
+// A platform-provided menu (services and the like): not shown in-window.
+struct AppMenuSystem {
+    bool operator==(const AppMenuSystem&) const = default;
+};
 struct AppMenuAction {
+    bool operator==(const AppMenuAction&) const = default;
+
     std::string label;
     Action action;
     bool checked = false;
     bool disabled = false;
 };
 struct AppSubmenu {
+    bool operator==(const AppSubmenu&) const = default;
+
     std::string name;
     std::vector<AppMenuItem> items;
 };
 struct AppMenuItem {
+    bool operator==(const AppMenuItem&) const = default;
+
     std::variant<AppMenuSeparator, AppSubmenu, AppMenuSystem, AppMenuAction> item;
 };
 struct AppMenu {
+    bool operator==(const AppMenu&) const = default;
+
     std::string name;
     std::vector<AppMenuItem> items;
 };

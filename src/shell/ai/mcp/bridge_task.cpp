@@ -105,7 +105,7 @@ void cancel_bridge(BridgeState& state) {
 }
 
 ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool, std::string client,
-                              json::Value args, CallTicket& ticket) {
+                              json::Value args, CallTicket& ticket, std::optional<Clock::time_point> answer_by) {
     std::unique_lock lock(state.connection_mutex);
     state.waited_in_vain = false;
     const ToolError withdrawn = withdrawn_call();
@@ -163,7 +163,12 @@ ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec&
         const std::uint64_t id = state.next_id++;
         Exchange outcome = Exchange::FailedSent;
         ToolResult result;
-        auto written = write_client_message(stream, Call{id, std::string(tool.name), args});
+        std::optional<std::uint64_t> within;
+        if (answer_by) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*answer_by - Clock::now());
+            within = static_cast<std::uint64_t>(std::max<std::int64_t>(0, left.count()));
+        }
+        auto written = write_client_message(stream, Call{id, std::string(tool.name), args, within});
         if (!written) {
             outcome = written.error().kind == FrameError::Kind::TooLarge ? Exchange::TooLarge
                       : stream.wrote_any()                               ? Exchange::FailedSent

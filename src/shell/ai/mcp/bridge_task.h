@@ -84,9 +84,11 @@ struct BridgeState {
 // The answer to a call that was withdrawn before it reached the editor.
 tavel_app::ai::ToolError withdrawn_call();
 
-// Carries one call to the editor and returns its answer or an error for the assistant.
+// Carries one call to the editor and returns its answer or an error for the assistant. With
+// `answer_by`, the editor is told how long the assistant waits for the user's answer.
 tavel_app::ai::ToolResult bridge_client_task(BridgeState& state, const tavel_app::ai::ToolSpec& tool,
-                                             std::string client, json::Value args, CallTicket& ticket);
+                                             std::string client, json::Value args, CallTicket& ticket,
+                                             std::optional<Clock::time_point> answer_by = std::nullopt);
 
 // Ends the pending I/O of the connection (client end: nothing is disconnected).
 void cancel_bridge(BridgeState& state);

@@ -312,9 +312,30 @@ struct PendingCall {
     const tavel_app::ai::ToolSpec* spec = nullptr;
     std::string client;
     json::Value arguments;
+    Clock::time_point arrived;
     Clock::time_point deadline;
     Answer answer;
     CallTicket ticket;
+    // The host's token for progress notifications, when it asked for them.
+    std::optional<json::Value> progress_token;
+    Clock::time_point next_progress;
+    std::uint64_t progress_sent = 0;
+
+    // Writes a progress notification unless the call has its answer: none ever follows one.
+    void progress(const std::function<void(const json::Value&)>& write) {
+        std::lock_guard lock(mutex);
+        if (answered)
+            return;
+        json::Object params;
+        params.insert("progressToken", *progress_token);
+        params.insert("progress", ++progress_sent);
+        params.insert("message", "Waiting for the app.");
+        json::Object note;
+        note.insert("jsonrpc", "2.0");
+        note.insert("method", "notifications/progress");
+        note.insert("params", std::move(params));
+        write(note);
+    }
 
     bool finish(std::optional<json::Value> reply) {
         {
@@ -343,8 +364,9 @@ struct PendingCall {
 // call on the connection or the first in line.
 class Relay {
   public:
-    Relay(std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
-        : state_(std::move(state)), timeout_(timeout) {}
+    Relay(std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout, McpPacing pacing,
+          std::function<void(const json::Value&)> notify)
+        : state_(std::move(state)), timeout_(timeout), pacing_(pacing), notify_(std::move(notify)) {}
 
     ~Relay() {
         {
@@ -361,7 +383,9 @@ class Relay {
 
     // Called by the one reading thread only, which keeps the deadlines in arrival order.
     void enqueue(std::shared_ptr<PendingCall> call) {
-        call->deadline = Clock::now() + timeout_;
+        call->arrived = Clock::now();
+        call->deadline = call->arrived + timeout_;
+        call->next_progress = call->arrived + pacing_.progress_every;
         bool wake_timer = false;
         bool full = false;
         {
@@ -369,9 +393,10 @@ class Relay {
             start_threads();
             full = queue_.size() >= kMaxWaitingCalls;
             if (worker_ && timer_ && !full) {
+                // The timer may be waiting for a later moment than this call's first progress.
+                wake_timer = timer_idle_ || call->progress_token.has_value();
                 queue_.push_back(call);
                 call.reset();
-                wake_timer = timer_idle_;
             }
         }
         if (call) {  // a full line, or the system gave no thread: this call fails, the server goes on
@@ -448,7 +473,11 @@ class Relay {
             if (!call->done()) {
                 ToolResult result;
                 try {
-                    result = bridge_client_task(*state_, *call->spec, call->client, call->arguments, call->ticket);
+                    std::optional<Clock::time_point> answer_by;
+                    if (!call->progress_token)
+                        answer_by = call->arrived + pacing_.answer_without_progress;
+                    result = bridge_client_task(*state_, *call->spec, call->client, call->arguments, call->ticket,
+                                                answer_by);
                 } catch (...) {
                     result = kFailedInside;
                 }
@@ -470,6 +499,16 @@ class Relay {
         timer_wake_.notify_all();  // nothing is left to watch
     }
 
+    // The calls waiting for progress notifications: the one on the connection and those in line.
+    template <class F>
+    void for_each_waiting(F&& f) {
+        if (current_ && !current_->done())
+            f(current_);
+        for (auto& c : queue_)
+            if (!c->done())
+                f(c);
+    }
+
     void run_timer() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -480,6 +519,10 @@ class Relay {
                 next = current_->deadline;
             else if (!queue_.empty())
                 next = queue_.front()->deadline;
+            for_each_waiting([&](const std::shared_ptr<PendingCall>& c) {
+                if (c->progress_token && (!next || c->next_progress < *next))
+                    next = c->next_progress;
+            });
             if (!next) {
                 if (stopping_ && !current_)
                     return;
@@ -500,6 +543,13 @@ class Relay {
                 expired.push_back(queue_.front());
                 queue_.pop_front();
             }
+            std::vector<std::shared_ptr<PendingCall>> progressed;
+            for_each_waiting([&](const std::shared_ptr<PendingCall>& c) {
+                if (c->progress_token && c->next_progress <= now) {
+                    progressed.push_back(c);
+                    c->next_progress = now + pacing_.progress_every;
+                }
+            });
             lock.unlock();
             for (auto& c : expired) {
                 // A call still in line is withdrawn unsent; the one on the connection has its
@@ -507,12 +557,16 @@ class Relay {
                 if (c->finish_with(kTooLate))
                     c->ticket.withdraw();
             }
+            for (auto& c : progressed)
+                c->progress(notify_);
             lock.lock();
         }
     }
 
     std::shared_ptr<BridgeState> state_;
     std::chrono::milliseconds timeout_;
+    McpPacing pacing_;
+    std::function<void(const json::Value&)> notify_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable timer_wake_;
@@ -526,8 +580,9 @@ class Relay {
 
 class Server {
   public:
-    Server(int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout)
-        : out_fd_(out_fd), state_(state), relay_(std::move(state), timeout) {
+    Server(int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds timeout, McpPacing pacing)
+        : out_fd_(out_fd), state_(state),
+          relay_(std::move(state), timeout, pacing, [this](const json::Value& note) { write(note); }) {
         for (const auto& row : state_->tools)
             largest_args_ = std::max(largest_args_, row.args_limit);
     }
@@ -723,6 +778,9 @@ class Server {
         call->client = client_;
         call->arguments = args && args->is_object() ? *args : json::Value(json::Object{});
         call->answer = answer;
+        if (const json::Value* meta = params.find("_meta"))
+            if (const json::Value* token = meta->find("progressToken"); token && (token->is_string() || token->is_integer()))
+                call->progress_token = *token;
         relay_.enqueue(std::move(call));
     }
 
@@ -808,10 +866,11 @@ json::Value make_tool_result(const ToolResult& outcome) {
     return r;
 }
 
-int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds call_timeout) {
+int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state, std::chrono::milliseconds call_timeout,
+              McpPacing pacing) {
     bool initialized = false;
     {
-        Server server(out_fd, std::move(state), call_timeout);
+        Server server(out_fd, std::move(state), call_timeout, pacing);
         LineReader reader(in_fd);
         while (auto line = reader.next()) {
             if (line->text.empty() && !line->too_long)
@@ -824,7 +883,7 @@ int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state, std::ch
     return initialized ? 0 : 1;
 }
 
-int run_mcp_server(AppIdentity identity) {
+int run_mcp_server(AppIdentity identity, McpPacing pacing) {
     auto paths = locate_ai_connect(identity.app_id);
     if (!paths)
         return 1;
@@ -840,7 +899,7 @@ int run_mcp_server(AppIdentity identity) {
     if (can_open_windows([](const char* name) { return std::getenv(name); }))
         state->env.start_editor = start_editor_detached;
     state->env.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
-    return serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::move(state));
+    return serve_mcp(STDIN_FILENO, STDOUT_FILENO, std::move(state), std::chrono::seconds(900), pacing);
 }
 
 }  // namespace shell::ai::mcp

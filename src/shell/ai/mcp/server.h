@@ -23,12 +23,20 @@ json::Value list_tools(std::span<const tavel_app::ai::ToolSpec> tools);
 // The tools/call result for one outcome.
 json::Value make_tool_result(const tavel_app::ai::ToolResult& outcome);
 
+// How a host is kept waiting while the user decides: a call that carries a progress token has
+// progress notifications while it waits, for hosts that keep waiting on progress; any other call
+// has its answer (an unanswered question ends so) before a host's common 60-second time-out.
+struct McpPacing {
+    std::chrono::milliseconds progress_every = std::chrono::seconds(10);
+    std::chrono::milliseconds answer_without_progress = std::chrono::seconds(50);
+};
+
 // Serves MCP on the two descriptors until the input ends and every running call has its
 // answer. 1 when the input ended before initialize was answered, else 0.
 int serve_mcp(int in_fd, int out_fd, std::shared_ptr<BridgeState> state,
-              std::chrono::milliseconds call_timeout = std::chrono::seconds(900));
+              std::chrono::milliseconds call_timeout = std::chrono::seconds(900), McpPacing pacing = {});
 
 // The --mcp mode: locates the bridge, checks its own program, serves standard input and output.
-int run_mcp_server(AppIdentity identity);
+int run_mcp_server(AppIdentity identity, McpPacing pacing = {});
 
 }  // namespace shell::ai::mcp

@@ -44,6 +44,7 @@ struct Mcp : ::testing::Test {
     std::vector<std::thread> editors;
     std::vector<std::shared_ptr<Stream>> editor_ends;
     std::string connected_as;  // the assistant's name the bridge was given, under calls_mutex
+    McpPacing pacing;
 
     void start(std::chrono::milliseconds timeout = 5s) {
         ASSERT_EQ(::pipe(in), 0);
@@ -77,7 +78,8 @@ struct Mcp : ::testing::Test {
             });
             return std::make_shared<Stream>(fds[0]);
         };
-        status = std::async(std::launch::async, [this, timeout] { return serve_mcp(in[0], out[1], state, timeout); });
+        status = std::async(std::launch::async,
+                            [this, timeout] { return serve_mcp(in[0], out[1], state, timeout, pacing); });
     }
     void TearDown() override {
         if (in[1] > 0)
@@ -277,6 +279,45 @@ TEST_F(Mcp, ToolCallsRelayAndAnswer) {
     editor = [](const Call&) -> std::optional<ToolResult> { return ToolError{ToolErrorCode::NoDocument, "Open one."}; };
     EXPECT_EQ(call("5", "list_clips"),
               R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":"Open one."}],"isError":true}})");
+}
+
+// A host that asked for progress hears it while the editor keeps its call waiting; a host that
+// did not has the editor told how long it waits, counted from the call's arrival.
+TEST_F(Mcp, WaitingCallsHaveProgressOrTellTheEditorHowLongTheHostWaits) {
+    pacing.progress_every = 20ms;
+    pacing.answer_without_progress = 50s;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    struct Release {
+        std::promise<void>& p;
+        ~Release() { p.set_value(); }
+    };
+    auto release_once = std::make_unique<Release>(release);
+    editor = [released](const Call& c) -> std::optional<ToolResult> {
+        if (c.tool == "add_marker")
+            released.wait();
+        return ToolOutput{"done", std::nullopt, std::nullopt};
+    };
+    start();
+    initialize();
+    send(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"add_marker","arguments":{},)"
+         R"("_meta":{"progressToken":"p1"}}})");
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_EQ(receive(), fmt::format(R"({{"jsonrpc":"2.0","method":"notifications/progress","params":)"
+                                         R"({{"progressToken":"p1","progress":{},"message":"Waiting for the app."}}}})",
+                                         n));
+    release_once.reset();
+    std::string answer;
+    while ((answer = receive()).find("notifications/progress") != std::string::npos) {
+    }
+    EXPECT_EQ(answer, R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"done"}],"isError":false}})");
+    EXPECT_NE(call("2", "list_clips").find(R"("id":2)"), std::string::npos);
+    std::lock_guard lock(calls_mutex);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[0].answer_within_ms);
+    ASSERT_TRUE(calls[1].answer_within_ms);
+    EXPECT_GT(*calls[1].answer_within_ms, 0u);
+    EXPECT_LE(*calls[1].answer_within_ms, 50'000u);
 }
 
 // A line refused unread is answered with its id, wherever in the line the id stands (the SDK

@@ -27,6 +27,10 @@ ToolError off_error() {
     return error(ToolErrorCode::Off, kOffText);
 }
 
+ToolError expired_error() {
+    return error(ToolErrorCode::Expired, "Nobody answered in the app in time, so nothing was changed.");
+}
+
 // Nobody hears it: the assistant hung up. It stands in the log.
 ToolError withdrawn_error() {
     return error(ToolErrorCode::Cancelled, "The assistant withdrew the request.");
@@ -68,6 +72,10 @@ struct Session::Running {
 
 Session::Session(std::shared_ptr<tavel_app::ai::ToolHost> host, SessionServices services)
     : host_(std::move(host)), services_(std::move(services)) {
+    if (!services_.now)
+        services_.now = [] { return std::chrono::steady_clock::now(); };
+    if (!services_.running)
+        services_.running = still_running;
     if (!services_.pump)
         services_.pump = [](EventSender queue, std::function<void(EndpointEvent)> deliver) {
             std::thread([queue = std::move(queue), deliver = std::move(deliver)] {
@@ -78,6 +86,8 @@ Session::Session(std::shared_ptr<tavel_app::ai::ToolHost> host, SessionServices 
 }
 
 Session::~Session() {
+    if (stop_refusal_period_)
+        stop_refusal_period_();
     if (events_)
         events_->close();
     if (stop_endpoint_)
@@ -105,6 +115,7 @@ void Session::turn_on() {
         events->close();
         logging::log(logging::Level::Warn, kTarget, "VO Duzuduv could not start: {}", started.error());
         start_failed_ = true;
+        start_failure_ = started.error();
         redraw();
         return;
     }
@@ -115,6 +126,7 @@ void Session::turn_on() {
     stop_endpoint_ = std::move(*started);
     events_ = events;
     start_failed_ = false;
+    start_failure_.clear();
     const std::uint64_t generation = ++generation_;
     std::weak_ptr<Session> weak = weak_from_this();
     auto post = services_.post;
@@ -192,20 +204,84 @@ void Session::apply_event(EndpointEvent event, std::uint64_t generation) {
             call->call->finish(off_error());
         return;
     }
+    // Only what the user sees asks for a redraw: who is connected. A refusal or a queued call
+    // changes nothing on the screen.
     if (auto* c = std::get_if<Connected>(&event)) {
         logging::log(logging::Level::Info, kTarget, "VO Duzuduv: {} connected", c->client);
-        connected_.push_back({c->id, c->client});
+        connected_.push_back({c->id, c->client, c->process});
+        redraw();
     } else if (auto* left = std::get_if<Left>(&event)) {
         std::erase_if(connected_, [&](const ConnectedAssistant& a) { return a.id == left->id; });
-        allowed_.erase(left->id);
+        // A grant outlives the connection as long as its assistant's process runs.
+        std::erase_if(allowed_, [&](const Grant& g) {
+            return (!g.process && g.connection == left->id) || (g.process && !services_.running(*g.process));
+        });
         withdraw_calls_of(left->id);
+        redraw();
     } else if (auto* refused = std::get_if<RefusedConnection>(&event)) {
-        logging::log(logging::Level::Warn, kTarget, "VO Duzuduv refused a connection: {}", refused->reason);
+        note_refusal(refused->reason);
     } else if (auto* call = std::get_if<CallEvent>(&event)) {
         queue_.push_back(std::move(call->call));
         start_next();
     }
-    redraw();
+}
+
+void Session::note_refusal(const std::string& reason) {
+    ++refusals_;
+    if (stop_refusal_period_)
+        return;
+    logging::log(logging::Level::Warn, kTarget, "VO Duzuduv refused a connection: {}", reason);
+    refusal_logged_ = true;
+    if (!services_.start_timer) {
+        refusals_ = 0;
+        return;
+    }
+    start_refusal_period();
+}
+
+void Session::start_refusal_period() {
+    std::weak_ptr<Session> weak = weak_from_this();
+    stop_refusal_period_ = services_.start_timer(kRefusalLogPeriod, [weak] {
+        if (auto self = weak.lock())
+            self->end_refusal_period();
+    });
+}
+
+void Session::end_refusal_period() {
+    stop_refusal_period_ = nullptr;
+    const std::size_t unlogged = refusals_ - (refusal_logged_ ? 1 : 0);
+    if (unlogged > 0)
+        logging::log(logging::Level::Warn, kTarget, "{} {} refused in the last minute", refusals_,
+                     refusals_ == 1 ? "connection" : "connections");
+    const bool continuing = unlogged > 0;
+    refusals_ = 0;
+    refusal_logged_ = false;
+    // While refusals go on, each minute has its line; a quiet minute ends the counting.
+    if (continuing && services_.start_timer)
+        start_refusal_period();
+}
+
+Session::Grant Session::grant_for(std::uint64_t connection) const {
+    for (const auto& a : connected_)
+        if (a.id == connection && a.process)
+            return Grant{a.process, 0};
+    return Grant{std::nullopt, connection};
+}
+
+bool Session::granted_is_live(const Grant& grant) const {
+    return !grant.process || services_.running(*grant.process);
+}
+
+bool Session::allowed(std::uint64_t connection) const {
+    const Grant asking = grant_for(connection);
+    return std::ranges::any_of(allowed_, [&](const Grant& g) {
+        const bool same = asking.process ? g.process == asking.process : (!g.process && g.connection == connection);
+        return same && granted_is_live(g);
+    });
+}
+
+bool Session::allowed_for_session() const {
+    return std::ranges::any_of(allowed_, [&](const Grant& g) { return granted_is_live(g); });
 }
 
 std::optional<std::string> Session::activity() const {
@@ -221,6 +297,7 @@ void Session::start_next() {
     auto running = std::make_shared<Running>();
     running->call = std::move(queue_.front());
     queue_.pop_front();
+
     current_ = running;
     std::weak_ptr<Session> weak = weak_from_this();
     services_.post([weak, running = std::move(running)]() mutable {
@@ -282,7 +359,7 @@ void Session::run_call(std::shared_ptr<Running> running) {
     if (auto* refused = std::get_if<tavel_app::ai::ToolOutcomeRefused>(&outcome))
         return finish(running, std::move(refused->error));
     auto& proposal = std::get<tavel_app::ai::ToolOutcomeProposed>(outcome).proposal;
-    if (kind == ToolKind::Edit && allowed_.contains(running->call->connection())) {
+    if (kind == ToolKind::Edit && allowed(running->call->connection())) {
         running->apply = std::move(proposal.apply);
         return make_change(running);
     }
@@ -291,6 +368,15 @@ void Session::run_call(std::shared_ptr<Running> running) {
 
 void Session::ask(std::shared_ptr<Running> running, tavel_app::ai::ToolProposal proposal) {
     running->apply = std::move(proposal.apply);
+    // An assistant that stops waiting sooner than the app asks is told in time that nobody
+    // answered, instead of giving up on its own; with no time left it is told so at once.
+    std::chrono::milliseconds wait = kApprovalTime;
+    if (auto by = running->call->answer_by()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*by - services_.now());
+        if (left <= std::chrono::milliseconds::zero())
+            return finish(running, expired_error());
+        wait = std::min(wait, left);
+    }
     std::weak_ptr<Session> weak = weak_from_this();
     std::weak_ptr<Running> weak_running = running;
     running->receiver.emplace([weak, weak_running](ApprovalDecision decision) {
@@ -314,7 +400,7 @@ void Session::ask(std::shared_ptr<Running> running, tavel_app::ai::ToolProposal 
         return finish(running, asked.error());
     pending_ = std::move(*asked);
     if (services_.start_timer)
-        running->stop_timer = services_.start_timer(kApprovalTime, [weak] {
+        running->stop_timer = services_.start_timer(wait, [weak] {
             auto self = weak.lock();
             if (self && self->pending_)
                 self->pending_->resolve(ApprovalDecision::TimedOut);
@@ -334,7 +420,8 @@ void Session::decided(std::shared_ptr<Running> running, ApprovalDecision decisio
     switch (decision) {
         case ApprovalDecision::AllowForSession:
             if (running->spec->kind == ToolKind::Edit) {
-                allowed_.insert(running->call->connection());
+                if (!allowed(running->call->connection()))
+                    allowed_.push_back(grant_for(running->call->connection()));
                 redraw();
             }
             [[fallthrough]];
@@ -343,8 +430,7 @@ void Session::decided(std::shared_ptr<Running> running, ApprovalDecision decisio
         case ApprovalDecision::Deny:
             return finish(running, error(ToolErrorCode::Denied, "The user did not allow this."));
         case ApprovalDecision::TimedOut:
-            return finish(running,
-                          error(ToolErrorCode::Expired, "Nobody answered in the app in time, so nothing was changed."));
+            return finish(running, expired_error());
     }
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +53,21 @@ struct SessionServices {
     std::function<bool()> dialog_open;
     // After every change of what the indicator, the menus and the settings page show.
     std::function<void()> redraw;
+    // The monotonic clock; the system's unless a test says otherwise.
+    std::function<std::chrono::steady_clock::time_point()> now;
+    // Whether an assistant's process still runs; the system's unless a test says otherwise.
+    std::function<bool(const PeerProcess&)> running;
 };
 
 struct ConnectedAssistant {
     std::uint64_t id = 0;
     std::string name;
+    std::optional<PeerProcess> process{};
 };
+
+// Refused connections are logged one by one only while they are rare: after the first, a minute's
+// refusals go into one line.
+inline constexpr std::chrono::minutes kRefusalLogPeriod{1};
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
@@ -76,11 +84,13 @@ class Session : public std::enable_shared_from_this<Session> {
     // The title of the tool at work, from its checks to its answer.
     std::optional<std::string> activity() const;
     bool start_failed() const { return start_failed_; }
+    // Why the last turn-on failed: the endpoint's own text.
+    const std::string& start_failure() const { return start_failure_; }
     bool busy() const { return current_ != nullptr; }
     bool asking() const { return pending_.has_value(); }
     size_t queued() const { return queue_.size(); }
-    // True when some connected assistant may change the project without asking.
-    bool allowed_for_session() const { return !allowed_.empty(); }
+    // True when some assistant may change the project without asking.
+    bool allowed_for_session() const;
     // "Ask Every Time".
     void ask_every_time();
     // The top bar's chip while the session is on; none while it is off.
@@ -106,6 +116,17 @@ class Session : public std::enable_shared_from_this<Session> {
     void finish(std::shared_ptr<Running> running, tavel_app::ai::ToolResult result);
     std::optional<ToolError> refusal_text() const;
     void redraw();
+    void note_refusal(const std::string& reason);
+    void start_refusal_period();
+    void end_refusal_period();
+    // The assistant behind a connection, as its grants know it.
+    struct Grant {
+        std::optional<PeerProcess> process;
+        std::uint64_t connection = 0;  // only when the process is not known
+    };
+    Grant grant_for(std::uint64_t connection) const;
+    bool allowed(std::uint64_t connection) const;
+    bool granted_is_live(const Grant& grant) const;
 
     std::shared_ptr<tavel_app::ai::ToolHost> host_;
     SessionServices services_;
@@ -118,10 +139,16 @@ class Session : public std::enable_shared_from_this<Session> {
     std::optional<AskedQuestion> pending_;
     // The call being handled, from the queue to its answer; the next waits until it is answered.
     std::shared_ptr<Running> current_;
-    // The connections whose changes run without asking: one user's answer covers only the
-    // assistant it was given to.
-    std::set<std::uint64_t> allowed_;
+    // The assistants whose changes run without asking: one user's answer covers only the
+    // assistant it was given to, by its process, so that a call it withdrew (which ends its
+    // connection) does not end it; it ends when that process does.
+    std::vector<Grant> allowed_;
     bool start_failed_ = false;
+    std::string start_failure_;
+    // Refusals since the period began; none while no period runs.
+    std::size_t refusals_ = 0;
+    bool refusal_logged_ = false;
+    std::function<void()> stop_refusal_period_;
 };
 
 // "Denied", "Expired", ...: a code's name as the log writes it.

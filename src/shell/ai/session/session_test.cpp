@@ -68,6 +68,8 @@ struct Rig {
     };
     std::vector<std::shared_ptr<Question>> questions;
     bool dialog_open = false;
+    int redraws = 0;
+    std::vector<PeerProcess> alive;
     std::shared_ptr<Session> session;
 
     Rig() {
@@ -100,8 +102,12 @@ struct Rig {
             }};
         };
         s.dialog_open = [this] { return dialog_open; };
+        s.redraw = [this] { ++redraws; };
+        s.now = [this] { return clock(); };
+        s.running = [this](const PeerProcess& p) { return std::ranges::find(alive, p) != alive.end(); };
         session = std::make_shared<Session>(host, std::move(s));
     }
+    std::chrono::steady_clock::time_point clock() const { return std::chrono::steady_clock::time_point(now); }
     void close(Question& q) {
         q.closed = true;
         dialog_open = false;
@@ -150,10 +156,14 @@ struct Rig {
         std::optional<ToolResult> answer() { return channel->ready() ? channel->wait() : std::nullopt; }
         bool pending() { return !channel->ready(); }
     };
-    Sent call(std::string tool, std::string client = "Claude", std::uint64_t connection = 1) {
+    Sent call(std::string tool, std::string client = "Claude", std::uint64_t connection = 1,
+              std::optional<std::chrono::steady_clock::time_point> answer_by = std::nullopt) {
         Sent sent;
         static std::uint64_t id = 1;
-        event(CallEvent{std::make_shared<ToolCall>(client, tool, json::Value(), id++, connection, sent.channel)});
+        auto call = std::make_shared<ToolCall>(client, tool, json::Value(), id++, connection, sent.channel);
+        if (answer_by)
+            call->set_answer_by(*answer_by);
+        event(CallEvent{std::move(call)});
         return sent;
     }
 };
@@ -313,6 +323,85 @@ TEST(Session, AllowForSessionIsPerConnectionAndNotForExports) {
     EXPECT_FALSE(rig.session->allowed_for_session());
     rig.call("add_marker", "Claude", 1);
     EXPECT_EQ(rig.questions.size(), 4u);
+}
+
+// The grant belongs to the assistant's process: a call it withdrew ends its connection and it
+// connects anew, still allowed; a process that ends takes the grant along, and a later process
+// that reuses its id is another assistant.
+TEST(Session, AllowForSessionOutlivesAWithdrawnCallUntilTheAssistantEnds) {
+    Rig rig;
+    rig.session->turn_on();
+    const PeerProcess claude{4242, 1000};
+    rig.alive = {claude};
+    rig.event(Connected{1, "Claude", claude});
+    auto first = rig.call("add_marker", "Claude", 1);
+    rig.click(ApprovalDecision::AllowForSession);
+    auto exported = rig.call("export_video", "Claude", 1);
+    ASSERT_EQ(rig.questions.size(), 2u);
+    rig.event(Left{1});
+    EXPECT_EQ(said(exported.answer()), "Cancelled: The assistant withdrew the request.");
+    rig.event(Connected{2, "Claude", claude});
+    EXPECT_EQ(said(rig.call("split_clip", "Claude", 2).answer()), "done split_clip");
+    EXPECT_EQ(rig.questions.size(), 2u);
+    EXPECT_TRUE(rig.session->allowed_for_session());
+    const PeerProcess reused{4242, 2000};
+    rig.alive.push_back(reused);
+    rig.event(Connected{3, "Claude", reused});
+    rig.call("split_clip", "Claude", 3);
+    EXPECT_EQ(rig.questions.size(), 3u);
+    rig.click(ApprovalDecision::Deny);
+    rig.alive = {reused};
+    rig.event(Left{2});
+    EXPECT_FALSE(rig.session->allowed_for_session());
+}
+
+// An assistant that waits less than the app would ask hears that nobody answered while it still
+// listens; one whose time is already up is told so without a question.
+TEST(Session, AQuestionEndsWhileTheAssistantStillWaits) {
+    Rig rig;
+    rig.session->turn_on();
+    auto asked = rig.call("add_marker", "Claude", 1, rig.clock() + std::chrono::seconds(50));
+    ASSERT_EQ(rig.questions.size(), 1u);
+    rig.advance(std::chrono::seconds(49));
+    EXPECT_TRUE(asked.pending());
+    rig.advance(std::chrono::seconds(1));
+    EXPECT_EQ(said(asked.answer()), "Expired: Nobody answered in the app in time, so nothing was changed.");
+    EXPECT_TRUE(rig.questions[0]->closed);
+    auto late = rig.call("split_clip", "Claude", 1, rig.clock());
+    EXPECT_EQ(said(late.answer()), "Expired: Nobody answered in the app in time, so nothing was changed.");
+    EXPECT_EQ(rig.questions.size(), 1u);
+    EXPECT_TRUE(rig.host->applied.empty());
+}
+
+// A flood of refused connections costs no redraw and a line a minute, and the call that comes
+// after it is handled as ever.
+TEST(Session, RefusedConnectionsRedrawNothingAndAreCountedInTheLog) {
+    auto lines = std::make_shared<Lines>();
+    auto old = logging::set_record_sink(lines);
+    logging::set_max_level(logging::Level::Info);
+    auto has = [&](std::string_view text) {
+        return std::ranges::count_if(lines->lines, [&](const std::string& l) { return l.ends_with(text); });
+    };
+    Rig rig;
+    rig.session->turn_on();
+    const int redraws = rig.redraws;
+    for (int i = 0; i < 2000; ++i)
+        rig.event(RefusedConnection{"the connection comes from another program"});
+    EXPECT_EQ(rig.redraws, redraws);
+    EXPECT_EQ(has("VO Duzuduv refused a connection: the connection comes from another program"), 1);
+    auto asked = rig.call("add_marker");
+    rig.click(ApprovalDecision::AllowOnce);
+    EXPECT_EQ(said(asked.answer()), "done add_marker");
+    rig.advance(kRefusalLogPeriod);
+    EXPECT_EQ(has("2000 connections refused in the last minute"), 1);
+    rig.event(RefusedConnection{"wrong session secret or no greeting"});
+    rig.advance(kRefusalLogPeriod);
+    EXPECT_EQ(has("1 connection refused in the last minute"), 1);
+    // A quiet minute ends the counting: the next refusal has its own line again.
+    rig.advance(kRefusalLogPeriod);
+    rig.event(RefusedConnection{"wrong session secret or no greeting"});
+    EXPECT_EQ(has("VO Duzuduv refused a connection: wrong session secret or no greeting"), 1);
+    logging::set_record_sink(old);
 }
 
 // An assistant that hangs up takes its calls along: its open question closes and its change is

@@ -2,7 +2,6 @@
 // Before Qt: its keywords are macros that the sound engine's names would meet.
 #include "tavel_app/editor/window/editor_entity.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
@@ -12,6 +11,7 @@
 
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
+#include "tavel_app/editor/window/dialog_watch.h"
 
 namespace tavel_app::editor::window {
 namespace {
@@ -43,15 +43,8 @@ void queue_assistant_export(EditorEntity& entity, const ai::tools::ExportAsk& as
 std::shared_ptr<ai::tools::ToolEnvironment> make_tool_environment(EditorEntity& entity, QWidget* window) {
     auto env = std::make_shared<ai::tools::ToolEnvironment>();
     env->editor = &entity.editor();
-    QPointer<QWidget> guarded(window);
-    env->dialog_open = [guarded] {
-        if (!guarded)
-            return false;
-        for (QDialog* dialog : guarded->window()->findChildren<QDialog*>())
-            if (dialog->isVisible())
-                return true;
-        return false;
-    };
+    QPointer<DialogWatch> dialogs = new DialogWatch(window);
+    env->dialog_open = [dialogs] { return dialogs && dialogs->any_open(); };
     env->toast = [&entity](std::string message) { entity.dialogs().toast(std::move(message)); };
     env->after_edit = [&entity] {
         entity.monitor().refresh_after_edit();

@@ -711,18 +711,19 @@ TEST(Downmix, SurroundWeightsPerChannelCount) {
     // Beyond eight, the rest is left out.
     EXPECT_EQ(stereo_weights(10)[9], (std::array<float, 2>{0, 0}));
 
-    // Quiet channels fold unscaled; a fold that would pass full scale is brought down to it, by the
-    // whole sound's gain, so a part of the sound folds as it does within the whole.
-    std::vector<std::vector<float>> quiet(6, std::vector<float>(8, 0.25f));
-    EXPECT_EQ(fold_guard(quiet), 1.0f);
-    EXPECT_NEAR(fold_to_stereo(quiet, 0, 8)[0][3], 0.25f * (1 + 2 * h), 1e-6);
+    // Channels fold unscaled. A burst whose fold would pass full scale is held at it, and only its
+    // own samples change: the quiet rest of the sound folds as loud as it is, and a part of the
+    // sound folds as it does within the whole.
     std::vector<std::vector<float>> hot(6, std::vector<float>(100, 0.1f));
-    for (auto& channel : hot) channel[90] = 0.9f;
-    const float guard = fold_guard(hot);
-    EXPECT_NEAR(guard, 1 / (0.9f * (1 + 2 * h)), 1e-6);
+    for (auto& channel : hot) channel[90] = 0.9f, channel[91] = -0.9f;
     const auto whole = fold_to_stereo(hot, 0, 100), part = fold_to_stereo(hot, 10, 20);
-    EXPECT_NEAR(whole[0][90], 1.0f, 1e-6);
-    EXPECT_EQ(part[1][0], whole[1][10]);
+    for (size_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(whole[side][90], 1.0f);
+        EXPECT_EQ(whole[side][91], -1.0f);
+        EXPECT_NEAR(whole[side][10], 0.1f * (1 + 2 * h), 1e-6);
+        EXPECT_NEAR(whole[side][92], 0.1f * (1 + 2 * h), 1e-6);
+        EXPECT_EQ(part[side][0], whole[side][10]);
+    }
     std::vector<std::vector<float>> ten(10, std::vector<float>(4, 0.1f));
     const auto folded = fold_to_stereo(ten, 1, 3);
     ASSERT_EQ(folded.size(), 2u);

@@ -288,6 +288,18 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
                 channels, r, stretched_frames(cut), clip.pitch,
                 [decoded, a0, a1, reverse = clip.reverse, r] { return cut_source(*decoded, a0, a1, reverse, r); }));
     }
+    if (grow && !moved && !clip.reverse) {
+        // Only converted to the output rate or folded to stereo: made as it plays, a second of the
+        // source at a time, instead of all of the rest of the clip before any of it sounds.
+        const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
+        const uint64_t first = std::min(a0, have);
+        const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
+        if (channels > 0 && have > first)
+            return keep_growing(stretch::GrowingStretch::resample_later(
+                channels, n_rate, r, have - first, [decoded, first](uint64_t begin, uint64_t end) {
+                    return fold_to_stereo(decoded->channels(), first + begin, first + end);
+                }));
+    }
     auto made = cut_source(*decoded, a0, a1, clip.reverse, r);
     if (!made) return std::unexpected(made.error());
     const uint64_t frames = stretched_frames(made->frames());

@@ -559,6 +559,49 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
 }
 
+TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
+    // 20 s of a 44.1 kHz stereo and 5.1 source, and of a 48 kHz 5.1 one, at speed 1 in a 48 kHz
+    // mix, played from the clip's start: the conversion and the fold grow as they play, and made
+    // out they play sample for sample what the export's, made before compiling returned, plays.
+    constexpr uint32_t kR = 48000;
+    const auto tone = [](uint32_t rate, double hz, float level) { return testing::sine(hz, rate, 30 * rate, level); };
+    const auto surround = [&](uint32_t rate) {
+        return sound({tone(rate, 440, 0.5f), tone(rate, 660, 0.3f), tone(rate, 550, 0.4f), tone(rate, 60, 0.2f),
+                      tone(rate, 880, 0.2f), tone(rate, 990, 0.2f)},
+                     rate);
+    };
+    const std::vector<std::pair<const char*, SharedSound>> sources{
+        {"44.1 kHz stereo", sound({tone(44100, 440, 0.5f), tone(44100, 660, 0.3f)}, 44100)},
+        {"44.1 kHz 5.1", surround(44100)},
+        {"48 kHz 5.1", surround(48000)}};
+    for (const auto& [name, source] : sources) {
+        AudioSession s = AudioSession::make(kR);
+        MixTrack t;
+        t.id = 2;
+        t.clips = doc::make_shared_list<MixClip>({make_clip(1, kR / 2, 20 * kR, 2 * kR, 0, 0, 0, 0)});
+        s.tracks = doc::make_shared_list<MixTrack>({t});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        SoundTable table;
+        table.put_decoded(1, source);
+        auto g = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
+        ASSERT_TRUE(g) << name;
+        const GraphClip& c = g->tracks[0].clips[0];
+        ASSERT_TRUE(c.growing == nullptr || c.growing->wait_for(c.growing->frames())) << name;
+        SoundTable at_once;
+        at_once.put_decoded(1, source);
+        auto whole = compile_session(s, at_once, kR, 1024);
+        ASSERT_TRUE(whole) << name;
+        EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+        const auto grown = render_all(*g, 21 * kR, 1024), made = render_all(*whole, 21 * kR, 1024);
+        for (size_t side = 0; side < 2; ++side) {
+            float worst = 0.0f;
+            for (size_t i = 0; i < made[side].size(); ++i) worst = std::max(worst, std::fabs(grown[side][i] - made[side][i]));
+            EXPECT_LT(worst, 1e-6f) << name << ", side " << side;
+            EXPECT_GT(testing::rms(made[side], kR, 20 * kR), 0.1) << name << ": the fixture is silent";
+        }
+    }
+}
+
 TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
     // A 100 s clip at 1.5x, with and without its pitch kept, forwards and backwards, played from
     // 80 s in: the monitor's sound is stretched from the last 5 s step before the play position,

@@ -145,8 +145,9 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The callback of the 16-track mix against its budget, in interleaved runs: plain, with four
-// pitch-shifted tracks (goal: within half the budget), and with one pitch shift right after a seek
+// The callback of the 16-track mix against its budget, in interleaved runs: plain, with four and
+// eight pitch-shifted tracks (goal: within half the budget; the mixer's helper threads render the
+// shifted tracks beside the callback), and with one pitch shift right after a seek
 // (goal: within the budget) beside the seek's send on the control side, which primes the graph.
 void print_callback_table() {
     constexpr int kRuns = 7;
@@ -164,6 +165,8 @@ void print_callback_table() {
     std::vector<Row> rows{{"no pitch shift", std::nullopt, 0, false, kBudgetMs, {}, {}},
                           {"4 tracks shifted +3", 3.0f, 4, false, kBudgetMs / 2, {}, {}},
                           {"4 tracks shifted -24", -24.0f, 4, false, kBudgetMs / 2, {}, {}},
+                          {"8 tracks shifted +3", 3.0f, 8, false, kBudgetMs / 2, {}, {}},
+                          {"8 tracks shifted -24", -24.0f, 8, false, kBudgetMs / 2, {}, {}},
                           {"1 shifted +3, after a seek", 3.0f, 1, true, kBudgetMs, {}, {}},
                           {"1 shifted -24, after a seek", -24.0f, 1, true, kBudgetMs, {}, {}}};
     std::vector<float> out(2 * kBlock);

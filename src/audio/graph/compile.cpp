@@ -355,6 +355,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                                                       uint32_t output_rate, uint64_t block_frames,
                                                       std::optional<PlayStart> play) {
     if (auto ok = session::check_session(session); !ok) return std::unexpected(ok.error());
+    Mixer::start_helpers();
     const uint32_t r = std::max<uint32_t>(output_rate, 1);
     const uint32_t s = std::max<uint32_t>(session.sample_rate, 1);
     AudioGraph graph;
@@ -449,6 +450,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                          [](const GraphClip& a, const GraphClip& b) { return a.start < b.start; });
         out.channels = std::min<uint64_t>(std::max<uint64_t>(track.channels, 1), 2);
         out.chain = effects::build_effect_node(track.rack, r, out.channels, {r, s});
+        out.heavy = effects::chain_latency(out.chain) > 0;
         graph.latency = std::max<uint64_t>(graph.latency, effects::chain_latency(out.chain));
         out.output = bus_index(session, track.output);
         out.fader = make_fader(track.fader, r, s);
@@ -531,6 +533,7 @@ AudioGraph fresh_copy(const AudioGraph& g) {
         out.channels = t.channels;
         out.longest_clip = t.longest_clip;
         out.role = t.role;
+        out.heavy = t.heavy;
     }
     for (const GraphBus& b : g.buses) {
         GraphBus& out = copy.buses.emplace_back();

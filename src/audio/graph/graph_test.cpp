@@ -704,6 +704,55 @@ TEST(Compile, AGrowingSoundNoLongerPlayedStops) {
     EXPECT_TRUE(held.expired());
 }
 
+TEST(Mixer, CostlyTracksRenderedBesideEachOtherMixAsEachAlone) {
+    // Five tracks with a pitch shift or a look-ahead limiter, each a tone of its own, and a plain
+    // one: the graph renders its costly tracks on the mixer's helpers, and mixes what the six
+    // tracks rendered one graph each add up to.
+    constexpr uint32_t kR = 48000;
+    const std::vector<effects::RackEntry> racks[] = {
+        {{doc::PitchShift{3.0f, 0.0f}, {}, true}}, {{doc::Limiter{}, {}, true}},
+        {{doc::PitchShift{-5.0f, 0.0f}, {}, true}}, {{doc::Limiter{.input_db = 12}, {}, true}},
+        {{doc::PitchShift{7.0f, 0.0f}, {}, true}}, {}};
+    const auto graph_of = [&](std::vector<size_t> which) {
+        AudioSession s = AudioSession::make(kR);
+        std::vector<MixTrack> tracks;
+        std::vector<session::MediaEntry> media;
+        SoundTable table;
+        for (size_t k : which) {
+            table.put_decoded(k + 1, sound({testing::sine(300.0 + 110.0 * static_cast<double>(k), kR, kR, 0.3)}, kR));
+            MixTrack t;
+            t.id = k + 1;
+            t.rack = racks[k];
+            t.clips = doc::make_shared_list<MixClip>({make_clip(k + 1, 0, kR, 0, 0, 0, 0, 0)});
+            tracks.push_back(t);
+            media.push_back({k + 1});
+        }
+        s.tracks = doc::make_shared_list<MixTrack>(tracks);
+        s.media = doc::make_shared_list<session::MediaEntry>(media);
+        auto g = compile_session(s, table, kR, 1024);
+        EXPECT_TRUE(g);
+        return std::make_unique<AudioGraph>(std::move(*g));
+    };
+    auto all = graph_of({0, 1, 2, 3, 4, 5});
+    const uint64_t latency = all->latency;
+    const auto mixed = render_all(*all, kR + latency, 1024);
+    std::vector<std::vector<float>> summed(2, std::vector<float>(mixed[0].size(), 0.0f));
+    for (size_t k = 0; k < 6; ++k) {
+        auto alone = graph_of({k});
+        // Each alone delayed as in the mix, by the mix's latency rather than its own.
+        const uint64_t shift = latency - alone->latency;
+        const auto part = render_all(*alone, kR + latency, 1024);
+        for (size_t side = 0; side < 2; ++side)
+            for (size_t i = shift; i < summed[side].size(); ++i) summed[side][i] += part[side][i - shift];
+    }
+    for (size_t side = 0; side < 2; ++side) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < mixed[side].size(); ++i) worst = std::max(worst, std::fabs(mixed[side][i] - summed[side][i]));
+        EXPECT_LT(worst, 1e-5f) << side;
+        EXPECT_GT(testing::rms(mixed[side], latency, kR), 0.1) << "the fixture is silent";
+    }
+}
+
 TEST(Mixer, TailsNeverLingerAsSubnormals) {
     // A distortion's tone filter decays a burst into the smallest subnormal and, unflushed, stays
     // there for good.

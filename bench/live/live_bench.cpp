@@ -145,8 +145,9 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The callback of the 16-track mix against its budget, in interleaved runs: plain, with four
-// pitch-shifted tracks (goal: within half the budget), and with one pitch shift right after a seek
+// The callback of the 16-track mix against its budget, in interleaved runs: plain, with four and
+// eight pitch-shifted tracks (goal: within half the budget; the mixer's helper threads render the
+// shifted tracks beside the callback), and with one pitch shift right after a seek
 // (goal: within the budget) beside the seek's send on the control side, which primes the graph.
 void print_callback_table() {
     constexpr int kRuns = 7;
@@ -164,6 +165,8 @@ void print_callback_table() {
     std::vector<Row> rows{{"no pitch shift", std::nullopt, 0, false, kBudgetMs, {}, {}},
                           {"4 tracks shifted +3", 3.0f, 4, false, kBudgetMs / 2, {}, {}},
                           {"4 tracks shifted -24", -24.0f, 4, false, kBudgetMs / 2, {}, {}},
+                          {"8 tracks shifted +3", 3.0f, 8, false, kBudgetMs / 2, {}, {}},
+                          {"8 tracks shifted -24", -24.0f, 8, false, kBudgetMs / 2, {}, {}},
                           {"1 shifted +3, after a seek", 3.0f, 1, true, kBudgetMs, {}, {}},
                           {"1 shifted -24, after a seek", -24.0f, 1, true, kBudgetMs, {}, {}}};
     std::vector<float> out(2 * kBlock);
@@ -424,6 +427,85 @@ void print_far_play_table() {
     fmt::print("\n");
 }
 
+// Play pressed anywhere in a long clip at any source rate, layout and speed: from pressing play to
+// the rebuilt graph, which waits until the sound at the play position is made with the monitor's
+// lead. A 280 s clip of a 300 s source in a 48 kHz mix, pressed at its start, at 154 s (between two
+// 5 s steps) and near its end.
+void print_any_rate_table() {
+    struct Case {
+        const char* name;
+        uint32_t rate;
+        size_t channels;
+        double speed;
+        double at_seconds;
+    };
+    constexpr Case kCases[] = {{"48 kHz stereo 1x, 154 s", 48000, 2, 1.0, 154},
+                               {"44.1 kHz stereo 1x, 0 s", 44100, 2, 1.0, 0},
+                               {"44.1 kHz stereo 1x, 154 s", 44100, 2, 1.0, 154},
+                               {"44.1 kHz stereo 1x, 270 s", 44100, 2, 1.0, 270},
+                               {"44.1 kHz stereo 1.5x, 154 s", 44100, 2, 1.5, 154},
+                               {"48 kHz stereo 1.5x, 154 s", 48000, 2, 1.5, 154},
+                               {"48 kHz 5.1 1x, 154 s", 48000, 6, 1.0, 154},
+                               {"44.1 kHz 5.1 1x, 154 s", 44100, 6, 1.0, 154}};
+    constexpr double kGoalMs = 300;
+    constexpr double kSeconds = 300;
+    const auto source = [](uint32_t rate, size_t channels) {
+        static std::map<std::pair<uint32_t, size_t>, std::shared_ptr<const AudioBuffer>> made;
+        auto& sound = made[{rate, channels}];
+        if (!sound) {
+            const size_t frames = static_cast<size_t>(kSeconds * rate);
+            std::vector<std::vector<float>> out(channels, std::vector<float>(frames));
+            for (size_t c = 0; c < channels; ++c)
+                for (size_t i = 0; i < frames; ++i)
+                    out[c][i] = 0.2f * float(std::sin(double(i) * 2 * 3.141592653589793 * (220.0 * double(c + 1)) / rate));
+            sound = std::make_shared<const AudioBuffer>(AudioBuffer::make(std::move(out), rate).value());
+        }
+        return sound;
+    };
+    constexpr int kRuns = 5;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
+    fmt::print("play pressed in a 280 s clip at any source rate, wall ms until it sounds, median [range] of {} "
+               "interleaved runs; load {:.2f} {:.2f} {:.2f}\n",
+               kRuns, load[0], load[1], load[2]);
+    fmt::print("{:<30}{:>24}{:>10}\n", "case", "wait", "goal");
+    std::vector<std::vector<double>> runs(std::size(kCases));
+    for (int run = 0; run < kRuns; ++run)
+        for (size_t k = 0; k < std::size(kCases); ++k) {
+            const Case& c = kCases[k];
+            audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
+            audio::session::MixClip clip;
+            clip.media = 7;
+            clip.length = static_cast<uint64_t>(280.0 / c.speed * kRate);
+            clip.offset = static_cast<uint64_t>(10.0 * kRate);
+            clip.stretch = 1.0 / c.speed;
+            audio::session::MixTrack track;
+            track.id = 2;
+            track.channels = 2;
+            track.clips = doc::make_shared_list<audio::session::MixClip>({clip});
+            s.tracks = doc::make_shared_list<audio::session::MixTrack>({track});
+            s.media = doc::make_shared_list<audio::session::MediaEntry>({{7}});
+            auto table = std::make_unique<audio::graph::SoundTable>();
+            table->put_decoded(7, source(c.rate, c.channels));
+            const auto t0 = std::chrono::steady_clock::now();
+            auto graph = audio::graph::compile_session(
+                s, *table, kRate, kBlock,
+                audio::graph::PlayStart{static_cast<uint64_t>(std::min(c.at_seconds, 279.0 / c.speed) * kRate),
+                                        tavel_app::editor::monitor::kMonitorLead, t0});
+            runs[k].push_back(ms_since(t0));
+            if (!graph) {
+                fmt::print(stderr, "the graph could not be compiled\n");
+                std::exit(1);
+            }
+        }
+    for (size_t k = 0; k < std::size(kCases); ++k) {
+        const Spread t = spread(runs[k]);
+        fmt::print("{:<30}{:>24}{:>10.0f}\n", kCases[k].name,
+                   fmt::format("{:.1f} [{:.1f}-{:.1f}]", t.median, t.low, t.high), kGoalMs);
+    }
+    fmt::print("\n");
+}
+
 void rebuild(benchmark::State& state, bool kept, bool growing) {
     const PlayCase& c = kPlayCases[state.range(0)];
     const auto session = play_session(c);
@@ -502,6 +584,7 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     print_callback_table();
     print_far_play_table();
+    print_any_rate_table();
     print_rebuild_table();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

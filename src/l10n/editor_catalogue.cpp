@@ -614,6 +614,7 @@ constexpr Table kEnglish = {
     "Snapping off",  // SnappingOff
     "Some clips cannot reach the target: their volume is at its limit.",  // LoudnessOutOfReach
     "The gap stays: another track has something there.",  // GapLeftOpen
+    "Silent clips are left as they are: there is no sound to make louder.",  // SilentClipsLeft
 };
 
 constexpr Table kDeutsch = {
@@ -1222,6 +1223,7 @@ constexpr Table kDeutsch = {
     "Einrasten aus",  // SnappingOff
     "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
     "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
+    "Stille Clips bleiben, wie sie sind: Es gibt keinen Ton, der lauter werden könnte.",  // SilentClipsLeft
 };
 
 constexpr Table kFrancais = {
@@ -1830,6 +1832,7 @@ constexpr Table kFrancais = {
     "Magnétisme désactivé",  // SnappingOff
     "Certains clips ne peuvent pas atteindre la cible : leur volume est à sa limite.",  // LoudnessOutOfReach
     "Le vide reste : une autre piste contient quelque chose à cet endroit.",  // GapLeftOpen
+    "Les clips silencieux restent tels quels : il n’y a aucun son à rendre plus fort.",  // SilentClipsLeft
 };
 
 constexpr Table kEspanol = {
@@ -2438,6 +2441,7 @@ constexpr Table kEspanol = {
     "Ajuste desactivado",  // SnappingOff
     "Algunos clips no pueden alcanzar el objetivo: su volumen está en el límite.",  // LoudnessOutOfReach
     "El hueco se queda: otra pista tiene algo ahí.",  // GapLeftOpen
+    "Los clips en silencio se quedan como están: no hay sonido que subir.",  // SilentClipsLeft
 };
 
 constexpr Table kMagyar = {
@@ -3046,6 +3050,7 @@ constexpr Table kMagyar = {
     "Illesztés ki",  // SnappingOff
     "Néhány klip nem éri el a célt: a hangerejük a határon van.",  // LoudnessOutOfReach
     "A rés megmarad: egy másik sávon ott van valami.",  // GapLeftOpen
+    "A néma klipek változatlanok maradnak: nincs bennük hang, amit fel lehetne erősíteni.",  // SilentClipsLeft
 };
 
 constexpr Table kSlovencina = {
@@ -3654,6 +3659,7 @@ constexpr Table kSlovencina = {
     "Prichytávanie vypnuté",  // SnappingOff
     "Niektoré klipy nemôžu dosiahnuť cieľ: ich hlasitosť je na hranici.",  // LoudnessOutOfReach
     "Medzera zostáva: na inej stope tam niečo je.",  // GapLeftOpen
+    "Tiché klipy zostávajú, ako sú: nie je v nich zvuk, ktorý by sa dal zosilniť.",  // SilentClipsLeft
 };
 
 constexpr Table kRomana = {
@@ -4262,6 +4268,7 @@ constexpr Table kRomana = {
     "Aliniere dezactivată",  // SnappingOff
     "Unele clipuri nu pot atinge ținta: volumul lor este la limită.",  // LoudnessOutOfReach
     "Golul rămâne: o altă pistă are ceva acolo.",  // GapLeftOpen
+    "Clipurile tăcute rămân cum sunt: nu au sunet care să fie amplificat.",  // SilentClipsLeft
 };
 // clang-format on
 

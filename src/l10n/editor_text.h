@@ -637,6 +637,7 @@ enum class EditorText : uint16_t {
     SnappingOff,  // "Snapping off"
     LoudnessOutOfReach,  // "Some clips cannot reach the target: their volume is at its limit."
     GapLeftOpen,  // "The gap stays: another track has something there."
+    SilentClipsLeft,  // "Silent clips are left as they are: there is no sound to make louder."
     kCount
 };
 

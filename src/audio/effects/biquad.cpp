@@ -170,14 +170,25 @@ constexpr size_t kGlideStep = 16;
 }  // namespace
 
 BiquadChain::BiquadChain(FilterDesign design, float sample_rate)
-    : sections_(section_count(design)), design_(design), shown_(std::move(design)), sample_rate_(sample_rate) {
+    : sections_(section_count(design)), leaving_(sections_.size()),
+      scratch_(kMaxNodeChannels, std::vector<float>(kFadeRun, 0.0f)), design_(design), shown_(std::move(design)),
+      sample_rate_(sample_rate) {
     design_biquads(false);
 }
 
 void BiquadChain::design_biquads(bool glide) {
     const size_t active = std::min(design_sets(design_, sample_rate_).count, sections_.size());
-    if (!glide || active != active_) {
-        // A change of the number of sections (a band switched on or off) has no way between.
+    // The settings a glide would take at once: switches and choices.
+    FilterDesign probe = shown_;
+    std::visit([&](auto& s) { glide_settings(s, std::get<std::decay_t<decltype(s)>>(design_), 0.0f); }, probe);
+    if (!glide || active != active_ || !(probe == shown_)) {
+        if (glide) {
+            // Copies into storage of the same size: nothing is allocated on the audio thread.
+            std::copy(sections_.begin(), sections_.end(), leaving_.begin());
+            leaving_active_ = active_;
+            fade_length_ = fade_left_ = std::max<size_t>(static_cast<size_t>(kGlideSeconds * sample_rate_), 1);
+        }
+        for (size_t i = active_; i < active; ++i) sections_[i].state = {};
         active_ = active;
         shown_ = design_;
         glide_left_ = 0;
@@ -206,6 +217,37 @@ void BiquadChain::run_sections(std::span<std::vector<float>> channels, size_t st
 }
 
 void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    while (fade_left_ > 0 && start < end) {
+        const size_t n = std::min({kFadeRun, end - start, fade_left_});
+        run_fading(channels, start, start + n);
+        start += n;
+    }
+    if (start < end) run_gliding(channels, start, end);
+}
+
+void BiquadChain::run_fading(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    const size_t handled = std::min(channels.size(), kMaxNodeChannels);
+    const size_t n = end - start;
+    for (size_t c = 0; c < handled; ++c) {
+        std::copy_n(channels[c].begin() + static_cast<std::ptrdiff_t>(start), n, scratch_[c].begin());
+        for (size_t s = 0; s < leaving_active_; ++s) leaving_[s].run(scratch_[c], c, 0, n);
+    }
+    run_gliding(channels, start, end);
+    const size_t done = fade_length_ - fade_left_;
+    for (size_t i = 0; i < n; ++i) {
+        // Sine-squared: the two shares sum to one and start and end without a corner.
+        const double t = (static_cast<double>(done + i) + 0.5) / static_cast<double>(fade_length_);
+        const double rise = std::sin(t * std::numbers::pi / 2);
+        const float in = static_cast<float>(rise * rise);
+        for (size_t c = 0; c < handled; ++c) {
+            float& x = channels[c][start + i];
+            x = scratch_[c][i] + (x - scratch_[c][i]) * in;
+        }
+    }
+    fade_left_ -= n;
+}
+
+void BiquadChain::run_gliding(std::span<std::vector<float>> channels, size_t start, size_t end) {
     render_gliding(
         glide_left_, kGlideStep, start, end,
         [&](float share) {
@@ -218,6 +260,7 @@ void BiquadChain::process(std::span<std::vector<float>> channels, size_t start, 
 
 void BiquadChain::reset() {
     for (auto& section : sections_) section.state = {};
+    fade_left_ = 0;
     // As the gain's reset ends its ramp, a reset ends a glide.
     if (glide_left_ > 0) {
         shown_ = design_;

@@ -64,8 +64,22 @@ class BiquadChain final : public EffectNode {
     // Sets the sections' coefficients from shown_.
     void apply_shown();
     void run_sections(std::span<std::vector<float>> channels, size_t start, size_t end);
+    // Runs the sections on frames start .. end - 1, gliding where a setting glides.
+    void run_gliding(std::span<std::vector<float>> channels, size_t start, size_t end);
+    // Frames start .. end - 1 (at most kFadeRun) through both the leaving and the new sections,
+    // the one fading out as the other fades in.
+    void run_fading(std::span<std::vector<float>> channels, size_t start, size_t end);
 
+    // A change no glide can follow (another kind of filter, sections switched in or out) would
+    // jump: the sections as they were go on over a copy of the input while the output crossfades
+    // from them to the new ones.
+    static constexpr size_t kFadeRun = 256;
     std::vector<BiquadStage> sections_;
+    std::vector<BiquadStage> leaving_;
+    size_t leaving_active_ = 0;
+    size_t fade_left_ = 0;
+    size_t fade_length_ = 0;
+    std::vector<std::vector<float>> scratch_;
     size_t glide_left_ = 0;
     // The settings last set, and those the sections have now (on their way while a change glides).
     FilterDesign design_;

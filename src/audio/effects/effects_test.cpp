@@ -423,6 +423,8 @@ TEST(EffectChain, SettingChangesGlideInsteadOfJumping) {
     };
     const Case cases[] = {
         {"low-pass cutoff", doc::Filter{.kind = doc::FilterKind::LowPass, .freq_hz = 200}, 1, 8000.0f},
+        {"filter kind", doc::Filter{.kind = doc::FilterKind::LowPass, .freq_hz = 1000}, 0, 1.0f},
+        {"equalizer low-pass on", doc::Equalizer{.low_pass_hz = 900}, 15, 1.0f},
         {"equalizer band", doc::Equalizer{.band2_hz = 1000, .band2_db = -24}, 8, 0.0f},
         {"echo time", doc::Echo{.delay_ms = 100, .feedback = 0, .mix = 0.5f}, 0, 313.0f},
         {"echo mix", doc::Echo{.delay_ms = 100, .feedback = 0.5f, .mix = 0}, 2, 1.0f},

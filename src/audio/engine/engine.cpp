@@ -56,35 +56,21 @@ size_t delay_length(const graph::GraphTrack& t) {
     return t.delay->channels.size() * t.delay->channels[0].size();
 }
 
-// Whether a rebuilt graph has the playing one's shape: the same tracks, buses and chains, and the
-// same latency, so that only settings, clips and automation differ.
-bool same_shape(const AudioGraph& a, const AudioGraph& b) {
-    if (a.sample_rate != b.sample_rate || a.block_frames != b.block_frames || a.latency != b.latency ||
-        a.tracks.size() != b.tracks.size() || a.buses.size() != b.buses.size() || !same_chain(a.master_chain, b.master_chain))
-        return false;
-    for (size_t i = 0; i < a.tracks.size(); ++i) {
-        const graph::GraphTrack& x = a.tracks[i];
-        const graph::GraphTrack& y = b.tracks[i];
-        if (x.id != y.id || x.channels != y.channels || x.buffer.size() != y.buffer.size() ||
-            delay_length(x) != delay_length(y) || !same_chain(x.chain, y.chain))
-            return false;
-    }
-    for (size_t i = 0; i < a.buses.size(); ++i)
-        if (!same_chain(a.buses[i].chain, b.buses[i].chain)) return false;
-    return true;
+// Whether a rebuilt graph can go on from where the playing one is: the same rate and blocks, and
+// the same latency, so that what it reads ahead lines up with what is heard.
+bool in_step(const AudioGraph& a, const AudioGraph& b) {
+    return a.sample_rate == b.sample_rate && a.block_frames == b.block_frames && a.latency == b.latency;
 }
 
-// The playing nodes take the rebuilt graph's settings; false when one cannot, or when its delay
-// then differs from the rebuilt one's.
-bool adopt_chain(std::vector<graph::EffectSlot>& playing, const std::vector<graph::EffectSlot>& rebuilt) {
+// The playing chain's nodes go on in the rebuilt one when it holds nodes of the same kinds that
+// take the rebuilt one's settings. A node that refused on the way is of a graph going back.
+bool carry_chain(std::vector<graph::EffectSlot>& playing, std::vector<graph::EffectSlot>& rebuilt) {
+    if (!same_chain(playing, rebuilt)) return false;
     for (size_t i = 0; i < playing.size(); ++i)
         if (!playing[i].node->adopt_settings(*rebuilt[i].node) || playing[i].node->latency() != rebuilt[i].node->latency())
             return false;
+    for (size_t i = 0; i < playing.size(); ++i) std::swap(playing[i].node, rebuilt[i].node);
     return true;
-}
-
-void swap_nodes(std::vector<graph::EffectSlot>& a, std::vector<graph::EffectSlot>& b) {
-    for (size_t i = 0; i < a.size(); ++i) std::swap(a[i].node, b[i].node);
 }
 
 void carry_fader(const graph::GraphFader& playing, graph::GraphFader& rebuilt) {
@@ -92,36 +78,26 @@ void carry_fader(const graph::GraphFader& playing, graph::GraphFader& rebuilt) {
     rebuilt.mute_ramp = playing.mute_ramp;
 }
 
-// Whether every node of a graph of the rebuilt one's shape takes the rebuilt one's settings (which
-// they then have).
-bool carries_settings(AudioGraph& nodes, const AudioGraph& rebuilt) {
-    if (!adopt_chain(nodes.master_chain, rebuilt.master_chain)) return false;
-    for (size_t i = 0; i < nodes.tracks.size(); ++i)
-        if (!adopt_chain(nodes.tracks[i].chain, rebuilt.tracks[i].chain)) return false;
-    for (size_t i = 0; i < nodes.buses.size(); ++i)
-        if (!adopt_chain(nodes.buses[i].chain, rebuilt.buses[i].chain)) return false;
-    return true;
-}
-
 // A graph rebuilt during play takes over the running state of the one playing (effect memories and
-// tails, compensation lines, fader positions, the ducking) when the two have the same shape, so an
-// edit is heard as the change it is and not as a jump. Nothing is allocated: nodes and lines of
-// equal sizes change places. False, leaving the rebuilt graph untouched, when the shapes differ.
+// tails, compensation lines, fader positions, the ducking) chain by chain: every track (found by
+// its id), bus and the master whose chain the edit left as it was goes on as it was, so an edit is
+// heard as the change it is and resets nothing it did not change. A changed chain starts afresh.
+// Nothing is allocated: nodes and lines of equal sizes change places. False, leaving the rebuilt
+// graph untouched, when the two are not in step.
 bool carry_state(AudioGraph& playing, AudioGraph& rebuilt) {
-    if (!same_shape(playing, rebuilt)) return false;
-    // The playing graph is on its way back to be freed, so settings may be tried on its nodes first.
-    if (!carries_settings(playing, rebuilt)) return false;
-    swap_nodes(playing.master_chain, rebuilt.master_chain);
+    if (!in_step(playing, rebuilt)) return false;
+    carry_chain(playing.master_chain, rebuilt.master_chain);
     carry_fader(playing.master, rebuilt.master);
-    for (size_t i = 0; i < playing.tracks.size(); ++i) {
-        graph::GraphTrack& from = playing.tracks[i];
-        graph::GraphTrack& to = rebuilt.tracks[i];
-        swap_nodes(from.chain, to.chain);
-        carry_fader(from.fader, to.fader);
-        if (from.delay && to.delay) std::swap(*from.delay, *to.delay);
+    for (graph::GraphTrack& to : rebuilt.tracks) {
+        const auto from = std::ranges::find(playing.tracks, to.id, &graph::GraphTrack::id);
+        if (from == playing.tracks.end() || from->channels != to.channels || from->buffer.size() != to.buffer.size())
+            continue;
+        carry_chain(from->chain, to.chain);
+        carry_fader(from->fader, to.fader);
+        if (from->delay && to.delay && delay_length(*from) == delay_length(to)) std::swap(*from->delay, *to.delay);
     }
-    for (size_t i = 0; i < playing.buses.size(); ++i) {
-        swap_nodes(playing.buses[i].chain, rebuilt.buses[i].chain);
+    for (size_t i = 0; i < std::min(playing.buses.size(), rebuilt.buses.size()); ++i) {
+        carry_chain(playing.buses[i].chain, rebuilt.buses[i].chain);
         carry_fader(playing.buses[i].fader, rebuilt.buses[i].fader);
     }
     rebuilt.speech_level = playing.speech_level;
@@ -239,19 +215,21 @@ uint64_t EngineHandle::prepare(EngineCommand& cmd, Sent& next, std::unique_ptr<A
             [&](command::InstallGraph& c) -> uint64_t {
                 if (!c.graph) return 0;
                 next_model = std::make_unique<AudioGraph>(graph::fresh_copy(*c.graph));
-                // Whether the audio thread will carry the running state over (the copy stands in
-                // for the new graph's nodes: the same kinds, taking the same settings).
-                const bool carries = !c.at && model_ && same_shape(*model_, *c.graph) &&
-                                     carries_settings(*next_model, *c.graph);
-                if (carries) return 0;
+                // In step with the graph playing, the audio thread carries its running state over.
+                if (!c.at && model_ && in_step(*model_, *c.graph)) return 0;
                 c.graph->reset();
                 if (!c.at && sent_.playing && c.graph->latency > 0) {
                     // It takes over a little ahead of where play is, once it has been primed there
-                    // and the audio thread has taken it.
-                    const double margin = 0.05 + 1.5 * prime_seconds_;
-                    c.at = status_->position.load(std::memory_order_relaxed) +
-                           static_cast<uint64_t>(margin * sample_rate_) + 2 * block_;
+                    // and the audio thread has taken it: where the graph still waiting to take over
+                    // would, when that is still far enough ahead, so that edits coming faster than
+                    // that margin replace the one waiting instead of putting it off again and again.
+                    const uint64_t now = status_->position.load(std::memory_order_relaxed);
+                    const auto ahead = [&](double seconds) {
+                        return now + static_cast<uint64_t>((seconds + 1.5 * prime_seconds_) * sample_rate_) + 2 * block_;
+                    };
+                    c.at = sent_.pending_at && *sent_.pending_at >= ahead(0.01) ? *sent_.pending_at : ahead(0.05);
                 }
+                if (c.at && sent_.playing) next.pending_at = c.at;
                 if (c.at) {
                     prime(*c.graph, *c.at, true);
                     if (!sent_.playing) next.still_at = c.at;
@@ -277,12 +255,14 @@ uint64_t EngineHandle::prepare(EngineCommand& cmd, Sent& next, std::unique_ptr<A
             },
             [&](command::Stop&) -> uint64_t {
                 next.playing = false;
+                next.pending_at.reset();
                 next.still_at.reset();
                 next.needs_prime = true;
                 next.stop_calls = status_->process_calls.load(std::memory_order_acquire);
                 return 0;
             },
             [&](command::Seek& c) -> uint64_t {
+                next.pending_at.reset();
                 if (!sent_.playing) {
                     next.still_at = c.position;
                     next.needs_prime = true;
@@ -353,6 +333,17 @@ void EngineRenderer::swap_in(std::unique_ptr<AudioGraph>& primed) {
 
 void EngineRenderer::drop_pending() {
     if (pending_) push_return(ReturnItem(std::move(pending_)));
+    if (queued_) push_return(ReturnItem(std::move(queued_)));
+}
+
+void EngineRenderer::take_over_pending() {
+    while (pending_ && position_ >= pending_at_) {
+        take_over(pending_);
+        if (queued_) {
+            pending_ = std::move(queued_);
+            pending_at_ = queued_at_;
+        }
+    }
 }
 
 void EngineRenderer::take_over(std::unique_ptr<AudioGraph>& next) {
@@ -367,10 +358,11 @@ void EngineRenderer::apply(EngineCommand& cmd) {
             [&](command::InstallGraph& c) {
                 if (!c.graph) return;
                 if (!c.at) {
-                    // A graph of the same shape carries on the running state of the one it
-                    // replaces, or of the one waiting to take over; any other comes reset.
-                    if (pending_ && carry_state(*pending_, *c.graph)) {
-                        std::swap(pending_, c.graph);
+                    // A graph in step carries on the running state of the one it replaces, or of
+                    // the last one waiting to take over, and waits in its place.
+                    auto& latest = queued_ ? queued_ : pending_;
+                    if (latest && carry_state(*latest, *c.graph)) {
+                        std::swap(latest, c.graph);
                         push_return(ReturnItem(std::move(c.graph)));
                         return;
                     }
@@ -379,13 +371,22 @@ void EngineRenderer::apply(EngineCommand& cmd) {
                     take_over(c.graph);
                     return;
                 }
-                drop_pending();
                 const bool looping = loop_enabled_ && loop_range_;
                 if (playing_ && graph_ && !looping && position_ < *c.at) {
+                    // One primed for a later frame follows the one waiting, which still takes over
+                    // at its own: a graph waiting is replaced by a newer one, never dropped for it.
+                    if (pending_ && pending_at_ < *c.at) {
+                        if (queued_) push_return(ReturnItem(std::move(queued_)));
+                        queued_ = std::move(c.graph);
+                        queued_at_ = *c.at;
+                        return;
+                    }
+                    drop_pending();
                     pending_ = std::move(c.graph);
                     pending_at_ = *c.at;
                     return;
                 }
+                drop_pending();
                 position_ = *c.at;
                 take_over(c.graph);
             },
@@ -540,12 +541,8 @@ std::pair<std::span<const float>, std::span<const float>> AudioEngine::render_bl
                 if (r.position_ < loop_end)
                     segment = static_cast<size_t>(std::min<uint64_t>(segment, loop_end - r.position_));
             }
-            if (r.pending_) {
-                if (r.position_ >= r.pending_at_)
-                    r.take_over(r.pending_);
-                else
-                    segment = static_cast<size_t>(std::min<uint64_t>(segment, r.pending_at_ - r.position_));
-            }
+            r.take_over_pending();
+            if (r.pending_) segment = static_cast<size_t>(std::min<uint64_t>(segment, r.pending_at_ - r.position_));
             if (r.tap_enabled_ && r.tap_) {
                 const uint64_t window_start = r.tap_range_ ? r.tap_range_->first : 0;
                 const uint64_t window_end = r.tap_range_ ? r.tap_range_->second : UINT64_MAX;

@@ -126,7 +126,11 @@ class EngineRenderer {
     // A graph that comes in primed replaces the current one, which goes back (an empty item when
     // there was none, so that every primed graph sent is answered).
     void swap_in(std::unique_ptr<AudioGraph>& primed);
+    // Drops the graphs waiting to take over.
     void drop_pending();
+    // The graph waiting takes over once play has reached its frame, and the one queued behind it
+    // waits in its place.
+    void take_over_pending();
     // The graph takes over from the current one, which goes back to be freed.
     void take_over(std::unique_ptr<AudioGraph>& next);
     void mix(uint64_t position, size_t frames, size_t offset);
@@ -147,6 +151,9 @@ class EngineRenderer {
     // A graph primed for pending_at_, waiting for play to get there.
     std::unique_ptr<AudioGraph> pending_;
     uint64_t pending_at_ = 0;
+    // A graph primed for a later frame than pending_'s, to wait in its place once it has taken over.
+    std::unique_ptr<AudioGraph> queued_;
+    uint64_t queued_at_ = 0;
     size_t block_ = kMinBlock;
     uint64_t position_ = 0;
     std::shared_ptr<TapState> tap_;
@@ -219,6 +226,8 @@ class EngineHandle {
         uint64_t stop_calls = 0;
         bool loop_enabled = false;
         std::optional<FrameRange> loop_range;
+        // The frame the last graph sent primed during play waits for, until a seek or a stop.
+        std::optional<uint64_t> pending_at;
     };
     // Primes on this thread what the command would otherwise leave the audio thread to prime;
     // returns how many graphs it attached (each comes back).

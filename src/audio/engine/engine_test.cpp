@@ -604,9 +604,11 @@ TEST(AudioEngine, VolumeAndPanChangedDuringPlayGlideInsteadOfStepping) {
     }
 }
 
-TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
+TEST(AudioEngine, ARebuildKeepsTheRunningSoundOfWhatItDidNotChange) {
     // A reverb tail after a short burst, and a pitch shift whose stretcher holds its latency's worth
-    // of sound: a rebuild that changes a setting plays on exactly as the same change sent live.
+    // of sound: a rebuild that changes a setting plays on exactly as the same change sent live. One
+    // that adds an effect to another track (with or without a pitch shift elsewhere in the graph)
+    // plays on exactly as no edit at all: the effect passes the sound as it is.
     const std::vector<float> burst = sine(300.0, 0.5f, kRate / 2, kRate / 20);
     const std::vector<float> tone = sine(300.0, 0.5f, kRate / 2);
     const std::vector<float> other = sine(500.0, 0.1f, kRate / 2);
@@ -626,6 +628,13 @@ TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
                      {{burst, {wetter}}, {other, {}}}, command::SetEffectParam{0, 0, 4, 0.6f}});
     cases.push_back({"pitch shift, another track's volume", {{tone, {shift}}, {other, {}}},
                      {{tone, {shift}}, {other, {}, -6.0f}}, command::SetTrackVolume{1, -6.0f}});
+    const effects::RackEntry unity{doc::Gain{}, {}, true};
+    const std::vector<float> silence(kRate / 2, 0.0f);
+    cases.push_back({"reverb tail, an effect added on another track", {{burst, {reverb}}, {other, {}}},
+                     {{burst, {reverb}}, {other, {unity}}}, command::SetTrackVolume{1, 0.0f}});
+    cases.push_back({"reverb tail, an effect added on another track, a pitch shift on a third",
+                     {{burst, {reverb}}, {other, {}}, {silence, {shift}}},
+                     {{burst, {reverb}}, {other, {unity}}, {silence, {shift}}}, command::SetTrackVolume{1, 0.0f}});
     const size_t when = 256 * 40;
     for (Case& c : cases) {
         auto [r0, h0] = AudioEngine::make(kRate, 256);
@@ -648,6 +657,37 @@ TEST(AudioEngine, ARebuildOfTheSameShapeKeepsTheRunningSound) {
         ASSERT_GT(tail, 0.01) << c.name << ": the fixture has no sound after the rebuild";
         EXPECT_LT(worst, 1e-5f) << c.name;
     }
+}
+
+TEST(AudioEngine, EditsComingFasterThanTheyCanTakeOverAreStillHeard) {
+    // With a pitch shift in the graph, each edit below changes the graph's latency (a limiter's
+    // look-ahead comes and goes), so each is primed to take over a little ahead of play; they come
+    // every 512 frames, faster than that. The one waiting is replaced by the newer one, so edits
+    // are heard while they keep coming, not only once they stop.
+    const std::vector<float> tone = sine(300.0, 0.5f, 2 * kRate);
+    const effects::RackEntry shift{doc::PitchShift{3.0f, 0.0f}, {}, true};
+    const effects::RackEntry limiter{doc::Limiter{}, {}, true};
+    const auto edit = [&](int k) {
+        std::vector<effects::RackEntry> rack{shift};
+        if (k % 2 == 1) rack.push_back(limiter);
+        // Every edit after the first sets a volume below 0 dB on the first track.
+        return session_graph({{tone, {}, k == 0 ? 0.0f : -static_cast<float>(1 + k % 40)}, {tone, rack}}, 256);
+    };
+    ASSERT_NE(edit(0)->latency, edit(1)->latency) << "the fixture's edits keep the latency";
+    auto [r, h] = AudioEngine::make(kRate, 256);
+    send_ok(h, command::InstallGraph{edit(0)});
+    send_ok(h, command::Play{});
+    process(r, 2048);
+    // However long priming takes here, 10 s of edits is far more than the margin it sets.
+    float heard = 0.0f;
+    for (int k = 1; k <= 1000 && heard == 0.0f; ++k) {
+        send_ok(h, command::InstallGraph{edit(k)}, true);
+        process(r, 256);
+        process(r, 256);
+        AudioEngine::collect_returns(h);
+        heard = -r.graph()->tracks[0].fader.volume_db;
+    }
+    EXPECT_GT(heard, 0.0f) << "no edit took over while they kept coming";
 }
 
 TEST(AudioEngine, TheSoundOfAClickIsHeardAtItsFrameWithAPitchShiftOnAnotherTrack) {

@@ -288,6 +288,18 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
                 channels, r, stretched_frames(cut), clip.pitch,
                 [decoded, a0, a1, reverse = clip.reverse, r] { return cut_source(*decoded, a0, a1, reverse, r); }));
     }
+    if (grow && !moved && !clip.reverse) {
+        // Only converted to the output rate or folded to stereo: made as it plays, a second of the
+        // source at a time, instead of all of the rest of the clip before any of it sounds.
+        const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
+        const uint64_t first = std::min(a0, have);
+        const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
+        if (channels > 0 && have > first)
+            return keep_growing(stretch::GrowingStretch::resample_later(
+                channels, n_rate, r, have - first, [decoded, first](uint64_t begin, uint64_t end) {
+                    return fold_to_stereo(decoded->channels(), first + begin, first + end);
+                }));
+    }
     auto made = cut_source(*decoded, a0, a1, clip.reverse, r);
     if (!made) return std::unexpected(made.error());
     const uint64_t frames = stretched_frames(made->frames());
@@ -343,6 +355,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                                                       uint32_t output_rate, uint64_t block_frames,
                                                       std::optional<PlayStart> play) {
     if (auto ok = session::check_session(session); !ok) return std::unexpected(ok.error());
+    Mixer::start_helpers();
     const uint32_t r = std::max<uint32_t>(output_rate, 1);
     const uint32_t s = std::max<uint32_t>(session.sample_rate, 1);
     AudioGraph graph;
@@ -437,6 +450,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                          [](const GraphClip& a, const GraphClip& b) { return a.start < b.start; });
         out.channels = std::min<uint64_t>(std::max<uint64_t>(track.channels, 1), 2);
         out.chain = effects::build_effect_node(track.rack, r, out.channels, {r, s});
+        out.heavy = effects::chain_latency(out.chain) > 0;
         graph.latency = std::max<uint64_t>(graph.latency, effects::chain_latency(out.chain));
         out.output = bus_index(session, track.output);
         out.fader = make_fader(track.fader, r, s);
@@ -519,6 +533,7 @@ AudioGraph fresh_copy(const AudioGraph& g) {
         out.channels = t.channels;
         out.longest_clip = t.longest_clip;
         out.role = t.role;
+        out.heavy = t.heavy;
     }
     for (const GraphBus& b : g.buses) {
         GraphBus& out = copy.buses.emplace_back();

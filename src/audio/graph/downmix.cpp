@@ -47,30 +47,6 @@ std::vector<std::array<float, 2>> stereo_weights(size_t channels) {
     return out;
 }
 
-float fold_guard(std::span<const std::vector<float>> channels) {
-    if (channels.size() <= 2 || channels[0].empty()) return 1.0f;
-    const auto weights = stereo_weights(channels.size());
-    const size_t frames = channels[0].size();
-    float peak = 0.0f;
-    // In runs of frames, so the sums stay in a small buffer that the loop keeps in cache.
-    constexpr size_t kRun = 4096;
-    std::array<std::array<float, kRun>, 2> sums;
-    for (size_t at = 0; at < frames; at += kRun) {
-        const size_t n = std::min(kRun, frames - at);
-        for (auto& side : sums) std::fill_n(side.begin(), n, 0.0f);
-        for (size_t c = 0; c < channels.size(); ++c)
-            for (size_t side = 0; side < 2; ++side) {
-                const float w = weights[c][side];
-                if (w == 0.0f) continue;
-                const float* src = channels[c].data() + at;
-                for (size_t i = 0; i < n; ++i) sums[side][i] += w * src[i];
-            }
-        for (const auto& side : sums)
-            for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(side[i]));
-    }
-    return peak > 1.0f && std::isfinite(peak) ? 1.0f / peak : 1.0f;
-}
-
 std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float>> channels, size_t begin,
                                                size_t end) {
     end = std::max(begin, end);
@@ -80,10 +56,7 @@ std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float
         return out;
     }
     std::vector<std::vector<float>> out(2, std::vector<float>(end - begin, 0.0f));
-    auto weights = stereo_weights(channels.size());
-    // The guard is the whole sound's, so every part of it taken on its own is folded alike.
-    const float guard = fold_guard(channels);
-    for (auto& w : weights) w[0] *= guard, w[1] *= guard;
+    const auto weights = stereo_weights(channels.size());
     for (size_t c = 0; c < channels.size(); ++c) {
         for (size_t side = 0; side < 2; ++side) {
             const float w = weights[c][side];
@@ -93,6 +66,8 @@ std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float
             for (size_t i = 0; i < end - begin; ++i) dst[i] += w * src[i];
         }
     }
+    for (auto& side : out)
+        for (float& v : side) v = std::min(std::max(v, -1.0f), 1.0f);
     return out;
 }
 

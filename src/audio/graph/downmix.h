@@ -17,12 +17,10 @@ namespace audio::graph {
 // out. One or two channels give themselves.
 std::vector<std::array<float, 2>> stereo_weights(size_t channels);
 
-// 1 unless the whole sound's fold would go past full scale somewhere; then the gain that brings
-// its loudest folded sample to full scale.
-float fold_guard(std::span<const std::vector<float>> channels);
-
 // Frames begin .. end of every channel as two channels (one channel stays one), weighed by
-// stereo_weights and the sound's fold_guard.
+// stereo_weights. A folded sample that would pass full scale is held at it: only those samples
+// change, so a loud burst anywhere in a file leaves a quiet part of it as loud as it was, and a
+// part folds exactly as it does within the whole.
 std::vector<std::vector<float>> fold_to_stereo(std::span<const std::vector<float>> channels, size_t begin,
                                                size_t end);
 

@@ -165,6 +165,9 @@ struct GraphTrack {
     uint64_t channels = 2;
     uint64_t longest_clip = 0;
     MixRole role = MixRole::None;
+    // Its chain delays the sound (a pitch shift, a look-ahead): the costly kind, which the mixer
+    // spreads over its helper threads when a graph has several.
+    bool heavy = false;
 };
 
 struct GraphBus {
@@ -238,6 +241,10 @@ class Mixer {
     // The frames the calling thread has rendered so far, of every graph: what shows on which thread
     // the work of a graph is done.
     static uint64_t frames_rendered_here();
+    // Starts the helper threads that render the costly tracks of a graph beside the thread that
+    // renders it (once a process; not on the audio thread: it makes threads). Until then, and
+    // while another graph has them, a graph is rendered on its own thread alone.
+    static void start_helpers();
 };
 
 }  // namespace audio::graph

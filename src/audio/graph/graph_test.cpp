@@ -559,6 +559,49 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
 }
 
+TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
+    // 20 s of a 44.1 kHz stereo and 5.1 source, and of a 48 kHz 5.1 one, at speed 1 in a 48 kHz
+    // mix, played from the clip's start: the conversion and the fold grow as they play, and made
+    // out they play sample for sample what the export's, made before compiling returned, plays.
+    constexpr uint32_t kR = 48000;
+    const auto tone = [](uint32_t rate, double hz, float level) { return testing::sine(hz, rate, 30 * rate, level); };
+    const auto surround = [&](uint32_t rate) {
+        return sound({tone(rate, 440, 0.5f), tone(rate, 660, 0.3f), tone(rate, 550, 0.4f), tone(rate, 60, 0.2f),
+                      tone(rate, 880, 0.2f), tone(rate, 990, 0.2f)},
+                     rate);
+    };
+    const std::vector<std::pair<const char*, SharedSound>> sources{
+        {"44.1 kHz stereo", sound({tone(44100, 440, 0.5f), tone(44100, 660, 0.3f)}, 44100)},
+        {"44.1 kHz 5.1", surround(44100)},
+        {"48 kHz 5.1", surround(48000)}};
+    for (const auto& [name, source] : sources) {
+        AudioSession s = AudioSession::make(kR);
+        MixTrack t;
+        t.id = 2;
+        t.clips = doc::make_shared_list<MixClip>({make_clip(1, kR / 2, 20 * kR, 2 * kR, 0, 0, 0, 0)});
+        s.tracks = doc::make_shared_list<MixTrack>({t});
+        s.media = doc::make_shared_list<session::MediaEntry>({{1}});
+        SoundTable table;
+        table.put_decoded(1, source);
+        auto g = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
+        ASSERT_TRUE(g) << name;
+        const GraphClip& c = g->tracks[0].clips[0];
+        ASSERT_TRUE(c.growing == nullptr || c.growing->wait_for(c.growing->frames())) << name;
+        SoundTable at_once;
+        at_once.put_decoded(1, source);
+        auto whole = compile_session(s, at_once, kR, 1024);
+        ASSERT_TRUE(whole) << name;
+        EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+        const auto grown = render_all(*g, 21 * kR, 1024), made = render_all(*whole, 21 * kR, 1024);
+        for (size_t side = 0; side < 2; ++side) {
+            float worst = 0.0f;
+            for (size_t i = 0; i < made[side].size(); ++i) worst = std::max(worst, std::fabs(grown[side][i] - made[side][i]));
+            EXPECT_LT(worst, 1e-6f) << name << ", side " << side;
+            EXPECT_GT(testing::rms(made[side], kR, 20 * kR), 0.1) << name << ": the fixture is silent";
+        }
+    }
+}
+
 TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
     // A 100 s clip at 1.5x, with and without its pitch kept, forwards and backwards, played from
     // 80 s in: the monitor's sound is stretched from the last 5 s step before the play position,
@@ -661,6 +704,55 @@ TEST(Compile, AGrowingSoundNoLongerPlayedStops) {
     EXPECT_TRUE(held.expired());
 }
 
+TEST(Mixer, CostlyTracksRenderedBesideEachOtherMixAsEachAlone) {
+    // Five tracks with a pitch shift or a look-ahead limiter, each a tone of its own, and a plain
+    // one: the graph renders its costly tracks on the mixer's helpers, and mixes what the six
+    // tracks rendered one graph each add up to.
+    constexpr uint32_t kR = 48000;
+    const std::vector<effects::RackEntry> racks[] = {
+        {{doc::PitchShift{3.0f, 0.0f}, {}, true}}, {{doc::Limiter{}, {}, true}},
+        {{doc::PitchShift{-5.0f, 0.0f}, {}, true}}, {{doc::Limiter{.input_db = 12}, {}, true}},
+        {{doc::PitchShift{7.0f, 0.0f}, {}, true}}, {}};
+    const auto graph_of = [&](std::vector<size_t> which) {
+        AudioSession s = AudioSession::make(kR);
+        std::vector<MixTrack> tracks;
+        std::vector<session::MediaEntry> media;
+        SoundTable table;
+        for (size_t k : which) {
+            table.put_decoded(k + 1, sound({testing::sine(300.0 + 110.0 * static_cast<double>(k), kR, kR, 0.3)}, kR));
+            MixTrack t;
+            t.id = k + 1;
+            t.rack = racks[k];
+            t.clips = doc::make_shared_list<MixClip>({make_clip(k + 1, 0, kR, 0, 0, 0, 0, 0)});
+            tracks.push_back(t);
+            media.push_back({k + 1});
+        }
+        s.tracks = doc::make_shared_list<MixTrack>(tracks);
+        s.media = doc::make_shared_list<session::MediaEntry>(media);
+        auto g = compile_session(s, table, kR, 1024);
+        EXPECT_TRUE(g);
+        return std::make_unique<AudioGraph>(std::move(*g));
+    };
+    auto all = graph_of({0, 1, 2, 3, 4, 5});
+    const uint64_t latency = all->latency;
+    const auto mixed = render_all(*all, kR + latency, 1024);
+    std::vector<std::vector<float>> summed(2, std::vector<float>(mixed[0].size(), 0.0f));
+    for (size_t k = 0; k < 6; ++k) {
+        auto alone = graph_of({k});
+        // Each alone delayed as in the mix, by the mix's latency rather than its own.
+        const uint64_t shift = latency - alone->latency;
+        const auto part = render_all(*alone, kR + latency, 1024);
+        for (size_t side = 0; side < 2; ++side)
+            for (size_t i = shift; i < summed[side].size(); ++i) summed[side][i] += part[side][i - shift];
+    }
+    for (size_t side = 0; side < 2; ++side) {
+        float worst = 0.0f;
+        for (size_t i = 0; i < mixed[side].size(); ++i) worst = std::max(worst, std::fabs(mixed[side][i] - summed[side][i]));
+        EXPECT_LT(worst, 1e-5f) << side;
+        EXPECT_GT(testing::rms(mixed[side], latency, kR), 0.1) << "the fixture is silent";
+    }
+}
+
 TEST(Mixer, TailsNeverLingerAsSubnormals) {
     // A distortion's tone filter decays a burst into the smallest subnormal and, unflushed, stays
     // there for good.
@@ -711,18 +803,19 @@ TEST(Downmix, SurroundWeightsPerChannelCount) {
     // Beyond eight, the rest is left out.
     EXPECT_EQ(stereo_weights(10)[9], (std::array<float, 2>{0, 0}));
 
-    // Quiet channels fold unscaled; a fold that would pass full scale is brought down to it, by the
-    // whole sound's gain, so a part of the sound folds as it does within the whole.
-    std::vector<std::vector<float>> quiet(6, std::vector<float>(8, 0.25f));
-    EXPECT_EQ(fold_guard(quiet), 1.0f);
-    EXPECT_NEAR(fold_to_stereo(quiet, 0, 8)[0][3], 0.25f * (1 + 2 * h), 1e-6);
+    // Channels fold unscaled. A burst whose fold would pass full scale is held at it, and only its
+    // own samples change: the quiet rest of the sound folds as loud as it is, and a part of the
+    // sound folds as it does within the whole.
     std::vector<std::vector<float>> hot(6, std::vector<float>(100, 0.1f));
-    for (auto& channel : hot) channel[90] = 0.9f;
-    const float guard = fold_guard(hot);
-    EXPECT_NEAR(guard, 1 / (0.9f * (1 + 2 * h)), 1e-6);
+    for (auto& channel : hot) channel[90] = 0.9f, channel[91] = -0.9f;
     const auto whole = fold_to_stereo(hot, 0, 100), part = fold_to_stereo(hot, 10, 20);
-    EXPECT_NEAR(whole[0][90], 1.0f, 1e-6);
-    EXPECT_EQ(part[1][0], whole[1][10]);
+    for (size_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(whole[side][90], 1.0f);
+        EXPECT_EQ(whole[side][91], -1.0f);
+        EXPECT_NEAR(whole[side][10], 0.1f * (1 + 2 * h), 1e-6);
+        EXPECT_NEAR(whole[side][92], 0.1f * (1 + 2 * h), 1e-6);
+        EXPECT_EQ(part[side][0], whole[side][10]);
+    }
     std::vector<std::vector<float>> ten(10, std::vector<float>(4, 0.1f));
     const auto folded = fold_to_stereo(ten, 1, 3);
     ASSERT_EQ(folded.size(), 2u);

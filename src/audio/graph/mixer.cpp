@@ -1,9 +1,15 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -270,7 +276,130 @@ class FlushDenormals {
 
 thread_local uint64_t rendered_here = 0;
 
+// A track's own part of a block: its clips and its chain, each track apart from the others.
+void render_track(GraphTrack& track, uint64_t position, size_t n) {
+    for (auto& channel : track.buffer) std::fill_n(channel.begin(), n, 0.0f);
+    read_clips(track, position, n);
+    run_effect_chain(track.chain, track.buffer, position, n);
+    compensate(track, n);
+}
+
+// Threads that each render a share of a graph's costly tracks while the thread rendering the graph
+// does its own share and the rest. Each has a mailbox the renderer fills and hands over (state 1),
+// and that the helper hands back (state 2) when its share is done: nothing is allocated and nothing
+// is locked while a block is rendered. One graph has them at a time.
+class Helpers {
+  public:
+    static constexpr size_t kMost = 8;
+
+    struct Job {
+        AudioGraph* graph = nullptr;
+        uint64_t position = 0;
+        size_t n = 0;
+        size_t parts = 1;  // the renderer's share is part 0
+    };
+
+    static Helpers* get() { return instance().load(std::memory_order_acquire); }
+
+    static void start() {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            const unsigned cores = std::thread::hardware_concurrency();
+            const size_t count = std::min<size_t>(kMost, cores > 2 ? cores / 2 : 0);
+            if (count == 0) return;
+            // Kept to the end of the process: the audio thread may hold it at any time.
+            static Helpers helpers(count);
+            if (helpers.size() > 0) instance().store(&helpers, std::memory_order_release);
+        });
+    }
+
+    size_t size() const { return threads_.size(); }
+
+    bool try_acquire() { return !busy_.test_and_set(std::memory_order_acquire); }
+    void release() { busy_.clear(std::memory_order_release); }
+
+    // Renders the costly tracks of rank k with k % parts == p on helper p - 1, the renderer's
+    // share and every other track here, and returns once all are done.
+    void run(const Job& job) {
+        const size_t used = job.parts - 1;
+        for (size_t h = 0; h < used; ++h) {
+            Mailbox& box = boxes_[h];
+            box.job = job;
+            box.part = h + 1;
+            box.state.store(1, std::memory_order_release);
+            box.state.notify_one();
+        }
+        share(job, 0);
+        for (size_t h = 0; h < used; ++h) {
+            Mailbox& box = boxes_[h];
+            for (uint32_t seen = box.state.load(std::memory_order_acquire); seen != 2;
+                 seen = box.state.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            box.state.store(0, std::memory_order_relaxed);
+        }
+    }
+
+  private:
+    struct Mailbox {
+        std::atomic<uint32_t> state{0};  // 0 idle, 1 handed over, 2 done, 3 stop
+        Job job;
+        size_t part = 0;
+    };
+
+    explicit Helpers(size_t count) : boxes_(count) {
+        for (size_t h = 0; h < count; ++h) {
+            try {
+                threads_.emplace_back([this, h] { serve(boxes_[h]); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    ~Helpers() {
+        for (size_t h = 0; h < threads_.size(); ++h) {
+            boxes_[h].state.store(3, std::memory_order_release);
+            boxes_[h].state.notify_one();
+        }
+        for (auto& thread : threads_) thread.join();
+    }
+
+    static std::atomic<Helpers*>& instance() {
+        static std::atomic<Helpers*> pointer{nullptr};
+        return pointer;
+    }
+
+    static void share(const Job& job, size_t part) {
+        size_t rank = 0;
+        for (GraphTrack& track : job.graph->tracks) {
+            const bool mine = track.heavy ? rank++ % job.parts == part : part == 0;
+            if (mine) render_track(track, job.position, job.n);
+        }
+    }
+
+    void serve(Mailbox& box) {
+        const FlushDenormals flushed;
+        // Asleep until the state leaves what this thread saw last: a share done waits for the next.
+        for (uint32_t seen = 0;;) {
+            box.state.wait(seen, std::memory_order_acquire);
+            seen = box.state.load(std::memory_order_acquire);
+            if (seen == 3) return;
+            if (seen != 1) continue;
+            share(box.job, box.part);
+            seen = 2;
+            box.state.store(2, std::memory_order_release);
+        }
+    }
+
+    std::vector<Mailbox> boxes_;
+    std::vector<std::thread> threads_;
+    std::atomic_flag busy_;
+};
+
 }  // namespace
+
+void Mixer::start_helpers() {
+    Helpers::start();
+}
 
 uint64_t Mixer::frames_rendered_here() {
     return rendered_here;
@@ -347,12 +476,17 @@ size_t Mixer::render(AudioGraph& g, uint64_t position, uint64_t frames, std::spa
     for (auto& channel : master_mix) std::fill_n(channel.begin(), n, 0.0f);
 
     bool any_ducking = false;
-    for (GraphTrack& track : g.tracks) {
-        for (auto& channel : track.buffer) std::fill_n(channel.begin(), n, 0.0f);
-        read_clips(track, position, n);
-        run_effect_chain(track.chain, track.buffer, position, n);
-        compensate(track, n);
+    size_t heavy = 0;
+    for (const GraphTrack& track : g.tracks) {
         any_ducking = any_ducking || track.ducking.has_value();
+        heavy += track.heavy ? 1 : 0;
+    }
+    Helpers* helpers = heavy >= 2 ? Helpers::get() : nullptr;
+    if (helpers != nullptr && helpers->try_acquire()) {
+        helpers->run({&g, position, n, std::min(heavy, helpers->size() + 1)});
+        helpers->release();
+    } else {
+        for (GraphTrack& track : g.tracks) render_track(track, position, n);
     }
     if (any_ducking) duck_envelope(g, n);
 

@@ -182,6 +182,98 @@ std::shared_ptr<GrowingStretch> GrowingStretch::start_later(size_t channels, uin
     return growing;
 }
 
+void GrowingStretch::resample_pieces(const Cut& cut, uint32_t from, uint32_t to, uint64_t source_frames) {
+    const size_t channels = channel_count_;
+    std::vector<std::vector<float>> storage(channels, std::vector<float>(frames_, 0.0f));
+    for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
+    sound_ = AudioBuffer::make(std::move(storage), to).value();
+    const auto finish = [&](bool ok) {
+        for (size_t c = 0; c < channels; ++c) {
+            channels_[c].ok.store(ok, std::memory_order_relaxed);
+            channels_[c].made.store(frames_, std::memory_order_release);
+            channels_[c].made.notify_all();
+        }
+    };
+    const uint64_t step = std::max<uint64_t>(from, 1);
+    if (from == to) {
+        // The pieces are the sound as they come.
+        for (uint64_t at = 0; at < source_frames; at += step) {
+            if (cancel_.load(std::memory_order_relaxed)) return finish(false);
+            const auto piece = cut(at, std::min(source_frames, at + step));
+            if (piece.size() != channels) return finish(false);
+            for (size_t c = 0; c < channels; ++c) {
+                const size_t n = std::min<size_t>(piece[c].size(), frames_ - std::min(frames_, at));
+                std::copy_n(piece[c].begin(), n, channels_[c].out + at);
+                channels_[c].made.store(at + n, std::memory_order_release);
+                channels_[c].made.notify_all();
+            }
+        }
+        return finish(true);
+    }
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    std::vector<soxr_t> converters(channels, nullptr);
+    const auto release = [&] {
+        for (soxr_t& converter : converters)
+            if (converter != nullptr) soxr_delete(converter);
+    };
+    for (soxr_t& converter : converters) {
+        soxr_error_t error = nullptr;
+        converter = soxr_create(from, to, 1, &error, &io, &quality, nullptr);
+        if (error != nullptr || converter == nullptr) {
+            release();
+            return finish(false);
+        }
+    }
+    std::vector<uint64_t> written(channels, 0);
+    // Converts a piece of every channel (none: the converters' tail) into the storage.
+    const auto convert = [&](const std::vector<std::vector<float>>* piece) {
+        bool more = false;
+        for (size_t c = 0; c < channels; ++c) {
+            size_t used = 0, done = 0;
+            const float* in = piece != nullptr ? (*piece)[c].data() : nullptr;
+            const size_t n = piece != nullptr ? (*piece)[c].size() : 0;
+            if (soxr_process(converters[c], in, n, &used, channels_[c].out + written[c], frames_ - written[c], &done) !=
+                nullptr)
+                return false;
+            written[c] += done;
+            more = more || (piece == nullptr && done > 0 && written[c] < frames_);
+            channels_[c].made.store(written[c], std::memory_order_release);
+            channels_[c].made.notify_all();
+        }
+        return piece != nullptr || more;
+    };
+    bool ok = true;
+    for (uint64_t at = 0; at < source_frames && ok; at += step) {
+        if (cancel_.load(std::memory_order_relaxed)) {
+            ok = false;
+            break;
+        }
+        const auto piece = cut(at, std::min(source_frames, at + step));
+        ok = piece.size() == channels && convert(&piece);
+    }
+    while (ok && convert(nullptr)) {
+    }
+    release();
+    finish(ok && !cancel_.load(std::memory_order_relaxed));
+}
+
+std::shared_ptr<GrowingStretch> GrowingStretch::resample_later(size_t channels, uint32_t from, uint32_t to,
+                                                               uint64_t source_frames, Cut cut) {
+    std::shared_ptr<GrowingStretch> growing(
+        new GrowingStretch(channels, resampled_frames(source_frames, from, to), 0.0f));
+    if (channels == 0) return growing;
+    const auto run = [raw = growing.get(), cut = std::move(cut), from, to, source_frames] {
+        raw->resample_pieces(cut, from, to, source_frames);
+    };
+    try {
+        growing->workers_.emplace_back(run);
+    } catch (const std::system_error&) {
+        run();
+    }
+    return growing;
+}
+
 std::shared_ptr<GrowingStretch> GrowingStretch::make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                      float semitones, bool here) {
     std::shared_ptr<GrowingStretch> growing(new GrowingStretch(std::move(sound), frames, semitones));

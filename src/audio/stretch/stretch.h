@@ -50,6 +50,13 @@ class GrowingStretch {
     using Prepare = std::function<std::expected<AudioBuffer, AudioError>()>;
     static std::shared_ptr<GrowingStretch> start_later(size_t channels, uint32_t rate, uint64_t frames,
                                                        float semitones, Prepare prepare);
+    // No stretch: `source_frames` frames of a sound at rate `from` converted to rate `to` (or kept
+    // as they are at the same rate), as resample converts them, made on a thread of its own a second of the source at a time, so
+    // play waits only for its first moments however long the sound. `cut` gives the source frames
+    // begin .. end - 1 (from 0, each channel); it is called on that thread.
+    using Cut = std::function<std::vector<std::vector<float>>(uint64_t begin, uint64_t end)>;
+    static std::shared_ptr<GrowingStretch> resample_later(size_t channels, uint32_t from, uint32_t to,
+                                                          uint64_t source_frames, Cut cut);
     ~GrowingStretch();
     GrowingStretch(const GrowingStretch&) = delete;
     GrowingStretch& operator=(const GrowingStretch&) = delete;
@@ -79,6 +86,8 @@ class GrowingStretch {
     void run(size_t channel);
     // Makes the input and the storage, then every channel (the first on this thread).
     void prepare_then_run(const Prepare& prepare, uint32_t rate);
+    // Makes the storage, then converts the source piece by piece into it.
+    void resample_pieces(const Cut& cut, uint32_t from, uint32_t to, uint64_t source_frames);
 
     std::shared_ptr<const AudioBuffer> input_;
     uint64_t frames_;

@@ -35,9 +35,10 @@ struct MeterDeleter {
     void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
 };
 
-// The clip alone at 0 dB on a plain stereo track, mixed as the sequence mixes it: folded to
-// stereo (a mono sound on both sides, surround at the fold's levels), at its speed and pitch, with
-// its pan and fades. Its volume is left out, so the measurement can add the volume at its start.
+// The clip alone at 0 dB on its track (or a plain stereo track), mixed as the sequence mixes it:
+// folded to stereo (a mono sound on both sides, surround at the fold's levels), at its speed and
+// pitch, with its pan and fades, through the track's fader and effects. Its volume is left out,
+// so the measurement can add the volume at its start.
 std::optional<mixdown::MixStream> clip_mix(const ClipSoundRequest& request, const common::audio_core::AudioBuffer& sound,
                                            media::cache::MediaCache& cache) {
     const uint32_t rate = sound.sample_rate();
@@ -59,6 +60,11 @@ std::optional<mixdown::MixStream> clip_mix(const ClipSoundRequest& request, cons
     document::Project project;
     project.media = document::make_shared_list<document::MediaItem>({item});
     document::Track track;
+    if (request.track) {
+        track.volume_db = request.track->volume_db;
+        track.pan = request.track->pan;
+        track.extra = request.track->extra;
+    }
     track.id = 1;
     track.kind = document::TrackKind::audio;
     // A clip that runs past the end of its sound is measured up to that end: the silence after it

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/clip.h"
+#include "document/track.h"
 #include "document/time/rational.h"
 #include "tavel_app/media/cache/media_cache.h"
 
@@ -20,6 +21,9 @@ struct ClipSoundRequest {
     // The clip as it lies on the timeline: its speed, pan and fades are heard in the measurement.
     // Without it the part of the media plays as a plain clip at speed 1.
     std::optional<document::Clip> timeline_clip;
+    // The track the clip lies on: its fader and effects are heard in the measurement as the mix
+    // plays them (its other clips, mute and solo are not). Without it a plain track at 0 dB.
+    std::optional<document::Track> track{};
 };
 
 struct ClipSoundLevel {
@@ -33,7 +37,7 @@ struct ClipSoundLevel {
 };
 
 // Measures each clip's sound as the sequence mixes it (folded to the mix's stereo, at its speed,
-// pan and fades, at 0 dB, then the clip's volume added) with an EBU R128 meter (every mode on,
+// pan and fades, through its track's fader and effects, at 0 dB, then the clip's volume added) with an EBU R128 meter (every mode on,
 // integrated loudness from the histogram), fed in pieces of 100 ms. Results keep the request
 // order; clips that cannot be measured (no sound, a part outside the sound, a mix that fails) are
 // left out.

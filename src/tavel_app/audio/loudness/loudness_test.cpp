@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "audio/stretch/test_sound.h"
+#include "document/audio_effect_json.h"
 #include "tavel_app/audio/mixdown/mixdown.h"
 
 namespace tavel_app::audio::loudness {
@@ -151,8 +152,9 @@ TEST(ClipLoudness, VolumeSilenceAndParts) {
 }
 
 TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
-    // A mono tone, a 5.1 sound with its tone in the centre only, and a stereo tone played at 1.5x
-    // panned to the right. Each clip's volume is set as Match loudness (-23 LUFS) and Normalize
+    // A mono tone, a 5.1 sound with its tone in the centre only, a stereo tone played at 1.5x
+    // panned to the right, and the mono tone on a track at +6 dB with a +3 dB gain among its
+    // effects. Each clip's volume is set as Match loudness (-23 LUFS) and Normalize
     // (-1 dBTP) set it from the measurement, the sequence is exported, and ffmpeg measures the
     // export: it lands on the target.
     Sounds sounds;
@@ -179,14 +181,27 @@ TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
         uint64_t media;
         double speed;
         double pan;
+        double track_db = 0.0;
+        std::optional<float> gain_effect_db{};
     };
-    const Case cases[] = {{"mono", 1, 1.0, 0.0}, {"5.1", 2, 1.0, 0.0}, {"1.5x panned", 3, 1.5, 0.5}};
+    const Case cases[] = {{"mono", 1, 1.0, 0.0},
+                          {"5.1", 2, 1.0, 0.0},
+                          {"1.5x panned", 3, 1.5, 0.5},
+                          {"+6 dB track, +3 dB effect", 1, 1.0, 0.0, 6.0, 3.0f}};
     for (const Case& c : cases) {
+        document::Track track;
+        track.id = 1;
+        track.kind = document::TrackKind::audio;
+        track.volume_db = c.track_db;
+        if (c.gain_effect_db)
+            track.extra[document::kAudioEffectsKey] =
+                json::Value(json::Array{document::write_audio_effect_json(document::Gain{*c.gain_effect_db})});
         document::Clip clip = document::Clip::make(10, document::ClipSource::media(c.media), Rational{}, Rational{4, 1});
         clip.source_in = Rational{1, 1};
         clip.speed = {c.speed, false, true};
         clip.audio.make_writable().pan = document::Param::constant(document::ParamValue::number(c.pan));
-        ClipSoundRequest request{clip.source_in, Rational::from_seconds(4 * c.speed, 1'000'000), 10, c.media, 0.0, clip};
+        ClipSoundRequest request{clip.source_in, Rational::from_seconds(4 * c.speed, 1'000'000), 10, c.media, 0.0, clip,
+                                 track};
         const auto levels = measure_clip_sound({request}, *cache);
         ASSERT_EQ(levels.size(), 1u) << c.name;
         ASSERT_TRUE(levels[0].loudness) << c.name;
@@ -194,11 +209,9 @@ TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
             const double gain = normalize ? -1.0 - levels[0].peak : -23.0 - *levels[0].loudness;
             document::Clip set = clip;
             set.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(gain));
-            document::Track track;
-            track.id = 1;
-            track.kind = document::TrackKind::audio;
-            track.clips = document::make_shared_list<document::Clip>({set});
-            const std::vector<document::Shared<document::Track>> tracks{document::Shared<document::Track>(track)};
+            document::Track placed = track;
+            placed.clips = document::make_shared_list<document::Clip>({set});
+            const std::vector<document::Shared<document::Track>> tracks{document::Shared<document::Track>(placed)};
             auto mixed = mixdown::mix_sequence_to_memory(project, {}, tracks, *cache, 48000, std::nullopt, {});
             ASSERT_TRUE(mixed) << c.name;
             const std::string stem = std::string("export-") + (normalize ? "peak-" : "loud-") + std::to_string(c.media);

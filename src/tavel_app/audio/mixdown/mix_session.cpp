@@ -87,6 +87,7 @@ struct Builder {
     const document::Project& project;
     uint32_t rate;
     MixBuild& build;
+    const SoundLengths& sound_lengths;
     std::map<uint64_t, bool> media_table;
     uint64_t counter = 1;
 
@@ -111,8 +112,9 @@ struct Builder {
     }
 
     // How far a clip's source reaches past its out-point and before its in-point, in timeline
-    // seconds: what a crossfade may play of it beyond its own range. A reversed clip, a clip of a
-    // nested sequence and a media of unknown length give none.
+    // seconds: what a crossfade may play of it beyond its own range. The source's end is where its
+    // decoded sound ends, which in camera files is often before the picture does. A reversed clip,
+    // a clip of a nested sequence and a media of unknown length give none.
     std::pair<Rational, Rational> handles(const Clip& clip) const {
         const auto* source = clip.source.as_media();
         const document::MediaItem* item = source ? media_item(source->media) : nullptr;
@@ -121,7 +123,9 @@ struct Builder {
         if (!std::isfinite(clip.speed.ratio) || clip.speed.ratio <= 0.0) return {};
         const double in = std::max(clip.source_in.to_seconds(), 0.0);
         const double before = in / speed;
-        const double media = item->duration.to_seconds();
+        double media = item->duration.to_seconds();
+        if (sound_lengths)
+            if (const auto decoded = sound_lengths(item->id)) media = decoded->to_seconds();
         const double after = media > 0.0 ? (media - in - clip.duration.to_seconds() * speed) / speed : 0.0;
         return {Rational::from_seconds(std::max(before, 0.0), 1'000'000),
                 Rational::from_seconds(std::max(after, 0.0), 1'000'000)};
@@ -362,10 +366,19 @@ std::vector<::audio::effects::AudioEffect> audio_effects_from_params(const json:
     return std::move(*rack);
 }
 
-MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate) {
+SoundLengths decoded_lengths(media::cache::MediaCache& cache) {
+    return [&cache](uint64_t media) -> std::optional<Rational> {
+        const auto sound = cache.audio(media);
+        if (!sound || (*sound)->sample_rate() == 0) return Rational{};
+        return Rational::make(static_cast<int64_t>((*sound)->frames()), (*sound)->sample_rate());
+    };
+}
+
+MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate,
+                           const SoundLengths& sound_lengths) {
     MixBuild build;
     build.session = AudioSession::make(rate);
-    Builder builder{project, rate, build, {}, 1};
+    Builder builder{project, rate, build, sound_lengths, {}, 1};
     std::vector<Shared<MixTrack>> tracks;
     for (const auto& shared : audio_tracks) {
         const Track& track = *shared;

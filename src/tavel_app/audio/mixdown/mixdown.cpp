@@ -28,7 +28,7 @@ std::expected<MixStream, AudioError> open_sequence_mix(const document::Project& 
                                                        TrackList audio_tracks, media::cache::MediaCache& cache,
                                                        uint32_t rate,
                                                        std::optional<std::pair<Rational, Rational>> range, bool grow) {
-    MixBuild build = build_mix_session(project, audio_tracks, rate);
+    MixBuild build = build_mix_session(project, audio_tracks, rate, decoded_lengths(cache));
     auto sounds = std::make_unique<SoundTable>();
     stretch_clip_audio(build, cache, *sounds);
 

@@ -54,8 +54,16 @@ using TrackList = std::span<const document::Shared<document::Track>>;
 // round(t x rate) computed exactly, halves up; negative times give 0.
 uint64_t frames_of(Rational t, uint32_t rate);
 
+// How long a media item's decoded sound lasts (zero when it has none), or nothing when unknown.
+using SoundLengths = std::function<std::optional<Rational>(uint64_t media)>;
+
+// The lengths of the sounds the cache decodes; it must outlive the function.
+SoundLengths decoded_lengths(media::cache::MediaCache& cache);
+
 // The session of a sequence's audio tracks at a rate: one stereo track per audio track, no buses.
-MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate);
+// Crossfade handles end where the sound does, by `sound_lengths`, else by the item's duration.
+MixBuild build_mix_session(const document::Project& project, TrackList audio_tracks, uint32_t rate,
+                           const SoundLengths& sound_lengths = {});
 
 // Puts the decoded sound of every media id into the table and renders every clip job into it,
 // reusing rendered sounds kept in the media cache.

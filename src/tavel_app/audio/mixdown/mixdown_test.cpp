@@ -327,21 +327,26 @@ TEST(Mixdown, SoundCrossfadesMixEqualPowerFromTheHandles) {
     // Two 4 s tones cut at 2 s under a 1 s crossfade. The outgoing clip plays on into its handle and
     // the incoming one starts early from its own, over the part of the span where both have sound;
     // the fades are sine curves whose squares sum to 1. Without a handle on a side the other side
-    // holds at full level; without either the cut stays a cut.
+    // holds at full level; without either the cut stays a cut. A handle ends where the sound does,
+    // though the file's picture (its item's duration) runs on.
     constexpr uint32_t kRate = 48000;
     Fixture f;
     f.add_media(1, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
     f.add_media(2, {testing::sine(660, kRate, 4 * kRate, 0.5)}, kRate);
+    f.add_media(3, {testing::sine(440, kRate, 4 * kRate, 0.5)}, kRate);
+    f.project.media.make_writable()[2].make_writable().duration = sec(5);
     const auto tone = [](double hz, double source_seconds) {
         return source_seconds < 0 || source_seconds >= 4 ? 0.0 : 0.5 * std::sin(2 * std::numbers::pi * hz * source_seconds);
     };
     struct Case {
         double out_in, in_in;          // the clips' source in-points
         double overlap_from, overlap_to;  // seconds of the timeline where both sound
+        uint64_t outgoing = 1;            // its media: 3 is a 5 s file with 4 s of sound
     };
-    const Case cases[] = {{0, 1, 1.5, 2.5}, {2, 1, 1.5, 2.0}, {0, 0, 2.0, 2.5}, {2, 0, 2.0, 2.0}};
+    const Case cases[] = {{0, 1, 1.5, 2.5}, {2, 1, 1.5, 2.0}, {0, 0, 2.0, 2.5}, {2, 0, 2.0, 2.0}, {2, 1, 1.5, 2.0, 3}};
     for (const Case& c : cases) {
-        Track track = audio_track(1, {media_clip(10, 1, 0, 2, c.out_in), media_clip(11, 2, 2, 2, c.in_in)});
+        Track track =
+            audio_track(1, {media_clip(10, c.outgoing, 0, 2, c.out_in), media_clip(11, 2, 2, 2, c.in_in)});
         document::Transition fade;
         fade.id = 5;
         fade.kind = document::TransitionKind::of(document::TransitionKind::Code::cross_fade);
@@ -350,7 +355,7 @@ TEST(Mixdown, SoundCrossfadesMixEqualPowerFromTheHandles) {
         track.transitions = document::make_shared_list<document::Transition>({fade});
         const auto audio = tracks({track});
         // The monitor plays the session the export mixes: the clips overlap there already.
-        const MixBuild build = build_mix_session(f.project, audio, kRate);
+        const MixBuild build = build_mix_session(f.project, audio, kRate, decoded_lengths(f.media_cache()));
         const auto& clips = *(*build.session.tracks)[0]->clips;
         ASSERT_EQ(clips.size(), 2u);
         EXPECT_EQ(clips[0]->start + clips[0]->length, static_cast<uint64_t>(c.overlap_to * kRate)) << c.out_in;

@@ -91,6 +91,24 @@ TEST_F(Mix, AClipThatCannotReachTheTargetIsToldOf) {
     EXPECT_EQ(dialogs.toasts.back(), "Some clips cannot reach the target: their volume is at its limit.");
 }
 
+TEST_F(Mix, NormalizeLeavesDigitalSilenceAlone) {
+    // Silence measures a peak of -160 dB plus the clip's volume: raising it would only push the
+    // volume to its limit. It stays as it is, the others are set, and the toast says so.
+    open(sound_clips());
+    core().apply_loudness(active().session_id, {{20, -163.0, std::nullopt, -3.0}, {21, -7.0, std::nullopt, 0.0}},
+                          true);
+    EXPECT_NEAR(volume_of(doc(), 20), 0.0, 1e-9);
+    EXPECT_NEAR(volume_of(doc(), 21), 6.0, 1e-9);
+    EXPECT_EQ(steps(), 2u);
+    const std::string said = "Silent clips are left as they are: there is no sound to make louder.";
+    ASSERT_EQ(dialogs.toasts.size(), 1u);
+    EXPECT_EQ(dialogs.toasts.back(), said);
+    core().apply_loudness(active().session_id, {{22, -160.0, std::nullopt, 0.0}}, true);
+    EXPECT_NEAR(volume_of(doc(), 22), 0.0, 1e-9);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_EQ(dialogs.toasts.back(), said);
+}
+
 TEST_F(Mix, MeasuringRunsInTheBackgroundOnTheSelectedSoundClips) {
     open(sound_clips());
     active().selection.clips = {21};

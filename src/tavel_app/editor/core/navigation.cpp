@@ -76,9 +76,13 @@ void EditorCore::adjust_loudness(bool normalize) {
     auto walk = commands::loudness_clips(sequence->video_tracks, sequence->audio_tracks, tab->selection.clips);
     while (auto clip = walk.next()) {
         // The clip itself goes too: it is measured as the sequence mixes it, at its speed and pan.
+        // So does its track: what the listener hears of it has passed the track's fader and effects.
         const document::Clip* found = commands::clip_by_id(sequence->video_tracks, sequence->audio_tracks, clip->clip_id);
+        std::optional<document::Track> track;
+        for (const auto& t : *sequence->audio_tracks)
+            if (t->find_clip(clip->clip_id)) track = *t;
         requests.push_back({clip->source_in, clip->source_length, clip->clip_id, clip->media_id, clip->volume_db,
-                            found ? std::optional<document::Clip>(*found) : std::nullopt});
+                            found ? std::optional<document::Clip>(*found) : std::nullopt, std::move(track)});
     }
     if (requests.empty()) {
         toast(std::string(l10n::text(EditorText::SelectSoundClip)));
@@ -114,9 +118,20 @@ void EditorCore::apply_loudness(uint32_t session_id, const std::vector<audio::lo
         notify();
         return;
     }
+    // Digital silence has no peak to bring up: it stays as it is, and the user is told.
+    const auto silent = [](const audio::loudness::ClipSoundLevel& level) {
+        return level.peak - level.volume_db <= -160.0;
+    };
+    const bool any_silent = std::ranges::any_of(levels, silent);
     std::vector<commands::ClipGain> gains;
     if (normalize) {
-        for (const auto& level : levels) gains.emplace_back(level.clip, -1.0 - level.peak);
+        for (const auto& level : levels)
+            if (!silent(level)) gains.emplace_back(level.clip, -1.0 - level.peak);
+        if (gains.empty()) {
+            toast(std::string(l10n::text(EditorText::SilentClipsLeft)));
+            notify();
+            return;
+        }
     } else {
         std::vector<double> values;
         for (const auto& level : levels)
@@ -151,6 +166,7 @@ void EditorCore::apply_loudness(uint32_t session_id, const std::vector<audio::lo
         return;
     }
     if (out_of_reach) toast(std::string(l10n::text(EditorText::LoudnessOutOfReach)));
+    else if (any_silent) toast(std::string(l10n::text(EditorText::SilentClipsLeft)));
     if (commit_command(l10n::text(normalize ? EditorText::MakeLoud : EditorText::EqualLoudness), std::move(*adjusted),
                        tab->selection))
         tour_step("music");

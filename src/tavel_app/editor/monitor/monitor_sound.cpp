@@ -94,7 +94,8 @@ std::optional<MonitorMix> rebuild_graph(const RebuildJob& job) {
         if (item == nullptr) return std::nullopt;
         build = source_session(*item, rate);
     } else {
-        build = mixdown::build_mix_session(job.document.timeline, *sequence->audio_tracks, rate);
+        build = mixdown::build_mix_session(job.document.timeline, *sequence->audio_tracks, rate,
+                                           mixdown::decoded_lengths(*job.media_cache));
     }
     auto sounds = job.sounds ? job.sounds : std::make_shared<::audio::graph::SoundTable>();
     mixdown::stretch_clip_audio(build, *job.media_cache, *sounds);

@@ -2,6 +2,9 @@
 // that cannot be had fails the export, naming the clip and its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -251,6 +254,59 @@ TEST(MissingMedia, SoundThatCannotBeDecodedFailsTheExport) {
         fmt::format("invalid request: the clip \"tone\" cannot be heard from {}: no sound from a media file: ",
                     wav.string())))
         << done.error().reason;
+}
+
+// A camera file whose sound ends before its picture exports with silence past the sound's end,
+// whether a few frames or seconds are missing.
+TEST(MissingMedia, SoundEndingBeforeThePictureIsSilentPastItsEnd) {
+    for (double sound : {9.9, 6.0}) {
+        SCOPED_TRACE(sound);
+        const fs::path folder = folder_of(fmt::format("short-sound-{}", sound));
+        const fs::path file = folder / "short.mp4";
+        auto made = expect_made(
+            run_tool({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                      "testsrc=size=320x180:rate=30:duration=10", "-f", "lavfi", "-i",
+                      fmt::format("sine=frequency=440:sample_rate=48000:duration={}", sound), "-c:v", "libx264",
+                      "-preset", "ultrafast", "-c:a", "aac", file.string()}),
+            file);
+        ASSERT_TRUE(made.ok()) << "ffmpeg could not make " << file << ": " << made;
+        Project p = project_of(file, {30, 1}, Rational::integer(10));
+        ASSERT_EQ(p.doc->timeline.media->size(), 1u);
+        const document::MediaItem& item = *p.doc->timeline.media->front();
+        ASSERT_GT(item.audio_channels, 0u);
+        ASSERT_GT(item.duration.to_seconds(), sound + 0.05);
+        auto& sequence = p.doc->timeline.sequences.make_writable().front().make_writable();
+        Track a1;
+        a1.id = 6;
+        a1.kind = document::TrackKind::audio;
+        Clip clip = Clip::make(7, ClipSource::media(1), Rational::integer(0), Rational::integer(10));
+        clip.name = "short";
+        a1.clips = document::make_shared_list(std::vector<Clip>{clip});
+        sequence.audio_tracks = document::make_shared_list(std::vector<Track>{a1});
+
+        for (const char* preset : {"same", "audio"}) {
+            SCOPED_TRACE(preset);
+            const fs::path target = folder / (std::string(preset) == "audio" ? "out.m4a" : "out.mp4");
+            NoProgress progress;
+            auto done = movie::export_movie(p.doc, {{}, target.string(), presets::export_choice_by_id(preset), false},
+                                            progress, sequence_sources(p.cache));
+            ASSERT_TRUE(done) << done.error().reason;
+            auto run = run_tool({"ffmpeg", "-v", "error", "-i", target.string(), "-map", "0:a", "-ac", "1", "-f",
+                                 "f32le", "-"});
+            ASSERT_TRUE(run.ok()) << run;
+            std::vector<float> samples(run.output.size() / sizeof(float));
+            std::memcpy(samples.data(), run.output.data(), samples.size() * sizeof(float));
+            const auto loudest = [&](double from, double to) {
+                float peak = 0;
+                for (size_t i = static_cast<size_t>(from * 48000); i < std::min(samples.size(), size_t(to * 48000)); ++i)
+                    peak = std::max(peak, std::fabs(samples[i]));
+                return peak;
+            };
+            ASSERT_GE(samples.size(), size_t{48000} * 99 / 10);
+            EXPECT_GT(loudest(0.5, sound - 0.1), 0.05f);
+            EXPECT_LT(loudest(sound + 0.05, 10.0), 0.001f);
+        }
+    }
 }
 
 // A 1281 × 721 sequence exported with "same" is 1280 × 720 filled to its edges: a white matte

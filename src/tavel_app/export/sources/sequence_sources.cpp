@@ -71,8 +71,9 @@ class SequenceFrameSource : public pipeline::ExportFrameSource {
     std::optional<std::string> failure_;
 };
 
-// A clip whose sound the export would mix silence for: its file cannot be decoded, or its sound
-// ends more than a frame before the part of the clip in the range where the item has sound.
+// A clip whose sound the export would mix silence for because its file cannot be decoded. A sound
+// that ends before the clip's picture does (camera and phone files often carry a few frames less
+// sound than picture) is no fault: the mix plays silence past its end, as the monitor does.
 std::optional<std::string> missing_sound(const document::Project& project, const document::Track& track,
                                          Rational start, Rational end, media::cache::MediaCache& cache, int depth) {
     if (track.muted || depth > 8)
@@ -108,23 +109,6 @@ std::optional<std::string> missing_sound(const document::Project& project, const
         auto sound = cache.find_audio(item->id);
         if (!sound)
             return fmt::format("the clip \"{}\" cannot be heard from {}: {}", name, item->path.string(), sound.error());
-        // The furthest source time the part in the range plays, forwards or backwards.
-        const bool forward = !clip.speed.reverse && !clip.time_remap;
-        const Rational to = document::time::min_time(end, clip.end());
-        Rational needed = forward ? clip.source_time(to) : clip.source_in + clip.source_length();
-        if (item->duration > Rational{})
-            needed = document::time::min_time(needed, item->duration);
-        const auto rate = item->rate && item->rate->numerator > 0 && item->rate->denominator > 0
-                              ? *item->rate
-                              : document::time::FrameRate{30, 1};
-        const Rational one = Rational::make(rate.denominator, rate.numerator);
-        const auto& buffer = **sound;
-        if (buffer.sample_rate() == 0)
-            continue;
-        const Rational length = Rational::make(static_cast<int64_t>(buffer.frames()), buffer.sample_rate());
-        if (length + one < needed)
-            return fmt::format("the clip \"{}\" cannot be heard from {}: the file has no sound after {:.3f} s", name,
-                               item->path.string(), length.to_seconds());
     }
     return std::nullopt;
 }

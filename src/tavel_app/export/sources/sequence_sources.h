@@ -9,7 +9,8 @@
 namespace tavel_app::export_::sources {
 
 // The export's sound: the sequence's whole mix through the media cache. A clip whose sound
-// cannot be decoded, or ends early, fails it with a text naming the clip and its file.
+// cannot be decoded fails it with a text naming the clip and its file; one whose sound ends
+// early is silent past its end.
 decltype(movie::ExportSources::sound) sequence_mix(std::shared_ptr<media::cache::MediaCache> cache);
 
 // The export's frames: the sequence's composition at each frame time, scaled to fit the export

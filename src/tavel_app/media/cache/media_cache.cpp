@@ -103,8 +103,11 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 MediaReaders MediaReaders::system() {
     MediaReaders readers;
+    // NV12, converted only for the picture asked for: a seek decodes a whole group of pictures
+    // on the way to it, and stepping back keeps a run of them.
     readers.open_video = [](const std::filesystem::path& path) {
-        return video::open_video_decoder(path, video::VideoDecoderOptions{}, common::media_error::MediaLimits{});
+        return video::open_video_decoder(path, video::VideoDecoderOptions{std::nullopt, video::VideoOutput::Nv12},
+                                         common::media_error::MediaLimits{});
     };
     // A pass reads each file in order while it lives: its decoders use their own threads.
     readers.open_video_for_pass = [](const std::filesystem::path& path) {

@@ -90,16 +90,16 @@ struct MediaReaders {
         open_sound_reader;
     std::function<std::expected<std::vector<uint8_t>, std::string>(const std::filesystem::path&)>
         read_still_bytes;
-    // The video opener of a cache for one pass, when it has one of its own: pictures as NV12,
-    // which the cache converts as it fits them, the same bytes as open_video's, so that a picture
-    // shown smaller is converted a row at a time as its averages need it and never made whole
-    // (a 4K picture on a 1080p sequence).
+    // The video opener of a cache for one pass, when it has one of its own: one whose decoders
+    // use threads of their own throughout.
     std::function<std::expected<video::VideoReader, common::media_error::MediaError>(const std::filesystem::path&)>
         open_video_for_pass;
 
-    // open_video_decoder with the default options and limits (open_video_for_pass with NV12
-    // output), decode_audio_file with the standard sound limits, open_audio_reader_mf with
-    // default options, read_media_bytes.
+    // open_video_decoder with NV12 output, which the cache converts as it fits the picture asked
+    // for (a picture shown smaller is converted a row at a time as its averages need it and never
+    // made whole), and the default limits (open_video_for_pass on threads of its own),
+    // decode_audio_file with the standard sound limits, open_audio_reader_mf with default
+    // options, read_media_bytes.
     static MediaReaders system();
 };
 

@@ -5,10 +5,11 @@
 // idle reader is kept. 1, 10 and 100 files of 1080p H.264 beside the empty editor, on this
 // machine's processors and on two (taskset -c 0,1). Goal: 100 files under 600 MB and 60 threads.
 //
-// The monitor's seeks: ten 20 s files on the timeline, the playhead put in the middle of a group
-// of pictures of each (the first seek into a file), at another such place of each (a new place,
-// the file open), and back at the first places (seen before); the median time from the playhead's
-// move to the picture. Goal: the first seek within the time of a new place in an open file.
+// The monitor's seeks: ten 20 s files on the timeline, the playhead put 7.3 s after a key frame
+// of each (the first seek into a file), at another place as far after a key frame of each (a new
+// place, the file open), and back at the first places (seen before); the median time from the
+// playhead's move to the picture. Goal: the first seek within the time of a new place in an open
+// file.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -151,11 +152,14 @@ int child_seeks() {
     ChildEditor child;
     child.open(copies("long", kLong, 10));
     const auto spans = child.clip_spans();
-    // 7.3 s and 13.1 s into a file: far from the key frames before them.
+    // 7.3 s and 15.6 s into a file: as far from the key frames before them (one every 250
+    // pictures, x264's default), so that each decodes as many pictures on its way.
     std::vector<double> first, open, seen;
     for (const auto& [start, length] : spans) first.push_back(child.seek(start + Rational::make(73, 10)));
-    for (const auto& [start, length] : spans) open.push_back(child.seek(start + Rational::make(131, 10)));
+    for (const auto& [start, length] : spans) open.push_back(child.seek(start + Rational::make(156, 10)));
     for (const auto& [start, length] : spans) seen.push_back(child.seek(start + Rational::make(73, 10)));
+    if (std::getenv("EDITOR_MEMORY_BENCH_EACH"))
+        for (size_t i = 0; i < first.size(); ++i) std::fprintf(stderr, "%zu %f %f %f\n", i, first[i], open[i], seen[i]);
     std::printf("%zu %f %f %f\n", spans.size(), median(first), median(open), median(seen));
     return 0;
 }

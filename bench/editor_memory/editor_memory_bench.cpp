@@ -49,7 +49,7 @@ fs::path work_folder() {
     return folder;
 }
 
-// `count` copies of one file made by ffmpeg from `source` (the folder's name tells them apart).
+// `count` names of one file made by ffmpeg from `source` (the folder's name tells them apart).
 std::vector<fs::path> copies(const std::string& name, const std::string& source, int count) {
     const fs::path folder = work_folder() / name;
     const fs::path first = folder / "clip0.mp4";
@@ -62,7 +62,8 @@ std::vector<fs::path> copies(const std::string& name, const std::string& source,
     std::vector<fs::path> paths;
     for (int i = 0; i < count; ++i) {
         const fs::path path = folder / fmt::format("clip{}.mp4", i);
-        if (!fs::exists(path)) fs::copy_file(first, path);
+        // Links to one file: as many files for the editor, and no more room on the disk.
+        if (!fs::exists(path)) fs::create_hard_link(first, path);
         paths.push_back(path);
     }
     return paths;

@@ -159,8 +159,6 @@ int child_seeks() {
     for (const auto& [start, length] : spans) first.push_back(child.seek(start + Rational::make(73, 10)));
     for (const auto& [start, length] : spans) open.push_back(child.seek(start + Rational::make(156, 10)));
     for (const auto& [start, length] : spans) seen.push_back(child.seek(start + Rational::make(73, 10)));
-    if (std::getenv("EDITOR_MEMORY_BENCH_EACH"))
-        for (size_t i = 0; i < first.size(); ++i) std::fprintf(stderr, "%zu %f %f %f\n", i, first[i], open[i], seen[i]);
     std::printf("%zu %f %f %f\n", spans.size(), median(first), median(open), median(seen));
     return 0;
 }

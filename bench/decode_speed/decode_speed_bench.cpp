@@ -64,7 +64,8 @@ double g_ffmpeg_bgra = 0.0;
 
 // Opens the clip and decodes every frame; the number of frames, or -1 on a failure.
 int decode_all(video::VideoOutput output) {
-    auto reader = video::open_video_decoder(clip_path(), {std::nullopt, output}, common::media_error::MediaLimits{});
+    // Its own threads, as ffmpeg decodes with (the run of an export).
+    auto reader = video::open_video_decoder(clip_path(), {std::nullopt, output, 0}, common::media_error::MediaLimits{});
     if (!reader) {
         return -1;
     }

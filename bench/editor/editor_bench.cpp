@@ -3,7 +3,9 @@
 // same frame, against the goal of one tick plus 3 ms, once a run's first frames have been shown;
 // and the window's refresh after an edit of a
 // document of 2,000 clips beside the repaint of a bare QWidget of the same size, against its goal
-// of 4 ms median and 8 ms at the 95th percentile; and a burst of steps back over a long-GOP 1080p
+// of 4 ms median and 8 ms at the 95th percentile, also for a table of edits that change what is
+// drawn (edit 0: one clip trimmed, 1: every clip in view moved, 2: a track added; undo 1: the
+// undo of it); and a burst of steps back over a long-GOP 1080p
 // H.264 file, as an edge dragged back shows them, to the latest frame's picture painted. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise (QT_QPA_PLATFORM=xcb under xvfb-run for an X display).
 // The editor's headers come before Qt's: Qt's keywords are macros that the sound engine's names
@@ -192,6 +194,90 @@ BENCHMARK(BM_RefreshAfterEditOf2000Clips)
     ->Args({1000, 0})
     ->Args({10, 1})
     ->Args({1000, 1})
+    ->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The edits of the table below, each on the document's one video track of 2,000 clips.
+enum class VisibleEdit { TrimOneClip, MoveEveryClip, AddTrack };
+
+document::Document edited(const document::Document& from, VisibleEdit edit) {
+    document::Document doc = from;
+    document::Sequence sequence = *doc.timeline.sequences->front();
+    std::vector<document::Track> tracks;
+    for (const auto& t : *sequence.video_tracks) tracks.push_back(*t);
+    if (edit == VisibleEdit::AddTrack) {
+        document::Track added;
+        added.id = doc.timeline.next_id++;
+        added.name = "V2";
+        tracks.push_back(std::move(added));
+    } else {
+        std::vector<document::Clip> clips;
+        for (const auto& c : *tracks.front().clips) clips.push_back(*c);
+        if (edit == VisibleEdit::TrimOneClip) {
+            clips[5].duration = Rational::make(1, 2);
+        } else {
+            // A ripple delete of the first clip: every clip after it comes a second earlier.
+            clips.erase(clips.begin());
+            for (document::Clip& c : clips) c.start = c.start - Rational::integer(1);
+        }
+        tracks.front().clips = document::make_shared_list(std::move(clips));
+    }
+    sequence.video_tracks = document::make_shared_list(std::move(tracks));
+    doc.timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
+    return doc;
+}
+
+// Edits that change what is drawn, and the undo of each (`state.range(1)`): the refresh and the
+// paint the window does for it on its next frame, against the goal of 4 ms median and 8 ms at
+// the 95th percentile. The edit (or, for an undo, the edit before it) is made outside the timed
+// part, and undone or redone again there, so that every turn starts from the same document.
+void BM_RefreshAfterVisibleEdit(benchmark::State& state) {
+    const auto edit = static_cast<VisibleEdit>(state.range(0));
+    const bool undo = state.range(1) != 0;
+    auto w = make_window(2000);
+    const document::Document base = w->entity().editor().active_tab()->current_project();
+    const document::Document changed = edited(base, edit);
+    auto step = [&](bool forward) {
+        tab::DocumentTab& tab = *w->entity().editor().active_tab();
+        if (forward)
+            tab.history.push("Edit", changed, {}, {});
+        else
+            benchmark::DoNotOptimize(tab.history.undo());
+        tab.revision += 1;
+    };
+    auto refresh = [&] {
+        w->refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    w->refresh();
+    w->repaint();
+    std::vector<double> times;
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            step(true);
+            refresh();
+            state.ResumeTiming();
+        }
+        const auto start = Clock::now();
+        step(!undo);
+        refresh();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!undo) {
+            state.PauseTiming();
+            step(false);
+            refresh();
+            state.ResumeTiming();
+        }
+    }
+    const Percentiles p = percentiles(times);
+    state.counters["refresh_median_ms"] = p.median;
+    state.counters["goal_median_ms"] = 4.0;
+    state.counters["refresh_p95_ms"] = p.p95;
+    state.counters["goal_p95_ms"] = 8.0;
+}
+BENCHMARK(BM_RefreshAfterVisibleEdit)
+    ->ArgNames({"edit", "undo"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(60)->Unit(benchmark::kMillisecond);
 
 const std::filesystem::path& work_folder() {

@@ -13,6 +13,7 @@
 
 #include "../scratch_folder.h"
 #include "../side_by_side.h"
+#include "../thread_executor.h"
 #include "document/fingerprint_file.h"
 #include "l10n/language.h"
 #include "tavel_app/editor/commands/new_project.h"
@@ -52,42 +53,7 @@ const std::vector<fs::path>& clips() {
     return made;
 }
 
-// Background work on a thread of its own; the UI side runs on the benchmark's thread, one
-// continuation at a time, and the longest one is noted.
-class ThreadExecutor final : public monitor::Executor {
-  public:
-    ~ThreadExecutor() override {
-        for (auto& t : threads_) t.join();
-    }
-    void run_in_background(std::function<void()> work) override { threads_.emplace_back(std::move(work)); }
-    void post_to_ui(std::function<void()> continuation) override {
-        std::lock_guard lock(mutex_);
-        ui_.push_back(std::move(continuation));
-        ready_.notify_one();
-    }
-    // Runs UI continuations until `done` holds.
-    void run_ui_until(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> next;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [&] { return !ui_.empty(); });
-                next = std::move(ui_.front());
-                ui_.pop_front();
-            }
-            const auto start = std::chrono::steady_clock::now();
-            next();
-            longest = std::max(longest, std::chrono::steady_clock::now() - start);
-        }
-    }
-    std::chrono::steady_clock::duration longest{};
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> ui_;
-    std::vector<std::thread> threads_;
-};
+using bench::ThreadExecutor;
 
 class NoDialogs final : public core::Dialogs {
   public:

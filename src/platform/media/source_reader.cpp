@@ -322,8 +322,11 @@ struct SwrDeleter {
 
 class FfmpegReader final : public SourceReader {
   public:
-    FfmpegReader(std::unique_ptr<Demuxer> demuxer, PlaneStorage plane_storage)
-        : demuxer_(std::move(demuxer)), plane_storage_(std::move(plane_storage)) {
+    FfmpegReader(std::unique_ptr<Demuxer> demuxer, PlaneStorage plane_storage, unsigned video_threads)
+        : demuxer_(std::move(demuxer)),
+          plane_storage_(std::move(plane_storage)),
+          wanted_threads_(video_threads),
+          threads_(video_threads) {
         AVFormatContext* context = demuxer_->context();
         if (context->start_time != AV_NOPTS_VALUE && context->start_time > 0) {
             start_offset_ = av_rescale_q(context->start_time, AV_TIME_BASE_Q, kTickBase);
@@ -419,6 +422,13 @@ class FfmpegReader final : public SourceReader {
     }
 
     std::expected<void, ReaderError> seek(int64_t position) override {
+        if (decoder_ && is_video_decoder() && wanted_threads_ != threads_) {
+            // A seek starts the decoder afresh anyway: it changes here at no cost.
+            drop_switch_packet();
+            if (auto reopened = open_decoder(decoded_stream_); !reopened) {
+                return reopened;
+            }
+        }
         auto moved = move_to(position);
         if (!moved) {
             return moved;
@@ -470,6 +480,23 @@ class FfmpegReader final : public SourceReader {
                 av_frame_unref(frame_.get());
                 return made;
             }
+            if (rc == AVERROR_EOF && switching_) {
+                // The pictures before the key frame are out: the decoder of the new thread count
+                // starts at it.
+                switching_ = false;
+                if (auto reopened = open_decoder(decoded_stream_); !reopened) {
+                    av_packet_unref(switch_packet_.get());
+                    return std::unexpected(reopened.error());
+                }
+                rc = avcodec_send_packet(decoder_.get(), switch_packet_.get());
+                av_packet_unref(switch_packet_.get());
+                if (rc < 0 && rc != AVERROR(EAGAIN)) {
+                    if (auto failed = note_decoder_error(rc)) {
+                        return std::move(*failed);
+                    }
+                }
+                continue;
+            }
             if (rc == AVERROR_EOF) {
                 decoder_ended_ = true;
                 continue;
@@ -499,6 +526,18 @@ class FfmpegReader final : public SourceReader {
                 av_packet_unref(packet_.get());
                 continue;
             }
+            if (wanted_threads_ != threads_ && (packet_->flags & AV_PKT_FLAG_KEY) != 0 && is_video_decoder()) {
+                // Drained first, so the pictures still inside come out in order before it.
+                if (!switch_packet_) {
+                    switch_packet_.reset(av_packet_alloc());
+                }
+                if (switch_packet_) {
+                    av_packet_move_ref(switch_packet_.get(), packet_.get());
+                    switching_ = true;
+                    avcodec_send_packet(decoder_.get(), nullptr);
+                    continue;
+                }
+            }
             rc = avcodec_send_packet(decoder_.get(), packet_.get());
             av_packet_unref(packet_.get());
             if (rc < 0 && rc != AVERROR(EAGAIN)) {
@@ -510,6 +549,17 @@ class FfmpegReader final : public SourceReader {
     }
 
   private:
+    bool is_video_decoder() const {
+        return demuxer_->context()->streams[decoded_stream_]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    }
+
+    void drop_switch_packet() {
+        if (switching_) {
+            av_packet_unref(switch_packet_.get());
+            switching_ = false;
+        }
+    }
+
     std::expected<void, ReaderError> move_to(int64_t position) {
         AVFormatContext* context = demuxer_->context();
         int64_t target = position > std::numeric_limits<int64_t>::max() - start_offset_
@@ -542,6 +592,10 @@ class FfmpegReader final : public SourceReader {
         }
         if (rc < 0) {
             return std::unexpected(library_error(rc, demuxer_->interrupt()));
+        }
+        if (switching_) {
+            // The drain under way is given up: the decoder is flushed, not reopened.
+            drop_switch_packet();
         }
         if (decoder_) {
             avcodec_flush_buffers(decoder_.get());
@@ -577,6 +631,9 @@ class FfmpegReader final : public SourceReader {
         check_first_frame_ = earlier > 0;
         return true;
     }
+
+    void set_video_threads(unsigned threads) override { wanted_threads_ = threads; }
+    unsigned video_threads() const override { return threads_; }
 
     std::expected<unsigned, ReaderError> resolve(uint32_t stream) const {
         AVFormatContext* context = demuxer_->context();
@@ -614,8 +671,8 @@ class FfmpegReader final : public SourceReader {
         decoder->pkt_timebase = st->time_base;
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             // 0 lets the decoder choose frame and slice threads by the cores it finds.
-            decoder->thread_count = 0;
-            decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+            decoder->thread_count = static_cast<int>(std::min(wanted_threads_, 64u));
+            decoder->thread_type = wanted_threads_ == 1 ? 0 : FF_THREAD_FRAME | FF_THREAD_SLICE;
         } else {
             decoder->thread_count = 1;
         }
@@ -628,6 +685,9 @@ class FfmpegReader final : public SourceReader {
             return std::unexpected(error);
         }
         decoder_ = std::move(decoder);
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            threads_ = wanted_threads_;
+        }
         decoded_stream_ = index;
         ended_ = false;
         demux_ended_ = false;
@@ -887,6 +947,12 @@ class FfmpegReader final : public SourceReader {
     std::unique_ptr<AVPacket, PacketDeleter> packet_;
     std::unique_ptr<AVFrame, FrameDeleter> frame_;
     std::unique_ptr<AVCodecContext, CodecDeleter> decoder_;
+    // The video decoder's threads asked for and those it has; while the two differ, the next key
+    // frame read waits in switch_packet_ while the decoder is drained.
+    unsigned wanted_threads_ = 1;
+    unsigned threads_ = 1;
+    std::unique_ptr<AVPacket, PacketDeleter> switch_packet_;
+    bool switching_ = false;
     unsigned decoded_stream_ = 0;
     bool demux_ended_ = false;
     bool decoder_ended_ = false;
@@ -929,7 +995,8 @@ std::expected<std::unique_ptr<SourceReader>, ReaderError> SourceReader::open(
     if (!demuxer) {
         return std::unexpected(demuxer.error());
     }
-    return std::make_unique<FfmpegReader>(std::move(*demuxer), std::move(options.plane_storage));
+    return std::make_unique<FfmpegReader>(std::move(*demuxer), std::move(options.plane_storage),
+                                          options.video_threads);
 }
 
 }  // namespace platform::media

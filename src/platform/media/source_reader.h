@@ -59,6 +59,10 @@ struct ReaderOptions {
     // Where decoded pictures' planes come from; absent, fresh memory. A caller that hands each
     // picture's planes back to a store once it has used them spares every picture fresh pages.
     PlaneStorage plane_storage;
+    // The threads a video decoder decodes on: 1 decodes on the calling thread alone, more run
+    // that many pictures at once on threads of the decoder's own, each with pictures of its own;
+    // 0 is one such thread for each processor.
+    unsigned video_threads = 1;
 };
 
 // One decoded picture: NV12, `height` rows of luma then ⌈height/2⌉ rows of Cb, Cr pairs. A
@@ -118,6 +122,12 @@ class SourceReader {
 
     // Moves to the last key frame at or before the position; decoding goes on from there.
     virtual std::expected<void, ReaderError> seek(int64_t position) = 0;
+    // The video decoder's threads from now on (as ReaderOptions::video_threads): the decoder
+    // changes at the next seek, or on reading on at the next key frame, after the pictures before
+    // it, so no picture is decoded twice or lost.
+    virtual void set_video_threads(unsigned threads) = 0;
+    // The threads the video decoder decodes with now.
+    virtual unsigned video_threads() const = 0;
     // The next decoded sample of the selected stream, or the end of the stream.
     virtual std::expected<Sample, ReaderError> read_sample(uint32_t stream) = 0;
 };

@@ -658,19 +658,51 @@ std::string EditorWindow::title_key() const {
                                   kit::current_theme().dark, kit::AppFlags::instance().advanced(), read.view->help_shown,
                                   static_cast<int>(read.view->workspace));
     key += assistant_chip_ ? fmt::format("|{}|{}", assistant_chip_->text, static_cast<int>(assistant_chip_->state)) : "|-";
-    if (tab) {
-        const auto& h = tab->history;
-        key += fmt::format("|{}|{}|{}|{}|{}", tab->session_id, tab->name, core::save_state_text(*tab), h.current_index(),
-                           h.steps().size());
-        key += "|" + h.current_step().label;
-        if (h.can_redo()) key += "|" + h.steps()[h.current_index() + 1].label;
-    }
+    if (tab) key += fmt::format("|{}|{}", tab->session_id, tab->name);
     for (const ops::ExportEntry& job : *read.exports)
         if (job.state == ops::ExportState::Running) {
             key += fmt::format("|export {}", std::lround(job.progress * 100.0f));
             break;
         }
     return key;
+}
+
+EditorWindow::TitleHistory EditorWindow::title_history() const {
+    const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    if (!tab) return {};
+    const auto& h = tab->history;
+    TitleHistory shown;
+    shown.save_state = core::save_state_text(*tab);
+    shown.undo = h.current_index() > 0
+                     ? l10n::fill_placeholders(l10n::text(EditorText::UndoStep), {{"step", h.current_step().label}})
+                     : label(EditorText::Undo);
+    shown.redo = h.can_redo() ? l10n::fill_placeholders(l10n::text(EditorText::RedoStep),
+                                                        {{"step", h.steps()[h.current_index() + 1].label}})
+                              : label(EditorText::Redo);
+    shown.can_undo = h.can_undo();
+    shown.can_redo = h.can_redo();
+    return shown;
+}
+
+void EditorWindow::show_title_history(const TitleHistory& shown) {
+    const auto read = entity_->ops().read();
+    const tab::DocumentTab* tab = read.editor->active_tab();
+    if (!tab) return;
+    if (auto* title = title_bar_->findChild<ui::chrome::DocTitle*>("save-state"))
+        title->set({tab->name, shown.save_state, ui::palette::label_color(0), kit::Icon::Film});
+    if (auto* undo = title_bar_->findChild<ui::widgets::IconButton*>("undo")) {
+        ui::widgets::IconButtonRecord record = undo->record();
+        record.tip = tip(shown.undo, std::nullopt, "secondary-z");
+        record.disabled = !shown.can_undo;
+        undo->set(std::move(record));
+    }
+    if (auto* redo = title_bar_->findChild<ui::widgets::IconButton*>("redo")) {
+        ui::widgets::IconButtonRecord record = redo->record();
+        record.tip = tip(shown.redo, std::nullopt, "secondary-shift-z");
+        record.disabled = !shown.can_redo;
+        redo->set(std::move(record));
+    }
 }
 
 void EditorWindow::build_title_bar() {
@@ -684,25 +716,16 @@ void EditorWindow::build_title_bar() {
         record.leading.push_back(icon_button(kit::Icon::Home, "home",
                                              tip(label(EditorText::Home), label(EditorText::HomeHelp), "secondary-shift-h"),
                                              [this] { kit::dispatch({"tavel::ShowStart", ""}, this); }));
+        // The save state and the undo and redo steps change with every edit: they are filled in
+        // place by show_title_history, the rest of the bar only rebuilt when its own key changes.
         auto* title = new ui::chrome::DocTitle;
         title->setObjectName("save-state");
-        title->set({tab->name, core::save_state_text(*tab), ui::palette::label_color(0), kit::Icon::Film});
         record.leading.push_back(title);
         record.leading.push_back(divider(18, 6));
-        const auto& h = tab->history;
-        const std::string undo_title =
-            h.current_index() > 0
-                ? l10n::fill_placeholders(l10n::text(EditorText::UndoStep), {{"step", h.current_step().label}})
-                : label(EditorText::Undo);
-        const std::string redo_title =
-            h.can_redo() ? l10n::fill_placeholders(l10n::text(EditorText::RedoStep),
-                                                   {{"step", h.steps()[h.current_index() + 1].label}})
-                         : label(EditorText::Redo);
-        record.leading.push_back(icon_button(kit::Icon::Undo, "undo", tip(undo_title, std::nullopt, "secondary-z"),
-                                             [this] { kit::dispatch({"tavel::Undo", ""}, this); }, !h.can_undo()));
-        record.leading.push_back(icon_button(kit::Icon::Redo, "redo",
-                                             tip(redo_title, std::nullopt, "secondary-shift-z"),
-                                             [this] { kit::dispatch({"tavel::Redo", ""}, this); }, !h.can_redo()));
+        record.leading.push_back(icon_button(kit::Icon::Undo, "undo", tip(label(EditorText::Undo)),
+                                             [this] { kit::dispatch({"tavel::Undo", ""}, this); }));
+        record.leading.push_back(icon_button(kit::Icon::Redo, "redo", tip(label(EditorText::Redo)),
+                                             [this] { kit::dispatch({"tavel::Redo", ""}, this); }));
 
         auto* workspace = new seg::SegmentedControl;
         workspace->setObjectName("workspace-switch");
@@ -778,6 +801,8 @@ void EditorWindow::build_title_bar() {
                                                                                    .on_select = [this] { kit::dispatch({"tavel::Export", ""}, this); }}});
     }
     title_bar_->set(std::move(record));
+    title_history_ = title_history();
+    show_title_history(title_history_);
 }
 
 namespace {
@@ -1404,6 +1429,9 @@ void EditorWindow::refresh() {
     if (std::string key = title_key(); key != title_key_) {
         title_key_ = std::move(key);
         build_title_bar();
+    } else if (TitleHistory shown = title_history(); shown != title_history_) {
+        title_history_ = std::move(shown);
+        show_title_history(title_history_);
     }
     // While playing only the time, the picture, the levels and an export's progress move.
     if (!playing || !shown_playing_) {

@@ -155,6 +155,17 @@ class EditorWindow : public QWidget {
     void build_monitor_row();
     void listen_to_actions();
     std::string title_key() const;
+    // What the title bar shows of the active tab's history, which every edit changes.
+    struct TitleHistory {
+        std::string save_state;
+        std::string undo;
+        std::string redo;
+        bool can_undo = false;
+        bool can_redo = false;
+        bool operator==(const TitleHistory&) const = default;
+    };
+    TitleHistory title_history() const;
+    void show_title_history(const TitleHistory& shown);
     std::string tools_key() const;
     std::string monitor_row_key() const;
     std::string guide_key() const;
@@ -202,6 +213,7 @@ class EditorWindow : public QWidget {
     ui::components::segmented::SegmentedControl* tools_ = nullptr;
     ui::components::tour::Tour* tour_ = nullptr;
     std::string title_key_;
+    TitleHistory title_history_;
     std::string tabs_key_;
     std::string tools_key_;
     std::string monitor_key_;

@@ -177,15 +177,29 @@ TEST_F(Window, EmptyStateUntilATabOpensThenTheTitleBarShowsIt) {
     EXPECT_EQ(undo->record().tip->title, "Undo");
     EXPECT_EQ(window->tab_strip()->record().tabs.size(), 1u);
 
-    // An edit: the title bar follows, undo names the step.
+    // An edit: the title bar follows, undo names the step; only the widgets whose content
+    // changed are touched, the others are the same widgets as before.
+    const QPointer<QWidget> workspace = find<QWidget>("workspace");
+    const QPointer<QWidget> exporter = find<QWidget>("export");
     tab::DocumentTab& tab = *window->entity().editor().active_tab();
     tab.history.push("Move clips", tab::testing::moved_clip(tab.current_project()), {}, {});
     tab.revision += 1;
     window->entity().notify();
     settle();
-    EXPECT_EQ(find<ui::chrome::DocTitle>("save-state")->record().status, "Edited");
-    EXPECT_EQ(find<ui::widgets::IconButton>("undo")->record().tip->title, "Undo Move clips");
+    EXPECT_EQ(find<ui::chrome::DocTitle>("save-state"), title);
+    EXPECT_EQ(title->record().status, "Edited");
+    EXPECT_EQ(find<ui::widgets::IconButton>("undo"), undo);
+    EXPECT_FALSE(undo->record().disabled);
+    EXPECT_EQ(undo->record().tip->title, "Undo Move clips");
     EXPECT_TRUE(window->tab_strip()->record().tabs[0].unsaved);
+    // Undone: redo names the step.
+    ui::kit::dispatch({"tavel::Undo", ""}, window.get());
+    settle();
+    EXPECT_TRUE(undo->record().disabled);
+    EXPECT_EQ(find<ui::widgets::IconButton>("redo")->record().tip->title, "Redo Move clips");
+    EXPECT_FALSE(find<ui::widgets::IconButton>("redo")->record().disabled);
+    EXPECT_EQ(find<QWidget>("workspace"), workspace.data());
+    EXPECT_EQ(find<QWidget>("export"), exporter.data());
 }
 
 TEST_F(Window, ToolsInBothModes) {

@@ -8,6 +8,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include "logging/log.h"
+#include "platform/memory/memory.h"
 #include "raster-core/convert/content_hash.h"
 #include "tavel_app/media/cache/picture_frames.h"
 #include "common/media_error/media_limits.h"
@@ -102,11 +103,15 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 MediaReaders MediaReaders::system() {
     MediaReaders readers;
+    // NV12, converted only for the picture asked for: a seek decodes a whole group of pictures
+    // on the way to it, and stepping back keeps a run of them.
     readers.open_video = [](const std::filesystem::path& path) {
-        return video::open_video_decoder(path, video::VideoDecoderOptions{}, common::media_error::MediaLimits{});
-    };
-    readers.open_video_for_pass = [](const std::filesystem::path& path) {
         return video::open_video_decoder(path, video::VideoDecoderOptions{std::nullopt, video::VideoOutput::Nv12},
+                                         common::media_error::MediaLimits{});
+    };
+    // A pass reads each file in order while it lives: its decoders use their own threads.
+    readers.open_video_for_pass = [](const std::filesystem::path& path) {
+        return video::open_video_decoder(path, video::VideoDecoderOptions{std::nullopt, video::VideoOutput::Nv12, 0},
                                          common::media_error::MediaLimits{});
     };
     readers.decode_sound = [](const std::filesystem::path& path) {
@@ -306,7 +311,7 @@ std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<
 
 std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(ReaderSlot& slot, uint64_t media,
                                                                                FrameRate r, Rational t,
-                                                                               std::stop_token stop) const {
+                                                                               std::stop_token stop) {
     const Rational slack = Rational::make(1, 2'000'000);
     // The request times the decoded picture answers: more than one frame can fall on one index
     // (a variable-rate file, or one faster than its recorded rate), and a frame held over a gap
@@ -319,6 +324,7 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
     }
     if (slot.reader && !same_path(slot.path, *path)) {
         slot.reader.reset();
+        slot.open = false;
     }
     if (!slot.reader) {
         auto opened = readers_fns_.open_video(*path);
@@ -330,6 +336,15 @@ std::expected<MediaCache::SlotPicture, std::string> MediaCache::decode_in_slot(R
         slot.colour = opened->decoder().info().colour;
         slot.reader.emplace(std::move(*opened));
         slot.path = *path;
+        slot.last_used = now();
+        slot.open = true;
+        reader_opened(slot);
+    }
+    if (!one_pass_) {
+        // A pass's readers keep the threads they were opened with.
+        const bool run = slot.run_steps >= kRunSteps || stop.stop_possible();
+        slot.reader->set_threads(run ? run_threads() : 1);
+        slot.threaded = run;
     }
     // A pass only moves on; the monitor steps back too.
     slot.reader->keep_run(one_pass_ ? 0 : kKeptRunBytes);
@@ -425,6 +440,10 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     {
         // Held through open, seek, decode and read-back: one file is read by one request at a time.
         std::lock_guard slot_lock(slot->mutex);
+        slot->run_steps = slot->last_request && *slot->last_request < t && t - *slot->last_request <= kRunStep
+                              ? slot->run_steps + 1
+                              : 0;
+        slot->last_used = now();
         if (slot->next.valid()) {
             auto early = slot->next.get();
             const std::optional<std::filesystem::path> path = path_of(media);
@@ -611,6 +630,111 @@ uint64_t MediaCache::frame_bytes() const {
 size_t MediaCache::frame_count() const {
     std::lock_guard lock(frames_mutex_);
     return frames_.size();
+}
+
+unsigned run_threads() {
+    // Each thread holds pictures of its own in flight: past 8 they cost more than they speed.
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+template <typename Pick>
+size_t MediaCache::close_readers(Pick&& close, const ReaderSlot* skip) {
+    std::vector<std::shared_ptr<ReaderSlot>> slots;
+    {
+        std::lock_guard lock(readers_mutex_);
+        for (const auto& [id, slot] : readers_) {
+            slots.push_back(slot);
+        }
+    }
+    std::sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) {
+        return a->last_used.load() < b->last_used.load();
+    });
+    size_t closed = 0;
+    for (const auto& slot : slots) {
+        if (slot.get() == skip) {
+            continue;
+        }
+        // A slot in use is left alone rather than waited for; a decode ahead uses its reader.
+        std::unique_lock held(slot->mutex, std::try_to_lock);
+        if (!held.owns_lock() || !slot->reader || slot->next.valid() || !close(*slot)) {
+            continue;
+        }
+        slot->reader.reset();
+        slot->open = false;
+        slot->threaded = false;
+        slot->last_request.reset();
+        slot->run_steps = 0;
+        ++closed;
+    }
+    return closed;
+}
+
+size_t MediaCache::open_readers() {
+    std::lock_guard lock(readers_mutex_);
+    return static_cast<size_t>(
+        std::count_if(readers_.begin(), readers_.end(), [](const auto& entry) { return entry.second->open.load(); }));
+}
+
+std::chrono::steady_clock::time_point MediaCache::idle_deadline(const ReaderSlot& slot) {
+    return slot.last_used.load() +
+           std::chrono::steady_clock::duration(slot.threaded ? kThreadedReaderIdle : kReaderIdle);
+}
+
+std::optional<std::chrono::steady_clock::time_point> MediaCache::next_idle_deadline() {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    std::lock_guard lock(readers_mutex_);
+    for (const auto& [id, slot] : readers_) {
+        if (slot->open) {
+            const auto due = idle_deadline(*slot);
+            next = next ? std::min(*next, due) : due;
+        }
+    }
+    return next;
+}
+
+void MediaCache::close_idle_readers(std::chrono::steady_clock::time_point now) {
+    if (close_readers([now](const ReaderSlot& slot) { return idle_deadline(slot) <= now; }) > 0) {
+        platform::memory::give_back_freed_memory();
+    }
+}
+
+void MediaCache::reader_opened(const ReaderSlot& opened) {
+    if (const size_t open = open_readers(); open > kMostOpenReaders) {
+        size_t beyond = open - kMostOpenReaders;
+        const auto used_before = now() - kReaderInUse;
+        close_readers(
+            [&beyond, used_before](const ReaderSlot& slot) {
+                if (beyond == 0 || slot.last_used.load() >= used_before) {
+                    return false;
+                }
+                --beyond;
+                return true;
+            },
+            &opened);
+    }
+    std::lock_guard lock(closer_mutex_);
+    reader_added_ = true;
+    if (!closer_.joinable()) {
+        closer_ = std::jthread([this](std::stop_token stop) {
+            std::unique_lock held(closer_mutex_);
+            while (!stop.stop_requested()) {
+                reader_added_ = false;
+                held.unlock();
+                const auto at = now();
+                close_idle_readers(at);
+                const auto due = next_idle_deadline();
+                held.lock();
+                if (due) {
+                    // A reader held past its time by its request is looked at again a second on.
+                    const auto wait = std::max<std::chrono::steady_clock::duration>(*due - at, std::chrono::seconds(1));
+                    closer_wake_.wait_for(held, stop, wait, [] { return false; });
+                } else {
+                    closer_wake_.wait(held, stop, [this] { return reader_added_; });
+                }
+            }
+        });
+    }
+    closer_wake_.notify_one();
 }
 
 }  // namespace tavel_app::media::cache

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <expected>
@@ -41,6 +42,26 @@ inline constexpr std::string_view kGivenUp = "the picture was no longer wanted";
 // long-GOP media decodes each frame once.
 inline constexpr uint64_t kKeptRunBytes = 268'435'456;
 
+// A video reader unused this long is closed and its decoder's memory goes back to the system: a
+// paused editor holds no decoder it is not using. Long enough that pausing to look and playing on
+// decodes on from where it stood; a reader decoding on threads of its own, whose pictures in
+// flight cost more, is closed sooner.
+inline constexpr std::chrono::milliseconds kReaderIdle{20'000};
+inline constexpr std::chrono::milliseconds kThreadedReaderIdle{3'000};
+// Open readers beyond this many are closed as a new one opens, the least recently used first, of
+// those not used for kReaderInUse: importing a hundred files makes a poster of each one after
+// another, while playing more tracks than that asks each of their files for every frame.
+inline constexpr size_t kMostOpenReaders = 6;
+inline constexpr std::chrono::milliseconds kReaderInUse{250};
+// A reader decodes on one thread, which is all a single picture needs (a poster, a thumbnail),
+// except while it runs through many pictures in a row: asked kRunSteps times in a row for one at
+// most kRunStep on (playback), or for a picture someone waits to see (a request that can be
+// stopped: the monitor's), which may lie a whole group of pictures after its key frame. Then it
+// decodes on run_threads() from its next seek or key frame on.
+inline constexpr int kRunSteps = 3;
+inline constexpr document::time::Rational kRunStep{1, 4};
+unsigned run_threads();
+
 // The log target of the cache's records.
 inline constexpr std::string_view kLogTarget = "tavel_app::media";
 
@@ -69,16 +90,16 @@ struct MediaReaders {
         open_sound_reader;
     std::function<std::expected<std::vector<uint8_t>, std::string>(const std::filesystem::path&)>
         read_still_bytes;
-    // The video opener of a cache for one pass, when it has one of its own: pictures as NV12,
-    // which the cache converts as it fits them, the same bytes as open_video's, so that a picture
-    // shown smaller is converted a row at a time as its averages need it and never made whole
-    // (a 4K picture on a 1080p sequence).
+    // The video opener of a cache for one pass, when it has one of its own: one whose decoders
+    // use threads of their own throughout.
     std::function<std::expected<video::VideoReader, common::media_error::MediaError>(const std::filesystem::path&)>
         open_video_for_pass;
 
-    // open_video_decoder with the default options and limits (open_video_for_pass with NV12
-    // output), decode_audio_file with the standard sound limits, open_audio_reader_mf with
-    // default options, read_media_bytes.
+    // open_video_decoder with NV12 output, which the cache converts as it fits the picture asked
+    // for (a picture shown smaller is converted a row at a time as its averages need it and never
+    // made whole), and the default limits (open_video_for_pass on threads of its own),
+    // decode_audio_file with the standard sound limits, open_audio_reader_mf with default
+    // options, read_media_bytes.
     static MediaReaders system();
 };
 
@@ -154,12 +175,21 @@ class MediaCache {
     uint64_t frame_bytes() const;
     size_t frame_count() const;
 
+    // How many video readers are open now.
+    size_t open_readers();
+    // Closes every reader that no request is using and whose idle time (kReaderIdle, or
+    // kThreadedReaderIdle) has passed at `now`, and gives the freed memory back to the system. A
+    // thread of the cache runs it while readers are open, as each one's time comes.
+    void close_idle_readers(std::chrono::steady_clock::time_point now);
+
     // Points inside the cache where a test waits, to force an order of two threads' steps: after
     // set_paths has put the new table in place (before it drops frames, stills and sounds), and
     // after video_frame has taken the reader it will decode with.
+    // `clock` stands for the steady clock where readers' uses are timed.
     struct Hooks {
         std::function<void()> paths_replaced;
         std::function<void(uint64_t media)> reader_taken;
+        std::function<std::chrono::steady_clock::time_point()> clock;
     };
     void set_hooks_for_test(Hooks hooks) { hooks_ = std::move(hooks); }
 
@@ -196,6 +226,12 @@ class MediaCache {
         // reader until it is done: whoever holds the mutex waits for it before touching the reader.
         std::future<AheadResult> next;
         std::optional<document::time::Rational> last_request;
+        // Requests in a row, each a little after the one before, and when it was last used
+        // (set while the mutex is held, read by the closer without it).
+        int run_steps = 0;
+        std::atomic<std::chrono::steady_clock::time_point> last_used{};
+        std::atomic<bool> open{false};      // whether `reader` holds one
+        std::atomic<bool> threaded{false};  // whether it was last asked for threads of its own
         AheadThread ahead;
         ~ReaderSlot();
     };
@@ -205,11 +241,26 @@ class MediaCache {
     // only the readers and the path table, which outlive the slots.
     std::expected<SlotPicture, std::string> decode_in_slot(ReaderSlot& slot, uint64_t media,
                                                            document::time::FrameRate r, document::time::Rational t,
-                                                           std::stop_token stop = {}) const;
+                                                           std::stop_token stop = {});
     // Whether a picture at `next` can only be the last one the slot's reader gave: its stream
     // ended, or `next` is at or past the video's end. Decoding it again would seek back a whole
     // group of pictures, with the pass's own picture in hand.
     static bool at_video_end(const ReaderSlot& slot, document::time::Rational next);
+
+    // After a reader opened: closes the least recently used others beyond kMostOpenReaders and
+    // wakes the closer of idle readers, started by the first.
+    void reader_opened(const ReaderSlot& opened);
+    // Closes the reader of each slot that `close` picks, least recently used first, among those
+    // no request holds, other than `skip` (one whose mutex this thread holds).
+    template <typename Pick>
+    size_t close_readers(Pick&& close, const ReaderSlot* skip = nullptr);
+    std::chrono::steady_clock::time_point now() const {
+        return hooks_.clock ? hooks_.clock() : std::chrono::steady_clock::now();
+    }
+    // When the slot's reader will have been idle long enough to be closed.
+    static std::chrono::steady_clock::time_point idle_deadline(const ReaderSlot& slot);
+    // The earliest of the open readers' idle deadlines.
+    std::optional<std::chrono::steady_clock::time_point> next_idle_deadline();
 
     std::expected<common::audio_core::AudioBuffer, common::media_error::MediaError> decode_sound(
         const std::filesystem::path& path);
@@ -258,6 +309,12 @@ class MediaCache {
     std::atomic<uint64_t> path_changes_{0};
 
     Hooks hooks_;
+
+    // The closer of idle readers; last, so it stops before anything it uses goes.
+    std::mutex closer_mutex_;
+    std::condition_variable_any closer_wake_;
+    bool reader_added_ = false;
+    std::jthread closer_;
 };
 
 // Whether two paths are the same path, compared component by component: repeated separators, a

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include <gtest/gtest.h>
+#include <oneapi/tbb/global_control.h>
 
 #include "logging/log.h"
 #include "platform/media/testing/test_media.h"
@@ -710,6 +711,94 @@ TEST_F(CacheTest, RealFilesThroughTheSystemReaders) {
     ASSERT_EQ(log_lines().size(), 1u);
     EXPECT_TRUE(log_lines()[0].starts_with("[INFO tavel_app::media] a video could not be opened: "))
         << log_lines()[0];
+}
+
+size_t process_threads() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// The frame index drawn into a picture of the coded fixtures.
+int frame_code_of(const MediaPicture& picture) {
+    std::vector<uint8_t> bytes = raster_core::convert::to_bgra8(*picture.pixels);
+    std::vector<uint8_t> luma(bytes.size() / 4);
+    for (size_t i = 0; i < luma.size(); ++i) {
+        luma[i] = bytes[i * 4 + 1];
+    }
+    return platform::media::testing::frame_code(luma.data(), picture.pixels->width,
+                                                static_cast<unsigned>(picture.pixels->width));
+}
+
+TEST_F(CacheTest, ReadersFollowTheWorkAndCloseWhenIdle) {
+    // The pool's workers would come and go with the conversions: only the decoders' threads count.
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    std::unordered_map<uint64_t, fs::path> paths;
+    for (uint64_t id = 0; id <= 10; ++id) {
+        paths[id] = media().scratch(fmt::format("reader {}.mp4", id));
+        fs::copy_file(media().get("h264.mp4"), paths[id], fs::copy_options::overwrite_existing);
+    }
+    // Each poster a second after the one before, however fast they decode here.
+    std::atomic<int64_t> seconds{0};
+    const auto start = std::chrono::steady_clock::now();
+    auto cache = MediaCache::create(1 << 30);
+    cache->set_paths(paths);
+    MediaCache::Hooks hooks;
+    hooks.clock = [&] { return start + std::chrono::seconds(seconds.load()); };
+    cache->set_hooks_for_test(std::move(hooks));
+    ASSERT_TRUE(cache->video_frame(0, FrameRate{30, 1}, 0.5, 320));  // the cache's own thread starts
+    const size_t before = process_threads();
+
+    // Ten files each asked for one picture (posters): no decoder threads, and only the most
+    // recently used stay open.
+    for (uint64_t id = 1; id <= 10; ++id) {
+        ++seconds;
+        auto picture = cache->video_frame(id, FrameRate{30, 1}, 1.0, 320);
+        ASSERT_TRUE(picture) << id;
+        EXPECT_EQ(frame_code_of(*picture), 30) << id;
+    }
+    EXPECT_LE(process_threads(), before);
+    EXPECT_EQ(cache->open_readers(), kMostOpenReaders);
+
+    // Played in order: threads of its own from the next key frame on, every picture once and in turn.
+    size_t playing = 0;
+    for (int frame = 0; frame < 75; ++frame) {
+        auto picture = cache->video_frame(3, FrameRate{30, 1}, Rational::make(frame, 30), 320);
+        ASSERT_TRUE(picture) << frame;
+        EXPECT_EQ(frame_code_of(*picture), frame);
+        playing = std::max(playing, process_threads());
+    }
+    EXPECT_GE(playing, before + run_threads() - 1);
+    // A jump that seeks decodes on one thread again.
+    auto jumped = cache->video_frame(3, FrameRate{30, 1}, 3.5, 320);
+    ASSERT_TRUE(jumped);
+    EXPECT_EQ(frame_code_of(*jumped), 105);
+    EXPECT_LE(process_threads(), before);
+
+    // The monitor's picture, which someone waits for, is decoded on threads from its key frame.
+    std::stop_source monitor;
+    auto shown = cache->find_video_frame(4, FrameRate{30, 1}, Rational::make(5, 2), 320, monitor.get_token());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(frame_code_of(*shown), 75);
+    EXPECT_GE(process_threads(), before + run_threads() - 1);
+    EXPECT_EQ(cache->open_readers(), kMostOpenReaders);
+
+    // Paused: a reader with threads of its own closes first, then the others.
+    const auto paused = [&](std::chrono::milliseconds idle) {
+        return start + std::chrono::seconds(seconds.load()) + idle + std::chrono::seconds(1);
+    };
+    cache->close_idle_readers(paused(kThreadedReaderIdle));
+    EXPECT_EQ(cache->open_readers(), kMostOpenReaders - 1);
+    EXPECT_LE(process_threads(), before);
+    cache->close_idle_readers(paused(kReaderIdle));
+    EXPECT_EQ(cache->open_readers(), 0u);
+    // A reader closed opens again on the next request.
+    auto again = cache->video_frame(5, FrameRate{30, 1}, 2.0, 320);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(frame_code_of(*again), 60);
+    EXPECT_EQ(cache->open_readers(), 1u);
 }
 
 fs::path made(const std::string& name, const std::string& source) {

@@ -74,6 +74,8 @@ class SystemVideoDecoder final : public VideoDecoder {
         return {};
     }
 
+    void set_threads(unsigned threads) override { reader_->set_video_threads(threads); }
+
     std::expected<std::optional<DecodedFrame>, MediaError> next_frame() override {
         if (info_.ended) {
             return std::optional<DecodedFrame>{};
@@ -173,7 +175,9 @@ std::expected<VideoReader, MediaError> open_video_decoder(const std::filesystem:
     // Each picture's planes come from the storage of the pictures before it (handed back once
     // converted or drawn): at 4K fresh planes cost thousands of page faults a picture.
     auto reader = pm::SourceReader::open(
-        path, {.interrupt = std::nullopt, .plane_storage = raster_core::convert::bytes_to_overwrite});
+        path, {.interrupt = std::nullopt,
+               .plane_storage = raster_core::convert::bytes_to_overwrite,
+               .video_threads = options.threads});
     if (!reader) {
         return std::unexpected(system::system_failure(reader.error()));
     }

@@ -33,6 +33,9 @@ enum class VideoOutput : uint8_t {
 struct VideoDecoderOptions {
     std::optional<uint32_t> stream;  // absent: the first video stream
     VideoOutput output = VideoOutput::Bgra8;
+    // The decoder's threads (1: the calling thread alone; 0: one for each processor). Each of
+    // the others holds pictures of its own, and only a run of pictures in order uses them.
+    unsigned threads = 1;
 };
 
 struct VideoDecoderInfo {
@@ -68,6 +71,9 @@ class VideoDecoder {
     virtual std::expected<void, MediaError> seek(Rational time) = 0;
     // The next frame, or nothing at the end of the stream.
     virtual std::expected<std::optional<DecodedFrame>, MediaError> next_frame() = 0;
+    // The threads it decodes with from its next seek or key frame on (as
+    // VideoDecoderOptions::threads); a decoder without threads of its own ignores it.
+    virtual void set_threads(unsigned threads) { (void)threads; }
 };
 
 // A decoder and the last frame it delivered; answers which picture shows at a time, decoding
@@ -87,6 +93,7 @@ class VideoReader {
     std::expected<std::optional<DecodedFrame>, MediaError> frame_at(Rational t, std::stop_token stop = {});
 
     const VideoDecoder& decoder() const { return *decoder_; }
+    void set_threads(unsigned threads) { decoder_->set_threads(threads); }
     const std::optional<DecodedFrame>& held() const { return held_; }
     const std::optional<DecodedFrame>& ahead() const { return ahead_; }
     // The frame after the one frame_at answered last, when it is known: where that one stops

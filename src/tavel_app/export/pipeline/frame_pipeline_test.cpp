@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/test_tools/tool_run.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
 namespace tavel_app::export_::pipeline {
@@ -93,6 +94,8 @@ TEST(FramePipeline, DrawThreadsShareTheCacheBudget) {
 
 // Frames go on being recycled until the last draw thread is done with the export, not only until
 // the export let go of the frames: what a draw thread drops as it ends is given back with the rest.
+// Draw threads of an earlier export still leaving keep it on for theirs, and the last to end gives
+// everything back.
 TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
     struct Holding : PatternSource {
         using PatternSource::PatternSource;
@@ -102,12 +105,21 @@ TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
         }
         std::vector<WorkerStart> starts;
     };
+    // The store is the process's: the draw threads of the tests before end by themselves, and
+    // until they have, recycling lasts for them.
+    while (raster_core::convert::recycling_users() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto earlier = std::make_shared<Holding>(kW, kH);
     auto source = std::make_shared<Holding>(kW, kH);
+    { auto receiver = start_frame_pipeline(earlier, {0, kW, kH, 2}); }
     { auto receiver = start_frame_pipeline(source, {0, kW, kH, 2}); }
     const size_t samples = size_t{1} << 20;
     (void)raster_core::convert::frame_to_overwrite(1024, 256, 4);  // a frame asked for
     raster_core::convert::recycle_pixels(std::vector<float>(samples));
     EXPECT_GE(raster_core::convert::kept_storage_bytes(), samples * sizeof(float)) << "recycling ended early";
+    earlier->starts.clear();
+    EXPECT_GE(raster_core::convert::kept_storage_bytes(), samples * sizeof(float))
+        << "ended with the earlier export's threads";
     source->starts.clear();
     EXPECT_EQ(raster_core::convert::kept_storage_bytes(), 0u) << "kept after the draw threads ended";
 }

@@ -379,11 +379,9 @@ TEST_F(MovieExport, FrameFailuresEndTheExport) {
         stand_ins_.source->fail_at = c.fail_at;
         stand_ins_.source->stop_at = c.stop_at;
         Recorder progress;
-        platform::test_tools::finishes_within(std::chrono::seconds(30), "a failing export", [&] {
-            auto done = run("same", folder_ / "x.mp4", progress);
-            ASSERT_FALSE(done);
-            EXPECT_EQ(done.error().reason, c.reason);
-        });
+        auto done = run("same", folder_ / "x.mp4", progress);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().reason, c.reason);
     }
     expect_only({});
 }

@@ -42,7 +42,7 @@ TEST(FontMetrics, AgreeWithFontToolsForEveryTestFont) {
         std::istringstream fields(line);
         std::string path;
         double want[14];
-        fields >> path;
+        std::getline(fields, path, '\t');
         for (double& v : want)
             fields >> v;
         FontRef f = open_instance(path);

@@ -2,26 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/test_tools/tool_run.h"
+
 namespace zip {
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
 
 TEST(DecodeEntryName, KeepsUtf8AndReadsOtherBytesAsCodePage437LikeIconv) {
     std::vector<uint8_t> utf8 = {'c', 'a', 'f', 0xC3, 0xA9, '/', 'x'};
@@ -34,9 +22,9 @@ TEST(DecodeEntryName, KeepsUtf8AndReadsOtherBytesAsCodePage437LikeIconv) {
     std::filesystem::create_directories(ZVP_TEST_OUTPUT);
     std::string path = std::string(ZVP_TEST_OUTPUT) + "/cp437.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(high.data()), high.size());
-    std::string expected = run("iconv -f CP437 -t UTF-8 " + path);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(decode_entry_name(high), expected);
+    const platform::test_tools::ToolRun iconv = platform::test_tools::run_tool({"iconv", "-f", "CP437", "-t", "UTF-8", path});
+    ASSERT_TRUE(iconv.ok() && !iconv.output.empty()) << iconv;
+    EXPECT_EQ(decode_entry_name(high), iconv.output);
 }
 
 TEST(IsSafeEntryName, RefusesNamesThatEscapeOrAreCutShort) {

@@ -203,7 +203,7 @@ def journey_1(work):
     ] + ADD_TITLE + [
         "key Ctrl+D",
         "history history.txt",
-        f"answer save {project}",
+        f'answer save "{project}"',
         "key Ctrl+S",
         "wait text doc-status Saved",
         "quit",
@@ -222,7 +222,7 @@ def journey_2(work):
         "key Ctrl+Shift+E",
         "click export-youtube_1080p",
         "click sheet-ok",
-        f"answer save {out}",
+        f'answer save "{out}"',
         "timeout 280",
         "wait toast Export finished: out.mp4",
         "quit",
@@ -258,11 +258,11 @@ def journey_3(work):
     editor.run(OPEN_PROJECT(work) + [
         "key Ctrl+Shift+E",
         "click export-youtube_1080p",
-        f"answer save {first}",
+        f'answer save "{first}"',
         "click sheet-queue",
         "key Ctrl+Shift+E",
         "click export-youtube_1080p",
-        f"answer save {second}",
+        f'answer save "{second}"',
         "click sheet-queue",
         # The export pill in the title bar sends this from the focus; the offscreen window is too
         # narrow to show it. A person has clicked back into the editor by then.
@@ -305,7 +305,7 @@ def journey_4(work):
     errors = editor.run([
         "answer kept open",
         f"dump {recovered}",
-        f"answer save {saved}",
+        f'answer save "{saved}"',
         "key Ctrl+Shift+S",
         "wait text doc-status Saved",
         "quit",
@@ -315,7 +315,7 @@ def journey_4(work):
           "the recovered document differs from the one kept before the crash")
     check(saved.exists(), f"{saved.name} was not written")
     errors = editor.run([
-        f"answer open {saved}",
+        f'answer open "{saved}"',
         "key Ctrl+O",
         "wait text doc-status Saved",
         f"dump {reopened}",
@@ -374,7 +374,7 @@ ADD_TITLE = ["key Ctrl+T"]
 
 def OPEN_PROJECT(work):
     return [
-        f"answer open {work / 'journey.ztav'}",
+        f'answer open "{work / "journey.ztav"}"',
         "key Ctrl+O",
         "wait text doc-status Saved",
         "click timeline-area",

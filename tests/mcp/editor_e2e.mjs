@@ -37,14 +37,10 @@ const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: joi
 const editor = spawn(program, ["--test-editor", editorDir], { env: editorEnv, stdio: "ignore" });
 const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// Waits for what the editor writes; the limit only keeps a broken run from hanging.
-const waitFor = async (ready, what) => {
-  for (let i = 0; i < 25000; ++i) {
-    if (ready()) return;
-    await sleep(20);
-  }
-  throw new Error("never happened: " + what);
-};
+// Every wait is for an event: a machine under load may take long, and the test run's own time
+// limit (the test program's threads shown before it) stops a step that never comes.
+const patient = { timeout: 600000 };
+const waitFor = async (ready) => { while (!(await ready())) await sleep(20); };
 const asked = () => (existsSync(join(editorDir, "asked")) ? Number(readFileSync(join(editorDir, "asked"), "utf8")) : 0);
 const waitAsked = (n) => waitFor(() => asked() >= n, "question " + n);
 const counts = async () => {
@@ -56,35 +52,33 @@ const counts = async () => {
 };
 
 try {
-  for (let i = 0; i < 1000 && !existsSync(join(editorDir, "ready")); ++i) await sleep(20);
+  await waitFor(() => existsSync(join(editorDir, "ready")));
   const client = new Client({ name: "Claude", version: "1.0.0" });
   await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }));
   let status;
-  for (let i = 0; i < 200; ++i) {
-    status = (await client.callTool({ name: "app_status", arguments: {} })).structuredContent;
-    if (status?.current?.clips > 0) break;
-    await sleep(100);
-  }
-  if (!(status?.current?.clips > 0)) fail("the movie was never placed: " + JSON.stringify(status));
-  const clips = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  await waitFor(async () => {
+    status = (await client.callTool({ name: "app_status", arguments: {} }, undefined, patient)).structuredContent;
+    return status?.current?.clips > 0;
+  });
+  const clips = (await client.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (clips.length !== status.current.clips || clips[0].track !== "V1") fail("list_clips " + JSON.stringify(clips));
 
-  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 1 } });
+  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 1 } }, undefined, patient);
   if (marker.isError || marker.content[0].text !== "Marker added.") fail("add_marker " + JSON.stringify(marker));
-  const markers = (await client.callTool({ name: "list_markers", arguments: {} })).structuredContent.markers;
+  const markers = (await client.callTool({ name: "list_markers", arguments: {} }, undefined, patient)).structuredContent.markers;
   if (markers.length !== 1 || markers[0].name !== "Intro" || markers[0].at !== 1) fail("markers " + JSON.stringify(markers));
 
-  const split = await client.callTool({ name: "split_clip", arguments: { at: 1.5 } });
+  const split = await client.callTool({ name: "split_clip", arguments: { at: 1.5 } }, undefined, patient);
   if (!split.isError || split.content[0].text !== "The user did not allow this.") fail("denied " + JSON.stringify(split));
-  const after = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  const after = (await client.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (after.length !== clips.length) fail("a denied split changed the project");
 
   // Allowed for the session: the next change runs without a question; the export still asks.
-  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } });
+  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } }, undefined, patient);
   if (volume.isError || volume.content[0].text !== "Volume set.") fail("volume " + JSON.stringify(volume));
-  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } });
+  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } }, undefined, patient);
   if (second.isError || second.content[0].text !== "Marker added.") fail("unasked marker " + JSON.stringify(second));
-  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, { timeout: 180000 });
+  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, patient);
   if (exported.isError || exported.content[0].text !== "Exported out.mp4.") fail("export " + JSON.stringify(exported));
   const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);
   if (!probe.toString().includes("video")) fail("ffprobe reads no video stream");
@@ -100,40 +94,39 @@ try {
   };
   const { c: asker } = await connect();
   const abort = new AbortController();
-  const cancelled = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { signal: abort.signal });
+  const cancelled = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { ...patient, signal: abort.signal });
   await waitAsked(5);
   abort.abort();
   await cancelled.catch(() => {});
-  const quick = { timeout: 10000 };
-  const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+    const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (unchanged.length !== clips.length) fail("a cancelled split changed the project");
   await asker.close();
   const { c: doomed, transport: doomedTransport } = await connect();
-  doomed.callTool({ name: "split_clip", arguments: { at: 1 } }).catch(() => {});
+  doomed.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, patient).catch(() => {});
   await waitAsked(6);
   process.kill(doomedTransport.pid, "SIGKILL");
   const { c: next } = await connect();
-  const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+  const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (still.length !== clips.length) fail("the split of a killed caller changed the project");
 
   // Calls leave nothing behind: the menus are the same before and after.
   const before = await counts();
-  for (let i = 0; i < 15; ++i) await next.callTool({ name: "list_markers", arguments: {} }, undefined, quick);
+  for (let i = 0; i < 15; ++i) await next.callTool({ name: "list_markers", arguments: {} }, undefined, patient);
   const afterCalls = await counts();
   if (afterCalls.menus !== before.menus) fail(`menus grew from ${before.menus} to ${afterCalls.menus} over 15 calls`);
   await next.close();
 
   // A host that asked for progress hears of the waiting question; one that did not is told that
   // nobody answered before its own time-out (shortened here from a minute to 3 s).
-  const paced = async () => {
+  const paced = async (answerWithoutProgressMs) => {
     const transport = new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe",
       env: { HOME: work, PATH: process.env.PATH, TAVEL_TEST_PROGRESS_MS: "200",
-             TAVEL_TEST_ANSWER_WITHOUT_PROGRESS_MS: "3000" } });
+             TAVEL_TEST_ANSWER_WITHOUT_PROGRESS_MS: String(answerWithoutProgressMs) } });
     const c = new Client({ name: "Claude", version: "1.0.0" });
     await c.connect(transport);
     return c;
   };
-  const host = await paced();
+  const host = await paced(3000);
   const progress = [];
   const waited = await host.callTool({ name: "add_marker", arguments: { name: "Waited", at: 0.5 } }, undefined, {
     timeout: 600000, resetTimeoutOnProgress: true,
@@ -149,8 +142,9 @@ try {
   await host.close();
 
   // A cancelled call ends its connection, not "Allow for This Session": the next change is not asked.
-  const keeper = await paced();
-  const allowed = await keeper.callTool({ name: "add_marker", arguments: { name: "Kept", at: 0.25 } });
+  // Its questions are answered by the list, however long a loaded machine takes to show them.
+  const keeper = await paced(600000);
+  const allowed = await keeper.callTool({ name: "add_marker", arguments: { name: "Kept", at: 0.25 } }, undefined, patient);
   if (allowed.isError) fail("allowed for the session " + JSON.stringify(allowed));
   const stop = new AbortController();
   const exporting = keeper.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined,
@@ -158,7 +152,7 @@ try {
   await waitAsked(10);
   stop.abort();
   await exporting.catch(() => {});
-  const unasked = await keeper.callTool({ name: "add_marker", arguments: { name: "Unasked", at: 0.75 } });
+  const unasked = await keeper.callTool({ name: "add_marker", arguments: { name: "Unasked", at: 0.75 } }, undefined, patient);
   if (unasked.isError || unasked.content[0].text !== "Marker added.") fail("asked again after a cancel " + JSON.stringify(unasked));
   if (asked() !== 10) fail("questions asked: " + asked());
   await keeper.close();

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -56,10 +57,11 @@ std::pair<std::string, std::string> split_word(std::string_view text) {
     return {line.substr(0, space), trim(std::string_view(line).substr(space))};
 }
 
+// Words apart by blanks; a word in double quotes keeps its blanks (a path with spaces).
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> std::quoted(word);) words.push_back(word);
     return words;
 }
 

@@ -26,7 +26,8 @@ class EditorWindow;
 //   menu M > SUB > ENTRY the entry clicked in the title bar's menu M, through any submenus, as a
 //                        person does; a menu freed inside its own click fails the run
 //   answer KIND WORDS    the answer the next question of that kind gets, asked or still to come:
-//                        open [PATH...] (none: cancelled), folder [PATH], save [PATH],
+//                        open [PATH...] (none: cancelled), folder [PATH], save [PATH] (a path
+//                        with spaces in double quotes),
 //                        save-changes save|dont-save|cancel, replace yes|no,
 //                        kept open|throw-away|decide-later, download yes|no
 //   wait toast TEXT      until that toast has shown since the last toast waited for

@@ -11,7 +11,7 @@ TEST(TestScript, ReadsEachCommandWithItsWords) {
                                     "key ,\n"
                                     "wait text queue-status-2   Done for now\n"
                                     "wait toast 1 file imported\n"
-                                    "answer open a.mp4 b.mp4\n"
+                                    "answer open a.mp4 \"My Pr\u00f8jects/b c.mp4\"\n"
                                     "answer save\n"
                                     "answer kept open\n"
                                     "click left-tabs/1\n"
@@ -23,7 +23,7 @@ TEST(TestScript, ReadsEachCommandWithItsWords) {
     EXPECT_EQ((*lines)[1].words, std::vector<std::string>{","});
     EXPECT_EQ((*lines)[2].words, (std::vector<std::string>{"text", "queue-status-2", "Done for now"}));
     EXPECT_EQ((*lines)[3].words, (std::vector<std::string>{"toast", "1 file imported"}));
-    EXPECT_EQ((*lines)[4].words, (std::vector<std::string>{"open", "a.mp4", "b.mp4"}));
+    EXPECT_EQ((*lines)[4].words, (std::vector<std::string>{"open", "a.mp4", "My Pr\u00f8jects/b c.mp4"}));
     EXPECT_EQ((*lines)[5].words, std::vector<std::string>{"save"});
     EXPECT_EQ((*lines)[8].command, "hold");
 }

@@ -37,4 +37,4 @@ for path in sys.argv[1:]:
     else:
         subs, subo = 0.65, 0.14
     values = [upem, a, d, g, cap, x, up, max(ut, 1), sp, max(st, 1), sups, supo, subs, subo]
-    print(path, " ".join(repr(float(v)) for v in values))
+    print(path, " ".join(repr(float(v)) for v in values), sep="\t")  # a path may hold spaces

@@ -361,6 +361,49 @@ struct RangeWeights {
     }
 };
 
+#if defined(__x86_64__)
+// Eight neighbouring pixels of a row at once, clear of the picture's left and right edges so that
+// each neighbour of the eight is eight neighbouring pixels too: lane by lane the same products and
+// sums in the same order as one pixel's. Row pointers of the window: values and lumas.
+[[gnu::target("avx2")]] void denoise_eight(const float* const* values, const float* const* lumas, const float* centre,
+                                           const float* space, const RangeWeights& range, float per_range,
+                                           float* out) {
+    const __m256 lc = _mm256_loadu_ps(centre);
+    const __m256 scale = _mm256_set1_ps(per_range), steps = _mm256_set1_ps(static_cast<float>(kRangeSteps));
+    const __m256 end = _mm256_set1_ps(kRangeEnd);
+    // Lane p's weight spread over the four channels of pixel p, two pixels a register.
+    const __m256i spread[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    __m256 wsum = _mm256_setzero_ps();
+    const float* table = range.table.data();
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const __m256 dl = _mm256_sub_ps(_mm256_loadu_ps(lumas[j] + i), lc);
+            const __m256 u = _mm256_mul_ps(_mm256_mul_ps(dl, dl), scale);
+            const __m256 inside = _mm256_cmp_ps(u, end, _CMP_LT_OQ);
+            const __m256 t = _mm256_mul_ps(u, steps);
+            const __m256i at = _mm256_and_si256(_mm256_cvttps_epi32(t), _mm256_castps_si256(inside));
+            const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
+            const __m256 lo = _mm256_i32gather_ps(table, at, 4);
+            const __m256 hi = _mm256_i32gather_ps(table + 1, at, 4);
+            const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+            // Beyond the table 0, and not a number stays so.
+            const __m256 beyond = _mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_UNORD_Q));
+            const __m256 wt = _mm256_mul_ps(_mm256_set1_ps(space[j * 5 + i]), _mm256_blendv_ps(beyond, within, inside));
+            const float* c = values[j] + i * 4;
+            for (int q = 0; q < 4; ++q) {
+                const __m256 w4 = _mm256_permutevar8x32_ps(wt, spread[q]);
+                acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_loadu_ps(c + 8 * q), w4));
+            }
+            wsum = _mm256_add_ps(wsum, wt);
+        }
+    }
+    for (int q = 0; q < 4; ++q)
+        _mm256_storeu_ps(out + 8 * q, _mm256_div_ps(acc[q], _mm256_permutevar8x32_ps(wsum, spread[q])));
+}
+#endif
+
 }  // namespace
 
 // The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
@@ -379,12 +422,28 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
     const core::FrameBuffer luma = luma_plane(picture);
+#if defined(__x86_64__)
+    const bool eight_at_once = common::has_avx2();
+#endif
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
         for (std::int64_t j = -2; j <= 2; ++j)
             rows[j + 2] = clamp_index(y + j, h) * w;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
+#if defined(__x86_64__)
+            if (eight_at_once && ux >= 2 && ux + 10 <= w) {
+                const float* values[5];
+                const float* lumas[5];
+                for (int j = 0; j < 5; ++j) {
+                    values[j] = snap.pixels + (rows[j] + ux - 2) * 4;
+                    lumas[j] = luma.data() + rows[j] + ux - 2;
+                }
+                denoise_eight(values, lumas, luma.data() + uy * w + ux, space, range, per_range, row + ux * 4);
+                ux += 7;
+                continue;
+            }
+#endif
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
             for (std::int64_t i = -2; i <= 2; ++i)

@@ -452,12 +452,18 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
         const std::size_t run = static_cast<std::size_t>(x1 - x0) * 4;
         // Unmoved onto a canvas of its size, every value is read only to write the same place: a
         // frame no one else holds is drawn in its own storage.
+        // So is the reduced copy of a shrunk frame, which is this call's own.
         const bool in_place = tx == 0 && ty == 0 && src == frame.get() && frame.use_count() == 1 &&
                               frame->width == width && frame->height == height;
+        const bool reduced_in_place =
+            tx == 0 && ty == 0 && src == &reduced && reduced.width == width && reduced.height == height;
         // Every value is written here, so recycled storage serves as well as zeros.
         LinearFrame canvas;
-        float* const out = in_place ? make_mut(frame).pixels.data()
-                                    : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
+        if (reduced_in_place)
+            canvas = std::move(reduced);
+        float* const out = in_place           ? make_mut(frame).pixels.data()
+                           : reduced_in_place ? canvas.pixels.data()
+                                              : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
         for_rows(height, [&](std::uint64_t y) {
             float* o = out + y * row;
             const std::int64_t j = static_cast<std::int64_t>(y) - ty;

@@ -372,6 +372,15 @@ TEST(TransformIntoCanvas, ResamplingIsTheBlurSampled) {
             }
         }
     }
+    // Resampled to exactly the canvas, the copy is drawn in its own storage with the per-pixel
+    // path's bits.
+    for (const float opacity : {1.0f, 0.5f}) {
+        const SharedFrame fast = transform_into_canvas(src, 18, 12, {18.0 / 37, 0, 0, 0.5, 0, 0}, opacity);
+        const SharedFrame each = transform_into_canvas_per_pixel(src, 18, 12, {18.0 / 37, 0, 0, 0.5, 0, 0}, opacity);
+        ASSERT_EQ(fast->pixels.size(), each->pixels.size());
+        EXPECT_EQ(std::memcmp(fast->pixels.data(), each->pixels.data(), fast->pixels.size() * sizeof(float)), 0)
+            << opacity;
+    }
     // A quarter is the resampled 2 x 2 halving.
     const Affine quarter_map{0.25, 0, 0, 0.25, 1.25, 0.5};
     const Affine on_half{0.5, 0, 0, 0.5, 1.25, 0.5};

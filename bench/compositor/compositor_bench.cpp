@@ -28,6 +28,7 @@
 #include "compositor/blur/blur.h"
 #include "compositor/cpu/cpu_compositor.h"
 #include "compositor/frame/compose.h"
+#include "compositor/frame/placement.h"
 #include "compositor/processor/processor_parts.h"
 #include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
@@ -151,6 +152,30 @@ void BM_BlurCopy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+
+// A 4K picture placed at half size on a 1080p canvas, unshifted and shifted by a quarter pixel,
+// on all cores, beside a copy of the 4K frame it reads (copy_ms).
+void BM_PlaceHalfSize(benchmark::State& state) {
+    const double shift = static_cast<double>(state.range(0)) / 4.0;
+    LinearFrame big = LinearFrame::zeroed(2 * kWidth, 2 * kHeight, 4);
+    for (std::size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = static_cast<float>((i * 7 + i / 977) % 255) / 255.0f;
+    const SharedFrame picture = compositor::frame::share(big);
+    LinearFrame copy = LinearFrame::zeroed(2 * kWidth, 2 * kHeight, 4);
+    double copy_s = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        parallel_copy(copy.pixels.data(), big.pixels.data(), big.pixels.size());
+        benchmark::ClobberMemory();
+        copy_s = std::min(copy_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    for (auto _ : state) {
+        const SharedFrame out =
+            compositor::frame::transform_into_canvas(picture, kWidth, kHeight, {0.5, 0, 0, 0.5, shift, shift}, 1.0f);
+        benchmark::DoNotOptimize(out->pixels.data());
+    }
+    state.counters["copy_ms"] = copy_s * 1e3;
+}
+BENCHMARK(BM_PlaceHalfSize)->ArgName("quarter_shift")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace model = compositor::model;
 

@@ -1,5 +1,7 @@
 // Every effect kind's processor kernel on a 1080p premultiplied float frame, on one thread, on
-// four and on the whole pool, beside a memcpy of the same frame (the memory-bandwidth baseline).
+// four and on the whole pool, beside a memcpy of the same frame (the memory-bandwidth baseline);
+// the costly kinds on the whole pool also beside the frame copied in parallel rows on the whole
+// pool and the goal of a frame at 60 Hz (16 ms).
 // At the end, the Gaussian blur at sigma 20 beside `ffmpeg -vf gblur=sigma=20` on the same
 // gbrpf32le frame with the same thread count, when ffmpeg is on the PATH and --no_gblur is not
 // given (it writes a 332 MB file in the working folder for ffmpeg to read).
@@ -240,7 +242,7 @@ void kind_args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParallelCeiling)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParallelCopy)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParallelCopy)->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A fixed count: the restoring copy is left out of the time, so a kernel that does nothing would
 // otherwise be repeated until its own few nanoseconds added up to the minimum time.
 BENCHMARK(BM_Kernel)->ArgNames({"kind", "threads"})->Apply(kind_args)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -368,12 +370,12 @@ void print_goals(const std::map<std::string, double>& ms) {
     } costly[] = {
         {"particles", "each live particle laid over its own box"},
         {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame"},
-        {"median", "25 candidates a pixel ordered by luma (its 5 x 5 window)"},
+        {"median", "25 candidates a pixel ordered by luma (its 5 x 5 window), four pixels a step"},
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
-        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves)"},
-        {"denoise", "25 weighted taps a pixel (its 5 x 5 window)"},
+        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels a step"},
+        {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
         {"sharpen", "a blurred copy and one pass; memory"},
-        {"turbulence", "two 2-octave fractal noises (32 hashed corners) and a bilinear read a pixel"},
+        {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
         {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
         {"vignette", "sRGB curves both ways a pixel"},
         {"curves", "three table reads a pixel"},
@@ -381,8 +383,11 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"levels", "three table reads a pixel"},
         {"lut", "a 33^3 table's trilinear read a pixel"},
     };
+    // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
+    const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");
     if (copy > 0) {
-        std::printf("costly kinds on all threads, x one memcpy of the frame on one thread [at most 8x]:\n");
+        std::printf("costly kinds on all threads, x one memcpy of the frame on one thread [at most 8x]%s:\n",
+                    rows_copy > 0 ? ", x the row-parallel copy on all threads [at most 8x], [goal 16 ms]" : "");
         for (const auto& c : costly) {
             for (std::size_t kind = 0; kind < effects_of_every_kind().size(); ++kind) {
                 if (effects_of_every_kind()[kind].kind_name() != c.kind)
@@ -391,8 +396,11 @@ void print_goals(const std::map<std::string, double>& ms) {
                     get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
                 if (all < 0)
                     continue;
-                std::printf("  %-12s %8.2f ms %7.2fx%s%s\n", c.kind, all, all / copy,
-                            all / copy <= 8.0 ? "" : "  bound: ", all / copy <= 8.0 ? "" : c.bound);
+                std::printf("  %-12s %8.2f ms %7.2fx", c.kind, all, all / copy);
+                if (rows_copy > 0)
+                    std::printf(" %7.2fx %s", all / rows_copy, all <= 16.0 ? "[met]" : "[over]");
+                std::printf("%s%s\n", all / copy <= 8.0 && all <= 16.0 ? "" : "  bound: ",
+                            all / copy <= 8.0 && all <= 16.0 ? "" : c.bound);
             }
         }
     }

@@ -4,11 +4,14 @@
 // for it; the first layout of Han text through the character fallback beside the same text in a
 // covering font; a long run of combining marks beside the same marks in short clusters, and
 // clusters of 10,000 and 100,000 class-0 marks (Thai, Devanagari), which must grow linearly; and
-// breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line.
+// breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line;
+// words of Latin, Hebrew, both and Latin with emoji in a growing frame, whose time per word must not
+// grow with their count.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -292,6 +295,59 @@ void BM_VisibleLinesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MegabyteParagraphInFixedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisibleLinesAlone)->Unit(benchmark::kMillisecond);
+
+// Words of a script in a frame that grows, 4,000 and 32,000 of them: Latin, Hebrew, Hebrew and
+// Latin in turn, and Latin with an emoji every fifth word. Linear layout keeps the time per word of
+// the larger within 1.5x of the smaller's (goal printed as per_word_vs_4k beside goal_max).
+std::string script_words(int script, int count) {
+    static const char* latin[] = {"typography", "motion", "pictures", "demand", "attention", "title"};
+    static const char* hebrew[] = {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d",
+                                   "\xd7\x98\xd7\xa7\xd7\xa1\xd7\x98", "\xd7\xa1\xd7\xa4\xd7\xa8",
+                                   "\xd7\x9b\xd7\x95\xd7\xaa\xd7\xa8\xd7\xaa", "\xd7\x9e\xd7\x99\xd7\x9c\xd7\x94"};
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ' ';
+        const bool hebrew_word = script == 1 || (script == 2 && i % 2 == 1);
+        text += hebrew_word ? hebrew[(i * 7 + i / 3) % 6] : latin[(i * 5 + i / 4) % 6];
+        if (script == 3 && i % 5 == 4)
+            text += " \xf0\x9f\x98\x80";
+    }
+    return text;
+}
+
+void BM_ScriptWordsInGrowingFrame(benchmark::State& state) {
+    const int script = int(state.range(0)), count = int(state.range(1));
+    text::model::TextRun run;
+    run.style.line_height_mode = 1;
+    run.style.line_height = 17;
+    run.push_text(script_words(script, count), style("DejaVu Sans", 13));
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    text::model::TextFrame f = frame(400, 300);
+    f.grow = 1;
+    double best = 1e30;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto layout = text::layout::layout_text(runs, f, *fonts, text::model::default_hyphenation_context(), {});
+        benchmark::DoNotOptimize(layout.lines.size());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    static double per_word_4k[4] = {};
+    const double per_word = best / count;
+    state.counters["per_word_us"] = per_word * 1e6;
+    if (count == 4000)
+        per_word_4k[script] = per_word;
+    else if (per_word_4k[script] > 0) {
+        state.counters["per_word_vs_4k"] = per_word / per_word_4k[script];
+        state.counters["goal_max"] = 1.5;
+    }
+}
+BENCHMARK(BM_ScriptWordsInGrowingFrame)
+    ->ArgNames({"script", "words"})
+    ->ArgsProduct({{0, 1, 2, 3}, {4000, 32000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 struct LongParagraph {
     std::vector<text::layout::TextColumn> columns;

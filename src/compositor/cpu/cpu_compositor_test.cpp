@@ -484,18 +484,19 @@ TEST(CpuCompositor, MattesMasksAndSourcesThatYieldNothing) {
     EXPECT_EQ(out->pixels[out->index(2, 0) + 3], 1.0f);
 
     // A mask on a scaled pixels source is measured in the picture's pixels.
-    FramePlan mp = plan_of(4, 4);
-    PlanSample s = pixels_sample(frame::filled(8, 8, {1, 1, 1, 1}), 3, frame::kIdentity);
-    std::get<plan::Pixels>(s.source).width = 4;
+    // (Clear of the shrink's blur at the mask's edge.)
+    FramePlan mp = plan_of(16, 16);
+    PlanSample s = pixels_sample(frame::filled(32, 32, {1, 1, 1, 1}), 3, frame::kIdentity);
+    std::get<plan::Pixels>(s.source).width = 16;
     animation::Mask square;
-    square.vertices = {{{0, 0}, {}, {}}, {{2, 0}, {}, {}}, {{2, 2}, {}, {}}, {{0, 2}, {}, {}}};
+    square.vertices = {{{0, 0}, {}, {}}, {{8, 0}, {}, {}}, {{8, 8}, {}, {}}, {{0, 8}, {}, {}}};
     square.closed = true;
     square.opacity = 1;
     s.masks = {square};
     mp.layers.push_back(layer_of(std::move(s)));
     const frame::SharedFrame masked = c.render(mp);
-    EXPECT_NEAR(masked->pixels[masked->index(1, 1) + 3], 1.0f, 1e-6);
-    EXPECT_NEAR(masked->pixels[masked->index(2, 1) + 3], 0.0f, 1e-6);
+    EXPECT_NEAR(masked->pixels[masked->index(4, 4) + 3], 1.0f, 1e-3);
+    EXPECT_NEAR(masked->pixels[masked->index(11, 4) + 3], 0.0f, 1e-3);
 
     // Solids of side 0 or above 16,384, text and shapes without a rasteriser: transparent.
     FramePlan empty = plan_of(3, 3);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "common/processor.h"
 #include "compositor/frame/rows.h"
 #include "raster-core/convert/frame_recycling.h"
 
@@ -138,8 +140,56 @@ AxisFilter axis_blur(std::uint64_t side, double sigma) {
     return f;
 }
 
+AxisFilter axis_resample(std::uint64_t side, double sigma, double scale, double shift, std::int64_t first,
+                         std::uint64_t count) {
+    const AxisFilter blur = axis_blur(side, sigma);
+    AxisFilter f;
+    f.taps = blur.taps + 1;
+    f.cells.resize(count);
+    f.weights.assign(count * f.taps, 0.0f);
+    const auto last = static_cast<std::int64_t>(side) - 1;
+    std::vector<double> sum(f.taps);
+    for (std::uint64_t k = 0; k < count; ++k) {
+        // The bilinear sample between the blurred pixels i and i + 1 of the canvas pixel's centre.
+        const double u = (static_cast<double>(first + static_cast<std::int64_t>(k)) + 0.5 - shift) / scale - 0.5;
+        const std::int64_t i = saturating_floor(u);
+        const double fraction = u - static_cast<double>(i);
+        const bool low = i >= 0 && i <= last && fraction < 1.0, high = i + 1 >= 0 && i + 1 <= last && fraction > 0.0;
+        if (!low && !high) {
+            continue;
+        }
+        const AxisFilter::Cell& a = blur.cells[static_cast<std::size_t>(low ? i : i + 1)];
+        const AxisFilter::Cell& b = blur.cells[static_cast<std::size_t>(high ? i + 1 : i)];
+        std::fill(sum.begin(), sum.end(), 0.0);
+        const auto add = [&](std::int64_t cell, double weight) {
+            const AxisFilter::Cell& c = blur.cells[static_cast<std::size_t>(cell)];
+            const float* w = blur.weights.data() + static_cast<std::size_t>(cell) * blur.taps;
+            for (std::uint32_t n = 0; n < c.count; ++n)
+                sum[c.first - a.first + n] += weight * static_cast<double>(w[n]);
+        };
+        if (low) add(i, 1.0 - fraction);
+        if (high) add(i + 1, fraction);
+        AxisFilter::Cell& cell = f.cells[k];
+        cell.first = a.first;
+        cell.count = static_cast<std::uint32_t>(b.first + b.count - a.first);
+        float* w = f.weights.data() + k * f.taps;
+        for (std::uint32_t n = 0; n < cell.count; ++n)
+            w[n] = static_cast<float>(sum[n]);
+    }
+    return f;
+}
+
+AxisFilter step_filter(const ShrinkStep& step, std::uint64_t side) {
+    using Kind = ShrinkStep::Kind;
+    if (step.kind == Kind::ResampleX || step.kind == Kind::ResampleY) {
+        return axis_resample(side, step.sigma, step.scale, step.shift, step.first, step.count);
+    }
+    return axis_blur(side, step.sigma);
+}
+
 LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilter& filter) {
-    const std::uint64_t w = frame.width, h = frame.height;
+    const std::uint64_t cells = filter.cells.size();
+    const std::uint64_t w = along_x ? cells : frame.width, h = along_x ? frame.height : cells;
     const std::size_t ch = static_cast<std::size_t>(frame.channels);
     LinearFrame out = LinearFrame::zeroed(w, h, frame.channels);
     for_rows(h, [&](std::uint64_t j) {
@@ -150,6 +200,15 @@ LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilte
                 const AxisFilter::Cell& cell = filter.cells[i];
                 const float* weight = filter.weights.data() + i * filter.taps;
                 const float* p = row + cell.first * ch;
+                if (ch == 4) {
+                    float sum[4] = {};
+                    for (std::uint32_t n = 0; n < cell.count; ++n, p += 4) {
+                        for (std::size_t c = 0; c < 4; ++c)
+                            sum[c] += p[c] * weight[n];
+                    }
+                    std::copy_n(sum, 4, o);
+                    continue;
+                }
                 for (std::uint32_t n = 0; n < cell.count; ++n, p += ch) {
                     for (std::size_t c = 0; c < ch; ++c)
                         o[c] += p[c] * weight[n];
@@ -181,11 +240,14 @@ double shrink_sigma(double length) {
     return 0.75 / length;
 }
 
-// Whether the bilinear samples of an axis drawn at exactly half its size, unturned, fall midway
-// between two pixels (a shift of a whole or half canvas pixel): they take the mean of each pair
-// themselves, which kills detail of one pixel as the blur would.
-bool samples_midway(double length, bool turned, double shift) {
-    return length == 0.5 && !turned && std::isfinite(shift) && 2.0 * shift == std::floor(2.0 * shift);
+// The canvas pixels an unturned axis of `side` source pixels reaches through canvas = scale ×
+// source + shift when sampled bilinearly between pixel centres: those whose centre maps strictly
+// within half a pixel beyond the outer centres.
+std::pair<std::int64_t, std::uint64_t> resampled_pixels(std::uint64_t side, double scale, double shift) {
+    const double ends[2] = {-0.5 * scale + shift - 0.5, (static_cast<double>(side) + 0.5) * scale + shift - 0.5};
+    const std::int64_t first = saturating_floor(std::min(ends[0], ends[1])) + 1;
+    const std::int64_t end = -saturating_floor(-std::max(ends[0], ends[1]));
+    return {first, static_cast<std::uint64_t>(std::max<std::int64_t>(end - first, 0))};
 }
 
 }  // namespace
@@ -210,14 +272,27 @@ ShrinkPlan plan_shrink(const Affine& map, std::uint64_t width, std::uint64_t hei
             if (k < 2 ? x : y) m[k] *= 2.0;
         }
     }
+    // An unturned axis is blurred and sampled in one filter at the canvas's pixels only, the same
+    // filter at every shift; a turned map blurs the source and samples it as it is drawn.
     const bool turned = m[1] != 0.0 || m[2] != 0.0;
     for (const bool x : {true, false}) {
         const double length = x ? length_x() : length_y();
-        const std::uint64_t side = x ? plan.width : plan.height;
-        if (!(length >= 0.5 && length < 1.0) || side < 2 || samples_midway(length, turned, x ? m[4] : m[5])) {
+        std::uint64_t& side = x ? plan.width : plan.height;
+        if (!(length >= 0.5 && length < 1.0) || side < 2) {
             continue;
         }
-        plan.steps.push_back({x ? ShrinkStep::Kind::BlurX : ShrinkStep::Kind::BlurY, shrink_sigma(length)});
+        double& scale = m[x ? 0 : 3];
+        double& shift = m[x ? 4 : 5];
+        if (turned || !(std::fabs(shift) < 0x1p50)) {
+            plan.steps.push_back({x ? ShrinkStep::Kind::BlurX : ShrinkStep::Kind::BlurY, shrink_sigma(length)});
+            continue;
+        }
+        const auto [first, count] = resampled_pixels(side, scale, shift);
+        plan.steps.push_back(
+            {x ? ShrinkStep::Kind::ResampleX : ShrinkStep::Kind::ResampleY, shrink_sigma(length), scale, shift, first, count});
+        scale = 1.0;
+        shift = static_cast<double>(first);
+        side = count;
     }
     return plan;
 }
@@ -244,6 +319,65 @@ LinearFrame pad_frame(const LinearFrame& frame, std::uint64_t n) {
 
 namespace {
 
+// Row j of a four-channel frame resampled along y by fy's cell j into `row`, then along x by fx's
+// cells into `out`: the two resample steps in one pass, the source read once and nothing of the
+// size between them made.
+[[gnu::always_inline]] inline void resample_row_body(const LinearFrame& frame, const AxisFilter& fx,
+                                                     const AxisFilter& fy, std::uint64_t j, float* __restrict row,
+                                                     float* __restrict out) {
+    const std::size_t values = static_cast<std::size_t>(frame.width) * 4;
+    const AxisFilter::Cell& down = fy.cells[j];
+    const float* wy = fy.weights.data() + j * fy.taps;
+    if (down.count == 0) {
+        std::fill_n(out, fx.cells.size() * 4, 0.0f);
+        return;
+    }
+    const float* __restrict p = frame.pixels.data() + frame.index(0, down.first);
+    for (std::size_t v = 0; v < values; ++v)
+        row[v] = p[v] * wy[0];
+    for (std::uint32_t n = 1; n < down.count; ++n) {
+        p = frame.pixels.data() + frame.index(0, down.first + n);
+        const float wn = wy[n];
+        for (std::size_t v = 0; v < values; ++v)
+            row[v] += p[v] * wn;
+    }
+    for (std::size_t i = 0; i < fx.cells.size(); ++i, out += 4) {
+        const AxisFilter::Cell& across = fx.cells[i];
+        const float* wx = fx.weights.data() + i * fx.taps;
+        const float* q = row + across.first * 4;
+        float sum[4] = {};
+        for (std::uint32_t n = 0; n < across.count; ++n, q += 4) {
+            for (std::size_t c = 0; c < 4; ++c)
+                sum[c] += q[c] * wx[n];
+        }
+        std::copy_n(sum, 4, out);
+    }
+}
+
+void resample_row(const LinearFrame& frame, const AxisFilter& fx, const AxisFilter& fy, std::uint64_t j, float* row,
+                  float* out) {
+    resample_row_body(frame, fx, fy, j, row, out);
+}
+
+[[gnu::target("avx2")]] void resample_row_avx2(const LinearFrame& frame, const AxisFilter& fx, const AxisFilter& fy,
+                                               std::uint64_t j, float* row, float* out) {
+    resample_row_body(frame, fx, fy, j, row, out);
+}
+
+// A four-channel frame resampled along x by fx and along y by fy.
+LinearFrame resample_both(const LinearFrame& frame, const AxisFilter& fx, const AxisFilter& fy) {
+    const std::uint64_t w = fx.cells.size(), h = fy.cells.size();
+    // Every value is written here, so recycled storage serves as well as zeros.
+    LinearFrame out = raster_core::convert::frame_to_overwrite(w, h, 4);
+    const auto row = common::has_avx2() ? &resample_row_avx2 : &resample_row;
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h), [&](const tbb::blocked_range<std::uint64_t>& rows) {
+        std::vector<float> between(static_cast<std::size_t>(frame.width) * 4);
+        for (std::uint64_t j = rows.begin(); j != rows.end(); ++j)
+            row(frame, fx, fy, j, between.data(), out.pixels.data() + out.index(0, j));
+    });
+    return out;
+}
+
 SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map,
                   float opacity, bool runs) {
     const auto transparent_canvas = [&] { return share(LinearFrame::zeroed(width, height, 4)); };
@@ -257,18 +391,23 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
     const Affine& m = shrink.map;
     LinearFrame reduced;
     const LinearFrame* src = frame.get();
-    for (const ShrinkStep& step : shrink.steps) {
+    for (std::size_t k = 0; k < shrink.steps.size(); ++k) {
         using Kind = ShrinkStep::Kind;
+        const ShrinkStep& step = shrink.steps[k];
+        if (step.kind == Kind::ResampleX && k + 1 < shrink.steps.size() && shrink.steps[k + 1].kind == Kind::ResampleY) {
+            reduced = resample_both(*src, step_filter(step, src->width), step_filter(shrink.steps[k + 1], src->height));
+            src = &reduced;
+            ++k;
+            continue;
+        }
         switch (step.kind) {
             case Kind::Half: reduced = half_size(*src); break;
             case Kind::HalfX: reduced = half_along(*src, true); break;
             case Kind::HalfY: reduced = half_along(*src, false); break;
             case Kind::BlurX:
-                reduced = filter_along(*src, true, axis_blur(src->width, step.sigma));
-                break;
+            case Kind::ResampleX: reduced = filter_along(*src, true, step_filter(step, src->width)); break;
             case Kind::BlurY:
-                reduced = filter_along(*src, false, axis_blur(src->height, step.sigma));
-                break;
+            case Kind::ResampleY: reduced = filter_along(*src, false, step_filter(step, src->height)); break;
         }
         src = &reduced;
     }
@@ -313,12 +452,18 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
         const std::size_t run = static_cast<std::size_t>(x1 - x0) * 4;
         // Unmoved onto a canvas of its size, every value is read only to write the same place: a
         // frame no one else holds is drawn in its own storage.
+        // So is the reduced copy of a shrunk frame, which is this call's own.
         const bool in_place = tx == 0 && ty == 0 && src == frame.get() && frame.use_count() == 1 &&
                               frame->width == width && frame->height == height;
+        const bool reduced_in_place =
+            tx == 0 && ty == 0 && src == &reduced && reduced.width == width && reduced.height == height;
         // Every value is written here, so recycled storage serves as well as zeros.
         LinearFrame canvas;
-        float* const out = in_place ? make_mut(frame).pixels.data()
-                                    : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
+        if (reduced_in_place)
+            canvas = std::move(reduced);
+        float* const out = in_place           ? make_mut(frame).pixels.data()
+                           : reduced_in_place ? canvas.pixels.data()
+                                              : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
         for_rows(height, [&](std::uint64_t y) {
             float* o = out + y * row;
             const std::int64_t j = static_cast<std::int64_t>(y) - ty;

@@ -51,17 +51,31 @@ struct AxisFilter {
 // A Gaussian of standard deviation sigma (pixels) over an axis of `side` pixels.
 AxisFilter axis_blur(std::uint64_t side, double sigma);
 
-// The frame filtered along one axis (x when along_x, else y) by the filter's cells.
+// The blur of an axis of `side` pixels by sigma, sampled bilinearly (transparent outside) at the
+// canvas pixels first .. first + count - 1 of the axis map canvas = scale × source + shift, as one
+// filter of the source pixels: cell k gives canvas pixel first + k.
+AxisFilter axis_resample(std::uint64_t side, double sigma, double scale, double shift, std::int64_t first,
+                         std::uint64_t count);
+
+// The frame filtered along one axis (x when along_x, else y) by the filter's cells, one output
+// pixel a cell along that axis.
 LinearFrame filter_along(const LinearFrame& frame, bool along_x, const AxisFilter& filter);
 
 // The filtering a placement does before it samples, in order, and the map left to sample with:
 // the steps transform_into_canvas takes, for the graphics card to take the same ones. A blur
-// step keeps the side and blurs it by `sigma` pixels.
+// step keeps the side and blurs it by `sigma` pixels; a resample step blurs it so and samples it
+// at the `count` canvas pixels from `first` on through the axis map scale × source + shift (an
+// unturned map), leaving a whole-pixel shift to draw.
 struct ShrinkStep {
-    enum class Kind : std::uint8_t { Half, HalfX, HalfY, BlurX, BlurY };
+    enum class Kind : std::uint8_t { Half, HalfX, HalfY, BlurX, BlurY, ResampleX, ResampleY };
     Kind kind = Kind::Half;
     double sigma = 0.0;
+    double scale = 0.0, shift = 0.0;
+    std::int64_t first = 0;
+    std::uint64_t count = 0;
 };
+// The filter of a blur or resample step over an axis of `side` pixels.
+AxisFilter step_filter(const ShrinkStep& step, std::uint64_t side);
 struct ShrinkPlan {
     std::vector<ShrinkStep> steps;
     Affine map{};

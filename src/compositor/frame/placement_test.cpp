@@ -174,23 +174,21 @@ TEST(TransformIntoCanvas, DegenerateOrOutsideMapsGiveTransparency) {
 }
 
 TEST(TransformIntoCanvas, StrongShrinkingSamplesTheHalvedSource) {
-    // Scale 0.4 halves once, then blurs the half along both axes for its length of 0.8 and
-    // samples that at scale 0.8; scale 0.5 unshifted neither halves nor blurs, and shifted by a
-    // quarter pixel it blurs.
+    // Scale 0.4 halves once, then filters the half along both axes for its length of 0.8 at the
+    // canvas pixels it reaches, leaving a whole-pixel shift; a turned map blurs and samples.
     const ShrinkPlan plan = plan_shrink({0.4, 0, 0, 0.4, 0.3, 0.2}, 20, 20);
     ASSERT_EQ(plan.steps.size(), 3u);
     EXPECT_EQ(plan.steps[0].kind, ShrinkStep::Kind::Half);
-    EXPECT_EQ(plan.steps[1].kind, ShrinkStep::Kind::BlurX);
-    EXPECT_EQ(plan.steps[2].kind, ShrinkStep::Kind::BlurY);
+    EXPECT_EQ(plan.steps[1].kind, ShrinkStep::Kind::ResampleX);
+    EXPECT_EQ(plan.steps[2].kind, ShrinkStep::Kind::ResampleY);
     EXPECT_DOUBLE_EQ(plan.steps[1].sigma, 0.75 / 0.8);
-    EXPECT_EQ(plan.map, (Affine{0.8, 0, 0, 0.8, 0.3, 0.2}));
-    EXPECT_EQ(plan.width, 10u);
-    EXPECT_TRUE(plan_shrink({0.5, 0, 0, 0.5, 1, 0.5}, 20, 20).steps.empty());
-    EXPECT_EQ(plan_shrink({0.5, 0, 0, 0.5, 0.25, 0}, 20, 20).steps.size(), 1u);
-    const SharedFrame src = ramp(20, 20);
-    const SharedFrame plain = transform_into_canvas(src, 10, 10, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
-    // At scale 0.5 output pixel 0's centre maps to source (1, 1): the corner of pixels 0 and 1.
-    EXPECT_FLOAT_EQ(at(plain, 0, 0)[0], 1.5f);
+    EXPECT_EQ(plan.map, (Affine{1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(plan.width, 9u);
+    EXPECT_EQ(plan.height, 9u);
+    const ShrinkPlan turned = plan_shrink({0.6, 0.1, -0.1, 0.6, 1, 0.5}, 20, 20);
+    ASSERT_EQ(turned.steps.size(), 2u);
+    EXPECT_EQ(turned.steps[0].kind, ShrinkStep::Kind::BlurX);
+    EXPECT_EQ(turned.steps[1].kind, ShrinkStep::Kind::BlurY);
 }
 
 // Columns one pixel wide, black and white in turn: their area mean is 0.5.
@@ -280,18 +278,110 @@ TEST(TransformIntoCanvas, ShrinkingKeepsAPlainPictureItsColour) {
     }
 }
 
-TEST(TransformIntoCanvas, ExactHalvesKeepTheirSamples) {
-    const SharedFrame src = ramp(40, 24);
-    // Scale 0.5 blends the pixel pairs its centres fall between; 0.25 does so on the 2 x 2 halving.
-    const SharedFrame half = transform_into_canvas(src, 20, 12, {0.5, 0, 0, 0.5, 0, 0}, 1.0f);
-    for (std::uint64_t y = 0; y < 12; ++y) {
-        for (std::uint64_t x = 0; x < 20; ++x) {
-            const float* p = at(src, 2 * x, 2 * y);
-            const float* q = at(src, 2 * x + 1, 2 * y + 1);
-            EXPECT_EQ(at(half, x, y)[0], p[0] + (q[0] - p[0]) * 0.5f);
-            EXPECT_EQ(at(half, x, y)[1], p[1] + (q[1] - p[1]) * 0.5f);
+// Columns of 0.5 + 0.5 cos(2 pi x / period + phase), x the pixel centre.
+SharedFrame grating(std::uint64_t w, std::uint64_t h, double period, double phase = 0) {
+    LinearFrame f = LinearFrame::zeroed(w, h, 4);
+    for (std::uint64_t y = 0; y < h; ++y) {
+        for (std::uint64_t x = 0; x < w; ++x) {
+            float* p = f.pixels.data() + f.index(x, y);
+            const auto v = static_cast<float>(0.5 + 0.5 * std::cos(2 * M_PI * (static_cast<double>(x) + 0.5) / period + phase));
+            p[0] = p[1] = p[2] = v;
+            p[3] = 1.0f;
         }
     }
+    return share(std::move(f));
+}
+
+// The amplitude of the cosine of `period` canvas pixels in row y over [x0, x1), by projection.
+double amplitude(const SharedFrame& f, std::uint64_t y, std::uint64_t x0, std::uint64_t x1, double period) {
+    double c = 0, s = 0, mean = 0;
+    for (std::uint64_t x = x0; x < x1; ++x) mean += at(f, x, y)[0];
+    mean /= static_cast<double>(x1 - x0);
+    for (std::uint64_t x = x0; x < x1; ++x) {
+        const double v = at(f, x, y)[0] - mean, t = 2 * M_PI * static_cast<double>(x) / period;
+        c += v * std::cos(t);
+        s += v * std::sin(t);
+    }
+    return 2.0 * std::hypot(c, s) / static_cast<double>(x1 - x0);
+}
+
+// Every shrink filters alike at every shift: exact halves, quarters and eighths whose samples
+// fell midway between pixels skipped the blur, passed 71 % of the contrast at the canvas's
+// Nyquist (against a few per cent at other shifts) and made detail pump between sub-pixel steps.
+TEST(TransformIntoCanvas, ShrinkingFiltersAlikeAtEveryShift) {
+    for (const double scale : {0.5, 0.25, 0.125, 0.75}) {
+        const auto w = static_cast<std::uint64_t>(std::lround(1280 * scale)) + 4;
+        const auto h = static_cast<std::uint64_t>(std::lround(8 / scale));
+        // Gratings at the canvas's Nyquist (2 canvas pixels) in quadrature, and one at half of it.
+        const SharedFrame fine[2] = {grating(1280, h, 2.0 / scale), grating(1280, h, 2.0 / scale, M_PI / 2)};
+        const SharedFrame coarse = grating(1280, h, 4.0 / scale);
+        double coarse_at[4];
+        int n = 0;
+        for (const double offset : {0.0, 0.125, 0.25, 0.5}) {
+            const Affine map{scale, 0, 0, scale, 2 + offset, 2};
+            double swing[2];
+            for (int k = 0; k < 2; ++k) {
+                const SharedFrame a = transform_into_canvas(fine[k], w, 8, map, 1.0f);
+                float lo = 1, hi = 0;
+                for (std::uint64_t x = 12; x + 12 < w; ++x) {
+                    lo = std::min(lo, at(a, x, 3)[0]);
+                    hi = std::max(hi, at(a, x, 3)[0]);
+                }
+                swing[k] = hi - lo;
+            }
+            // Of the gratings' full swing of 1.
+            EXPECT_LE(std::hypot(swing[0], swing[1]), 0.1) << "scale " << scale << " offset " << offset;
+            coarse_at[n++] = amplitude(transform_into_canvas(coarse, w, 8, map, 1.0f), 3, 12, w - 12, 4.0);
+        }
+        const auto [least, most] = std::minmax_element(coarse_at, coarse_at + 4);
+        EXPECT_LE(*most / *least, 1.12) << "scale " << scale;
+    }
+}
+
+// Unturned, the one filter is the blur of the source followed by its bilinear samples, as a
+// turned map draws it, flipped or not, up to the picture's edges.
+TEST(TransformIntoCanvas, ResamplingIsTheBlurSampled) {
+    const SharedFrame src = ramp(37, 23);
+    const struct {
+        double sx, sy, ex, ey;
+    } cases[] = {{0.5, 0.5, 0, 0}, {0.5, 0.5, 1.25, 0.5}, {0.7, 0.9, 2.3, 1.1}, {-0.6, 0.5, 30.2, 0.75}, {0.55, -0.8, 1, 21}};
+    for (const auto& c : cases) {
+        const double lx = std::fabs(c.sx), ly = std::fabs(c.sy);
+        const LinearFrame blurred = filter_along(filter_along(*src, true, axis_blur(37, 0.75 / lx)), false,
+                                                 axis_blur(23, 0.75 / ly));
+        const SharedFrame out = transform_into_canvas(src, 34, 26, {c.sx, 0, 0, c.sy, c.ex, c.ey}, 1.0f);
+        for (std::uint64_t y = 0; y < 26; ++y) {
+            for (std::uint64_t x = 0; x < 34; ++x) {
+                const double u = (static_cast<double>(x) + 0.5 - c.ex) / c.sx - 0.5;
+                const double v = (static_cast<double>(y) + 0.5 - c.ey) / c.sy - 0.5;
+                const double i = std::floor(u), j = std::floor(v), fx = u - i, fy = v - j;
+                double want[4] = {};
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const double px = i + dx, py = j + dy;
+                        if (px < 0 || py < 0 || px >= 37 || py >= 23) continue;
+                        const double weight = (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy);
+                        const float* p = blurred.pixels.data() +
+                                         blurred.index(static_cast<std::uint64_t>(px), static_cast<std::uint64_t>(py));
+                        for (int k = 0; k < 4; ++k) want[k] += weight * p[k];
+                    }
+                }
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_NEAR(at(out, x, y)[k], want[k], 2e-5 * (1 + std::fabs(want[k])))
+                        << c.sx << " " << c.sy << " at " << x << ", " << y << " channel " << k;
+            }
+        }
+    }
+    // Resampled to exactly the canvas, the copy is drawn in its own storage with the per-pixel
+    // path's bits.
+    for (const float opacity : {1.0f, 0.5f}) {
+        const SharedFrame fast = transform_into_canvas(src, 18, 12, {18.0 / 37, 0, 0, 0.5, 0, 0}, opacity);
+        const SharedFrame each = transform_into_canvas_per_pixel(src, 18, 12, {18.0 / 37, 0, 0, 0.5, 0, 0}, opacity);
+        ASSERT_EQ(fast->pixels.size(), each->pixels.size());
+        EXPECT_EQ(std::memcmp(fast->pixels.data(), each->pixels.data(), fast->pixels.size() * sizeof(float)), 0)
+            << opacity;
+    }
+    // A quarter is the resampled 2 x 2 halving.
     const Affine quarter_map{0.25, 0, 0, 0.25, 1.25, 0.5};
     const Affine on_half{0.5, 0, 0, 0.5, 1.25, 0.5};
     EXPECT_EQ(*transform_into_canvas(src, 12, 8, quarter_map, 0.75f),

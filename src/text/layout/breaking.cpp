@@ -45,8 +45,12 @@ bool hyphen_point(const BreakItem& it) {
     return it.kind == kPenalty && it.flagged && it.width > 0;
 }
 
-float line_width(LineFlow& flow, const BreakParams& p, uint64_t line) {
+// The width of a line; a line past the frame's last slot is never shown and gets a width that
+// holds the rest of the paragraph (`shown` false).
+float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown = nullptr) {
     LineSlot slot = flow.slot_for_line(line);
+    if (shown)
+        *shown = slot.found != 0;
     float w = slot.found ? slot.right - slot.left : 1000000.f;
     w -= p.style->left_indent;
     w -= p.style->right_indent;
@@ -99,6 +103,7 @@ struct Member {
 struct Group {
     float w0 = 0, y0 = 0, z0 = 0;  // prefix sums at the first item of the line
     float width = 0;               // of that line
+    bool shown = true;             // the line lies within the frame
     size_t start = 0;              // its first item
     uint64_t lines = 0;            // before it
     double least_total = 0;        // of the members (totals are finite or infinite, never NaN)
@@ -112,11 +117,14 @@ struct Group {
 };
 
 // What the passes share: prefix sums of width, stretch and shrink (entry j + 1 covers items
-// 0..j), the breakpoints in item order and the widths of the lines asked for so far.
+// 0..j), the breakpoints in item order and the widths of the lines asked for so far, with whether
+// each is shown.
 struct PassInput {
     std::vector<float> W, Y, Z;
     std::vector<size_t> breakpoints;
     std::vector<float> widths;
+    std::vector<uint8_t> shown;
+    bool any_hidden = false;
 };
 
 PassInput pass_input(std::span<const BreakItem> items) {
@@ -139,8 +147,12 @@ PassInput pass_input(std::span<const BreakItem> items) {
 
 // Lines are numbered from 0 without gaps, and the flow finds its slots in that order anyway.
 float cached_line_width(LineFlow& flow, const BreakParams& p, PassInput& in, uint64_t line) {
-    while (in.widths.size() <= line)
-        in.widths.push_back(line_width(flow, p, in.widths.size()));
+    while (in.widths.size() <= line) {
+        bool shown = true;
+        in.widths.push_back(line_width(flow, p, in.widths.size(), &shown));
+        in.shown.push_back(shown);
+        in.any_hidden = in.any_hidden || !shown;
+    }
     return in.widths[line];
 }
 
@@ -172,6 +184,7 @@ struct ActiveList {
         g.y0 = in.Y[start];
         g.z0 = in.Z[start];
         g.width = width;
+        g.shown = in.shown[lines] != 0;
         g.start = start;
         g.lines = lines;
         g.after_hyphen = after_hyphen;
@@ -303,17 +316,19 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                 float r = adjustment_ratio(L, y, z, A);
                 keep = r >= -1 && !forced;
                 std::optional<double> base;
-                double overflow = 0;
+                double overflow = 0, badness = 0;
                 if (r >= -1) {
                     // The tolerance bounds the badness, as the demerits weigh it, not the ratio
                     // itself. The last pass leaves the badness uncapped, so that among lines past
                     // the tolerance the less stretched still win and a word left alone on a short
-                    // line costs most.
+                    // line costs most; but not for lines past the frame, which are never shown
+                    // and whose width holds the rest of the paragraph: uncapped, their badness
+                    // would reach 1e30 and the shown lines' demerits would vanish beside it.
                     double magnitude = std::fabs(double(r));
                     double cubed = 100.0 * magnitude * magnitude * magnitude;
-                    double badness = emergency               ? cubed
-                                     : std::fabs(r) >= 10000 ? 10000
-                                                             : std::min(cubed, 10000.0);
+                    badness = emergency && group.shown ? cubed
+                              : std::fabs(r) >= 10000  ? 10000
+                                                       : std::min(cubed, 10000.0);
                     if (emergency || badness <= tolerance)
                         base = (badness + 10) * (badness + 10);
                 } else if (emergency) {
@@ -341,7 +356,11 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                         for (size_t h = groups.size(); h-- > g;)
                             suffix_least[h - g] = least = std::min(least, groups[h].least_total);
                     }
-                    if (slots[3].rank.total < suffix_least[g - suffix_from] + (*base + penalty_term)) {
+                    // Lines past the frame after this one have their badness capped, so the bound
+                    // is the capped one when there are any.
+                    const double capped = std::min(badness, 10000.0) + 10;
+                    const double least_base = in.any_hidden ? capped * capped : *base;
+                    if (slots[3].rank.total < suffix_least[g - suffix_from] + (least_base + penalty_term)) {
                         if (group_write != g) {
                             std::copy(groups.begin() + ptrdiff_t(g), groups.end(),
                                       groups.begin() + ptrdiff_t(group_write));

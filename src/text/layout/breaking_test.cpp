@@ -295,11 +295,14 @@ TEST(OptimalBreaking, NoBetterBreaksExist) {
 // The last pass against the plain rule it keeps: at every breakpoint, for each fitness class, the
 // best way to end a line there from every earlier line end that is still open, ranked by overflow,
 // hyphenated lines past the limit, then demerits with the badness uncapped, with no cap on the
-// line ends kept; no break set the rule finds ranks before the breaker's choice. Tight spaces
+// line ends kept, and capped as in the other passes on lines past the frame's last slot, which
+// are never shown; no break set the rule finds ranks before the breaker's choice. Tight spaces
 // send these paragraphs to the last pass, where the breaker passes over the nodes that cannot
 // win. Spaces without stretch give lines of ratio 10000; a frame narrowing line by line, a first
 // line or a drop capital wider than the rest put its active list out of the order that lets it
-// stop early.
+// stop early. A frame that cannot grow, with a tail of wide words and spaces that do not stretch
+// past it, gives lines past the frame of ratio 10000, whose uncapped badness once swamped the
+// shown lines' demerits.
 TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
     std::mt19937 random(11);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
@@ -313,12 +316,25 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
                 word.push_back(uniform(4, 16));
             pieces.push_back(word);
         }
+        const bool tail = trial % 6 == 2;
+        if (tail)
+            for (int w = 0; w < 30; ++w)
+                pieces.push_back({uniform(40000, 60000)});
         auto items = words(pieces);
-        for (auto& it : items)
+        for (size_t j = 0; j < items.size(); ++j) {
+            BreakItem& it = items[j];
             if (it.kind == kGlue && it.a < kFillStretch)
-                it.a = trial % 5 == 0 ? uniform(0, 0.01f) : random() % 4 == 0 ? 0 : uniform(0.1f, 0.6f);
+                it.a = tail && j > 0 && items[j - 1].width >= 40000 ? 0
+                       : trial % 5 == 0      ? uniform(0, 0.01f)
+                       : random() % 4 == 0   ? 0
+                                             : uniform(0.1f, 0.6f);
+        }
         float line = uniform(60, 360);
         Fixture f(line);
+        if (tail) {
+            f.columns = build_columns(TextFrame{.shape = FrameRect{0, 0, line, uniform(30, 60)}});
+            f.flow.columns = f.columns;
+        }
         if (trial % 2 == 1) {
             using geometry::PathElement;
             double height = uniform(30, 60);
@@ -343,6 +359,7 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
         if (!last_resort)
             continue;
         ++last_pass;
+        auto shown = [&](uint64_t k) { return f.flow.slot_for_line(k).found != 0; };
         auto width = [&](uint64_t k) {
             LineSlot slot = f.flow.slot_for_line(k);
             float w = slot.found ? slot.right - slot.left : 1000000.f;
@@ -395,6 +412,8 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
             double base;
             if (r >= -1) {
                 double m = std::fabs(double(r)), bad = 100.0 * m * m * m;
+                if (!shown(from.lines))
+                    bad = std::min(bad, 10000.0);
                 base = (bad + 10) * (bad + 10);
             } else {
                 from.open = false;  // it only sticks out further

@@ -13,11 +13,11 @@ float nan_max(float a, float candidate) {
 
 float hyphen_width(const shaping::ShapedParagraph& shaped, uint64_t s) {
     const shaping::ShapedRun* run = nullptr;
-    for (const auto& r : shaped.runs)
-        if (r.start <= s && s < r.end) {
-            run = &r;
-            break;
-        }
+    // Runs follow each other through the text: the first ending after s is the one holding s, if any.
+    auto after = std::partition_point(shaped.runs.begin(), shaped.runs.end(),
+                                      [s](const shaping::ShapedRun& r) { return r.end <= s; });
+    if (after != shaped.runs.end() && after->start <= s)
+        run = &*after;
     if (!run && !shaped.runs.empty())
         run = &shaped.runs.back();
     if (!run)
@@ -39,14 +39,27 @@ bool same_slot(const LineSlot& a, const LineSlot& b) {
 }  // namespace
 
 ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const model::ParagraphStyle& style,
-                               uint64_t s, uint64_t t, bool whole_paragraph) {
+                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor) {
     ParagraphMetrics m;
     uint64_t M = whole_paragraph ? std::max<uint64_t>(shaped.text.size(), 1) : std::max(t, s + 1);
     auto in_range = [&](uint64_t start, uint64_t end) {
         return whole_paragraph ? start < M && end != 0 : start < M && end > s;
     };
+    // Runs and spans follow each other through the text: those ending by s are behind every later
+    // line too, and those starting at M or later are past this one.
+    RunCursor from;
+    if (cursor && !whole_paragraph) {
+        while (cursor->run < shaped.runs.size() && shaped.runs[cursor->run].end <= s)
+            ++cursor->run;
+        while (cursor->span < shaped.spans.size() && shaped.spans[cursor->span].end <= s)
+            cursor->span_start = shaped.spans[cursor->span++].end;
+        from = *cursor;
+    }
     float A = 0, D = 0;
-    for (const auto& run : shaped.runs) {
+    for (size_t r = from.run; r < shaped.runs.size(); ++r) {
+        const auto& run = shaped.runs[r];
+        if (cursor && run.start >= M)
+            break;
         if (!in_range(run.start, run.end))
             continue;
         const model::TextStyle* style_of =
@@ -70,8 +83,11 @@ ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const mod
     }
     float S = 0;
     bool any = false;
-    uint64_t span_start = 0;
-    for (const auto& span : shaped.spans) {
+    uint64_t span_start = from.span_start;
+    for (size_t k = from.span; k < shaped.spans.size(); ++k) {
+        const auto& span = shaped.spans[k];
+        if (cursor && span_start >= M)
+            break;
         if (in_range(span_start, span.end)) {
             S = any ? nan_max(S, span.style.size) : span.style.size;
             any = true;
@@ -198,8 +214,9 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
         for (size_t i = 0; i < out.breaks.size(); ++i)
             before.push_back(flow.slot_for_line(i));
         std::vector<LineMetrics> metrics_list;
+        RunCursor lines;
         for (const auto& b : out.breaks) {
-            auto m = range_metrics(shaped, style, b.start, b.content_end, false);
+            auto m = range_metrics(shaped, style, b.start, b.content_end, false, &lines);
             metrics_list.push_back({m.ascent, m.descent, m.line_height});
         }
         flow.line_metrics = std::move(metrics_list);

@@ -50,9 +50,19 @@ struct ParagraphMetrics {
     float line_height = 0;
     float largest_size = 1;
 };
-// The metrics of the byte range [s, t) of a shaped paragraph; the whole paragraph is [0, L).
+// Where the runs and spans of a shaped paragraph that end after a line's start begin, kept from
+// line to line so that each line of a paragraph looks only at its own runs and spans: lines are
+// asked for in order, their starts never falling.
+struct RunCursor {
+    size_t run = 0;
+    size_t span = 0;
+    uint64_t span_start = 0;
+};
+
+// The metrics of the byte range [s, t) of a shaped paragraph; the whole paragraph is [0, L). With
+// a cursor (not for the whole paragraph), the search starts where it stands and moves it on.
 ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const model::ParagraphStyle& style,
-                               uint64_t s, uint64_t t, bool whole_paragraph);
+                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor = nullptr);
 
 struct DropCap {
     uint64_t end = 0;  // 0: no drop cap

@@ -85,6 +85,7 @@ ParagraphOutcome position_lines(uint64_t paragraph_index, const shaping::ShapedP
     for (const auto& s : spans)
         largest_span_size = std::max(largest_span_size, s.style.size);
 
+    size_t first_run = 0;
     for (size_t i = 0; i < line_count; ++i) {
         const LineBreak& br = fitted.breaks[i];
         const LineSlot& slot = fitted.slots[i];
@@ -117,10 +118,14 @@ ParagraphOutcome position_lines(uint64_t paragraph_index, const shaping::ShapedP
             alignment = uint8_t(4 + style.align);
         }
 
+        // Runs follow each other through the text, and lines too: the runs ending by this line's
+        // start are behind every later line.
+        while (first_run < shaped.runs.size() && shaped.runs[first_run].end <= s)
+            ++first_run;
         std::vector<LineRun> runs;
-        for (size_t r = 0; r < shaped.runs.size(); ++r) {
+        for (size_t r = first_run; r < shaped.runs.size() && shaped.runs[r].start < std::max(s, t); ++r) {
             const auto& run = shaped.runs[r];
-            if (run.start < std::max(s, t) && run.end > s)
+            if (run.end > s)
                 runs.push_back({take_run_glyphs(T, run, s, t), r, std::max(run.start, s),
                                 std::min(run.end, t), run.level});
         }

@@ -1,5 +1,8 @@
 #include <hb.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "text/shaping/shaping.h"
 #include "text/unicode/unicode.h"
 
@@ -17,35 +20,44 @@ constexpr int kContextCharacters = 16;
 // that search and is then hidden with no advance. A cluster of thousands of marks on one letter so
 // costs what the same marks in short clusters cost. The Indic and other syllable shapers would see
 // the marks after a cut as a broken cluster and put a dotted circle before them, which the uncut
-// text never shows, so a buffer with cuts is shaped without dotted circles.
+// text never shows, so a cut cluster is shaped on its own without dotted circles, and the text
+// around it, where a lone mark still shows its dotted circle, with them.
 constexpr size_t kMaxContinuations = 30;
 constexpr std::string_view kClusterCut = "\xF3\xA0\x80\xA0";
 
-// Byte offsets in [start, end) before which the engine gets a cut, ascending; empty when no
-// grapheme cluster of the range is long enough to need one.
-std::vector<size_t> cluster_cuts(std::string_view text, size_t start, size_t end) {
+// The grapheme clusters of [start, end) long enough to need cuts, ascending, and the byte offsets
+// before which the engine gets a cut.
+struct ClusterCuts {
+    std::vector<std::pair<size_t, size_t>> clusters;
     std::vector<size_t> cuts;
+};
+
+ClusterCuts cluster_cuts(std::string_view text, size_t start, size_t end) {
+    ClusterCuts out;
     // A range of no more characters than a cluster may hold cannot hold a cluster too long.
     size_t characters = 0;
     for (size_t i = start; i < end && characters <= kMaxContinuations + 1; ++characters)
         unicode::decode(text, i, &i);
     if (characters <= kMaxContinuations + 1)
-        return cuts;
+        return out;
     auto boundaries = unicode::grapheme_boundaries(text.substr(start, end - start));
     for (size_t b = 0; b + 1 < boundaries.size(); ++b) {
         size_t i = start + boundaries[b], cluster_end = start + boundaries[b + 1];
         if (cluster_end - i <= kMaxContinuations + 1)  // too few bytes for too many characters
             continue;
+        const size_t cluster_start = i, before = out.cuts.size();
         unicode::decode(text, i, &i);
         for (size_t run = 0; i < cluster_end; ++run) {
             if (run == kMaxContinuations) {
-                cuts.push_back(i);
+                out.cuts.push_back(i);
                 run = 0;
             }
             unicode::decode(text, i, &i);
         }
+        if (out.cuts.size() > before)
+            out.clusters.emplace_back(cluster_start, cluster_end);
     }
-    return cuts;
+    return out;
 }
 
 // The engine's text for [start, end): upper-cased when asked, with a cut before every offset of
@@ -98,19 +110,19 @@ size_t forward_characters(std::string_view text, size_t at, int count) {
 
 }  // namespace
 
-std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uint64_t end,
-                                      const FaceRef& face, const ShapingParams& params, uint8_t level,
-                                      float size) {
-    std::vector<ShapedGlyph> out;
-    if (start >= end || end > text.size() || !face)
-        return out;
+namespace {
 
+// The glyphs of [start, end) in the engine's order, with a cut before every offset of `cuts` (all
+// within the range), and without dotted circles when `cut`.
+std::vector<ShapedGlyph> shape_piece(std::string_view text, size_t start, size_t end, const FaceRef& face,
+                                     const ShapingParams& params, uint8_t level, float size,
+                                     const std::vector<size_t>& cuts, bool cut) {
+    std::vector<ShapedGlyph> out;
     hb_buffer_t* buffer = hb_buffer_create();
     // Engine byte of the range -> paragraph byte (relative to start), when the engine's text is
     // not the paragraph's own.
     std::vector<uint32_t> map;
     size_t context_start = start, item_offset = 0;
-    std::vector<size_t> cuts = cluster_cuts(text, start, end);
     if (params.upper_case) {
         // Upper-cased text is shaped without context.
         std::string upper = engine_text(text, start, end, params, cuts, map);
@@ -131,10 +143,9 @@ std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uin
         }
     }
 
-    if (!cuts.empty())
+    if (cut)
         hb_buffer_set_flags(buffer, hb_buffer_flags_t(hb_buffer_get_flags(buffer) |
                                                       HB_BUFFER_FLAG_DO_NOT_INSERT_DOTTED_CIRCLE));
-
     uint32_t s = params.script;
     hb_buffer_set_script(
         buffer, hb_script_from_iso15924_tag(HB_TAG(s & 0xFF, s >> 8 & 0xFF, s >> 16 & 0xFF, s >> 24)));
@@ -190,6 +201,41 @@ std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uin
         }
     }
     hb_buffer_destroy(buffer);
+    return out;
+}
+
+}  // namespace
+
+std::vector<ShapedGlyph> shape_glyphs(std::string_view text, uint64_t start, uint64_t end,
+                                      const FaceRef& face, const ShapingParams& params, uint8_t level,
+                                      float size) {
+    std::vector<ShapedGlyph> out;
+    if (start >= end || end > text.size() || !face)
+        return out;
+    const ClusterCuts found = cluster_cuts(text, start, end);
+    if (found.clusters.empty()) {
+        out = shape_piece(text, start, end, face, params, level, size, {}, false);
+    } else {
+        // The cut clusters and the text between them, in the engine's order (right to left
+        // reversed), each shaped with the text around it as its context.
+        std::vector<std::vector<ShapedGlyph>> pieces;
+        size_t at = start, next_cut = 0;
+        for (const auto& [from, to] : found.clusters) {
+            if (at < from)
+                pieces.push_back(shape_piece(text, at, from, face, params, level, size, {}, false));
+            std::vector<size_t> cuts;
+            for (; next_cut < found.cuts.size() && found.cuts[next_cut] < to; ++next_cut)
+                cuts.push_back(found.cuts[next_cut]);
+            pieces.push_back(shape_piece(text, from, to, face, params, level, size, cuts, true));
+            at = to;
+        }
+        if (at < end)
+            pieces.push_back(shape_piece(text, at, end, face, params, level, size, {}, false));
+        if (level & 1)
+            std::reverse(pieces.begin(), pieces.end());
+        for (auto& piece : pieces)
+            out.insert(out.end(), piece.begin(), piece.end());
+    }
 
     if (params.tracking != 0)
         for (size_t i = 0; i < out.size(); ++i)

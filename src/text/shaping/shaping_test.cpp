@@ -246,6 +246,37 @@ TEST(ShapeGlyphs, LongClustersAreCutForTheEngine) {
     }
 }
 
+// Only the cut clusters are shaped without dotted circles: a lone vowel sign elsewhere in the
+// run, before or after a cut cluster, shows its dotted circle as it does without one.
+TEST(ShapeGlyphs, ALoneMarkKeepsItsDottedCircleBesideACutCluster) {
+    FontRef font = open_font(font_file("NotoSansDevanagari-Regular.ttf"), 0);
+    ASSERT_TRUE(font);
+    ShapingParams params;
+    params.script = unicode::script_tag("Deva");
+    const std::string lone = " \xe0\xa4\xbf";  // a space, U+093F
+    std::string long_cluster = "\xe0\xa4\x95";  // U+0915 and forty U+0941
+    for (int i = 0; i < 40; ++i)
+        long_cluster += "\xe0\xa5\x81";
+    const auto alone = shape_glyphs(lone, 0, lone.size(), font->face, params, 0, 12);
+    ASSERT_EQ(alone.size(), 3u) << "the space, the dotted circle and the sign";
+    for (const bool after : {true, false}) {
+        SCOPED_TRACE(after ? "after" : "before");
+        const std::string text = after ? long_cluster + lone : lone + long_cluster;
+        const auto glyphs = shape_glyphs(text, 0, text.size(), font->face, params, 0, 12);
+        const size_t lone_at = after ? long_cluster.size() : 0;
+        std::vector<uint32_t> lone_glyphs;
+        size_t cut_glyphs = 0;
+        for (const ShapedGlyph& g : glyphs) {
+            if (g.cluster >= lone_at && g.cluster < lone_at + lone.size())
+                lone_glyphs.push_back(g.glyph);
+            else
+                ++cut_glyphs;
+        }
+        EXPECT_EQ(lone_glyphs, (std::vector<uint32_t>{alone[0].glyph, alone[1].glyph, alone[2].glyph}));
+        EXPECT_EQ(cut_glyphs, 1u + 40 + 1) << "the letter, its marks and one cut, no dotted circle";
+    }
+}
+
 TEST(ShapeGlyphs, ContextReachesAcrossTheRangeUnlessUpperCased) {
     FontRef font = open_font(font_file("NotoSansArabic-Regular.ttf"), 0);
     ShapingParams params;

@@ -414,11 +414,13 @@ GpuFrame GpuCompositor::transform(const GpuFrame& source, uint64_t width, uint64
     GpuFrame picture = source;
     for (const frame::ShrinkStep& step : shrink.steps) {
         using Kind = frame::ShrinkStep::Kind;
-        const bool x = step.kind == Kind::Half || step.kind == Kind::HalfX || step.kind == Kind::BlurX;
-        const bool y = step.kind == Kind::Half || step.kind == Kind::HalfY || step.kind == Kind::BlurY;
-        if (step.kind == Kind::BlurX || step.kind == Kind::BlurY) {
+        const bool x = step.kind == Kind::Half || step.kind == Kind::HalfX || step.kind == Kind::BlurX ||
+                       step.kind == Kind::ResampleX;
+        const bool y = step.kind == Kind::Half || step.kind == Kind::HalfY || step.kind == Kind::BlurY ||
+                       step.kind == Kind::ResampleY;
+        if (step.kind != Kind::Half && step.kind != Kind::HalfX && step.kind != Kind::HalfY) {
             // Each output pixel's first source pixel, its count of weights and the weights.
-            const frame::AxisFilter filter = frame::axis_blur(x ? picture.width : picture.height, step.sigma);
+            const frame::AxisFilter filter = frame::step_filter(step, x ? picture.width : picture.height);
             const uint32_t stride = filter.taps + 2;
             std::vector<float> cells;
             cells.reserve(filter.cells.size() * stride);
@@ -430,8 +432,9 @@ GpuFrame GpuCompositor::transform(const GpuFrame& source, uint64_t width, uint64
                              filter.weights.begin() + static_cast<std::ptrdiff_t>((k + 1) * filter.taps));
             }
             const Row along{x ? 1.0f : 0.0f, static_cast<float>(stride), 0, 0};
-            picture = run_pass("fs_filter_axis", picture.width, picture.height, std::span(&picture, 1),
-                               std::span(&along, 1), pass_table(cells));
+            picture = run_pass("fs_filter_axis", x ? filter.cells.size() : picture.width,
+                               y ? filter.cells.size() : picture.height, std::span(&picture, 1), std::span(&along, 1),
+                               pass_table(cells));
         } else {
             const Row pairs{x ? 1.0f : 0.0f, y ? 1.0f : 0.0f, 0, 0};
             picture = run_pass("fs_half", x ? (picture.width + 1) / 2 : picture.width,

@@ -1,7 +1,14 @@
 #include "compositor/kernels/core/kernel_math.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "common/processor.h"
 #include "raster-core/blend/blend.h"
 
 namespace compositor::kernels::core {
@@ -131,6 +138,98 @@ float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octav
         frequency *= 2.0f;
     }
     return sum / norm;
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// The value noise of eight points of one row (one y) at once: the steps of vnoise, lane by lane.
+struct Row8 {
+    __m256 v;
+    std::int32_t yi;
+};
+
+[[gnu::target("avx2")]] inline __m256 smooth8(__m256 t) {
+    return _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
+}
+
+// to_i32 of whole floats: not a number 0, saturated at the ends.
+[[gnu::target("avx2")]] inline __m256i whole8(__m256 w) {
+    const __m256i plain = _mm256_cvttps_epi32(w);
+    const __m256 nan = _mm256_cmp_ps(w, w, _CMP_UNORD_Q);
+    const __m256 high = _mm256_cmp_ps(w, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+    __m256i out = _mm256_blendv_epi8(plain, _mm256_set1_epi32(std::numeric_limits<std::int32_t>::max()),
+                                     _mm256_castps_si256(high));
+    return _mm256_andnot_si256(_mm256_castps_si256(nan), out);
+}
+
+[[gnu::target("avx2")]] inline __m256 hash8(__m256i x, std::int32_t y, std::uint32_t seed) {
+    const __m256i rest = _mm256_set1_epi32(
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(y) * 0x85EBCA77u) ^ (seed * 0xC2B2AE3Du)));
+    __m256i h = _mm256_xor_si256(_mm256_mullo_epi32(x, _mm256_set1_epi32(static_cast<std::int32_t>(0x9E3779B1u))), rest);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(0x2C1B3C6D));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(0x297A2D39));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    return _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(h, 8)), _mm256_set1_ps(16777216.0f));
+}
+
+[[gnu::target("avx2")]] inline __m256 vnoise8(__m256 x, float y, std::uint32_t seed) {
+    const __m256 x0 = _mm256_floor_ps(x);
+    const __m256 u = smooth8(_mm256_sub_ps(x, x0));
+    const float y0 = std::floor(y);
+    const float v = smooth(y - y0);
+    const __m256i xi = whole8(x0);
+    const std::int32_t yi = to_i32(y0);
+    const __m256i xn = _mm256_add_epi32(xi, _mm256_set1_epi32(1));
+    const auto yn = static_cast<std::int32_t>(static_cast<std::uint32_t>(yi) + 1u);
+    const __m256 a = hash8(xi, yi, seed), b = hash8(xn, yi, seed);
+    const __m256 c = hash8(xi, yn, seed), d = hash8(xn, yn, seed);
+    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), u));
+    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), u));
+    return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), _mm256_set1_ps(v)));
+}
+
+[[gnu::target("avx2")]] std::size_t fractal_row_avx2(const float* xs, std::size_t count, float y, std::uint32_t seed,
+                                                     float z, std::uint32_t octaves, float* out) {
+    const std::uint32_t n = std::clamp<std::uint32_t>(octaves, 1, 10);
+    const float z0 = std::floor(z);
+    const __m256 k = _mm256_set1_ps(smooth(z - z0));
+    const std::uint32_t layer = 7919u * static_cast<std::uint32_t>(to_i32(z0));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(xs + i);
+        __m256 sum = _mm256_setzero_ps();
+        float norm = 0, amplitude = 1, frequency = 1;
+        for (std::uint32_t o = 0; o < n; ++o) {
+            const std::uint32_t s0 = seed + 131u * o + layer;
+            const __m256 at = _mm256_mul_ps(x, _mm256_set1_ps(frequency));
+            const float y_at = y * frequency;
+            const __m256 a = vnoise8(at, y_at, s0), b = vnoise8(at, y_at, s0 + 7919u);
+            const __m256 e = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), k));
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(e, _mm256_set1_ps(amplitude)));
+            norm += amplitude;
+            amplitude *= 0.5f;
+            frequency *= 2.0f;
+        }
+        _mm256_storeu_ps(out + i, _mm256_div_ps(sum, _mm256_set1_ps(norm)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void fractal_row(const float* xs, std::size_t count, float y, std::uint32_t seed, float z, std::uint32_t octaves,
+                 float* out) {
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        i = fractal_row_avx2(xs, count, y, seed, z, octaves, out);
+#endif
+    for (; i < count; ++i)
+        out[i] = fractal(xs[i], y, seed, z, octaves);
 }
 
 ContentBox content_box(const EffectContext& ctx, const LinearFrame& picture) {

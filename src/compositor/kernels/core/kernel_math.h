@@ -153,6 +153,10 @@ float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
 float vnoise(float x, float y, std::uint32_t seed);
 float evolving(float x, float y, std::uint32_t seed, float z);
 float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octaves);
+// fractal(xs[i], y, seed, z, octaves) into out[i] for the `count` points of a row, bit for bit,
+// eight at a time in the wide registers where the processor has them.
+void fractal_row(const float* xs, std::size_t count, float y, std::uint32_t seed, float z, std::uint32_t octaves,
+                 float* out);
 
 // A point in layer units as a picture position, and a length in pixels.
 inline float to_pixel_x(const EffectContext& ctx, double x) {

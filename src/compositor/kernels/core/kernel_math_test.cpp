@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "compositor/kernels/core/kernel_testing.h"
 #include "raster-core/blend/blend.h"
@@ -58,6 +59,31 @@ TEST(KernelMath, NoiseMeetsTheHashAtCornersAndSeedsAtWholeSteps) {
     EXPECT_EQ(fractal(0.4f, 0.6f, 9, 0.5f, 0), fractal(0.4f, 0.6f, 9, 0.5f, 1));
     EXPECT_EQ(fractal(0.4f, 0.6f, 9, 0.5f, 20), fractal(0.4f, 0.6f, 9, 0.5f, 10));
     EXPECT_NE(fractal(0.4f, 0.6f, 9, 0.5f, 2), fractal(0.4f, 0.6f, 9, 0.5f, 1));
+}
+
+// A row's noise, eight points at a time, is the noise of each point bit for bit: across cells and
+// their wrapping ends, at huge, infinite and not-a-number positions, for any octaves and evolution.
+TEST(KernelMath, RowNoiseIsEachPointsNoise) {
+    std::vector<float> xs;
+    for (int i = 0; i < 203; ++i)
+        xs.push_back(static_cast<float>(i) * 0.37f - 30.0f);
+    for (const float x : {2147483520.0f, 2147483648.0f, -2147483648.0f, -3e9f, 1e30f, -1e30f,
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(), -0.0f, 16777216.5f})
+        xs.push_back(x);
+    std::vector<float> got(xs.size());
+    for (const float y : {0.3f, -7.9f, 3e9f, std::numeric_limits<float>::quiet_NaN()}) {
+        for (const std::uint32_t octaves : {0u, 1u, 2u, 4u, 10u}) {
+            for (const float z : {0.0f, 2.6f, -1.25f}) {
+                fractal_row(xs.data(), xs.size(), y, 77u, z, octaves, got.data());
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    const float want = fractal(xs[i], y, 77u, z, octaves);
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want))
+                        << "x " << xs[i] << " y " << y << " octaves " << octaves << " z " << z;
+                }
+            }
+        }
+    }
 }
 
 TEST(KernelMath, BilinearBetweenCentresTransparentOutside) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/distort/resample.h"
@@ -97,11 +98,23 @@ void apply_turbulence(const effects::TurbulenceSettings& s, LinearFrame& picture
     const float ox = static_cast<float>((0 - ctx.frame_x) * ctx.scale), oy = static_cast<float>((0 - ctx.frame_y) * ctx.scale);
     const std::uint32_t seed = s.seed;
     const float z = s.evolution;
-    resample(picture, [=](float x, float y) -> std::array<float, 2> {
-        const float u = (x - ox) / cell, v = (y - oy) / cell;
-        const float nx = core::fractal(u, v, seed, z, 2) - 0.5f;
-        const float ny = core::fractal(u, v, seed + 977u, z, 2) - 0.5f;
-        return {x + (nx * 2.0f) * amp, y + (ny * 2.0f) * amp};
+    // The two noises of a whole row at once, then each pixel read where they move it.
+    if (core::is_empty(picture)) return;
+    const std::uint64_t w = picture.width;
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
+        const float y = static_cast<float>(uy) + 0.5f;
+        std::vector<float> us(w), nx(w), ny(w);
+        for (std::uint64_t i = 0; i < w; ++i)
+            us[i] = (static_cast<float>(i) + 0.5f - ox) / cell;
+        const float v = (y - oy) / cell;
+        core::fractal_row(us.data(), w, v, seed, z, 2, nx.data());
+        core::fractal_row(us.data(), w, v, seed + 977u, z, 2, ny.data());
+        for (std::uint64_t i = 0; i < w; ++i) {
+            const float x = static_cast<float>(i) + 0.5f;
+            const core::Rgba c =
+                core::bilinear(before, x + ((nx[i] - 0.5f) * 2.0f) * amp, y + ((ny[i] - 0.5f) * 2.0f) * amp);
+            for (int k = 0; k < 4; ++k) row[i * 4 + k] = c[k];
+        }
     });
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "compositor/kernels/generate/generate.h"
 
@@ -82,6 +83,24 @@ Rgb paint_color(const PaintRows& r, float x, float y) {
 void apply_paint(const effects::Paint& paint, LinearFrame& picture, const EffectContext& ctx) {
     if (core::is_empty(picture)) return;
     const PaintRows rows = paint_look_rows(paint, ctx, picture);
+    if (rows.look == effects::PaintLook::Noise) {
+        // The noise of a whole row at once, the same values as paint_color's, one point at a time.
+        const std::uint64_t w = picture.width;
+        core::each_row(picture, [&](std::uint64_t y, float* row) {
+            std::vector<float> xs(w), n(w);
+            for (std::uint64_t x = 0; x < w; ++x)
+                xs[x] = (static_cast<float>(x) + 0.5f - rows.origin[0]) / rows.cell;
+            core::fractal_row(xs.data(), w, (static_cast<float>(y) + 0.5f - rows.origin[1]) / rows.cell, rows.seed,
+                              rows.evolution, rows.octaves, n.data());
+            for (std::uint64_t x = 0; x < w; ++x) {
+                float* p = row + x * 4;
+                if (!(p[3] > core::kVisibleAlpha)) continue;
+                const float g = core::clampf((n[x] - 0.5f) * rows.contrast + 0.5f + rows.brightness, 0, 1);
+                core::rejoin({g, g, g}, p[3], p);
+            }
+        });
+        return;
+    }
     core::each_visible_straight(picture, [&rows](Rgb& c, std::uint64_t x, std::uint64_t y) {
         c = paint_color(rows, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
     });

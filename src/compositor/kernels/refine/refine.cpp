@@ -7,6 +7,11 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "common/processor.h"
 #include "compositor/blur/blur.h"
 
 namespace compositor::kernels::refine {
@@ -198,6 +203,30 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
     return kept;
 }
 
+#if defined(__x86_64__)
+// The network over the keys of four pixels at once, keys[m * 4 + lane] the key of candidate m of
+// each; the chosen place of each lane into `chosen`. The same compare-exchanges as one pixel's,
+// on keys with their top bit turned so that the signed comparison orders them.
+[[gnu::target("avx2")]] void select_four(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                         const std::uint64_t* keys, std::size_t padded, std::size_t middle,
+                                         std::size_t* chosen) {
+    const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    __m256i k[32];
+    for (std::size_t m = 0; m < padded; ++m)
+        k[m] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + m * 4)), sign);
+    for (const auto& [lo, hi] : network) {
+        const __m256i a = k[lo], b = k[hi];
+        const __m256i greater = _mm256_cmpgt_epi64(a, b);
+        k[lo] = _mm256_blendv_epi8(a, b, greater);
+        k[hi] = _mm256_blendv_epi8(b, a, greater);
+    }
+    alignas(32) std::uint64_t out[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), _mm256_xor_si256(k[middle], sign));
+    for (int lane = 0; lane < 4; ++lane)
+        chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
+}
+#endif
+
 }  // namespace
 
 // The candidates are ordered by luma, then by their place in the window; each pixel's luma is
@@ -214,15 +243,19 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                                                           of25 = selection_network(32, 12);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
     const core::FrameBuffer luma = luma_plane(picture);
+#if defined(__x86_64__)
+    const bool four_at_once = common::has_avx2();
+#else
+    const bool four_at_once = false;
+#endif
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
         for (std::int64_t j = -r; j <= r; ++j)
             rows[j + r] = clamp_index(y + j, h) * w;
-        std::array<std::uint64_t, 25> at;
-        std::array<float, 25> l;
-        std::array<std::uint64_t, 32> keys;
-        for (std::uint64_t ux = 0; ux < w; ++ux) {
+        // Candidate m of the pixel: its index in the frame and its luma; whether no luma is not a
+        // number.
+        const auto collect = [&](std::uint64_t ux, std::uint64_t* at, float* l) {
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
             for (std::int64_t i = -r; i <= r; ++i)
@@ -234,16 +267,61 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     at[m] = rows[j] + cols[i];
                     l[m] = luma.data()[at[m]];
                     ordered = ordered && !std::isnan(l[m]);
-                    keys[m] = luma_key(l[m], m);
                 }
             }
-            // The candidate with exactly count / 2 others before it in (luma, collection order) is
-            // the middle of that order; without a not-a-number luma a selection finds it directly.
+            return ordered;
+        };
+        // The candidate with exactly count / 2 others before it in (luma, collection order) is
+        // the middle of that order; without a not-a-number luma a selection finds it directly.
+        const auto by_count = [&](const float* l) {
             std::size_t chosen = count;
-            if (ordered) {
-                std::fill(keys.begin() + static_cast<std::ptrdiff_t>(count),
-                          keys.begin() + static_cast<std::ptrdiff_t>(padded),
-                          std::numeric_limits<std::uint64_t>::max());
+            for (std::size_t a = 0; a < count && chosen == count; ++a) {
+                std::size_t below = 0;
+                for (std::size_t b = 0; b < count; ++b) {
+                    if (l[b] < l[a] || (l[b] == l[a] && b < a))
+                        ++below;
+                }
+                if (below == count / 2)
+                    chosen = a;
+            }
+            return chosen;
+        };
+        const auto write = [&](std::uint64_t ux, const std::uint64_t* at, std::size_t chosen) {
+            const float* from = snap.pixels + (chosen < count ? at[chosen] : uy * w + ux) * 4;
+            for (int c = 0; c < 4; ++c)
+                row[ux * 4 + c] = from[c];
+        };
+        std::array<std::uint64_t, 25> at;
+        std::array<float, 25> l;
+        std::array<std::uint64_t, 32> keys;
+        std::uint64_t ux = 0;
+#if defined(__x86_64__)
+        if (four_at_once) {
+            std::array<std::array<std::uint64_t, 25>, 4> at4;
+            std::array<std::array<float, 25>, 4> l4;
+            std::array<std::uint64_t, 32 * 4> keys4;
+            for (; ux + 4 <= w; ux += 4) {
+                bool ordered[4];
+                for (int lane = 0; lane < 4; ++lane) {
+                    ordered[lane] = collect(ux + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());
+                    for (std::size_t m = 0; m < padded; ++m)
+                        keys4[m * 4 + static_cast<std::size_t>(lane)] =
+                            m < count ? luma_key(l4[lane][m], m) : std::numeric_limits<std::uint64_t>::max();
+                }
+                std::size_t chosen[4];
+                select_four(network, keys4.data(), padded, count / 2, chosen);
+                for (int lane = 0; lane < 4; ++lane) {
+                    const std::uint64_t x = ux + static_cast<std::uint64_t>(lane);
+                    write(x, at4[lane].data(), ordered[lane] ? chosen[lane] : by_count(l4[lane].data()));
+                }
+            }
+        }
+#endif
+        for (; ux < w; ++ux) {
+            std::size_t chosen = count;
+            if (collect(ux, at.data(), l.data())) {
+                for (std::size_t m = 0; m < padded; ++m)
+                    keys[m] = m < count ? luma_key(l[m], m) : std::numeric_limits<std::uint64_t>::max();
                 for (const auto& [lo, hi] : network) {
                     const std::uint64_t a = keys[lo], b = keys[hi];
                     keys[lo] = a < b ? a : b;
@@ -251,19 +329,9 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                 }
                 chosen = static_cast<std::size_t>(keys[count / 2] & 0xff);
             } else {
-                for (std::size_t a = 0; a < count && chosen == count; ++a) {
-                    std::size_t below = 0;
-                    for (std::size_t b = 0; b < count; ++b) {
-                        if (l[b] < l[a] || (l[b] == l[a] && b < a))
-                            ++below;
-                    }
-                    if (below == count / 2)
-                        chosen = a;
-                }
+                chosen = by_count(l.data());
             }
-            const float* from = snap.pixels + (chosen < count ? at[chosen] : uy * w + ux) * 4;
-            for (int c = 0; c < 4; ++c)
-                row[ux * 4 + c] = from[c];
+            write(ux, at.data(), chosen);
         }
     });
 }
@@ -293,6 +361,49 @@ struct RangeWeights {
     }
 };
 
+#if defined(__x86_64__)
+// Eight neighbouring pixels of a row at once, clear of the picture's left and right edges so that
+// each neighbour of the eight is eight neighbouring pixels too: lane by lane the same products and
+// sums in the same order as one pixel's. Row pointers of the window: values and lumas.
+[[gnu::target("avx2")]] void denoise_eight(const float* const* values, const float* const* lumas, const float* centre,
+                                           const float* space, const RangeWeights& range, float per_range,
+                                           float* out) {
+    const __m256 lc = _mm256_loadu_ps(centre);
+    const __m256 scale = _mm256_set1_ps(per_range), steps = _mm256_set1_ps(static_cast<float>(kRangeSteps));
+    const __m256 end = _mm256_set1_ps(kRangeEnd);
+    // Lane p's weight spread over the four channels of pixel p, two pixels a register.
+    const __m256i spread[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+    __m256 wsum = _mm256_setzero_ps();
+    const float* table = range.table.data();
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const __m256 dl = _mm256_sub_ps(_mm256_loadu_ps(lumas[j] + i), lc);
+            const __m256 u = _mm256_mul_ps(_mm256_mul_ps(dl, dl), scale);
+            const __m256 inside = _mm256_cmp_ps(u, end, _CMP_LT_OQ);
+            const __m256 t = _mm256_mul_ps(u, steps);
+            const __m256i at = _mm256_and_si256(_mm256_cvttps_epi32(t), _mm256_castps_si256(inside));
+            const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
+            const __m256 lo = _mm256_i32gather_ps(table, at, 4);
+            const __m256 hi = _mm256_i32gather_ps(table + 1, at, 4);
+            const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+            // Beyond the table 0, and not a number stays so.
+            const __m256 beyond = _mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_UNORD_Q));
+            const __m256 wt = _mm256_mul_ps(_mm256_set1_ps(space[j * 5 + i]), _mm256_blendv_ps(beyond, within, inside));
+            const float* c = values[j] + i * 4;
+            for (int q = 0; q < 4; ++q) {
+                const __m256 w4 = _mm256_permutevar8x32_ps(wt, spread[q]);
+                acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_loadu_ps(c + 8 * q), w4));
+            }
+            wsum = _mm256_add_ps(wsum, wt);
+        }
+    }
+    for (int q = 0; q < 4; ++q)
+        _mm256_storeu_ps(out + 8 * q, _mm256_div_ps(acc[q], _mm256_permutevar8x32_ps(wsum, spread[q])));
+}
+#endif
+
 }  // namespace
 
 // The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
@@ -311,12 +422,28 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
     const core::FrameBuffer luma = luma_plane(picture);
+#if defined(__x86_64__)
+    const bool eight_at_once = common::has_avx2();
+#endif
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
         for (std::int64_t j = -2; j <= 2; ++j)
             rows[j + 2] = clamp_index(y + j, h) * w;
         for (std::uint64_t ux = 0; ux < w; ++ux) {
+#if defined(__x86_64__)
+            if (eight_at_once && ux >= 2 && ux + 10 <= w) {
+                const float* values[5];
+                const float* lumas[5];
+                for (int j = 0; j < 5; ++j) {
+                    values[j] = snap.pixels + (rows[j] + ux - 2) * 4;
+                    lumas[j] = luma.data() + rows[j] + ux - 2;
+                }
+                denoise_eight(values, lumas, luma.data() + uy * w + ux, space, range, per_range, row + ux * 4);
+                ux += 7;
+                continue;
+            }
+#endif
             const auto x = static_cast<std::int64_t>(ux);
             std::uint64_t cols[5];
             for (std::int64_t i = -2; i <= 2; ++i)

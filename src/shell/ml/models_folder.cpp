@@ -233,7 +233,8 @@ void sweep_models_dir(const std::vector<Model>& models, const fs::path& dir, std
             catalogues / (catalogue_file_name(app_id) + ".txt"),
             [&](platform::files::OutputFile& out) {
                 return out.write_all({reinterpret_cast<const uint8_t*>(listing.data()), listing.size()});
-            });
+            },
+            platform::files::WriteOptions::replacing_link());
     }
     std::set<std::string, std::less<>> kept;
     add_lines(listing, kept);

@@ -111,7 +111,8 @@ class Reader {
     std::expected<void, ParseError> begin_array();
     std::expected<bool, ParseError> next_element();
 
-    // Reads the next value whole (duplicate keys inside it by the insert rule), or skips it.
+    // Reads the next value whole (duplicate keys inside it by the insert rule), or skips it; a
+    // skip also passes over well-formed values too deep or with numbers too large to read.
     std::expected<Value, ParseError> read_value();
     std::expected<void, ParseError> skip_value();
 

@@ -834,10 +834,17 @@ std::expected<Value, ParseError> Reader::read_value() {
 
 std::expected<void, ParseError> Reader::skip_value() {
     auto v = read_value();
+    if (!v)
+        return std::unexpected(std::move(v.error()));
+    return {};
+}
+
+std::expected<void, ParseError> Reader::pass_over_value() {
+    auto v = read_value();
     if (v)
         return {};
     // Well-formed text the reader could not hold (a number beyond range, nesting past the limit)
-    // is content like any other to a caller that skips it: it is passed over without recursion.
+    // is passed over without recursion.
     if (v.error().kind != EK::NumberOutOfRange && v.error().kind != EK::NestingLimit)
         return std::unexpected(std::move(v.error()));
     std::size_t p = pos_;

@@ -219,7 +219,7 @@ PreferencesReading read_preferences_by_key(std::string_view bytes) {
         auto value = reader.read_value();
         if (!value) {
             // A well-formed value that cannot be held is a bad value of its key, nothing more.
-            if (!reader.skip_value()) {
+            if (!reader.pass_over_value()) {
                 reading.readable = false;
                 return reading;
             }

@@ -23,7 +23,6 @@ run: build
 # The program with its desktop entry, icon, project file type and catalogue record.
 PREFIX ?= /usr/local
 install: build
-	cmake --build build -j $(JOBS) --target app_icons
 	cmake --install build --prefix $(PREFIX)
 
 build-test/build.ninja:

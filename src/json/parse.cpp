@@ -839,6 +839,56 @@ std::expected<void, ParseError> Reader::skip_value() {
     return {};
 }
 
+std::expected<void, ParseError> Reader::pass_over_value() {
+    auto v = read_value();
+    if (v)
+        return {};
+    // Well-formed text the reader could not hold (a number beyond range, nesting past the limit)
+    // is passed over without recursion.
+    if (v.error().kind != EK::NumberOutOfRange && v.error().kind != EK::NestingLimit)
+        return std::unexpected(std::move(v.error()));
+    std::size_t p = pos_;
+    std::vector<char> closers;
+    for (;;) {
+        p = skip_ws_at(text_, p);
+        if (p == text_.size())
+            return std::unexpected(standard_error(text_, p, EK::UnexpectedEnd));
+        const char c = text_[p];
+        if (c == '{' || c == '[') {
+            closers.push_back(c == '{' ? '}' : ']');
+            ++p;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (closers.empty() || closers.back() != c)
+                return std::unexpected(standard_error(text_, p, EK::ExpectedValue));
+            closers.pop_back();
+            ++p;
+        } else if (c == ',' || c == ':') {
+            if (closers.empty())
+                return std::unexpected(standard_error(text_, p, EK::ExpectedValue));
+            ++p;
+            continue;
+        } else if (c == '"') {
+            Parser parser(text_, p, {});
+            std::string_view ignored;
+            if (!parser.parse_string(ignored))
+                return std::unexpected(parser.take_error());
+            p = parser.pos();
+        } else {
+            const std::size_t start = p;
+            while (p < text_.size() && std::string_view("+-.0123456789eEtruefalsn").find(text_[p]) != std::string_view::npos)
+                ++p;
+            if (p == start)
+                return std::unexpected(standard_error(text_, p, EK::ExpectedValue));
+        }
+        if (closers.empty())
+            break;
+    }
+    pos_ = p;
+    return {};
+}
+
 std::expected<void, ParseError> Reader::finish() {
     if (!open_.empty())
         common::fatal("a JSON reader finishes inside an open array or object");

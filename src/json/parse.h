@@ -114,6 +114,10 @@ class Reader {
     // Reads the next value whole (duplicate keys inside it by the insert rule), or skips it.
     std::expected<Value, ParseError> read_value();
     std::expected<void, ParseError> skip_value();
+    // Skips the next value like skip_value, and also passes over well-formed text too deep or with
+    // numbers too large to read, for a caller to whom such content is only of no use (a settings
+    // file), not an attack to refuse (a peer's message).
+    std::expected<void, ParseError> pass_over_value();
 
     // Only white space may follow.
     std::expected<void, ParseError> finish();

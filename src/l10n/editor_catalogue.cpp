@@ -4044,7 +4044,7 @@ constexpr Table kRomana = {
     "Unde ajung clipurile noi",  // WhereNewClipsGo
     "Faceți clic ca inserarea, suprascrierea și lipirea să folosească această pistă.",  // WhereNewClipsGoHelp
     "Video",  // TrackVideo
-    "Deasupra videoclipului",  // TrackAboveVideo
+    "Peste video",  // TrackAboveVideo
     "Sunet",  // TrackSound
     "Voce",  // TrackSpeech
     "Muzică",  // TrackMusic
@@ -4141,7 +4141,7 @@ constexpr Table kRomana = {
     "Un clic pe un clip video îi selectează și sunetul.",  // SelectPictureAndSoundHelp
     "Păstrează o copie de siguranță la salvare",  // KeepBackupWhenSaving
     "Fișierul de proiect anterior rămâne alături, ca o copie .bak.",  // KeepBackupWhenSavingHelp
-    "Cross-fade",  // TransitionCrossfade
+    "Tranziție încrucișată",  // TransitionCrossfade
     "Estompare prin negru",  // TransitionFadeBlack
     "Estompare prin alb",  // TransitionFadeWhite
     "Ștergere",  // TransitionWipe

@@ -137,7 +137,7 @@ constexpr Table kDeutsch = {
     "Version {version}",  // VersionLine
     "Was möchten Sie tun?",  // HomeTitle
     "Wählen Sie eine Aufgabe, und {app} führt Sie hindurch, oder fangen Sie ganz neu an.",  // HomeLine
-    "Aufgaben, Vorlagen und Dateien suchen",  // SearchTasksTemplatesFiles
+    "Aufgaben, Vorlagen, Dateien suchen",  // SearchTasksTemplatesFiles
     "Aufgaben und Dateien suchen",  // SearchTasksFiles
     "Mit einer Vorlage beginnen",  // TemplatesTitle
     "Fertige Ausgangspunkte. Jede öffnet sich als neue Datei.",  // TemplatesLine
@@ -257,8 +257,8 @@ constexpr Table kFrancais = {
     "Version {version}",  // VersionLine
     "Que voulez-vous faire ?",  // HomeTitle
     "Choisissez une tâche et {app} vous guide, ou partez de zéro.",  // HomeLine
-    "Rechercher des tâches, modèles et fichiers",  // SearchTasksTemplatesFiles
-    "Rechercher des tâches et fichiers",  // SearchTasksFiles
+    "Chercher tâches, modèles, fichiers",  // SearchTasksTemplatesFiles
+    "Chercher tâches et fichiers",  // SearchTasksFiles
     "Partir d’un modèle",  // TemplatesTitle
     "Des points de départ prêts à l’emploi. Chacun s’ouvre comme un nouveau fichier.",  // TemplatesLine
     "Essayer un exemple",  // SamplesTitle

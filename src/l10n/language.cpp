@@ -1,5 +1,6 @@
 #include "l10n/language.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -50,6 +51,12 @@ std::string_view language_name(Language language) {
 
 size_t current_column() {
     return column_of(g_language.load(std::memory_order_relaxed));
+}
+
+std::string with_decimal_separator(std::string number) {
+    if (current_language() != Language::English)
+        std::ranges::replace(number, '.', ',');
+    return number;
 }
 
 Language current_language() {

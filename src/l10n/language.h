@@ -37,6 +37,10 @@ std::string_view language_name(Language language);
 size_t current_column();
 Language current_language();
 
+// A number written with a point ("23.976") as the current language writes it: every language but
+// English takes a decimal comma.
+std::string with_decimal_separator(std::string number);
+
 // Stores the language byte as given (a value above 6 is reduced when read). Written only on the UI
 // thread.
 void set_language(Language language);

@@ -61,6 +61,7 @@ constexpr Table kEnglish = {
     "there is no connection to the server. Check your internet connection and try again.",  // ReasonNoConnection
     "the server refused the download. Try again later.",  // ReasonRefused
     "the download was cut off. Try again.",  // ReasonCut
+    "no secure connection to the server could be made. Try again later; if this keeps happening, your network may be intercepting the connection.",  // ReasonInsecure
     "the file did not match and was thrown away. Try again.",  // ReasonMismatch
     "the file could not be saved on this computer. Check that there is enough free space.",  // ReasonNotSaved
     "something went wrong. Try again.",  // ReasonOther
@@ -119,6 +120,7 @@ constexpr Table kDeutsch = {
     "keine Verbindung zum Server. Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // ReasonNoConnection
     "der Server hat den Download abgelehnt. Versuchen Sie es später erneut.",  // ReasonRefused
     "der Download wurde unterbrochen. Versuchen Sie es erneut.",  // ReasonCut
+    "es konnte keine sichere Verbindung zum Server hergestellt werden. Versuchen Sie es später erneut; wenn das wiederholt geschieht, greift Ihr Netzwerk möglicherweise in die Verbindung ein.",  // ReasonInsecure
     "die Datei stimmte nicht und wurde verworfen. Versuchen Sie es erneut.",  // ReasonMismatch
     "die Datei konnte auf diesem Computer nicht gespeichert werden. Prüfen Sie, ob genug Speicherplatz frei ist.",  // ReasonNotSaved
     "etwas ist schiefgegangen. Versuchen Sie es erneut.",  // ReasonOther
@@ -177,6 +179,7 @@ constexpr Table kFrancais = {
     "aucune connexion au serveur. Vérifiez votre connexion Internet et réessayez.",  // ReasonNoConnection
     "le serveur a refusé le téléchargement. Réessayez plus tard.",  // ReasonRefused
     "le téléchargement a été interrompu. Réessayez.",  // ReasonCut
+    "aucune connexion sécurisée au serveur n’a pu être établie. Réessayez plus tard ; si cela se reproduit, votre réseau intercepte peut-être la connexion.",  // ReasonInsecure
     "le fichier ne correspondait pas et a été supprimé. Réessayez.",  // ReasonMismatch
     "le fichier n’a pas pu être enregistré sur cet ordinateur. Vérifiez qu’il reste assez d’espace libre.",  // ReasonNotSaved
     "une erreur s’est produite. Réessayez.",  // ReasonOther
@@ -235,6 +238,7 @@ constexpr Table kEspanol = {
     "no hay conexión con el servidor. Compruebe su conexión a internet e inténtelo de nuevo.",  // ReasonNoConnection
     "el servidor rechazó la descarga. Inténtelo más tarde.",  // ReasonRefused
     "la descarga se interrumpió. Inténtelo de nuevo.",  // ReasonCut
+    "no se pudo establecer una conexión segura con el servidor. Inténtelo más tarde; si vuelve a ocurrir, es posible que su red esté interceptando la conexión.",  // ReasonInsecure
     "el archivo no coincidía y se descartó. Inténtelo de nuevo.",  // ReasonMismatch
     "el archivo no se pudo guardar en este ordenador. Compruebe que hay suficiente espacio libre.",  // ReasonNotSaved
     "algo salió mal. Inténtelo de nuevo.",  // ReasonOther
@@ -293,6 +297,7 @@ constexpr Table kMagyar = {
     "nincs kapcsolat a kiszolgálóval. Ellenőrizze az internetkapcsolatot, és próbálja újra.",  // ReasonNoConnection
     "a kiszolgáló elutasította a letöltést. Próbálja újra később.",  // ReasonRefused
     "a letöltés megszakadt. Próbálja újra.",  // ReasonCut
+    "nem sikerült biztonságos kapcsolatot létesíteni a kiszolgálóval. Próbálja újra később; ha ez ismétlődik, lehet, hogy a hálózata beavatkozik a kapcsolatba.",  // ReasonInsecure
     "a fájl nem egyezett, ezért törölve lett. Próbálja újra.",  // ReasonMismatch
     "a fájlt nem sikerült menteni ezen a számítógépen. Ellenőrizze, hogy van-e elég szabad hely.",  // ReasonNotSaved
     "hiba történt. Próbálja újra.",  // ReasonOther
@@ -351,6 +356,7 @@ constexpr Table kSlovencina = {
     "nie je spojenie so serverom. Skontrolujte pripojenie na internet a skúste to znova.",  // ReasonNoConnection
     "server sťahovanie odmietol. Skúste to neskôr.",  // ReasonRefused
     "sťahovanie sa prerušilo. Skúste to znova.",  // ReasonCut
+    "so serverom sa nepodarilo nadviazať zabezpečené spojenie. Skúste to neskôr; ak sa to opakuje, vaša sieť možno zasahuje do spojenia.",  // ReasonInsecure
     "súbor nesedel, a preto bol zahodený. Skúste to znova.",  // ReasonMismatch
     "súbor sa nepodarilo uložiť na tento počítač. Skontrolujte, či je dosť voľného miesta.",  // ReasonNotSaved
     "niečo sa pokazilo. Skúste to znova.",  // ReasonOther
@@ -409,6 +415,7 @@ constexpr Table kRomana = {
     "nu există conexiune cu serverul. Verificați conexiunea la internet și încercați din nou.",  // ReasonNoConnection
     "serverul a refuzat descărcarea. Încercați mai târziu.",  // ReasonRefused
     "descărcarea a fost întreruptă. Încercați din nou.",  // ReasonCut
+    "nu s-a putut stabili o conexiune securizată cu serverul. Încercați mai târziu; dacă se repetă, rețeaua dvs. poate intercepta conexiunea.",  // ReasonInsecure
     "fișierul nu corespundea și a fost aruncat. Încercați din nou.",  // ReasonMismatch
     "fișierul nu a putut fi salvat pe acest computer. Verificați dacă există suficient spațiu liber.",  // ReasonNotSaved
     "ceva nu a mers. Încercați din nou.",  // ReasonOther

@@ -61,6 +61,7 @@ enum class ModelsText : uint16_t {
     ReasonNoConnection,  // "there is no connection to the server. Check your internet connection and try again."
     ReasonRefused,  // "the server refused the download. Try again later."
     ReasonCut,  // "the download was cut off. Try again."
+    ReasonInsecure,  // "no secure connection to the server could be made. Try again later; if this keeps happening, your network may be intercepting the connection."
     ReasonMismatch,  // "the file did not match and was thrown away. Try again."
     ReasonNotSaved,  // "the file could not be saved on this computer. Check that there is enough free space."
     ReasonOther,  // "something went wrong. Try again."

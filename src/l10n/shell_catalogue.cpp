@@ -71,6 +71,14 @@ constexpr Table kEnglish = {
     "Your settings could not be saved: {reason}. Saving is tried again at your next change.",  // SettingsNotSaved
     "The data folder cannot be used: {reason}. Until this is fixed, settings are not saved and unsaved work is not kept.",  // DataFolderRefused
     "{app} closed unexpectedly the last time it ran. A note about it is kept for support in {path}.",  // CrashNoteKept
+    "Your settings could not be read and were reset. {link} led to {target}, which is left as it was; a copy of it is kept as {path}, and your settings now get a file of their own.",  // SettingsLinkReset
+    "Your settings file could not be read when the program started. Your changes apply until you quit but are not saved, so that the file is not lost.",  // SettingsNotReadAtStart
+    "the file is read-only",  // SettingsReasonReadOnly
+    "the disk is full",  // SettingsReasonDiskFull
+    "you have no permission to write there",  // SettingsReasonNoPermission
+    "something other than a file stands in its place",  // SettingsReasonNotAFile
+    "the data folder could be changed by others",  // SettingsReasonUnsafeFolder
+    "the file could not be written",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kDeutsch = {
@@ -136,6 +144,14 @@ constexpr Table kDeutsch = {
     "Ihre Einstellungen konnten nicht gespeichert werden: {reason}. Bei Ihrer nächsten Änderung wird es erneut versucht.",  // SettingsNotSaved
     "Der Datenordner kann nicht verwendet werden: {reason}. Bis das behoben ist, werden Einstellungen nicht gespeichert und ungesicherte Arbeit nicht aufbewahrt.",  // DataFolderRefused
     "{app} wurde beim letzten Mal unerwartet beendet. Eine Notiz dazu liegt für den Support unter {path}.",  // CrashNoteKept
+    "Ihre Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt. {link} verwies auf {target}; diese Datei bleibt unverändert, eine Kopie liegt unter {path}, und Ihre Einstellungen erhalten eine eigene Datei.",  // SettingsLinkReset
+    "Ihre Einstellungsdatei konnte beim Programmstart nicht gelesen werden. Ihre Änderungen gelten bis zum Beenden, werden aber nicht gespeichert, damit die Datei nicht verloren geht.",  // SettingsNotReadAtStart
+    "die Datei ist schreibgeschützt",  // SettingsReasonReadOnly
+    "der Datenträger ist voll",  // SettingsReasonDiskFull
+    "Sie haben dort keine Schreibberechtigung",  // SettingsReasonNoPermission
+    "an ihrer Stelle steht etwas anderes als eine Datei",  // SettingsReasonNotAFile
+    "der Datenordner könnte von anderen verändert werden",  // SettingsReasonUnsafeFolder
+    "die Datei konnte nicht geschrieben werden",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kFrancais = {
@@ -201,6 +217,14 @@ constexpr Table kFrancais = {
     "Vos réglages n’ont pas pu être enregistrés : {reason}. Un nouvel essai aura lieu à votre prochaine modification.",  // SettingsNotSaved
     "Le dossier de données ne peut pas être utilisé : {reason}. Tant que ce n’est pas corrigé, les réglages ne sont pas enregistrés et le travail non enregistré n’est pas conservé.",  // DataFolderRefused
     "{app} s’est fermé de façon inattendue la dernière fois. Une note à ce sujet est conservée pour l’assistance dans {path}.",  // CrashNoteKept
+    "Vos réglages n’ont pas pu être lus et ont été réinitialisés. {link} menait à {target}, qui reste tel quel ; une copie est conservée sous {path}, et vos réglages ont désormais leur propre fichier.",  // SettingsLinkReset
+    "Votre fichier de réglages n’a pas pu être lu au démarrage. Vos modifications s’appliquent jusqu’à la fermeture mais ne sont pas enregistrées, afin que le fichier ne soit pas perdu.",  // SettingsNotReadAtStart
+    "le fichier est en lecture seule",  // SettingsReasonReadOnly
+    "le disque est plein",  // SettingsReasonDiskFull
+    "vous n’avez pas le droit d’y écrire",  // SettingsReasonNoPermission
+    "autre chose qu’un fichier se trouve à sa place",  // SettingsReasonNotAFile
+    "le dossier de données pourrait être modifié par d’autres",  // SettingsReasonUnsafeFolder
+    "le fichier n’a pas pu être écrit",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kEspanol = {
@@ -266,6 +290,14 @@ constexpr Table kEspanol = {
     "No se pudieron guardar sus ajustes: {reason}. Se volverá a intentar con su próximo cambio.",  // SettingsNotSaved
     "No se puede usar la carpeta de datos: {reason}. Hasta que se corrija, los ajustes no se guardan y el trabajo sin guardar no se conserva.",  // DataFolderRefused
     "{app} se cerró inesperadamente la última vez. Se conserva una nota para el soporte en {path}.",  // CrashNoteKept
+    "No se pudieron leer sus ajustes y se restablecieron. {link} llevaba a {target}, que queda como estaba; se guarda una copia como {path} y sus ajustes tienen ahora un archivo propio.",  // SettingsLinkReset
+    "No se pudo leer su archivo de ajustes al iniciar el programa. Sus cambios se aplican hasta que salga, pero no se guardan, para que el archivo no se pierda.",  // SettingsNotReadAtStart
+    "el archivo es de solo lectura",  // SettingsReasonReadOnly
+    "el disco está lleno",  // SettingsReasonDiskFull
+    "no tiene permiso para escribir ahí",  // SettingsReasonNoPermission
+    "en su lugar hay algo que no es un archivo",  // SettingsReasonNotAFile
+    "otros podrían modificar la carpeta de datos",  // SettingsReasonUnsafeFolder
+    "no se pudo escribir el archivo",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kMagyar = {
@@ -331,6 +363,14 @@ constexpr Table kMagyar = {
     "A beállításokat nem sikerült menteni: {reason}. A következő módosításnál újra megpróbáljuk.",  // SettingsNotSaved
     "Az adatmappa nem használható: {reason}. Amíg ez nincs javítva, a beállítások nem mentődnek, és a nem mentett munka nem marad meg.",  // DataFolderRefused
     "A(z) {app} legutóbb váratlanul bezárult. Az ügyfélszolgálatnak szóló feljegyzés itt található: {path}.",  // CrashNoteKept
+    "A beállításokat nem sikerült beolvasni, ezért visszaálltak. A(z) {link} ide mutatott: {target}; ez a fájl változatlan marad, másolata itt található: {path}, a beállítások pedig saját fájlt kapnak.",  // SettingsLinkReset
+    "A beállításfájlt nem sikerült beolvasni a program indításakor. A módosítások a kilépésig érvényesek, de nem kerülnek mentésre, hogy a fájl ne vesszen el.",  // SettingsNotReadAtStart
+    "a fájl írásvédett",  // SettingsReasonReadOnly
+    "a lemez megtelt",  // SettingsReasonDiskFull
+    "nincs írási jogosultsága oda",  // SettingsReasonNoPermission
+    "a helyén nem fájl található",  // SettingsReasonNotAFile
+    "az adatmappát mások is módosíthatnák",  // SettingsReasonUnsafeFolder
+    "a fájlt nem sikerült megírni",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kSlovencina = {
@@ -396,6 +436,14 @@ constexpr Table kSlovencina = {
     "Vaše nastavenia sa nepodarilo uložiť: {reason}. Pri ďalšej zmene sa to skúsi znova.",  // SettingsNotSaved
     "Priečinok s údajmi sa nedá použiť: {reason}. Kým sa to neopraví, nastavenia sa neukladajú a neuložená práca sa neuchováva.",  // DataFolderRefused
     "{app} sa naposledy neočakávane zavrel. Poznámka pre podporu je uložená v {path}.",  // CrashNoteKept
+    "Vaše nastavenia sa nepodarilo prečítať a boli obnovené. {link} viedol na {target}, ktorý zostáva bez zmeny; jeho kópia je uložená ako {path} a vaše nastavenia majú teraz vlastný súbor.",  // SettingsLinkReset
+    "Súbor nastavení sa pri spustení programu nepodarilo prečítať. Vaše zmeny platia do ukončenia, ale neukladajú sa, aby sa súbor nestratil.",  // SettingsNotReadAtStart
+    "súbor je iba na čítanie",  // SettingsReasonReadOnly
+    "disk je plný",  // SettingsReasonDiskFull
+    "nemáte povolenie na zápis",  // SettingsReasonNoPermission
+    "na jeho mieste je niečo iné ako súbor",  // SettingsReasonNotAFile
+    "priečinok s údajmi by mohli zmeniť iní",  // SettingsReasonUnsafeFolder
+    "súbor sa nepodarilo zapísať",  // SettingsReasonWriteFailed
 };
 
 constexpr Table kRomana = {
@@ -461,6 +509,14 @@ constexpr Table kRomana = {
     "Setările nu au putut fi salvate: {reason}. Se va încerca din nou la următoarea modificare.",  // SettingsNotSaved
     "Dosarul de date nu poate fi folosit: {reason}. Până la remediere, setările nu se salvează și lucrul nesalvat nu se păstrează.",  // DataFolderRefused
     "{app} s-a închis neașteptat data trecută. O notă pentru asistență este păstrată în {path}.",  // CrashNoteKept
+    "Setările nu au putut fi citite și au fost resetate. {link} ducea la {target}, care rămâne neschimbat; o copie este păstrată ca {path}, iar setările primesc acum un fișier propriu.",  // SettingsLinkReset
+    "Fișierul de setări nu a putut fi citit la pornirea programului. Modificările se aplică până la închidere, dar nu se salvează, ca fișierul să nu se piardă.",  // SettingsNotReadAtStart
+    "fișierul este doar în citire",  // SettingsReasonReadOnly
+    "discul este plin",  // SettingsReasonDiskFull
+    "nu aveți permisiunea de a scrie acolo",  // SettingsReasonNoPermission
+    "în locul lui se află altceva decât un fișier",  // SettingsReasonNotAFile
+    "dosarul de date ar putea fi modificat de alții",  // SettingsReasonUnsafeFolder
+    "fișierul nu a putut fi scris",  // SettingsReasonWriteFailed
 };
 // clang-format on
 

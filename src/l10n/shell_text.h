@@ -73,6 +73,14 @@ enum class ShellText : uint16_t {
     SettingsNotSaved,  // "Your settings could not be saved: {reason}. Saving is tried again at your next change."
     DataFolderRefused,  // "The data folder cannot be used: {reason}. Until this is fixed, settings are not saved and unsaved work is not kept."
     CrashNoteKept,  // "{app} closed unexpectedly the last time it ran. A note about it is kept for support in {path}."
+    SettingsLinkReset,  // "Your settings could not be read and were reset. {link} led to {target}, which is left as it was; a copy of it is kept as {path}, and your settings now get a file of their own."
+    SettingsNotReadAtStart,  // "Your settings file could not be read when the program started. Your changes apply until you quit but are not saved, so that the file is not lost."
+    SettingsReasonReadOnly,  // "the file is read-only"
+    SettingsReasonDiskFull,  // "the disk is full"
+    SettingsReasonNoPermission,  // "you have no permission to write there"
+    SettingsReasonNotAFile,  // "something other than a file stands in its place"
+    SettingsReasonUnsafeFolder,  // "the data folder could be changed by others"
+    SettingsReasonWriteFailed,  // "the file could not be written"
     kCount
 };
 

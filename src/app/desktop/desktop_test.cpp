@@ -74,6 +74,17 @@ TEST_F(DesktopInstall, TheEntryOpensTheEditorsFilesAndPassesTheValidator) {
     EXPECT_EQ(output, "");
 }
 
+// `make build` builds the program alone, and the install that follows puts the icons in place:
+// building the program draws them.
+TEST(DesktopBuild, BuildingTheProgramDrawsItsIcons) {
+    const fs::path ninja_file = fs::path(ZVP_BUILD_DIR) / "build.ninja";
+    if (!fs::exists(ninja_file))
+        GTEST_SKIP() << "the build folder is not a Ninja build";
+    auto [status, output] = run("ninja -C '" + std::string(ZVP_BUILD_DIR) + "' -t query zorvik-video-pro");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("src/app/app_icons\n"), std::string::npos) << output.substr(0, 2000);
+}
+
 TEST_F(DesktopInstall, TheCatalogueRecordPassesTheValidator) {
     const fs::path record = share() / "metainfo" / "com.zorvik.tavel.metainfo.xml";
     ASSERT_TRUE(fs::is_regular_file(record));

@@ -25,9 +25,10 @@ WriteStage stage_of(files::WriteStage stage) {
     return WriteStage::FilePlaced;
 }
 
-files::WriteOptions write_options(bool backup) {
+files::WriteOptions write_options(AtomicWriteOptions wanted) {
     files::WriteOptions options;
-    if (backup)
+    options.replace_link = wanted.replace_link;
+    if (wanted.backup)
         options.backup_path = [](const fs::path& resolved) { return backup_path(resolved); };
     options.reached = [](files::WriteStage stage) { reach_write_stage(stage_of(stage)); };
     return options;
@@ -39,13 +40,14 @@ std::expected<void, common::IoError> write_file_atomically(const fs::path& targe
                                                            const FileProducer& produce,
                                                            AtomicWriteOptions options) {
     return files::write_file_atomically(
-        target, [&](files::OutputFile& file) { return produce(file.fd()); }, write_options(options.backup));
+        target, [&](files::OutputFile& file) { return produce(file.fd()); }, write_options(options));
 }
 
 std::expected<void, common::IoError> write_file_atomically(const fs::path& target,
-                                                           std::span<const uint8_t> bytes) {
+                                                           std::span<const uint8_t> bytes,
+                                                           AtomicWriteOptions options) {
     return files::write_file_atomically(
-        target, [bytes](files::OutputFile& file) { return file.write_all(bytes); }, write_options(false));
+        target, [bytes](files::OutputFile& file) { return file.write_all(bytes); }, write_options(options));
 }
 
 void set_write_stage_hook(WriteStageHook hook) {

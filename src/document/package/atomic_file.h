@@ -16,6 +16,15 @@ using FileProducer = std::function<std::expected<void, common::IoError>(int fd)>
 struct AtomicWriteOptions {
     // When the target existed: its old content is first put in place of backup_path(target).
     bool backup = false;
+    // For files the program names itself (journals): a link at the target is replaced, never
+    // followed.
+    bool replace_link = false;
+
+    static AtomicWriteOptions replacing_link() {
+        AtomicWriteOptions options;
+        options.replace_link = true;
+        return options;
+    }
 };
 
 // Writes a file so that the target is either replaced whole or left as it was
@@ -29,7 +38,8 @@ std::expected<void, common::IoError> write_file_atomically(const std::filesystem
                                                            const FileProducer& produce,
                                                            AtomicWriteOptions options = {});
 std::expected<void, common::IoError> write_file_atomically(const std::filesystem::path& target,
-                                                           std::span<const uint8_t> bytes);
+                                                           std::span<const uint8_t> bytes,
+                                                           AtomicWriteOptions options = {});
 
 // Points inside the writers at which tests of interrupted writes stop the process. The hook runs
 // on the writing thread; none is installed normally.

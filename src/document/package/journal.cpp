@@ -209,7 +209,7 @@ std::expected<JournalWrite, OpenError> write_journal_folder(JournalFolder& journ
             continue;
         if (auto ok = check_chunk_id(id, chunk); !ok)
             return std::unexpected(std::move(ok.error()));
-        if (auto ok = write_file_atomically(path, chunk.bytes.span()); !ok)
+        if (auto ok = write_file_atomically(path, chunk.bytes.span(), AtomicWriteOptions::replacing_link()); !ok)
             return std::unexpected(OpenError::io(std::move(ok.error())));
         ++result.chunks_written;
         result.bytes_written += chunk.bytes.size();
@@ -221,7 +221,7 @@ std::expected<JournalWrite, OpenError> write_journal_folder(JournalFolder& journ
         return std::unexpected(std::move(manifest.error()));
     const std::string text = state_text(*manifest, content);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (auto ok = write_file_atomically(journal.folder / kJournalStateFile, bytes); !ok)
+    if (auto ok = write_file_atomically(journal.folder / kJournalStateFile, bytes, AtomicWriteOptions::replacing_link()); !ok)
         return std::unexpected(OpenError::io(std::move(ok.error())));
     result.bytes_written += text.size();
 

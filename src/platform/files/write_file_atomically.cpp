@@ -47,7 +47,13 @@ std::expected<void, common::IoError> write_backup(const fs::path& old_file, cons
 
 namespace platform::files {
 
-std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& requested) {
+std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& requested,
+                                                               bool replace_link) {
+    if (replace_link) {
+        struct stat link {};
+        if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return WriteTarget{requested, std::nullopt};
+    }
     auto target = detail::resolve_target(requested);
     if (!target)
         return std::unexpected(std::move(target.error()));
@@ -81,7 +87,7 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
         if (options.reached)
             options.reached(stage);
     };
-    auto checked = check_write_target(requested);
+    auto checked = check_write_target(requested, options.replace_link);
     if (!checked)
         return std::unexpected(std::move(checked.error()));
     const std::optional<fs::path> target = checked->path;
@@ -102,8 +108,14 @@ std::expected<bool, common::IoError> write_through_temporary(const fs::path& req
     if (auto flushed = file.flush(); !flushed)
         return std::unexpected(std::move(flushed.error()));
     reached(WriteStage::TemporaryFlushed);
-    if (old && options.backup_path) {
-        if (auto backed_up = write_backup(*target, options.backup_path(*target)); !backed_up)
+    // A link being replaced still has its content kept when a backup is asked for.
+    std::optional<fs::path> keep_from;
+    if (old)
+        keep_from = *target;
+    else if (struct stat led {}; options.replace_link && ::stat(requested.c_str(), &led) == 0 && S_ISREG(led.st_mode))
+        keep_from = requested;
+    if (keep_from && options.backup_path) {
+        if (auto backed_up = write_backup(*keep_from, options.backup_path(*target)); !backed_up)
             return std::unexpected(std::move(backed_up.error()));
         reached(WriteStage::BackupWritten);
     }

@@ -33,6 +33,16 @@ struct WriteOptions {
     std::function<std::filesystem::path(const std::filesystem::path& target)> backup_path;
     // Told of each stage on the writing thread; tests of interrupted writes stop the process there.
     std::function<void(WriteStage)> reached;
+    // For a file the program names itself and did not read through a link as its own: a link at the
+    // target is replaced by the new file, which takes no mode or owner from where the link leads,
+    // and that file is left as it was (a backup, when asked for, is a copy of its content).
+    bool replace_link = false;
+
+    static WriteOptions replacing_link() {
+        WriteOptions options;
+        options.replace_link = true;
+        return options;
+    }
 };
 
 // A target a whole write may replace: the path that will be written (a symbolic link resolved
@@ -42,10 +52,11 @@ struct WriteTarget {
     std::optional<struct stat> existing;
 };
 
-// The checks a whole write makes before it creates anything: a link is resolved, and a folder,
-// a FIFO or a device, or a file without write permission at the target is refused, with the
-// texts write_file_atomically gives.
-std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& target);
+// The checks a whole write makes before it creates anything: a link is resolved (or, with
+// `replace_link`, taken as nothing standing there), and a folder, a FIFO or a device, or a file
+// without write permission at the target is refused, with the texts write_file_atomically gives.
+std::expected<WriteTarget, common::IoError> check_write_target(const std::filesystem::path& target,
+                                                               bool replace_link = false);
 
 namespace detail {
 
@@ -70,7 +81,7 @@ E from_io_error(common::IoError error) {
 // half-written file and a failed write leaves the old target as it was.
 //
 // A target that is a symbolic link is resolved first: the file it points to is replaced and the
-// link stays. A folder at the target is refused ("the target is a folder"), a FIFO or a device
+// link stays (with `replace_link`, the link itself is replaced). A folder at the target is refused ("the target is a folder"), a FIFO or a device
 // ("not a regular file"), and so is a file without any write permission ("the file is read-only");
 // an existing target's permission bits (and, where the system allows it, its owner and group)
 // pass to the new file. The temporary file

@@ -202,6 +202,26 @@ TEST_F(WriteFileAtomically, ALinkedTargetReplacesTheFileAndKeepsTheLink) {
     ASSERT_FALSE(unresolved);
     EXPECT_EQ(unresolved.error().code, ENOENT);
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+
+    // Told to replace links, the write puts a file of its own in place of each link and leaves
+    // what they lead to as it was, mode included.
+    ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+    WriteOptions replacing;
+    replacing.replace_link = true;
+    replacing.backup_path = [](const fs::path& target) { return fs::path(target).concat(".bak"); };
+    for (const fs::path& at : {link, dangling}) {
+        ASSERT_TRUE(write_file_atomically(at, writes("own"), replacing)) << at;
+        EXPECT_FALSE(fs::is_symlink(at)) << at;
+        EXPECT_EQ(read(at), "own") << at;
+        EXPECT_NE(mode_of(at), 0604u) << at;
+    }
+    EXPECT_EQ(read(real), "new");
+    EXPECT_EQ(mode_of(real), 0604u);
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "media"), fs::directory_iterator()), 1);
+    // A backup keeps the content of what the link led to (only the live link had any).
+    EXPECT_EQ(read(dir_ / "links" / "voice.wav.bak"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "links"), fs::directory_iterator()), 3);
 }
 
 TEST_F(WriteFileAtomically, ABackupIsTheOldFileRenamedIntoPlaceNeverWrittenThrough) {

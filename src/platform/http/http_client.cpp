@@ -81,6 +81,15 @@ NetworkError::Kind failure_kind(CURLcode code, bool answered) {
         case CURLE_TOO_MANY_REDIRECTS:
         case CURLE_URL_MALFORMAT:
             return NetworkError::Kind::Refused;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return NetworkError::Kind::Insecure;
         default:
             break;
     }

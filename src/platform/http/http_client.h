@@ -42,9 +42,10 @@ enum class TransferEnd : uint8_t {
 // A failure of the request or of the body, with the client's description (English, for the log).
 struct NetworkError {
     // Where it failed, for what the user is told: no server could be reached (no network, a name
-    // not found, a connection refused or timed out, a certificate not trusted); the server's answer
-    // was refused (a redirect to plain HTTP, too many redirects); the response broke off midway.
-    enum class Kind : uint8_t { NoConnection, Refused, Cut };
+    // not found, a connection refused or timed out); the server's answer was refused (a redirect to
+    // plain HTTP, too many redirects); the response broke off midway; a server was reached but no
+    // secure connection could be made with it (a certificate not trusted, a failed handshake).
+    enum class Kind : uint8_t { NoConnection, Refused, Cut, Insecure };
     std::string text;
     Kind kind = Kind::NoConnection;
 };

@@ -70,6 +70,15 @@ TEST(AppFolders, APrivateFolderIsARealFolderOfOursWithMode0700) {
     ::stat((base / "wide").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
+    // A folder the user made read-only stays so and is refused.
+    std::filesystem::create_directories(base / "read-only");
+    ::chmod((base / "read-only").c_str(), 0555);
+    auto refused = ensure_private_folder(base / "read-only");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(common::to_string(refused.error()), "the folder is read-only: " + (base / "read-only").string());
+    ::stat((base / "read-only").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0555u);
+
     std::filesystem::create_directory_symlink(base / "a", base / "link");
     EXPECT_FALSE(ensure_private_folder(base / "link"));
     std::ofstream(base / "file") << "x";

@@ -103,7 +103,10 @@ std::expected<void, common::IoError> ensure_private_folder(const std::filesystem
         return std::unexpected(common::IoError::from_errno(ENOTDIR));
     if (info.st_uid != ::getuid())
         return std::unexpected(common::IoError::other("the folder belongs to another user: " + folder.string()));
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+    // The user's own choice of a read-only folder stands: it is refused, never made writable.
+    if ((info.st_mode & S_IWUSR) == 0)
+        return std::unexpected(common::IoError{EACCES, std::string(kFolderReadOnly) + folder.string()});
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 0700) != 0)
         return std::unexpected(common::IoError::from_errno(errno));
     return {};
 }

@@ -21,6 +21,11 @@ bool runs_from_temporary_place();
 // The rule itself, for any program path and temporary folder.
 bool is_temporary_place(const std::filesystem::path& program, const std::filesystem::path& temporary);
 
+// How the texts of a refused folder begin: one the user made read-only, and (every other text so
+// beginning) one that is not safe for private files.
+inline constexpr std::string_view kFolderReadOnly = "the folder is read-only: ";
+inline constexpr std::string_view kFolderNotSafe = "the folder ";
+
 // Whether a link standing at the folder's place may be followed.
 enum class FollowLink : bool { No, Yes };
 

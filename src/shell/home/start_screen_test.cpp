@@ -7,11 +7,13 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "l10n/language.h"
 #include "shell/home/start_screen.h"
+#include "ui/components/tour/coach_overlay.h"
 #include "ui/components/tour/tour.h"
 #include "ui/kit/theme.h"
 
@@ -406,6 +408,51 @@ TEST_P(StartScreenTest, TheTourScrollsEachTargetIntoView) {
     h.settle();
     EXPECT_TRUE(shown("start-tasks"));
     s.tour()->skip();
+}
+
+// A new user can follow the whole tour on a small screen: every step's card stands whole on the
+// screen and clear of what it points at, and its buttons take the clicks.
+TEST_P(StartScreenTest, TheTourCanBeFollowedOnSmallScreens) {
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 720)}) {
+        Harness h(false);
+        h.content->task_list = numbered_tasks(6);
+        h.content->sizes = numbered_tasks(8);
+        h.content->recent = {{(std::filesystem::path(ZVP_TEST_OUTPUT) / "tour.mp4").string(), 0}};
+        StartScreen& s = h.make(size.width());
+        h.screen->resize(size);
+        h.settle();
+        QTest::mouseClick(h.find("welcome-start"), Qt::LeftButton);
+        h.settle();
+        ASSERT_TRUE(s.tour()->running());
+        auto* overlay = h.screen->findChild<ui::components::tour::CoachOverlay*>("tour");
+        ASSERT_TRUE(overlay);
+        for (std::size_t step = 0; step < s.tour()->steps().size(); ++step) {
+            const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " step " +
+                                      std::to_string(step + 1);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                overlay->tick();
+                return overlay->card() && overlay->card()->isVisible() && overlay->target();
+            })) << where;
+            QApplication::processEvents();
+            overlay->tick();
+            const QRect card = overlay->card()->geometry();
+            EXPECT_TRUE(h.screen->rect().contains(card)) << where;
+            EXPECT_FALSE(card.intersects(overlay->hole().toAlignedRect())) << where;
+            QWidget* next = overlay->card()->findChild<QWidget*>("tour-next");
+            ASSERT_TRUE(next && next->isVisible()) << where;
+            const QPoint middle = next->mapTo(h.screen.get(), next->rect().center());
+            EXPECT_TRUE(next->isAncestorOf(h.screen->childAt(middle)) || h.screen->childAt(middle) == next) << where;
+            // Pictures for a person to look at, when asked for.
+            if (const char* shots = std::getenv("ZVP_SHOT_DIR")) {
+                QTest::qWait(400);  // the card's entrance, for the picture only
+                h.screen->grab().save(QString::fromStdString(
+                    (std::filesystem::path(shots) / ("tour-" + where + (GetParam() ? "-dark" : "") + ".png")).string()));
+            }
+            QTest::mouseClick(next, Qt::LeftButton);
+            h.settle();
+        }
+        EXPECT_FALSE(s.tour()->running());
+    }
 }
 
 TEST_P(StartScreenTest, SamplesOpenAsFreshCopies) {

@@ -141,7 +141,8 @@ InstanceOutcome check_single_instance(const std::optional<std::filesystem::path>
     auto written = platform::files::write_file_atomically(
         target, [&](platform::files::OutputFile& file) -> std::expected<void, common::IoError> {
             return file.write_all(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-        });
+        },
+        platform::files::WriteOptions::replacing_link());
     if (!written)
         return WithoutLock{};
     const auto deadline = std::chrono::steady_clock::now() + timing.wait;

@@ -42,8 +42,10 @@ const std::set<std::string>& LearnedGuides::keys() {
             const auto file = prefs::read_settings_file_checked(path);
             std::error_code error;
             if (file.standing == prefs::FileStanding::Read) {
-                if (auto parsed = parse_learned(file.text))
+                if (auto parsed = parse_learned(file.text)) {
                     keys_ = std::move(*parsed);
+                    through_link_ = true;
+                }
             } else if (file.standing == prefs::FileStanding::Unread &&
                        std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
                 // What it holds is unknown: saving over it would lose the guides already learned.
@@ -68,7 +70,8 @@ void LearnedGuides::save() {
     const auto folder = folder_ ? folder_() : std::nullopt;
     if (!folder || !writable_)
         return;
-    const auto written = prefs::write_settings_file(*folder / "learned.json", learned_to_json(*keys_));
+    const auto written = prefs::write_settings_file(*folder / "learned.json", learned_to_json(*keys_),
+                                                     through_link_ ? prefs::ThroughLink::Yes : prefs::ThroughLink::No);
     if (!written)
         logging::log(logging::Level::Warn, "shell::learn", "learned guides: {}", common::to_string(written.error()));
 }

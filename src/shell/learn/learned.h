@@ -33,6 +33,8 @@ class LearnedGuides {
     Folder folder_;
     std::optional<std::set<std::string>> keys_;
     bool writable_ = true;
+    // Saves go through a link at the file's name only when the link led to our guides at start.
+    bool through_link_ = false;
 };
 
 }  // namespace shell::learn

@@ -12,7 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include <fmt/format.h>
+#include <sys/stat.h>
+
 #include "common/fatal.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/write_file_atomically.h"
 #include "shell/app/folders.h"
 #include "shell/app/unscramble.h"
 
@@ -157,41 +162,52 @@ std::string decode_location(std::string_view hex) {
 
 namespace {
 
-// The note's first line, none when there is no note; a note is a few hundred bytes.
-std::optional<std::string> first_note_line(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+// What tells one note from another: the file's identity and last write with the note's first
+// line. Every crash writes a new file and renames it over the old one, so two notes never share
+// the stamp, even from the same version and process id (a sandbox starts every run as pid 2).
+std::optional<std::string> note_stamp(const std::filesystem::path& note) {
+    struct stat info {};
+    if (::lstat(note.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 64 * 1024)
         return std::nullopt;
+    std::ifstream in(note, std::ios::binary);
     std::string line;
-    if (!std::getline(in, line) || line.empty() || line.size() > 256)
+    if (!in || !std::getline(in, line) || line.empty() || line.size() > 256)
         return std::nullopt;
-    return line;
+    return fmt::format("{} {} {}.{:09} {} {}", info.st_dev, info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                       info.st_size, line);
+}
+
+std::optional<std::string> told_stamp(const std::filesystem::path& told) {
+    auto bytes = platform::files::read_regular_file(told, 4096);
+    if (!bytes)
+        return std::nullopt;
+    std::string text(bytes->begin(), bytes->end());
+    if (const auto end = text.find('\n'); end != std::string::npos)
+        text.resize(end);
+    return text;
 }
 
 }  // namespace
 
 std::optional<std::filesystem::path> untold_crash_note(const std::filesystem::path& data_folder) {
     const auto note = data_folder / "last-panic.txt";
-    auto first = first_note_line(note);
-    if (!first || first == first_note_line(data_folder / "last-panic.told"))
+    auto stamp = note_stamp(note);
+    if (!stamp || stamp == told_stamp(data_folder / "last-panic.told"))
         return std::nullopt;
     return note;
 }
 
 void mark_crash_note_told(const std::filesystem::path& data_folder) {
-    auto first = first_note_line(data_folder / "last-panic.txt");
-    if (!first)
+    auto stamp = note_stamp(data_folder / "last-panic.txt");
+    if (!stamp)
         return;
-    const auto told = data_folder / "last-panic.told";
-    const auto temporary = data_folder / "last-panic.told.tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << *first << '\n';
-        if (!out)
-            return;
-    }
-    std::error_code ignored;
-    std::filesystem::rename(temporary, told, ignored);
+    *stamp += '\n';
+    (void)platform::files::write_file_atomically(
+        data_folder / "last-panic.told",
+        [&](platform::files::OutputFile& file) {
+            return file.write_all(std::span(reinterpret_cast<const std::uint8_t*>(stamp->data()), stamp->size()));
+        },
+        platform::files::WriteOptions::replacing_link());
 }
 
 void install_crash_note(const std::filesystem::path& data_folder, std::string_view version) {

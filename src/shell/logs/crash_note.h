@@ -19,8 +19,8 @@ std::string crash_note_text(std::string_view version, long pid, std::string_view
 std::string decode_location(std::string_view hex);
 
 // The note of a crash the user has not been told about at a start since: the path of
-// last-panic.txt when it holds a note whose first line (version and process id) differs from the
-// one last told, kept in "last-panic.told". The note itself stays for support.
+// last-panic.txt when it holds a note other than the one last told, whose stamp is kept in
+// "last-panic.told". The note itself stays for support.
 std::optional<std::filesystem::path> untold_crash_note(const std::filesystem::path& data_folder);
 // Remembers that the user has been told about the note there now.
 void mark_crash_note_told(const std::filesystem::path& data_folder);

@@ -146,6 +146,19 @@ TEST(CrashNote, ANoteIsToldOnceAtTheNextStartAndStays) {
     // A later crash is a new note, told again.
     crash_child(data, 2);
     EXPECT_EQ(untold_crash_note(data), data / "last-panic.txt");
+
+    // Also when it reads the same as the last one told: a sandbox gives every run the same pid.
+    const std::string same = crash_note_text("1.2.1", 2, "a.cpp:1:2", "boom");
+    for (int crash = 0; crash < 2; ++crash) {
+        {
+            std::ofstream out(data / "last-panic.txt.tmp", std::ios::binary | std::ios::trunc);
+            out << same;
+        }
+        std::filesystem::rename(data / "last-panic.txt.tmp", data / "last-panic.txt");
+        EXPECT_EQ(untold_crash_note(data), data / "last-panic.txt") << crash;
+        mark_crash_note_told(data);
+        EXPECT_FALSE(untold_crash_note(data)) << crash;
+    }
 }
 
 }  // namespace

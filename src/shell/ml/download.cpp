@@ -197,6 +197,7 @@ Cause network_cause(platform::http::NetworkError::Kind kind) {
         case platform::http::NetworkError::Kind::NoConnection: return Cause::NoConnection;
         case platform::http::NetworkError::Kind::Refused: return Cause::Refused;
         case platform::http::NetworkError::Kind::Cut: return Cause::Cut;
+        case platform::http::NetworkError::Kind::Insecure: return Cause::Insecure;
     }
     return Cause::Other;
 }

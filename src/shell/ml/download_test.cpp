@@ -223,7 +223,7 @@ TEST_F(Download, AServerTheSystemDoesNotTrustIsANetworkError) {
     auto done = fetch(model, "ok", progress);
     ASSERT_FALSE(done.has_value());
     EXPECT_TRUE(to_string(done.error()).starts_with("download: network: ")) << to_string(done.error());
-    EXPECT_EQ(done.error().cause, ModelError::Cause::NoConnection);
+    EXPECT_EQ(done.error().cause, ModelError::Cause::Insecure);
 }
 
 TEST_F(Download, TheSecondOfThreeFailingKeepsTheFirst) {

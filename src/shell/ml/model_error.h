@@ -26,6 +26,7 @@ struct ModelError {
         NoConnection,  // no server could be reached
         Refused,       // the server refused: a status other than 200, an address or redirect not over HTTPS
         Cut,           // the response broke off
+        Insecure,      // a server answered, but no secure connection could be made with it
         Mismatch,      // the file's size or checksum did not match the catalogue
         NotSaved,      // the file could not be written on this computer
     };

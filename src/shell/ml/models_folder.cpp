@@ -1,10 +1,13 @@
 #include "shell/ml/models_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <mutex>
 #include <set>
 
@@ -71,6 +74,23 @@ std::optional<double> age_seconds(const fs::path& path, std::chrono::system_cloc
         return std::nullopt;
     }
     return std::chrono::duration<double>(now - modified).count();
+}
+
+// An unfinished download is named "...{pid}.part" by the process writing it: one whose process
+// has ended (killed, crashed) is never finished by anyone.
+bool download_process_gone(std::string_view name) {
+    if (!name.ends_with(".part"))
+        return false;
+    name.remove_suffix(5);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    long pid = 0;
+    const auto digits = name.substr(dot + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0 || pid == ::getpid())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 void remove_if_older(const fs::path& path, std::chrono::system_clock::time_point now, int64_t max_age) {
@@ -233,7 +253,8 @@ void sweep_models_dir(const std::vector<Model>& models, const fs::path& dir, std
             catalogues / (catalogue_file_name(app_id) + ".txt"),
             [&](platform::files::OutputFile& out) {
                 return out.write_all({reinterpret_cast<const uint8_t*>(listing.data()), listing.size()});
-            });
+            },
+            platform::files::WriteOptions::replacing_link());
     }
     std::set<std::string, std::less<>> kept;
     add_lines(listing, kept);
@@ -255,6 +276,10 @@ void sweep_models_dir(const std::vector<Model>& models, const fs::path& dir, std
         }
     }
     for (const auto& entry : fs::directory_iterator(dir / ".partial", ignored)) {
+        if (download_process_gone(entry.path().filename().string())) {
+            fs::remove(entry.path(), ignored);
+            continue;
+        }
         remove_if_older(entry.path(), now, kPartialMaxAge);
     }
     for (const Model& model : models) {

@@ -187,6 +187,9 @@ TEST(ModelsFolder, SweepKeepsWhatRecentListingsName) {
     age_by(catalogues / "huge.txt", now, 10);
     write_bytes(dir / ".partial" / "stale.part", "s");
     write_bytes(dir / ".partial" / "fresh.part", "f");
+    // Left by a download whose process was killed: no one finishes it.
+    write_bytes(dir / ".partial" / "a-1-f0.2147483646.part", "killed");
+    write_bytes(dir / ".partial" / "a-1-f0.1.part", "running");
     age_by(dir / ".partial" / "stale.part", now, 86'401);
     age_by(dir / ".partial" / "fresh.part", now, 86'400);
 
@@ -203,6 +206,8 @@ TEST(ModelsFolder, SweepKeepsWhatRecentListingsName) {
     EXPECT_TRUE(fs::exists(catalogues / "huge.txt"));
     EXPECT_FALSE(fs::exists(dir / ".partial" / "stale.part"));
     EXPECT_TRUE(fs::exists(dir / ".partial" / "fresh.part"));
+    EXPECT_FALSE(fs::exists(dir / ".partial" / "a-1-f0.2147483646.part"));
+    EXPECT_TRUE(fs::exists(dir / ".partial" / "a-1-f0.1.part"));
     auto own = catalogues / "com.example.app.txt";
     ASSERT_TRUE(fs::exists(own));
     EXPECT_EQ(fs::file_size(own), catalogue_listing(models).size());

@@ -121,10 +121,8 @@ std::string format_model_size(uint64_t bytes) {
     }
     // {:.1f} rounds the exact binary value, an exact half to even.
     std::string number = fmt::format("{:.1f}", static_cast<double>(bytes) / 1'000'000'000.0);
-    if (l10n::current_language() != l10n::Language::English) {
-        number = replace_all(std::move(number), ".", ",");
-    }
-    return replace_all(std::string(l10n::text(ModelsText::SizeGigabytes)), "{n}", number);
+    return replace_all(std::string(l10n::text(ModelsText::SizeGigabytes)), "{n}",
+                       l10n::with_decimal_separator(std::move(number)));
 }
 
 }  // namespace shell::ml

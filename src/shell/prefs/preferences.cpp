@@ -1,5 +1,6 @@
 #include "shell/prefs/preferences.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -16,6 +17,8 @@ struct Field {
     std::string_view key;
     std::function<bool(const Value&, Preferences&)> read;
     std::function<void(const Preferences&, json::Writer&)> write;
+    // Whether the value read is one of the setting's choices; one that is not falls back alone.
+    std::function<bool(const Preferences&)> allowed = [](const Preferences&) { return true; };
 };
 
 template <class T>
@@ -37,7 +40,7 @@ Field flag(std::string_view key, bool Preferences::*member) {
 }
 
 template <class T>
-Field whole(std::string_view key, T Preferences::*member) {
+Field whole(std::string_view key, T Preferences::*member, std::uint64_t choices = 0) {
     return {key,
             [member](const Value& v, Preferences& p) {
                 auto n = unsigned_value<T>(v);
@@ -46,7 +49,8 @@ Field whole(std::string_view key, T Preferences::*member) {
                 p.*member = *n;
                 return true;
             },
-            [member](const Preferences& p, json::Writer& w) { w.number(p.*member); }};
+            [member](const Preferences& p, json::Writer& w) { w.number(p.*member); },
+            [member, choices](const Preferences& p) { return choices == 0 || std::uint64_t{p.*member} < choices; }};
 }
 
 template <class E, std::size_t N>
@@ -140,7 +144,7 @@ const std::vector<Field>& fields() {
         flag("show_guides", &Preferences::show_guides),
         flag("snap", &Preferences::snap),
         flag("linked", &Preferences::linked),
-        whole("transition", &Preferences::transition),
+        whole("transition", &Preferences::transition, kTransitionChoices),
         {"transition_seconds",
          [](const Value& v, Preferences& p) {
              if (!v.is_number())
@@ -148,13 +152,16 @@ const std::vector<Field>& fields() {
              p.transition_seconds = *v.to_f64();
              return true;
          },
-         [](const Preferences& p, json::Writer& w) { w.number(p.transition_seconds); }},
-        whole("sequence_preset", &Preferences::sequence_preset),
+         [](const Preferences& p, json::Writer& w) { w.number(p.transition_seconds); },
+         [](const Preferences& p) {
+             return p.transition_seconds > 0 && p.transition_seconds <= kLongestTransitionSeconds;
+         }},
+        whole("sequence_preset", &Preferences::sequence_preset, kSequencePresetChoices),
         whole("export_preset", &Preferences::export_preset),
         flag("ripple_speed", &Preferences::ripple_speed),
         flag("backup_on_save", &Preferences::backup_on_save),
-        whole("speech_language", &Preferences::speech_language),
-        whole("speech_quality", &Preferences::speech_quality),
+        whole("speech_language", &Preferences::speech_language, kSpeechLanguageChoices),
+        whole("speech_quality", &Preferences::speech_quality, kSpeechQualityChoices),
     };
     return table;
 }
@@ -196,6 +203,7 @@ PreferencesReading read_preferences_by_key(std::string_view bytes) {
         return reading;
     }
     std::vector<std::pair<std::string, Value>> members;
+    std::vector<std::string> unusable;
     if (!reader.begin_object()) {
         reading.readable = false;
         return reading;
@@ -210,8 +218,13 @@ PreferencesReading read_preferences_by_key(std::string_view bytes) {
             break;
         auto value = reader.read_value();
         if (!value) {
-            reading.readable = false;
-            return reading;
+            // A well-formed value that cannot be held is a bad value of its key, nothing more.
+            if (!reader.pass_over_value()) {
+                reading.readable = false;
+                return reading;
+            }
+            unusable.push_back(std::move(**key));
+            continue;
         }
         members.emplace_back(std::move(**key), std::move(*value));
     }
@@ -230,10 +243,11 @@ PreferencesReading read_preferences_by_key(std::string_view bytes) {
                 twice = found != nullptr;
                 found = &value;
             }
-        if (!found)
+        const bool held = std::ranges::find(unusable, field.key) == unusable.end();
+        if (!found && held)
             continue;
         Preferences attempt = prefs;
-        if (twice || !field.read(*found, attempt)) {
+        if (!found || !held || twice || !field.read(*found, attempt) || !field.allowed(attempt)) {
             reading.fallen_back.emplace_back(field.key);
             continue;
         }

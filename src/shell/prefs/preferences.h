@@ -12,6 +12,14 @@ namespace shell::prefs {
 enum class Appearance : std::uint8_t { System = 0, Light = 1, Dark = 2 };
 enum class OnLaunch : std::uint8_t { StartScreen = 0, LastDocument = 1 };
 
+// The choices of the editor's settings that hold a position in a list, and the longest default
+// transition: a stored value outside them falls back to its default when read.
+inline constexpr std::uint64_t kTransitionChoices = 5;       // cross-fade, fade black, fade white, wipe, push
+inline constexpr std::uint64_t kSequencePresetChoices = 6;   // the sizes of new projects
+inline constexpr std::uint64_t kSpeechLanguageChoices = 13;  // automatic and twelve languages
+inline constexpr std::uint64_t kSpeechQualityChoices = 3;    // base, small, best
+inline constexpr double kLongestTransitionSeconds = 60;
+
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;
     bool operator==(const Rgb&) const = default;

@@ -48,8 +48,9 @@ TEST(PreferencesFile, TheDefaultRecordWritesExactlyAndEverythingReadsBack) {
     changed.recent_limit = 0;
     changed.recent_colors[2] = Rgb{255, 128, 0};
     changed.transition_seconds = 0.1 + 0.2;
-    changed.sequence_preset = 18446744073709551615ull;
-    changed.speech_quality = 255;
+    changed.sequence_preset = kSequencePresetChoices - 1;
+    changed.speech_quality = kSpeechQualityChoices - 1;
+    changed.export_preset = 255;
     changed.snap = false;
     const std::string text = write_preferences(changed);
     EXPECT_NE(text.find("    null,\n    [\n      255,\n      128,\n      0\n    ],\n"), std::string::npos) << text;
@@ -99,6 +100,25 @@ TEST(PreferencesFile, ABadValueFallsBackAloneAndOnlyNonJsonResetsTheWhole) {
          with([](Preferences& p) { p.appearance = Appearance::Dark; })},
         {R"({"transition_seconds": "1", "linked": 0, "appearance": "dark", "snap": false})", true,
          V{"linked", "transition_seconds"}, dark_snap_off},
+        // A number beyond double range is a bad value of its key; unknown content nested past
+        // the reader's limit is passed over.
+        {R"({"snap": false, "transition_seconds": 1e400})", true, V{"transition_seconds"}, snap_off},
+        {R"({"snap": false, "future": )" + std::string(1000, '[') + std::string(1000, ']') + "}", true, {}, snap_off},
+        {R"({"snap": false, "future": [)" + std::string(1000, '[') + "}", false, {}, {}},
+        // Values of the right form outside their choices fall back alone.
+        {R"({"snap": false, "transition": 200, "transition_seconds": -5, "sequence_preset": 99,
+             "speech_language": 200, "speech_quality": 3})",
+         true, V{"transition", "transition_seconds", "sequence_preset", "speech_language", "speech_quality"}, snap_off},
+        {R"({"snap": false, "transition_seconds": 0})", true, V{"transition_seconds"}, snap_off},
+        {R"({"transition": 4, "transition_seconds": 60, "sequence_preset": 5, "speech_language": 12,
+             "speech_quality": 2})",
+         true, {}, with([](Preferences& p) {
+             p.transition = 4;
+             p.transition_seconds = 60;
+             p.sequence_preset = 5;
+             p.speech_language = 12;
+             p.speech_quality = 2;
+         })},
         // A byte-order mark in front is skipped.
         {"\xEF\xBB\xBF{\"snap\": false}", true, {}, snap_off},
         // Not JSON, or not an object: nothing of it is kept.

@@ -48,9 +48,10 @@ std::optional<WindowState> read_window_state(std::string_view bytes);
 std::string write_window_state(const WindowState& state);
 
 // How a settings file stood when it was read at start. Only a missing or read file may simply be
-// saved over; a damaged one is kept aside first; one that could not be read (a FIFO, no
-// permission, too large) is never replaced by defaults.
-enum class FileStanding : std::uint8_t { Missing, Read, Damaged, Unread };
+// saved over; a damaged one is kept aside first (Kept once that is done); one that could not be
+// read (a FIFO, no permission, too large) is never replaced by defaults. Only a Read file is
+// written through a link standing at its name: anywhere else the link is replaced by a file.
+enum class FileStanding : std::uint8_t { Missing, Read, Damaged, Unread, Kept };
 
 struct SettingsFile {
     FileStanding standing = FileStanding::Missing;  // never Damaged: the reader does not judge content
@@ -68,6 +69,9 @@ struct LoadedSettings {
     // Set by keep_damaged_preferences when preferences.json was unreadable as a whole: where its
     // old bytes are now, the copy beside it, or the file itself while no copy could be made.
     std::optional<std::filesystem::path> preferences_kept_as;
+    // When preferences.json was damaged and is a link: where the link leads. That file is left as
+    // it is; the first save puts a file of its own in place of the link.
+    std::optional<std::filesystem::path> preferences_link_led_to;
 };
 
 // Reads recent.json, window.json and preferences.json in the data folder; never fails: what is

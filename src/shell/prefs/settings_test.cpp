@@ -153,6 +153,28 @@ TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
     EXPECT_FALSE(read_preferences(slurp(dir / "real.json")).snap);
     std::filesystem::remove(prefs);
 
+    // A link to something that is not settings is never written through: the link is replaced by
+    // a file of its own, whether the damage was kept aside at start or only at the first save.
+    const std::string notes = "my own notes, not settings\n";
+    for (bool kept_at_start : {true, false}) {
+        put(dir / "notes.txt", notes);
+        std::filesystem::create_symlink("notes.txt", prefs);
+        loaded = load_settings(dir);
+        ASSERT_EQ(loaded.preferences_file, FileStanding::Damaged);
+        if (kept_at_start) {
+            keep_damaged_preferences(dir, loaded);
+            EXPECT_EQ(loaded.preferences_file, FileStanding::Kept);
+            EXPECT_EQ(loaded.preferences_link_led_to, std::filesystem::canonical(dir / "notes.txt"));
+        }
+        save(loaded.preferences_file, write_preferences(loaded.preferences));
+        save(FileStanding::Read, R"({"snap":false})");  // the guarded file's later saves, as Read ones
+        EXPECT_FALSE(std::filesystem::is_symlink(prefs)) << kept_at_start;
+        EXPECT_EQ(slurp(dir / "notes.txt"), notes) << kept_at_start;
+        EXPECT_EQ(slurp(dir / "preferences.json.damaged"), notes) << kept_at_start;
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(dir / "preferences.json.damaged");
+    }
+
     // Unread: never saved over, whatever changes.
     std::filesystem::create_symlink("nothing.json", prefs);
     EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Unread);
@@ -201,7 +223,7 @@ TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
     EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
     EXPECT_FALSE(loaded.preferences.snap);
 
-    // Blank is no damage; a cut-off file is, and its bytes are kept once, replacing an older copy.
+    // Blank is no damage; a cut-off file is, and its bytes are kept once, beside an older copy.
     put(prefs, " \n");
     EXPECT_EQ(load_settings(dir).preferences_file, FileStanding::Read);
     const std::string cut = R"({"appearance":"dark","sn)";
@@ -216,7 +238,8 @@ TEST(SettingsFiles, WhatWasNotReadIsNeverSavedOverAndDamageIsKeptAside) {
         writer.wait_idle();
     }
     EXPECT_EQ(slurp(prefs), "second");
-    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), cut);
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), "older");
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged.2"), cut);
 
     // Out of bounds is a dropped placement, not damage.
     put(dir / "window.json", R"({"x":0,"y":0,"width":100,"height":100,"maximized":false})");
@@ -256,18 +279,38 @@ TEST(SettingsFiles, ABadValueIsNamedAndAnUnreadableFileIsKeptAsideAtOnce) {
     loaded = load_settings(dir);
     ASSERT_EQ(loaded.preferences_file, FileStanding::Damaged);
     keep_damaged_preferences(dir, loaded);
-    EXPECT_EQ(loaded.preferences_kept_as, dir / "preferences.json.damaged");
-    EXPECT_EQ(loaded.preferences_file, FileStanding::Read);
-    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), broken);
+    EXPECT_EQ(loaded.preferences_kept_as, dir / "preferences.json.damaged.2");
+    EXPECT_EQ(loaded.preferences_file, FileStanding::Kept);
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged"), "older");
+    EXPECT_EQ(slurp(dir / "preferences.json.damaged.2"), broken);
     EXPECT_EQ(slurp(prefs), broken);
+    // The same damage found again is not copied twice.
+    loaded = load_settings(dir);
+    keep_damaged_preferences(dir, loaded);
+    EXPECT_EQ(loaded.preferences_kept_as, dir / "preferences.json.damaged.2");
+    EXPECT_FALSE(std::filesystem::exists(dir / "preferences.json.damaged.3"));
 
     // A copy that cannot be made leaves the file where it is, and says so.
-    std::filesystem::remove(dir / "preferences.json.damaged");
-    std::filesystem::create_directory(dir / "preferences.json.damaged");
+    for (int n = 1; n <= 20; ++n) {
+        auto name = dir / (n == 1 ? std::string("preferences.json.damaged") : "preferences.json.damaged." + std::to_string(n));
+        std::filesystem::remove(name);
+        std::filesystem::create_directory(name);
+    }
     loaded = load_settings(dir);
     keep_damaged_preferences(dir, loaded);
     EXPECT_EQ(loaded.preferences_kept_as, prefs);
     EXPECT_EQ(loaded.preferences_file, FileStanding::Damaged);
+}
+
+TEST(SettingsFiles, SettingsAreReadOnlyFromAFolderTheyCouldBeSavedTo) {
+    const auto dir = fresh_folder("unsafe-folder");
+    std::filesystem::create_directory(dir / "open");
+    put(dir / "open" / "preferences.json", R"({"appearance":"dark"})");
+    std::filesystem::permissions(dir / "open", std::filesystem::perms::all);
+    std::filesystem::create_directory_symlink(dir / "open", dir / "data");
+    EXPECT_EQ(load_settings_at_start(dir / "data").preferences.appearance, Appearance::System);
+    std::filesystem::permissions(dir / "open", std::filesystem::perms::owner_all);
+    EXPECT_EQ(load_settings_at_start(dir / "data").preferences.appearance, Appearance::Dark);
 }
 
 TEST(SettingsWriter, EveryWriteIsReportedAndAFailedOneIsTriedAgainWithTheNextText) {
@@ -302,7 +345,7 @@ TEST(SettingsWriter, AFailedCopyOfTheOldFileIsAskedForAgainBeforeTheNextText) {
     std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> writes;
     bool fail = true;
     SettingsWriter writer([&](const std::filesystem::path&, std::string_view text,
-                              const std::optional<std::filesystem::path>& keep_old_as)
+                              const std::optional<std::filesystem::path>& keep_old_as, ThroughLink)
                               -> std::expected<void, common::IoError> {
         writes.emplace_back(std::string(text), keep_old_as);
         if (std::exchange(fail, false))
@@ -346,7 +389,7 @@ TEST(SettingsWriter, WritesNeverOverlapAndTheLastTextWins) {
     std::atomic<int> writes{0};
     {
         SettingsWriter writer([&](const std::filesystem::path& path, std::string_view text,
-                                  const std::optional<std::filesystem::path>&) {
+                                  const std::optional<std::filesystem::path>&, ThroughLink) {
             if (writing.fetch_add(1) != 0)
                 overlapped = true;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -374,7 +417,7 @@ TEST(SettingsWriter, AWriterKilledMidWayLeavesTheOldFile) {
             if (stage == platform::files::WriteStage::TemporaryFlushed)
                 ::_exit(9);
         };
-        (void)write_settings_file(target, "new", options);
+        (void)write_settings_file(target, "new", ThroughLink::No, options);
         ::_exit(0);
     }
     int status = 0;

@@ -655,10 +655,7 @@ int shell_main(int argc, char** argv) {
         // A test start stands in for a loader thread that dies.
         if (std::getenv("TAVEL_TEST_FAILING_LOADER"))
             throw std::runtime_error("the settings loader failed");
-        prefs::LoadedSettings loaded = prefs::load_settings(data);
-        if (data)
-            prefs::keep_damaged_preferences(*data, loaded);
-        return loaded;
+        return prefs::load_settings_at_start(data);
     });
     run.inbox = std::make_shared<instance::InboxChannel>();
     if (auto* held = std::get_if<instance::HoldsLock>(&outcome))

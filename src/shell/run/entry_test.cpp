@@ -284,13 +284,29 @@ TEST_F(Told, ACrashNoteIsToldAtTheNextStartAndAChangeThatCannotBeSavedSaysWhy) {
     EXPECT_TRUE(fs::exists(data() / "last-panic.told"));
 }
 
+TEST_F(Told, ASettingsLinkToAFileThatIsNotSettingsIsNeverWrittenThrough) {
+    fs::create_directories(data());
+    const fs::path notes = home_ / "notes.txt";
+    std::ofstream(notes) << "my own notes";
+    fs::create_symlink(notes, data() / "preferences.json");
+    run_script("wait toast Your settings could not be read and were reset. " + (data() / "preferences.json").string() +
+               " led to " + notes.string() + ", which is left as it was; a copy of it is kept as " +
+               (data() / "preferences.json.damaged").string() + ", and your settings now get a file of their own.\n"
+               "action tavel::ToggleSnap\n"
+               "quit\n");
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "my own notes");
+    EXPECT_FALSE(fs::is_symlink(data() / "preferences.json"));
+    EXPECT_TRUE(fs::is_regular_file(data() / "preferences.json"));
+}
+
 TEST_F(Told, ADataFolderLinkedToAFolderAnyoneMayWriteToIsRefusedVisibly) {
     fs::create_directories(home_ / "open");
     fs::permissions(home_ / "open", fs::perms::all);
     fs::create_directories(data().parent_path());
     fs::create_directory_symlink(home_ / "open", data());
-    run_script("wait toast The data folder cannot be used: the folder is a link to a folder anyone may write to: " +
-               data().string() + ". Until this is fixed, settings are not saved and unsaved work is not kept.\nquit\n");
+    run_script("wait toast The data folder cannot be used: the data folder could be changed by others. Until this is "
+               "fixed, settings are not saved and unsaved work is not kept.\nquit\n");
     EXPECT_FALSE(fs::exists(home_ / "open" / "recovery"));
 }
 

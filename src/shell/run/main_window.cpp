@@ -99,8 +99,11 @@ MainWindow::MainWindow(std::optional<prefs::WindowState> placement, std::functio
     setCentralWidget(content);
 
     set_window_identity(this);
-    setGeometry(saved_window_geometry(placement));
-    if (opens_maximized(placement, screen))
+    opened_ = saved_window_geometry(placement);
+    opened_maximized_ = opens_maximized(placement, screen);
+    saved_ = placement;
+    setGeometry(opened_);
+    if (opened_maximized_)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -117,8 +120,9 @@ void MainWindow::set_menus(const std::vector<menus::Menu>& bar) {
 
 prefs::WindowState MainWindow::placement() const {
     const QRect r = isMaximized() ? normalGeometry() : geometry();
-    return {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
-            static_cast<float>(r.height()), isMaximized()};
+    return placement_to_keep(saved_, opened_, opened_maximized_,
+                             {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
+                              static_cast<float>(r.height()), isMaximized()});
 }
 
 void MainWindow::add_opened_line(const std::string& line) {

@@ -56,6 +56,10 @@ private:
     QLabel* lines_ = nullptr;
     std::function<void()> on_close_;
     std::function<void()> on_palette_change_;
+    // What the window opened with, so that a placement cut to a small screen is not saved over.
+    std::optional<prefs::WindowState> saved_;
+    QRect opened_;
+    bool opened_maximized_ = false;
 };
 
 }  // namespace shell::run

@@ -68,6 +68,7 @@ std::vector<settings::ModelRow> ModelStatesSource::rows() const {
         row.description = std::string(title.description);
         row.state = shown_state(recorded.state, dir.has_value());
         if (row.state == Shown::Downloading) row.progress = recorded.progress;
+        if (recorded.state == Recorded::Failed && row.state == Shown::NotDownloaded) row.failure = recorded.reason;
         if (const ml::Model* model = ml::find_model_entry(models, recorded.id)) {
             row.bytes = row.state == Shown::Downloaded ? own_size(*model) : size_to_fetch(*model, models, dir);
             row.project = model->project;
@@ -78,6 +79,27 @@ std::vector<settings::ModelRow> ModelStatesSource::rows() const {
                        ml::model_installed(models, dir, other.id);
             });
         }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<settings::ModelRow> ModelStatesSource::credited() const {
+    std::vector<settings::ModelRow> rows = this->rows();
+    const auto listed = [&](const std::string& id) { return std::ranges::any_of(rows, [&](const auto& r) { return r.id == id; }); };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ml::Model* model = ml::find_model_entry(catalogue_.model, rows[i].id);
+        if (!model || !model->needs || listed(*model->needs))
+            continue;
+        const ml::Model* needed = ml::find_model_entry(catalogue_.model, *model->needs);
+        if (!needed)
+            continue;
+        settings::ModelRow row;
+        row.id = needed->id;
+        row.name = std::string(ml::model_title(needed->id).title);
+        row.project = needed->project;
+        row.weights_licence = needed->weights_licence;
+        row.translation = needed->kind == ml::ModelKind::Translate;
         rows.push_back(std::move(row));
     }
     return rows;

@@ -24,6 +24,7 @@ class ModelStatesSource final : public settings::ModelsSource {
 
     bool listed() const override;
     std::vector<settings::ModelRow> rows() const override;
+    std::vector<settings::ModelRow> credited() const override;
     void download(const std::string& id) override;
     void cancel(const std::string& id) override;
     void remove(const std::string& id) override;

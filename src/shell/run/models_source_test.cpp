@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -142,52 +144,69 @@ TEST_F(ModelsSourceTest, TheSizeIsWhatComesAndWhatCameWithAModelCanBeRemoved) {
     EXPECT_EQ(rows[0].bytes, 40u);
 }
 
+TEST_F(ModelsSourceTest, WhatAnOfferedModelNeedsIsThankedBeforeItIsDownloaded) {
+    std::filesystem::remove_all(dir);
+    record().add_offered_id("translate-en-de");
+    const auto shown = source();
+    ASSERT_EQ(shown.rows().size(), 1u);
+    const auto credited = shown.credited();
+    ASSERT_EQ(credited.size(), 2u);
+    EXPECT_EQ(credited[1].id, "speech-base");
+    EXPECT_EQ(credited[1].project, "https://example.org/runtime");
+    EXPECT_EQ(credited[1].weights_licence, "MIT");
+}
+
 TEST_F(ModelsSourceTest, WithoutAModelsFolderNothingIsOffered) {
     folder.reset();
     record().add_offered_id("speech-small");
     EXPECT_EQ(source().rows().at(0).state, ModelState::NotHere);
 }
 
-// The speech panel reads a running download's progress and stops it through the record.
-TEST_F(ModelsSourceTest, TheSpeechPanelSeesARunningDownloadAndItsCancelStopsIt) {
-    // The download's thread may still post its end after the test's body has returned (the
-    // model states live as long as the fixture): what it posts into lives as long as they do.
-    struct Posted {
-        std::mutex lock;
-        std::vector<std::function<void()>> steps;
-    };
-    const auto box = std::make_shared<Posted>();
-    std::mutex& lock = box->lock;
-    std::vector<std::function<void()>>& posted = box->steps;
-    ml::app::ModelServices services;
-    services.catalogue = &catalogue;
-    services.models_dir = [this] { return folder; };
-    services.post_to_ui = [box](std::function<void()> step) {
-        std::lock_guard guard(box->lock);
-        box->steps.push_back(std::move(step));
-    };
-    services.start_job = [](jobs::JobBoard& board, ml::DownloadRequest request) {
-        return board.start_job<ml::DownloadOutcome>(
-            "download " + request.model.id, 0,
-            [](int, jobs::JobHandle& handle) -> jobs::BodyResult<ml::DownloadOutcome> {
-                handle.set_progress(0.4f);
-                while (!handle.is_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                return {jobs::BodyEnd::Cancelled, {}, {ml::DownloadOutcome::Kind::Cancelled, {}}};
-            });
-    };
-    states = std::make_unique<ml::app::ModelStates>(std::move(services));
-    auto pump_until = [&](auto done) {
+// Steps the download's threads post, run when the test pumps. The threads may still post after
+// the test's body has returned (the model states live as long as the fixture): what they post
+// into lives as long as they do.
+struct Posted {
+    std::mutex lock;
+    std::vector<std::function<void()>> steps;
+};
+
+struct DownloadingSourceTest : ModelsSourceTest {
+    void use_job(std::function<jobs::BodyResult<ml::DownloadOutcome>(jobs::JobHandle&)> body) {
+        ml::app::ModelServices services;
+        services.catalogue = &catalogue;
+        services.models_dir = [this] { return folder; };
+        services.post_to_ui = [box = box](std::function<void()> step) {
+            std::lock_guard guard(box->lock);
+            box->steps.push_back(std::move(step));
+        };
+        services.start_job = [body](jobs::JobBoard& board, ml::DownloadRequest request) {
+            return board.start_job<ml::DownloadOutcome>("download " + request.model.id, 0,
+                                                        [body](int, jobs::JobHandle& handle) { return body(handle); });
+        };
+        states = std::make_unique<ml::app::ModelStates>(std::move(services));
+    }
+    bool pump_until(const std::function<bool()>& done) {
         for (int i = 0; i < 2000 && !done(); ++i) {
             std::vector<std::function<void()>> now;
             {
-                std::lock_guard guard(lock);
-                now.swap(posted);
+                std::lock_guard guard(box->lock);
+                now.swap(box->steps);
             }
             for (auto& step : now) step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
-    };
+    }
+    std::shared_ptr<Posted> box = std::make_shared<Posted>();
+};
+
+// The speech panel reads a running download's progress and stops it through the record.
+TEST_F(DownloadingSourceTest, TheSpeechPanelSeesARunningDownloadAndItsCancelStopsIt) {
+    use_job([](jobs::JobHandle& handle) -> jobs::BodyResult<ml::DownloadOutcome> {
+        handle.set_progress(0.4f);
+        while (!handle.is_cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return {jobs::BodyEnd::Cancelled, {}, {ml::DownloadOutcome::Kind::Cancelled, {}}};
+    });
     const SpeechModelDownloads shown = speech_model_downloads([this]() -> ml::app::ModelStates& { return record(); });
     EXPECT_EQ(shown.progress("speech-small"), std::nullopt);
     record().start_model_download("speech-small");
@@ -195,6 +214,24 @@ TEST_F(ModelsSourceTest, TheSpeechPanelSeesARunningDownloadAndItsCancelStopsIt) 
     EXPECT_EQ(shown.progress("speech-base"), std::nullopt);
     shown.stop("speech-small");
     EXPECT_TRUE(pump_until([&] { return !shown.progress("speech-small").has_value(); }));
+}
+
+// A failed download's row says why, in the page itself, until the next attempt.
+TEST_F(DownloadingSourceTest, AFailedDownloadsRowTellsWhy) {
+    use_job([](jobs::JobHandle&) -> jobs::BodyResult<ml::DownloadOutcome> {
+        return {jobs::BodyEnd::Failed, "download: network: SSL certificate problem",
+                {ml::DownloadOutcome::Kind::Failed, "download: network: SSL certificate problem",
+                 ml::ModelError::Cause::Insecure}};
+    });
+    record().add_offered_id("speech-small");
+    auto shown = source();
+    record().start_model_download("speech-small");
+    ASSERT_TRUE(pump_until([&] { return shown.rows()[0].state != ModelState::Downloading; }));
+    const settings::ModelRow row = shown.rows()[0];
+    EXPECT_EQ(row.state, ModelState::NotDownloaded);
+    EXPECT_EQ(settings::model_status(row),
+              "Better speech model could not be downloaded: no secure connection to the server could be made. Try "
+              "again later; if this keeps happening, your network may be intercepting the connection.");
 }
 
 }  // namespace

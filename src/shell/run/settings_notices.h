@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/io_error.h"
 #include "shell/prefs/settings.h"
 
 // What the user is told about the settings files and the data folder: a change that could not be
@@ -13,8 +14,11 @@ namespace shell::run {
 // From now on a failed write of preferences.json shows its reason (and the next change tries
 // again); the next successful write takes that toast away.
 void report_preference_writes();
-// A change that was not handed to the writer at all (the file could not be read at start).
+// A change that was not handed to the writer at all (the file could not be read at start): the
+// user is told that changes apply until quitting and are not saved; the reason goes to the log.
 void tell_preferences_not_saved(const std::string& reason);
+// Why a settings file or the data folder could not be written, in the user's language.
+std::string settings_failure_reason(const common::IoError& failure);
 // Once the main window is up: the data folder that cannot be used, else the preferences that were
 // reset as a whole and where their old bytes are, else the note a crash of an earlier run left
 // (told once; the note stays for support).

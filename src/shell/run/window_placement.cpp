@@ -87,6 +87,16 @@ QRect place_saved_window(const std::optional<prefs::WindowState>& saved, std::sp
     return QRect(x, y, w, h);
 }
 
+prefs::WindowState placement_to_keep(const std::optional<prefs::WindowState>& saved, const QRect& opened,
+                                     bool opened_maximized, const prefs::WindowState& now) {
+    if (!saved)
+        return now;
+    const bool cut = opened.width() < to_pixels(saved->width) || opened.height() < to_pixels(saved->height);
+    const bool untouched = to_pixels(now.width) == opened.width() && to_pixels(now.height) == opened.height() &&
+                           now.maximized == opened_maximized;
+    return cut && untouched ? *saved : now;
+}
+
 QRect saved_window_geometry(const std::optional<prefs::WindowState>& saved) {
     std::vector<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen())

@@ -28,6 +28,12 @@ QSize minimum_window_size(const QRect& available);
 // keeps its own choice.
 bool opens_maximized(const std::optional<prefs::WindowState>& saved, const QRect& available);
 
+// The placement to write at quit: the window's own, except that a saved placement the window
+// opened cut down to a smaller screen stays as saved while the window keeps the size and the
+// maximised state it opened with, so that a run on a small screen does not shrink the big one.
+prefs::WindowState placement_to_keep(const std::optional<prefs::WindowState>& saved, const QRect& opened,
+                                     bool opened_maximized, const prefs::WindowState& now);
+
 // place_saved_window over the screens the platform reports.
 QRect saved_window_geometry(const std::optional<prefs::WindowState>& saved);
 

@@ -64,6 +64,28 @@ TEST(WindowPlacement, ASmallScreenGetsTheWholeWindow) {
     }
 }
 
+TEST(WindowPlacement, ABigPlacementOutlivesARunOnASmallScreen) {
+    const prefs::WindowState big = saved(100, 80, 1800, 1100);
+    const QRect cut(0, 0, 1024, 600);
+    struct Case {
+        const char* what;
+        std::optional<prefs::WindowState> stored;
+        QRect opened;
+        prefs::WindowState now;
+        prefs::WindowState kept;
+    } cases[] = {
+        {"cut and left alone", big, cut, saved(0, 0, 1024, 600), big},
+        {"cut and moved by the desktop only", big, cut, saved(0, 24, 1024, 600), big},
+        {"cut and resized", big, cut, saved(0, 0, 900, 560), saved(0, 0, 900, 560)},
+        {"cut and maximised", big, cut, {0, 0, 1024, 600, true}, {0, 0, 1024, 600, true}},
+        {"not cut, moved", saved(10, 10, 800, 500), QRect(10, 10, 800, 500), saved(50, 60, 800, 500),
+         saved(50, 60, 800, 500)},
+        {"none saved", std::nullopt, cut, saved(0, 0, 1024, 600), saved(0, 0, 1024, 600)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placement_to_keep(c.stored, c.opened, false, c.now), c.kept) << c.what;
+}
+
 TEST(WindowIdentity, TheWindowCarriesTheProgramsIconAndDesktopFileName) {
     set_app(zorvik_app_info());
     QWidget window;

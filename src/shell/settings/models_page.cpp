@@ -34,7 +34,9 @@ std::string model_status(const ModelRow& row) {
         }
         case ModelState::NotHere: return tr(ModelsText::StatusNotHere);
         case ModelState::NotInBuild: return tr(ModelsText::StatusNotInBuild);
-        case ModelState::NotDownloaded: return l10n::fill_placeholders(tr(ModelsText::StatusNotDownloaded), {{"size", size}});
+        case ModelState::NotDownloaded:
+            if (!row.failure.empty()) return row.failure;
+            return l10n::fill_placeholders(tr(ModelsText::StatusNotDownloaded), {{"size", size}});
         case ModelState::Downloaded: return l10n::fill_placeholders(tr(ModelsText::StatusDownloaded), {{"size", size}});
     }
     return {};

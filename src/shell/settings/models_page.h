@@ -28,6 +28,8 @@ struct ModelRow {
     std::uint64_t bytes = 0;  // the files for this computer
     ModelState state = ModelState::NotDownloaded;
     double progress = 0;  // 0 to 1 while downloading
+    // Why the last download failed, in the interface language; shown until the next attempt.
+    std::string failure;
     // False while an installed model that runs here needs this one.
     bool can_delete = true;
     // For the About page's acknowledgements.
@@ -43,6 +45,9 @@ public:
     virtual bool listed() const = 0;
     // The offered models, in order.
     virtual std::vector<ModelRow> rows() const = 0;
+    // The models the acknowledgements thank: the offered ones and whatever they need to run, also
+    // before it is downloaded.
+    virtual std::vector<ModelRow> credited() const { return rows(); }
     virtual void download(const std::string& id) = 0;
     virtual void cancel(const std::string& id) = 0;
     virtual void remove(const std::string& id) = 0;

@@ -330,7 +330,7 @@ QWidget* about_page() {
     column->addWidget(controls::settings_section(std::move(rows)));
 
     if (services.models) {
-        const auto credits = model_credits(services.models->rows());
+        const auto credits = model_credits(services.models->credited());
         if (!credits.empty()) {
             QLabel* heading = text_label(tr(ShellText::Acknowledgements), 13, 600, "foreground");
             heading->setObjectName("acknowledgements");

@@ -12,6 +12,9 @@
 #include "shell/app/app_info.h"
 #include "shell/settings/pages.h"
 #include "shell/settings/settings.h"
+#include "l10n/catalogue.h"
+#include "l10n/placeholders.h"
+#include "ui/components/toast/toast.h"
 #include "ui/kit/theme.h"
 
 // Pictures of every page for a person to look at: run by hand under a display with
@@ -50,7 +53,20 @@ public:
         };
         return {row("speech-base", ModelState::Downloaded, 148'000'000, 0, "https://github.com/org/speech", "MIT"),
                 row("speech-small", ModelState::Downloading, 488'000'000, 0.37, "https://github.com/org/speech", "MIT"),
-                row("people", ModelState::NotInBuild, 12'000'000, 0, "https://huggingface.co/team/people", "Apache-2.0")};
+                row("people", ModelState::NotInBuild, 12'000'000, 0, "https://huggingface.co/team/people", "Apache-2.0"),
+                failed()};
+    }
+    // A download that failed: the row says why.
+    static ModelRow failed() {
+        ModelRow r;
+        r.id = "speech-best";
+        r.name = "Best speech model";
+        r.description = "Writes down what is said, most exactly.";
+        r.bytes = 1'500'000'000;
+        r.state = ModelState::NotDownloaded;
+        r.failure = l10n::fill_placeholders(l10n::text(l10n::ModelsText::DownloadFailedNamed),
+                                            {{"name", r.name}, {"reason", l10n::text(l10n::ModelsText::ReasonInsecure)}});
+        return r;
     }
     void download(const std::string&) override {}
     void cancel(const std::string&) override {}
@@ -111,6 +127,14 @@ TEST(Screenshots, DISABLED_EveryPage) {
             open_settings_at(page);
             SettingsWindow* w = settings_window();
             w->resize(name == std::string("models") && !dark ? 600 : 760, 600);
+            // The notice of what was done here shows in this window.
+            if (name == std::string("models"))
+                ui::components::toast::show_toast({l10n::fill_placeholders(l10n::text(l10n::ModelsText::DownloadFailedNamed),
+                                                                           {{"name", "Best speech model"},
+                                                                            {"reason", l10n::text(l10n::ModelsText::ReasonInsecure)}}),
+                                                   std::nullopt, true});
+            else
+                ui::components::toast::clear_toast();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             w->redraw();

@@ -309,6 +309,8 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->addWidget(body_, 1);
     ui::kit::listen(this, "shell::CloseDocument", [this](const ui::kit::Action&) { close(); });
     redraw();
+    // A notice about what was done here (a download that failed) shows where the user is.
+    ui::chrome::attach_overlays(this, nullptr);
 }
 
 void SettingsWindow::set_page(SettingsPage page) {

@@ -33,6 +33,7 @@ std::string download_failure_text(std::string_view id, ModelError::Cause cause) 
         case Cause::NoConnection: reason = ModelsText::ReasonNoConnection; break;
         case Cause::Refused: reason = ModelsText::ReasonRefused; break;
         case Cause::Cut: reason = ModelsText::ReasonCut; break;
+        case Cause::Insecure: reason = ModelsText::ReasonInsecure; break;
         case Cause::Mismatch: reason = ModelsText::ReasonMismatch; break;
         case Cause::NotSaved: reason = ModelsText::ReasonNotSaved; break;
         case Cause::Other: break;
@@ -94,6 +95,10 @@ void ModelStates::start_model_download(std::string_view id) {
     if (auto found = downloads_.find(id); found != downloads_.end() && found->second.kind == Kind::Downloading) return;
     if (!board_) board_ = std::make_shared<jobs::JobBoard>(services_.starter);
     std::string key(id);
+    if (auto told = failure_notices_.find(key); told != failure_notices_.end()) {
+        if (services_.withdraw_notice) services_.withdraw_notice(told->second);
+        failure_notices_.erase(told);
+    }
     downloads_[key] = ModelDownloadState{Kind::Downloading, 0.0f, {}, ModelError::Cause::Other};
     DownloadRequest request{fmt::format("{}/1.2.1 models", services_.product), *dir, list.base_url, list.model,
                             *model};
@@ -128,12 +133,15 @@ void ModelStates::follow_download_progress(std::string id, uint64_t job) {
     auto post = services_.post_to_ui;
     int failed = services_.starter("model progress", [this, self, post, id = std::move(id), job, board = board_] {
         jobs::Receiver<uint64_t> messages = board->listen();
+        std::optional<float> posted;
         for (;;) {
             messages.receive_for(kProgressWait);
             auto jobs = board->snapshot();
             auto found = std::ranges::find(jobs, job, &jobs::JobSnapshot::id);
             if (found == jobs.end()) return;
             bool running = found->status.kind == jobs::JobStatus::Kind::Running;
+            if (posted == found->progress && running) continue;
+            posted = found->progress;
             post([this, self, id, job, progress = found->progress] {
                 if (self.lock()) update_progress(id, job, progress);
             });
@@ -151,6 +159,8 @@ void ModelStates::update_progress(const std::string& id, uint64_t job, float pro
         handle->second.job != job) {
         return;
     }
+    // The progress is looked at every 100 ms: only a change is worth drawing.
+    if (state->second.progress == progress) return;
     state->second.progress = progress;
     redraw();
 }
@@ -175,7 +185,8 @@ void ModelStates::finish_download(const std::string& id, std::optional<DownloadO
             // The library's own words stay in the log; the user reads what went wrong in theirs.
             logging::log(logging::Level::Warn, kLogTarget, "the download of {} failed: {}", id, outcome->text);
             downloads_[id] = ModelDownloadState{Kind::Failed, 0.0f, outcome->text, cause};
-            notice(download_failure_text(id, cause), true);
+            failure_notices_[id] = download_failure_text(id, cause);
+            notice(failure_notices_[id], true);
             call_waiters(id, false);
             break;
         }

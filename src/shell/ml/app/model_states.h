@@ -70,6 +70,8 @@ struct ModelRow {
 struct ModelServices {
     // The app-wide notice; a new one replaces the one shown.
     std::function<void(std::string text, bool sticky)> notice;
+    // Takes the notice away when it still shows this text.
+    std::function<void(const std::string& text)> withdraw_notice;
     // Asks every window to redraw.
     std::function<void()> redraw;
     // Runs a step on the UI thread later; called from any thread.
@@ -163,6 +165,8 @@ class ModelStates {
     std::vector<std::string> offered_ids_;
     std::map<std::string, ModelDownloadState, std::less<>> downloads_;
     std::map<std::string, CancelHandle, std::less<>> cancel_handles_;
+    // The failure notice last shown for a model: a new attempt takes it away.
+    std::map<std::string, std::string, std::less<>> failure_notices_;
     std::map<std::string, std::vector<Waiter>, std::less<>> waiters_;
     std::set<std::string, std::less<>> open_offers_;
     std::shared_ptr<jobs::JobBoard> board_;

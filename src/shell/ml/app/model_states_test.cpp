@@ -106,6 +106,7 @@ struct Fixture : ::testing::Test {
     ModelServices services() {
         ModelServices s;
         s.notice = [this](std::string text, bool sticky) { notices.push_back((sticky ? "sticky: " : "") + text); };
+        s.withdraw_notice = [this](const std::string& text) { withdrawn.push_back(text); };
         s.redraw = [this] { ++redraws; };
         s.post_to_ui = [this](std::function<void()> step) { ui.post(std::move(step)); };
         s.defer = [this](std::function<void()> step) { deferred.push_back(std::move(step)); };
@@ -151,6 +152,7 @@ struct Fixture : ::testing::Test {
     Threads threads;
     UiQueue ui;
     std::vector<std::string> notices;
+    std::vector<std::string> withdrawn;
     std::vector<std::function<void()>> deferred;
     std::vector<DownloadRequest> requests;
     int redraws = 0;
@@ -280,6 +282,11 @@ TEST_F(Fixture, EachEndTellsItsOwnNotice) {
                          ModelError::Cause::Cut},
          {"sticky: Quick speech model could not be downloaded: the download was cut off. Try again."},
          "download: network: transfer closed with 73975733 bytes remaining to read"},
+        {DownloadOutcome{DownloadOutcome::Kind::Failed, "download: network: SSL certificate problem: self-signed certificate",
+                         ModelError::Cause::Insecure},
+         {"sticky: Quick speech model could not be downloaded: no secure connection to the server could be made. Try "
+          "again later; if this keeps happening, your network may be intercepting the connection."},
+         "download: network: SSL certificate problem: self-signed certificate"},
         {std::nullopt,
          {"sticky: Quick speech model could not be downloaded: something went wrong. Try again."},
          "the job ended without a result"},
@@ -321,8 +328,10 @@ TEST_F(Fixture, EachEndTellsItsOwnNotice) {
         auto state = states.download_state("speech-base");
         EXPECT_EQ(state ? std::optional(state->reason) : std::nullopt, c.failed);
         if (c.failed) {
-            // The next press starts again from the beginning.
+            // The next press starts again from the beginning, and takes the failure's notice away.
+            withdrawn.clear();
             states.start_model_download("speech-base");
+            EXPECT_EQ(withdrawn, std::vector<std::string>{c.notices.back().substr(std::string("sticky: ").size())});
             EXPECT_EQ(states.download_state("speech-base")->kind, ModelDownloadState::Kind::Downloading);
             EXPECT_EQ(states.download_state("speech-base")->progress, 0.0f);
             states.stop_model_download("speech-base");

@@ -15,6 +15,10 @@ ModelServices program_model_services(std::function<WindowRef()> front_window) {
     s.notice = [](std::string text, bool sticky) {
         ui::components::toast::show_toast({std::move(text), std::nullopt, sticky});
     };
+    s.withdraw_notice = [](const std::string& text) {
+        const auto& current = ui::components::toast::ToastState::instance().current();
+        if (current && current->message == text) ui::components::toast::clear_toast();
+    };
     s.redraw = [] {
         for (QWidget* window : QApplication::topLevelWidgets()) window->update();
     };

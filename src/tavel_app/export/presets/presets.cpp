@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "l10n/catalogue.h"
+#include "l10n/language.h"
 #include "l10n/placeholders.h"
 
 namespace tavel_app::export_::presets {
@@ -189,7 +190,7 @@ std::string sequence_preset_label(std::string_view id) {
 std::string format_sequence_size_rate(const SequencePreset& preset) {
     std::string w = std::to_string(preset.width);
     std::string h = std::to_string(preset.height);
-    std::string fps = rate_display_text(preset.rate);
+    std::string fps = l10n::with_decimal_separator(rate_display_text(preset.rate));
     return l10n::fill_placeholders(l10n::text(EditorText::SequenceSizeRate), {{"w", w}, {"h", h}, {"fps", fps}});
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "l10n/language.h"
+
 namespace tavel_app::export_::presets {
 namespace {
 
@@ -59,6 +61,10 @@ TEST(Presets, SizeAndRateText) {
     EXPECT_EQ(format_sequence_size_rate({"x", {30000, 1001}, 1280, 720}), "1280 × 720, 29.97 frames a second");
     EXPECT_EQ(format_sequence_size_rate({"x", {24000, 1001}, 16, 16}), "16 × 16, 23.976 frames a second");
     EXPECT_EQ(format_sequence_size_rate({"x", {50, 2}, 16, 16}), "16 × 16, 25 frames a second");
+    // Other languages write the decimal comma.
+    l10n::set_language(l10n::Language::Deutsch);
+    EXPECT_EQ(format_sequence_size_rate({"x", {24000, 1001}, 16, 16}), "16 × 16, 23,976 Bilder pro Sekunde");
+    l10n::set_language(l10n::Language::English);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 using palette::Role;
 
-constexpr double kCardWidth = 300, kCardHeight = 190, kGap = 16, kMargin = 8;
+constexpr double kCardWidth = 300, kNarrowestCard = 220, kGap = 16, kMargin = 8;
 
 const palette::BrandPalette& colors() { return palette::theme_variant_style(kit::current_theme().dark); }
 
@@ -113,21 +113,51 @@ private:
     std::string key_;
 };
 
-QPointF place_card(const QRectF& t, QSizeF viewport) {
+namespace {
+
+double clamped(double at, double size, double room) {
+    return std::min(std::max(at, kMargin), std::max(room - size - kMargin, kMargin));
+}
+
+}  // namespace
+
+std::optional<QPointF> place_card_beside(const QRectF& t, QSizeF viewport, QSizeF card) {
+    const double vw = viewport.width(), vh = viewport.height(), cw = card.width(), ch = card.height();
+    const double right = t.x() + t.width() + kGap, left = t.x() - kGap - cw;
+    const double below = t.y() + t.height() + kGap, above = t.y() - kGap - ch;
+    if (right + cw <= vw - kMargin)
+        return QPointF(right, clamped(t.y(), ch, vh));
+    if (left >= kMargin)
+        return QPointF(left, clamped(t.y(), ch, vh));
+    const double centred = clamped(t.x() + t.width() / 2 - cw / 2, cw, vw);
+    if (below + ch <= vh - kMargin)
+        return QPointF(centred, below);
+    if (above >= kMargin)
+        return QPointF(centred, above);
+    return std::nullopt;
+}
+
+QPointF place_card(const QRectF& t, QSizeF viewport, QSizeF card) {
+    if (auto beside = place_card_beside(t, viewport, card))
+        return *beside;
     const double vw = viewport.width(), vh = viewport.height();
-    double left = t.x() + t.width() + kGap, top = t.y();
-    if (!(vw - kMargin >= left + kCardWidth)) {
-        left = t.x() - kGap - kCardWidth;
-        if (!(left >= kMargin)) {
-            left = t.x() + t.width() / 2 - kCardWidth / 2;
-            top = t.y() + t.height() + kGap;
-            if (!(vh >= top + kCardHeight))
-                top = t.y() - kGap - kCardHeight;
+    const auto clamp_x = [&](double x) { return clamped(x, card.width(), vw); };
+    const auto clamp_y = [&](double y) { return clamped(y, card.height(), vh); };
+    // A target that leaves no room on any side: the corner where the card covers least of it.
+    const QRectF hole = t.adjusted(-4, -4, 4, 4);
+    const QPointF corners[] = {{clamp_x(vw), clamp_y(vh)}, {clamp_x(0), clamp_y(vh)}, {clamp_x(vw), clamp_y(0)},
+                               {clamp_x(0), clamp_y(0)}};
+    QPointF best = corners[0];
+    double least = -1;
+    for (const QPointF& at : corners) {
+        const QRectF covered = QRectF(at, card).intersected(hole);
+        const double area = covered.isEmpty() ? 0 : covered.width() * covered.height();
+        if (least < 0 || area < least) {
+            least = area;
+            best = at;
         }
     }
-    left = std::min(std::max(left, kMargin), std::max(vw - kCardWidth - kMargin, kMargin));
-    top = std::min(std::max(top, kMargin), std::max(vh - kCardHeight - kMargin, kMargin));
-    return {left, top};
+    return best;
 }
 
 std::array<QRectF, 4> scrim_bands(const QRectF& h, QSizeF viewport) {
@@ -229,14 +259,35 @@ void CoachOverlay::lay_out() {
         return;
     }
     const QSizeF viewport(size());
-    card_origin_ = place_card(*target_, viewport);
+    // A narrower card, its text wrapping longer, may still fit beside a big target where the
+    // full width does not.
+    const auto size_card = [this](int width) {
+        card_->setFixedWidth(width);
+        card_->layout()->invalidate();
+        card_->resize(width, card_->layout()->totalHeightForWidth(width));
+    };
+    std::optional<QPointF> beside;
+    for (int width = int(kCardWidth); width >= int(kNarrowestCard) && !beside; width -= 20) {
+        size_card(width);
+        beside = place_card_beside(*target_, viewport, QSizeF(card_->size()));
+    }
+    if (!beside)
+        size_card(int(kCardWidth));
+    card_origin_ = beside ? *beside : place_card(*target_, viewport, QSizeF(card_->size()));
     card_->move(card_origin_.toPoint());
     card_->show();
     // The pointer reaches the target through the hole inside the ring; the dimmed area takes it.
+    // The card is a child of the overlay, so the mask must never cut it, even where it has to
+    // cover part of a target that fills the window.
     QPainterPath inside;
     inside.addRoundedRect(hole().adjusted(2, 2, -2, -2), 10, 10);
-    setMask(QRegion(rect()).subtracted(QRegion(inside.toFillPolygon().toPolygon())));
+    const QRect card_area = QRectF(card_origin_, QSizeF(card_->size())).toAlignedRect().adjusted(0, 0, 0, 8);
+    setMask(QRegion(rect()).subtracted(QRegion(inside.toFillPolygon().toPolygon())).united(card_area));
+    // The dim, the ring and the card all moved: the old ones must not stay behind anywhere, also
+    // in the window below where the hole was.
     update();
+    if (window_)
+        window_->update();
 }
 
 void CoachOverlay::paintEvent(QPaintEvent*) {

@@ -12,8 +12,12 @@
 
 namespace ui::components::tour {
 
-// Where the card goes beside a target: right, left, below, above, kept 8 px inside the window.
-QPointF place_card(const QRectF& target, QSizeF viewport);
+// Where the card goes beside a target: right, left, below or above, the first side where it fits
+// whole, kept 8 px inside the window; when no side has room, the window corner where it covers
+// least of the target.
+QPointF place_card(const QRectF& target, QSizeF viewport, QSizeF card = {300, 190});
+// The first side where the card fits whole, none when no side has room.
+std::optional<QPointF> place_card_beside(const QRectF& target, QSizeF viewport, QSizeF card);
 
 // The four dimmed bands around the hole (the target grown by 4 px); negative sizes become 0.
 std::array<QRectF, 4> scrim_bands(const QRectF& hole, QSizeF viewport);

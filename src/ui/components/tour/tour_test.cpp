@@ -118,6 +118,23 @@ TEST(CoachPlacement, FourSidesAndTheClamps) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(place_card(c.target, c.viewport), c.card) << c.target.x() << "," << c.target.y();
+
+    // A target as tall as the view: the card goes to a side with room, else the corner where it
+    // covers least of it, never onto the middle of the target.
+    const struct {
+        QRectF target;
+        QSizeF viewport, card;
+        QPointF at;
+    } tall[] = {
+        {{24, 0, 660, 600}, {1024, 600}, {300, 260}, {700, 8}},
+        {{300, 0, 700, 600}, {1024, 600}, {300, 260}, {8, 332}},  // no side has room: the freer corner
+        {{0, 0, 1024, 560}, {1024, 600}, {300, 260}, {716, 332}},
+    };
+    for (const auto& c : tall) {
+        const QPointF at = place_card(c.target, c.viewport, c.card);
+        EXPECT_EQ(at, c.at) << c.target.x();
+        EXPECT_TRUE(QRectF(QPointF(0, 0), c.viewport).contains(QRectF(at, c.card))) << c.target.x();
+    }
     const auto bands = scrim_bands(QRectF(-10, -10, 50, 50), {200, 100});
     EXPECT_EQ(bands[0].height(), 0);
     EXPECT_EQ(bands[2].width(), 0);
@@ -177,5 +194,46 @@ TEST_F(TourTest, ButtonsByStepScrimAndHole) {
     overlay->tick();
     EXPECT_EQ(overlay->target(), QRectF(100, 300, 100, 40));
     EXPECT_EQ(overlay->card()->pos(), QPoint(216, 300));
+    ui::kit::AppFlags::instance().set_reduced_motion(false);
+}
+
+// The card of a step whose target fills the window's height stands on screen, clear of the hole
+// where there is room, is never cut by the overlay's mask, and Skip works.
+TEST(CoachOverlayWindow, OnSmallScreensTheCardIsWholeOnScreenAndOutsideTheHole) {
+    ui::kit::AppFlags::instance().set_reduced_motion(true);
+    for (const QSize screen : {QSize(1024, 600), QSize(1280, 720)}) {
+        for (const QRect target_box : {QRect(0, 0, screen.width() - 340, screen.height()),
+                                       QRect(260, 0, screen.width() - 300, screen.height())}) {
+            QWidget window;
+            window.resize(screen);
+            auto* panel = new QWidget(&window);
+            panel->setGeometry(target_box);
+            Tour tour(&window);
+            CoachOverlay* overlay = attach_tour(&tour, &window);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            anchors::record_widget("panel", panel);
+            tour.start({{"panel", "A long title for the first step of the tour",
+                         "A body text long enough to wrap over a few lines of the card, as the tour's "
+                         "own texts do in German or French."}});
+            overlay->tick();
+            QWidget* card = overlay->card();
+            ASSERT_TRUE(card && card->isVisible());
+            const QRect box = card->geometry();
+            const QString where = QString("%1x%2 target %3").arg(screen.width()).arg(screen.height()).arg(target_box.x());
+            EXPECT_TRUE(window.rect().contains(box)) << where.toStdString();
+            const bool room = target_box.x() >= 324 || screen.width() - (target_box.x() + target_box.width()) >= 324;
+            if (room) {
+                EXPECT_FALSE(box.intersects(overlay->hole().toAlignedRect())) << where.toStdString();
+            }
+            // Nothing of the card is masked away: its every corner takes the pointer.
+            for (const QPoint p : {box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2)})
+                EXPECT_TRUE(overlay->mask().contains(p)) << where.toStdString();
+            auto* skip = card->findChild<QWidget*>("tour-skip");
+            ASSERT_TRUE(skip && skip->isVisible());
+            QTest::mouseClick(skip, Qt::LeftButton);
+            EXPECT_FALSE(tour.running()) << where.toStdString();
+        }
+    }
     ui::kit::AppFlags::instance().set_reduced_motion(false);
 }

@@ -34,21 +34,12 @@ std::string_view text_of(EditorText id) { return l10n::text(id); }
 
 constexpr uint32_t kGeneratedSeconds = 4;
 
-// The track a colour clip or a title goes on: the first unlocked video track after the first that
-// is free over the span; none when a new track must be added.
-std::optional<uint64_t> free_upper_track(const document::Sequence& sequence, Rational start, Rational length) {
-    const auto& tracks = *sequence.video_tracks;
-    const document::time::TimeRange span{start, length};
-    for (size_t i = 1; i < tracks.size(); ++i)
-        if (!tracks[i]->locked && tracks[i]->is_free(span)) return tracks[i]->id;
-    return std::nullopt;
-}
-
 // The free-track rule on the copy: an existing track, or a new "V" added to the copy.
 std::expected<uint64_t, EditError> upper_track_for(document::Document& copy, Rational start, Rational length) {
     const document::Sequence* sequence = commands::find_active_sequence(copy);
     if (sequence == nullptr) return std::unexpected(EditError::nothing_to_change);
-    if (auto track = free_upper_track(*sequence, start, length)) return *track;
+    // The first video track stays for the pictures under the colour clip or the title.
+    if (auto track = commands::first_free_track(sequence->video_tracks, {start, length}, 1)) return *track;
     auto added = commands::add_track(copy, document::TrackKind::video, "V");
     if (!added) return std::unexpected(added.error());
     copy = std::move(added->document);
@@ -317,10 +308,8 @@ void EditorCore::mark_in_out(bool out) {
 void EditorCore::add_new_track(bool audio) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
-    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
-    const size_t n = sequence ? (audio ? sequence->audio_tracks : sequence->video_tracks)->size() + 1 : 1;
-    auto added = commands::add_track(tab->current_project(), audio ? document::TrackKind::audio : document::TrackKind::video,
-                                     fmt::format("{}{}", audio ? "A" : "V", n));
+    auto added = commands::add_numbered_track(tab->current_project(),
+                                              audio ? document::TrackKind::audio : document::TrackKind::video);
     if (!added) {
         report_refusal(commands::edit_error_text(added.error()));
         return;

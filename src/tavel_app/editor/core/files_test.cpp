@@ -585,6 +585,42 @@ TEST_F(Files, RestoringKeepsTheUnreadableJournalAndTakesOnlyAProjectFileAsSaveTa
     EXPECT_EQ(log->count("an autosave journal could not be read: "), std::size(cases));
 }
 
+// The file named at start and the work kept of it are one tab, whichever comes first; a tab edited
+// meanwhile stays, and the kept work waits for a later start.
+TEST_F(Files, AFileAndTheWorkKeptOfItAreOneTab) {
+    FolderRecovery dead{folder / "dead"};
+    fs::create_directories(folder / "dead");
+    JournalWriter dead_writer{dead, executor, {}};
+    auto left = tab::DocumentTab::opened(tab::testing::sample_document(), "Trip");
+    left.session_id = 3;
+    left.history.push("Move", tab::testing::moved_clip(left.current_project()), {}, {});
+    left.revision += 1;
+    ASSERT_EQ(dead_writer.write_now(left, now), JournalOutcome::Written);
+    const fs::path file = folder / "Trip.ztav";
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the open tab edited" : "the open tab as saved");
+        while (!editor.tabs().empty()) editor.close_tab(0);
+        auto saved = tab::DocumentTab::opened(tab::testing::sample_document(), "Trip.ztav");
+        saved.path = file;
+        core().add_tab(std::move(saved), tab::kNoGuideTemplate);
+        if (edited) {
+            tab::DocumentTab& open = *editor.active_tab();
+            open.history.push("Move", tab::testing::moved_clip(open.current_project()), {}, {});
+            open.revision += 1;
+        }
+        bool discarded = false;
+        std::vector<KeptDocument> kept{{folder / "dead" / "3.journal", "Trip", file, [&] { discarded = true; }}};
+        core().restore_kept_work(KeptWorkAnswer::Open, std::move(kept));
+        ASSERT_EQ(editor.tabs().size(), 1u);
+        EXPECT_EQ(editor.tabs()[0].path, file);
+        EXPECT_EQ(editor.tabs()[0].name, edited ? "Trip.ztav" : "Trip (recovered)");
+        EXPECT_EQ(discarded, !edited);
+        // Opening the file again shows the tab.
+        core().open_paths({file, folder / "." / "Trip.ztav"});
+        EXPECT_EQ(editor.tabs().size(), 1u);
+    }
+}
+
 // --- a run that is killed
 
 // The session folder as the shell keeps it, reduced to what the next start reads: the journal and

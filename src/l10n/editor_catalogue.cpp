@@ -614,6 +614,7 @@ constexpr Table kEnglish = {
     "Snapping off",  // SnappingOff
     "Some clips cannot reach the target: their volume is at its limit.",  // LoudnessOutOfReach
     "The gap stays: another track has something there.",  // GapLeftOpen
+    "Close the gap (cuts the music too)",  // CloseGapCutsMusic
 };
 
 constexpr Table kDeutsch = {
@@ -1222,6 +1223,7 @@ constexpr Table kDeutsch = {
     "Einrasten aus",  // SnappingOff
     "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
     "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
+    "Lücke schließen (schneidet auch die Musik)",  // CloseGapCutsMusic
 };
 
 constexpr Table kFrancais = {
@@ -1830,6 +1832,7 @@ constexpr Table kFrancais = {
     "Magnétisme désactivé",  // SnappingOff
     "Certains clips ne peuvent pas atteindre la cible : leur volume est à sa limite.",  // LoudnessOutOfReach
     "Le vide reste : une autre piste contient quelque chose à cet endroit.",  // GapLeftOpen
+    "Combler le vide (coupe aussi la musique)",  // CloseGapCutsMusic
 };
 
 constexpr Table kEspanol = {
@@ -2438,6 +2441,7 @@ constexpr Table kEspanol = {
     "Ajuste desactivado",  // SnappingOff
     "Algunos clips no pueden alcanzar el objetivo: su volumen está en el límite.",  // LoudnessOutOfReach
     "El hueco se queda: otra pista tiene algo ahí.",  // GapLeftOpen
+    "Cerrar el hueco (corta también la música)",  // CloseGapCutsMusic
 };
 
 constexpr Table kMagyar = {
@@ -3046,6 +3050,7 @@ constexpr Table kMagyar = {
     "Illesztés ki",  // SnappingOff
     "Néhány klip nem éri el a célt: a hangerejük a határon van.",  // LoudnessOutOfReach
     "A rés megmarad: egy másik sávon ott van valami.",  // GapLeftOpen
+    "Rés bezárása (a zenét is vágja)",  // CloseGapCutsMusic
 };
 
 constexpr Table kSlovencina = {
@@ -3654,6 +3659,7 @@ constexpr Table kSlovencina = {
     "Prichytávanie vypnuté",  // SnappingOff
     "Niektoré klipy nemôžu dosiahnuť cieľ: ich hlasitosť je na hranici.",  // LoudnessOutOfReach
     "Medzera zostáva: na inej stope tam niečo je.",  // GapLeftOpen
+    "Zavrieť medzeru (strihá aj hudbu)",  // CloseGapCutsMusic
 };
 
 constexpr Table kRomana = {
@@ -4262,6 +4268,7 @@ constexpr Table kRomana = {
     "Aliniere dezactivată",  // SnappingOff
     "Unele clipuri nu pot atinge ținta: volumul lor este la limită.",  // LoudnessOutOfReach
     "Golul rămâne: o altă pistă are ceva acolo.",  // GapLeftOpen
+    "Închide golul (taie și muzica)",  // CloseGapCutsMusic
 };
 // clang-format on
 

@@ -637,6 +637,7 @@ enum class EditorText : uint16_t {
     SnappingOff,  // "Snapping off"
     LoudnessOutOfReach,  // "Some clips cannot reach the target: their volume is at its limit."
     GapLeftOpen,  // "The gap stays: another track has something there."
+    CloseGapCutsMusic,  // "Close the gap (cuts the music too)"
     kCount
 };
 

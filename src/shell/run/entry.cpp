@@ -580,10 +580,11 @@ int shell_main(int argc, char** argv) {
         test_editor::set_dir(args[1]);
         line.paths = test_editor::paths_to_open();
     }
-    if (args.size() == 2 && std::string_view(args[0]) == "--test-script") {
+    // Paths after the script open at the start, as paths given to the program do.
+    if (args.size() >= 2 && std::string_view(args[0]) == "--test-script") {
         if (!test_editor::load_script(args[1]))
             return 2;
-        line.paths.clear();
+        line.paths.assign(args.begin() + 2, args.end());
     }
 #endif
     // The quit without an editor: nothing of this run is left to recover.

@@ -247,7 +247,7 @@ void EditorCore::delete_selection(bool ripple) {
     if (selection.clips.empty()) return;
     const bool advanced = services_.settings && services_.settings().advanced;
     const bool close_gaps = ripple || !advanced;
-    size_t gaps_left = 0;
+    std::vector<document::time::TimeRange> gaps_left;
     auto edited = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter&) {
         return close_gaps ? commands::ripple_remove_clips_counted(s, selection.clips, gaps_left)
                           : commands::remove_clips(s, selection.clips);
@@ -262,16 +262,44 @@ void EditorCore::delete_selection(bool ripple) {
     tab::DocumentTab* now = editor_.active_tab();
     if (now == nullptr) return;
     std::string message(text_of(EditorText::Deleted));
-    if (gaps_left > 0) {
+    if (!gaps_left.empty()) {
         message += ' ';
         message += text_of(EditorText::GapLeftOpen);
     }
     undo_offer = UndoOffer{now->change_count, now->session_id, message};
     std::weak_ptr<bool> alive = alive_;
-    if (services_.dialogs)
+    if (!services_.dialogs) return;
+    if (gaps_left.empty()) {
         services_.dialogs->offer_toast(message, std::string(text_of(EditorText::Undo)), [this, alive] {
             if (alive.lock()) undo();
         });
+        return;
+    }
+    // Sync kept, the gap stays; the toast offers to take the same span out of what runs under it.
+    services_.dialogs->offer_toast(message, std::string(text_of(EditorText::CloseGapCutsMusic)),
+                                   [this, alive, gaps = std::move(gaps_left)] {
+                                       if (alive.lock()) close_gaps_left(gaps);
+                                   });
+}
+
+// The gaps a deletion left, taken out of every unlocked track; with the deletion one undo step, while
+// nothing else has changed the tab since.
+void EditorCore::close_gaps_left(const std::vector<document::time::TimeRange>& gaps) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!undo_offer || tab == nullptr || tab->session_id != undo_offer->session_id ||
+        tab->change_count != undo_offer->change_count)
+        return;
+    auto closed = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter& ids) {
+        for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap)
+            if (const EditError e = commands::ripple_remove_range(s, ids, *gap); commands::is_refusal(e)) return e;
+        return EditError::ok;
+    });
+    if (!closed) {
+        report_refusal(commands::edit_error_text(closed.error()));
+        return;
+    }
+    undo();
+    commit_command(text_of(EditorText::DeleteAndCloseGap), std::move(*closed), {});
 }
 
 void EditorCore::mark_in_out(bool out) {

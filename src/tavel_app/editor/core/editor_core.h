@@ -322,6 +322,7 @@ class EditorCore final : public ops::EditorOps {
     void cut_at_scene_changes(uint32_t session_id, std::vector<Rational> cuts, uint64_t clip_id);
     // Drops the undo offer, and its message, once the tab it belongs to changed or went.
     void expire_undo_offer();
+    void close_gaps_left(const std::vector<document::time::TimeRange>& gaps);
 
     // The drag steps, each applied from the project at the press (see DragState::press_project)
     // and merged into the drag's one undo step. A refusal shows its message and changes nothing.

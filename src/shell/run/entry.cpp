@@ -263,9 +263,13 @@ void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
     const prefs::Preferences p = g_run->preferences->current();
-    const auto bar = menus::build_app_menus(
-        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
-        app().product_name);
+    const bool document_open = g_run->editor && g_run->editor->editor().entity().editor().active_tab() != nullptr;
+    const auto bar = menus::build_app_menus({.snap = p.snap,
+                                             .linked = p.linked,
+                                             .appearance = ui::kit::AppFlags::instance().appearance(),
+                                             .assistant_on = assistant_menu_state(),
+                                             .document_open = document_open},
+                                            app().product_name);
     ui::kit::set_app_menus(menus::kit_menus(bar));
     g_run->window->set_menus(bar);
 }
@@ -400,6 +404,16 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     g_run->editor = host.get();
     g_run->tools = host->tool_environment();
     g_run->window->set_host(std::move(host));
+    // The menus grey what the screen in view cannot do: built again when the first document comes or
+    // the last one goes.
+    QObject::connect(&g_run->editor->editor().entity(), &tavel_app::editor::window::EditorEntity::changed,
+                     g_run->window, [shown = std::optional<bool>()]() mutable {
+                         const bool open = g_run && g_run->editor &&
+                                           g_run->editor->editor().entity().editor().active_tab() != nullptr;
+                         if (shown == open) return;
+                         shown = open;
+                         rebuild_menus();
+                     });
     AiConnectWindow assistant{.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
                               .tools = [] { return g_run ? g_run->tools : nullptr; },
                               .redraw = [] {

@@ -242,7 +242,7 @@ void EditorCore::open_path(const fs::path& path) {
     if (lower_extension_of(path) == "ztav") {
         auto opened = document::package::open_project_file(path);
         if (!opened) {
-            toast(document::package::project_open_error_text(opened.error()));
+            toast(document::package::project_open_error_text(opened.error(), document::package::document_display_name(path)));
             return;
         }
         remember_recent(path);
@@ -301,7 +301,8 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
         }
         logging::log(logging::Level::Info, kLog, "a file could not be imported: {}", outcome.item.error());
         const std::string name = outcome.path.has_filename() ? document::package::document_display_name(outcome.path) : "";
-        unreadable += (unreadable.empty() ? "" : ", ") + name;
+        unreadable += (unreadable.empty() ? "" : ", ") +
+                      (outcome.reason.empty() ? name : fmt::format("{} ({})", name, outcome.reason));
     }
     if (!items.empty()) {
         document::Document doc = tab.current_project();
@@ -620,7 +621,7 @@ void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocume
         if (!opened) {
             logging::log(logging::Level::Warn, kLog, "an autosave journal could not be read: {}",
                          document::package::debug_string(opened.error()));
-            toast(document::package::project_open_error_text(opened.error()));
+            toast(document::package::project_open_error_text(opened.error(), k.name));
             continue;
         }
         // A damaged record must not aim Save at any file: only a project file's own path is taken.

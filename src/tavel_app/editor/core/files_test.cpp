@@ -123,8 +123,9 @@ TEST_F(Files, ImportAddsWhatReadsInOneStepAndNamesWhatDoesNot) {
     tab.shown_bin = 77;
     const uint64_t counter = tab.current_project().timeline.next_id;
     const size_t steps = tab.history.steps().size();
-    core().import_files({a, folder / "cut.mp4", tone, folder / "text.mp4", still, folder / "pipe.mp4", b}, false);
-    EXPECT_EQ(editor.tabs()[0].imports_pending, 7u);
+    core().import_files({a, folder / "cut.mp4", tone, folder / "text.mp4", still, folder / "pipe.mp4", b, folder / "gone.mp4"},
+                        false);
+    EXPECT_EQ(editor.tabs()[0].imports_pending, 8u);
     executor.run_all();
 
     const tab::DocumentTab& after = editor.tabs()[0];
@@ -143,8 +144,11 @@ TEST_F(Files, ImportAddsWhatReadsInOneStepAndNamesWhatDoesNot) {
     EXPECT_TRUE(tour.empty() || tour == std::vector<std::string>{"import"});
     ASSERT_GE(dialogs.toasts.size(), 2u);
     EXPECT_EQ(dialogs.toasts[dialogs.toasts.size() - 2], "4 files imported");
-    EXPECT_EQ(dialogs.toasts.back(), "These files cannot be read: cut.mp4, text.mp4, pipe.mp4");
-    EXPECT_EQ(log->count("a file could not be imported: "), 3u);
+    // Each named with its reason in plain words; the reader's own text goes to the log.
+    const std::string not_media = " (it is not a video, sound or picture this app can read)";
+    EXPECT_EQ(dialogs.toasts.back(), "These files cannot be read: cut.mp4" + not_media + ", text.mp4" + not_media +
+                                         ", pipe.mp4" + not_media + ", gone.mp4 (the file is not there)");
+    EXPECT_EQ(log->count("a file could not be imported: "), 4u);
 
     // Nothing new: no job at all.
     core().import_files({a, b}, false);
@@ -537,6 +541,24 @@ TEST_F(Files, TheDemoIsBuiltOnceThenReusedAndRebuiltWhenDamaged) {
     core().open_demo();
     executor.run_all();
     EXPECT_EQ(dialogs.toasts.back(), "The demo project could not be made: no room");
+}
+
+// A project that does not open is named, with the reason in plain words.
+TEST_F(Files, AProjectThatDoesNotOpenIsNamedWithItsReason) {
+    write(folder / "broken.ztav", "PK this is no project");
+    const struct {
+        fs::path path;
+        const char* toast;
+    } cases[] = {
+        {folder / "broken.ztav", "“broken.ztav” cannot be opened: the file is damaged."},
+        {folder / "gone.ztav", "“gone.ztav” cannot be opened: the file is not there."},
+    };
+    for (const auto& c : cases) {
+        core().open_paths({c.path});
+        ASSERT_FALSE(dialogs.toasts.empty());
+        EXPECT_EQ(dialogs.toasts.back(), c.toast);
+        EXPECT_TRUE(editor.tabs().empty());
+    }
 }
 
 // --- kept work

@@ -1656,6 +1656,7 @@ TEST_F(Window, TheImportDialogStartsInItsFolderShowingMedia) {
     settle();
     auto* dialog = window->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Import Media") << "the menu's ellipsis stays in the menu";
     EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "clips");
     EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Media files ("));
     EXPECT_EQ(dialog->nameFilters().size(), 2);

@@ -682,6 +682,11 @@ TEST_F(TimelineInput, DropsMakeATrackRatherThanCoverOne) {
         EXPECT_EQ(editor.drop_preview->lanes.new_audio_track, c.audio_made);
         EXPECT_EQ(editor.drop_preview->lanes.new_video_track, !c.audio_made);
         EXPECT_EQ(ghosts(), 2);
+        // For a person to look at: the ghost of the half that gets a new track where it will appear.
+        const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(area->grab().save(
+            QString::fromStdString((folder / (c.audio_made ? "drop-new-sound-track.png" : "drop-new-video-track.png")).string())));
         core().timeline_drop(100, "m", window_point(at(0, c.lane)));
         EXPECT_EQ(steps(), before + 1);
         EXPECT_EQ(tracks(true), audio + (c.audio_made ? 1 : 0));

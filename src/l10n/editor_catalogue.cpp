@@ -615,6 +615,16 @@ constexpr Table kEnglish = {
     "Some clips cannot reach the target: their volume is at its limit.",  // LoudnessOutOfReach
     "The gap stays: another track has something there.",  // GapLeftOpen
     "Silent clips are left as they are: there is no sound to make louder.",  // SilentClipsLeft
+    "Close the gap (cuts the music too)",  // CloseGapCutsMusic
+    "“{name}” cannot be opened: {reason}.",  // NamedCannotBeOpened
+    "the file is damaged",  // ReasonDamaged
+    "the file is not there",  // ReasonNotThere
+    "you are not allowed to read it",  // ReasonNoPermission
+    "the file cannot be read",  // ReasonCannotRead
+    "it was saved by a newer version of the app",  // ReasonNewer
+    "it belongs to another app",  // ReasonOtherApp
+    "it is larger than this app can open safely",  // ReasonTooLarge
+    "it is not a video, sound or picture this app can read",  // ReasonNotMedia
 };
 
 constexpr Table kDeutsch = {
@@ -1224,6 +1234,16 @@ constexpr Table kDeutsch = {
     "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
     "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
     "Stille Clips bleiben, wie sie sind: Es gibt keinen Ton, der lauter werden könnte.",  // SilentClipsLeft
+    "Lücke schließen (schneidet auch die Musik)",  // CloseGapCutsMusic
+    "„{name}“ kann nicht geöffnet werden: {reason}.",  // NamedCannotBeOpened
+    "die Datei ist beschädigt",  // ReasonDamaged
+    "die Datei ist nicht da",  // ReasonNotThere
+    "du darfst sie nicht lesen",  // ReasonNoPermission
+    "die Datei kann nicht gelesen werden",  // ReasonCannotRead
+    "sie wurde mit einer neueren Version der App gespeichert",  // ReasonNewer
+    "sie gehört zu einer anderen App",  // ReasonOtherApp
+    "sie ist größer, als diese App sicher öffnen kann",  // ReasonTooLarge
+    "sie ist kein Video, Ton oder Bild, das diese App lesen kann",  // ReasonNotMedia
 };
 
 constexpr Table kFrancais = {
@@ -1833,6 +1853,16 @@ constexpr Table kFrancais = {
     "Certains clips ne peuvent pas atteindre la cible : leur volume est à sa limite.",  // LoudnessOutOfReach
     "Le vide reste : une autre piste contient quelque chose à cet endroit.",  // GapLeftOpen
     "Les clips silencieux restent tels quels : il n’y a aucun son à rendre plus fort.",  // SilentClipsLeft
+    "Combler le vide (coupe aussi la musique)",  // CloseGapCutsMusic
+    "« {name} » ne peut pas être ouvert : {reason}.",  // NamedCannotBeOpened
+    "le fichier est endommagé",  // ReasonDamaged
+    "le fichier n’est pas là",  // ReasonNotThere
+    "vous n’avez pas le droit de le lire",  // ReasonNoPermission
+    "le fichier ne peut pas être lu",  // ReasonCannotRead
+    "il a été enregistré par une version plus récente de l’app",  // ReasonNewer
+    "il appartient à une autre app",  // ReasonOtherApp
+    "il est plus grand que ce que cette app peut ouvrir sans risque",  // ReasonTooLarge
+    "ce n’est pas une vidéo, un son ou une image que cette app sait lire",  // ReasonNotMedia
 };
 
 constexpr Table kEspanol = {
@@ -2442,6 +2472,16 @@ constexpr Table kEspanol = {
     "Algunos clips no pueden alcanzar el objetivo: su volumen está en el límite.",  // LoudnessOutOfReach
     "El hueco se queda: otra pista tiene algo ahí.",  // GapLeftOpen
     "Los clips en silencio se quedan como están: no hay sonido que subir.",  // SilentClipsLeft
+    "Cerrar el hueco (corta también la música)",  // CloseGapCutsMusic
+    "«{name}» no se puede abrir: {reason}.",  // NamedCannotBeOpened
+    "el archivo está dañado",  // ReasonDamaged
+    "el archivo no está",  // ReasonNotThere
+    "no tienes permiso para leerlo",  // ReasonNoPermission
+    "el archivo no se puede leer",  // ReasonCannotRead
+    "se guardó con una versión más nueva de la app",  // ReasonNewer
+    "pertenece a otra app",  // ReasonOtherApp
+    "es más grande de lo que esta app puede abrir con seguridad",  // ReasonTooLarge
+    "no es un vídeo, sonido o imagen que esta app sepa leer",  // ReasonNotMedia
 };
 
 constexpr Table kMagyar = {
@@ -3051,6 +3091,16 @@ constexpr Table kMagyar = {
     "Néhány klip nem éri el a célt: a hangerejük a határon van.",  // LoudnessOutOfReach
     "A rés megmarad: egy másik sávon ott van valami.",  // GapLeftOpen
     "A néma klipek változatlanok maradnak: nincs bennük hang, amit fel lehetne erősíteni.",  // SilentClipsLeft
+    "Rés bezárása (a zenét is vágja)",  // CloseGapCutsMusic
+    "„{name}” nem nyitható meg: {reason}.",  // NamedCannotBeOpened
+    "a fájl sérült",  // ReasonDamaged
+    "a fájl nincs meg",  // ReasonNotThere
+    "nincs joga olvasni",  // ReasonNoPermission
+    "a fájl nem olvasható",  // ReasonCannotRead
+    "az alkalmazás újabb verziójával mentették",  // ReasonNewer
+    "egy másik alkalmazásé",  // ReasonOtherApp
+    "nagyobb annál, amit ez az alkalmazás biztonságosan meg tud nyitni",  // ReasonTooLarge
+    "nem olyan videó, hang vagy kép, amelyet ez az alkalmazás olvasni tud",  // ReasonNotMedia
 };
 
 constexpr Table kSlovencina = {
@@ -3660,6 +3710,16 @@ constexpr Table kSlovencina = {
     "Niektoré klipy nemôžu dosiahnuť cieľ: ich hlasitosť je na hranici.",  // LoudnessOutOfReach
     "Medzera zostáva: na inej stope tam niečo je.",  // GapLeftOpen
     "Tiché klipy zostávajú, ako sú: nie je v nich zvuk, ktorý by sa dal zosilniť.",  // SilentClipsLeft
+    "Zavrieť medzeru (strihá aj hudbu)",  // CloseGapCutsMusic
+    "„{name}“ sa nedá otvoriť: {reason}.",  // NamedCannotBeOpened
+    "súbor je poškodený",  // ReasonDamaged
+    "súbor tam nie je",  // ReasonNotThere
+    "nemáš povolenie ho čítať",  // ReasonNoPermission
+    "súbor sa nedá prečítať",  // ReasonCannotRead
+    "bol uložený novšou verziou aplikácie",  // ReasonNewer
+    "patrí inej aplikácii",  // ReasonOtherApp
+    "je väčší, než táto aplikácia dokáže bezpečne otvoriť",  // ReasonTooLarge
+    "nie je to video, zvuk ani obrázok, ktorý táto aplikácia vie prečítať",  // ReasonNotMedia
 };
 
 constexpr Table kRomana = {
@@ -4269,6 +4329,16 @@ constexpr Table kRomana = {
     "Unele clipuri nu pot atinge ținta: volumul lor este la limită.",  // LoudnessOutOfReach
     "Golul rămâne: o altă pistă are ceva acolo.",  // GapLeftOpen
     "Clipurile tăcute rămân cum sunt: nu au sunet care să fie amplificat.",  // SilentClipsLeft
+    "Închide golul (taie și muzica)",  // CloseGapCutsMusic
+    "„{name}” nu poate fi deschis: {reason}.",  // NamedCannotBeOpened
+    "fișierul este deteriorat",  // ReasonDamaged
+    "fișierul nu există",  // ReasonNotThere
+    "nu aveți permisiunea să-l citiți",  // ReasonNoPermission
+    "fișierul nu poate fi citit",  // ReasonCannotRead
+    "a fost salvat cu o versiune mai nouă a aplicației",  // ReasonNewer
+    "aparține altei aplicații",  // ReasonOtherApp
+    "este mai mare decât poate deschide în siguranță această aplicație",  // ReasonTooLarge
+    "nu este un videoclip, un sunet sau o imagine pe care această aplicație le poate citi",  // ReasonNotMedia
 };
 // clang-format on
 

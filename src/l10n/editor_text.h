@@ -638,6 +638,16 @@ enum class EditorText : uint16_t {
     LoudnessOutOfReach,  // "Some clips cannot reach the target: their volume is at its limit."
     GapLeftOpen,  // "The gap stays: another track has something there."
     SilentClipsLeft,  // "Silent clips are left as they are: there is no sound to make louder."
+    CloseGapCutsMusic,  // "Close the gap (cuts the music too)"
+    NamedCannotBeOpened,  // "“{name}” cannot be opened: {reason}."
+    ReasonDamaged,  // "the file is damaged"
+    ReasonNotThere,  // "the file is not there"
+    ReasonNoPermission,  // "you are not allowed to read it"
+    ReasonCannotRead,  // "the file cannot be read"
+    ReasonNewer,  // "it was saved by a newer version of the app"
+    ReasonOtherApp,  // "it belongs to another app"
+    ReasonTooLarge,  // "it is larger than this app can open safely"
+    ReasonNotMedia,  // "it is not a video, sound or picture this app can read"
     kCount
 };
 

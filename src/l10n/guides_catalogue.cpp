@@ -128,7 +128,7 @@ constexpr Table kEnglish = {
     "For a voice, try [Clear voice], [Even volume] or [Remove hum] on its track.",  // VolumeStep5
     "[Loudness now] shows how loud the last few seconds were. Online videos aim for about -14 LUFS.",  // VolumeTip
     "Or press {key:c}, which does the same as {key:secondary-k}: it splits the selected clips at the playhead, or every track when nothing is selected.",  // CutStep2Simple
-    "Click the part you do not need and press {key:delete}. The gap it leaves closes on every track, so picture and sound stay together; where another track still has something in the gap, the gap stays.",  // CutStep3Simple
+    "Click the part you do not need and press {key:delete}. The gap it leaves closes on every track, so picture and sound stay together; where another track still has something in the gap, the gap stays, and [Close the gap (cuts the music too)] in the message closes it there as well.",  // CutStep3Simple
 };
 
 constexpr Table kDeutsch = {
@@ -250,7 +250,7 @@ constexpr Table kDeutsch = {
     "Probier für eine Stimme [Klare Stimme], [Gleichmäßige Lautstärke] oder [Brummen entfernen] auf ihrer Spur.",  // VolumeStep5
     "[Lautheit jetzt] zeigt, wie laut die letzten Sekunden waren. Videos im Netz zielen auf etwa -14 LUFS.",  // VolumeTip
     "Oder drücke {key:c}, das wirkt wie {key:secondary-k}: Es teilt die ausgewählten Clips am Abspielkopf, oder alle Spuren, wenn nichts ausgewählt ist.",  // CutStep2Simple
-    "Klicke auf den Teil, den du nicht brauchst, und drücke {key:delete}. Die Lücke schließt sich auf allen Spuren, damit Bild und Ton zusammenbleiben; liegt auf einer anderen Spur dort noch etwas, bleibt die Lücke.",  // CutStep3Simple
+    "Klicke auf den Teil, den du nicht brauchst, und drücke {key:delete}. Die Lücke schließt sich auf allen Spuren, damit Bild und Ton zusammenbleiben; liegt auf einer anderen Spur dort noch etwas, bleibt die Lücke, und [Lücke schließen (schneidet auch die Musik)] in der Meldung schließt sie auch dort.",  // CutStep3Simple
 };
 
 constexpr Table kFrancais = {
@@ -372,7 +372,7 @@ constexpr Table kFrancais = {
     "Pour une voix, essayez [Voix claire], [Volume régulier] ou [Enlever le bourdonnement] sur sa piste.",  // VolumeStep5
     "[Volume actuel] montre le niveau des dernières secondes. Les vidéos en ligne visent environ -14 LUFS.",  // VolumeTip
     "Ou appuyez sur {key:c}, qui agit comme {key:secondary-k} : il coupe les clips sélectionnés à la tête de lecture, ou toutes les pistes si rien n’est sélectionné.",  // CutStep2Simple
-    "Cliquez sur la partie inutile et appuyez sur {key:delete}. Le vide se comble sur toutes les pistes, pour que l’image et le son restent ensemble ; si une autre piste contient encore quelque chose à cet endroit, le vide reste.",  // CutStep3Simple
+    "Cliquez sur la partie inutile et appuyez sur {key:delete}. Le vide se comble sur toutes les pistes, pour que l’image et le son restent ensemble ; si une autre piste contient encore quelque chose à cet endroit, le vide reste, et [Combler le vide (coupe aussi la musique)] dans le message le comble là aussi.",  // CutStep3Simple
 };
 
 constexpr Table kEspanol = {
@@ -494,7 +494,7 @@ constexpr Table kEspanol = {
     "Para una voz, prueba [Voz clara], [Volumen uniforme] o [Quitar zumbido] en su pista.",  // VolumeStep5
     "[Volumen ahora] muestra lo fuerte que sonaron los últimos segundos. Los vídeos en internet buscan unos -14 LUFS.",  // VolumeTip
     "O pulsa {key:c}, que hace lo mismo que {key:secondary-k}: divide los clips seleccionados en el cabezal, o todas las pistas si no hay nada seleccionado.",  // CutStep2Simple
-    "Haz clic en la parte que sobra y pulsa {key:delete}. El hueco se cierra en todas las pistas, para que imagen y sonido sigan juntos; si otra pista aún tiene algo en el hueco, el hueco se queda.",  // CutStep3Simple
+    "Haz clic en la parte que sobra y pulsa {key:delete}. El hueco se cierra en todas las pistas, para que imagen y sonido sigan juntos; si otra pista aún tiene algo en el hueco, el hueco se queda, y [Cerrar el hueco (corta también la música)] en el mensaje lo cierra también ahí.",  // CutStep3Simple
 };
 
 constexpr Table kMagyar = {
@@ -616,7 +616,7 @@ constexpr Table kMagyar = {
     "Beszédhez próbálja ki a sávján a [Tiszta hang], az [Egyenletes hangerő] vagy a [Búgás eltávolítása] beállítást.",  // VolumeStep5
     "A [Hangerő most] mutatja, milyen hangos volt az utolsó néhány másodperc. Az online videók célja nagyjából -14 LUFS.",  // VolumeTip
     "Vagy nyomja meg a {key:c} billentyűt, amely ugyanazt teszi, mint a {key:secondary-k}: a kijelölt klipeket vágja el a lejátszófejnél, vagy minden sávot, ha nincs kijelölés.",  // CutStep2Simple
-    "Kattintson a felesleges részre, és nyomja meg a {key:delete} billentyűt. A rés minden sávon bezárul, így a kép és a hang együtt marad; ha egy másik sávon még van ott valami, a rés megmarad.",  // CutStep3Simple
+    "Kattintson a felesleges részre, és nyomja meg a {key:delete} billentyűt. A rés minden sávon bezárul, így a kép és a hang együtt marad; ha egy másik sávon még van ott valami, a rés megmarad, és az üzenet [Rés bezárása (a zenét is vágja)] gombja ott is bezárja.",  // CutStep3Simple
 };
 
 constexpr Table kSlovencina = {
@@ -738,7 +738,7 @@ constexpr Table kSlovencina = {
     "Pre hlas vyskúšaj na jeho stope [Čistý hlas], [Vyrovnaná hlasitosť] alebo [Odstrániť brum].",  // VolumeStep5
     "[Hlasitosť teraz] ukazuje, ako nahlas znelo posledných pár sekúnd. Videá na internete mieria zhruba na -14 LUFS.",  // VolumeTip
     "Alebo stlač {key:c}, ktoré robí to isté ako {key:secondary-k}: rozdelí vybrané klipy na prehrávacej hlave, alebo všetky stopy, keď nie je nič vybrané.",  // CutStep2Simple
-    "Klikni na časť, ktorú nepotrebuješ, a stlač {key:delete}. Medzera sa zavrie na všetkých stopách, aby obraz a zvuk zostali spolu; ak je na inej stope v medzere ešte niečo, medzera zostane.",  // CutStep3Simple
+    "Klikni na časť, ktorú nepotrebuješ, a stlač {key:delete}. Medzera sa zavrie na všetkých stopách, aby obraz a zvuk zostali spolu; ak je na inej stope v medzere ešte niečo, medzera zostane a [Zavrieť medzeru (strihá aj hudbu)] v správe ju zavrie aj tam.",  // CutStep3Simple
 };
 
 constexpr Table kRomana = {
@@ -860,7 +860,7 @@ constexpr Table kRomana = {
     "Pentru o voce, încercați pe pista ei [Voce clară], [Volum uniform] sau [Elimină bâzâitul].",  // VolumeStep5
     "[Volumul acum] arată cât de tare au fost ultimele câteva secunde. Videoclipurile online țintesc în jur de -14 LUFS.",  // VolumeTip
     "Sau apăsați {key:c}, care face același lucru ca {key:secondary-k}: taie clipurile selectate la cursorul de redare, sau toate pistele când nu e nimic selectat.",  // CutStep2Simple
-    "Faceți clic pe partea de care nu aveți nevoie și apăsați {key:delete}. Golul se închide pe toate pistele, ca imaginea și sunetul să rămână împreună; dacă o altă pistă mai are ceva în gol, golul rămâne.",  // CutStep3Simple
+    "Faceți clic pe partea de care nu aveți nevoie și apăsați {key:delete}. Golul se închide pe toate pistele, ca imaginea și sunetul să rămână împreună; dacă o altă pistă mai are ceva în gol, golul rămâne, iar [Închide golul (taie și muzica)] din mesaj îl închide și acolo.",  // CutStep3Simple
 };
 
 // clang-format on

@@ -128,7 +128,7 @@ enum class GuidesText : uint16_t {
     VolumeTip,  // "[Loudness now] shows how loud the last few seconds were. Online videos aim for about -14 LUFS."
     // Steps 2 and 3 of cutting as they read in simple mode, where C splits and Delete closes the gap.
     CutStep2Simple,  // "Or press {key:c}, which does the same as {key:secondary-k}: it splits the selected clips at the playhead, or every track when nothing is selected."
-    CutStep3Simple,  // "Click the part you do not need and press {key:delete}. The gap it leaves closes on every track, so picture and sound stay together; where another track still has something in the gap, the gap stays."
+    CutStep3Simple,  // "Click the part you do not need and press {key:delete}. The gap it leaves closes on every track, so picture and sound stay together; where another track still has something in the gap, the gap stays, and [Close the gap (cuts the music too)] in the message closes it there as well."
     kCount
 };
 

@@ -2,7 +2,7 @@
 
     journeys.py PROGRAM WORKDIR JOURNEY
 
-JOURNEY is 1 to 5, or "faults" for the script's own errors; "media" makes the test clip they all use. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
+JOURNEY is 1 to 6, or "faults" for the script's own errors; "media" makes the test clip they all use. Journey 1 leaves its project in WORKDIR for journeys 2 and 3. Each start gets the
 journey's own data and settings folders, so what one start keeps is what the next finds.
 """
 
@@ -68,10 +68,12 @@ class Editor:
         script.write_text("\n".join(lines) + "\n", encoding="utf-8")
         return script
 
-    def run(self, lines, timeout=300, status=0):
-        """Runs a script to its end; answers its standard error."""
+    def run(self, lines, timeout=300, status=0, paths=()):
+        """Runs a script to its end, the paths given to the program as a person's start does; answers its
+        standard error."""
         script = self._script(lines)
-        running = subprocess.Popen([self.program, "--test-script", str(script)], cwd=self.folder, env=self.env,
+        running = subprocess.Popen([self.program, "--test-script", str(script), *map(str, paths)], cwd=self.folder,
+                                   env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
             _, errors = running.communicate(timeout=timeout)
@@ -82,8 +84,9 @@ class Editor:
         check(running.returncode == status, f"{script.name} ended with status {running.returncode}:\n{errors}")
         return errors
 
-    def run_and_kill(self, lines, sign, timeout=300):
-        """Runs a script until it writes the file `sign`, then kills the program as a crash would."""
+    def run_and_kill(self, lines, sign, timeout=300, how=signal.SIGKILL):
+        """Runs a script until it writes the file `sign`, then kills the program as a crash would, or ends
+        it as a session manager does (SIGTERM)."""
         script = self._script(lines)
         sign_path = self.folder / sign
         sign_path.unlink(missing_ok=True)
@@ -100,8 +103,12 @@ class Editor:
                     running.kill()
                     raise JourneyFailed(f"{script.name} did not reach {sign} within {timeout} s")
                 time.sleep(0.1)
-            os.kill(running.pid, signal.SIGKILL)
-            running.wait()
+            os.kill(running.pid, how)
+            try:
+                running.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                running.kill()
+                raise JourneyFailed(f"{script.name} did not end within {timeout} s of signal {how}")
         return errors.read_text()
 
 
@@ -350,6 +357,37 @@ def journey_5(work):
     check([m["name"] for m in media] == ["clip.mp4"], f"the recovered document holds {media}")
 
 
+def journey_6(work):
+    """A saved project edited and ended by SIGTERM, started again with the project named: the recovery and
+    the file are one tab, and it holds the work kept."""
+    editor = Editor(PROGRAM, fresh(work / "j6"))
+    project = editor.folder / "one.ztav"
+    editor.run_and_kill(NEW_PROJECT_WITH_CLIP + [
+        f"answer save {project}",
+        "key Ctrl+S",
+        "wait text doc-status Saved",
+        "click timeline-area",
+        "key M",
+        "timeout 90",
+        "wait kept",
+        "touch ended-now",
+        "hold",
+    ], "ended-now", how=signal.SIGTERM)
+    tabs = editor.folder / "tabs.txt"
+    recovered = editor.folder / "recovered.json"
+    errors = editor.run([
+        "answer kept open",
+        f"tabs {tabs}",
+        f"dump {recovered}",
+        "answer save-changes dont-save",
+        "quit",
+    ], paths=[project])
+    check("asked kept:" in errors, "the start with the project named did not offer the kept work")
+    shown = tabs.read_text(encoding="utf-8").splitlines()
+    check(len(shown) == 1 and shown[0].endswith("\t" + str(project)), f"the open tabs are {shown}")
+    check("Marker 1" in marker_names(json.loads(recovered.read_text())), "the tab does not hold the kept marker")
+
+
 def script_faults(work):
     """A line that does not parse stops the start; a widget that is not there ends the run; both say where."""
     editor = Editor(PROGRAM, fresh(work / "faults"))
@@ -388,7 +426,7 @@ def fresh(folder):
     return folder
 
 
-JOURNEYS = {"faults": script_faults, "1": journey_1, "2": journey_2, "3": journey_3, "4": journey_4, "5": journey_5}
+JOURNEYS = {"faults": script_faults, "1": journey_1, "2": journey_2, "3": journey_3, "4": journey_4, "5": journey_5, "6": journey_6}
 
 if __name__ == "__main__":
     if len(sys.argv) != 4 or sys.argv[3] not in [*JOURNEYS, "media"]:

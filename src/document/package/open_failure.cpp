@@ -1,9 +1,12 @@
 #include "document/package/open_failure.h"
 
+#include <cerrno>
+
 #include <fmt/format.h>
 
 #include "common/quote.h"
 #include "l10n/catalogue.h"
+#include "l10n/placeholders.h"
 #include "logging/log.h"
 #include "document/package/log.h"
 
@@ -42,7 +45,10 @@ struct Debug {
 OpenFailure OpenFailure::from_open_error(const OpenError& error) {
     switch (error.kind()) {
         case OpenError::Kind::Io:
-            return unreadable(common::to_string(std::get<OpenError::Io>(error.value).error));
+        {
+            const common::IoError& io = std::get<OpenError::Io>(error.value).error;
+            return unreadable(common::to_string(io), io.code);
+        }
         case OpenError::Kind::WrongFormat:
             return other_app();
         case OpenError::Kind::TooNew:
@@ -93,6 +99,30 @@ std::string project_open_error_text(const OpenFailure& failure) {
             return fmt::format("{} ({})", l10n::text(EditorText::ProjectCannotBeOpened), failure.text);
     }
     return std::string(l10n::text(EditorText::ProjectCannotBeOpened));
+}
+
+std::string_view file_unreadable_reason(int code) {
+    using l10n::EditorText;
+    switch (code) {
+        case ENOENT:
+        case ENOTDIR: return l10n::text(EditorText::ReasonNotThere);
+        case EACCES:
+        case EPERM: return l10n::text(EditorText::ReasonNoPermission);
+        default: return l10n::text(EditorText::ReasonCannotRead);
+    }
+}
+
+std::string project_open_error_text(const OpenFailure& failure, std::string_view file_name) {
+    using l10n::EditorText;
+    std::string_view reason;
+    switch (failure.kind) {
+        case OpenFailure::Kind::Damaged: reason = l10n::text(EditorText::ReasonDamaged); break;
+        case OpenFailure::Kind::Newer: reason = l10n::text(EditorText::ReasonNewer); break;
+        case OpenFailure::Kind::OtherApp: reason = l10n::text(EditorText::ReasonOtherApp); break;
+        case OpenFailure::Kind::TooLarge: reason = l10n::text(EditorText::ReasonTooLarge); break;
+        case OpenFailure::Kind::Unreadable: reason = file_unreadable_reason(failure.code); break;
+    }
+    return l10n::fill_placeholders(l10n::text(EditorText::NamedCannotBeOpened), {{"name", file_name}, {"reason", reason}});
 }
 
 }  // namespace document::package

@@ -33,7 +33,7 @@ TEST(OpenFailure, FromOpenErrorReducesAndLogsTheRefusals) {
     };
     const Case cases[] = {
         {OpenError::io(common::IoError::from_errno(ENOENT)),
-         OpenFailure::unreadable("No such file or directory (os error 2)"), nullptr},
+         OpenFailure::unreadable("No such file or directory (os error 2)", ENOENT), nullptr},
         {OpenError::wrong_format("other", "tavel"), OpenFailure::other_app(), nullptr},
         {OpenError::too_new(3), OpenFailure::newer(), nullptr},
         {OpenError::limit("\"a\" unpacks to 9 bytes"), OpenFailure::too_large(), nullptr},
@@ -83,7 +83,26 @@ TEST(OpenFailure, MessagesInTheInterfaceLanguage) {
         EXPECT_EQ(project_open_error_text(OpenFailure::unreadable("No such file or directory (os error 2)")),
                   "The project cannot be opened. (No such file or directory (os error 2))");
     }
+    // Named: the file and the reason in plain words, never the system's text.
+    {
+        LanguageGuard english(l10n::Language::English);
+        const struct {
+            OpenFailure failure;
+            const char* text;
+        } named[] = {
+            {OpenFailure::damaged(), "“a.ztav” cannot be opened: the file is damaged."},
+            {OpenFailure::unreadable("No such file or directory (os error 2)", ENOENT),
+             "“a.ztav” cannot be opened: the file is not there."},
+            {OpenFailure::unreadable("Permission denied (os error 13)", EACCES),
+             "“a.ztav” cannot be opened: you are not allowed to read it."},
+            {OpenFailure::unreadable("Input/output error (os error 5)", EIO), "“a.ztav” cannot be opened: the file cannot be read."},
+            {OpenFailure::newer(), "“a.ztav” cannot be opened: it was saved by a newer version of the app."},
+        };
+        for (const auto& c : named) EXPECT_EQ(project_open_error_text(c.failure, "a.ztav"), c.text);
+    }
     LanguageGuard german(l10n::Language::Deutsch);
+    EXPECT_EQ(project_open_error_text(OpenFailure::damaged(), "a.ztav"),
+              "„a.ztav“ kann nicht geöffnet werden: die Datei ist beschädigt.");
     const std::string too_large = project_open_error_text(OpenFailure::too_large());
     EXPECT_NE(too_large, "The project is larger than this app can open safely.");
     EXPECT_FALSE(too_large.empty());

@@ -389,7 +389,7 @@ TEST(OpenProjectFile, FailuresAreReducedForTheUser) {
     const auto folder = fresh_folder();
     auto missing = open_project_file(folder / "none.ztav");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), OpenFailure::unreadable("No such file or directory (os error 2)"));
+    EXPECT_EQ(missing.error(), OpenFailure::unreadable("No such file or directory (os error 2)", ENOENT));
 
     {
         write_bytes(folder / "text.ztav", bytes_of("hello"));
@@ -423,7 +423,7 @@ TEST(OpenProjectFile, FailuresAreReducedForTheUser) {
     EXPECT_EQ(open_project_file(folder / "new.ztav").error(), OpenFailure::newer());
     ASSERT_EQ(::mkfifo((folder / "fifo.ztav").c_str(), 0600), 0);
     EXPECT_EQ(open_project_file(folder / "fifo.ztav").error(),
-              OpenFailure::unreadable("Invalid argument (os error 22)"));
+              OpenFailure::unreadable("Invalid argument (os error 22)", EINVAL));
     fs::create_directories(folder / "folder.ztav");
     EXPECT_EQ(open_project_file(folder / "folder.ztav").error().kind, OpenFailure::Kind::Unreadable);
 }

@@ -1,5 +1,9 @@
 #include "shell/menus/menus.h"
 
+#include <QKeySequence>
+
+#include <algorithm>
+
 #include "l10n/catalogue.h"
 #include "l10n/placeholders.h"
 #include "shell/actions/actions.h"
@@ -18,6 +22,21 @@ MenuItem item(EditorText label, std::string_view action, bool checked = false) {
 }
 MenuItem item(ShellText label, std::string_view action) { return item(l10n::text(label), action); }
 MenuItem separator() { return {Separator{}}; }
+
+// What the start screen can do: start or open work, and the program's own entries.
+bool needs_document(const ui::kit::Action& action) {
+    static constexpr std::string_view kWithout[] = {"tavel::NewProject", "tavel::Open",       "tavel::OpenDemo",
+                                                    "tavel::ImportTimeline", "tavel::ShowQueue", "tavel::FullScreen"};
+    if (action.name == "shell::CloseDocument") return true;
+    return action.name.starts_with("tavel::") && std::ranges::find(kWithout, action.name) == std::end(kWithout);
+}
+
+void grey_without_document(std::vector<MenuItem>& items) {
+    for (MenuItem& entry : items) {
+        if (auto* sub = std::get_if<Submenu>(&entry.item)) grey_without_document(sub->items);
+        if (auto* a = std::get_if<ActionItem>(&entry.item)) a->disabled = a->disabled || needs_document(a->action);
+    }
+}
 
 }  // namespace
 
@@ -104,6 +123,8 @@ std::vector<Menu> build_app_menus(const MenuState& state, std::string_view produ
                    {item(ShellText::CheckForUpdates, "shell::CheckForUpdates"),
                     item(ShellText::ContactSupport, "shell::ContactSupport"), separator(),
                     item(with_app(ShellText::AboutApp), "shell::About")}});
+    if (!state.document_open)
+        for (Menu& menu : bar) grey_without_document(menu.items);
     return bar;
 }
 
@@ -118,7 +139,9 @@ std::vector<ui::kit::AppMenuItem> kit_items(const std::vector<MenuItem>& items) 
             out.push_back({ui::kit::AppSubmenu{sub->title, kit_items(sub->items)}});
         } else {
             const auto& a = std::get<ActionItem>(entry.item);
-            out.push_back({ui::kit::AppMenuAction{a.label, a.action, a.checked, false}});
+            const auto key = ui::kit::key_sequence_for(a.action);
+            out.push_back({ui::kit::AppMenuAction{a.label, a.action, a.checked, a.disabled,
+                                                  key ? key->toString(QKeySequence::NativeText).toStdString() : ""}});
         }
     }
     return out;

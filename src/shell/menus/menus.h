@@ -17,6 +17,8 @@ struct ActionItem {
     std::string label;
     ui::kit::Action action;
     bool checked = false;
+    // Greyed: the screen in view cannot do it (most of them while no document is open).
+    bool disabled = false;
 };
 struct Separator {};
 struct Submenu {
@@ -40,12 +42,15 @@ struct MenuState {
     bool linked = true;
     std::uint8_t appearance = 0;
     std::optional<bool> assistant_on;
+    // A document is in view; without one only what starts or opens work can be done.
+    bool document_open = true;
 };
 
 // The eight menus in the current language, built afresh.
 std::vector<Menu> build_app_menus(const MenuState& state, std::string_view product_name);
 
-// The menus in the kit's form, as the title bar's menu strip shows them.
+// The menus in the kit's form, as the title bar's menu strip shows them, each entry with the key of
+// the installed key map that does the same, in the platform's text.
 std::vector<ui::kit::AppMenu> kit_menus(const std::vector<Menu>& bar);
 
 }  // namespace shell::menus

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+
 #include "l10n/language.h"
+#include "shell/actions/actions.h"
+#include "ui/kit/keymap.h"
 
 namespace shell::menus {
 namespace {
@@ -51,6 +55,47 @@ TEST(AppMenus, ARebuildFollowsTheLanguage) {
     EXPECT_EQ(action_item(bar[0].items.back()).label, "Zorvik Video Pro beenden");
     EXPECT_EQ(action_item(bar[1].items[0]).label, "Rückgängig");
     l10n::set_language(l10n::Language::English);
+}
+
+// The menu strip's entries carry the key that does the same, in the platform's text, and without a
+// document only what starts or opens work can be chosen.
+TEST(AppMenus, EntriesTellTheirKeysAndWhatCannotBeDoneNow) {
+    l10n::set_language(l10n::Language::English);
+    ui::kit::install_key_map(actions::default_key_map());
+    ui::kit::install_key_map(actions::global_key_bindings());
+    auto find = [](const std::vector<ui::kit::AppMenu>& menus, std::string_view action) {
+        for (const auto& menu : menus)
+            for (const auto& item : menu.items)
+                if (const auto* a = std::get_if<ui::kit::AppMenuAction>(&item.item); a && a->action.name == action) return *a;
+        ADD_FAILURE() << "no entry for " << action;
+        return ui::kit::AppMenuAction{};
+    };
+    const auto native = [](const char* keys) { return QKeySequence(keys).toString(QKeySequence::NativeText).toStdString(); };
+    MenuState no_document;
+    no_document.document_open = false;
+    const auto start_screen = kit_menus(build_app_menus(no_document, "Z"));
+    const auto editing = kit_menus(build_app_menus({}, "Z"));
+    const struct {
+        const char* action;
+        const char* keys;  // none: no key
+        bool on_start_screen;
+    } cases[] = {
+        {"tavel::Save", "Ctrl+S", false},
+        {"tavel::SaveAs", "Ctrl+Shift+S", false},
+        {"shell::CloseDocument", "Ctrl+W", false},
+        {"tavel::Export", "Ctrl+Shift+E", false},
+        {"tavel::NewProject", "Ctrl+N", true},
+        {"tavel::Open", "Ctrl+O", true},
+        {"shell::Quit", "Ctrl+Q", true},
+        {"shell::About", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto shown = find(start_screen, c.action);
+        EXPECT_EQ(shown.shortcut, c.keys ? native(c.keys) : "");
+        EXPECT_EQ(shown.disabled, !c.on_start_screen);
+        EXPECT_FALSE(find(editing, c.action).disabled);
+    }
 }
 
 }  // namespace

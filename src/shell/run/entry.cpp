@@ -268,9 +268,13 @@ void rebuild_menus() {
     if (!g_run || !g_run->window)
         return;
     const prefs::Preferences p = g_run->preferences->current();
-    const auto bar = menus::build_app_menus(
-        {.snap = p.snap, .linked = p.linked, .appearance = ui::kit::AppFlags::instance().appearance(), .assistant_on = assistant_menu_state()},
-        app().product_name);
+    const bool document_open = g_run->editor && g_run->editor->editor().entity().editor().active_tab() != nullptr;
+    const auto bar = menus::build_app_menus({.snap = p.snap,
+                                             .linked = p.linked,
+                                             .appearance = ui::kit::AppFlags::instance().appearance(),
+                                             .assistant_on = assistant_menu_state(),
+                                             .document_open = document_open},
+                                            app().product_name);
     auto shown = menus::kit_menus(bar);
     if (g_run->menus_built && shown == ui::kit::app_menus())
         return;
@@ -422,6 +426,16 @@ void open_first_window(prefs::LoadedSettings& loaded) {
     g_run->editor = host.get();
     g_run->tools = host->tool_environment();
     g_run->window->set_host(std::move(host));
+    // The menus grey what the screen in view cannot do: built again when the first document comes or
+    // the last one goes.
+    QObject::connect(&g_run->editor->editor().entity(), &tavel_app::editor::window::EditorEntity::changed,
+                     g_run->window, [shown = std::optional<bool>()]() mutable {
+                         const bool open = g_run && g_run->editor &&
+                                           g_run->editor->editor().entity().editor().active_tab() != nullptr;
+                         if (shown == open) return;
+                         shown = open;
+                         rebuild_menus();
+                     });
     AiConnectWindow assistant{.window = []() -> QWidget* { return g_run ? g_run->window : nullptr; },
                               .tools = [] { return g_run ? g_run->tools : nullptr; },
                               .redraw = [] {
@@ -608,10 +622,11 @@ int shell_main(int argc, char** argv) {
         test_editor::set_dir(args[1]);
         line.paths = test_editor::paths_to_open();
     }
-    if (args.size() == 2 && std::string_view(args[0]) == "--test-script") {
+    // Paths after the script open at the start, as paths given to the program do.
+    if (args.size() >= 2 && std::string_view(args[0]) == "--test-script") {
         if (!test_editor::load_script(args[1]))
             return 2;
-        line.paths.clear();
+        line.paths.assign(args.begin() + 2, args.end());
     }
 #endif
     // The quit without an editor: nothing of this run is left to recover.

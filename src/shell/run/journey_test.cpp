@@ -1,6 +1,7 @@
 // The main journey of a new user, walked in the real main window with pointer and key events:
 // a new project, an import, drags from the bin onto the lanes, a split, a linked trim, a title,
 // undo and redo, a theme switch there and back, and an export read back frame by frame.
+#include "document/time/frame_rate.h"
 #include "platform/media/source_reader.h"
 #include "platform/media/testing/test_media.h"
 #include "tavel_app/editor/commands/lookup.h"
@@ -398,6 +399,92 @@ TEST_F(Journey, ANewUserMakesAndExportsAVideo) {
     ASSERT_TRUE(picture_end.has_value());
     ASSERT_TRUE(sound_end.has_value());
     EXPECT_NEAR(static_cast<double>(*sound_end - *picture_end) / 1e7, 0.0, 0.05) << "the sound does not end with the picture";
+}
+
+// Nothing the user did not aim at changes: play stopped between two frames leaves the playhead, and
+// the split at it, on a frame; a video dropped over a cut on V2, and one dropped on the sound lane
+// over the picture, cover neither the sound nor the picture under them; a roll in Advanced mode
+// moves the sound's cut with the picture's.
+TEST_F(Journey, DropsRollsAndPausesKeepPictureAndSoundTogether) {
+    const fs::path movie = counted_movie();
+    key(editor, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(editor->sheet(), nullptr) << "Ctrl+N opened no sheet";
+    click(editor->sheet()->findChild<ui::components::button::Button*>("sheet-ok"));
+    ASSERT_TRUE(wait_until([&] { return editor->sheet() == nullptr && active() != nullptr; }));
+    key(editor, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(dialogs->open_answer) << "Ctrl+I asked for no files";
+    std::exchange(dialogs->open_answer, nullptr)({movie});
+    ASSERT_TRUE(wait_until([&] { return active()->current_project().timeline.media->size() == 1 && active()->imports_pending == 0; }))
+        << "the import did not finish";
+    ASSERT_GE(sequence().audio_tracks->size(), 2u);
+    drag_tile(movie.filename().string(), lane_point(0.05, false, 0));
+    ASSERT_EQ(clips_on(false, 0).size(), 1u) << "the movie did not land on V1";
+    ASSERT_EQ(clips_on(true, 0).size(), 1u) << "the movie's sound is not on A1";
+    const auto rate = sequence().video.rate;
+    auto on_frame = [&](Rational t) {
+        return document::time::frame_to_time(rate, document::time::time_to_frame(rate, t, false)) == t;
+    };
+
+    // Space, the clock run on between two frames, Space: the playhead rests on the frame shown, and
+    // Ctrl+K cuts there.
+    window::TimelineArea* area = editor->timeline();
+    key(area, Qt::Key_Space);
+    ASSERT_TRUE(editor->entity().monitor().playing());
+    const auto played = std::chrono::steady_clock::now();
+    while (active()->playhead < Rational::make(1, 2) && std::chrono::steady_clock::now() - played < 60s) {
+        std::this_thread::sleep_for(7ms);
+        editor->entity().monitor().tick();
+        settle();
+    }
+    key(area, Qt::Key_Space);
+    ASSERT_FALSE(editor->entity().monitor().playing());
+    const Rational paused = active()->playhead;
+    EXPECT_TRUE(on_frame(paused)) << "paused at " << paused.numerator << "/" << paused.denominator;
+    key(area, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(clips_on(false, 0).size(), 2u) << "Ctrl+K split no picture";
+    ASSERT_EQ(clips_on(true, 0).size(), 2u) << "Ctrl+K split no sound";
+    const Rational cut = clips_on(false, 0)[0]->end();
+    EXPECT_EQ(cut, paused);
+    EXPECT_TRUE(on_frame(cut));
+
+    // The movie on the empty V2 over the cut: its sound does not replace A1's.
+    auto spans = [&](bool audio, size_t index) {
+        std::vector<std::pair<Rational, Rational>> out;
+        for (const document::Clip* c : clips_on(audio, index)) out.emplace_back(c->start, c->end());
+        return out;
+    };
+    const auto picture_before = spans(false, 0);
+    const auto sound_before = spans(true, 0);
+    drag_tile(movie.filename().string(), lane_point(0.3, false, 1));
+    ASSERT_EQ(clips_on(false, 1).size(), 1u) << "the movie did not land on V2";
+    EXPECT_EQ(spans(true, 0), sound_before) << "the drop on V2 covered the sound on A1";
+    ASSERT_EQ(clips_on(true, 1).size(), 1u) << "the movie's sound is not on the free A2";
+    // The movie on the sound lane A2, over V1's and V2's pictures: its picture goes to a new track.
+    const size_t video_tracks = sequence().video_tracks->size();
+    drag_tile(movie.filename().string(), lane_point(0.6, true, 1));
+    EXPECT_EQ(spans(false, 0), picture_before) << "the drop on A2 covered the picture on V1";
+    EXPECT_EQ(clips_on(false, 1).size(), 1u) << "the drop on A2 covered the picture on V2";
+    ASSERT_EQ(sequence().video_tracks->size(), video_tracks + 1) << "no track was made for the picture";
+    EXPECT_EQ(clips_on(false, video_tracks).size(), 1u);
+
+    // Advanced mode, N, and V1's cut dragged one second later: A1's cut goes with it, on a frame.
+    ui::kit::AppFlags::instance().set_advanced(true);
+    settle();
+    key(area, Qt::Key_N);
+    EXPECT_EQ(editor->ops().view.tool, tavel_app::editor::ops::EditTool::Roll);
+    const double at = cut.to_seconds();
+    const QPoint grab = lane_point(at, false, 0) - QPoint(2, 0);
+    QTest::mousePress(area, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(area, lane_point(at + 0.5, false, 0));
+    QTest::mouseMove(area, lane_point(at + 1.0, false, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, lane_point(at + 1.0, false, 0));
+    settle();
+    const Rational rolled = clips_on(false, 0)[0]->end();
+    EXPECT_GT(rolled, cut) << "the roll did not move V1's cut";
+    EXPECT_TRUE(on_frame(rolled));
+    EXPECT_EQ(clips_on(true, 0)[0]->end(), rolled) << "A1's cut stayed behind";
+    EXPECT_EQ(clips_on(true, 0)[1]->start, rolled);
+    ui::kit::AppFlags::instance().set_advanced(false);
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ std::optional<std::string> check_line(const std::string& command, const std::str
         words = {rest};
         return std::nullopt;
     }
-    if (command == "type" || command == "dump" || command == "history" || command == "touch") return one();
+    if (command == "type" || command == "dump" || command == "history" || command == "tabs" || command == "touch")
+        return one();
     if (command == "click" || command == "doubleclick") {
         if (rest.empty() || rest.find_first_of(" \t") != std::string::npos)
             return fmt::format("{} takes one widget name", command);
@@ -597,6 +598,14 @@ class Runner : public QObject {
         if (c == "history") {
             std::string text;
             for (const auto& step : tab_or_throw().history.steps()) text += step.label + "\n";
+            write_file(w[0], text);
+            return Step::Done;
+        }
+        if (c == "tabs") {
+            std::string text;
+            if (auto* editor = editor_())
+                for (const auto& tab : editor->ops().read().editor->tabs())
+                    text += tab.name + "\t" + (tab.path ? tab.path->string() : "") + "\n";
             write_file(w[0], text);
             return Step::Done;
         }

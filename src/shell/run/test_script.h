@@ -36,6 +36,7 @@ class EditorWindow;
 //   timeout SECONDS      how long the waits and the widget searches after it last (30 at first)
 //   dump FILE            the document of the tab in view, as its project file holds it
 //   history FILE         the labels of that tab's undo steps, oldest first, one a line
+//   tabs FILE            the open tabs, one a line: the name, a tab, the file it is saved in
 //   touch FILE           an empty file: a sign for whoever runs the script
 //   hold                 nothing more: the program runs until it is ended from outside
 //   quit                 the Quit menu entry

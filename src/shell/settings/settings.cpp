@@ -3,6 +3,8 @@
 
 #include "shell/settings/settings.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QFontMetricsF>
@@ -340,6 +342,14 @@ void SettingsWindow::request_redraw() {
 
 std::string SettingsWindow::look_key() const {
     return std::to_string(static_cast<int>(l10n::current_language())) + (ui::kit::current_theme().dark ? "d" : "l");
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void SettingsWindow::redraw() {

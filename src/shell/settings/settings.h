@@ -113,6 +113,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* e) override;
+    // Escape that no control inside took closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::string look_key() const;

@@ -162,16 +162,21 @@ TEST(SettingsWindow, CtrlWClosesItAndTheNextOpensOnGeneral) {
     show_active(host);
     bool quitting = false;
     auto connection = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitting = true; });
-    open_settings_at({PageKind::About, {}});
-    Rig::settle();
-    SettingsWindow* first = settings_window();
-    ASSERT_NE(first, nullptr);
-    first->setFocus();
-    QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
-    Rig::settle();
-    EXPECT_EQ(settings_window(), nullptr);
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_FALSE(quitting);
+    // Escape closes it as Ctrl+W does.
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers{}},
+                                    std::pair{Qt::Key_W, Qt::KeyboardModifiers{Qt::ControlModifier}}}) {
+        open_settings_at({PageKind::About, {}});
+        Rig::settle();
+        SettingsWindow* first = settings_window();
+        ASSERT_NE(first, nullptr);
+        first->setFocus();
+        QTest::keyClick(first, key, mods);
+        Rig::settle();
+        EXPECT_EQ(settings_window(), nullptr) << key;
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_FALSE(quitting);
+        show_active(host);
+    }
     show_active(host);
     QTest::keyClick(&host, Qt::Key_Comma, Qt::ControlModifier);
     Rig::settle();

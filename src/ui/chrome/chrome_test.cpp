@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -35,6 +36,38 @@ AppMenuItem act(std::string label, std::string name, bool checked = false, bool 
 AppMenuItem sep() { return {AppMenuSeparator{}}; }
 
 }  // namespace
+
+// An entry shows its key in the menu's key column and is greyed when the screen cannot do it; the
+// menu is written to the test output for a person to look at.
+TEST(MenuStrip, EntriesShowTheirKeysAndGreyWhatCannotBeDone) {
+    QWidget window;
+    window.resize(600, 400);
+    auto with = [](std::string label, std::string name, bool disabled, std::string keys) {
+        return AppMenuItem{AppMenuAction{std::move(label), Action{std::move(name), {}}, false, disabled, std::move(keys)}};
+    };
+    set_app_menus({{"File", {with("New Project…", "test::New", false, "Ctrl+N"), with("Save", "test::Save", true, "Ctrl+S"),
+                             with("Save As…", "test::SaveAs", true, "Ctrl+Shift+S"), sep(),
+                             with("Settings…", "test::Settings", false, "")}}});
+    auto* strip = new MenuStrip(false, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    QMenu* menu = strip->build_popup(0);
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 5);
+    EXPECT_EQ(actions[0]->text(), "New Project…\tCtrl+N");
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[1]->text(), "Save\tCtrl+S");
+    EXPECT_FALSE(actions[1]->isEnabled());
+    EXPECT_EQ(actions[4]->text(), "Settings…");
+    // The text only: the key map does the keys, a second shortcut here would fire twice.
+    EXPECT_TRUE(actions[1]->shortcut().isEmpty());
+    menu->adjustSize();
+    const QString folder = QString(ZVP_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(menu->grab().save(folder + "/menu-keys.png"));
+    delete menu;
+    set_app_menus({});
+}
 
 TEST(TitleBar, FortyPixelsWithItsBorderAndOnlyTheEmptyAreaDrags) {
     QWidget window;

@@ -26,7 +26,9 @@ void fill_menu(QMenu* menu, const std::vector<kit::AppMenuItem>& items, QWidget*
             fill_menu(nested, sub->items, window, context);
             menu->addMenu(nested);
         } else if (const auto* entry = std::get_if<kit::AppMenuAction>(&item.item)) {
-            QAction* a = menu->addAction(kit::qt(entry->label));
+            // After a tab the menu draws the key in its own column; the key map already acts on it.
+            QAction* a = menu->addAction(kit::qt(entry->shortcut.empty() ? entry->label
+                                                                         : entry->label + "\t" + entry->shortcut));
             a->setCheckable(entry->checked);
             a->setChecked(entry->checked);
             a->setEnabled(!entry->disabled);

@@ -28,7 +28,10 @@ struct AppMenuAction {
     std::string label;
     Action action;
     bool checked = false;
+    // Greyed: the screen in view cannot do it now.
     bool disabled = false;
+    // The key that does the same, in the platform's words ("Ctrl+S"); empty without one.
+    std::string shortcut = {};
 };
 struct AppSubmenu {
     bool operator==(const AppSubmenu&) const = default;

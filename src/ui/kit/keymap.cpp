@@ -318,6 +318,12 @@ void install_key_map(std::vector<KeyBinding> bindings) {
             attach_globals(window, 0);
 }
 
+std::optional<QKeySequence> key_sequence_for(const Action& action) {
+    for (const auto& binding : registry().bindings)
+        if (binding.action == action) return to_key_sequence(binding.stroke);
+    return std::nullopt;
+}
+
 std::optional<std::string> binding_text_for(const Action& action, const QWidget* widget) {
     for (const auto& binding : registry().bindings)
         if (binding.action == action && applies_at(binding, widget))

@@ -49,5 +49,7 @@ void install_key_map(std::vector<KeyBinding> bindings);
 
 // The stroke text of the first binding for the action that applies at the widget.
 std::optional<std::string> binding_text_for(const Action& action, const QWidget* widget);
+// The first binding's stroke for the action, in whatever context it applies.
+std::optional<QKeySequence> key_sequence_for(const Action& action);
 
 }  // namespace ui::kit

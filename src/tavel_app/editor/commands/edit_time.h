@@ -26,4 +26,15 @@ inline document::time::Rational one_frame(document::time::FrameRate rate) {
     return document::time::Rational::make(rate.denominator, rate.numerator);
 }
 
+// The frame time at or before t, and the one at or after it; t itself for a rate without frames.
+inline document::time::Rational frame_at_or_before(document::time::FrameRate rate, document::time::Rational t) {
+    if (rate.numerator == 0)
+        return t;
+    return document::time::frame_to_time(rate, document::time::time_to_frame(rate, t, false));
+}
+inline document::time::Rational frame_at_or_after(document::time::FrameRate rate, document::time::Rational t) {
+    const document::time::Rational before = frame_at_or_before(rate, t);
+    return before < t ? before + one_frame(rate) : before;
+}
+
 }  // namespace tavel_app::editor::commands

@@ -7,6 +7,7 @@
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/new_project.h"
+#include "tavel_app/editor/commands/track_queries.h"
 
 namespace tavel_app::editor::commands {
 namespace {
@@ -228,6 +229,57 @@ std::expected<Edited<uint64_t>, EditError> add_track(const Document& document, T
             tracks.make_writable().emplace_back(new_track(std::move(name), *id, kind));
             return *id;
         });
+}
+
+std::expected<Edited<uint64_t>, EditError> add_numbered_track(const Document& document, TrackKind kind) {
+    const Sequence* sequence = find_active_sequence(document);
+    const size_t n = sequence ? (kind == TrackKind::audio ? sequence->audio_tracks : sequence->video_tracks)->size() : 0;
+    return add_track(document, kind, (kind == TrackKind::audio ? "A" : "V") + std::to_string(n + 1));
+}
+
+DropLanes drop_lanes(const Sequence& sequence, const MediaItem& media, std::optional<AimedLane> aimed,
+                     const document::time::TimeRange& span) {
+    DropLanes lanes;
+    const bool picture = media.kind != MediaKind::audio;
+    const bool sound = media.kind == MediaKind::audio || media.audio_channels > 0;
+    if (picture) {
+        if (aimed && !aimed->audio)
+            lanes.video_track = aimed->track_id;
+        else
+            lanes.video_track = first_free_track(sequence.video_tracks, span);
+        lanes.new_video_track = !lanes.video_track;
+    }
+    if (sound) {
+        if (aimed && aimed->audio)
+            lanes.audio_track = aimed->track_id;
+        else
+            lanes.audio_track = first_free_track(sequence.audio_tracks, span);
+        lanes.new_audio_track = !lanes.audio_track;
+    }
+    return lanes;
+}
+
+std::expected<Edited<std::vector<uint64_t>>, EditError> place_dropped(const Document& document, uint64_t media_id,
+                                                                      Rational at, const DropLanes& lanes) {
+    Document copy = document;
+    Placement placement{.media_id = media_id,
+                        .source_in = {},
+                        .source_out = std::nullopt,
+                        .at = at,
+                        .sequence_out = std::nullopt,
+                        .video_track_id = lanes.video_track,
+                        .audio_track_id = lanes.audio_track,
+                        .mode = kOverwrite};
+    for (const bool audio : {false, true}) {
+        if (!(audio ? lanes.new_audio_track : lanes.new_video_track))
+            continue;
+        auto added = add_numbered_track(copy, audio ? TrackKind::audio : TrackKind::video);
+        if (!added)
+            return std::unexpected(added.error());
+        copy = std::move(added->document);
+        (audio ? placement.audio_track_id : placement.video_track_id) = added->value;
+    }
+    return place_clip(copy, placement);
 }
 
 }  // namespace tavel_app::editor::commands

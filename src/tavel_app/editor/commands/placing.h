@@ -64,8 +64,34 @@ std::expected<Edited<uint64_t>, EditError> insert_generated_clip(
     const document::Document& document, uint64_t track_id, document::time::Rational start, uint32_t seconds,
     document::ClipSource source, std::string name);
 
+// Where a media item let go over the timeline lands. The half of the aimed lane's kind goes onto that
+// lane; any other half onto the first unlocked track of its kind, counted from the middle of the
+// timeline outwards, that is free over the span, or onto a new track when none is, so that it never
+// covers what the user did not aim at.
+struct DropLanes {
+    std::optional<uint64_t> video_track;
+    std::optional<uint64_t> audio_track;
+    bool new_video_track = false;
+    bool new_audio_track = false;
+    bool operator==(const DropLanes&) const = default;
+};
+struct AimedLane {
+    uint64_t track_id = 0;
+    bool audio = false;
+};
+DropLanes drop_lanes(const document::Sequence& sequence, const document::MediaItem& media,
+                     std::optional<AimedLane> aimed, const document::time::TimeRange& span);
+
+// The whole media item placed at the time on the lanes, the new tracks added first: one edit.
+std::expected<Edited<std::vector<uint64_t>>, EditError> place_dropped(const document::Document& document,
+                                                                      uint64_t media_id, document::time::Rational at,
+                                                                      const DropLanes& lanes);
+
 // Appends an empty track of the kind to the active sequence: 8 without one. Answers its id.
 std::expected<Edited<uint64_t>, EditError> add_track(const document::Document& document,
                                                      document::TrackKind kind, std::string name);
+// The same, named after its place among the tracks of its kind ("V3", "A2").
+std::expected<Edited<uint64_t>, EditError> add_numbered_track(const document::Document& document,
+                                                              document::TrackKind kind);
 
 }  // namespace tavel_app::editor::commands

@@ -79,11 +79,12 @@ EditError remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
 }
 
 EditError ripple_remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
-    size_t gaps_left = 0;
+    std::vector<TimeRange> gaps_left;
     return ripple_remove_clips_counted(sequence, clip_ids, gaps_left);
 }
 
-EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64_t> clip_ids, size_t& gaps_left) {
+EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64_t> clip_ids,
+                                      std::vector<TimeRange>& gaps_left) {
     std::vector<TimeRange> ranges;
     for (uint64_t id : clip_ids) {
         if (const Clip* clip = clip_by_id(sequence.video_tracks, sequence.audio_tracks, id))
@@ -94,7 +95,7 @@ EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64
 
     const std::vector<TimeRange> gaps = merged(std::move(ranges));
     const std::vector<uint64_t> unlocked = unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks);
-    size_t left = 0;
+    std::vector<TimeRange> left;
     for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
         const Rational back = gap->duration.negated();
         const Rational end = gap->end();
@@ -104,12 +105,16 @@ EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64
             return track == nullptr || (track->is_free(*gap) && can_shift_back(*track->clips, end, back));
         });
         if (!closes) {
-            ++left;
+            left.push_back(*gap);
             continue;
         }
         edit_tracks(sequence, unlocked, [&](Track& track) { shift_from(track, end, back); });
+        // The open gaps after this one moved back with everything else there.
+        for (TimeRange& later : left)
+            later.start = later.start + back;
     }
-    gaps_left = left;
+    std::ranges::reverse(left);
+    gaps_left = std::move(left);
     return EditError::ok;
 }
 

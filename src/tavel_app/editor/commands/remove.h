@@ -26,9 +26,9 @@ EditError remove_clips(document::Sequence& sequence, std::span<const uint64_t> c
 // still holds something, or whose later clips cannot move back on one of them, stays open on all
 // of them.
 EditError ripple_remove_clips(document::Sequence& sequence, std::span<const uint64_t> clip_ids);
-// The same, counting the gaps left open into `gaps_left`.
+// The same, telling the gaps left open into `gaps_left`, earliest first, where they lie afterwards.
 EditError ripple_remove_clips_counted(document::Sequence& sequence, std::span<const uint64_t> clip_ids,
-                                      size_t& gaps_left);
+                                      std::vector<document::time::TimeRange>& gaps_left);
 
 // Lift: clears the range on every unlocked track, cutting the clips that reach into it (the piece
 // after the range takes a fresh id): 6 for a range without length. The In/Out range stays.

@@ -66,11 +66,11 @@ TEST(RemoveClips, RemovesExactlyTheListedClipsAndTheirStrayTransitions) {
 TEST(RippleRemoveClips, ClosesEachJoinedGapOnAllUnlockedTracksOrLeavesIt) {
     const Document before = sample();
     Document d = before;
-    size_t left = 9;
+    std::vector<TimeRange> left{{r(1), r(1)}};
     ASSERT_EQ(ripple_remove_clips_counted(*active_sequence_for_edit(d), std::vector<uint64_t>{1, 3}, left),
               EditError::ok);
     // One gap 10-20; V3 holds 14-16 there, so it stays open everywhere.
-    EXPECT_EQ(left, 1u);
+    EXPECT_EQ(left, (std::vector<TimeRange>{{r(10), r(10)}}));
     EXPECT_EQ(spans(video_of(d, 0)), (std::vector<Span>{{2, r(20), r(22)}}));
     EXPECT_EQ(spans(video_of(d, 1)), (std::vector<Span>{{4, r(25), r(26)}}));
     EXPECT_EQ(spans(video_of(d, 2)), (std::vector<Span>{{5, r(14), r(16)}, {6, r(30), r(31)}}));
@@ -81,7 +81,7 @@ TEST(RippleRemoveClips, ClosesEachJoinedGapOnAllUnlockedTracksOrLeavesIt) {
     d = before;
     ASSERT_EQ(ripple_remove_clips_counted(*active_sequence_for_edit(d), std::vector<uint64_t>{1, 3, 5}, left),
               EditError::ok);
-    EXPECT_EQ(left, 0u);
+    EXPECT_TRUE(left.empty());
     EXPECT_EQ(spans(video_of(d, 0)), (std::vector<Span>{{2, r(10), r(12)}}));
     EXPECT_EQ(spans(video_of(d, 1)), (std::vector<Span>{{4, r(15), r(16)}}));
     EXPECT_EQ(spans(video_of(d, 2)), (std::vector<Span>{{6, r(20), r(21)}}));

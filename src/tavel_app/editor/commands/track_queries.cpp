@@ -19,6 +19,14 @@ using document::time::Rational;
 
 }  // namespace
 
+std::optional<uint64_t> first_free_track(const SharedList<Track>& tracks, const document::time::TimeRange& span,
+                                         size_t from) {
+    for (size_t i = from; i < tracks->size(); ++i)
+        if (!(*tracks)[i]->locked && (*tracks)[i]->is_free(span))
+            return (*tracks)[i]->id;
+    return std::nullopt;
+}
+
 std::vector<uint64_t> all_track_ids(const SharedList<Track>& video_tracks,
                                     const SharedList<Track>& audio_tracks) {
     std::vector<uint64_t> ids;

@@ -27,6 +27,10 @@ struct SpanningClip {
     bool operator==(const SpanningClip&) const = default;
 };
 
+// The first unlocked track of the list, from the position on, that holds nothing over the span.
+std::optional<uint64_t> first_free_track(const document::SharedList<document::Track>& tracks,
+                                         const document::time::TimeRange& span, size_t from = 0);
+
 // On each unlocked track (only those listed, when the list is not empty), the clip that covers t
 // and starts strictly before it.
 std::vector<SpanningClip> clips_under_time(const document::SharedList<document::Track>& video_tracks,

@@ -9,6 +9,7 @@
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/commands/split.h"
 #include "tavel_app/editor/commands/titles.h"
+#include "tavel_app/editor/commands/tool_edits.h"
 #include "tavel_app/editor/commands/track_edits.h"
 #include "tavel_app/editor/commands/track_queries.h"
 #include "tavel_app/editor/commands/trim.h"
@@ -31,43 +32,6 @@ Rational micros(double seconds) { return Rational::from_seconds(seconds, 1'000'0
 Rational one_frame(const document::Sequence& sequence) {
     const auto rate = sequence.video.rate;
     return rate.numerator == 0 ? Rational{} : Rational::make(rate.denominator, rate.numerator);
-}
-
-// The clip's track and index in a sequence being edited.
-struct Placed {
-    document::Track* track = nullptr;
-    size_t index = 0;
-};
-
-Placed place_for_edit(document::Sequence& sequence, uint64_t clip_id) {
-    auto place = commands::track_of_clip(sequence.video_tracks, sequence.audio_tracks, clip_id);
-    if (!place) return {};
-    return {commands::track_for_edit(sequence, place->track_id), place->index};
-}
-
-// The unlocked track of the active sequence that holds the clip, in a copy being edited.
-struct Located {
-    document::Sequence* sequence;
-    const document::Track* track;
-    size_t index;
-};
-
-std::expected<Located, EditError> locate_unlocked(document::Document& copy, uint64_t clip_id) {
-    document::Sequence* sequence = commands::active_sequence_for_edit(copy);
-    if (sequence == nullptr) return std::unexpected(EditError::nothing_to_change);
-    auto place = commands::find_clip_place(sequence->video_tracks, sequence->audio_tracks, clip_id);
-    if (!place) return std::unexpected(EditError::nothing_to_change);
-    if (place->track->locked) return std::unexpected(EditError::track_locked);
-    return Located{sequence, place->track, place->clip_index};
-}
-
-Rational clamp_time(Rational t, Rational low, Rational high) { return t < low ? low : (high < t ? high : t); }
-
-// A clip's source moved by a timeline delta at its speed, never before the media's start.
-void advance_source(document::Clip& clip, Rational delta) {
-    if (clip.speed.reverse) return;
-    Rational in = clip.source_in + micros(delta.to_seconds() * clip.speed.ratio);
-    clip.source_in = in.is_negative() ? Rational{} : in;
 }
 
 }  // namespace
@@ -123,118 +87,49 @@ void EditorCore::apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, 
     commit_merging(l10n::text(EditorText::Trim), std::move(trimmed->document));
 }
 
-void EditorCore::apply_slip_drag(uint64_t clip_id, Rational amount) {
-    const document::Document* base = press_project();
-    if (base == nullptr) return;
-    document::Document copy = *base;
-    auto refuse = [this](EditError e) { toast(std::string(commands::edit_error_text(e))); };
-    document::Sequence* sequence = commands::active_sequence_for_edit(copy);
-    const document::Clip* clip = sequence ? commands::find_clip(*sequence, clip_id) : nullptr;
-    if (clip == nullptr) return refuse(EditError::nothing_to_change);
-    const auto* media_source = std::get_if<document::ClipSource::Media>(&clip->source.value);
-    if (media_source == nullptr) return refuse(EditError::no_video_clip_selected);
-    const document::MediaItem* media = commands::find_media(copy.timeline.media, media_source->media);
-    if (media == nullptr) return refuse(EditError::media_missing);
-    if (media->kind != document::MediaKind::image) {
-        const Rational d = micros(amount.to_seconds() * clip->speed.ratio);
-        Rational room = media->duration - clip->source_length();
-        if (room.is_negative()) room = Rational{};
-        Rational in = clip->source_in + d;
-        in = in.is_negative() ? Rational{} : document::time::min_time(in, room);
-        Placed placed = place_for_edit(*sequence, clip_id);
-        if (placed.track == nullptr) return refuse(EditError::nothing_to_change);
-        if (placed.track->locked) return refuse(EditError::track_locked);
-        commands::clip_for_edit(*sequence, clip_id)->source_in = in;
-    }
-    commit_merging(l10n::text(EditorText::ChangeShownPart), std::move(copy));
+namespace {
+
+std::vector<uint64_t> with_partners(uint64_t clip_id, std::span<const uint64_t> linked) {
+    std::vector<uint64_t> ids{clip_id};
+    ids.insert(ids.end(), linked.begin(), linked.end());
+    return ids;
 }
 
-void EditorCore::apply_slide_drag(uint64_t clip_id, Rational amount) {
-    const document::Document* base = press_project();
-    if (base == nullptr) return;
-    document::Document copy = *base;
-    auto refuse = [this](EditError e) { toast(std::string(commands::edit_error_text(e))); };
-    auto located = locate_unlocked(copy, clip_id);
-    if (!located) return refuse(located.error());
-    const auto [sequence, track, index] = *located;
-    const auto& clips = *track->clips;
-    const document::Clip c = *clips[index];
-    const document::Clip* b = index > 0 ? &*clips[index - 1] : nullptr;
-    const document::Clip* a = index + 1 < clips.size() ? &*clips[index + 1] : nullptr;
-    const bool b_adjacent = b && b->end() == c.start;
-    const bool a_adjacent = a && c.end() == a->start;
-    const Rational f = one_frame(*sequence);
-    Rational low = b_adjacent ? b->start + f - c.start : b ? b->end() - c.start : -c.start;
-    if (a_adjacent)
-        if (auto h = commands::head_room(copy.timeline.media, *a)) low = document::time::max_time(low, -*h);
-    Rational high = a_adjacent ? a->end() - f - c.end() : a ? a->start - c.end() : Rational::max() - c.end();
-    if (b_adjacent)
-        if (auto m = commands::max_duration(*b, copy.timeline.media, copy.timeline.sequences))
-            high = document::time::min_time(high, b->start + *m - b->end());
-    low = document::time::min_time(low, Rational{});
-    high = document::time::max_time(high, Rational{});
-    const Rational delta = clamp_time(amount, low, high);
-    if (!delta.is_zero()) {
-        std::vector<document::Clip> changed;
-        for (size_t i = 0; i < clips.size(); ++i) {
-            document::Clip clip = *clips[i];
-            if (b_adjacent && i + 1 == index) clip.duration = clip.duration + delta;
-            if (i == index) clip.start = clip.start + delta;
-            if (a_adjacent && i == index + 1) {
-                clip.start = clip.start + delta;
-                clip.duration = clip.duration - delta;
-                advance_source(clip, delta);
-                commands::shift_all_keys(clip, delta);
-            }
-            changed.push_back(std::move(clip));
-        }
-        document::Track* editable = commands::track_for_edit(*sequence, track->id);
-        commands::set_clips(*editable, std::move(changed));
-        commands::drop_stray_transitions(*editable);
+}  // namespace
+
+// A tool edit of the drag: a refusal shows its message and changes nothing; an edit held back by
+// the limits is committed as far as it went, and says so once a drag.
+std::optional<Rational> EditorCore::commit_tool_edit(std::expected<commands::Edited<commands::ToolReach>, EditError> edited,
+                                                     EditorText label) {
+    if (!edited) {
+        toast(std::string(commands::edit_error_text(edited.error())));
+        return std::nullopt;
     }
-    commit_merging(l10n::text(EditorText::SlideClip), std::move(copy));
+    const commands::ToolReach reach = edited->value;
+    commit_merging(l10n::text(label), std::move(edited->document));
+    if (reach.held && !(editor_.drag && editor_.drag->held_told)) {
+        if (editor_.drag) editor_.drag->held_told = true;
+        toast(std::string(commands::edit_error_text(EditError::no_room)));
+    }
+    return reach.reached;
 }
 
-void EditorCore::apply_roll_drag(uint64_t clip_id, Rational time) {
+void EditorCore::apply_slip_drag(uint64_t clip_id, Rational amount, std::span<const uint64_t> linked) {
     const document::Document* base = press_project();
     if (base == nullptr) return;
-    document::Document copy = *base;
-    auto refuse = [this](EditError e) { toast(std::string(commands::edit_error_text(e))); };
-    auto located = locate_unlocked(copy, clip_id);
-    if (!located) return refuse(located.error());
-    const auto [sequence, track, index] = *located;
-    const auto& clips = *track->clips;
-    if (index + 1 >= clips.size() || clips[index + 1]->start != clips[index]->end())
-        return refuse(EditError::no_cut_near_playhead);
-    document::Clip left = *clips[index];
-    document::Clip right = *clips[index + 1];
-    const Rational f = one_frame(*sequence);
-    Rational latest = right.end() - f;
-    if (auto m = commands::max_duration(left, copy.timeline.media, copy.timeline.sequences))
-        latest = document::time::min_time(latest, left.start + *m);
-    Rational earliest = left.start + f;
-    if (auto h = commands::head_room(copy.timeline.media, right))
-        earliest = document::time::max_time(earliest, right.start - *h);
-    if (latest < earliest) return refuse(EditError::no_room);
-    const Rational old_cut = left.end();
-    const Rational cut = clamp_time(time, earliest, latest);
-    const Rational delta = cut - old_cut;
-    const Rational right_end = right.end();
-    left.duration = cut - left.start;
-    right.start = cut;
-    right.duration = right_end - cut;
-    advance_source(right, delta);
-    commands::shift_all_keys(right, delta);
-    document::Track* editable = commands::track_for_edit(*sequence, track->id);
-    auto& list = editable->clips.make_writable();
-    list[index] = document::Shared<document::Clip>(std::move(left));
-    list[index + 1] = document::Shared<document::Clip>(std::move(right));
-    bool carried = false;
-    for (const auto& transition : *editable->transitions) carried = carried || transition->at == old_cut;
-    if (carried)
-        for (auto& transition : editable->transitions.make_writable())
-            if (transition->at == old_cut) transition.make_writable().at = cut;
-    commit_merging(l10n::text(EditorText::MoveCut), std::move(copy));
+    commit_tool_edit(commands::slip_clips(*base, with_partners(clip_id, linked), amount), EditorText::ChangeShownPart);
+}
+
+void EditorCore::apply_slide_drag(uint64_t clip_id, Rational amount, std::span<const uint64_t> linked) {
+    const document::Document* base = press_project();
+    if (base == nullptr) return;
+    commit_tool_edit(commands::slide_clips(*base, with_partners(clip_id, linked), amount), EditorText::SlideClip);
+}
+
+std::optional<Rational> EditorCore::apply_roll_drag(uint64_t clip_id, Rational time, std::span<const uint64_t> linked) {
+    const document::Document* base = press_project();
+    if (base == nullptr) return std::nullopt;
+    return commit_tool_edit(commands::roll_cuts(*base, with_partners(clip_id, linked), time), EditorText::MoveCut);
 }
 
 bool EditorCore::razor_click(uint64_t clip_id, Rational time, bool linked) {
@@ -409,25 +304,25 @@ void EditorCore::timeline_drag_move(const ops::TimelinePointer& pointer) {
         return;
     }
     if (auto* roll = std::get_if<tab::DragState::Roll>(&kind)) {
-        const uint64_t clip = roll->clip_id;
+        const tab::DragState::Roll r = *roll;
         const Rational snapped = snap(t, {});
-        apply_roll_drag(clip, snapped);
-        if (tab::DocumentTab* now = editor_.active_tab()) now->playhead = snapped;
+        const std::optional<Rational> cut = apply_roll_drag(r.clip_id, snapped, r.linked);
+        if (tab::DocumentTab* now = editor_.active_tab()) now->playhead = cut.value_or(snapped);
         notify();
         return;
     }
     if (auto* slip = std::get_if<tab::DragState::Slip>(&kind)) {
-        const uint64_t clip = slip->clip_id;
-        apply_slip_drag(clip, micros((slip->press_x - x) / view_now.zoom));
-        playhead_to_edit(clip, false);
+        const tab::DragState::Slip s = *slip;
+        apply_slip_drag(s.clip_id, micros((s.press_x - x) / view_now.zoom), s.linked);
+        playhead_to_edit(s.clip_id, false);
         return;
     }
     if (auto* slide = std::get_if<tab::DragState::Slide>(&kind)) {
-        const uint64_t clip = slide->clip_id;
-        const double moved = static_cast<double>(x) - slide->press_x;
+        const tab::DragState::Slide s = *slide;
+        const double moved = static_cast<double>(x) - s.press_x;
         Rational d = editor_.snap_to_frame(micros(std::abs(moved) / view_now.zoom));
         if (moved < 0) d = -d;
-        apply_slide_drag(clip, d);
+        apply_slide_drag(s.clip_id, d, s.linked);
         return;
     }
 }

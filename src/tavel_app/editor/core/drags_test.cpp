@@ -135,7 +135,7 @@ TEST_F(Drags, ReleasingReportsTheTourStepOnlyAfterAnEdit) {
     release();
     EXPECT_TRUE(tour.empty());
 
-    editor.drag = tab::DragState{tab::DragState::Roll{10}};
+    editor.drag = tab::DragState{tab::DragState::Roll{10, {}}};
     core().timeline_drag_move(at(2.4));
     EXPECT_EQ(label(), "Move cut");
     EXPECT_EQ(clip(10).end(), r(12, 5));
@@ -145,7 +145,7 @@ TEST_F(Drags, ReleasingReportsTheTourStepOnlyAfterAnEdit) {
     EXPECT_FALSE(active().history.last_edit());
 
     // A slide of less than half a frame does nothing.
-    editor.drag = tab::DragState{tab::DragState::Slide{11, 2.4 * kZoom}};
+    editor.drag = tab::DragState{tab::DragState::Slide{11, 2.4 * kZoom, {}}};
     const size_t before = steps();
     core().timeline_drag_move(at(2.41));
     EXPECT_EQ(steps(), before);
@@ -167,9 +167,10 @@ TEST_F(Drags, SlipKeepsTheSourceInsideTheMedia) {
     };
     document::Clip title = document::Clip::make(10, document::ClipSource::title({}), r(0), r(4));
     const Case cases[] = {
-        {"past the start", with(media_clip(10, r(0), r(4)), r(10)), r(-20), r(0), nullptr},
-        {"past the end", with(media_clip(10, r(0), r(4)), r(10)), r(100), r(56), nullptr},
-        {"longer than the media", with(media_clip(10, r(0), r(70)), r(0)), r(5), r(0), nullptr},
+        // Held by the media: it goes as far as it can and says why.
+        {"past the start", with(media_clip(10, r(0), r(4)), r(10)), r(-20), r(0), "There is no room for that there."},
+        {"past the end", with(media_clip(10, r(0), r(4)), r(10)), r(100), r(56), "There is no room for that there."},
+        {"longer than the media", with(media_clip(10, r(0), r(70)), r(0)), r(5), r(0), "There is no room for that there."},
         {"speed 2 slips twice as far", with(media_clip(10, r(0), r(4)), r(10), 2.0), r(1), r(12), nullptr},
         {"a still does not slip", with(media_clip(10, r(0), r(4), 103), r(0)), r(1), r(0), nullptr},
         {"a title", title, r(1), r(0), "Select a video clip first."},
@@ -255,12 +256,13 @@ TEST_F(Drags, RollMovesTheCutWithinBothSources) {
         bool transition = false;
     };
     const Case cases[] = {
-        {"into the right clip's head", media_clip(10, r(0), r(2)), from(media_clip(11, r(2), r(2)), r(1)), r(0), r(1), nullptr, true},
+        {"into the right clip's head", media_clip(10, r(0), r(2)), from(media_clip(11, r(2), r(2)), r(1)), r(0), r(1), "There is no room for that there.", true},
         {"to the end of the left clip's media", from(media_clip(10, r(0), r(2)), r(57)), media_clip(11, r(2), r(2)), r(39, 10),
-         r(3), nullptr, true},
-        {"the right clip keeps a frame", media_clip(10, r(0), r(2)), media_clip(11, r(2), r(2)), r(9), r(4) - f, nullptr,
+         r(3), "There is no room for that there.", true},
+        {"the right clip keeps a frame", media_clip(10, r(0), r(2)), media_clip(11, r(2), r(2)), r(9), r(4) - f, "There is no room for that there.",
          true},
-        {"one-frame clips cannot move", media_clip(10, r(0), f), media_clip(11, f, f), r(1), f, nullptr},
+        {"one-frame clips cannot move", media_clip(10, r(0), f), media_clip(11, f, f), r(1), f, "There is no room for that there."},
+        {"within both sources", media_clip(10, r(0), r(2)), from(media_clip(11, r(2), r(2)), r(1)), r(5, 2), r(5, 2), nullptr, true},
         {"no room", from(media_clip(10, r(0), r(1, 100)), r(5999, 100)), media_clip(11, r(1, 100), r(2)), r(1), r(1, 100),
          "There is no room for that there."},
         {"a gap is no cut", media_clip(10, r(0), r(2)), media_clip(11, r(3), r(2)), r(1), r(2),

@@ -34,21 +34,12 @@ std::string_view text_of(EditorText id) { return l10n::text(id); }
 
 constexpr uint32_t kGeneratedSeconds = 4;
 
-// The track a colour clip or a title goes on: the first unlocked video track after the first that
-// is free over the span; none when a new track must be added.
-std::optional<uint64_t> free_upper_track(const document::Sequence& sequence, Rational start, Rational length) {
-    const auto& tracks = *sequence.video_tracks;
-    const document::time::TimeRange span{start, length};
-    for (size_t i = 1; i < tracks.size(); ++i)
-        if (!tracks[i]->locked && tracks[i]->is_free(span)) return tracks[i]->id;
-    return std::nullopt;
-}
-
 // The free-track rule on the copy: an existing track, or a new "V" added to the copy.
 std::expected<uint64_t, EditError> upper_track_for(document::Document& copy, Rational start, Rational length) {
     const document::Sequence* sequence = commands::find_active_sequence(copy);
     if (sequence == nullptr) return std::unexpected(EditError::nothing_to_change);
-    if (auto track = free_upper_track(*sequence, start, length)) return *track;
+    // The first video track stays for the pictures under the colour clip or the title.
+    if (auto track = commands::first_free_track(sequence->video_tracks, {start, length}, 1)) return *track;
     auto added = commands::add_track(copy, document::TrackKind::video, "V");
     if (!added) return std::unexpected(added.error());
     copy = std::move(added->document);
@@ -256,7 +247,7 @@ void EditorCore::delete_selection(bool ripple) {
     if (selection.clips.empty()) return;
     const bool advanced = services_.settings && services_.settings().advanced;
     const bool close_gaps = ripple || !advanced;
-    size_t gaps_left = 0;
+    std::vector<document::time::TimeRange> gaps_left;
     auto edited = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter&) {
         return close_gaps ? commands::ripple_remove_clips_counted(s, selection.clips, gaps_left)
                           : commands::remove_clips(s, selection.clips);
@@ -271,16 +262,44 @@ void EditorCore::delete_selection(bool ripple) {
     tab::DocumentTab* now = editor_.active_tab();
     if (now == nullptr) return;
     std::string message(text_of(EditorText::Deleted));
-    if (gaps_left > 0) {
+    if (!gaps_left.empty()) {
         message += ' ';
         message += text_of(EditorText::GapLeftOpen);
     }
     undo_offer = UndoOffer{now->change_count, now->session_id, message};
     std::weak_ptr<bool> alive = alive_;
-    if (services_.dialogs)
+    if (!services_.dialogs) return;
+    if (gaps_left.empty()) {
         services_.dialogs->offer_toast(message, std::string(text_of(EditorText::Undo)), [this, alive] {
             if (alive.lock()) undo();
         });
+        return;
+    }
+    // Sync kept, the gap stays; the toast offers to take the same span out of what runs under it.
+    services_.dialogs->offer_toast(message, std::string(text_of(EditorText::CloseGapCutsMusic)),
+                                   [this, alive, gaps = std::move(gaps_left)] {
+                                       if (alive.lock()) close_gaps_left(gaps);
+                                   });
+}
+
+// The gaps a deletion left, taken out of every unlocked track; with the deletion one undo step, while
+// nothing else has changed the tab since.
+void EditorCore::close_gaps_left(const std::vector<document::time::TimeRange>& gaps) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (!undo_offer || tab == nullptr || tab->session_id != undo_offer->session_id ||
+        tab->change_count != undo_offer->change_count)
+        return;
+    auto closed = commands::edit_active_sequence(tab->current_project(), [&](document::Sequence& s, commands::IdCounter& ids) {
+        for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap)
+            if (const EditError e = commands::ripple_remove_range(s, ids, *gap); commands::is_refusal(e)) return e;
+        return EditError::ok;
+    });
+    if (!closed) {
+        report_refusal(commands::edit_error_text(closed.error()));
+        return;
+    }
+    undo();
+    commit_command(text_of(EditorText::DeleteAndCloseGap), std::move(*closed), {});
 }
 
 void EditorCore::mark_in_out(bool out) {
@@ -317,10 +336,8 @@ void EditorCore::mark_in_out(bool out) {
 void EditorCore::add_new_track(bool audio) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return;
-    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
-    const size_t n = sequence ? (audio ? sequence->audio_tracks : sequence->video_tracks)->size() + 1 : 1;
-    auto added = commands::add_track(tab->current_project(), audio ? document::TrackKind::audio : document::TrackKind::video,
-                                     fmt::format("{}{}", audio ? "A" : "V", n));
+    auto added = commands::add_numbered_track(tab->current_project(),
+                                              audio ? document::TrackKind::audio : document::TrackKind::video);
     if (!added) {
         report_refusal(commands::edit_error_text(added.error()));
         return;

@@ -189,7 +189,8 @@ TEST_F(Commands, DeletePrefersTheTransitionAndClosesGapsOnlyInSimpleMode) {
 }
 
 // The sound under a deleted piece of picture keeps the gap open on every track, so nothing slides
-// against the picture; the toast says why the gap stayed.
+// against the picture; the toast says why the gap stayed and offers to close it by cutting the same
+// span out of the sound too, as one undo step with the deletion.
 TEST_F(Commands, ARippleDeleteKeepsTheTracksInStep) {
     for (bool simple_delete : {true, false}) {
         SCOPED_TRACE(simple_delete ? "Delete in simple mode" : "Shift+Delete");
@@ -201,9 +202,29 @@ TEST_F(Commands, ARippleDeleteKeepsTheTracksInStep) {
         EXPECT_EQ((*video_of(doc(), 0).clips)[0]->start, r(4));
         EXPECT_EQ((*audio_of(doc(), 0).clips)[0]->start, r(0));
         ASSERT_FALSE(dialogs.toasts.empty());
-        EXPECT_EQ(dialogs.toasts.back(), "Deleted. The gap stays: another track has something there. [Undo]");
+        EXPECT_EQ(dialogs.toasts.back(),
+                  "Deleted. The gap stays: another track has something there. [Close the gap (cuts the music too)]");
+        const size_t steps_after_delete = steps();
+        dialogs.offered();
+        EXPECT_EQ(steps(), steps_after_delete);
+        EXPECT_EQ(label(), "Delete and close gap");
+        EXPECT_EQ(spans(video_of(doc(), 0)), (std::vector<Span>{{11, r(0), r(4)}}));
+        EXPECT_TRUE(audio_of(doc(), 0).clips->empty());
+        core().undo();
+        EXPECT_EQ(video_of(doc(), 0).clips->size(), 2u);
+        EXPECT_EQ(audio_of(doc(), 0).clips->size(), 1u);
         dialogs.toasts.clear();
     }
+    // Once anything else changed the tab, the offer does nothing.
+    settings.advanced = false;
+    open(two_clips());
+    active().selection.clips = {10};
+    core().delete_selection(false);
+    core().mark_in_out(false);
+    const size_t steps_now = steps();
+    dialogs.offered();
+    EXPECT_EQ(steps(), steps_now);
+    EXPECT_EQ(audio_of(doc(), 0).clips->size(), 1u);
 }
 
 TEST_F(Commands, TheUndoOfferHoldsOnlyWhileTheTabIsUnchanged) {

@@ -228,18 +228,21 @@ void EditorCore::open_paths(const std::vector<fs::path>& paths) {
     for (const auto& path : paths) open_path(path);
 }
 
+std::optional<size_t> EditorCore::tab_of_file(const fs::path& path) const {
+    for (size_t i = 0; i < editor_.tabs().size(); ++i)
+        if (const auto& open = editor_.tabs()[i].path; open && same_file(*open, path)) return i;
+    return std::nullopt;
+}
+
 void EditorCore::open_path(const fs::path& path) {
-    for (size_t i = 0; i < editor_.tabs().size(); ++i) {
-        const auto& open = editor_.tabs()[i].path;
-        if (open && same_file(*open, path)) {
-            switch_tab(i);
-            return;
-        }
+    if (const std::optional<size_t> open = tab_of_file(path)) {
+        switch_tab(*open);
+        return;
     }
     if (lower_extension_of(path) == "ztav") {
         auto opened = document::package::open_project_file(path);
         if (!opened) {
-            toast(document::package::project_open_error_text(opened.error()));
+            toast(document::package::project_open_error_text(opened.error(), document::package::document_display_name(path)));
             return;
         }
         remember_recent(path);
@@ -298,7 +301,8 @@ void EditorCore::add_imported_media(uint32_t session_id, std::vector<ops::Import
         }
         logging::log(logging::Level::Info, kLog, "a file could not be imported: {}", outcome.item.error());
         const std::string name = outcome.path.has_filename() ? document::package::document_display_name(outcome.path) : "";
-        unreadable += (unreadable.empty() ? "" : ", ") + name;
+        unreadable += (unreadable.empty() ? "" : ", ") +
+                      (outcome.reason.empty() ? name : fmt::format("{} ({})", name, outcome.reason));
     }
     if (!items.empty()) {
         document::Document doc = tab.current_project();
@@ -617,12 +621,21 @@ void EditorCore::restore_kept_work(KeptWorkAnswer answer, std::vector<KeptDocume
         if (!opened) {
             logging::log(logging::Level::Warn, kLog, "an autosave journal could not be read: {}",
                          document::package::debug_string(opened.error()));
-            toast(document::package::project_open_error_text(opened.error()));
+            toast(document::package::project_open_error_text(opened.error(), k.name));
             continue;
         }
         // A damaged record must not aim Save at any file: only a project file's own path is taken.
         const bool project_file = k.original && k.original->is_absolute() && lower_extension_of(*k.original) == "ztav";
         opened->path = project_file ? k.original : std::nullopt;
+        // One file, one tab: the file opened meanwhile, as saved, gives way to the work kept of it;
+        // edited since, it stays and the kept work waits for a later start.
+        if (const std::optional<size_t> open = project_file ? tab_of_file(*k.original) : std::nullopt) {
+            if (editor_.tabs()[*open].has_unsaved_changes()) {
+                switch_tab(*open);
+                continue;
+            }
+            close_tab_now(*open);
+        }
         add_tab(tab::DocumentTab::from_opened(std::move(*opened)), tab::kNoGuideTemplate);
         // The old journal goes only once this run holds the work in a journal of its own.
         if (added_journal_ == JournalOutcome::Written && k.discard) k.discard();
@@ -830,6 +843,12 @@ void EditorCore::set_tool(ops::EditTool tool) {
     if (static_cast<uint8_t>(tool) >= ops::kToolCount) return;
     view.tool = tool;
     notify();
+}
+
+// Simple mode shows only Select and Split: a tool picked in Advanced would act unseen there.
+void EditorCore::mode_switched(bool advanced) {
+    if (advanced || view.tool == ops::EditTool::Select) return;
+    set_tool(ops::EditTool::Select);
 }
 
 void EditorCore::set_workspace(ops::Workspace workspace) {

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "l10n/editor_text.h"
 #include "tavel_app/audio/loudness/loudness.h"
 #include "tavel_app/editor/commands/edit_error.h"
 #include "tavel_app/editor/commands/id_counter.h"
 #include "tavel_app/editor/commands/move_copy_paste.h"
+#include "tavel_app/editor/commands/tool_edits.h"
 #include "tavel_app/editor/commands/trim_mode.h"
 #include "tavel_app/editor/core/demo.h"
 #include "jobs/job_board.h"
@@ -213,6 +215,8 @@ class EditorCore final : public ops::EditorOps {
     void set_effect_setting(uint64_t clip, uint64_t effect, std::string_view setting, double value) override;
     void add_imported_media(uint32_t session_id, std::vector<ops::ImportOutcome> outcomes, bool place) override;
     void find_missing_files() override;
+    // After the mode switch: Simple mode goes back to Select.
+    void mode_switched(bool advanced);
     void set_tool(ops::EditTool tool) override;
     void set_workspace(ops::Workspace workspace) override;
     void toggle_help() override;
@@ -318,6 +322,7 @@ class EditorCore final : public ops::EditorOps {
     void cut_at_scene_changes(uint32_t session_id, std::vector<Rational> cuts, uint64_t clip_id);
     // Drops the undo offer, and its message, once the tab it belongs to changed or went.
     void expire_undo_offer();
+    void close_gaps_left(const std::vector<document::time::TimeRange>& gaps);
 
     // The drag steps, each applied from the project at the press (see DragState::press_project)
     // and merged into the drag's one undo step. A refusal shows its message and changes nothing.
@@ -326,9 +331,13 @@ class EditorCore final : public ops::EditorOps {
     // The clip's edge and the same edge of the linked clips listed.
     void apply_edge_drag(uint64_t clip_id, uint8_t edge, Rational time, commands::TrimMode mode,
                          std::span<const uint64_t> linked = {});
-    void apply_slip_drag(uint64_t clip_id, Rational amount);
-    void apply_slide_drag(uint64_t clip_id, Rational amount);
-    void apply_roll_drag(uint64_t clip_id, Rational time);
+    // The roll, slip and slide of the clip take the linked clips listed with them; where the
+    // limits hold them back the user is told once a drag. Answers where the roll left the cut.
+    void apply_slip_drag(uint64_t clip_id, Rational amount, std::span<const uint64_t> linked = {});
+    void apply_slide_drag(uint64_t clip_id, Rational amount, std::span<const uint64_t> linked = {});
+    std::optional<Rational> apply_roll_drag(uint64_t clip_id, Rational time, std::span<const uint64_t> linked = {});
+    std::optional<Rational> commit_tool_edit(
+        std::expected<commands::Edited<commands::ToolReach>, commands::EditError> edited, l10n::EditorText label);
     // The clicks of the razor and text tools, each one step of its own. The razor answers whether
     // the project changed.
     bool razor_click(uint64_t clip_id, Rational time, bool linked);
@@ -552,6 +561,8 @@ class EditorCore final : public ops::EditorOps {
     // The project the drag in progress started from.
     const document::Document* press_project();
     std::optional<size_t> index_of(uint32_t session_id) const;
+    // The tab holding the file, under whatever name the path gives it.
+    std::optional<size_t> tab_of_file(const std::filesystem::path& path) const;
     // One change of a clip of the active sequence, recorded as one step or merged (a slider's), with
     // the playhead's offset into the clip; a gone clip or a locked track is refused first. The change
     // answers false when there is nothing to do, which records nothing; its refusal is reported.

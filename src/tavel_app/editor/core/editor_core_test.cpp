@@ -141,7 +141,7 @@ TEST_F(Core, RefusesWhatItCannotOpen) {
     EXPECT_TRUE(editor.tabs().empty());
     ASSERT_EQ(dialogs.toasts.size(), 2u);
     EXPECT_EQ(dialogs.toasts[0], "This kind of file cannot be opened here.");
-    EXPECT_EQ(dialogs.toasts[1], document::package::project_open_error_text(document::package::OpenFailure::damaged()));
+    EXPECT_EQ(dialogs.toasts[1], "“broken.ztav” cannot be opened: the file is damaged.");
     EXPECT_TRUE(core().recent().empty());
 }
 

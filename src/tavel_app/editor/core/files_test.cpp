@@ -123,8 +123,9 @@ TEST_F(Files, ImportAddsWhatReadsInOneStepAndNamesWhatDoesNot) {
     tab.shown_bin = 77;
     const uint64_t counter = tab.current_project().timeline.next_id;
     const size_t steps = tab.history.steps().size();
-    core().import_files({a, folder / "cut.mp4", tone, folder / "text.mp4", still, folder / "pipe.mp4", b}, false);
-    EXPECT_EQ(editor.tabs()[0].imports_pending, 7u);
+    core().import_files({a, folder / "cut.mp4", tone, folder / "text.mp4", still, folder / "pipe.mp4", b, folder / "gone.mp4"},
+                        false);
+    EXPECT_EQ(editor.tabs()[0].imports_pending, 8u);
     executor.run_all();
 
     const tab::DocumentTab& after = editor.tabs()[0];
@@ -143,8 +144,11 @@ TEST_F(Files, ImportAddsWhatReadsInOneStepAndNamesWhatDoesNot) {
     EXPECT_TRUE(tour.empty() || tour == std::vector<std::string>{"import"});
     ASSERT_GE(dialogs.toasts.size(), 2u);
     EXPECT_EQ(dialogs.toasts[dialogs.toasts.size() - 2], "4 files imported");
-    EXPECT_EQ(dialogs.toasts.back(), "These files cannot be read: cut.mp4, text.mp4, pipe.mp4");
-    EXPECT_EQ(log->count("a file could not be imported: "), 3u);
+    // Each named with its reason in plain words; the reader's own text goes to the log.
+    const std::string not_media = " (it is not a video, sound or picture this app can read)";
+    EXPECT_EQ(dialogs.toasts.back(), "These files cannot be read: cut.mp4" + not_media + ", text.mp4" + not_media +
+                                         ", pipe.mp4" + not_media + ", gone.mp4 (the file is not there)");
+    EXPECT_EQ(log->count("a file could not be imported: "), 4u);
 
     // Nothing new: no job at all.
     core().import_files({a, b}, false);
@@ -539,6 +543,24 @@ TEST_F(Files, TheDemoIsBuiltOnceThenReusedAndRebuiltWhenDamaged) {
     EXPECT_EQ(dialogs.toasts.back(), "The demo project could not be made: no room");
 }
 
+// A project that does not open is named, with the reason in plain words.
+TEST_F(Files, AProjectThatDoesNotOpenIsNamedWithItsReason) {
+    write(folder / "broken.ztav", "PK this is no project");
+    const struct {
+        fs::path path;
+        const char* toast;
+    } cases[] = {
+        {folder / "broken.ztav", "“broken.ztav” cannot be opened: the file is damaged."},
+        {folder / "gone.ztav", "“gone.ztav” cannot be opened: the file is not there."},
+    };
+    for (const auto& c : cases) {
+        core().open_paths({c.path});
+        ASSERT_FALSE(dialogs.toasts.empty());
+        EXPECT_EQ(dialogs.toasts.back(), c.toast);
+        EXPECT_TRUE(editor.tabs().empty());
+    }
+}
+
 // --- kept work
 
 TEST_F(Files, RestoringKeepsTheUnreadableJournalAndTakesOnlyAProjectFileAsSaveTarget) {
@@ -583,6 +605,42 @@ TEST_F(Files, RestoringKeepsTheUnreadableJournalAndTakesOnlyAProjectFileAsSaveTa
         EXPECT_TRUE(recovery.records.contains(editor.tabs()[0].session_id));
     }
     EXPECT_EQ(log->count("an autosave journal could not be read: "), std::size(cases));
+}
+
+// The file named at start and the work kept of it are one tab, whichever comes first; a tab edited
+// meanwhile stays, and the kept work waits for a later start.
+TEST_F(Files, AFileAndTheWorkKeptOfItAreOneTab) {
+    FolderRecovery dead{folder / "dead"};
+    fs::create_directories(folder / "dead");
+    JournalWriter dead_writer{dead, executor, {}};
+    auto left = tab::DocumentTab::opened(tab::testing::sample_document(), "Trip");
+    left.session_id = 3;
+    left.history.push("Move", tab::testing::moved_clip(left.current_project()), {}, {});
+    left.revision += 1;
+    ASSERT_EQ(dead_writer.write_now(left, now), JournalOutcome::Written);
+    const fs::path file = folder / "Trip.ztav";
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the open tab edited" : "the open tab as saved");
+        while (!editor.tabs().empty()) editor.close_tab(0);
+        auto saved = tab::DocumentTab::opened(tab::testing::sample_document(), "Trip.ztav");
+        saved.path = file;
+        core().add_tab(std::move(saved), tab::kNoGuideTemplate);
+        if (edited) {
+            tab::DocumentTab& open = *editor.active_tab();
+            open.history.push("Move", tab::testing::moved_clip(open.current_project()), {}, {});
+            open.revision += 1;
+        }
+        bool discarded = false;
+        std::vector<KeptDocument> kept{{folder / "dead" / "3.journal", "Trip", file, [&] { discarded = true; }}};
+        core().restore_kept_work(KeptWorkAnswer::Open, std::move(kept));
+        ASSERT_EQ(editor.tabs().size(), 1u);
+        EXPECT_EQ(editor.tabs()[0].path, file);
+        EXPECT_EQ(editor.tabs()[0].name, edited ? "Trip.ztav" : "Trip (recovered)");
+        EXPECT_EQ(discarded, !edited);
+        // Opening the file again shows the tab.
+        core().open_paths({file, folder / "." / "Trip.ztav"});
+        EXPECT_EQ(editor.tabs().size(), 1u);
+    }
 }
 
 // --- a run that is killed

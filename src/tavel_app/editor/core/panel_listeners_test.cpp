@@ -166,7 +166,7 @@ TEST_F(PanelListeners, AHistoryRowWalksToItsStepAsOneChange) {
 
     // Refused while a drag runs and while a group is open at the current step; a row past the end.
     before = notified;
-    editor.drag = tab::DragState{tab::DragState::Roll{10}};
+    editor.drag = tab::DragState{tab::DragState::Roll{10, {}}};
     core().go_to_history_step(0);
     editor.drag.reset();
     active().history.open_group("Group");

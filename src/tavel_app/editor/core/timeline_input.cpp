@@ -27,6 +27,15 @@ Selection only_clips(std::vector<uint64_t> ids) {
 
 bool contains(const std::vector<uint64_t>& ids, uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
 
+// Whether the clip ends exactly where the next clip of its track starts: a cut a roll can move.
+bool cut_after(const document::Sequence& sequence, uint64_t clip_id) {
+    const auto place = commands::track_of_clip(sequence.video_tracks, sequence.audio_tracks, clip_id);
+    const document::Track* track = place ? commands::find_track(sequence, place->track_id) : nullptr;
+    if (track == nullptr) return false;
+    const auto& clips = *track->clips;
+    return place->index + 1 < clips.size() && clips[place->index + 1]->start == clips[place->index]->end();
+}
+
 }  // namespace
 
 std::optional<uint64_t> roll_partner(const document::Sequence& sequence, uint64_t clip_id) {
@@ -159,26 +168,46 @@ void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
     }
 
     const uint64_t c = hit->clip_id;
-    auto edge_drag = [&](commands::TrimMode mode) {
-        const bool end = hit->part == timeline::HitPart::EndEdge;
+    // The grabbed clip's linked clips whose same edit point sits at the same time, on unlocked
+    // tracks: a tool's drag edits them with it. Alt, or linked selection off, edits the one.
+    auto partners_of = [&](uint64_t grabbed_id, auto&& same_point) {
         std::vector<uint64_t> partners;
-        const document::Clip* grabbed = sequence ? commands::find_clip(*sequence, c) : nullptr;
-        if (grabbed != nullptr && settings.linked && !pointer.alt) {
-            const uint64_t one[] = {c};
-            for (uint64_t id : timeline::with_linked(editor_, one, true)) {
-                const document::Clip* other = id == c ? nullptr : commands::find_clip(*sequence, id);
-                if (other == nullptr || (end ? other->end() != grabbed->end() : other->start != grabbed->start))
-                    continue;
-                // A partner on a locked track stays as it is; the grabbed clip still trims.
-                const auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, id);
-                const document::Track* track = place ? commands::find_track(*sequence, place->track_id) : nullptr;
-                if (track != nullptr && !track->locked) partners.push_back(id);
-            }
+        const document::Clip* grabbed = sequence ? commands::find_clip(*sequence, grabbed_id) : nullptr;
+        if (grabbed == nullptr || !settings.linked || pointer.alt) return partners;
+        const uint64_t one[] = {grabbed_id};
+        for (uint64_t id : timeline::with_linked(editor_, one, true)) {
+            const document::Clip* other = id == grabbed_id ? nullptr : commands::find_clip(*sequence, id);
+            if (other == nullptr || !same_point(*grabbed, *other)) continue;
+            // A partner on a locked track stays as it is; the grabbed clip still moves.
+            const auto place = commands::track_of_clip(sequence->video_tracks, sequence->audio_tracks, id);
+            const document::Track* track = place ? commands::find_track(*sequence, place->track_id) : nullptr;
+            if (track != nullptr && !track->locked) partners.push_back(id);
         }
-        std::vector<uint64_t> chosen{c};
+        return partners;
+    };
+    auto select_with = [&](uint64_t grabbed_id, const std::vector<uint64_t>& partners) {
+        std::vector<uint64_t> chosen{grabbed_id};
         chosen.insert(chosen.end(), partners.begin(), partners.end());
         editor_.set_selection(only_clips(std::move(chosen)));
+    };
+    auto same_start = [](const document::Clip& a, const document::Clip& b) { return a.start == b.start; };
+    auto same_cut = [&](const document::Clip& a, const document::Clip& b) {
+        return a.end() == b.end() && cut_after(*sequence, b.id);
+    };
+    auto edge_drag = [&](commands::TrimMode mode) {
+        const bool end = hit->part == timeline::HitPart::EndEdge;
+        std::vector<uint64_t> partners = partners_of(c, [end](const document::Clip& a, const document::Clip& b) {
+            return end ? a.end() == b.end() : a.start == b.start;
+        });
+        select_with(c, partners);
         editor_.drag = tab::DragState{tab::DragState::Edge{c, mode, uint8_t{end}, std::move(partners)}};
+    };
+    // A roll grabbed at the clip's own end selects it; one at the next clip's start leaves the
+    // selection.
+    auto roll_drag = [&](uint64_t left, bool select) {
+        std::vector<uint64_t> partners = partners_of(left, same_cut);
+        if (select) select_with(left, partners);
+        editor_.drag = tab::DragState{tab::DragState::Roll{left, std::move(partners)}};
     };
     auto selection_rule = [&] {
         const uint64_t one[] = {c};
@@ -221,21 +250,23 @@ void EditorCore::timeline_mouse_down(const ops::TimelinePointer& pointer) {
             if (body) {
                 selection_rule();
             } else if (hit->part == timeline::HitPart::EndEdge) {
-                editor_.set_selection(only_clips({c}));
-                editor_.drag = tab::DragState{tab::DragState::Roll{c}};
+                roll_drag(c, true);
             } else if (sequence) {
-                if (const std::optional<uint64_t> partner = roll_partner(*sequence, c))
-                    editor_.drag = tab::DragState{tab::DragState::Roll{*partner}};
+                if (const std::optional<uint64_t> partner = roll_partner(*sequence, c)) roll_drag(*partner, false);
             }
             break;
-        case ops::EditTool::Slip:
-            editor_.set_selection(only_clips({c}));
-            editor_.drag = tab::DragState{tab::DragState::Slip{c, x}};
+        case ops::EditTool::Slip: {
+            std::vector<uint64_t> partners = partners_of(c, same_start);
+            select_with(c, partners);
+            editor_.drag = tab::DragState{tab::DragState::Slip{c, x, std::move(partners)}};
             break;
-        case ops::EditTool::Slide:
-            editor_.set_selection(only_clips({c}));
-            editor_.drag = tab::DragState{tab::DragState::Slide{c, x}};
+        }
+        case ops::EditTool::Slide: {
+            std::vector<uint64_t> partners = partners_of(c, same_start);
+            select_with(c, partners);
+            editor_.drag = tab::DragState{tab::DragState::Slide{c, x, std::move(partners)}};
             break;
+        }
         default: break;
     }
     notify();
@@ -271,10 +302,9 @@ void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, f
     notify();
 }
 
-// A media item of the panels lands where it is let go: its picture on the video lane under the
-// pointer and its sound on the sound lane under it; over a lane of the other kind, or over no lane,
-// that part goes to the targeted track. The start snaps as a move's does (clip edges, markers, the
-// playhead, 0), its end too when the start found nothing near.
+// A media item of the panels lands where it is let go: the half of the lane under the pointer on that
+// lane, the other half where it covers nothing (commands::drop_lanes). The start snaps as a move's
+// does (clip edges, markers, the playhead, 0), its end too when the start found nothing near.
 std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const ops::TimelinePointer& pointer) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr || !editor_.timeline_bounds) return std::nullopt;
@@ -286,15 +316,12 @@ std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const op
     const document::Sequence* sequence = commands::find_active_sequence(doc);
     if (item == nullptr || sequence == nullptr) return std::nullopt;
     tab::DropPreview preview;
-    preview.video_track = tab->video_target;
-    preview.audio_track = tab->audio_target;
+    std::optional<commands::AimedLane> aimed;
     const float y = pointer.y - b.y - timeline::kRulerHeight;
     if (y >= 0)
         if (const auto lane = timeline::lane_at(editor_, view.workspace == ops::Workspace::Captions, y);
             lane && lane->kind == timeline::LaneKind::Track)
-            (lane->audio ? preview.audio_track : preview.video_track) = lane->track_id;
-    if (item->kind == document::MediaKind::audio) preview.video_track.reset();
-    if (item->kind != document::MediaKind::audio && item->audio_channels == 0) preview.audio_track.reset();
+            aimed = commands::AimedLane{lane->track_id, lane->audio};
     preview.length = commands::whole_media_length(*item, sequence->video.rate);
 
     const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
@@ -313,6 +340,7 @@ std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const op
             if (end_snapped != end) preview.at = document::time::max_time(end_snapped - preview.length, Rational{});
         }
     }
+    preview.lanes = commands::drop_lanes(*sequence, *item, aimed, {preview.at, preview.length});
     return preview;
 }
 
@@ -353,14 +381,7 @@ void EditorCore::timeline_drop(uint64_t media, const std::string&, const ops::Ti
         return;
     }
     monitor_.stop_playback();
-    auto placed = commands::place_clip(doc, commands::Placement{.media_id = media,
-                                                                .source_in = {},
-                                                                .source_out = std::nullopt,
-                                                                .at = target->at,
-                                                                .sequence_out = std::nullopt,
-                                                                .video_track_id = target->video_track,
-                                                                .audio_track_id = target->audio_track,
-                                                                .mode = commands::kOverwrite});
+    auto placed = commands::place_dropped(doc, media, target->at, target->lanes);
     if (!placed) {
         report_refusal(commands::edit_error_text(placed.error()));
         return;

@@ -83,7 +83,7 @@ TEST_F(WindowSteps, TheMonitorSwitchAndTheSourceScrub) {
 
 TEST_F(WindowSteps, AMonitorReleaseEndsOnlyAMonitorDrag) {
     open(one_clip());
-    editor.drag = tab::DragState{tab::DragState::Roll{10}};
+    editor.drag = tab::DragState{tab::DragState::Roll{10, {}}};
     core().end_monitor_drag();
     EXPECT_TRUE(editor.drag);
     core().set_track_volume(2, -3.0);

@@ -11,6 +11,7 @@
 #include "document/document_json.h"
 #include "document/package/save.h"
 #include "document/time/frame_rate.h"
+#include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/edited.h"
 
 namespace tavel_app::editor::monitor {
@@ -299,6 +300,10 @@ void Monitor::audio_task(bool housekeeping_due) {
             }
         }
         if (tab::DocumentTab* tab = editor.active_tab()) {
+            // The playhead rests on the frame being shown, so that a pause, and every edit at the
+            // playhead, lands on a frame; the clock keeps the exact time.
+            if (const document::Sequence* sequence = commands::find_active_sequence(tab->current_project()))
+                t = commands::frame_at_or_before(sequence->video.rate, t);
             if (clock->source_mode) {
                 if (tab->source) tab->source->position = t;
             } else {

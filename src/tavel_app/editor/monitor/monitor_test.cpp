@@ -9,7 +9,9 @@
 #include <string>
 
 #include "document/audio_effect_json.h"
+#include "document/time/frame_rate.h"
 #include "logging/log.h"
+#include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/tab/test_fixture.h"
 
 namespace tavel_app::editor::monitor {
@@ -292,6 +294,7 @@ TEST_F(MonitorSound, OtherRatesPlayWithoutSound) {
     m.start_playback(1.0);
     executor.run_all();
     ASSERT_TRUE(m.output->handle().status().playing);
+    m.set_playhead(r(1));  // room to play backwards
     for (double rate : {2.0, -1.0, 0.5}) {
         m.stop_playback();
         m.start_playback(1.0);
@@ -453,10 +456,28 @@ TEST_F(PlaybackTick, TheDeviceIsTheClockAtNormalSpeed) {
     EXPECT_NEAR(out[0], 0.25f, 1e-6) << "the mix reaches the device";
     now += 16ms;
     m.audio_task(false);
-    EXPECT_EQ(tab().playhead, r(1, 2)) << "the engine's position, not the 16 ms of the clock";
+    EXPECT_EQ(tab().playhead, r(12, 25)) << "the engine's 0.5 s on the frame being shown, not the 16 ms of the clock";
     ::setenv("TAVEL_NO_AUDIO", "1", 1);
+    now += 1s;
     m.audio_task(false);
-    EXPECT_EQ(tab().playhead, Rational::from_seconds(0.016, 1'000'000));
+    EXPECT_EQ(tab().playhead, r(1)) << "the clock's 1.016 s, on the frame being shown";
+}
+
+// Play stops on the frame being shown, whatever time the clock has reached between two frames: the
+// pause and every edit at the playhead land on a frame.
+TEST_F(PlaybackTick, ThePlayheadRestsOnTheFrameBeingShown) {
+    Monitor m(editor, services());
+    const auto rate = commands::find_active_sequence(tab().current_project())->video.rate;
+    m.start_playback(1.0);
+    executor.run_all();
+    now += std::chrono::microseconds(1'323'081);
+    m.audio_task(false);
+    const int64_t shown = document::time::time_to_frame(rate, Rational::make(1'323'081, 1'000'000), false);
+    EXPECT_EQ(tab().playhead, document::time::frame_to_time(rate, shown));
+    now += 5ms;
+    m.stop_playback();
+    EXPECT_FALSE(m.playing());
+    EXPECT_EQ(tab().playhead, document::time::frame_to_time(rate, shown));
 }
 
 TEST_F(MonitorSound, AVolumeEditDuringPlayGlidesAndTheRebuildPlaysOn) {

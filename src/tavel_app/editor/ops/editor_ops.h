@@ -86,7 +86,10 @@ class TabOps {
 // One file of an import: the item made of it, or why none could be.
 struct ImportOutcome {
     std::filesystem::path path;
+    // A failure carries the reader's text for the log.
     std::expected<document::MediaItem, std::string> item;
+    // A failure's reason as the user is told it, in the interface language.
+    std::string reason = {};
 };
 
 // What the start screen asks of the editor.

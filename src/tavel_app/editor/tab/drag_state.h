@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "tavel_app/editor/commands/placing.h"
 #include "tavel_app/editor/commands/trim_mode.h"
 
 namespace tavel_app::editor::tab {
@@ -15,8 +16,7 @@ namespace tavel_app::editor::tab {
 struct DropPreview {
     document::time::Rational at;
     document::time::Rational length;
-    std::optional<uint64_t> video_track;
-    std::optional<uint64_t> audio_track;
+    commands::DropLanes lanes;
     bool operator==(const DropPreview&) const = default;
 };
 
@@ -46,18 +46,23 @@ struct DragState {
         float current_x = 0;
         float current_y = 0;
     };
+    // The roll, slip and slide carry the grabbed clip's linked clips whose same edit point sat at
+    // the same time at the press: they move with it.
     struct Roll {
         // The clip that ends at the cut.
         uint64_t clip_id = 0;
+        std::vector<uint64_t> linked;
     };
     struct Slip {
         uint64_t clip_id = 0;
         // The pointer x at the press, in lane space.
         double press_x = 0.0;
+        std::vector<uint64_t> linked;
     };
     struct Slide {
         uint64_t clip_id = 0;
         double press_x = 0.0;
+        std::vector<uint64_t> linked;
     };
     // The playhead follows the pointer over the ruler.
     struct Scrub {};
@@ -85,6 +90,8 @@ struct DragState {
     // The tab's revision once the drag last recorded; a change by anything else ends the drag, which
     // would otherwise apply its way from the press over that change.
     std::optional<uint64_t> revision{};
+    // Whether the user has been told that the limits hold the drag back.
+    bool held_told = false;
 };
 
 }  // namespace tavel_app::editor::tab

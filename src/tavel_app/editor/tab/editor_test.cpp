@@ -117,7 +117,7 @@ TEST_F(EditorTest, ClosingTabsKeepsTheActiveDocument) {
 TEST_F(EditorTest, SwitchingToTheActiveTabOrPastTheEndDoesNothing) {
     open("a");
     open("b");
-    editor.drag = DragState{DragState::Roll{3}};
+    editor.drag = DragState{DragState::Roll{3, {}}};
     editor.switch_tab(1);
     editor.switch_tab(2);
     EXPECT_TRUE(editor.drag);

@@ -146,6 +146,9 @@ Hsla hsla_of_rgb(uint32_t rgb) {
                                   static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
 }
 
+// The band that stands for a video track still to be made, along the top of the highest one.
+constexpr float kNewLaneBand = 24.0f;
+
 class Builder {
   public:
     Builder(const PaintInput& in, PaintList& out) : in_(in), out_(out), pal_(*in.palette), view_(in.view) {}
@@ -168,9 +171,11 @@ class Builder {
             }
             if (const Track* track = find_track(seq, lane.track_id))
                 track_lane(*track, lane.audio, T, h);
-            if (in_.drop && (lane.track_id == in_.drop->video_track || lane.track_id == in_.drop->audio_track))
+            if (in_.drop && (lane.track_id == in_.drop->lanes.video_track || lane.track_id == in_.drop->lanes.audio_track))
                 drop_ghost(*in_.drop, T, h);
         }
+        if (in_.drop)
+            new_lane_ghosts(*in_.drop);
         if (in_.marquee) {
             const auto& m = *in_.marquee;
             const Rect r{std::min(m.origin_x, m.current_x), std::min(m.origin_y, m.current_y),
@@ -333,6 +338,20 @@ class Builder {
         const Rect ghost{sx, T + 5, std::max(ex - sx - 2, 2.0f), std::max(h - 10, 0.0f)};
         fill(8, ghost, with_alpha(c(Colour::selection), 0.25f));
         outline(8, ghost, c(Colour::selection));
+    }
+
+    // A half that needs a new track: its ghost on the band where the track will appear, below the
+    // last sound lane or along the top of the highest video lane.
+    void new_lane_ghosts(const tab::DropPreview& drop) {
+        const float scroll = kRulerHeight - view_.vertical_scroll;
+        if (drop.lanes.new_audio_track)
+            drop_ghost(drop, content_height(out_.lanes) + scroll, kAudioLaneHeight);
+        if (drop.lanes.new_video_track) {
+            const auto top = std::ranges::find_if(
+                out_.lanes, [](const LaneRow& lane) { return lane.kind == LaneKind::Track && !lane.audio; });
+            const float T = top == out_.lanes.end() ? 0.0f : top->top;
+            drop_ghost(drop, std::max(T + scroll, kRulerHeight), kNewLaneBand);
+        }
     }
 
     void captions(float T, float h) {

@@ -620,7 +620,10 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     ui::chrome::attach_overlays(this, tour_);
     listen_to_actions();
     connect(entity_.get(), &EditorEntity::changed, this, [this] { refresh(); });
-    connect(&kit::AppFlags::instance(), &kit::AppFlags::advanced_changed, this, [this] { refresh(); });
+    connect(&kit::AppFlags::instance(), &kit::AppFlags::advanced_changed, this, [this](bool on) {
+        entity_->ops().mode_switched(on);
+        refresh();
+    });
     // A switch of theme: every part that holds colours of its own is built again at once.
     connect(&kit::AppFlags::instance(), &kit::AppFlags::theme_changed, this, [this] { rebuild_for_theme(); });
     guide_observer_ = core::GuideProgress::instance().observe([this] { entity_->notify(); });

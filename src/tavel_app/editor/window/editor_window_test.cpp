@@ -1235,6 +1235,19 @@ TEST_F(TimelineWindow, ToolRowSequencesMarkersCaptionsAndHints) {
     settle();
     EXPECT_EQ(window->tool_hint()->record().text, slip);
     for (const char* zoom : {"zoom-out", "zoom-fit", "zoom-in"}) EXPECT_NE(find<QWidget>(zoom), nullptr) << zoom;
+
+    // The switch to Simple, pressed on its left half, takes the hidden Slide tool away: Select
+    // shows selected, its hint is shown, and a drag no longer slides.
+    auto* mode = find<ui::components::segmented::SegmentedControl>("mode-switch");
+    ASSERT_NE(mode, nullptr);
+    QWidget* simple = mode->childAt(QPoint(mode->width() / 4, mode->height() / 2));
+    ASSERT_NE(simple, nullptr);
+    QTest::mouseClick(simple, Qt::LeftButton, {}, simple->rect().center());
+    settle();
+    EXPECT_FALSE(ui::kit::AppFlags::instance().advanced());
+    EXPECT_EQ(window->ops().view.tool, ops::EditTool::Select);
+    EXPECT_EQ(find<ui::components::segmented::SegmentedControl>("tools")->record().selected, 0u);
+    EXPECT_EQ(window->tool_hint()->record().text, "Press Ctrl+K to split at the playhead. Drag an edge to trim.");
 }
 
 TEST_F(TimelineWindow, TheGuideChecklistTicksStepsOverTheMonitor) {
@@ -1657,6 +1670,7 @@ TEST_F(Window, TheImportDialogStartsInItsFolderShowingMedia) {
     settle();
     auto* dialog = window->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Import Media") << "the menu's ellipsis stays in the menu";
     EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "clips");
     EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Media files ("));
     EXPECT_EQ(dialog->nameFilters().size(), 2);

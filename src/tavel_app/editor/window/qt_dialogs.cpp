@@ -19,8 +19,13 @@ std::filesystem::path path_of(const QString& file) {
     return std::filesystem::path(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
+// The dialog's title bar names what it does; the ellipsis of the menu entry that opened it ("Import
+// Media…") promised a dialog and stays in the menu.
 QFileDialog* file_dialog(QWidget* parent, const std::string& title) {
-    auto* dialog = new QFileDialog(parent, q(title));
+    QString shown = q(title).trimmed();
+    for (const QString& ellipsis : {QStringLiteral("…"), QStringLiteral("...")})
+        if (shown.endsWith(ellipsis)) shown = shown.chopped(ellipsis.size()).trimmed();
+    auto* dialog = new QFileDialog(parent, shown);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);

@@ -330,6 +330,67 @@ TEST_F(TimelineInput, RollSlipAndSlidePresses) {
     }
 }
 
+// V1: 41 [0, 4) and 42 [4, 8); A1 their sounds 51 and 52, linked in pairs, all from source second 6
+// unless the sound's is given.
+Document linked_pairs(Rational sound_in = r(6)) {
+    auto from = [](Clip c, uint64_t link, Rational in) {
+        c.link = link;
+        c.source_in = in;
+        return c;
+    };
+    return document_with({track(1, {from(media_clip(41, r(0), r(4)), 1, r(6)), from(media_clip(42, r(4), r(4)), 2, r(6))})},
+                         {audio_track(2, {from(media_clip(51, r(0), r(4)), 1, sound_in),
+                                          from(media_clip(52, r(4), r(4)), 2, r(6))})});
+}
+
+// Roll, slip and slide edit the picture and its sound together, in whole frames, as far as both can
+// go, and say so when held back; Alt edits the one clip.
+TEST_F(TimelineInput, RollSlipAndSlideKeepPictureAndSoundTogether) {
+    struct Case {
+        const char* name;
+        EditTool tool;
+        Rational sound_in;
+        double press;
+        double to;
+        Qt::KeyboardModifiers mods;
+        // The picture's and the sound's cut (the first clip's end) and source in afterwards.
+        Rational picture_cut, sound_cut, picture_in, sound_in_after;
+        const char* toast;
+    };
+    const char* held = "There is no room for that there.";
+    const Case cases[] = {
+        {"roll", EditTool::Roll, r(6), 3.97, 5, {}, r(5), r(5), r(6), r(6), nullptr},
+        {"roll with Alt", EditTool::Roll, r(6), 3.97, 5, Qt::AltModifier, r(5), r(4), r(6), r(6), nullptr},
+        // 99 pixels are 0.99 s: the sources move by the nearest whole frame.
+        {"slip", EditTool::Slip, r(6), 2, 1.01, {}, r(4), r(4), r(7), r(7), nullptr},
+        {"slip with Alt", EditTool::Slip, r(6), 2, 1.01, Qt::AltModifier, r(4), r(4), r(7), r(6), nullptr},
+        {"slip held by the sound's start", EditTool::Slip, r(1, 2), 2, 3, {}, r(4), r(4), r(6) - r(12, 25),
+         r(1, 2) - r(12, 25), held},
+        {"slide", EditTool::Slide, r(6), 6, 7, {}, r(5), r(5), r(6), r(6), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(linked_pairs(c.sound_in));
+        settings.advanced = true;
+        core().set_tool(c.tool);
+        const uint64_t lane = 1;
+        press(at(c.press, lane), c.mods);
+        drag_to(at((c.press + c.to) / 2, lane));
+        drag_to(at(c.to, lane));
+        release(at(c.to, lane));
+        EXPECT_EQ(clip(41).end(), c.picture_cut);
+        EXPECT_EQ(clip(51).end(), c.sound_cut);
+        EXPECT_EQ(clip(42).start, c.picture_cut);
+        EXPECT_EQ(clip(52).start, c.sound_cut);
+        const uint64_t slipped_picture = c.tool == EditTool::Slip ? 41 : 42;
+        if (c.tool != EditTool::Roll) {
+            EXPECT_EQ(clip(slipped_picture).source_in, c.picture_in);
+            EXPECT_EQ(clip(slipped_picture + 10).source_in, c.sound_in_after);
+        }
+        EXPECT_EQ(dialogs.toasts, c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(TimelineInput, RazorTextHandAndForward) {
     show();
     core().set_tool(EditTool::Razor);
@@ -523,8 +584,8 @@ Document lanes_document() {
                          {audio_track(2, {media_clip(22, r(0), r(10))}), audio_track(4, {})});
 }
 
-// A media item goes to the lanes under the pointer, not to the targeted tracks, and its start
-// snaps as a moved clip's does.
+// A media item's half goes to the lane under the pointer, the other half to the nearest track of its
+// kind that is free there, and its start snaps as a moved clip's does.
 TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
     struct Case {
         const char* name;
@@ -538,8 +599,9 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
     };
     const Case cases[] = {
         {"a sound file on A2 near 0", 102, 0.03, 4, true, std::nullopt, 4, r(0)},
-        {"a video with sound on V2", 100, 0.05, 3, true, 3, 2, r(0)},
-        {"a video with sound on A2: its picture on the targeted V1", 100, 9.0, 4, true, 1, 4, r(9)},
+        {"a video with sound on V2 over A1's sound: the sound on the free A2", 100, 0.05, 3, true, 3, 4, r(0)},
+        {"a video with sound on A2 over V1's picture: the picture on the free V2", 100, 0.05, 4, true, 3, 4, r(0)},
+        {"a video with sound on A2 where V1 is free: its picture on V1", 100, 9.0, 4, true, 1, 4, r(9)},
         {"a silent video on A2: picture only", 101, 9.0, 4, true, 1, std::nullopt, r(9)},
         {"just after a clip's end", 101, 5.05, 3, true, 3, std::nullopt, r(5)},
         {"just after a clip's end, snapping off", 101, 5.05, 3, false, 3, std::nullopt, r(504, 100)},
@@ -552,8 +614,8 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
         // While dragging: the receiving lanes and the start are shown.
         core().timeline_drop_hover(c.media, p);
         ASSERT_TRUE(editor.drop_preview);
-        EXPECT_EQ(editor.drop_preview->video_track, c.video);
-        EXPECT_EQ(editor.drop_preview->audio_track, c.audio);
+        EXPECT_EQ(editor.drop_preview->lanes.video_track, c.video);
+        EXPECT_EQ(editor.drop_preview->lanes.audio_track, c.audio);
         EXPECT_EQ(editor.drop_preview->at, c.start);
         area->repaint();
         const size_t ghosts = std::ranges::count_if(area->paint_list().shapes, [](const timeline::TimelineShape& s) {
@@ -579,9 +641,10 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
             EXPECT_EQ(clip(id).start, c.start);
         }
         EXPECT_EQ(selected().size(), static_cast<size_t>(c.video.has_value() + c.audio.has_value()));
-        // The video's own sound on A1 is untouched unless A1 was aimed at.
-        if (c.audio != 2u) {
-            EXPECT_EQ(clip(22).duration, r(10));
+        // What lies on the tracks not aimed at stays whole.
+        EXPECT_EQ(clip(22).duration, r(10));
+        if (c.lane != 1u) {
+            EXPECT_EQ(clip(21).duration, r(5));
         }
     }
     // Leaving the area without a drop takes the preview away.
@@ -589,6 +652,55 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
     EXPECT_TRUE(editor.drop_preview);
     core().timeline_drop_leave();
     EXPECT_FALSE(editor.drop_preview);
+}
+
+// With every track of the other kind taken, the other half gets a new track, shown by its ghost
+// before the drop and made in the same undo step.
+TEST_F(TimelineInput, DropsMakeATrackRatherThanCoverOne) {
+    show(lanes_document());
+    auto ghosts = [&] {
+        area->repaint();
+        return std::ranges::count_if(area->paint_list().shapes, [](const timeline::TimelineShape& s) {
+            const auto* o = std::get_if<timeline::OutlineShape>(&s);
+            return o && o->radius == 8 && o->rect.height > 0;
+        });
+    };
+    auto tracks = [&](bool audio) { return (audio ? active_of(doc()).audio_tracks : active_of(doc()).video_tracks)->size(); };
+    core().timeline_drop(100, "m", window_point(at(0, 3)));  // V2 and A2
+    struct Case {
+        const char* name;
+        uint64_t lane;
+        bool audio_made;
+    };
+    for (const Case c : {Case{"aimed at V2 again: a new A3", 3, true}, Case{"aimed at A2: a new V3", 4, false}}) {
+        SCOPED_TRACE(c.name);
+        const size_t before = steps();
+        const size_t video = tracks(false), audio = tracks(true);
+        editor.set_selection({});  // selected clips are outlined too
+        core().timeline_drop_hover(100, window_point(at(0, c.lane)));
+        ASSERT_TRUE(editor.drop_preview);
+        EXPECT_EQ(editor.drop_preview->lanes.new_audio_track, c.audio_made);
+        EXPECT_EQ(editor.drop_preview->lanes.new_video_track, !c.audio_made);
+        EXPECT_EQ(ghosts(), 2);
+        // For a person to look at: the ghost of the half that gets a new track where it will appear.
+        const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(area->grab().save(
+            QString::fromStdString((folder / (c.audio_made ? "drop-new-sound-track.png" : "drop-new-video-track.png")).string())));
+        core().timeline_drop(100, "m", window_point(at(0, c.lane)));
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(tracks(true), audio + (c.audio_made ? 1 : 0));
+        EXPECT_EQ(tracks(false), video + (c.audio_made ? 0 : 1));
+        const auto& made = c.audio_made ? active_of(doc()).audio_tracks->back() : active_of(doc()).video_tracks->back();
+        EXPECT_EQ(made->name, c.audio_made ? "A3" : "V3");
+        ASSERT_EQ(made->clips->size(), 1u);
+        EXPECT_EQ(made->clips->front()->start, r(0));
+        EXPECT_EQ(clip(21).duration, r(5));
+    }
+    EXPECT_EQ(clip(22).duration, r(10));
+    core().undo();
+    EXPECT_EQ(tracks(false), 2u);
+    EXPECT_EQ(tracks(true), 3u);
 }
 
 // Writes the timeline after a move and during a rectangle to the test output folder, for a person

@@ -206,7 +206,8 @@ struct StepAWalk {
         if (!known && (!(c.duration > Rational{}) || c.source_in.is_negative())) {
             return damaged(fmt::format("clip {} has no length", c.id));
         }
-        if (before != nullptr && c.start < before->start + before->duration) {
+        if (before != nullptr &&
+            Rational::less_than_sum(c.start, before->start, before->duration)) {
             return damaged(fmt::format("clip {} overlaps the clip before it", c.id));
         }
         if (known)

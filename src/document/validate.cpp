@@ -147,6 +147,19 @@ struct Settled {
     }
 };
 
+// A clip that is its origin moved along the track: every other field is the origin's own, which
+// passed every rule there, and only its place among its neighbours is left to check.
+bool only_moved(const Clip& c, const Clip& origin, const Settled& settled) {
+    const auto same = [](Rational a, Rational b) {
+        return a.numerator == b.numerator && a.denominator == b.denominator;
+    };
+    return settled.transform && settled.audio && settled.effects && settled.name && settled.source &&
+           same(c.duration, origin.duration) && same(c.source_in, origin.source_in) && c.speed == origin.speed &&
+           c.conform == origin.conform && c.enabled == origin.enabled && c.link == origin.link &&
+           c.blend == origin.blend && c.time_remap == origin.time_remap &&
+           c.extra.identity() == origin.extra.identity();
+}
+
 const std::vector<Shared<Effect>> kNoEffects;
 
 // The keyframed settings of the transform and the sound still to be checked; none for settled ones.
@@ -215,7 +228,8 @@ struct StepAWalk {
         if (!known && (!(c.duration > Rational{}) || c.source_in.is_negative())) {
             return damaged(fmt::format("clip {} has no length", c.id));
         }
-        if (before != nullptr && c.start < before->start + before->duration) {
+        if (before != nullptr &&
+            Rational::less_than_sum(c.start, before->start, before->duration)) {
             return damaged(fmt::format("clip {} overlaps the clip before it", c.id));
         }
         if (known)
@@ -728,13 +742,19 @@ struct RuleWalk {
             // Two known clips that were neighbours already passed the overlap rule together.
             const bool known_pair = place && before_place && *before_place + 1 == *place;
             Settled settled;
-            if (place)
+            bool shifted = false;
+            if (place) {
                 moved = static_cast<std::ptrdiff_t>(*place) - static_cast<std::ptrdiff_t>(i);
-            else if (checked != nullptr)
-                settled = Settled::with(*shared, origin(*checked->clips, i, shared->id, moved));
-            if (auto ok = a.clip(*shared, known_pair ? nullptr : before, place.has_value(), settled); !ok)
+            } else if (checked != nullptr) {
+                const Clip* from_clip = origin(*checked->clips, i, shared->id, moved);
+                settled = Settled::with(*shared, from_clip);
+                shifted = from_clip != nullptr && only_moved(*shared, *from_clip, settled);
+            }
+            if (auto ok = a.clip(*shared, known_pair ? nullptr : before, place || shifted, settled); !ok)
                 return ok;
-            if (!place) {
+            if (shifted && shared->source.as_sequence() != nullptr)
+                a.uses_sequence = true;
+            if (!place && !shifted) {
                 first(b, [&] { return check_clip_b(*shared, settled); });
                 first(c, [&] { return texts.clip(*shared, settled); });
             }

@@ -227,7 +227,7 @@ void random_edit(Document& d, Random& rnd) {
         case 21:
             // The clips from a place on moved along their track, as a ripple moves them: each a new
             // record that shares its settings with the one it came from, which may meet the clip
-            // before. One of them may also get a setting or a name that breaks a rule.
+            // before. One of them may also get a setting, a name or a time that breaks a rule.
             if (Track* t = some_track(d, rnd); t != nullptr && !t->clips->empty()) {
                 auto& clips = t->clips.make_writable();
                 const size_t from = rnd.below(clips.size());
@@ -239,7 +239,7 @@ void random_edit(Document& d, Random& rnd) {
                 if (rnd.one_in(2))
                     break;
                 Clip& c = clips[from + rnd.below(clips.size() - from)].make_writable();
-                switch (rnd.below(7)) {
+                switch (rnd.below(12)) {
                     case 0: c.transform.make_writable().crop[1] = kNan; break;
                     case 1:
                         c.audio.make_writable().pan.keys = {Keyframe{Rational::integer(1), ParamValue::number(0)},
@@ -261,6 +261,11 @@ void random_edit(Document& d, Random& rnd) {
                         break;
                     }
                     case 6: c.source = ClipSource::media(100 + rnd.below(6)); break;
+                    case 7: c.duration = Rational{}; break;
+                    case 8: c.source_in = Rational::integer(-1); break;
+                    case 9: c.speed.ratio = kNan; break;
+                    case 10: c.time_remap = Param::constant(ParamValue::number(kNan)); break;
+                    case 11: c.extra.insert("kept", json::Value(kNan)); break;
                 }
             }
             break;

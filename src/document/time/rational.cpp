@@ -49,6 +49,9 @@ Rational Rational::add_approx(Rational a, Rational b) {
     if (a.denominator > 0 && b.denominator > 0) {
         int64_t n = 0;
         int64_t d = 0;
+        // Times on one grid: nothing to multiply, and the gcd is over the one denominator.
+        if (a.denominator == b.denominator && !__builtin_add_overflow(a.numerator, b.numerator, &n))
+            return reduced64(n, a.denominator);
         if (sum_fits(a.numerator, a.denominator, b.numerator, b.denominator, n, d)) {
             return reduced64(n, d);
         }
@@ -59,6 +62,17 @@ Rational Rational::add_approx(Rational a, Rational b) {
         }
     }
     return detail::add_wide(a, b);
+}
+
+bool Rational::less_than_sum(Rational t, Rational a, Rational b) {
+    // While the unreduced sum fits, it is the very value add_approx gives: compared as it is, the
+    // gcd that reduces it is not needed.
+    int64_t n = 0;
+    int64_t d = 0;
+    if (a.denominator > 0 && b.denominator > 0 &&
+        sum_fits(a.numerator, a.denominator, b.numerator, b.denominator, n, d))
+        return Int128{t.numerator} * d < Int128{n} * t.denominator;
+    return t < add_approx(a, b);
 }
 
 Rational Rational::negated() const {

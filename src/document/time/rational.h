@@ -29,6 +29,8 @@ struct Rational {
 
     static Rational add_approx(Rational a, Rational b);
     static Rational sub_approx(Rational a, Rational b);
+    // t < a + b, the sum as add_approx gives it.
+    static bool less_than_sum(Rational t, Rational a, Rational b);
     // The numerator negated; the smallest numerator saturates to the largest.
     Rational negated() const;
 

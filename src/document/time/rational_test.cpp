@@ -35,7 +35,7 @@ TEST(Rational, AdditionIsExactWhileItFitsAndHalvesWhenNot) {
     EXPECT_NEAR(sum.to_seconds(), a.to_seconds() + b.to_seconds(), 1e-30);
 }
 
-TEST(Rational, AdditionGivesTheWidePathsResultForEveryKindOfOperand) {
+TEST(Rational, AdditionAndComparisonWithASumGiveTheWidePathsResultForEveryKindOfOperand) {
     // Parts that stress each check of the 64-bit path: extremes, zero, unreduced values, shared
     // and unrelated denominators, products just past 64 bits.
     const int64_t parts[] = {0,          1,          -1,         2,          3,          1001,      30000,
@@ -60,11 +60,22 @@ TEST(Rational, AdditionGivesTheWidePathsResultForEveryKindOfOperand) {
     }
     for (size_t i = 0; i < values.size(); ++i) {
         const Rational a = values[i];
-        for (const Rational b : {values[(i * 7919) % values.size()], values[(i * 104729 + 1) % values.size()]}) {
+        const Rational other = values[(i * 7919) % values.size()];
+        // Beside unrelated operands: one on the same grid, and a whole number either side.
+        for (const Rational b : {other, values[(i * 104729 + 1) % values.size()],
+                                 Rational{other.numerator, a.denominator}, Rational{other.numerator, 1}}) {
             const Rational sum = a + b;
             const Rational wide = detail::add_wide(a, b);
             ASSERT_EQ(sum.numerator, wide.numerator) << a.to_text() << " + " << b.to_text();
             ASSERT_EQ(sum.denominator, wide.denominator) << a.to_text() << " + " << b.to_text();
+            const int64_t below = sum.numerator == kMin ? kMin : sum.numerator - 1;
+            for (const Rational t : {other, sum, wide.negated(), Rational{below, sum.denominator}}) {
+                ASSERT_EQ(Rational::less_than_sum(t, a, b), t < sum)
+                    << t.to_text() << " < " << a.to_text() << " + " << b.to_text();
+            }
+            const Rational swapped = b + a;
+            ASSERT_EQ(swapped.numerator, wide.numerator) << b.to_text() << " + " << a.to_text();
+            ASSERT_EQ(swapped.denominator, wide.denominator) << b.to_text() << " + " << a.to_text();
         }
     }
 }

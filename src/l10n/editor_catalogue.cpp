@@ -1238,7 +1238,7 @@ constexpr Table kDeutsch = {
     "„{name}“ kann nicht geöffnet werden: {reason}.",  // NamedCannotBeOpened
     "die Datei ist beschädigt",  // ReasonDamaged
     "die Datei ist nicht da",  // ReasonNotThere
-    "du darfst sie nicht lesen",  // ReasonNoPermission
+    "Sie dürfen sie nicht lesen",  // ReasonNoPermission
     "die Datei kann nicht gelesen werden",  // ReasonCannotRead
     "sie wurde mit einer neueren Version der App gespeichert",  // ReasonNewer
     "sie gehört zu einer anderen App",  // ReasonOtherApp
@@ -3714,7 +3714,7 @@ constexpr Table kSlovencina = {
     "„{name}“ sa nedá otvoriť: {reason}.",  // NamedCannotBeOpened
     "súbor je poškodený",  // ReasonDamaged
     "súbor tam nie je",  // ReasonNotThere
-    "nemáš povolenie ho čítať",  // ReasonNoPermission
+    "nemáte povolenie ho čítať",  // ReasonNoPermission
     "súbor sa nedá prečítať",  // ReasonCannotRead
     "bol uložený novšou verziou aplikácie",  // ReasonNewer
     "patrí inej aplikácii",  // ReasonOtherApp

@@ -34,6 +34,7 @@
 #include "l10n/language.h"
 #include "shell/actions/actions.h"
 #include "shell/app/app_info.h"
+#include "shell/instance/instance.h"
 #include "shell/menus/menus.h"
 #include "shell/run/main_window.h"
 #include "shell/run/system_look.h"
@@ -151,8 +152,8 @@ class Commands : public ::testing::Test {
         s.open_queue_sheet = [this] { sheets.push_back("queue"); };
         s.local_paths_of_urls = [](const std::vector<std::string>& urls) {
             std::vector<fs::path> paths;
-            for (const auto& url : urls)
-                if (url.starts_with("file:///")) paths.emplace_back(url.substr(7));
+            for (const std::string& path : instance::paths_from_file_urls(urls))
+                paths.emplace_back(path);
             return paths;
         };
         s.speech.model_installed = [](std::string_view) { return false; };

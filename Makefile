@@ -31,11 +31,12 @@ build-test/build.ninja:
 
 # The warning setting is applied on every run, so that a build folder made before keeps to it.
 # No test may hold the run up: one that has not ended after TEST_TIMEOUT seconds is stopped, its
-# output shown, and run once more. After the tests, the list of those that skipped and why, and of
+# output shown (a test program's watchdog prints its threads' stacks shortly before), and run once
+# more. After the tests, the list of those that skipped and why, and of
 # those that ran out of time: a green run shows what it did not run and what it had to run twice.
 TEST_TIMEOUT ?= 600
 test: deps build-test/build.ninja
-	cmake -S . -B build-test -DZVP_WERROR=$(ZVP_WERROR) >/dev/null
+	cmake -S . -B build-test -DZVP_WERROR=$(ZVP_WERROR) -DZVP_TEST_TIMEOUT=$(TEST_TIMEOUT) >/dev/null
 	cmake --build build-test -j $(JOBS)
 	rm -rf build-test/test-results
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --repeat after-timeout:2; \

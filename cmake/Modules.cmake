@@ -10,11 +10,17 @@ function(zvp_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
+# The seconds the test run gives a test program before it stops it; `make test` passes its
+# TEST_TIMEOUT. A GoogleTest program's watchdog prints its threads' stacks shortly before.
+set(ZVP_TEST_TIMEOUT 600 CACHE STRING "Seconds the test run gives a test program before it stops it")
+
 # zvp_test_results(<test name>): a GoogleTest program writes its results where `make test` reads
-# them afterwards, to list every test that skipped and why (a green run shows what it did not run).
+# them afterwards, to list every test that skipped and why (a green run shows what it did not run),
+# and runs within the test run's time limit, which its watchdog reads.
 function(zvp_test_results name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-    "GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml")
+    "GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml" "ZVP_TEST_TIMEOUT=${ZVP_TEST_TIMEOUT}")
+  set_property(TEST ${name} PROPERTY TIMEOUT ${ZVP_TEST_TIMEOUT})
 endfunction()
 
 # zvp_tests(<module target> SOURCES <*_test.cpp> [DEPS <extra deps>])
@@ -26,7 +32,7 @@ function(zvp_tests name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}_test ${T_SOURCES})
-  target_link_libraries(${name}_test PRIVATE ${name} ${T_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name}_test PRIVATE ${name} ${T_DEPS} platform_test_main GTest::gmock)
   target_compile_definitions(${name}_test PRIVATE
     ZVP_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     ZVP_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/test-output")
@@ -44,7 +50,7 @@ endfunction()
 
 # zvp_qt_tests(<module target> SOURCES <*_test.cpp> [DEPS <extra deps>])
 # A test program of a Qt module: GoogleTest with the Qt Test helpers and a main that makes the
-# QApplication, run on the offscreen platform. LeakSanitizer ignores only Qt's and fontconfig's
+# QApplication and the watchdog, run on the offscreen platform. LeakSanitizer ignores only Qt's and fontconfig's
 # allocations made once per process.
 function(zvp_qt_tests name)
   if(NOT ZVP_TESTS)
@@ -54,13 +60,14 @@ function(zvp_qt_tests name)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
   add_executable(${name}_test ${T_SOURCES} ${ZVP_SRC_DIR}/ui/testing/qt_test_main.cpp)
   set_target_properties(${name}_test PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name}_test PRIVATE ${name} ${T_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${name}_test PRIVATE ${name} ${T_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock
+                        platform_test_watchdog)
   target_compile_definitions(${name}_test PRIVATE
     ZVP_TESTDATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     ZVP_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/test-output")
   add_test(NAME ${name} COMMAND ${name}_test)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-qt.supp")
+    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/cmake/lsan-qt.supp'")
   zvp_test_results(${name})
 endfunction()
 
@@ -84,7 +91,7 @@ function(zvp_gpu_test name)
     string(JSON driver_library ERROR_VARIABLE no_path GET "${icd}" ICD library_path)
     if(ZVP_SANITIZE AND NOT no_path)
       list(APPEND environment "LD_PRELOAD=${driver_library}" "ASAN_OPTIONS=verify_asan_link_order=0"
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-gpu.supp")
+        "LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/cmake/lsan-gpu.supp'")
     endif()
   endif()
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${environment})

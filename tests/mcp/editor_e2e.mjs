@@ -5,7 +5,7 @@
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -33,37 +33,40 @@ const editorEnv = { ...process.env, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: joi
 const editor = spawn(program, ["--test-editor", editorDir], { env: editorEnv, stdio: "ignore" });
 const fail = (what) => { console.error("failed: " + what); process.exitCode = 1; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Every wait is for an event: a machine under load may take long, and the test run's own time
+// limit (with the editor's threads shown by nobody) stops a step that never comes.
+const patient = { timeout: 600000 };
+const asked = () => (existsSync(join(editorDir, "asked")) ? Number(readFileSync(join(editorDir, "asked"), "utf8")) : 0);
+const until = async (done) => { while (!(await done())) await sleep(20); };
 
 try {
-  for (let i = 0; i < 1000 && !existsSync(join(editorDir, "ready")); ++i) await sleep(20);
+  await until(() => existsSync(join(editorDir, "ready")));
   const client = new Client({ name: "Claude", version: "1.0.0" });
   await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }));
   let status;
-  for (let i = 0; i < 200; ++i) {
-    status = (await client.callTool({ name: "app_status", arguments: {} })).structuredContent;
-    if (status?.current?.clips > 0) break;
-    await sleep(100);
-  }
-  if (!(status?.current?.clips > 0)) fail("the movie was never placed: " + JSON.stringify(status));
-  const clips = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  await until(async () => {
+    status = (await client.callTool({ name: "app_status", arguments: {} }, undefined, patient)).structuredContent;
+    return status?.current?.clips > 0;
+  });
+  const clips = (await client.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (clips.length !== status.current.clips || clips[0].track !== "V1") fail("list_clips " + JSON.stringify(clips));
 
-  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 1 } });
+  const marker = await client.callTool({ name: "add_marker", arguments: { name: "Intro", at: 1 } }, undefined, patient);
   if (marker.isError || marker.content[0].text !== "Marker added.") fail("add_marker " + JSON.stringify(marker));
-  const markers = (await client.callTool({ name: "list_markers", arguments: {} })).structuredContent.markers;
+  const markers = (await client.callTool({ name: "list_markers", arguments: {} }, undefined, patient)).structuredContent.markers;
   if (markers.length !== 1 || markers[0].name !== "Intro" || markers[0].at !== 1) fail("markers " + JSON.stringify(markers));
 
-  const split = await client.callTool({ name: "split_clip", arguments: { at: 1.5 } });
+  const split = await client.callTool({ name: "split_clip", arguments: { at: 1.5 } }, undefined, patient);
   if (!split.isError || split.content[0].text !== "The user did not allow this.") fail("denied " + JSON.stringify(split));
-  const after = (await client.callTool({ name: "list_clips", arguments: {} })).structuredContent.clips;
+  const after = (await client.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (after.length !== clips.length) fail("a denied split changed the project");
 
   // Allowed for the session: the next change runs without a question; the export still asks.
-  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } });
+  const volume = await client.callTool({ name: "set_clip_volume", arguments: { clip: clips[0].id, db: -3 } }, undefined, patient);
   if (volume.isError || volume.content[0].text !== "Volume set.") fail("volume " + JSON.stringify(volume));
-  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } });
+  const second = await client.callTool({ name: "add_marker", arguments: { name: "Outro", at: 1.5 } }, undefined, patient);
   if (second.isError || second.content[0].text !== "Marker added.") fail("unasked marker " + JSON.stringify(second));
-  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, { timeout: 180000 });
+  const exported = await client.callTool({ name: "export_video", arguments: { preset: "web_small" } }, undefined, patient);
   if (exported.isError || exported.content[0].text !== "Exported out.mp4.") fail("export " + JSON.stringify(exported));
   const probe = execFileSync("ffprobe", ["-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", output]);
   if (!probe.toString().includes("video")) fail("ffprobe reads no video stream");
@@ -79,20 +82,22 @@ try {
   };
   const { c: asker } = await connect();
   const abort = new AbortController();
-  const asked = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, { signal: abort.signal });
-  await sleep(1500);
+  const before = asked();
+  const question = asker.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined,
+    { ...patient, signal: abort.signal });
+  await until(() => asked() > before);
   abort.abort();
-  await asked.catch(() => {});
-  const quick = { timeout: 10000 };
-  const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+  await question.catch(() => {});
+  const unchanged = (await asker.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (unchanged.length !== clips.length) fail("a cancelled split changed the project");
   await asker.close();
   const { c: doomed, transport: doomedTransport } = await connect();
-  doomed.callTool({ name: "split_clip", arguments: { at: 1 } }).catch(() => {});
-  await sleep(1500);
+  const unasked = asked();
+  doomed.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, patient).catch(() => {});
+  await until(() => asked() > unasked);
   process.kill(doomedTransport.pid, "SIGKILL");
   const { c: next } = await connect();
-  const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, quick)).structuredContent.clips;
+  const still = (await next.callTool({ name: "list_clips", arguments: {} }, undefined, patient)).structuredContent.clips;
   if (still.length !== clips.length) fail("the split of a killed caller changed the project");
   await next.close();
 } finally {

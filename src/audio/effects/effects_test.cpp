@@ -516,7 +516,7 @@ double ffmpeg_true_peak(const std::vector<float>& interleaved, int rate, const s
     testing::write_raw(raw, interleaved);
     const int status = std::system(fmt::format("ffmpeg -nostats -hide_banner -f f32le -ar {} -ac 2 -i {} -af "
                                                "ebur128=peak=true -f null - 2> {}",
-                                               rate, raw.string(), log.string())
+                                               rate, testing::q(raw), testing::q(log))
                                        .c_str());
     EXPECT_EQ(status, 0) << "ffmpeg could not measure " << name;
     std::ifstream in(log);

@@ -738,10 +738,10 @@ TEST(Downmix, FoldsAsFfmpegDoes) {
     ASSERT_NO_FATAL_FAILURE(testing::run_tool(
         "ffmpeg -v error -y -f lavfi -i 'aevalsrc=0.3*sin(2*PI*300*t)|0.3*sin(2*PI*500*t)|0.4*sin(2*PI*700*t)|"
         "0.2*sin(2*PI*60*t)|0.25*sin(2*PI*900*t)|0.15*sin(2*PI*1100*t):s=48000:d=1:c=5.1' -c:a pcm_f32le " +
-        wav.string()));
-    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + wav.string() + " -f f32le " + raw.string()));
-    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + wav.string() +
-                                              " -ac 2 -c:a pcm_f32le -f f32le " + theirs.string()));
+        testing::q(wav)));
+    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + testing::q(wav) + " -f f32le " + testing::q(raw)));
+    ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -i " + testing::q(wav) +
+                                              " -ac 2 -c:a pcm_f32le -f f32le " + testing::q(theirs)));
     const auto interleaved = testing::read_raw(raw), expected = testing::read_raw(theirs);
     const size_t frames = interleaved.size() / 6;
     ASSERT_EQ(frames, 48000u);

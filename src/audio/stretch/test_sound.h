@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_tools/tool_run.h"
+
 namespace audio::testing {
 
 inline std::vector<float> sine(double hz, double rate, size_t frames, double amplitude = 0.5, double phase = 0.0) {
@@ -63,6 +65,11 @@ inline std::vector<float> read_raw(const std::filesystem::path& path) {
     return out;
 }
 
+// A path as one word of a shell command.
+inline std::string q(const std::filesystem::path& path) {
+    return platform::test_tools::shell_quote(path.string());
+}
+
 // Runs a shell command; the test stops with a clear message when the tool fails.
 inline void run_tool(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -76,8 +83,8 @@ inline std::vector<float> sox_raw(const std::vector<float>& input, int rate, int
     const auto out = scratch(name + "-out.f32");
     write_raw(in, input);
     const std::string fmt = "-t f32 -r " + std::to_string(rate) + " -c ";
-    run_tool("sox -D " + fmt + std::to_string(channels) + " " + in.string() + " " + fmt +
-             std::to_string(out_channels ? out_channels : channels) + " " + out.string() + " " + effects);
+    run_tool("sox -D " + fmt + std::to_string(channels) + " " + q(in) + " " + fmt +
+             std::to_string(out_channels ? out_channels : channels) + " " + q(out) + " " + effects);
     return read_raw(out);
 }
 

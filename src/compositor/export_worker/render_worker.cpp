@@ -9,7 +9,6 @@
 
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
-#include "platform/thread_priority/thread_priority.h"
 #include "raster-core/convert/frame_recycling.h"
 
 namespace compositor::export_worker {
@@ -42,12 +41,10 @@ void render_worker(WorkerStart start) {
 std::thread start_draw_thread(std::uint32_t index, WorkerStart start) {
     const std::string name = fmt::format("export: draw {}", index);
     std::thread t([s = std::move(start)]() mutable {
-        // The encoder the frames go to sets an export's pace; frames are drawn ahead in the time
-        // it leaves, so a draw thread must not take a processor from it.
-        platform::thread_priority::lower_this_thread();
-        // Its rows drawn side by side give way as well: the pool's workers serve the arenas of
-        // normal priority first (the monitor's picture), and the export's with what is left.
-        // On the processor the draw threads themselves fill the processors, one frame each, and
+        // Its rows drawn side by side give way to the editor's: the pool's workers serve the arenas
+        // of normal priority first (the monitor's picture), and the export's with what is left.
+        // The thread itself keeps its place beside other programs, so that an export on a machine
+        // busy with something else still goes at a fair pace. On the processor the draw threads themselves fill the processors, one frame each, and
         // rows handed to the whole pool as well only wake its workers for pieces of a few hundred
         // microseconds, after each of which every one spins and yields before it sleeps (some
         // 100,000 times in a 10 s two-track export): one worker at most joins each such thread.

@@ -1,6 +1,9 @@
 #include "compositor/export_worker/render_worker.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -9,6 +12,7 @@
 #include "compositor/animation/animated.h"
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
+#include "platform/test_tools/arena_priority.h"
 #include "raster-core/convert/srgb.h"
 
 namespace compositor::export_worker {
@@ -132,6 +136,24 @@ TEST(RenderWorker, ThreadNamesAndCounts) {
     EXPECT_EQ(draw_thread_count(false, 1), 2u);
     EXPECT_EQ(draw_thread_count(false, 7), 5u);
     EXPECT_EQ(draw_thread_count(false, 32), 6u);
+}
+
+// A draw thread's rows go to the pool's workers after the editor's work (the monitor's picture);
+// the thread itself keeps the editor's place beside other programs.
+TEST(RenderWorker, DrawingGivesWayToTheEditorsWorkWithinTheProgram) {
+    const auto nice_here = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+    int nice = -100;
+    auto arena = tbb::task_arena::priority::high;
+    Export e = make_export(1, false, [&] {
+        nice = nice_here();
+        arena = platform::test_tools::arena_priority_here();
+        return processor::processor_parts();
+    });
+    std::thread t = start_draw_thread(0, std::move(e.start));
+    e.requests.drop();
+    t.join();
+    EXPECT_EQ(nice, nice_here());
+    EXPECT_EQ(arena, tbb::task_arena::priority::low);
 }
 
 }  // namespace

@@ -6,13 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 extern char** environ;
 
@@ -120,32 +117,6 @@ std::ostream& operator<<(std::ostream& out, const ToolRun& run) {
     if (!run.output.empty())
         out << ":\n" << run.output;
     return out;
-}
-
-void finishes_within(std::chrono::milliseconds limit, std::string_view what,
-                     const std::function<void()>& body) {
-    struct State {
-        std::mutex mutex;
-        std::condition_variable done_changed;
-        bool done = false;
-    };
-    auto state = std::make_shared<State>();
-    std::thread worker([state, &body] {
-        body();
-        std::lock_guard lock(state->mutex);
-        state->done = true;
-        state->done_changed.notify_all();
-    });
-    std::unique_lock lock(state->mutex);
-    if (!state->done_changed.wait_for(lock, limit, [&] { return state->done; })) {
-        // The worker still uses the caller's objects: nothing may return past it.
-        std::fprintf(stderr, "\n%.*s did not finish within %lld ms: stopping the test program\n",
-                     static_cast<int>(what.size()), what.data(), static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    lock.unlock();
-    worker.join();
 }
 
 }  // namespace platform::test_tools

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,11 +34,5 @@ std::ostream& operator<<(std::ostream& out, const ToolRun& run);
 
 // A word quoted for /bin/sh.
 std::string shell_quote(std::string_view word);
-
-// Runs `body` on a thread of its own. Should it not have returned after `limit`, the program
-// stops at once with a message naming `what`: a step that waits for ever fails its test instead
-// of hanging the run.
-void finishes_within(std::chrono::milliseconds limit, std::string_view what,
-                     const std::function<void()>& body);
 
 }  // namespace platform::test_tools

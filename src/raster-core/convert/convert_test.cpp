@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
@@ -249,20 +250,25 @@ TEST(FrameRecycling, SparesAreMadeAheadOnlyIntoRoomTheStoreHas) {
 }
 
 // A take that finds a size run out starts spares of it made ahead, which the next takes are
-// served from.
+// served from; also in an export begun while an earlier one's draw threads, which make nothing
+// ahead, are still leaving.
 TEST(FrameRecycling, ASizeRunOutIsMadeAhead) {
     const FakeClock clock;
-    FrameRecycling on(true);
-    const uint64_t bytes = 512u * 512 * 4 * sizeof(float);
-    (void)frame_to_overwrite(512, 512, 4);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (kept_storage_bytes() < 4 * bytes && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(kept_storage_bytes(), 4 * bytes);
-    const uint64_t fresh = fresh_storage_count();
-    (void)frame_to_overwrite(512, 512, 4);
-    EXPECT_EQ(kept_storage_bytes(), 3 * bytes) << "served from the spares";
-    EXPECT_EQ(fresh_storage_count(), fresh) << "no trip to the system";
+    for (bool earlier_leaving : {false, true}) {
+        std::optional<FrameRecycling> leaving;
+        if (earlier_leaving)
+            leaving.emplace(false);
+        FrameRecycling on(true);
+        const uint64_t bytes = 512u * 512 * 4 * sizeof(float);
+        (void)frame_to_overwrite(512, 512, 4);
+        while (kept_storage_bytes() < 4 * bytes)  // a fault here is stopped by the test run's time limit
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(kept_storage_bytes(), 4 * bytes) << earlier_leaving;
+        const uint64_t fresh = fresh_storage_count();
+        (void)frame_to_overwrite(512, 512, 4);
+        EXPECT_EQ(kept_storage_bytes(), 3 * bytes) << "served from the spares";
+        EXPECT_EQ(fresh_storage_count(), fresh) << "no trip to the system";
+    }
 }
 
 // Frames of two sizes taken and dropped in turn, as an export of two tracks does once under way,

@@ -64,13 +64,10 @@ class Spares {
   public:
     void begin(bool make_ahead) {
         std::lock_guard users(users_mutex_);
-        if (users_++ != 0) {
-            return;
-        }
-        // Storage kept before is let go, so that an export's memory is its own frames' alone.
-        std::deque<std::vector<float>> freed;
-        std::deque<std::vector<uint8_t>> freed_bytes;
-        {
+        if (users_.fetch_add(1) == 0) {
+            // Storage kept before is let go, so that an export's memory is its own frames' alone.
+            std::deque<std::vector<float>> freed;
+            std::deque<std::vector<uint8_t>> freed_bytes;
             std::lock_guard lock(mutex_);
             recycling_ = true;
             given_back_ = false;
@@ -78,7 +75,7 @@ class Spares {
             kept_.clear(freed);
             kept_bytes_.clear(freed_bytes);
         }
-        if (!make_ahead) {
+        if (!make_ahead || !makers_.empty()) {
             return;
         }
         try {
@@ -92,7 +89,7 @@ class Spares {
 
     void end() {
         std::lock_guard users(users_mutex_);
-        if (--users_ != 0) {
+        if (users_.fetch_sub(1) != 1) {
             return;
         }
         {
@@ -165,6 +162,8 @@ class Spares {
             kept_bytes_.clear(freed_bytes);
         }
     }
+
+    size_t users() const { return users_.load(); }
 
     uint64_t bytes() {
         std::lock_guard lock(mutex_);
@@ -249,7 +248,7 @@ class Spares {
     }
 
     std::mutex users_mutex_;  // held while recycling starts or ends
-    size_t users_ = 0;
+    std::atomic<size_t> users_{0};
     std::vector<std::thread> makers_;
 
     std::mutex mutex_;
@@ -319,6 +318,8 @@ frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t 
 void recycle_pixels(std::vector<float> pixels) { spares().offer(std::move(pixels)); }
 
 uint64_t kept_storage_bytes() { return spares().bytes(); }
+
+size_t recycling_users() { return spares().users(); }
 
 uint64_t fresh_storage_count() { return g_fresh.load(std::memory_order_relaxed); }
 

@@ -23,8 +23,9 @@ namespace raster_core::convert {
 // nothing is given back for being idle, and everything kept is freed when the last one ends, as
 // is what is dropped after that until a frame is asked for again, and the heap's freed pages go
 // back to the system. With make_ahead, a few threads also make storage ahead of time of a size
-// the dropped frames did not cover when last asked for (the first of several overlapping users
-// decides).
+// the dropped frames did not cover when last asked for, from the first of several overlapping
+// users that asks for it to the end of the last: an export begun while the draw threads of the
+// one before are still leaving makes ahead as well.
 class FrameRecycling {
   public:
     explicit FrameRecycling(bool make_ahead = true);
@@ -51,6 +52,10 @@ inline constexpr std::chrono::milliseconds kKeptIdleRelease{10'000};
 
 // The bytes of storage kept now (float frames and 8-bit pictures).
 uint64_t kept_storage_bytes();
+
+// How many FrameRecycling live now: those of exports under way and of draw threads still leaving
+// ended ones.
+size_t recycling_users();
 
 // How many times so far a large frame's storage came fresh from the system, made ahead or asked
 // for with none kept that served: each is a page fault every few KiB and a zero fill.

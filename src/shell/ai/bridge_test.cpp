@@ -17,12 +17,14 @@
 #include "shell/ai/client.h"
 #include "shell/ai/endpoint.h"
 #include "platform/local_socket/local_socket.h"
+#include "platform/test_tools/tool_run.h"
 
 namespace shell::ai {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::test_tools::shell_quote;
 using tavel_app::ai::ToolError;
 using tavel_app::ai::ToolErrorCode;
 using tavel_app::ai::ToolOutput;
@@ -349,13 +351,10 @@ TEST_F(Bridge, AnotherProgramIsRefused) {
                              "s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1])\n"
                              "n=struct.unpack('>I', s.recv(4, socket.MSG_WAITALL))[0]\n"
                              "print(s.recv(n, socket.MSG_WAITALL).decode())\n";
-    const fs::path out = root / "out.txt";
-    const std::string cmd = "/usr/bin/python3 " + script.string() + " " + paths.socket.string() + " > " + out.string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, R"({"type":"refused","message":"This program may not use the app."})");
+    const platform::test_tools::ToolRun run =
+        platform::test_tools::run_tool({"/usr/bin/python3", script.string(), paths.socket.string()});
+    ASSERT_TRUE(run.ok()) << run;
+    EXPECT_EQ(run.output, R"({"type":"refused","message":"This program may not use the app."})" "\n");
     expect_refused("the connection comes from another program");
 }
 
@@ -507,7 +506,7 @@ class OtherEnd {
     OtherEnd(const std::string& prefix, const fs::path& program, std::string_view role) {
         const std::string cmd = fmt::format(
             "ZVP_BRIDGE_ROLE={} {}{} --gtest_also_run_disabled_tests --gtest_filter=BridgeOtherEnd.DISABLED_Run",
-            role, prefix, program.string());
+            role, prefix, shell_quote(program.string()));
         pipe_ = ::popen(cmd.c_str(), "r");
     }
     ~OtherEnd() {
@@ -582,7 +581,7 @@ TEST_F(Bridge, AnotherUsersClientIsRefused) {
     ASSERT_EQ(::chown(secret.c_str(), 65534, 65534), 0);
     OtherEnd client(fmt::format("ZVP_BRIDGE_SOCKET={} ZVP_BRIDGE_SECRET={} ASAN_OPTIONS=detect_leaks=0 "
                                 "setpriv --reuid=65534 --regid=65534 --clear-groups ",
-                                paths.socket.string(), secret.string()),
+                                shell_quote(paths.socket.string()), shell_quote(secret.string())),
                     self.program, "client");
     EXPECT_EQ(client.line(), "The app could not be verified: the connection comes from another program");
     expect_refused("the connection comes from another program");
@@ -606,7 +605,7 @@ TEST_F(Bridge, AnotherUsersEditorIsRefused) {
     {
         OtherEnd editor(fmt::format("HOME={} ASAN_OPTIONS=detect_leaks=0 "
                                     "setpriv --reuid=65534 --regid=65534 --clear-groups ",
-                                    (other / "home").string()),
+                                    shell_quote((other / "home").string())),
                         self.program, "editor");
         AiConnectPaths theirs = paths;
         theirs.socket = editor.line();

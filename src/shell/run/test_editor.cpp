@@ -73,6 +73,7 @@ void answer(ai::approval::PendingApproval question) {
     const auto answers = lines_of(*g_dir / "answers.txt");
     const std::string word = g_answered < answers.size() ? answers[g_answered] : "deny";
     ++g_answered;
+    std::ofstream(*g_dir / "asked") << g_answered;
     if (word == "wait")
         return;
     QTimer::singleShot(200, qApp, [question, word]() mutable {

@@ -10,8 +10,8 @@
 // The editor driven by a test (test builds only): it opens the files DIR/paths.txt lists, turns
 // the assistant on and writes DIR/ready, answers each question from DIR/answers.txt (one word a
 // line: allow_once, allow_session, deny, close, or wait to leave it open; deny once the list is
-// used up) and each save
-// dialog with the path in DIR/save-as.txt.
+// used up), writing the count of questions asked so far to DIR/asked, and each save dialog with
+// the path in DIR/save-as.txt.
 namespace shell::run::test_editor {
 
 void set_dir(std::filesystem::path dir);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <filesystem>
 
 #include "json/write.h"
+#include "platform/test_tools/tool_run.h"
 #include "tavel_app/ai/missing_clip_id.h"
 #include "tavel_app/ai/tool_args.h"
 #include "document/clip.h"
@@ -65,10 +65,10 @@ TEST(ToolTable, SchemasAreValidDraft202012AndDraft7) {
         "import json,sys\n"
         "from jsonschema import Draft202012Validator as V, Draft7Validator as V7\n"
         "for s in json.load(open(sys.argv[1])): V.check_schema(s); V7.check_schema(s)\n";
-    const std::string cmd = std::string(ZVP_PYTHON) + " -c '" + script + "' " + file.string();
-    ASSERT_EQ(std::system((std::string(ZVP_PYTHON) + " -c 'import jsonschema' 2>/dev/null").c_str()), 0)
+    ASSERT_TRUE(platform::test_tools::run_tool({ZVP_PYTHON, "-c", "import jsonschema"}).ok())
         << "python3-jsonschema is missing: run scripts/install-deps";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    const platform::test_tools::ToolRun check = platform::test_tools::run_tool({ZVP_PYTHON, "-c", script, file.string()});
+    EXPECT_TRUE(check.ok()) << check;
 }
 
 document::SharedList<document::Track> tracks_with(std::vector<std::uint64_t> ids) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_tools/tool_run.h"
 #include "text/fonts/font_context.h"
 #include "text/fonts/test_fonts.h"
 
@@ -33,9 +34,9 @@ TEST(FontMetrics, AgreeWithFontToolsForEveryTestFont) {
     std::string files;
     for (const auto& dir : {fs::path(folder()) / "files", fs::path(folder()) / "made"})
         for (const auto& entry : fs::directory_iterator(dir))
-            files += " " + entry.path().string();
-    std::istringstream lines(
-        testing::run_command("/usr/bin/python3 " ZVP_TESTDATA "/read_metrics.py" + files));
+            files += " " + platform::test_tools::shell_quote(entry.path().string());
+    std::istringstream lines(testing::run_command(
+        "/usr/bin/python3 " + platform::test_tools::shell_quote(ZVP_TESTDATA "/read_metrics.py") + files));
     int checked = 0;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);

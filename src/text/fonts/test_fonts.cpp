@@ -1,5 +1,7 @@
 #include "text/fonts/test_fonts.h"
 
+#include "platform/test_tools/tool_run.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +79,8 @@ const std::string& test_font_folder(const std::string& output) {
         }
         fs::path made = root / "made";
         fs::create_directories(made);
-        run_command("/usr/bin/python3 " TEXT_FONTS_TESTDATA "/make_fonts.py " + made.string());
+        run_command("/usr/bin/python3 " + platform::test_tools::shell_quote(TEXT_FONTS_TESTDATA "/make_fonts.py") + " " +
+                    platform::test_tools::shell_quote(made.string()));
         // Only the faces fontconfig can scan belong in the collection; the others are opened
         // directly by the metric tests.
         for (const char* listed : {"typo-zero.ttf", "hhea-gap.ttf", "win-only.ttf", "twin-small.ttf",

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_tools/tool_run.h"
 #include "text/fonts/test_fonts.h"
 #include "text/hyphenation/hyphenation.h"
 #include "text/unicode/unicode.h"
 
 namespace text::hyphenation {
 namespace {
+
+using platform::test_tools::shell_quote;
 
 std::vector<char32_t> chars(std::string_view s) {
     std::vector<char32_t> out;
@@ -87,7 +90,8 @@ TEST(Hyphenation, PatternPointsAgreeWithPyphen) {
     std::string script = fonts::testing::test_font_folder(ZVP_TEST_OUTPUT) + "/../pyphen-input.txt";
     std::ofstream(script) << input;
     std::istringstream theirs(
-        fonts::testing::run_command("/usr/bin/python3 " ZVP_TESTDATA "/pyphen_points.py < " + script));
+        fonts::testing::run_command("/usr/bin/python3 " + shell_quote(ZVP_TESTDATA "/pyphen_points.py") + " < " +
+                                    shell_quote(script)));
     size_t i = 0;
     for (std::string line; std::getline(theirs, line); ++i) {
         ASSERT_LT(i, ours.size());
@@ -157,7 +161,8 @@ TEST(Hyphenation, WordListsAgreeWithPyphen) {
     const std::string file = fonts::testing::test_font_folder(ZVP_TEST_OUTPUT) + "/../pyphen-lists.txt";
     std::ofstream(file) << input;
     std::istringstream theirs(
-        fonts::testing::run_command("/usr/bin/python3 " ZVP_TESTDATA "/pyphen_points.py < " + file));
+        fonts::testing::run_command("/usr/bin/python3 " + shell_quote(ZVP_TESTDATA "/pyphen_points.py") + " < " +
+                                    shell_quote(file)));
     size_t i = 0, compared = 0;
     for (std::string line; std::getline(theirs, line); ++i) {
         ASSERT_LT(i, ours.size());

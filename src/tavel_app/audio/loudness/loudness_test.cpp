@@ -25,9 +25,9 @@ struct Made {
 
 Made make_with_sox(const std::string& name, const std::function<std::string(const std::string&)>& command) {
     Made made{testing::scratch(name + ".wav"), {{}, {}}};
-    testing::run_tool(command(made.wav.string()));
+    testing::run_tool(command(testing::q(made.wav)));
     const auto raw = testing::scratch(name + ".f32");
-    testing::run_tool("sox -D " + made.wav.string() + " -t f32 " + raw.string());
+    testing::run_tool("sox -D " + testing::q(made.wav) + " -t f32 " + testing::q(raw));
     const auto samples = testing::read_raw(raw);
     for (size_t i = 0; i + 1 < samples.size(); i += 2) {
         made.channels[0].push_back(samples[i]);
@@ -36,7 +36,8 @@ Made make_with_sox(const std::string& name, const std::function<std::string(cons
     return made;
 }
 
-// A command that makes a stereo 48 kHz float file of `seconds` of a synthesised sound.
+// A command that makes a stereo 48 kHz float file (its path quoted for the shell) of `seconds` of a
+// synthesised sound.
 std::function<std::string(const std::string&)> synth(double seconds, const std::string& sound) {
     return [=](const std::string& path) {
         return "sox -D -n -r 48000 -c 2 -b 32 -e floating-point " + path + " synth " + std::to_string(seconds) + " " +
@@ -47,8 +48,8 @@ std::function<std::string(const std::string&)> synth(double seconds, const std::
 // ffmpeg's integrated loudness and true peak of a file.
 std::pair<double, double> ffmpeg_ebur128(const std::filesystem::path& wav) {
     const auto log = testing::scratch(wav.stem().string() + "-ffmpeg.txt");
-    testing::run_tool("ffmpeg -hide_banner -nostats -i " + wav.string() + " -af ebur128=peak=true -f null - 2> " +
-                      log.string());
+    testing::run_tool("ffmpeg -hide_banner -nostats -i " + testing::q(wav) + " -af ebur128=peak=true -f null - 2> " +
+                      testing::q(log));
     std::ifstream in(log);
     std::string line;
     double integrated = NAN, peak = NAN;
@@ -94,8 +95,8 @@ TEST(ClipLoudness, AgreesWithFfmpeg) {
     std::vector<Made> made;
     made.push_back(make_with_sox("sine23", synth(20, "sine 1000 vol -23dB")));
     made.push_back(make_with_sox("sine33", synth(20, "sine 1000 vol -33dB")));
-    const auto quiet = make_with_sox("gate-a", synth(10, "sine 1000 vol -36dB")).wav.string();
-    const auto loud = make_with_sox("gate-b", synth(60, "sine 1000 vol -23dB")).wav.string();
+    const auto quiet = testing::q(make_with_sox("gate-a", synth(10, "sine 1000 vol -36dB")).wav);
+    const auto loud = testing::q(make_with_sox("gate-b", synth(60, "sine 1000 vol -23dB")).wav);
     made.push_back(make_with_sox("gated", [&](const std::string& path) {
         return "sox -D " + quiet + " " + loud + " " + quiet + " " + path;
     }));
@@ -204,8 +205,8 @@ TEST(ClipLoudness, MeasuredAsTheSequenceMixesIt) {
             const std::string stem = std::string("export-") + (normalize ? "peak-" : "loud-") + std::to_string(c.media);
             const auto raw = testing::scratch(stem + ".f32"), wav = testing::scratch(stem + ".wav");
             testing::write_raw(raw, testing::interleave(mixed->channels()));
-            ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -f f32le -ar 48000 -ac 2 -i " + raw.string() +
-                                                      " -c:a pcm_f32le " + wav.string()));
+            ASSERT_NO_FATAL_FAILURE(testing::run_tool("ffmpeg -v error -y -f f32le -ar 48000 -ac 2 -i " + testing::q(raw) +
+                                                      " -c:a pcm_f32le " + testing::q(wav)));
             const auto [integrated, peak] = ffmpeg_ebur128(wav);
             if (normalize) EXPECT_NEAR(peak, -1.0, 0.1) << c.name;
             else EXPECT_NEAR(integrated, -23.0, 0.1) << c.name;

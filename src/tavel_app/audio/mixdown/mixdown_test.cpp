@@ -275,10 +275,10 @@ TEST(Mixdown, ClipsMixToTheirReference) {
     // sox mixing the plain clips the same way agrees.
     const auto tone_file = testing::scratch("tone.f32");
     testing::write_raw(tone_file, tone);
-    const std::string in = "-t f32 -r 8000 -c 1 " + tone_file.string();
+    const std::string in = "-t f32 -r 8000 -c 1 " + testing::q(tone_file);
     const auto sox_file = testing::scratch("sox-mix.f32");
     testing::run_tool("sox -D -m -v 1 \"|sox -D " + in + " -p trim 0.5 1 vol -6dB fade q 0.1 1 0.2 remix 1 1\" -v 1 \"|sox -D " +
-                      in + " -p trim 2.25 0.5 remix 1 1 pad 2\" -t f32 " + sox_file.string());
+                      in + " -p trim 2.25 0.5 remix 1 1 pad 2\" -t f32 " + testing::q(sox_file));
     const auto sox = testing::read_raw(sox_file);
     auto plain = mix(f, tracks({audio_track(1, {faded, media_clip(16, 1, 2, 0.5, 2.25)})}), kRate);
     ASSERT_TRUE(plain);
@@ -493,9 +493,9 @@ TEST(Mixdown, SurroundSoundsFoldToStereo) {
     const int hz[] = {300, 500, 700, 900, 1100, 1300};
     for (int c = 0; c < 6; ++c) inputs += fmt::format(" -f lavfi -i sine=frequency={}:sample_rate=48000:duration=1", hz[c]);
     testing::run_tool("ffmpeg -v error -y" + inputs +
-                      " -filter_complex join=inputs=6:channel_layout=5.1 -c:a pcm_f32le " + wav.string());
+                      " -filter_complex join=inputs=6:channel_layout=5.1 -c:a pcm_f32le " + testing::q(wav));
     const auto raw = testing::scratch("surround.f32");
-    testing::run_tool("ffmpeg -v error -y -i " + wav.string() + " -f f32le -c:a pcm_f32le " + raw.string());
+    testing::run_tool("ffmpeg -v error -y -i " + testing::q(wav) + " -f f32le -c:a pcm_f32le " + testing::q(raw));
     const auto interleaved = testing::read_raw(raw);
     ASSERT_EQ(interleaved.size(), 6u * 48000) << "ffmpeg did not make the 5.1 fixture";
     std::vector<std::vector<float>> channels(6, std::vector<float>(48000));
@@ -883,7 +883,7 @@ TEST(ClipSounds, KeysHashAndTheirTextDecides) {
     std::string hex;
     for (unsigned char c : message) hex += fmt::format("\\x{:02x}", c);
     const std::string out = testing::scratch("siphash.txt").string();
-    testing::run_tool("PYTHONHASHSEED=0 /usr/bin/python3 -c \"print(hash(b'" + hex + "') & 0xffffffffffffffff)\" > " + out);
+    testing::run_tool("PYTHONHASHSEED=0 /usr/bin/python3 -c \"print(hash(b'" + hex + "') & 0xffffffffffffffff)\" > " + testing::q(out));
     std::ifstream answer(out);
     uint64_t python = 0;
     answer >> python;

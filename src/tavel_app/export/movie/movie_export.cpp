@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <thread>
 
+#include <tbb/task_arena.h>
+
 #include "compositor/export_worker/frame_renderer.h"
 #include "platform/files/write_file_atomically.h"
 #include "platform/memory/memory.h"
-#include "platform/thread_priority/thread_priority.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/export/faststart/fast_start.h"
 #include "tavel_app/export/sink/sink_writer.h"
@@ -265,15 +266,17 @@ jobs::BodyResult<ExportJobOutcome> run_export_job(ExportJob job, jobs::JobHandle
         jobs::JobHandle& handle_;
     };
 
-    // An export is background work: the editor's threads (the monitor's pictures, the window)
-    // go first where processors are short, so that playing during an export keeps its frame.
-    // Everything the export starts on this thread inherits it: the encoder's threads, the sound's,
-    // and the frame pipeline's, which step lower again to give way to the encoder.
-    platform::thread_priority::lower_this_thread();
     if (handle.is_cancelled())
         return {BodyEnd::Cancelled, {}, std::unexpected(ExportFailure{true, {}})};
     JobProgress progress(handle);
-    ExportJobOutcome outcome = export_movie(std::move(job.document), job.request, progress, job.sources);
+    // An export is background work within the program: its parallel work (here, and on the frame
+    // pipeline's threads) goes to arenas that the pool's workers serve after the editor's (the
+    // monitor's pictures), so that playing during an export keeps its frame. Its threads keep
+    // their place beside other programs: lowered below them, an export on a machine busy with
+    // something else (a compile) all but stopped.
+    tbb::task_arena beneath(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+    ExportJobOutcome outcome = beneath.execute(
+        [&] { return export_movie(std::move(job.document), job.request, progress, job.sources); });
     if (outcome)
         return {BodyEnd::Finished, {}, std::move(outcome)};
     if (outcome.error().cancelled)

@@ -16,7 +16,7 @@
 
 #include "jobs/job_board.h"
 #include "platform/test_tools/tool_run.h"
-#include "platform/thread_priority/thread_priority.h"
+#include "platform/test_tools/arena_priority.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
 namespace tavel_app::export_::movie {
@@ -379,11 +379,9 @@ TEST_F(MovieExport, FrameFailuresEndTheExport) {
         stand_ins_.source->fail_at = c.fail_at;
         stand_ins_.source->stop_at = c.stop_at;
         Recorder progress;
-        platform::test_tools::finishes_within(std::chrono::seconds(30), "a failing export", [&] {
-            auto done = run("same", folder_ / "x.mp4", progress);
-            ASSERT_FALSE(done);
-            EXPECT_EQ(done.error().reason, c.reason);
-        });
+        auto done = run("same", folder_ / "x.mp4", progress);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().reason, c.reason);
     }
     expect_only({});
 }
@@ -466,29 +464,46 @@ int nice_of_this_thread() {
     return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
 }
 
-// Pattern frames whose composition notes the priority of the thread it runs on.
+// Where a thread stands: its nice value, and the priority of the arena its parallel work goes to.
+struct Standing {
+    int nice = -100;
+    tbb::task_arena::priority arena = tbb::task_arena::priority::high;
+    bool operator==(const Standing&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Standing& s) {
+        return out << "nice " << s.nice << ", arena priority " << static_cast<int>(s.arena);
+    }
+};
+
+Standing standing_here() {
+    return {nice_of_this_thread(), platform::test_tools::arena_priority_here()};
+}
+
+// Pattern frames whose composition notes where the thread it runs on stands.
 class NotingSource : public PatternSource {
   public:
     NotingSource() : PatternSource(kW, kH) {}
     std::optional<pipeline::DrawRequest> compose(uint64_t index) override {
-        composing.store(nice_of_this_thread());
+        if (index == 0)
+            composing = standing_here();  // read by the test after the export has ended
         return PatternSource::compose(index);
     }
-    std::atomic<int> composing{-100};
+    Standing composing;
 };
 
-// Playing in the editor during an export keeps its frame: the export's job thread, the encoder
-// and the sound it runs there, and every thread it starts give way to the editor's threads; the
-// frames are made lower still, beneath the encoder.
-TEST_F(MovieExport, TheJobAndTheThreadsItStartsRunBelowTheEditor) {
-    using platform::thread_priority::kLoweredBy;
-    const int editor = nice_of_this_thread();
+// Playing in the editor during an export keeps its frame: the parallel work of the export's job
+// thread (the encoder and the sound it runs there) and of the frame pipeline goes to the pool's
+// workers only after the editor's. None of its threads is lowered beside other programs, so that
+// a machine busy with something else does not stop an export.
+TEST_F(MovieExport, TheJobAndTheThreadsItStartsGiveWayToTheEditorsWork) {
+    const Standing editor = standing_here();
+    ASSERT_EQ(editor.arena, tbb::task_arena::priority::normal);
+    const Standing export_work{editor.nice, tbb::task_arena::priority::low};
     ExportSources sources = stand_ins_.sources();
     auto frames = std::make_shared<NotingSource>();
     sources.frames = [frames](const FrameSourceRequest&) { return frames; };
-    int mixing = -100;
+    Standing mixing;
     sources.sound = [&mixing, sound = sources.sound](auto&&... args) {
-        mixing = nice_of_this_thread();
+        mixing = standing_here();
         return sound(std::forward<decltype(args)>(args)...);
     };
     BoardRun done = run_on_board(
@@ -497,9 +512,9 @@ TEST_F(MovieExport, TheJobAndTheThreadsItStartsRunBelowTheEditor) {
          std::move(sources)},
         false);
     ASSERT_TRUE(done.outcome && *done.outcome) << (done.outcome ? done.outcome->error().reason : "no outcome");
-    EXPECT_EQ(mixing, std::min(editor + kLoweredBy, 19));
-    EXPECT_EQ(frames->composing.load(), std::min(editor + 2 * kLoweredBy, 19));
-    EXPECT_EQ(nice_of_this_thread(), editor);
+    EXPECT_EQ(mixing, export_work);
+    EXPECT_EQ(frames->composing, export_work);
+    EXPECT_EQ(standing_here(), editor);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <tbb/info.h>
 #include <tbb/task_arena.h>
 
-#include "platform/thread_priority/thread_priority.h"
 #include "raster-core/convert/frame_recycling.h"
 
 namespace tavel_app::export_::pipeline {
@@ -136,8 +135,6 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     const uint64_t count = options.frame_count;
     start_thread("export: frames", [source, stop, jobs = std::move(job_sender), count]() mutable {
         const raster_core::convert::FirstPick first;
-        // Below the encoder, as the draw threads are; the decoders this thread opens inherit it.
-        platform::thread_priority::lower_this_thread();
         // Its parallel work (converting and hashing each decoded picture) runs on a share of the
         // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
         // the next one, spinning, on the processors the encoder needs. Every draw thread waits on

@@ -5,13 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/test_tools/tool_run.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 
 namespace tavel_app::export_::pipeline {
 namespace {
 
-using platform::test_tools::finishes_within;
 using testing::PatternSource;
 using testing::pattern_index;
 
@@ -93,6 +92,8 @@ TEST(FramePipeline, DrawThreadsShareTheCacheBudget) {
 
 // Frames go on being recycled until the last draw thread is done with the export, not only until
 // the export let go of the frames: what a draw thread drops as it ends is given back with the rest.
+// Draw threads of an earlier export still leaving keep it on for theirs, and the last to end gives
+// everything back.
 TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
     struct Holding : PatternSource {
         using PatternSource::PatternSource;
@@ -102,12 +103,21 @@ TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
         }
         std::vector<WorkerStart> starts;
     };
+    // The store is the process's: the draw threads of the tests before end by themselves, and
+    // until they have, recycling lasts for them.
+    while (raster_core::convert::recycling_users() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto earlier = std::make_shared<Holding>(kW, kH);
     auto source = std::make_shared<Holding>(kW, kH);
+    { auto receiver = start_frame_pipeline(earlier, {0, kW, kH, 2}); }
     { auto receiver = start_frame_pipeline(source, {0, kW, kH, 2}); }
     const size_t samples = size_t{1} << 20;
     (void)raster_core::convert::frame_to_overwrite(1024, 256, 4);  // a frame asked for
     raster_core::convert::recycle_pixels(std::vector<float>(samples));
     EXPECT_GE(raster_core::convert::kept_storage_bytes(), samples * sizeof(float)) << "recycling ended early";
+    earlier->starts.clear();
+    EXPECT_GE(raster_core::convert::kept_storage_bytes(), samples * sizeof(float))
+        << "ended with the earlier export's threads";
     source->starts.clear();
     EXPECT_EQ(raster_core::convert::kept_storage_bytes(), 0u) << "kept after the draw threads ended";
 }
@@ -125,43 +135,39 @@ void expect_in_order(std::shared_ptr<PatternSource> source, uint64_t frames, uns
 }
 
 TEST(FramePipeline, DeliversInIndexOrder) {
-    finishes_within(std::chrono::seconds(20), "the ordered frames", [] {
-        for (uint64_t lag : {0u, 2u}) {
-            for (unsigned threads : {1u, 2u, 6u}) {
-                if (lag > 0 && threads == 1)
-                    continue;  // one thread cannot finish a later frame first
-                auto source = std::make_shared<PatternSource>(kW, kH);
-                source->lag = lag;
-                expect_in_order(source, 40, threads);
-            }
+    for (uint64_t lag : {0u, 2u}) {
+        for (unsigned threads : {1u, 2u, 6u}) {
+            if (lag > 0 && threads == 1)
+                continue;  // one thread cannot finish a later frame first
+            auto source = std::make_shared<PatternSource>(kW, kH);
+            source->lag = lag;
+            expect_in_order(source, 40, threads);
         }
-    });
+    }
 }
 
 TEST(FramePipeline, FailuresAndEnds) {
-    finishes_within(std::chrono::seconds(20), "failing pipelines", [] {
-        auto failing = std::make_shared<PatternSource>(kW, kH);
-        failing->fail_at = 3;
-        auto receiver = start_frame_pipeline(failing, {20, kW, kH, 3});
-        for (uint64_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(receiver.receive(i));
-        auto third = receiver.receive(3);
-        ASSERT_FALSE(third);
-        EXPECT_EQ(to_string(third.error()), "invalid request: a frame could not be drawn");
-        EXPECT_TRUE(receiver.receive(4));  // the pipeline goes on
+    auto failing = std::make_shared<PatternSource>(kW, kH);
+    failing->fail_at = 3;
+    auto receiver = start_frame_pipeline(failing, {20, kW, kH, 3});
+    for (uint64_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(receiver.receive(i));
+    auto third = receiver.receive(3);
+    ASSERT_FALSE(third);
+    EXPECT_EQ(to_string(third.error()), "invalid request: a frame could not be drawn");
+    EXPECT_TRUE(receiver.receive(4));  // the pipeline goes on
 
-        auto stopping = std::make_shared<PatternSource>(kW, kH);
-        stopping->stop_at = 5;
-        auto stopped = start_frame_pipeline(stopping, {20, kW, kH, 2});
-        for (uint64_t i = 0; i < 5; ++i)
-            EXPECT_TRUE(stopped.receive(i));
-        EXPECT_EQ(to_string(stopped.receive(5).error()), "invalid request: the frames stopped coming");
+    auto stopping = std::make_shared<PatternSource>(kW, kH);
+    stopping->stop_at = 5;
+    auto stopped = start_frame_pipeline(stopping, {20, kW, kH, 2});
+    for (uint64_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(stopped.receive(i));
+    EXPECT_EQ(to_string(stopped.receive(5).error()), "invalid request: the frames stopped coming");
 
-        auto idle = std::make_shared<PatternSource>(kW, kH);
-        idle->no_drawers = true;
-        auto nothing = start_frame_pipeline(idle, {20, kW, kH, 2});
-        EXPECT_EQ(to_string(nothing.receive(0).error()), "invalid request: the frames stopped coming");
-    });
+    auto idle = std::make_shared<PatternSource>(kW, kH);
+    idle->no_drawers = true;
+    auto nothing = start_frame_pipeline(idle, {20, kW, kH, 2});
+    EXPECT_EQ(to_string(nothing.receive(0).error()), "invalid request: the frames stopped coming");
 }
 
 TEST(FramePipeline, LettingGoStopsTheThreads) {
@@ -172,10 +178,8 @@ TEST(FramePipeline, LettingGoStopsTheThreads) {
     }
     // Bounded channels: at most a few jobs beyond the frames taken, and the threads let the
     // source go once they have ended.
-    finishes_within(std::chrono::seconds(10), "the pipeline's threads to end", [&] {
-        while (source.use_count() > 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    });
+    while (source.use_count() > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_LT(source->composed(), 20u);
 }
 

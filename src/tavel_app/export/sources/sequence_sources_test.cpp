@@ -12,6 +12,8 @@
 #include <span>
 #include <thread>
 
+#include "document/package/open.h"
+#include "document/package/save.h"
 #include "platform/test_tools/tool_run.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
 #include "tavel_app/media/import/import.h"
@@ -30,6 +32,58 @@ class NoProgress : public movie::ExportProgress {
     bool cancelled() override { return false; }
     float last = 0;
 };
+
+// A project in a folder whose name holds a space and a letter outside ASCII: its media imported
+// from there, saved there as a package, opened again and exported there.
+TEST(SequenceExport, AProjectInAFolderWithASpaceAndAnAccentSavesOpensAndExports) {
+    using platform::test_tools::run_tool;
+    const fs::path folder = fs::path(ZVP_TEST_OUTPUT) / "My Pr\u00f8jects" / "a trip";
+    fs::remove_all(folder.parent_path());
+    fs::create_directories(folder);
+    const fs::path clip = folder / "clip \u00e9t\u00e9.mp4", project = folder / "Trip \u00f8.ztav",
+                   target = folder / "Trip \u00f8 out.mp4";
+    auto made = platform::test_tools::expect_made(
+        run_tool({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=1",
+                  "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=1", "-c:v", "libx264", "-preset",
+                  "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip.string()}),
+        clip);
+    ASSERT_TRUE(made.ok()) << made;
+
+    document::Document doc;
+    auto item = media::import::import_media_file(clip, 1);
+    ASSERT_TRUE(item) << item.error();
+    doc.timeline.media.make_writable().emplace_back(*item);
+    document::Sequence sequence = document::Sequence::make(3, "S", {320, 180, {25, 1}, false, {}});
+    Track v1;
+    v1.id = 4;
+    v1.clips = document::make_shared_list(std::vector<Clip>{
+        Clip::make(5, ClipSource::media(1), settings::Rational::integer(0), settings::Rational::integer(1))});
+    sequence.video_tracks = document::make_shared_list(std::vector<Track>{v1});
+    doc.timeline.sequences = document::make_shared_list(std::vector<document::Sequence>{sequence});
+    doc.active = 3;
+    auto content = document::package::write_document_json(doc, {});
+    ASSERT_TRUE(content) << document::to_string(content.error());
+    auto saved = document::package::save_project_file(project, *content, false);
+    ASSERT_TRUE(saved) << document::to_string(saved.error());
+
+    auto opened = document::package::open_project_file(project);
+    ASSERT_TRUE(opened) << opened.error().text;
+    const auto& media = *opened->document.timeline.media;
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(media[0]->path, clip)) << media[0]->path;
+    auto cache = media::cache::MediaCache::create(64 << 20);
+    cache->set_paths({{1, media[0]->path}});
+    NoProgress progress;
+    auto done = movie::export_movie(std::make_shared<document::Document>(opened->document),
+                                    {{}, target.string(), presets::export_choice_by_id("same"), false}, progress,
+                                    sequence_sources(cache));
+    ASSERT_TRUE(done) << done.error().reason;
+    auto probed = run_tool({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                            "stream=codec_type,width,height,nb_read_frames", "-of", "default=nw=1", target.string()});
+    ASSERT_TRUE(probed.ok()) << probed;
+    EXPECT_TRUE(probed.output.starts_with("codec_type=video\nwidth=320\nheight=180\nnb_read_frames=25\n"))
+        << probed.output;
+}
 
 // A sequence with one sound on A1 (a 1 kHz sine at 0.25, read through the media cache) exported
 // as sound only: the M4A carries the sine at its level.

@@ -16,7 +16,6 @@
 #include "platform/files/regular_file.h"
 #include "platform/files/write_file_atomically.h"
 #include "platform/media/source_reader.h"
-#include "platform/test_tools/tool_run.h"
 #include "document/fingerprint_file.h"
 #include "document/project_files.h"
 #include "tavel_app/media/boxes/box_reader.h"
@@ -31,7 +30,6 @@ namespace tavel_app::media::import {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 const fs::path& folder() {
     static const fs::path dir = [] {
@@ -89,10 +87,7 @@ TEST(HostilePaths, EveryReaderRefusesAFifoAndALinkToADevice) {
     for (const Reader& reader : kReaders) {
         for (const fs::path& path : {fifo, zero}) {
             SCOPED_TRACE(std::string(reader.name) + " on " + path.filename().string());
-            bool refused = false;
-            platform::test_tools::finishes_within(20s, std::string(reader.name) + " on " + path.string(),
-                                                  [&] { refused = reader.refuses(path); });
-            EXPECT_TRUE(refused);
+            EXPECT_TRUE(reader.refuses(path));
         }
     }
     // Nothing was put in place of either, and no backup or temporary file was left.

@@ -1,6 +1,7 @@
 #include "tavel_app/media/waveform/waveform_task.h"
 
 #include "document/fingerprint_file.h"
+#include "platform/test_tools/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,10 @@ TEST(WaveformPeaks, PairsOfTheWholeSound) {
 
 TEST(WaveformTask, StreamAndWholeFileAgree) {
     const auto wav = output("sweep.wav");
-    ASSERT_EQ(std::system(("sox -D -n -r 44100 -c 2 -b 16 " + wav.string() +
-                           " synth 3 sine 100-8000 sine 300 vol 0.8 fade 0.5 3 1").c_str()),
-              0)
-        << "sox could not make the fixture";
+    const platform::test_tools::ToolRun sox = platform::test_tools::run_tool(
+        {"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.string(), "synth", "3", "sine", "100-8000", "sine",
+         "300", "vol", "0.8", "fade", "0.5", "3", "1"});
+    ASSERT_TRUE(sox.ok()) << "sox could not make the fixture: " << sox;
     auto streamed = waveform_task(wav);
     ASSERT_TRUE(streamed);
     ASSERT_TRUE((*streamed)->fingerprint);

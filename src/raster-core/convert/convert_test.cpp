@@ -234,9 +234,9 @@ TEST(FrameRecycling, SparesAreMadeAheadOnlyIntoRoomTheStoreHas) {
         {3, 0, 3, 3 * kHd, kHd, true},
         {4, 0, 4, 4 * kHd, kHd, false},   // four of a 1080p frame are enough
         {2, 2, 4, 2 * kHd, kHd, false},   // counting those being made
-        {1, 0, 10, 10 * kMiB, kHd, false},  // every place taken
-        {0, 0, 9, 9 * kMiB, kHd, true},
-        {0, 1, 9, 9 * kMiB, kHd, false},
+        {1, 0, 16, 16 * kMiB, kHd, false},  // every place taken
+        {0, 0, 15, 15 * kMiB, kHd, true},
+        {0, 1, 15, 15 * kMiB, kHd, false},
         {1, 0, 1, kUhd, kUhd, true},      // two of a 4K frame
         {2, 0, 2, 2 * kUhd, kUhd, false},
         {0, 0, 4, 4 * kUhd, kUhd, false},  // no room in the bytes kept

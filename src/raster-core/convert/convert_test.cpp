@@ -289,6 +289,25 @@ TEST(FrameRecycling, FramesThatDroppedFramesServeComeFromTheStore) {
     EXPECT_LE(fresh_storage_count() - before, 16u);
 }
 
+// The same with frames of three sizes, four of each in flight at once (two tracks: the pictures,
+// the corner's reduced copy and its canvas): the store has places for all of them, so the frames
+// dropped serve the next ones instead of being pushed out and faulted anew.
+TEST(FrameRecycling, FramesOfThreeSizesInFlightComeFromTheStore) {
+    const FakeClock clock;
+    FrameRecycling on(true);
+    const uint64_t before = fresh_storage_count();
+    for (int n = 0; n < 50; ++n) {
+        std::vector<LinearFrame> in_flight;
+        for (int k = 0; k < 4; ++k)
+            for (uint64_t w : {256u, 512u, 1024u})
+                in_flight.push_back(frame_to_overwrite(w, 256, 4));
+        for (LinearFrame& f : in_flight)
+            recycle_pixels(std::move(f.pixels));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(fresh_storage_count() - before, 100u);  // some 20 here; with ten places, some 370
+}
+
 TEST(KeptStorage, KeepsWithinTheLowerOfItsOwnAndTheGivenByteTotal) {
     KeptStorageOf<uint8_t> store(8, 1000);
     std::deque<std::vector<uint8_t>> freed;

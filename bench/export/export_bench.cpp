@@ -5,8 +5,8 @@
 // - end to end: a sequence of one imported clip with its sound, exported through the media
 //   cache, the compositor and the mix, beside `ffmpeg -i clip.mp4` transcoding it with the
 //   export's settings (encoder, preset, profile, no B-frames, bitrate, size, AAC bitrate, fast
-//   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time, 2 in
-//   peak memory, 1.2 in processor time and 2 in system time. Cases: 10 s of 1080p25 with
+//   start), in turns (ZVP_BENCH_PAIRS pairs, 5 unless told); goals at most 1.2 in time, 1.5 in
+//   peak memory, 1.2 in processor time and 1.5 in system time (whole process, both). Cases: 10 s of 1080p25 with
 //   youtube_1080p; the same with a second clip on a track above at half size in the lower right
 //   quarter (two tracks; ffmpeg scales and overlays it); 60 s of 1080p30 with "same"; 30 s of
 //   4K30 on a 1080p sequence with "same" (with psnr_dB and ssim of both exports against the
@@ -590,9 +590,9 @@ void report_pairs(benchmark::State& state, const std::vector<Pair>& pairs) {
     }
     state.counters["pairs"] = static_cast<double>(pairs.size());
     report_ratios(state, "x_time", times, 1.2);
-    report_ratios(state, "x_memory", memory, 2.0);
+    report_ratios(state, "x_memory", memory, 1.5);
     report_ratios(state, "x_cpu", cpu, 1.2);
-    report_ratios(state, "x_sys", sys, 2.0);
+    report_ratios(state, "x_sys", sys, 1.5);
 }
 
 // Our export of the case from a fresh cache of the editor's budget (nothing decoded before it),

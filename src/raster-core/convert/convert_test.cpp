@@ -234,9 +234,9 @@ TEST(FrameRecycling, SparesAreMadeAheadOnlyIntoRoomTheStoreHas) {
         {3, 0, 3, 3 * kHd, kHd, true},
         {4, 0, 4, 4 * kHd, kHd, false},   // four of a 1080p frame are enough
         {2, 2, 4, 2 * kHd, kHd, false},   // counting those being made
-        {1, 0, 10, 10 * kMiB, kHd, false},  // every place taken
-        {0, 0, 9, 9 * kMiB, kHd, true},
-        {0, 1, 9, 9 * kMiB, kHd, false},
+        {1, 0, 16, 16 * kMiB, kHd, false},  // every place taken
+        {0, 0, 15, 15 * kMiB, kHd, true},
+        {0, 1, 15, 15 * kMiB, kHd, false},
         {1, 0, 1, kUhd, kUhd, true},      // two of a 4K frame
         {2, 0, 2, 2 * kUhd, kUhd, false},
         {0, 0, 4, 4 * kUhd, kUhd, false},  // no room in the bytes kept
@@ -287,6 +287,25 @@ TEST(FrameRecycling, FramesThatDroppedFramesServeComeFromTheStore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_LE(fresh_storage_count() - before, 16u);
+}
+
+// The same with frames of three sizes, four of each in flight at once (two tracks: the pictures,
+// the corner's reduced copy and its canvas): the store has places for all of them, so the frames
+// dropped serve the next ones instead of being pushed out and faulted anew.
+TEST(FrameRecycling, FramesOfThreeSizesInFlightComeFromTheStore) {
+    const FakeClock clock;
+    FrameRecycling on(true);
+    const uint64_t before = fresh_storage_count();
+    for (int n = 0; n < 50; ++n) {
+        std::vector<LinearFrame> in_flight;
+        for (int k = 0; k < 4; ++k)
+            for (uint64_t w : {256u, 512u, 1024u})
+                in_flight.push_back(frame_to_overwrite(w, 256, 4));
+        for (LinearFrame& f : in_flight)
+            recycle_pixels(std::move(f.pixels));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(fresh_storage_count() - before, 100u);  // some 20 here; with ten places, some 370
 }
 
 TEST(KeptStorage, KeepsWithinTheLowerOfItsOwnAndTheGivenByteTotal) {

@@ -24,11 +24,11 @@ namespace {
 // one being dropped and the next being made. Every spare is resident memory that draws nothing:
 // twelve spares and eight made ahead held 0.4 GB of a 1080p export's peak, and half as many
 // keep its pace within a few per cent. The bytes kept bound that memory; the count is for frames
-// of two sizes in turn (two tracks): with six, the frames of one size pushed those of the other
-// out, and a 10 s export made some 180 fresh frames where ten places make under 40, at the same
-// peak.
+// of several sizes in turn (two tracks: the pictures, the corner's reduced copy and its canvas):
+// with ten places, frames of one size pushed those of another out and a 10 s export made 120-160
+// fresh frames, a third of its system time; sixteen make about 50, at the same peak.
 constexpr uint64_t kSmallestKept = uint64_t{1} << 20;
-constexpr size_t kMostKept = 10;
+constexpr size_t kMostKept = 16;
 constexpr size_t kMadeAhead = 4;
 constexpr uint64_t kMostBytesKept = uint64_t{1} << 30;
 // An export's pipeline frees about one frame of a size for each it takes, so a handful of spares

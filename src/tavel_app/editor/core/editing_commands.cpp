@@ -128,11 +128,12 @@ void EditorCore::add_generated_clip(std::string_view kind) {
     commit_command(text_of(EditorText::ColourOrEffectClip), std::move(added->document), only_clip(added->value));
 }
 
-bool EditorCore::add_title_for(const document::TitleSpec& title, Rational start, Rational length) {
+bool EditorCore::add_title_for(const document::TitleSpec& title, Rational start, Rational length,
+                               std::optional<uint64_t> on_track) {
     tab::DocumentTab* tab = editor_.active_tab();
     if (tab == nullptr) return false;
     document::Document copy = tab->current_project();
-    auto track = upper_track_for(copy, start, length);
+    auto track = on_track ? std::expected<uint64_t, EditError>(*on_track) : upper_track_for(copy, start, length);
     if (!track) {
         report_refusal(commands::edit_error_text(track.error()));
         return false;

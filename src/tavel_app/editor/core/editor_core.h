@@ -237,6 +237,8 @@ class EditorCore final : public ops::EditorOps {
     void timeline_drop(uint64_t media, const std::string& name, const ops::TimelinePointer& pointer) override;
     void timeline_drop_hover(uint64_t media, const ops::TimelinePointer& pointer) override;
     void timeline_drop_leave() override;
+    void timeline_title_hover(const document::TitleSpec& title, const ops::TimelinePointer& pointer) override;
+    void timeline_title_drop(const document::TitleSpec& title, const ops::TimelinePointer& pointer) override;
     void zoom_timeline(ops::TimelineZoom zoom) override;
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
@@ -557,7 +559,8 @@ class EditorCore final : public ops::EditorOps {
     void edit_title(uint64_t clip, std::string_view label, const std::function<void(document::TitleSpec&)>& write,
                     bool tell_gone = false);
     // A title clip on the free track above the first (a new "V" when none is free), selected.
-    bool add_title_for(const document::TitleSpec& title, Rational start, Rational length);
+    bool add_title_for(const document::TitleSpec& title, Rational start, Rational length,
+                       std::optional<uint64_t> track = std::nullopt);
     // The project the drag in progress started from.
     const document::Document* press_project();
     std::optional<size_t> index_of(uint32_t session_id) const;

@@ -302,46 +302,134 @@ void EditorCore::timeline_wheel(const ops::TimelinePointer& pointer, float dx, f
     notify();
 }
 
-// A media item of the panels lands where it is let go: the half of the lane under the pointer on that
-// lane, the other half where it covers nothing (commands::drop_lanes). The start snaps as a move's
-// does (clip edges, markers, the playhead, 0), its end too when the start found nothing near.
-std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const ops::TimelinePointer& pointer) {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr || !editor_.timeline_bounds) return std::nullopt;
-    const tab::AreaBounds b = *editor_.timeline_bounds;
+namespace {
+
+// Where a panel item of the given length lands under the pointer: the track lane aimed at, if any,
+// and the start on the frame grid, snapped as a move's is (clip edges, markers, the playhead, 0), its
+// end too when the start found nothing near. None outside the timeline.
+struct DropSpot {
+    std::optional<commands::AimedLane> aimed;
+    Rational at;
+};
+
+std::optional<DropSpot> drop_spot(tab::Editor& editor, const tab::DocumentTab& tab, const document::Sequence& sequence,
+                                  bool captions, bool snap_on, const ops::TimelinePointer& pointer, Rational length) {
+    if (!editor.timeline_bounds) return std::nullopt;
+    const tab::AreaBounds b = *editor.timeline_bounds;
     if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height))
         return std::nullopt;
+    DropSpot spot;
+    const float y = pointer.y - b.y - timeline::kRulerHeight;
+    if (y >= 0)
+        if (const auto lane = timeline::lane_at(editor, captions, y); lane && lane->kind == timeline::LaneKind::Track)
+            spot.aimed = commands::AimedLane{lane->track_id, lane->audio};
+    const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
+    const Rational t = editor.snap_to_frame(
+        Rational::from_seconds(std::max(lane_x / tab.view.zoom + tab.view.start, 0.0), 1'000'000));
+    spot.at = t;
+    if (snap_on) {
+        const std::vector<Rational> points = timeline::snap_points_in(editor, sequence, {});
+        const Rational snapped = timeline::snap_to_points(editor, points, t, true);
+        if (snapped != t) {
+            spot.at = snapped;
+        } else {
+            const Rational end = t + length;
+            const Rational end_snapped = timeline::snap_to_points(editor, points, end, true);
+            if (end_snapped != end) spot.at = document::time::max_time(end_snapped - length, Rational{});
+        }
+    }
+    return spot;
+}
+
+// A title lands on the video lane under the pointer where that lane is free over it, else on the
+// first free video track above V1, else on a new one: it never covers what the user did not aim at.
+commands::DropLanes title_lanes(const document::Sequence& sequence, const std::optional<commands::AimedLane>& aimed,
+                                const document::time::TimeRange& span) {
+    commands::DropLanes lanes;
+    if (aimed && !aimed->audio) {
+        const auto& tracks = *sequence.video_tracks;
+        for (size_t i = 0; i < tracks.size(); ++i)
+            if (tracks[i]->id == aimed->track_id &&
+                commands::first_free_track(sequence.video_tracks, span, i) == aimed->track_id) {
+                lanes.video_track = aimed->track_id;
+                return lanes;
+            }
+    }
+    lanes.video_track = commands::first_free_track(sequence.video_tracks, span, 1);
+    lanes.new_video_track = !lanes.video_track;
+    return lanes;
+}
+
+Rational title_length(const document::TitleSpec& title) { return Rational::integer(title.roll ? 10 : 4); }
+
+}  // namespace
+
+// A media item of the panels lands where it is let go: the half of the lane under the pointer on that
+// lane, the other half where it covers nothing (commands::drop_lanes).
+std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const ops::TimelinePointer& pointer) {
+    tab::DocumentTab* tab = editor_.active_tab();
+    if (tab == nullptr) return std::nullopt;
     const document::Document& doc = tab->current_project();
     const document::MediaItem* item = commands::find_media(doc.timeline.media, media);
     const document::Sequence* sequence = commands::find_active_sequence(doc);
     if (item == nullptr || sequence == nullptr) return std::nullopt;
     tab::DropPreview preview;
-    std::optional<commands::AimedLane> aimed;
-    const float y = pointer.y - b.y - timeline::kRulerHeight;
-    if (y >= 0)
-        if (const auto lane = timeline::lane_at(editor_, view.workspace == ops::Workspace::Captions, y);
-            lane && lane->kind == timeline::LaneKind::Track)
-            aimed = commands::AimedLane{lane->track_id, lane->audio};
     preview.length = commands::whole_media_length(*item, sequence->video.rate);
-
-    const double lane_x = std::max(static_cast<double>(pointer.x - b.x - timeline::kHeaderWidth), 0.0);
-    const Rational t = editor_.snap_to_frame(
-        Rational::from_seconds(std::max(lane_x / tab->view.zoom + tab->view.start, 0.0), 1'000'000));
     const bool snap_on = services_.settings ? services_.settings().snap : true;
-    preview.at = t;
-    if (snap_on) {
-        const std::vector<Rational> points = timeline::snap_points_in(editor_, *sequence, {});
-        const Rational snapped = timeline::snap_to_points(editor_, points, t, true);
-        if (snapped != t) {
-            preview.at = snapped;
-        } else {
-            const Rational end = t + preview.length;
-            const Rational end_snapped = timeline::snap_to_points(editor_, points, end, true);
-            if (end_snapped != end) preview.at = document::time::max_time(end_snapped - preview.length, Rational{});
-        }
-    }
-    preview.lanes = commands::drop_lanes(*sequence, *item, aimed, {preview.at, preview.length});
+    const std::optional<DropSpot> spot = drop_spot(editor_, *tab, *sequence, view.workspace == ops::Workspace::Captions,
+                                                   snap_on, pointer, preview.length);
+    if (!spot) return std::nullopt;
+    preview.at = spot->at;
+    preview.lanes = commands::drop_lanes(*sequence, *item, spot->aimed, {preview.at, preview.length});
     return preview;
+}
+
+namespace {
+
+std::optional<tab::DropPreview> title_drop_target(tab::Editor& editor, bool captions, bool snap_on,
+                                                  const document::TitleSpec& title,
+                                                  const ops::TimelinePointer& pointer) {
+    const tab::DocumentTab* tab = editor.active_tab();
+    if (tab == nullptr) return std::nullopt;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    if (sequence == nullptr) return std::nullopt;
+    tab::DropPreview preview;
+    preview.length = title_length(title);
+    const std::optional<DropSpot> spot = drop_spot(editor, *tab, *sequence, captions, snap_on, pointer, preview.length);
+    if (!spot) return std::nullopt;
+    preview.at = spot->at;
+    preview.lanes = title_lanes(*sequence, spot->aimed, {preview.at, preview.length});
+    return preview;
+}
+
+}  // namespace
+
+void EditorCore::timeline_title_hover(const document::TitleSpec& title, const ops::TimelinePointer& pointer) {
+    std::optional<tab::DropPreview> preview =
+        title_drop_target(editor_, view.workspace == ops::Workspace::Captions,
+                          services_.settings ? services_.settings().snap : true, title, pointer);
+    if (!preview) editor_.snap_indicator.reset();
+    if (preview == editor_.drop_preview) return;
+    editor_.drop_preview = std::move(preview);
+    notify();
+}
+
+void EditorCore::timeline_title_drop(const document::TitleSpec& title, const ops::TimelinePointer& pointer) {
+    const bool previewed = editor_.drop_preview.has_value();
+    editor_.drop_preview.reset();
+    editor_.snap_indicator.reset();
+    const std::optional<tab::DropPreview> target =
+        title_drop_target(editor_, view.workspace == ops::Workspace::Captions,
+                          services_.settings ? services_.settings().snap : true, title, pointer);
+    if (!target) {
+        if (previewed) notify();
+        return;
+    }
+    monitor_.stop_playback();
+    if (!add_title_for(title, target->at, target->length, target->lanes.video_track)) return;
+    view.inspector_tab = 1;
+    tour_step("title");
+    notify();
 }
 
 void EditorCore::timeline_drop_hover(uint64_t media, const ops::TimelinePointer& pointer) {

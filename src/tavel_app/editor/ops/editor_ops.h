@@ -228,6 +228,9 @@ class TimelineOps {
     // The same item moving over the timeline, and leaving it without a drop.
     virtual void timeline_drop_hover(uint64_t media, const TimelinePointer& pointer) = 0;
     virtual void timeline_drop_leave() = 0;
+    // A title card dragged from the panels: while it moves over the timeline, and let go there.
+    virtual void timeline_title_hover(const document::TitleSpec& title, const TimelinePointer& pointer) = 0;
+    virtual void timeline_title_drop(const document::TitleSpec& title, const TimelinePointer& pointer) = 0;
     virtual void zoom_timeline(TimelineZoom zoom) = 0;
     // The track that inserting, overwriting and pasting use for its kind; no undo step.
     virtual void set_target_track(uint64_t track, bool audio) = 0;

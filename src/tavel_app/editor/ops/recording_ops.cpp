@@ -108,6 +108,12 @@ void RecordingOps::timeline_drop_hover(uint64_t media, const TimelinePointer& p)
     calls.push_back(fmt::format("timeline_drop_hover {} {}", media, pointer_text(p)));
 }
 void RecordingOps::timeline_drop_leave() { calls.push_back("timeline_drop_leave"); }
+void RecordingOps::timeline_title_hover(const document::TitleSpec& title, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_title_hover {} {}", title.text, pointer_text(p)));
+}
+void RecordingOps::timeline_title_drop(const document::TitleSpec& title, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_title_drop {} {}", title.text, pointer_text(p)));
+}
 void RecordingOps::zoom_timeline(TimelineZoom zoom) {
     calls.push_back(fmt::format("zoom_timeline {}", static_cast<int>(zoom)));
 }

@@ -1,5 +1,10 @@
 #include "tavel_app/editor/panels/drag_label.h"
 
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+#include <QWidget>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +15,15 @@
 #include "ui/kit/type_scale.h"
 
 namespace tavel_app::editor::panels {
+
+void start_panel_drag(QWidget* source, QMimeData* data, const std::string& label) {
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    const QPixmap picture = QPixmap::fromImage(DragLabel(label).render(source->devicePixelRatioF()));
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
+    drag->exec(Qt::CopyAction);
+}
 namespace {
 
 constexpr int kRadius = 6;

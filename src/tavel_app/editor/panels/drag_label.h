@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+class QMimeData;
+class QWidget;
+
 // The chip that labels an item while it is dragged out of a side panel.
 namespace tavel_app::editor::panels {
 
@@ -18,5 +21,8 @@ class DragLabel {
   private:
     std::string text_;
 };
+
+// Drags the data out of the widget under the chip of the label, as a copy; returns when it ends.
+void start_panel_drag(QWidget* source, QMimeData* data, const std::string& label);
 
 }  // namespace tavel_app::editor::panels

@@ -5,6 +5,8 @@
 
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
+#include "tavel_app/editor/panels/drag_label.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
 #include "ui/components/tabs/panel_tabs.h"
@@ -14,7 +16,9 @@
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -134,11 +138,12 @@ class TemplatePreview : public QWidget {
     document::TitleSpec spec_;
 };
 
-// A template card: the preview over the name; a click adds the title.
+// A template card: the preview over the name; a click adds the title at the playhead, a drag to
+// the timeline where it is let go.
 class TemplateCard : public QWidget {
   public:
     TemplateCard(size_t position, const TemplateRow& row, std::function<void()> click)
-        : click_(std::move(click)) {
+        : key_(row.key), name_(panel_text(row.name)), click_(std::move(click)) {
         setObjectName(QString::fromStdString(fmt::format("template-{}", position)));
         setCursor(Qt::PointingHandCursor);
         auto* column = new QVBoxLayout(this);
@@ -153,13 +158,38 @@ class TemplateCard : public QWidget {
             this, TipContent{panel_text(row.name), panel_text(row.description), std::nullopt, "Essential Graphics"});
     }
 
+    QMimeData* drag_data() const {
+        auto* data = new QMimeData;
+        data->setData(kTitleDragType, QByteArray::fromStdString(key_));
+        return data;
+    }
+
   protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        pressed_ = true;
+        press_ = e->position().toPoint();
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return;
+        if ((e->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance()) return;
+        pressed_ = false;
+        start_panel_drag(this, drag_data(), name_);
+    }
+
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
+        const bool clicked = pressed_;
+        pressed_ = false;
+        if (clicked && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
     }
 
   private:
+    std::string key_;
+    std::string name_;
     std::function<void()> click_;
+    bool pressed_ = false;
+    QPoint press_;
 };
 
 }  // namespace

@@ -179,12 +179,7 @@ void MediaTile::mouseMoveEvent(QMouseEvent* e) {
     if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return;
     if ((e->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance()) return;
     pressed_ = false;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(drag_data());
-    const QPixmap picture = QPixmap::fromImage(DragLabel(record_.item.name).render(devicePixelRatioF()));
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
-    drag->exec(Qt::CopyAction);
+    start_panel_drag(this, drag_data(), record_.item.name);
 }
 
 void MediaTile::mouseDoubleClickEvent(QMouseEvent* e) {

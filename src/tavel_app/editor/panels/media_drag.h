@@ -20,4 +20,7 @@ QByteArray media_drag_payload(uint64_t media, const std::string& name);
 // "id\nname" with the id in decimal; none for anything else.
 std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
 
+// A title card dragged to the timeline carries its template's key.
+inline constexpr const char* kTitleDragType = "application/x-tavel-title";
+
 }  // namespace tavel_app::editor::panels

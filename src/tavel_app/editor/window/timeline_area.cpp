@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "tavel_app/editor/commands/ready_made.h"
 #include "tavel_app/editor/window/track_headers.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keymap.h"
@@ -433,38 +434,51 @@ void TimelineArea::wheelEvent(QWheelEvent* e) {
 
 namespace {
 
-// Only a drag started by this program's panels carries a media id of the open project; the same
-// type from another program names ids of nothing here.
-bool from_panels(const QDropEvent* e) { return e->source() != nullptr && e->mimeData()->hasFormat(kMediaDragType); }
+// Only a drag started by this program's panels carries a media id of the open project or a title
+// card; the same types from another program name nothing here.
+bool from_panels(const QDropEvent* e) {
+    return e->source() != nullptr &&
+           (e->mimeData()->hasFormat(kMediaDragType) || e->mimeData()->hasFormat(kTitleDragType));
+}
+
+std::optional<document::TitleSpec> dragged_title(const QDropEvent* e) {
+    if (!e->mimeData()->hasFormat(kTitleDragType)) return std::nullopt;
+    return commands::title_preset(e->mimeData()->data(kTitleDragType).toStdString());
+}
 
 }  // namespace
 
-void TimelineArea::dragEnterEvent(QDragEnterEvent* e) {
+void TimelineArea::hover_drop(QDropEvent* e) {
     if (!from_panels(e))
         return;
     e->acceptProposedAction();
-    if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
-        ops_.timeline_drop_hover(payload->media, pointer_at(e->position(), e->modifiers()));
+    const ops::TimelinePointer pointer = pointer_at(e->position(), e->modifiers());
+    if (const std::optional<document::TitleSpec> title = dragged_title(e))
+        ops_.timeline_title_hover(*title, pointer);
+    else if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
+        ops_.timeline_drop_hover(payload->media, pointer);
 }
 
-void TimelineArea::dragMoveEvent(QDragMoveEvent* e) {
-    if (!from_panels(e))
-        return;
-    e->acceptProposedAction();
-    if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
-        ops_.timeline_drop_hover(payload->media, pointer_at(e->position(), e->modifiers()));
-}
+void TimelineArea::dragEnterEvent(QDragEnterEvent* e) { hover_drop(e); }
+
+void TimelineArea::dragMoveEvent(QDragMoveEvent* e) { hover_drop(e); }
 
 void TimelineArea::dragLeaveEvent(QDragLeaveEvent*) { ops_.timeline_drop_leave(); }
 
 void TimelineArea::dropEvent(QDropEvent* e) {
     if (!from_panels(e))
         return;
+    const ops::TimelinePointer pointer = pointer_at(e->position(), e->modifiers());
+    if (const std::optional<document::TitleSpec> title = dragged_title(e)) {
+        e->acceptProposedAction();
+        ops_.timeline_title_drop(*title, pointer);
+        return;
+    }
     const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType));
     if (!payload)
         return;
     e->acceptProposedAction();
-    ops_.timeline_drop(payload->media, payload->name, pointer_at(e->position(), e->modifiers()));
+    ops_.timeline_drop(payload->media, payload->name, pointer);
 }
 
 }  // namespace tavel_app::editor::window

@@ -19,6 +19,7 @@ class TrackHeaders;
 
 // The in-process type of a media item dragged from the panels: its id and name.
 using panels::kMediaDragType;
+using panels::kTitleDragType;
 using panels::media_drag_payload;
 using panels::MediaDragPayload;
 using panels::parse_media_drag;
@@ -67,6 +68,8 @@ class TimelineArea : public QWidget {
 
   private:
     ops::TimelinePointer pointer_at(QPointF local, Qt::KeyboardModifiers modifiers) const;
+    // A panel item moving over the area: the ghost of where it would land.
+    void hover_drop(QDropEvent* e);
     void record_bounds();
     // The active sequence's list into `out`, asking for the clips' pictures it lacks; false (and
     // an empty list) when there is nothing to show.

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/ready_made.h"
 #include "tavel_app/editor/core/guide_progress.h"
 #include "tavel_app/editor/timeline/lanes.h"
 #include "tavel_app/editor/window/monitor_canvas.h"
@@ -97,6 +98,14 @@ class TimelineInput : public CommandTest {
     template <class Kind>
     bool dragging() {
         return editor.drag && std::holds_alternative<Kind>(editor.drag->kind);
+    }
+    // The outlines of the clips a drop would make, as painted now.
+    size_t drop_ghosts() {
+        area->repaint();
+        return std::ranges::count_if(area->paint_list().shapes, [](const timeline::TimelineShape& s) {
+            const auto* o = std::get_if<timeline::OutlineShape>(&s);
+            return o && o->radius == 8 && o->rect.height > 0;
+        });
     }
     ops::TimelinePointer window_point(QPoint local) const {
         const QPoint w = area->mapTo(&top, local);
@@ -617,11 +626,7 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
         EXPECT_EQ(editor.drop_preview->lanes.video_track, c.video);
         EXPECT_EQ(editor.drop_preview->lanes.audio_track, c.audio);
         EXPECT_EQ(editor.drop_preview->at, c.start);
-        area->repaint();
-        const size_t ghosts = std::ranges::count_if(area->paint_list().shapes, [](const timeline::TimelineShape& s) {
-            const auto* o = std::get_if<timeline::OutlineShape>(&s);
-            return o && o->radius == 8 && o->rect.height > 0;
-        });
+        const size_t ghosts = drop_ghosts();
         EXPECT_EQ(ghosts, static_cast<size_t>(c.video.has_value() + c.audio.has_value()));
         if (c.media == 100 && c.lane == 3) {
             // For a person to look at: the receiving lanes tinted, the clips to be made outlined.
@@ -652,6 +657,54 @@ TEST_F(TimelineInput, DropsLandOnTheLaneUnderThePointerSnapped) {
     EXPECT_TRUE(editor.drop_preview);
     core().timeline_drop_leave();
     EXPECT_FALSE(editor.drop_preview);
+}
+
+// A title card lands on the video lane under the pointer where that lane is free, else on a free
+// video track above V1; its start snaps as a media item's does, and the ghost shows it first.
+TEST_F(TimelineInput, TitleCardsLandWhereTheyAreDropped) {
+    struct Case {
+        const char* name;
+        double seconds;
+        uint64_t lane;
+        uint64_t track;
+        Rational start;
+    };
+    const Case cases[] = {
+        {"on the empty V2", 9.0, 3, 3, r(9)},
+        {"on V2 just after V1's clip ends: snapped to its end", 5.05, 3, 3, r(5)},
+        {"on V1 where it is free", 6.0, 1, 1, r(6)},
+        {"on V1 over its clip: on the free V2", 1.0, 1, 3, r(1)},
+        {"on a sound lane: on the free V2", 9.0, 4, 3, r(9)},
+    };
+    const document::TitleSpec title = commands::title_preset("headline");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(lanes_document());
+        const ops::TimelinePointer p = window_point(at(c.seconds, c.lane));
+        core().timeline_title_hover(title, p);
+        ASSERT_TRUE(editor.drop_preview);
+        EXPECT_EQ(editor.drop_preview->lanes.video_track, c.track);
+        EXPECT_EQ(editor.drop_preview->at, c.start);
+        const size_t ghosts = drop_ghosts();
+        EXPECT_EQ(ghosts, 1u);
+
+        const size_t before = steps();
+        core().timeline_title_drop(title, p);
+        EXPECT_FALSE(editor.drop_preview);
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(label(), "Title");
+        ASSERT_EQ(selected().size(), 1u);
+        const auto place = commands::track_of_clip(active_of(doc()).video_tracks, active_of(doc()).audio_tracks, selected()[0]);
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->track_id, c.track);
+        EXPECT_EQ(clip(selected()[0]).start, c.start);
+        EXPECT_EQ(clip(selected()[0]).duration, r(4));
+        EXPECT_EQ(clip(21).duration, r(5));
+    }
+    // Let go outside the timeline: nothing is added.
+    const size_t before = steps();
+    core().timeline_title_drop(title, window_point(QPoint(1290, 100)));
+    EXPECT_EQ(steps(), before);
 }
 
 // With every track of the other kind taken, the other half gets a new track, shown by its ghost

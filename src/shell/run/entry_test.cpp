@@ -12,9 +12,14 @@
 #include <thread>
 
 #include "muxling/test_client.h"
+#include "platform/test_watchdog/watchdog.h"
 
 namespace shell::run {
 namespace {
+
+// As long as the test run gives a program: under load a step may take long, and one that never
+// comes is stopped, and named, by the run's watchdog.
+const int kPatience = static_cast<int>(platform::test_watchdog::run_limit().count());
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -64,7 +69,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Waits until the log holds the pattern `count` times.
-    bool wait_for_log(const std::string& pattern, int count = 1, std::chrono::seconds within = 30s) {
+    bool wait_for_log(const std::string& pattern, int count = 1,
+                      std::chrono::milliseconds within = platform::test_watchdog::run_limit()) {
         const std::regex re(pattern);
         const auto deadline = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -119,16 +125,16 @@ TEST_F(Editors, ASecondStartHandsItsPathsToTheFirstAndQuitsCleanly) {
     Child first(ZVP_PROGRAM, {"/first/a.ztav"});
     ASSERT_TRUE(wait_for_log("window open")) << log() << first.errors();
     Child second(ZVP_PROGRAM, {"one.mp4", "sub/two.mov"});
-    EXPECT_EQ(second.wait(20000).status, 0);
+    EXPECT_EQ(second.wait(kPatience).status, 0);
     Child empty(ZVP_PROGRAM, {});
-    EXPECT_EQ(empty.wait(20000).status, 0);
+    EXPECT_EQ(empty.wait(kPatience).status, 0);
     ASSERT_TRUE(wait_for_log(R"(open .*two\.mov)"));
     const std::string work = (home_ / "work").string();
     EXPECT_EQ(opened(), (std::vector<std::string>{"/first/a.ztav", work + "/one.mp4", work + "/sub/two.mov"}));
 
     ASSERT_EQ(fs::is_directory(data() / "recovery"), true);
     ::kill(first.pid(), SIGTERM);
-    EXPECT_EQ(first.wait(20000).status, 0);
+    EXPECT_EQ(first.wait(kPatience).status, 0);
     EXPECT_TRUE(fs::is_empty(data() / "recovery")) << "no session folder of this run is left";
     EXPECT_TRUE(fs::exists(data() / "window.json"));
 
@@ -141,7 +147,7 @@ TEST_F(Editors, ASecondStartHandsItsPathsToTheFirstAndQuitsCleanly) {
     const std::string after = log();
     EXPECT_NE(after.rfind("window open at " + at[1].str()), after.find("window open at " + at[1].str()));
     ::kill(again.pid(), SIGINT);
-    EXPECT_EQ(again.wait(20000).status, 0);
+    EXPECT_EQ(again.wait(kPatience).status, 0);
 }
 
 // One second of 48 kHz mono silence as a WAV file.
@@ -180,7 +186,7 @@ TEST_F(Editors, TermAndHangUpKeepTheUnsavedWorkAndQuitWithoutAsking) {
         ASSERT_TRUE(wait_for_log(R"(open .*tone\.wav)")) << log();
         std::this_thread::sleep_for(1500ms);
         ::kill(editor.pid(), signal);
-        const auto end = editor.wait(10000);
+        const auto end = editor.wait(kPatience);
         EXPECT_EQ(end.status, 0) << "the program waited on a prompt: " << end.timed_out << " " << end.signal.value_or(0)
                                  << editor.errors() << log();
         ASSERT_TRUE(fs::is_directory(data() / "recovery"));
@@ -190,7 +196,7 @@ TEST_F(Editors, TermAndHangUpKeepTheUnsavedWorkAndQuitWithoutAsking) {
         EXPECT_TRUE(wait_for_log("recoverable ")) << log();
         ASSERT_TRUE(wait_for_log("window open", 2)) << log();
         ::kill(again.pid(), SIGTERM);
-        const auto second = again.wait(10000);
+        const auto second = again.wait(kPatience);
         EXPECT_EQ(second.status, 0) << second.timed_out << " " << second.signal.value_or(0) << again.errors();
     }
 }
@@ -213,7 +219,7 @@ TEST_F(Editors, TheDemoSwitchOpensTheDemoAfterTheFilesNamed) {
     EXPECT_NE(recent.find("Aurora Trip.ztav"), std::string::npos) << recent << log();
     EXPECT_TRUE(fs::is_regular_file(demo));
     ::kill(editor.pid(), SIGTERM);
-    EXPECT_EQ(editor.wait(20000).status, 0);
+    EXPECT_EQ(editor.wait(kPatience).status, 0);
 }
 
 TEST_F(Editors, WhenTheFirstDoesNotAnswerTheSecondOpensThePathsItself) {
@@ -221,19 +227,19 @@ TEST_F(Editors, WhenTheFirstDoesNotAnswerTheSecondOpensThePathsItself) {
     ASSERT_TRUE(wait_for_log("window open"));
     ::kill(first.pid(), SIGSTOP);
     Child second(ZVP_PROGRAM, {"/late/x.ztav"});
-    ASSERT_TRUE(wait_for_log(R"(open /late/x\.ztav)", 1, 40s)) << log();
+    ASSERT_TRUE(wait_for_log(R"(open /late/x\.ztav)")) << log();
     EXPECT_TRUE(fs::is_empty(data() / "inbox"));
     ::kill(second.pid(), SIGTERM);
-    EXPECT_EQ(second.wait(20000).status, 0);
+    EXPECT_EQ(second.wait(kPatience).status, 0);
     ::kill(first.pid(), SIGCONT);
     ::kill(first.pid(), SIGTERM);
-    EXPECT_EQ(first.wait(20000).status, 0);
+    EXPECT_EQ(first.wait(kPatience).status, 0);
 }
 
 TEST_F(Editors, AFailingSettingsLoaderEndsTheStartWithStatusOne) {
     ::setenv("TAVEL_TEST_FAILING_LOADER", "1", 1);
     Child child(ZVP_PROGRAM, {});
-    EXPECT_EQ(child.wait(30000).status, 1);
+    EXPECT_EQ(child.wait(kPatience).status, 1);
     EXPECT_NE(log().find("[ERROR shell::run] startup failed"), std::string::npos) << log();
     ::unsetenv("TAVEL_TEST_FAILING_LOADER");
 }
@@ -247,7 +253,7 @@ protected:
         const fs::path script = home_ / "steps.txt";
         std::ofstream(script) << steps;
         Child editor(ZVP_PROGRAM, {"--test-script", script.string()});
-        const auto end = editor.wait(120'000);
+        const auto end = editor.wait(kPatience);
         EXPECT_EQ(end.status, 0) << editor.errors();
     }
 };

@@ -232,9 +232,12 @@ struct StepAWalk {
             Rational::less_than_sum(c.start, before->start, before->duration)) {
             return damaged(fmt::format("clip {} overlaps the clip before it", c.id));
         }
+        // A clip moved along its track counts as known, but its new start is its own.
+        if (too_fine(c.start))
+            return damaged(fmt::format("clip {} has a time too fine to be saved", c.id));
         if (known)
             return {};
-        if (too_fine(c.start) || too_fine(c.duration) || too_fine(c.source_in) ||
+        if (too_fine(c.duration) || too_fine(c.source_in) ||
             (!settled.audio && (too_fine(c.audio->fade_in) || too_fine(c.audio->fade_out)))) {
             return damaged(fmt::format("clip {} has a time too fine to be saved", c.id));
         }

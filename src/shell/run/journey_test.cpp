@@ -4,6 +4,7 @@
 #include "document/time/frame_rate.h"
 #include "platform/media/source_reader.h"
 #include "platform/media/testing/test_media.h"
+#include "platform/test_watchdog/watchdog.h"
 #include "tavel_app/editor/commands/lookup.h"
 #include "tavel_app/editor/core/test_support.h"
 #include "tavel_app/editor/panels/media_bin.h"
@@ -148,9 +149,10 @@ class Journey : public ::testing::Test {
         editor->entity().executor().wait_idle();
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
-    // Waits for the condition while the program runs, up to the time given.
-    bool wait_until(const std::function<bool()>& done, std::chrono::seconds within = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + within;
+    // Waits for the condition while the program runs, as long as the test run allows: a loaded
+    // machine may take long, and the watchdog names a step that never comes.
+    bool wait_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + platform::test_watchdog::run_limit();
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             settle();
@@ -197,11 +199,15 @@ class Journey : public ::testing::Test {
     }
     // Drags the bin's tile of the media named onto the timeline point, with the pointer.
     void drag_tile(const std::string& name, QPoint to) {
-        // The tile is the parent of its name (shortened to the tile's width).
+        // The tile is the parent of its name (shortened to the tile's width); the bin shows a new
+        // file's tile at its next refresh after the import.
         QWidget* tile = nullptr;
-        for (QLabel* label : editor->findChildren<QLabel*>("media-name"))
-            if (label->isVisible() && label->text().startsWith(QString::fromStdString(name).left(4)))
-                tile = label->parentWidget();
+        wait_until([&] {
+            for (QLabel* label : editor->findChildren<QLabel*>("media-name"))
+                if (label->isVisible() && label->text().startsWith(QString::fromStdString(name).left(4)))
+                    tile = label->parentWidget();
+            return tile != nullptr;
+        });
         ASSERT_NE(tile, nullptr) << "no tile for " << name;
         QWindow* top = main->windowHandle();
         const QPoint target = editor->timeline()->mapTo(main.get(), to);
@@ -348,7 +354,7 @@ TEST_F(Journey, ANewUserMakesAndExportsAVideo) {
     dialogs->answer_save(out);
     ASSERT_TRUE(wait_until([&] {
         return std::ranges::any_of(dialogs->toasts, [](const std::string& t) { return t.starts_with("Export finished"); });
-    }, 300s)) << "the export did not finish";
+    })) << "the export did not finish";
 
     // The file read back: the source frames at 0, 1 and 5 s, and sound as long as the picture.
     auto reader = platform::media::SourceReader::open(out);
@@ -431,7 +437,7 @@ TEST_F(Journey, DropsRollsAndPausesKeepPictureAndSoundTogether) {
     key(area, Qt::Key_Space);
     ASSERT_TRUE(editor->entity().monitor().playing());
     const auto played = std::chrono::steady_clock::now();
-    while (active()->playhead < Rational::make(1, 2) && std::chrono::steady_clock::now() - played < 60s) {
+    while (active()->playhead < Rational::make(1, 2) && std::chrono::steady_clock::now() - played < platform::test_watchdog::run_limit()) {
         std::this_thread::sleep_for(7ms);
         editor->entity().monitor().tick();
         settle();

@@ -714,7 +714,10 @@ TEST_F(Files, WorkOfAKilledRunComesBackWhole) {
     if (child == 0) killed_run(a, dead, folder / "last.json", pipe_ends[1]);
     ::close(pipe_ends[1]);
     pollfd ready{pipe_ends[0], POLLIN, 0};
-    const bool kept = ::poll(&ready, 1, 60000) == 1;
+    // The child's byte, however long a loaded machine takes; a child that died early closes the
+    // pipe without one.
+    char byte = 0;
+    const bool kept = ::poll(&ready, 1, -1) == 1 && ::read(pipe_ends[0], &byte, 1) == 1;
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -162,10 +162,8 @@ std::expected<Edited<ToolReach>, EditError> slip_clips(const Document& document,
     const Rational frames = rate.numerator == 0 ? size : document::time::snap_to_frame(rate, size);
     const Rational wanted = amount.is_negative() ? -frames : frames;
     const Rational delta = slipped.empty() ? Rational{} : range.clamp_on_frames(rate, wanted);
-    for (uint64_t id : slipped) {
-        Clip* clip = clip_for_edit(*sequence, id);
-        clip->source_in = at_least_zero(clip->source_in + microseconds(delta.to_seconds() * clip->speed.ratio));
-    }
+    for (uint64_t id : slipped)
+        advance_source(*clip_for_edit(*sequence, id), delta);
     return Edited<ToolReach>{std::move(copy), {delta, delta != wanted && !slipped.empty()}};
 }
 

@@ -625,6 +625,7 @@ constexpr Table kEnglish = {
     "it belongs to another app",  // ReasonOtherApp
     "it is larger than this app can open safely",  // ReasonTooLarge
     "it is not a video, sound or picture this app can read",  // ReasonNotMedia
+    "Drop it on a video clip in the timeline.",  // DropOnVideoClip
 };
 
 constexpr Table kDeutsch = {
@@ -1244,6 +1245,7 @@ constexpr Table kDeutsch = {
     "sie gehört zu einer anderen App",  // ReasonOtherApp
     "sie ist größer, als diese App sicher öffnen kann",  // ReasonTooLarge
     "sie ist kein Video, Ton oder Bild, das diese App lesen kann",  // ReasonNotMedia
+    "Lass es auf einem Videoclip in der Zeitleiste los.",  // DropOnVideoClip
 };
 
 constexpr Table kFrancais = {
@@ -1863,6 +1865,7 @@ constexpr Table kFrancais = {
     "il appartient à une autre app",  // ReasonOtherApp
     "il est plus grand que ce que cette app peut ouvrir sans risque",  // ReasonTooLarge
     "ce n’est pas une vidéo, un son ou une image que cette app sait lire",  // ReasonNotMedia
+    "Déposez-le sur un clip vidéo de la timeline.",  // DropOnVideoClip
 };
 
 constexpr Table kEspanol = {
@@ -2482,6 +2485,7 @@ constexpr Table kEspanol = {
     "pertenece a otra app",  // ReasonOtherApp
     "es más grande de lo que esta app puede abrir con seguridad",  // ReasonTooLarge
     "no es un vídeo, sonido o imagen que esta app sepa leer",  // ReasonNotMedia
+    "Suéltalo sobre un clip de vídeo de la línea de tiempo.",  // DropOnVideoClip
 };
 
 constexpr Table kMagyar = {
@@ -3101,6 +3105,7 @@ constexpr Table kMagyar = {
     "egy másik alkalmazásé",  // ReasonOtherApp
     "nagyobb annál, amit ez az alkalmazás biztonságosan meg tud nyitni",  // ReasonTooLarge
     "nem olyan videó, hang vagy kép, amelyet ez az alkalmazás olvasni tud",  // ReasonNotMedia
+    "Engedje el egy videoklipen az idővonalon.",  // DropOnVideoClip
 };
 
 constexpr Table kSlovencina = {
@@ -3720,6 +3725,7 @@ constexpr Table kSlovencina = {
     "patrí inej aplikácii",  // ReasonOtherApp
     "je väčší, než táto aplikácia dokáže bezpečne otvoriť",  // ReasonTooLarge
     "nie je to video, zvuk ani obrázok, ktorý táto aplikácia vie prečítať",  // ReasonNotMedia
+    "Pustite ho na videoklip na časovej osi.",  // DropOnVideoClip
 };
 
 constexpr Table kRomana = {
@@ -4339,6 +4345,7 @@ constexpr Table kRomana = {
     "aparține altei aplicații",  // ReasonOtherApp
     "este mai mare decât poate deschide în siguranță această aplicație",  // ReasonTooLarge
     "nu este un videoclip, un sunet sau o imagine pe care această aplicație le poate citi",  // ReasonNotMedia
+    "Plasați-l pe un clip video din cronologie.",  // DropOnVideoClip
 };
 // clang-format on
 

@@ -648,6 +648,7 @@ enum class EditorText : uint16_t {
     ReasonOtherApp,  // "it belongs to another app"
     ReasonTooLarge,  // "it is larger than this app can open safely"
     ReasonNotMedia,  // "it is not a video, sound or picture this app can read"
+    DropOnVideoClip,  // "Drop it on a video clip in the timeline."
     kCount
 };
 

@@ -239,6 +239,8 @@ class EditorCore final : public ops::EditorOps {
     void timeline_drop_leave() override;
     void timeline_title_hover(const document::TitleSpec& title, const ops::TimelinePointer& pointer) override;
     void timeline_title_drop(const document::TitleSpec& title, const ops::TimelinePointer& pointer) override;
+    void timeline_clip_drop_hover(const ops::ClipDropItem& item, const ops::TimelinePointer& pointer) override;
+    void timeline_clip_drop(const ops::ClipDropItem& item, const ops::TimelinePointer& pointer) override;
     void zoom_timeline(ops::TimelineZoom zoom) override;
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;
@@ -344,9 +346,6 @@ class EditorCore final : public ops::EditorOps {
     // the project changed.
     bool razor_click(uint64_t clip_id, Rational time, bool linked);
     void text_tool_click(Rational at, Rational duration);
-    // Where a media item let go at the pointer lands: none without an active tab, outside the
-    // area's bounds or for a media id the project does not hold.
-    std::optional<tab::DropPreview> drop_target(uint64_t media, const ops::TimelinePointer& pointer);
     // A move drag of the clips, grabbed at the lane-space x; nothing when the grabbed clip is on no track.
     void begin_move_drag(uint64_t grabbed, std::vector<uint64_t> clip_ids, float x);
     // The transition whose marker lies within 11 pixels of the lane-space point.
@@ -388,6 +387,8 @@ class EditorCore final : public ops::EditorOps {
     // A click on the people cut-out once its model has arrived: the effect on the clips picked at the
     // click, with the monitors' sound mix built again.
     void apply_browser_effect(std::string_view effect, const std::vector<uint64_t>& clip_ids);
+    // An effect of the browser on the clips, clicked or dropped; the cut-out once its model is here.
+    void apply_effect_to(const std::string& effect, const std::vector<uint64_t>& clips);
     // The colour file's text, or why it cannot be used, for the clip picked when it was asked for.
     void apply_lut(const std::expected<std::string, std::string>& read, uint64_t clip);
     void set_clip_crop_edge(uint64_t clip, uint8_t edge, double value) override;

@@ -104,12 +104,19 @@ void EditorCore::delete_marker(uint64_t marker) {
     commit_command(l10n::text(l10n::EditorText::DeleteMarker), std::move(*removed), std::move(selection));
 }
 
+namespace {
+
+// The cut-out is not offered where its model cannot run.
+bool offered(const std::string& effect, const SpeechServices& models) {
+    if (render::catalogue::effect_spec(effect) == nullptr) return false;
+    return effect != "remove_bg" || !models.model_runs_here || models.model_runs_here("people");
+}
+
+}  // namespace
+
 void EditorCore::apply_effect_to_selection(const std::string& effect) {
     const tab::DocumentTab* tab = editor_.active_tab();
-    if (render::catalogue::effect_spec(effect) == nullptr || tab == nullptr) return;
-    const SpeechServices& models = services_.speech;
-    // The cut-out is not offered where its model cannot run.
-    if (effect == "remove_bg" && models.model_runs_here && !models.model_runs_here("people")) return;
+    if (tab == nullptr || !offered(effect, services_.speech)) return;
     const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
     std::vector<uint64_t> clips;
     for (uint64_t clip : tab->selection.clips) {
@@ -121,6 +128,12 @@ void EditorCore::apply_effect_to_selection(const std::string& effect) {
         toast(std::string(l10n::text(l10n::EditorText::SelectVideoClip)));
         return;
     }
+    apply_effect_to(effect, clips);
+}
+
+void EditorCore::apply_effect_to(const std::string& effect, const std::vector<uint64_t>& clips) {
+    const SpeechServices& models = services_.speech;
+    if (!offered(effect, models)) return;
     if (effect != "remove_bg" || (models.model_installed && models.model_installed("people")) ||
         !models.offer_model) {
         apply_effect(effect, clips);

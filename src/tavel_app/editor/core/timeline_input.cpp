@@ -312,12 +312,16 @@ struct DropSpot {
     Rational at;
 };
 
+bool inside_timeline(const tab::Editor& editor, const ops::TimelinePointer& pointer) {
+    if (!editor.timeline_bounds) return false;
+    const tab::AreaBounds b = *editor.timeline_bounds;
+    return b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height;
+}
+
 std::optional<DropSpot> drop_spot(tab::Editor& editor, const tab::DocumentTab& tab, const document::Sequence& sequence,
                                   bool captions, bool snap_on, const ops::TimelinePointer& pointer, Rational length) {
-    if (!editor.timeline_bounds) return std::nullopt;
+    if (!inside_timeline(editor, pointer)) return std::nullopt;
     const tab::AreaBounds b = *editor.timeline_bounds;
-    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height))
-        return std::nullopt;
     DropSpot spot;
     const float y = pointer.y - b.y - timeline::kRulerHeight;
     if (y >= 0)
@@ -364,26 +368,6 @@ Rational title_length(const document::TitleSpec& title) { return Rational::integ
 
 }  // namespace
 
-// A media item of the panels lands where it is let go: the half of the lane under the pointer on that
-// lane, the other half where it covers nothing (commands::drop_lanes).
-std::optional<tab::DropPreview> EditorCore::drop_target(uint64_t media, const ops::TimelinePointer& pointer) {
-    tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr) return std::nullopt;
-    const document::Document& doc = tab->current_project();
-    const document::MediaItem* item = commands::find_media(doc.timeline.media, media);
-    const document::Sequence* sequence = commands::find_active_sequence(doc);
-    if (item == nullptr || sequence == nullptr) return std::nullopt;
-    tab::DropPreview preview;
-    preview.length = commands::whole_media_length(*item, sequence->video.rate);
-    const bool snap_on = services_.settings ? services_.settings().snap : true;
-    const std::optional<DropSpot> spot = drop_spot(editor_, *tab, *sequence, view.workspace == ops::Workspace::Captions,
-                                                   snap_on, pointer, preview.length);
-    if (!spot) return std::nullopt;
-    preview.at = spot->at;
-    preview.lanes = commands::drop_lanes(*sequence, *item, spot->aimed, {preview.at, preview.length});
-    return preview;
-}
-
 namespace {
 
 std::optional<tab::DropPreview> title_drop_target(tab::Editor& editor, bool captions, bool snap_on,
@@ -399,6 +383,46 @@ std::optional<tab::DropPreview> title_drop_target(tab::Editor& editor, bool capt
     if (!spot) return std::nullopt;
     preview.at = spot->at;
     preview.lanes = title_lanes(*sequence, spot->aimed, {preview.at, preview.length});
+    return preview;
+}
+
+// A media item of the panels lands where it is let go: the half of the lane under the pointer on that
+// lane, the other half where it covers nothing (commands::drop_lanes).
+std::optional<tab::DropPreview> media_drop_target(tab::Editor& editor, bool captions, bool snap_on, uint64_t media,
+                                                  const ops::TimelinePointer& pointer) {
+    const tab::DocumentTab* tab = editor.active_tab();
+    if (tab == nullptr) return std::nullopt;
+    const document::Document& doc = tab->current_project();
+    const document::MediaItem* item = commands::find_media(doc.timeline.media, media);
+    const document::Sequence* sequence = commands::find_active_sequence(doc);
+    if (item == nullptr || sequence == nullptr) return std::nullopt;
+    tab::DropPreview preview;
+    preview.length = commands::whole_media_length(*item, sequence->video.rate);
+    const std::optional<DropSpot> spot = drop_spot(editor, *tab, *sequence, captions, snap_on, pointer, preview.length);
+    if (!spot) return std::nullopt;
+    preview.at = spot->at;
+    preview.lanes = commands::drop_lanes(*sequence, *item, spot->aimed, {preview.at, preview.length});
+    return preview;
+}
+
+// The clip an effect or a look let go under the pointer applies to, outlined where it lies: the clip
+// of the video lane aimed at under the pointer's time. None over empty space, a sound lane or the ruler.
+std::optional<tab::DropPreview> clip_drop_target(tab::Editor& editor, bool captions,
+                                                 const ops::TimelinePointer& pointer) {
+    const tab::DocumentTab* tab = editor.active_tab();
+    if (tab == nullptr) return std::nullopt;
+    const document::Sequence* sequence = commands::find_active_sequence(tab->current_project());
+    if (sequence == nullptr) return std::nullopt;
+    const std::optional<DropSpot> spot = drop_spot(editor, *tab, *sequence, captions, false, pointer, Rational{});
+    if (!spot || !spot->aimed || spot->aimed->audio) return std::nullopt;
+    const document::Track* track = commands::find_track(*sequence, spot->aimed->track_id);
+    const document::Shared<document::Clip>* clip = track ? track->clip_at(spot->at) : nullptr;
+    if (clip == nullptr) return std::nullopt;
+    tab::DropPreview preview;
+    preview.at = (*clip)->start;
+    preview.length = (*clip)->duration;
+    preview.lanes.video_track = track->id;
+    preview.onto_clip = (*clip)->id;
     return preview;
 }
 
@@ -432,8 +456,48 @@ void EditorCore::timeline_title_drop(const document::TitleSpec& title, const ops
     notify();
 }
 
+void EditorCore::timeline_clip_drop_hover(const ops::ClipDropItem&, const ops::TimelinePointer& pointer) {
+    std::optional<tab::DropPreview> preview =
+        clip_drop_target(editor_, view.workspace == ops::Workspace::Captions, pointer);
+    if (preview == editor_.drop_preview) return;
+    editor_.drop_preview = std::move(preview);
+    notify();
+}
+
+// Applied as a click in the panel applies it, to the clip under the pointer, which becomes the
+// selection so that the inspector shows what it got.
+void EditorCore::timeline_clip_drop(const ops::ClipDropItem& item, const ops::TimelinePointer& pointer) {
+    const bool previewed = editor_.drop_preview.has_value();
+    editor_.drop_preview.reset();
+    editor_.snap_indicator.reset();
+    if (!inside_timeline(editor_, pointer)) {
+        if (previewed) notify();
+        return;
+    }
+    const std::optional<tab::DropPreview> target =
+        clip_drop_target(editor_, view.workspace == ops::Workspace::Captions, pointer);
+    if (!target) {
+        toast(std::string(l10n::text(EditorText::DropOnVideoClip)));
+        if (previewed) notify();
+        return;
+    }
+    const uint64_t clip = *target->onto_clip;
+    if (const tab::DocumentTab* tab = editor_.active_tab(); tab && !contains(tab->selection.clips, clip)) {
+        const bool linked = services_.settings ? services_.settings().linked : EditorSettings{}.linked;
+        const uint64_t ids[] = {clip};
+        editor_.set_selection(only_clips(timeline::with_linked(editor_, ids, linked)));
+    }
+    if (item.kind == ops::ClipDropItem::Kind::Look)
+        apply_look(clip, item.look);
+    else
+        apply_effect_to(item.effect, {clip});
+    notify();
+}
+
 void EditorCore::timeline_drop_hover(uint64_t media, const ops::TimelinePointer& pointer) {
-    std::optional<tab::DropPreview> preview = drop_target(media, pointer);
+    std::optional<tab::DropPreview> preview =
+        media_drop_target(editor_, view.workspace == ops::Workspace::Captions,
+                          services_.settings ? services_.settings().snap : true, media, pointer);
     if (!preview) editor_.snap_indicator.reset();
     if (preview == editor_.drop_preview) return;
     editor_.drop_preview = std::move(preview);
@@ -451,9 +515,8 @@ void EditorCore::timeline_drop(uint64_t media, const std::string&, const ops::Ti
     const bool previewed = editor_.drop_preview.has_value();
     editor_.drop_preview.reset();
     tab::DocumentTab* tab = editor_.active_tab();
-    if (tab == nullptr || !editor_.timeline_bounds) return;
-    const tab::AreaBounds b = *editor_.timeline_bounds;
-    if (!(b.x <= pointer.x && pointer.x < b.x + b.width && b.y <= pointer.y && pointer.y < b.y + b.height)) {
+    if (tab == nullptr) return;
+    if (!inside_timeline(editor_, pointer)) {
         if (previewed) notify();
         return;
     }
@@ -462,7 +525,9 @@ void EditorCore::timeline_drop(uint64_t media, const std::string&, const ops::Ti
         report_refusal(l10n::text(EditorText::ClipMediaMissing));
         return;
     }
-    const std::optional<tab::DropPreview> target = drop_target(media, pointer);
+    const std::optional<tab::DropPreview> target =
+        media_drop_target(editor_, view.workspace == ops::Workspace::Captions,
+                          services_.settings ? services_.settings().snap : true, media, pointer);
     editor_.snap_indicator.reset();
     if (!target) {
         if (previewed) notify();

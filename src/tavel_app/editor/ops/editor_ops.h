@@ -211,6 +211,14 @@ enum class ClipAction : uint8_t {
     FreezeFrame,
 };
 
+// An effect (its catalogue id) or a look (its number) dragged from the panels onto a clip.
+struct ClipDropItem {
+    enum class Kind : uint8_t { Effect, Look };
+    Kind kind = Kind::Effect;
+    std::string effect{};
+    uint8_t look = 0;
+};
+
 // The timeline area's listeners. Moves and the release follow a drag outside the area.
 class TimelineOps {
   public:
@@ -231,6 +239,9 @@ class TimelineOps {
     // A title card dragged from the panels: while it moves over the timeline, and let go there.
     virtual void timeline_title_hover(const document::TitleSpec& title, const TimelinePointer& pointer) = 0;
     virtual void timeline_title_drop(const document::TitleSpec& title, const TimelinePointer& pointer) = 0;
+    // An effect or a look dragged from the panels: over a clip, and let go on it.
+    virtual void timeline_clip_drop_hover(const ClipDropItem& item, const TimelinePointer& pointer) = 0;
+    virtual void timeline_clip_drop(const ClipDropItem& item, const TimelinePointer& pointer) = 0;
     virtual void zoom_timeline(TimelineZoom zoom) = 0;
     // The track that inserting, overwriting and pasting use for its kind; no undo step.
     virtual void set_target_track(uint64_t track, bool audio) = 0;

@@ -114,6 +114,12 @@ void RecordingOps::timeline_title_hover(const document::TitleSpec& title, const 
 void RecordingOps::timeline_title_drop(const document::TitleSpec& title, const TimelinePointer& p) {
     calls.push_back(fmt::format("timeline_title_drop {} {}", title.text, pointer_text(p)));
 }
+void RecordingOps::timeline_clip_drop_hover(const ClipDropItem& item, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_clip_drop_hover {}{} {}", item.effect, item.look, pointer_text(p)));
+}
+void RecordingOps::timeline_clip_drop(const ClipDropItem& item, const TimelinePointer& p) {
+    calls.push_back(fmt::format("timeline_clip_drop {}{} {}", item.effect, item.look, pointer_text(p)));
+}
 void RecordingOps::zoom_timeline(TimelineZoom zoom) {
     calls.push_back(fmt::format("zoom_timeline {}", static_cast<int>(zoom)));
 }

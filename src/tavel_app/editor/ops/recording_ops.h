@@ -72,6 +72,8 @@ class RecordingOps final : public EditorOps {
     void timeline_drop_leave() override;
     void timeline_title_hover(const document::TitleSpec& title, const TimelinePointer& pointer) override;
     void timeline_title_drop(const document::TitleSpec& title, const TimelinePointer& pointer) override;
+    void timeline_clip_drop_hover(const ClipDropItem& item, const TimelinePointer& pointer) override;
+    void timeline_clip_drop(const ClipDropItem& item, const TimelinePointer& pointer) override;
     void zoom_timeline(TimelineZoom zoom) override;
     void set_target_track(uint64_t track, bool audio) override;
     void toggle_track_flag(uint64_t track, uint8_t flag) override;

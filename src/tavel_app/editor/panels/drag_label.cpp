@@ -1,7 +1,9 @@
 #include "tavel_app/editor/panels/drag_label.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +25,26 @@ void start_panel_drag(QWidget* source, QMimeData* data, const std::string& label
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
     drag->exec(Qt::CopyAction);
+}
+
+void PanelPress::press(const QMouseEvent* e) {
+    dragged_ = false;
+    pressed_ = e->button() == Qt::LeftButton;
+    at_ = e->position().toPoint();
+}
+
+bool PanelPress::drag_starts(const QMouseEvent* e) {
+    if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return false;
+    if ((e->position().toPoint() - at_).manhattanLength() < QApplication::startDragDistance()) return false;
+    pressed_ = false;
+    dragged_ = true;
+    return true;
+}
+
+bool PanelPress::clicked(const QWidget* item, const QMouseEvent* e) {
+    const bool dragged = dragged_;
+    pressed_ = dragged_ = false;
+    return !dragged && e->button() == Qt::LeftButton && item->rect().contains(e->position().toPoint());
 }
 namespace {
 

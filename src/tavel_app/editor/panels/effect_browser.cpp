@@ -6,6 +6,7 @@
 
 #include "l10n/language.h"
 #include "tavel_app/editor/panels/effect_matches.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/render/previews/previews.h"
 #include "ui/kit/controls.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/type_scale.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -169,6 +171,13 @@ void EffectBrowser::rebuild() {
         for (; spec != nullptr; spec = matches.next()) {
             const std::string id(spec->id);
             auto* row = new ListRow("fx-" + id, 40, [this, id] { ops_.apply_effect_to_selection(id); }, block);
+            row->set_drag(
+                [id] {
+                    auto* data = new QMimeData;
+                    data->setData(kEffectDragType, QByteArray::fromStdString(id));
+                    return data;
+                },
+                std::string(spec->name()));
             row->set_tip({std::string(spec->name()), std::string(spec->description()), std::nullopt,
                           std::string(spec->aliases)});
             const QImage* picture = previews_.find(id);

@@ -7,12 +7,17 @@
 #include "l10n/language.h"
 #include "tavel_app/editor/panels/bin_items.h"
 #include "tavel_app/editor/panels/effect_matches.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/editor/panels/test_fixture.h"
 #include "ui/kit/controls.h"
 #include "ui/kit/flags.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace tavel_app::editor::panels {
@@ -89,6 +94,30 @@ class CountingExecutor final : public monitor::Executor {
     int jobs = 0;
     std::vector<std::function<void()>> background, ui;
 };
+
+// Pressed and moved past the drag distance, a row is dragged out carrying its effect's id, and
+// its release is no click; a click still adds the effect.
+TEST_F(Browser, ARowDraggedOutCarriesItsEffectAndDoesNotClick) {
+    Fixture f(project({}, {sequence(1, {})}));
+    EffectBrowser browser(f.ops, BrowserSources{[] { return true; }, nullptr});
+    browser.resize(300, 900);
+    browser.refresh();
+    browser.show();
+    QWidget* blur = browser.findChild<QWidget*>("fx-blur.gaussian");
+    ASSERT_NE(blur, nullptr);
+    const QPoint from = blur->rect().center();
+    QTest::mousePress(blur, Qt::LeftButton, {}, from);
+    const QPoint to = from + QPoint(0, 40);
+    QMouseEvent move(QEvent::MouseMove, to, blur->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(blur, &move);
+    const auto* drag = blur->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr) << "no drag started";
+    EXPECT_EQ(drag->mimeData()->data(kEffectDragType).toStdString(), "blur.gaussian");
+    QTest::mouseRelease(blur, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(f.ops.take().empty());
+    QTest::mouseClick(blur, Qt::LeftButton, {}, from);
+    EXPECT_EQ(f.ops.take(), (std::vector<std::string>{"apply_effect_to_selection blur.gaussian"}));
+}
 
 TEST_F(Browser, RowsAddTheirEffectAndThePreviewsAreAskedOnce) {
     Fixture f(project({}, {sequence(1, {})}));

@@ -16,7 +16,6 @@
 #include "ui/kit/type_scale.h"
 #include "ui/palette/palette.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -165,31 +164,21 @@ class TemplateCard : public QWidget {
     }
 
   protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        pressed_ = true;
-        press_ = e->position().toPoint();
-    }
+    void mousePressEvent(QMouseEvent* e) override { press_.press(e); }
 
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return;
-        if ((e->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance()) return;
-        pressed_ = false;
-        start_panel_drag(this, drag_data(), name_);
+        if (press_.drag_starts(e)) start_panel_drag(this, drag_data(), name_);
     }
 
     void mouseReleaseEvent(QMouseEvent* e) override {
-        const bool clicked = pressed_;
-        pressed_ = false;
-        if (clicked && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
+        if (press_.clicked(this, e)) click_();
     }
 
   private:
     std::string key_;
     std::string name_;
     std::function<void()> click_;
-    bool pressed_ = false;
-    QPoint press_;
+    PanelPress press_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "l10n/catalogue.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/panel_look.h"
 #include "tavel_app/editor/panels/shared_pieces.h"
 #include "tavel_app/render/looks/color_look.h"
@@ -16,6 +17,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,10 +77,11 @@ class LookBox : public QWidget {
     QImage picture_;
 };
 
+// A look: a click gives it to the clip shown, a drag to the clip it is let go on.
 class LookSwatch : public QWidget {
   public:
     LookSwatch(uint8_t look, bool current, QImage picture, std::function<void()> click)
-        : current_(current), click_(std::move(click)) {
+        : look_(look), current_(current), click_(std::move(click)) {
         setObjectName(QString::fromStdString(fmt::format("look-{}", look)));
         setCursor(Qt::PointingHandCursor);
         auto* column = new QVBoxLayout(this);
@@ -102,13 +105,22 @@ class LookSwatch : public QWidget {
         p.setBrush(role(Colour::accent_tint));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
+    void mousePressEvent(QMouseEvent* e) override { press_.press(e); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!press_.drag_starts(e)) return;
+        auto* data = new QMimeData;
+        data->setData(kLookDragType, QByteArray::number(look_));
+        start_panel_drag(this, data, panel_text(kLookNames[look_]));
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
+        if (press_.clicked(this, e)) click_();
     }
 
   private:
+    uint8_t look_;
     bool current_;
     std::function<void()> click_;
+    PanelPress press_;
 };
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include <cmath>
 
 #include "l10n/language.h"
+#include "tavel_app/editor/panels/media_drag.h"
 #include "tavel_app/editor/panels/test_fixture.h"
 #include "tavel_app/render/looks/color_look.h"
 #include "ui/components/slider/slider.h"
 #include "ui/kit/flags.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace tavel_app::editor::panels {
@@ -101,6 +106,16 @@ TEST_F(Looks, SwatchesMarkTheLookAndTheStrengthShowsForALook) {
     QWidget* warm = film->findChild<QWidget*>("look-1");
     QTest::mouseClick(warm, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(ops.take(), (std::vector<std::string>{"set_look_amount 3 55", "apply_look 3 1"}));
+    // Dragged out instead, the swatch carries its look for the clip it is let go on, and no click.
+    QTest::mousePress(warm, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPoint(10, 50), warm->mapToGlobal(QPoint(10, 50)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(warm, &move);
+    const auto* drag = warm->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr) << "no drag started";
+    EXPECT_EQ(drag->mimeData()->data(kLookDragType).toStdString(), "1");
+    QTest::mouseRelease(warm, Qt::LeftButton, {}, QPoint(10, 50));
+    EXPECT_TRUE(ops.take().empty());
     ui::kit::AppFlags::instance().set_advanced(true);
     EXPECT_EQ(swatches(make(looked(std::nullopt)).get()), 9);
 }

@@ -25,7 +25,6 @@
 #include "ui/kit/type_scale.h"
 #include "ui/widgets/icon_button.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
@@ -168,18 +167,10 @@ QMimeData* MediaTile::drag_data() const {
     return data;
 }
 
-void MediaTile::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) {
-        pressed_ = true;
-        press_ = e->position().toPoint();
-    }
-}
+void MediaTile::mousePressEvent(QMouseEvent* e) { press_.press(e); }
 
 void MediaTile::mouseMoveEvent(QMouseEvent* e) {
-    if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return;
-    if ((e->position().toPoint() - press_).manhattanLength() < QApplication::startDragDistance()) return;
-    pressed_ = false;
-    start_panel_drag(this, drag_data(), record_.item.name);
+    if (press_.drag_starts(e)) start_panel_drag(this, drag_data(), record_.item.name);
 }
 
 void MediaTile::mouseDoubleClickEvent(QMouseEvent* e) {

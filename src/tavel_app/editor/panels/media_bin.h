@@ -7,6 +7,7 @@
 
 #include "document/media_item.h"
 #include "tavel_app/editor/ops/editor_ops.h"
+#include "tavel_app/editor/panels/drag_label.h"
 
 // After the editor's headers: Qt's keywords are macros that the sound engine's names would meet.
 #include <QImage>
@@ -58,8 +59,7 @@ class MediaTile : public QWidget {
     ops::EditorOps& ops_;
     const BinSources& sources_;
     Record record_;
-    QPoint press_;
-    bool pressed_ = false;
+    PanelPress press_;
 };
 
 // The Media page of the left panel: the search row, the kind control, the folders row, the

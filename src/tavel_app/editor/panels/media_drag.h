@@ -22,5 +22,8 @@ std::optional<MediaDragPayload> parse_media_drag(const QByteArray& bytes);
 
 // A title card dragged to the timeline carries its template's key.
 inline constexpr const char* kTitleDragType = "application/x-tavel-title";
+// An effect dragged onto a clip carries its catalogue id, a look its number in decimal.
+inline constexpr const char* kEffectDragType = "application/x-tavel-effect";
+inline constexpr const char* kLookDragType = "application/x-tavel-look";
 
 }  // namespace tavel_app::editor::panels

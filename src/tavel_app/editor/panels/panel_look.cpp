@@ -89,8 +89,19 @@ void ListRow::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 
+void ListRow::set_drag(std::function<QMimeData*()> data, std::string label) {
+    drag_data_ = std::move(data);
+    drag_label_ = std::move(label);
+}
+
+void ListRow::mousePressEvent(QMouseEvent* e) { press_.press(e); }
+
+void ListRow::mouseMoveEvent(QMouseEvent* e) {
+    if (drag_data_ && press_.drag_starts(e)) start_panel_drag(this, drag_data_(), drag_label_);
+}
+
 void ListRow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click_) click_();
+    if (press_.clicked(this, e) && click_) click_();
 }
 
 bool ListRow::event(QEvent* e) {

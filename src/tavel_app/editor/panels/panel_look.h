@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "tavel_app/editor/panels/drag_label.h"
 #include "tavel_app/editor/timeline/paint_list.h"
 #include "ui/components/tooltip/tip.h"
 #include "ui/kit/layouts.h"
@@ -48,14 +49,21 @@ class ListRow : public QWidget {
     void set_current(bool current);
     bool current() const { return current_; }
     void set_tip(ui::components::tooltip::TipContent tip);
+    // Lets the row be dragged out under the label, carrying what data makes; a click still clicks.
+    void set_drag(std::function<QMimeData*()> data, std::string label);
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
 
   private:
     std::function<void()> click_;
+    std::function<QMimeData*()> drag_data_;
+    std::string drag_label_;
+    PanelPress press_;
     QHBoxLayout* row_ = nullptr;
     bool current_ = false;
 };

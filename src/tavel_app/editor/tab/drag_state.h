@@ -12,11 +12,13 @@
 namespace tavel_app::editor::tab {
 
 // Where a media item dragged from the panels would land if let go now: the lanes that receive it
-// and the time its clips start, for the timeline to highlight and draw a ghost of the clip.
+// and the time its clips start, for the timeline to highlight and draw a ghost of the clip. For an
+// effect or a look, the clip it would apply to, where that clip lies.
 struct DropPreview {
     document::time::Rational at;
     document::time::Rational length;
     commands::DropLanes lanes;
+    std::optional<uint64_t> onto_clip;
     bool operator==(const DropPreview&) const = default;
 };
 

@@ -328,9 +328,11 @@ class Builder {
         }
     }
 
-    // The receiving lane tinted, the clip to be made outlined where it will start and end.
+    // The receiving lane tinted, the clip to be made outlined where it will start and end; for an
+    // effect or a look, only the clip it lands on outlined.
     void drop_ghost(const tab::DropPreview& drop, float T, float h) {
-        fill(0, {kHeaderWidth, T, view_.width, std::max(h - 1, 0.0f)}, with_alpha(c(Colour::selection), 0.10f));
+        if (!drop.onto_clip)
+            fill(0, {kHeaderWidth, T, view_.width, std::max(h - 1, 0.0f)}, with_alpha(c(Colour::selection), 0.10f));
         const float sx = std::max(x_of(drop.at), kHeaderWidth);
         const float ex = std::min(x_of(drop.at + drop.length), in_.width);
         if (ex <= sx)

@@ -434,16 +434,30 @@ void TimelineArea::wheelEvent(QWheelEvent* e) {
 
 namespace {
 
-// Only a drag started by this program's panels carries a media id of the open project or a title
-// card; the same types from another program name nothing here.
+// Only a drag started by this program's panels carries a media id of the open project, a title
+// card, an effect or a look; the same types from another program name nothing here.
 bool from_panels(const QDropEvent* e) {
-    return e->source() != nullptr &&
-           (e->mimeData()->hasFormat(kMediaDragType) || e->mimeData()->hasFormat(kTitleDragType));
+    if (e->source() == nullptr) return false;
+    const QMimeData* data = e->mimeData();
+    return data->hasFormat(kMediaDragType) || data->hasFormat(kTitleDragType) || data->hasFormat(kEffectDragType) ||
+           data->hasFormat(kLookDragType);
 }
 
 std::optional<document::TitleSpec> dragged_title(const QDropEvent* e) {
     if (!e->mimeData()->hasFormat(kTitleDragType)) return std::nullopt;
     return commands::title_preset(e->mimeData()->data(kTitleDragType).toStdString());
+}
+
+std::optional<ops::ClipDropItem> dragged_onto_clip(const QDropEvent* e) {
+    const QMimeData* data = e->mimeData();
+    if (data->hasFormat(kEffectDragType))
+        return ops::ClipDropItem{.kind = ops::ClipDropItem::Kind::Effect,
+                                 .effect = data->data(kEffectDragType).toStdString()};
+    if (!data->hasFormat(kLookDragType)) return std::nullopt;
+    bool number = false;
+    const uint look = data->data(kLookDragType).toUInt(&number);
+    if (!number || look > 255) return std::nullopt;
+    return ops::ClipDropItem{.kind = ops::ClipDropItem::Kind::Look, .look = static_cast<uint8_t>(look)};
 }
 
 }  // namespace
@@ -455,6 +469,8 @@ void TimelineArea::hover_drop(QDropEvent* e) {
     const ops::TimelinePointer pointer = pointer_at(e->position(), e->modifiers());
     if (const std::optional<document::TitleSpec> title = dragged_title(e))
         ops_.timeline_title_hover(*title, pointer);
+    else if (const std::optional<ops::ClipDropItem> item = dragged_onto_clip(e))
+        ops_.timeline_clip_drop_hover(*item, pointer);
     else if (const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType)))
         ops_.timeline_drop_hover(payload->media, pointer);
 }
@@ -472,6 +488,11 @@ void TimelineArea::dropEvent(QDropEvent* e) {
     if (const std::optional<document::TitleSpec> title = dragged_title(e)) {
         e->acceptProposedAction();
         ops_.timeline_title_drop(*title, pointer);
+        return;
+    }
+    if (const std::optional<ops::ClipDropItem> item = dragged_onto_clip(e)) {
+        e->acceptProposedAction();
+        ops_.timeline_clip_drop(*item, pointer);
         return;
     }
     const std::optional<MediaDragPayload> payload = parse_media_drag(e->mimeData()->data(kMediaDragType));

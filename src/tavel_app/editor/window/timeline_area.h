@@ -19,6 +19,8 @@ class TrackHeaders;
 
 // The in-process type of a media item dragged from the panels: its id and name.
 using panels::kMediaDragType;
+using panels::kEffectDragType;
+using panels::kLookDragType;
 using panels::kTitleDragType;
 using panels::media_drag_payload;
 using panels::MediaDragPayload;

@@ -707,6 +707,74 @@ TEST_F(TimelineInput, TitleCardsLandWhereTheyAreDropped) {
     EXPECT_EQ(steps(), before);
 }
 
+// An effect or a look let go on a clip goes to that clip as the panel's click gives it, in one undo
+// step, and the clip becomes the selection; its outline shows where it lands first. Let go over
+// empty space or sound, nothing changes and a toast says why; outside the timeline, nothing at all.
+TEST_F(TimelineInput, EffectsAndLooksLandOnTheClipUnderThePointer) {
+    using Kind = ops::ClipDropItem::Kind;
+    struct Case {
+        ops::ClipDropItem item;
+        const char* kind;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{.kind = Kind::Effect, .effect = "blur.gaussian"}, "blur.gaussian", "Blur"},
+        {{.kind = Kind::Look, .look = 1}, "color.look", "Look"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        show(lanes_document());
+        const ops::TimelinePointer p = window_point(at(2.5, 1));
+        core().timeline_clip_drop_hover(c.item, p);
+        ASSERT_TRUE(editor.drop_preview);
+        EXPECT_EQ(editor.drop_preview->onto_clip, 21u);
+        area->repaint();
+        std::vector<timeline::Rect> ghosts;
+        for (const auto& shape : area->paint_list().shapes)
+            if (const auto* o = std::get_if<timeline::OutlineShape>(&shape); o && o->radius == 8) ghosts.push_back(o->rect);
+        ASSERT_EQ(ghosts.size(), 1u);
+        EXPECT_EQ(ghosts[0].x, 216.0f);
+        EXPECT_EQ(ghosts[0].width, 498.0f);
+        if (c.item.kind == Kind::Effect) {
+            // For a person to look at: the clip the effect lands on outlined, its lane not tinted.
+            const std::filesystem::path folder = std::filesystem::path(ZVP_TEST_OUTPUT) / "timeline-input";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(area->grab().save(QString::fromStdString((folder / "effect-drop-ghost.png").string())));
+        }
+
+        const size_t before = steps();
+        core().timeline_clip_drop(c.item, p);
+        EXPECT_FALSE(editor.drop_preview);
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_EQ(label(), c.label);
+        EXPECT_EQ(selected(), (std::vector<uint64_t>{21}));
+        ASSERT_EQ(clip(21).effects->size(), 1u);
+        EXPECT_EQ((*clip(21).effects)[0]->kind, c.kind);
+        EXPECT_TRUE(dialogs.toasts.empty());
+
+        struct Miss {
+            const char* name;
+            double seconds;
+            uint64_t lane;
+        };
+        for (const Miss& m : {Miss{"the empty V2", 2.5, 3}, Miss{"V1 after its clip", 7.0, 1}, Miss{"A1's sound", 2.5, 2}}) {
+            SCOPED_TRACE(m.name);
+            dialogs.toasts.clear();
+            const ops::TimelinePointer q = window_point(at(m.seconds, m.lane));
+            core().timeline_clip_drop_hover(c.item, q);
+            EXPECT_FALSE(editor.drop_preview);
+            core().timeline_clip_drop(c.item, q);
+            EXPECT_EQ(steps(), before + 1);
+            ASSERT_EQ(dialogs.toasts.size(), 1u);
+            EXPECT_EQ(dialogs.toasts[0], "Drop it on a video clip in the timeline.");
+        }
+        dialogs.toasts.clear();
+        core().timeline_clip_drop(c.item, window_point(QPoint(1290, 100)));
+        EXPECT_EQ(steps(), before + 1);
+        EXPECT_TRUE(dialogs.toasts.empty());
+    }
+}
+
 // With every track of the other kind taken, the other half gets a new track, shown by its ghost
 // before the drop and made in the same undo step.
 TEST_F(TimelineInput, DropsMakeATrackRatherThanCoverOne) {

@@ -13,6 +13,16 @@ double speed_of(const document::Clip& clip) {
     return clip.speed.ratio;
 }
 
+// Bar heights on a decibel scale: sound at a usual level (-18 dBFS) fills most of the band instead
+// of a hairline, and what lies 48 dB below full scale reads as silence.
+constexpr double kShownRangeDb = 48.0;
+
+double shown_height(double amplitude) {
+    const double a = std::abs(amplitude);
+    if (!(a > 0)) return 0;
+    return std::copysign(std::clamp(1.0 + 20.0 * std::log10(a) / kShownRangeDb, 0.0, 1.0), amplitude);
+}
+
 }  // namespace
 
 double PictureGrid::left_of(uint64_t j, const ClipBox& box, double source_in, double speed, double zoom) const {
@@ -92,8 +102,8 @@ void waveform_bars(const ClipBox& box, const media::waveform::Waveform& waveform
             lo = std::min<int>(lo, media::waveform::packed_low(values[i]));
             hi = std::max<int>(hi, media::waveform::packed_high(values[i]));
         }
-        const double low = std::clamp(lo / 32767.0 * gain, -1.0, 1.0);
-        const double high = std::clamp(hi / 32767.0 * gain, -1.0, 1.0);
+        const double low = shown_height(std::clamp(lo / 32767.0 * gain, -1.0, 1.0));
+        const double high = shown_height(std::clamp(hi / 32767.0 * gain, -1.0, 1.0));
         const float y0 = centre - static_cast<float>(high) * band / 2;
         const float y1 = centre - static_cast<float>(low) * band / 2;
         out.push_back(FillShape{0, Rect{x, y0, 1.5f, std::max(y1 - y0, 1.0f)}, colour_of});

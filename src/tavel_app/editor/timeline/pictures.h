@@ -30,7 +30,8 @@ PictureGrid picture_grid(const ClipBox& box, uint32_t media_width, uint32_t medi
 std::vector<float> still_tiles(const ClipBox& box, uint32_t media_width, uint32_t media_height);
 
 // Bars every 2 pixels over the visible part, from the first channel of the coarsest level that
-// still resolves a bar, scaled by the clip's volume at its start.
+// still resolves a bar, scaled by the clip's volume at its start; the bars' heights go by
+// decibels, full scale filling the band.
 void waveform_bars(const ClipBox& box, const media::waveform::Waveform& waveform, double zoom,
                    std::vector<TimelineShape>& out);
 

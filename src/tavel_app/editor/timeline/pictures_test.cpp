@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "tavel_app/editor/timeline/test_fixture.h"
 
 namespace tavel_app::editor::timeline {
@@ -59,30 +61,36 @@ TEST(PictureGrid, StillTilesEvery47Pixels) {
     EXPECT_EQ(tiles, (std::vector<float>{216, 263, 310, 357}));
 }
 
-// One channel, every value at low -16384 and high 16384 (half scale).
-wf::Waveform half_scale(uint64_t seconds) {
+// One channel, every value at low -peak and high peak.
+wf::Waveform tone(uint64_t seconds, int peak) {
     const uint64_t values = seconds * 48000 / 256;
-    std::vector<std::vector<uint32_t>> level0{std::vector<uint32_t>(values, wf::pack(-16384, 16384))};
+    std::vector<std::vector<uint32_t>> level0{std::vector<uint32_t>(values, wf::pack(static_cast<int16_t>(-peak),
+                                                                                     static_cast<int16_t>(peak)))};
     return wf::Waveform::from_peaks(std::move(level0), seconds * 48000, 48000);
 }
 
+// Heights go by decibels over 48 dB: a tone at -18 dBFS fills most of the band, not a hairline.
 TEST(Waveform, BarsFollowTheVolumeAndClip) {
-    const wf::Waveform w = half_scale(10);
     struct Case {
+        int peak;
         double db;
         float height;
     };
-    // The band is 24 px on a 52-pixel lane.
-    for (Case c : {Case{0, 12}, Case{-6, 6.01f}, Case{12, 24}}) {
+    // The band is 24 px on a 52-pixel lane; 4125 is -18 dBFS, 16384 -6 dBFS.
+    for (Case c : {Case{32767, 0, 24}, Case{16384, 0, 21}, Case{4125, 0, 15}, Case{16384, -6, 18}, Case{16384, 12, 24},
+                   Case{65, 0, 1}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(fmt::format("peak {} at {} dB", c.peak, c.db));
+        const wf::Waveform w = tone(10, c.peak);
         Clip sound = clip(1, r(0), r(4));
         sound.audio.make_writable().volume_db = document::Param::constant(document::ParamValue::number(c.db));
         std::vector<TimelineShape> bars;
         waveform_bars(box_of(sound, 40, 52), w, 40, bars);
         ASSERT_EQ(bars.size(), 79u);  // every 2 px over 158 px
         const auto& first = std::get<FillShape>(bars[0]);
-        EXPECT_NEAR(first.rect.height, c.height, 0.05f) << c.db;
+        EXPECT_NEAR(first.rect.height, c.height, 0.05f);
         EXPECT_EQ(first.rect.width, 1.5f);
     }
+    const wf::Waveform w = tone(10, 16384);
     // Past the end of the sound no bars are drawn.
     Clip beyond = clip(1, r(0), r(4));
     beyond.source_in = r(20);

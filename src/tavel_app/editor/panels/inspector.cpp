@@ -1,6 +1,7 @@
 #include "tavel_app/editor/panels/inspector.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "l10n/catalogue.h"
 #include "l10n/language.h"
@@ -14,6 +15,7 @@
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tavel_app::editor::panels {
@@ -89,6 +91,15 @@ std::string Inspector::page_key(ops::Workspace workspace, uint8_t shown) const {
     return key;
 }
 
+std::string Inspector::place_key(ops::Workspace workspace, uint8_t shown) const {
+    const auto read = ops_.read();
+    std::string key = fmt::format("{}|{}", static_cast<int>(workspace), shown);
+    if (const tab::DocumentTab* tab = read.editor->active_tab())
+        key += fmt::format("|{}|{}|{}", tab->session_id, fmt::join(tab->selection.clips, ","),
+                           tab->selection.transition.value_or(0));
+    return key;
+}
+
 void Inspector::refresh() {
     const auto read = ops_.read();
     const bool advanced = kit::AppFlags::instance().advanced();
@@ -130,9 +141,16 @@ void Inspector::refresh() {
                 }
                 break;
         }
+        std::string place = place_key(workspace, shown);
+        const int kept = place == place_key_ ? scroll_->verticalScrollBar()->value() : 0;
+        place_key_ = std::move(place);
         QWidget* page = build ? build() : nullptr;
         if (page == nullptr) page = new QWidget;
         scroll_->setWidget(page);
+        if (kept > 0) {
+            page->adjustSize();
+            scroll_->verticalScrollBar()->setValue(kept);
+        }
         // The scroll area fills its page with the palette's colour, which a theme change leaves
         // behind; the inspector paints the page colour itself.
         page->setAutoFillBackground(false);

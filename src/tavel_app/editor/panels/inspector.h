@@ -49,7 +49,8 @@ struct InspectorPages {
 
 // The column right of the monitor: in the Edit workspace a tab strip ("right-tabs") over the
 // scrolling page ("right-scroll"); in the other workspaces that workspace's panel alone. The page
-// is rebuilt only when what it shows changes; the scroll position stays.
+// is rebuilt only when what it shows changes; the scroll position stays, also across a rebuild of
+// the same page for the same selection (a look picked far down keeps its place).
 class Inspector : public QWidget {
   public:
     Inspector(ops::EditorOps& ops, InspectorPages pages, QWidget* parent = nullptr);
@@ -63,6 +64,8 @@ class Inspector : public QWidget {
 
   private:
     std::string page_key(ops::Workspace workspace, uint8_t shown) const;
+    // The page and what it is about: the workspace, the tab, the document and the selection.
+    std::string place_key(ops::Workspace workspace, uint8_t shown) const;
 
     ops::EditorOps& ops_;
     InspectorPages pages_;
@@ -70,6 +73,7 @@ class Inspector : public QWidget {
     QScrollArea* scroll_ = nullptr;
     std::string tabs_key_;
     std::string page_key_;
+    std::string place_key_;
 };
 
 }  // namespace tavel_app::editor::panels

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tavel_app::editor::panels {
@@ -121,6 +122,35 @@ TEST_F(InspectorTest, APageIsBuiltAgainOnlyWhenWhatItShowsChanges) {
     shows = "clip 4";
     panel.refresh();
     EXPECT_EQ(built, 2);
+}
+
+// A page built again for the same selection (a look picked far down the colour page) keeps its
+// scroll place; another clip's page starts at the top.
+TEST_F(InspectorTest, APageBuiltAgainForTheSameClipKeepsItsPlace) {
+    std::string shows = "look 0";
+    InspectorPages pages;
+    pages.colour = [] {
+        auto* page = new QWidget;
+        page->setMinimumHeight(2000);
+        return page;
+    };
+    pages.key = [&shows] { return shows; };
+    f.view.workspace = ops::Workspace::Colour;
+    f.tab().selection.clips = {3};
+    Inspector panel(f.ops, pages);
+    panel.resize(320, 600);
+    panel.show();
+    panel.refresh();
+    QScrollBar* bar = panel.scroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 900);
+    bar->setValue(900);
+    shows = "look 2";
+    panel.refresh();
+    EXPECT_EQ(bar->value(), 900);
+    f.tab().selection.clips = {4};
+    shows = "look 0";
+    panel.refresh();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(MarkerTimes, FloorOfTheExactFrame) {

@@ -8,6 +8,7 @@
 #include "tavel_app/editor/core/import_job.h"
 #include "tavel_app/editor/core/relink.h"
 #include "tavel_app/editor/core/saving.h"
+#include "tavel_app/export/sources/sequence_sources.h"
 #include "tavel_app/editor/core/media_sync.h"
 #include "tavel_app/media/waveform/waveform_task.h"
 
@@ -542,9 +543,10 @@ void EditorCore::run_save(uint32_t session_id, fs::path path, Continuation conti
     std::weak_ptr<bool> alive = alive_;
     monitor::Executor* executor = services_.executor;
     executor->run_in_background([this, alive, executor, session_id, revision, backup, path,
-                                 doc = tab.current_project(), carried = tab.package,
+                                 doc = tab.current_project(), carried = tab.package, cache = tab.media_cache,
                                  continuation = std::move(continuation)]() mutable {
-        std::expected<void, std::string> result = write_project(std::move(doc), carried, path, backup);
+        std::expected<void, std::string> result =
+            write_project(std::move(doc), carried, path, backup, export_::sources::sequence_still(cache));
         executor->post_to_ui([this, alive, session_id, revision, path, result = std::move(result),
                               continuation = std::move(continuation)]() mutable {
             if (!alive.lock()) return;

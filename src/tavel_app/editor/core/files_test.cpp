@@ -373,6 +373,36 @@ TEST_F(Files, ASaveRecordsOnlyFilesThatStillMatch) {
     EXPECT_EQ(unplaced[2]->relative, gone.relative);
 }
 
+// A save puts the sequence's first frame into the project as the start screen's poster, small.
+TEST_F(Files, ASaveCarriesThePosterOfTheFirstFrame) {
+    core().prompt_open();
+    std::exchange(dialogs.open_answer, nullptr)({clip("poster.mp4")});
+    executor.run_all();
+    ASSERT_EQ(editor.tabs().size(), 1u);
+    const fs::path target = folder / "Poster.ztav";
+    core().save(true);
+    dialogs.answer_save(target);
+    executor.run_all();
+    ASSERT_TRUE(fs::exists(target)) << dialogs.toasts.back();
+    auto raw = document::package::read_package_file(target);
+    ASSERT_TRUE(raw);
+    auto content = document::package::load_package(std::move(*raw), true);
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(content->thumbnail) << "no poster";
+    const auto bytes = content->thumbnail->span();
+    ASSERT_GT(bytes.size(), 24u);
+    auto number = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    };
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
+    const auto* sequence = commands::find_active_sequence(project());
+    ASSERT_NE(sequence, nullptr);
+    // Shrunk by a whole factor to at most 480 pixels wide.
+    const uint32_t factor = (sequence->video.width + 479) / 480;
+    EXPECT_EQ(number(16), sequence->video.width / factor);
+    EXPECT_EQ(number(20), sequence->video.height / factor);
+}
+
 // --- relinking
 
 std::optional<fs::path> found_path(const std::vector<document::MediaItem>& found, uint64_t id) {

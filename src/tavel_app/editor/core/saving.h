@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "document/package/package_content.h"
+#include "tavel_app/export/still/still_export.h"
 
 // Writing a document to a project file, as every save of the editor does it.
 namespace tavel_app::editor::core {
@@ -16,9 +17,11 @@ namespace tavel_app::editor::core {
 // for a target without a folder.
 document::Document prepared_for_save(document::Document doc, const std::filesystem::path& target);
 
-// The prepared document written to the package at `target` (replaced only once complete); the
-// error's text otherwise.
+// The prepared document written to the package at `target` (replaced only once complete), with
+// the poster the start screen shows for it: the first frame as `draw_poster` draws it, when it
+// can. The error's text otherwise.
 std::expected<void, std::string> write_project(document::Document doc, const document::package::CarriedManifest& carried,
-                                               const std::filesystem::path& target, bool backup);
+                                               const std::filesystem::path& target, bool backup,
+                                               const export_::still::StillFrameDrawer& draw_poster = {});
 
 }  // namespace tavel_app::editor::core

@@ -25,6 +25,10 @@ struct DrawnFrame {
 using StillFrameDrawer = std::function<std::expected<DrawnFrame, std::string>(
     const document::Document& document, const document::Sequence& sequence, document::time::Rational time)>;
 
+// A drawn frame as PNG bytes, shrunk by a whole factor to at most largest_width pixels wide when
+// that is not 0; a media error's display text otherwise.
+std::expected<std::vector<uint8_t>, std::string> drawn_png(DrawnFrame drawn, uint32_t largest_width = 0);
+
 // The active sequence's frame at numerator / denominator seconds as a PNG file at the target,
 // replacing it whole. The target is checked before anything is drawn: one of the project's
 // media files is refused. Failures: "no sequence", "the frame could not be drawn", the drawer's

@@ -63,8 +63,10 @@ void paint_card_shadow(QPainter& p, const QRectF& card, bool dark, float opacity
     p.restore();
 }
 
+bool see_through_windows() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
+
 void cut_to_panel_on_x11(QWidget* window, const QRectF& panel, qreal radius) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (see_through_windows())
         return;
     QPainterPath shape;
     shape.addRoundedRect(panel, radius, radius);

@@ -19,6 +19,10 @@ void paint_panel_shadow(QPainter& painter, const QRectF& panel, bool dark, qreal
 // `opacity` while the card fades in.
 void paint_card_shadow(QPainter& painter, const QRectF& card, bool dark, float opacity = 1);
 
+// Whether a window's see-through pixels show what lies below it. Not on X11, where without a
+// compositor they come out black.
+bool see_through_windows();
+
 // Without a compositor an X11 window's see-through pixels come out black: there a window that
 // draws a rounded panel with room for its shadow is cut to the panel and goes without the shadow
 // rather than stand in a black square. Elsewhere it does nothing.

@@ -21,7 +21,8 @@ namespace tavel_app::editor::panels {
 void start_panel_drag(QWidget* source, QMimeData* data, const std::string& label) {
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
-    const QPixmap picture = QPixmap::fromImage(DragLabel(label).render(source->devicePixelRatioF()));
+    const QPixmap picture =
+        QPixmap::fromImage(DragLabel(label).render(source->devicePixelRatioF(), ui::kit::see_through_windows()));
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(picture.width(), picture.height()) / (2 * picture.devicePixelRatio()));
     drag->exec(Qt::CopyAction);
@@ -54,25 +55,27 @@ constexpr int kPadY = 4;
 
 }  // namespace
 
-QImage DragLabel::render(qreal device_ratio) const {
+QImage DragLabel::render(qreal device_ratio, bool see_through) const {
     const bool dark = ui::kit::current_theme().dark;
     const QFont font = ui::kit::TypeScale::body().font();
     const QFontMetrics metrics(font);
     const QString label = QString::fromStdString(text_);
     const QSize chip(metrics.horizontalAdvance(label) + 2 * kPadX, metrics.height() + 2 * kPadY);
     // The floating panels' two shadows, in the room they take around the chip.
-    const int margin = ui::kit::kPanelShade;
+    const int margin = see_through ? ui::kit::kPanelShade : 0;
     const QRectF box(margin, margin, chip.width(), chip.height());
     QImage image(QSize(chip.width() + 2 * margin, chip.height() + 2 * margin) * device_ratio,
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(device_ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    ui::kit::paint_panel_shadow(p, box, dark, kRadius);
+    p.setRenderHint(QPainter::Antialiasing, see_through);
+    if (see_through) ui::kit::paint_panel_shadow(p, box, dark, kRadius);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     p.fillPath(shape, role(Colour::card));
+    // The text's smoothing stays inside the chip, which is opaque.
+    p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);
     p.setPen(role(Colour::text));
     p.drawText(box, Qt::AlignCenter, label);

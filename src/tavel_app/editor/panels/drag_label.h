@@ -17,8 +17,9 @@ class DragLabel {
     explicit DragLabel(std::string text = {}) : text_(std::move(text)) {}
     const std::string& text() const { return text_; }
     // The chip with its two shadows in the theme now showing, at the device pixel ratio; the
-    // shadows' room surrounds it.
-    QImage render(qreal device_ratio = 1.0) const;
+    // shadows' room surrounds it. Where see-through pixels do not show what lies below, the chip
+    // alone, every pixel either fully drawn or left out, so that its shape cuts the drag's window.
+    QImage render(qreal device_ratio = 1.0, bool see_through = true) const;
 
   private:
     std::string text_;

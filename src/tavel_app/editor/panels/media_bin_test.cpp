@@ -189,5 +189,24 @@ TEST(DragLabelChip, TheChipSitsInItsShadowsRoom) {
     EXPECT_EQ(sharp.width(), plain.width() * 2);
 }
 
+// Where a window's see-through pixels come out black or white (X11 without a compositor), the
+// drag's window is cut to the picture's drawn pixels: the chip alone, each pixel drawn fully or
+// not at all, no half-drawn shadow to stand in a box around it.
+TEST(DragLabelChip, WithoutSeeThroughWindowsTheChipIsCutClean) {
+    const QImage chip = DragLabel("beach.mov").render(1.0, false);
+    const QImage shaded = DragLabel("beach.mov").render();
+    EXPECT_EQ(chip.width(), shaded.width() - 2 * ui::kit::kPanelShade);
+    EXPECT_EQ(chip.height(), shaded.height() - 2 * ui::kit::kPanelShade);
+    size_t drawn = 0;
+    for (int y = 0; y < chip.height(); ++y)
+        for (int x = 0; x < chip.width(); ++x) {
+            const int alpha = chip.pixelColor(x, y).alpha();
+            ASSERT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << ": " << alpha;
+            drawn += alpha == 255;
+        }
+    EXPECT_GT(drawn, static_cast<size_t>(chip.width() * chip.height() * 9 / 10));
+    EXPECT_EQ(chip.pixelColor(chip.width() / 2, 1).rgb(), role(Colour::card).rgb());
+}
+
 }  // namespace
 }  // namespace tavel_app::editor::panels

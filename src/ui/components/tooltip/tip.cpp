@@ -104,6 +104,10 @@ void Tip::paintEvent(QPaintEvent*) {
         paragraph(alias_text_, 4, palette::kMutedForeground);
 }
 
+void Tip::showEvent(QShowEvent*) {
+    if (isWindow()) kit::cut_to_panel_on_x11(this, box(), 8);
+}
+
 void install_tip(QWidget* widget, std::optional<TipContent> content) {
     if (!content) {
         kit::set_tip(widget, nullptr);

@@ -1,6 +1,10 @@
 #include "ui/components/tooltip/tip.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,37 @@ TEST(Tip, TheAliasLineFollowsTheLanguage) {
     l10n::set_language(l10n::Language::English);
     EXPECT_FLOAT_EQ(tip.box_width(), std::max(kit::label_width("Clip", 13, 600, 0),
                                               kit::label_width("Auch genannt: X", 12, 400, 0)) + 22);
+}
+
+// On a plain X screen without a compositor a window's see-through pixels come out black. A tip
+// shown there stands as its panel alone: around it, the window below shows.
+TEST(TipScreen, AroundThePanelTheWindowBelowShows) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X screen";
+    QWidget below;
+    QPalette white = below.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    below.setPalette(white);
+    below.setAutoFillBackground(true);
+    below.setGeometry(0, 0, 600, 400);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    Tip* tip = Tip::build({"Split clip", "Cuts the clips at the playhead."});
+    tip->setParent(&below);
+    tip->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    tip->move(below.mapToGlobal(QPoint(100, 100)));
+    tip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tip));
+    const QPoint inside = tip->box().center().toPoint();
+    auto grab = [&] { return tip->screen()->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height()).toImage(); };
+    // The panel's colour in its middle first: the tip has been drawn.
+    const QColor panel = tip->grab().toImage().pixelColor(inside);
+    QImage shot = grab();
+    while (shot.pixelColor(inside) != panel) {
+        QTest::qWait(20);
+        shot = grab();
+    }
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(tip->width() - 3, tip->height() - 3), QColor(Qt::white));
 }
 
 TEST(Kbd, ATintGivesItsColourAtOneFifthBehindTheFullColour) {

@@ -93,7 +93,7 @@ constexpr Table kDeutsch = {
     "VO Duzuduv-Einstellungen…",  // SettingsEllipsis
     "{client} möchte Folgendes tun",  // ApprovalHeading
     "Dokument: {name}",  // ApprovalDocument
-    "Sie können das danach mit „Rückgängig“ zurücknehmen.",  // ApprovalUndoNote
+    "Du kannst das danach mit „Rückgängig“ zurücknehmen.",  // ApprovalUndoNote
     "und {count} weitere",  // ApprovalMore
     "Einmal erlauben",  // AllowOnce
     "Für diese Sitzung erlauben",  // AllowForSession
@@ -131,37 +131,37 @@ constexpr Table kDeutsch = {
     "VO Duzuduv an",  // IndicatorOn
     "{client} arbeitet",  // IndicatorWorking
     "{client} verbunden",  // IndicatorConnected
-    "VO Duzuduv ist für diese Sitzung an. Klicken Sie, um zu sehen, wer verbunden ist, oder um es auszuschalten.",  // IndicatorHelp
-    "Lassen Sie einen KI-Assistenten auf diesem Computer, etwa Claude oder Codex, mit {app} arbeiten. Er kann Ihre geöffneten Dokumente lesen und die Änderungen vornehmen, die Sie erlauben. Jede Änderung lässt sich widerrufen.",  // PageIntro
+    "VO Duzuduv ist für diese Sitzung an. Klicke, um zu sehen, wer verbunden ist, oder um es auszuschalten.",  // IndicatorHelp
+    "Lass einen KI-Assistenten auf diesem Computer, etwa Claude oder Codex, mit {app} arbeiten. Er kann deine geöffneten Dokumente lesen und die Änderungen vornehmen, die du erlaubst. Jede Änderung lässt sich widerrufen.",  // PageIntro
     "Für diese Sitzung an",  // OnForSession
-    "Bleibt an, bis Sie es ausschalten oder {app} beenden. Ausschalten trennt sofort.",  // OnForSessionHelp
+    "Bleibt an, bis du es ausschaltest oder {app} beendest. Ausschalten trennt sofort.",  // OnForSessionHelp
     "Aus",  // StatusOff
     "Wartet auf einen Assistenten",  // StatusWaiting
     "Verbunden: {clients}",  // StatusConnected
-    "VO Duzuduv konnte nicht starten. Versuchen Sie es erneut oder starten Sie {app} neu.",  // StatusFailed
+    "VO Duzuduv konnte nicht starten. Versuch es erneut oder starte {app} neu.",  // StatusFailed
     "Änderungen sind bis zum Ende dieser Sitzung ohne Nachfrage erlaubt.",  // AllowedForSession
     "Jedes Mal fragen",  // AskEveryTime
     "Assistenten auf diesem Computer",  // AssistantsHeading
-    "„Einrichten“ fügt {app} dem Assistenten hinzu. Starten Sie den Assistenten danach neu.",  // AssistantsHelp
+    "„Einrichten“ fügt {app} dem Assistenten hinzu. Starte den Assistenten danach neu.",  // AssistantsHelp
     "Auf diesem Computer nicht gefunden",  // StateNotFound
     "Noch nicht eingerichtet",  // StateNotSetUp
     "Eingerichtet",  // StateSetUp
     "Für {app} in einem anderen Ordner eingerichtet",  // StateElsewhere
     "Seine Einstellungsdatei ließ sich nicht lesen",  // StateUnreadable
-    "{app} läuft von einem vorübergehenden Ort, etwa seinem Disk-Image oder einem Download-Ordner. Verschieben Sie es in „Programme“ (unter Windows: installieren Sie es), öffnen Sie es von dort und richten Sie dann Assistenten ein.",  // TemporaryPlace
+    "{app} läuft von einem vorübergehenden Ort, etwa seinem Disk-Image oder einem Download-Ordner. Verschieb es in „Programme“ (unter Windows: installiere es), öffne es von dort und richte dann Assistenten ein.",  // TemporaryPlace
     "Einrichten",  // SetUpButton
     "Aktualisieren",  // UpdateButton
     "Entfernen",  // RemoveButton
-    "Fertig. Starten Sie {assistant} neu, um abzuschließen.",  // SetupDone
-    "Entfernt. Starten Sie {assistant} neu, um abzuschließen.",  // SetupRemoved
+    "Fertig. Starte {assistant} neu, um abzuschließen.",  // SetupDone
+    "Entfernt. Starte {assistant} neu, um abzuschließen.",  // SetupRemoved
     "Die Einstellungen von {assistant} ließen sich nicht ändern. Sie blieben, wie sie waren.",  // SetupFailed
     "Claude Desktop",  // ClaudeDesktop
     "Codex",  // Codex
     "Andere Assistenten",  // OtherAssistants
-    "Kopieren Sie die Einstellungen und fügen Sie sie in jede App ein, die mit MCP-Servern arbeitet.",  // OtherAssistantsHelp
+    "Kopiere die Einstellungen und füge sie in jede App ein, die mit MCP-Servern arbeitet.",  // OtherAssistantsHelp
     "Einstellungen kopieren",  // CopySettings
     "Kopiert",  // Copied
-    "Eine andere Kopie von {app} hat VO Duzuduv bereits eingeschaltet. Schalten Sie es dort aus oder beenden Sie diese Kopie und versuchen Sie es dann erneut.",  // AnotherCopyOn
+    "Eine andere Kopie von {app} hat VO Duzuduv bereits eingeschaltet. Schalte es dort aus oder beende diese Kopie und versuch es dann erneut.",  // AnotherCopyOn
 };
 
 constexpr Table kFrancais = {

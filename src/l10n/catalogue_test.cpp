@@ -78,6 +78,29 @@ TEST_F(Catalogue, EveryTextOfEveryLanguageIsPresentAndCarriesTheEnglishPlacehold
     }
 }
 
+// The German texts speak to the user as "du" throughout, as the guides do. Past a sentence's
+// start "Sie" and "Ihr..." are only ever the formal address ("they" is written "sie" there).
+template <size_t N>
+void expect_no_formal_address(const char* catalogue, const std::array<std::string_view, N>& texts) {
+    static const std::regex formal(R"([^.!?„“\s]\s+(Sie|Ihr|Ihre|Ihren|Ihrem|Ihrer|Ihres|Ihnen)\b)");
+    for (size_t i = 0; i < N; ++i) {
+        const std::string text(texts[i]);
+        EXPECT_FALSE(std::regex_search(text, formal)) << catalogue << " text " << i << ": " << text;
+    }
+}
+
+TEST_F(Catalogue, GermanTextsSayDuThroughout) {
+    const auto de = static_cast<size_t>(Language::Deutsch);
+    expect_no_formal_address("components", kComponentsRecords[de].texts);
+    expect_no_formal_address("shell", kShellRecords[de].texts);
+    expect_no_formal_address("editor", kEditorRecords[de].texts);
+    expect_no_formal_address("assistant", kAssistantRecords[de].texts);
+    expect_no_formal_address("models", kModelsRecords[de].texts);
+    expect_no_formal_address("home", kHomeRecords[de].texts);
+    expect_no_formal_address("panels", kPanelsRecords[de].texts);
+    expect_no_formal_address("guides", kGuidesRecords[de].texts);
+}
+
 TEST_F(Catalogue, RecordsAreInLanguageOrder) {
     // Translations the product fixes for every language, so a record in the wrong column shows.
     const std::array<std::string_view, kLanguageCount> untitled = {

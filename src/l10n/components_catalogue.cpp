@@ -34,7 +34,7 @@ constexpr Table kDeutsch = {
     "Schließen",  // Close
     "Menü",       // Menu
     "Zurücksetzen",  // Reset
-    "Geben Sie eine Zahl ein oder eine Rechnung wie 12+4 oder 50%.",  // EntryHint
+    "Gib eine Zahl ein oder eine Rechnung wie 12+4 oder 50%.",  // EntryHint
     "Auch genannt: {name}",  // AlsoCalled
     "Tab schließen",  // CloseTab
     "Nicht gespeichert",  // NotSaved

@@ -633,7 +633,7 @@ constexpr Table kDeutsch = {
     "Unbenannt",  // Untitled
     "{name} (wiederhergestellt)",  // Recovered
     "Das Projekt kann nicht geöffnet werden.",  // ProjectCannotBeOpened
-    "Dieses Projekt wurde mit einer neueren Version gespeichert. Aktualisieren Sie die App, um es zu öffnen.",  // ProjectIsNewer
+    "Dieses Projekt wurde mit einer neueren Version gespeichert. Aktualisiere die App, um es zu öffnen.",  // ProjectIsNewer
     "Diese Datei gehört zu einer anderen App.",  // ProjectOfOtherApp
     "Das Projekt ist zu groß, um es in dieser App sicher zu öffnen.",  // ProjectTooLarge
     "Durch diese Änderung würde das Projekt zu groß zum Speichern.",  // EditTooLargeToSave
@@ -644,12 +644,12 @@ constexpr Table kDeutsch = {
     "Wiederholen: {step}",  // RedoStep
     "An der Abspielposition liegt kein Clip.",  // NoClipAtPlayhead
     "In der Nähe der Abspielposition gibt es keinen Schnitt.",  // NoCutNearPlayhead
-    "Diese Spur ist gesperrt. Entsperren Sie sie zuerst.",  // TrackLocked
+    "Diese Spur ist gesperrt. Entsperre sie zuerst.",  // TrackLocked
     "Dafür ist dort kein Platz.",  // NoRoom
     "Die Abspielposition liegt nicht im Clip.",  // PlayheadNotInsideClip
-    "Wählen Sie zuerst einen Videoclip aus.",  // SelectVideoClip
-    "Setzen Sie zuerst In- und Out-Punkt (I und O).",  // SetInAndOut
-    "Öffnen Sie zuerst eine Datei aus dem Medienbereich.",  // OpenSourceFile
+    "Wähle zuerst einen Videoclip aus.",  // SelectVideoClip
+    "Setze zuerst In- und Out-Punkt (I und O).",  // SetInAndOut
+    "Öffne zuerst eine Datei aus dem Medienbereich.",  // OpenSourceFile
     "Es gibt nichts zu ändern.",  // NothingToChange
     "Die Mediendatei dieses Clips fehlt.",  // ClipMediaMissing
     "Einfügen",  // Insert
@@ -679,10 +679,10 @@ constexpr Table kDeutsch = {
     "Farbclip",  // ColourClip
     "Effektclip",  // EffectClip
     "Sequenz 1",  // FirstSequence
-    "Ihr Titel",  // YourTitle
+    "Dein Titel",  // YourTitle
     "Gelöscht.",  // Deleted
     "Kopiert.",  // Copied
-    "Wählen Sie zuerst einen Tonclip aus.",  // SelectSoundClip
+    "Wähle zuerst einen Tonclip aus.",  // SelectSoundClip
     "Diese Zeitleistendatei kann nicht gelesen werden.",  // TimelineUnreadable
     "Zeitleiste importiert.",  // TimelineImported
     "Zeitleiste importiert; {n} Element konnte nicht übernommen werden.",  // TimelineImportedNotesOne
@@ -853,12 +853,12 @@ constexpr Table kDeutsch = {
     "Fügt ein helles Licht mit Ring und Reflexen hinzu, wie beim Filmen gegen die Sonne.",  // EffectLensFlareAbout
     "Schießt kleine leuchtende Punkte aus einem Punkt.",  // EffectSparklesAbout
     "Schneidet nach dem Freistellen einen dünnen Saum von den Kanten ab oder lässt sie wieder wachsen.",  // EffectShrinkGrowEdgeAbout
-    "Verbirgt das Bild hinter einer wandernden Kante. Setzen Sie Keyframes auf Wie weit, um es ein- oder auszublenden.",  // EffectHideFromSideAbout
+    "Verbirgt das Bild hinter einer wandernden Kante. Setze Keyframes auf Wie weit, um es ein- oder auszublenden.",  // EffectHideFromSideAbout
     "Verbirgt das Bild wie ein kreisender Uhrzeiger.",  // EffectHideLikeClockAbout
     "Verbirgt das Bild Block für Block in zufälliger Reihenfolge.",  // EffectHideInBlocksAbout
     "Korrigiert, wie hell, warm und farbig der Clip wirkt. Auch Lumetri oder Grundkorrektur genannt.",  // EffectLightColourAbout
     "Ein fertiger Farbstil. Auch kreativer Look oder LUT genannt.",  // EffectLookAbout
-    "Ziehen Sie Punkte, um dunkle, mittlere und helle Töne zu formen.",  // EffectCurvesAbout
+    "Zieh Punkte, um dunkle, mittlere und helle Töne zu formen.",  // EffectCurvesAbout
     "Wendet eine .cube-Farbdatei eines Kameraherstellers oder Coloristen an.",  // EffectColourFileAbout
     "Stärke",  // EffectLabelStrength
     "Winkel",  // EffectLabelAngle
@@ -1003,12 +1003,12 @@ constexpr Table kDeutsch = {
     "rückwärts",  // ClipBackwards
     "Standbild",  // ClipStill
     "fehlt",  // ClipMissing
-    "Ziehen Sie Clips aus dem Medienbereich hierher oder legen Sie Dateien aus Ihren Ordnern ab.",  // TimelineEmptyHint
+    "Zieh Clips aus dem Medienbereich hierher oder leg Dateien aus deinen Ordnern ab.",  // TimelineEmptyHint
     "Untertitel",  // TrackCaptions
     "Untertitel ausblenden",  // HideCaptions
     "Untertitel einblenden",  // ShowCaptions
     "Wohin neue Clips kommen",  // WhereNewClipsGo
-    "Klicken Sie, damit Einfügen, Überschreiben und Einsetzen diese Spur verwenden.",  // WhereNewClipsGoHelp
+    "Klicke, damit Einfügen, Überschreiben und Einsetzen diese Spur verwenden.",  // WhereNewClipsGoHelp
     "Video",  // TrackVideo
     "Über dem Video",  // TrackAboveVideo
     "Ton",  // TrackSound
@@ -1047,13 +1047,13 @@ constexpr Table kDeutsch = {
     "Das Demoprojekt konnte nicht erstellt werden: {error}",  // DemoCouldNotBeMade
     "Importieren",  // ImportStep
     "Dateien finden",  // FindFilesStep
-    "Einige Mediendateien fehlen. Mit „Fehlende Dateien suchen“ verweisen Sie das Projekt auf sie.",  // MediaFilesMissing
+    "Einige Mediendateien fehlen. Mit „Fehlende Dateien suchen“ verweist du das Projekt auf sie.",  // MediaFilesMissing
     "Ansehen",  // MediaLookAtIt
     "Ans Ende anfügen",  // MediaAddToEnd
     "An den Abspielkopf setzen",  // MediaPutAtPlayhead
     "Im Ordner zeigen",  // ShowInFolder
     "Aus dem Projekt entfernen",  // RemoveFromProject
-    "Diese Datei wird in der Zeitleiste verwendet. Löschen Sie zuerst ihre Clips.",  // MediaInUse
+    "Diese Datei wird in der Zeitleiste verwendet. Lösche zuerst ihre Clips.",  // MediaInUse
     "Überblenden",  // BlendStep
     "Selbst erkennen",  // FindOutByItself
     "Titelaussehen",  // TitleLook
@@ -1061,7 +1061,7 @@ constexpr Table kDeutsch = {
     "Die Zeitleisten dieses Projekts; kombinierte Clips sind auch Sequenzen.",  // SequencesHelp
     "Position",  // Position
     "Bilder pro Sekunde, die der Programmmonitor beim Abspielen zeigt.",  // FpsHelp
-    "Die Datei, die Sie im Medienbereich geöffnet haben. Markieren Sie den gewünschten Teil und fügen Sie ihn dann ein.",  // MonitorSourceHelp
+    "Die Datei, die du im Medienbereich geöffnet hast. Markiere den gewünschten Teil und füge ihn dann ein.",  // MonitorSourceHelp
     "Was die Zeitleiste am Abspielkopf abspielt. Auch Programmmonitor genannt.",  // MonitorTimelineHelp
     "Anfang des gewünschten Teils",  // StartOfPartYouWant
     "Ende des gewünschten Teils",  // EndOfPartYouWant
@@ -1085,19 +1085,19 @@ constexpr Table kDeutsch = {
     "Eine neue Spur oben, für Titel, Logos oder Bild im Bild.",  // AddVideoTrackHelp
     "Untertitel aus einer Datei oder eingetippt, im Bild gezeigt oder exportiert.",  // CaptionsHelp
     "Zoomt so, dass die ganze Sequenz passt.",  // ZoomFitHelp
-    "{keys} teilt am Abspielkopf. Ziehen Sie eine Kante zum Trimmen.",  // HintSelect
-    "Klicken Sie auf eine Spur. Umschalt wählt jede Spur.",  // HintForward
-    "Ziehen Sie Anfang oder Ende eines Clips.",  // HintEdgeDrag
-    "Ziehen Sie dort, wo zwei Clips sich treffen.",  // HintRoll
-    "Ziehen Sie innerhalb eines Clips nach links oder rechts.",  // HintInsideDrag
-    "Klicken Sie auf einen Clip, wo er geschnitten werden soll. Alt schneidet nur diesen Clip.",  // HintRazor
+    "{keys} teilt am Abspielkopf. Zieh eine Kante zum Trimmen.",  // HintSelect
+    "Klicke auf eine Spur. Umschalt wählt jede Spur.",  // HintForward
+    "Zieh Anfang oder Ende eines Clips.",  // HintEdgeDrag
+    "Zieh dort, wo zwei Clips sich treffen.",  // HintRoll
+    "Zieh innerhalb eines Clips nach links oder rechts.",  // HintInsideDrag
+    "Klicke auf einen Clip, wo er geschnitten werden soll. Alt schneidet nur diesen Clip.",  // HintRazor
     "Nach links oder rechts ziehen zum Blättern.",  // HintHand
-    "Klicken Sie dort, wo der Titel beginnen soll.",  // HintText
+    "Klicke dort, wo der Titel beginnen soll.",  // HintText
     "Bearbeiten",  // SettingsEditing
     "Im Modus Erweitert starten",  // StartInAdvancedMode
     "Alle Werkzeuge, die Trimmwerkzeuge und Keyframes. Einfach zeigt das Wesentliche.",  // StartInAdvancedModeHelp
     "Größe neuer Projekte",  // SizeOfNewProjects
-    "Gilt, wenn Sie Dateien auf den Startbildschirm ziehen.",  // SizeOfNewProjectsHelp
+    "Gilt, wenn du Dateien auf den Startbildschirm ziehst.",  // SizeOfNewProjectsHelp
     "Standardübergang",  // DefaultTransition
     "Was der Befehl für den Standardübergang auf einen Schnitt setzt.",  // DefaultTransitionHelp
     "Übergangsdauer",  // TransitionLength
@@ -1144,7 +1144,7 @@ constexpr Table kDeutsch = {
     "In bis Out",  // InToOutRange
     "Untertitel ins Bild einbrennen",  // BurnCaptions
     "Zur Warteschlange",  // AddToQueue
-    "Exportiert nacheinander, während Sie weiter schneiden.",  // AddToQueueHelp
+    "Exportiert nacheinander, während du weiter schneidest.",  // AddToQueueHelp
     "Render Queue",  // RenderQueueName
     "Exportieren…",  // ExportEllipsis
     "1080p, H.264, die sicherste Wahl zum Hochladen",  // DescYouTube
@@ -1159,14 +1159,14 @@ constexpr Table kDeutsch = {
     "ProRes 422 in MOV in der Größe der Sequenz",  // DescProRes
     "ProRes 4444, behält durchsichtige Stellen für andere Programme",  // DescTransparent
     "AAC in M4A, für einen Podcast oder einen Sprechertext",  // DescSoundOnly
-    "Wählen Sie, wohin das Video geht; Größe und Bildrate folgen daraus.",  // SequenceSheetHelp
+    "Wähle, wohin das Video geht; Größe und Bildrate folgen daraus.",  // SequenceSheetHelp
     "Name",  // SheetName
     "Bilder pro Sekunde",  // FramesPerSecond
     "Erstellen",  // SheetCreate
     "Anwenden",  // SheetApply
     "Sequenzeinstellungen",  // UndoSequenceSettings
     "Neue Sequenz",  // UndoNewSequence
-    "Wählen Sie zuerst einen Clip aus.",  // SelectClipFirst
+    "Wähle zuerst einen Clip aus.",  // SelectClipFirst
     "Schneller oder langsamer, rückwärts, mit natürlicher Stimme oder nicht.",  // SpeedSheetHelp
     "Rückwärts abspielen",  // SpeedPlayBackwards
     "Stimmen natürlich halten",  // KeepVoicesNatural
@@ -1181,7 +1181,7 @@ constexpr Table kDeutsch = {
     "Es wurde keine Sprache gehört.",  // NoSpeechHeard
     "Sprache zu Text wurde gestoppt.",  // SpeechToTextStopped
     "Sprache zu Text hat nicht funktioniert: {reason}",  // SpeechToTextFailed
-    "Das Video hat sich beim Zuhören geändert, daher wurden die Untertitel nicht hinzugefügt. Transkribieren Sie erneut, passend zum neuen Schnitt.",  // VideoChangedWhileListening
+    "Das Video hat sich beim Zuhören geändert, daher wurden die Untertitel nicht hinzugefügt. Transkribiere erneut, passend zum neuen Schnitt.",  // VideoChangedWhileListening
     "{n} Untertitel geschrieben",  // CaptionsWrittenOne
     "{n} Untertitel geschrieben",  // CaptionsWrittenFew
     "{n} Untertitel geschrieben",  // CaptionsWrittenOther
@@ -1232,14 +1232,14 @@ constexpr Table kDeutsch = {
     "Exportieren",  // GuideStepExport
     "Einrasten an",  // SnappingOn
     "Einrasten aus",  // SnappingOff
-    "Einige Clips erreichen das Ziel nicht: Ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
+    "Einige Clips erreichen das Ziel nicht: ihre Lautstärke ist am Anschlag.",  // LoudnessOutOfReach
     "Die Lücke bleibt: Auf einer anderen Spur liegt dort etwas.",  // GapLeftOpen
     "Stille Clips bleiben, wie sie sind: Es gibt keinen Ton, der lauter werden könnte.",  // SilentClipsLeft
     "Lücke schließen (schneidet auch die Musik)",  // CloseGapCutsMusic
     "„{name}“ kann nicht geöffnet werden: {reason}.",  // NamedCannotBeOpened
     "die Datei ist beschädigt",  // ReasonDamaged
     "die Datei ist nicht da",  // ReasonNotThere
-    "Sie dürfen sie nicht lesen",  // ReasonNoPermission
+    "du darfst sie nicht lesen",  // ReasonNoPermission
     "die Datei kann nicht gelesen werden",  // ReasonCannotRead
     "sie wurde mit einer neueren Version der App gespeichert",  // ReasonNewer
     "sie gehört zu einer anderen App",  // ReasonOtherApp

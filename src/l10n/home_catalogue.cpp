@@ -135,34 +135,34 @@ constexpr Table kDeutsch = {
     "Lernen",  // NavLearn
     "Einstellungen",  // NavSettings
     "Version {version}",  // VersionLine
-    "Was möchten Sie tun?",  // HomeTitle
-    "Wählen Sie eine Aufgabe, und {app} führt Sie hindurch, oder fangen Sie ganz neu an.",  // HomeLine
+    "Was möchtest du tun?",  // HomeTitle
+    "Wähle eine Aufgabe, und {app} führt dich hindurch, oder fang ganz neu an.",  // HomeLine
     "Aufgaben, Vorlagen, Dateien suchen",  // SearchTasksTemplatesFiles
     "Aufgaben und Dateien suchen",  // SearchTasksFiles
     "Mit einer Vorlage beginnen",  // TemplatesTitle
     "Fertige Ausgangspunkte. Jede öffnet sich als neue Datei.",  // TemplatesLine
     "Ein Beispiel ausprobieren",  // SamplesTitle
-    "Kleine Dateien zum Ausprobieren. Sie öffnen sich als Kopien, Sie können also nichts kaputt machen.",  // SamplesLine
+    "Kleine Dateien zum Ausprobieren. Sie öffnen sich als Kopien, du kannst also nichts kaputt machen.",  // SamplesLine
     "{app} lernen",  // LearnTitle
-    "Kurze Anleitungen mit Schritten, denen Sie in der App folgen können. Neu hier? Fangen Sie oben an.",  // LearnLine
+    "Kurze Anleitungen mit Schritten, denen du in der App folgen kannst. Neu hier? Fang oben an.",  // LearnLine
     "Anleitungen durchsuchen",  // SearchGuides
     "Mit einer Aufgabe beginnen",  // StartWithTask
     "Neu",  // NewHeading
     "Zuletzt verwendet",  // RecentHeading
-    "Ihre Dateien",  // YourFiles
+    "Deine Dateien",  // YourFiles
     "Vorlagen",  // TemplatesHeading
     "Alle anzeigen",  // SeeAll
     "Weniger anzeigen",  // ShowFewer
     "Öffnen...",  // OpenEllipsis
     "Öffnen",  // OpenPrompt
     "Noch keine zuletzt verwendeten Dateien",  // NoRecentTitle
-    "Geöffnete Dateien erscheinen hier. Ziehen Sie eine Datei hierher oder drücken Sie {keys}.",  // NoRecentBody
+    "Geöffnete Dateien erscheinen hier. Zieh eine Datei hierher oder drücke {keys}.",  // NoRecentBody
     "Öffnen",  // MenuOpen
     "Im Ordner zeigen",  // ShowInFolder
     "Aus der Liste entfernen",  // RemoveFromList
     "Nichts gefunden",  // NothingFound
-    "Versuchen Sie ein anderes Wort, oder sehen Sie sich die Vorlagen an.",  // NothingFoundBody
-    "Noch keine Vorlagen. Beginnen Sie mit einer Größe in der Zeile „Neu“ auf der Startseite.",  // TemplatesEmptyBody
+    "Versuch ein anderes Wort, oder sieh dir die Vorlagen an.",  // NothingFoundBody
+    "Noch keine Vorlagen. Beginne mit einer Größe in der Zeile „Neu“ auf der Startseite.",  // TemplatesEmptyBody
     "Öffnet eine kurze Anleitung.",  // OpensGuide
     "Eigene",  // CustomSize
     "Beliebige Größe",  // AnySize
@@ -178,7 +178,7 @@ constexpr Table kDeutsch = {
     "Willkommen bei {app}",  // WelcomeTitle
     "Zwei kurze Fragen, und es kann losgehen.",  // WelcomeLine
     "Überspringen",  // Skip
-    "Wie möchten Sie beginnen?",  // HowToStart
+    "Wie möchtest du beginnen?",  // HowToStart
     "Ich bin neu beim {craft}",  // NewModeTitle
     "Einfacher Modus mit beschrifteten Werkzeugen, einer kurzen Tour und Schritt-für-Schritt-Anleitungen. Jederzeit umschaltbar.",  // NewModeBody
     "Ich habe solche Apps schon benutzt",  // ProModeTitle
@@ -187,21 +187,21 @@ constexpr Table kDeutsch = {
     "Wie das System ({language})",  // SameAsSystem
     "Los geht’s",  // StartButton
     "Mit einer Aufgabe beginnen",  // Tour1Title
-    "Jede Karte öffnet eine kurze Anleitung, die Sie hindurchführt. Sie können sie jederzeit schließen.",  // Tour1Body
+    "Jede Karte öffnet eine kurze Anleitung, die dich hindurchführt. Du kannst sie jederzeit schließen.",  // Tour1Body
     "Oder ganz neu anfangen",  // Tour2Title
-    "Gängige Größen, sofort bereit. Mit „Eigene“ wählen Sie jede Größe.",  // Tour2Body
-    "Ihre zuletzt verwendeten Dateien",  // Tour3Title
-    "Legen Sie eine Datei irgendwo auf diesem Bildschirm ab, um sie zu öffnen.",  // Tour3Body
+    "Gängige Größen, sofort bereit. Mit „Eigene“ wählst du jede Größe.",  // Tour2Body
+    "Deine zuletzt verwendeten Dateien",  // Tour3Title
+    "Leg eine Datei irgendwo auf diesem Bildschirm ab, um sie zu öffnen.",  // Tour3Body
     "Alles finden",  // Tour4Title
-    "Tippen Sie ein, was Sie tun möchten. Aufgaben, Vorlagen und Ihre Dateien erscheinen hier.",  // Tour4Body
+    "Tipp ein, was du tun möchtest. Aufgaben, Vorlagen und deine Dateien erscheinen hier.",  // Tour4Body
     "Ein Kurzvideo für soziale Medien",  // TaskShortTitle
     "Ein Hochkantvideo mit Titel und Untertiteln, bereit für Reels, Shorts oder TikTok.",  // TaskShortLine
     "Eine lange Aufnahme kürzen",  // TaskTrimTitle
-    "Schneiden Sie heraus, was Sie nicht brauchen, und behalten Sie den Rest.",  // TaskTrimLine
+    "Schneide heraus, was du nicht brauchst, und behalte den Rest.",  // TaskTrimLine
     "Urlaubsclips zusammenschneiden",  // TaskHolidayTitle
-    "Bringen Sie Ihre Clips in Reihenfolge, mit weichen Überblendungen und Musik.",  // TaskHolidayLine
+    "Bring deine Clips in Reihenfolge, mit weichen Überblendungen und Musik.",  // TaskHolidayLine
     "Untertitel hinzufügen",  // TaskSubtitlesTitle
-    "Lassen Sie die Sprache aufschreiben, importieren Sie eine SRT-Datei oder tippen Sie sie ein.",  // TaskSubtitlesLine
+    "Lass die Sprache aufschreiben, importiere eine SRT-Datei oder tippe sie ein.",  // TaskSubtitlesLine
     "Musik und Titel hinzufügen",  // TaskMusicTitle
     "Musik, die leiser wird, wenn jemand spricht, und Titel, die einblenden.",  // TaskMusicLine
     "Für YouTube exportieren",  // TaskYoutubeTitle
@@ -231,11 +231,11 @@ constexpr Table kDeutsch = {
     "Hier beginnen",  // LearnStartHere
     "{done} von {all} gelesen",  // LearnProgress
     "Keine Anleitung passt zu diesem Wort.",  // LearnNoMatch
-    "Versuchen Sie ein anderes Wort, oder leeren Sie die Suche, um alle Anleitungen zu sehen.",  // LearnNoMatchBody
+    "Versuch ein anderes Wort, oder leere die Suche, um alle Anleitungen zu sehen.",  // LearnNoMatchBody
     "Alle Anleitungen",  // LearnAllGuides
     "Anleitung {n} von {all}",  // LearnGuideOf
     "Zeig es mir",  // LearnShowMe
-    "Öffnet eine Datei zum Üben und zeigt, wo Sie beginnen.",  // LearnShowMeLine
+    "Öffnet eine Datei zum Üben und zeigt, wo du beginnst.",  // LearnShowMeLine
     "Zurück",  // LearnPrevious
     "Weiter",  // LearnNext
     "Gut zu wissen",  // LearnGoodToKnow

@@ -111,19 +111,19 @@ constexpr Table kDeutsch = {
     "Löschen",  // Delete
     "Herunterladen",  // OfferDownload
     "Abbrechen",  // OfferCancel
-    "{size}, einmalig. Danach arbeitet es offline auf diesem Computer, und nichts, was Sie öffnen, verlässt ihn.",  // OfferDetail
+    "{size}, einmalig. Danach arbeitet es offline auf diesem Computer, und nichts, was du öffnest, verlässt ihn.",  // OfferDetail
     "{name} ist bereit.",  // ModelReady
     "Der Download wurde nicht abgeschlossen: {reason}",  // DownloadDidNotFinish
-    "Die Datei kam beschädigt an und wurde verworfen. Versuchen Sie es erneut.",  // DownloadDamaged
-    "Ein heruntergeladenes Modell war auf diesem Computer beschädigt und wurde entfernt. Laden Sie es erneut herunter, um es zu verwenden.",  // ModelRemovedAsDamaged
+    "Die Datei kam beschädigt an und wurde verworfen. Versuch es erneut.",  // DownloadDamaged
+    "Ein heruntergeladenes Modell war auf diesem Computer beschädigt und wurde entfernt. Lade es erneut herunter, um es zu verwenden.",  // ModelRemovedAsDamaged
     "{name} konnte nicht heruntergeladen werden: {reason}",  // DownloadFailedNamed
-    "keine Verbindung zum Server. Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // ReasonNoConnection
-    "der Server hat den Download abgelehnt. Versuchen Sie es später erneut.",  // ReasonRefused
-    "der Download wurde unterbrochen. Versuchen Sie es erneut.",  // ReasonCut
-    "es konnte keine sichere Verbindung zum Server hergestellt werden. Versuchen Sie es später erneut; wenn das wiederholt geschieht, greift Ihr Netzwerk möglicherweise in die Verbindung ein.",  // ReasonInsecure
-    "die Datei stimmte nicht und wurde verworfen. Versuchen Sie es erneut.",  // ReasonMismatch
-    "die Datei konnte auf diesem Computer nicht gespeichert werden. Prüfen Sie, ob genug Speicherplatz frei ist.",  // ReasonNotSaved
-    "etwas ist schiefgegangen. Versuchen Sie es erneut.",  // ReasonOther
+    "keine Verbindung zum Server. Prüfe deine Internetverbindung und versuch es erneut.",  // ReasonNoConnection
+    "der Server hat den Download abgelehnt. Versuch es später erneut.",  // ReasonRefused
+    "der Download wurde unterbrochen. Versuch es erneut.",  // ReasonCut
+    "es konnte keine sichere Verbindung zum Server hergestellt werden. Versuch es später erneut; wenn das wiederholt geschieht, greift dein Netzwerk möglicherweise in die Verbindung ein.",  // ReasonInsecure
+    "die Datei stimmte nicht und wurde verworfen. Versuch es erneut.",  // ReasonMismatch
+    "die Datei konnte auf diesem Computer nicht gespeichert werden. Prüfe, ob genug Speicherplatz frei ist.",  // ReasonNotSaved
+    "etwas ist schiefgegangen. Versuch es erneut.",  // ReasonOther
 };
 
 constexpr Table kFrancais = {

@@ -346,16 +346,16 @@ constexpr Table kDeutsch = {
     "Helle Töne",  // BrightTones
     "Farbdatei entfernen",  // RemoveColourFile
     "Die Farbe des zuerst ausgewählten Clips geht auf die anderen über.",  // CopyColourHelp
-    "Klicken Sie auf einen Clip in der Zeitleiste, um Größe, Aussehen, Tempo und Ton zu ändern.",  // ClipInspectorEmptyHelp
+    "Klicke auf einen Clip in der Zeitleiste, um Größe, Aussehen, Tempo und Ton zu ändern.",  // ClipInspectorEmptyHelp
     "{start} bis {end} auf {track}",  // ClipSpan
     "Größe und Position",  // SizeAndPosition
-    "Wie groß das Bild ist und wo es im Bildausschnitt sitzt. Ziehen Sie im Bild, um es zu verschieben.",  // SizeAndPositionHelp
+    "Wie groß das Bild ist und wo es im Bildausschnitt sitzt. Zieh im Bild, um es zu verschieben.",  // SizeAndPositionHelp
     "Einpassen",  // FitWhole
     "Das ganze Bild ist zu sehen, mit Balken, wo die Formate abweichen.",  // FitWholeHelp
     "Bild füllen",  // FitFill
     "Vergrößert das Bild, bis es den Ausschnitt füllt, und schneidet die Ränder ab.",  // FitFillHelp
     "Eigene",  // FitCustom
-    "Ihre eigene Größe und Position.",  // FitCustomHelp
+    "Deine eigene Größe und Position.",  // FitCustomHelp
     "Langsamen Zoom hinzufügen",  // AddSlowZoom
     "Ein sanfter Zoom über den ganzen Clip, schön für Fotos.",  // AddSlowZoomHelp
     "Links und rechts",  // LeftAndRight
@@ -389,7 +389,7 @@ constexpr Table kDeutsch = {
     "Ausblenden",  // FadeOut
     "Diesen Clip stummschalten",  // MuteThisClip
     "Kein Titel ausgewählt",  // NoTitleSelected
-    "Wählen Sie einen Titel in der Zeitleiste oder fügen Sie einen hinzu.",  // NoTitleSelectedHelp
+    "Wähle einen Titel in der Zeitleiste oder füge einen hinzu.",  // NoTitleSelectedHelp
     "Neuer Titel",  // NewTitle
     "Schrift",  // Font
     "Die Schriftart des Titels.",  // FontHelp

@@ -102,7 +102,7 @@ constexpr Table kDeutsch = {
     "{app} ist auf dem neuesten Stand",  // UpToDateTitle
     "Version {version} ist die neueste.",  // UpToDateDetail
     "Die Suche nach Updates ist fehlgeschlagen",  // CheckFailedTitle
-    "Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.",  // CheckFailedDetail
+    "Prüfe deine Internetverbindung und versuch es erneut.",  // CheckFailedDetail
     "Diese Version sucht nicht nach Updates.",  // NoUpdateChecks
     "Einstellungen",  // Settings
     "Allgemein",  // SettingsGeneral
@@ -118,7 +118,7 @@ constexpr Table kDeutsch = {
     "Nicht merken",  // DontKeep
     "Leeren",  // ClearList
     "Starten in",  // StartIn
-    "Sie können jederzeit in der Titelleiste wechseln.",  // StartInHelp
+    "Du kannst jederzeit in der Titelleiste wechseln.",  // StartInHelp
     "Einfach",  // ModeSimple
     "Erweitert",  // ModeAdvanced
     "Anleitung zeigen, wenn eine Aufgabe beginnt",  // ShowGuides
@@ -127,11 +127,11 @@ constexpr Table kDeutsch = {
     "Rundgang zeigen",  // ShowTour
     "Farbschema",  // ColourScheme
     "Bewegung reduzieren",  // ReduceMotion
-    "Folgt der Systemeinstellung, außer Sie schalten es hier ein.",  // ReduceMotionHelp
+    "Folgt der Systemeinstellung, außer du schaltest es hier ein.",  // ReduceMotionHelp
     "Support",  // Support
-    "Schreiben Sie uns",  // WriteToUs
+    "Schreib uns",  // WriteToUs
     "Automatisch nach Updates suchen",  // CheckUpdatesAutomatically
-    "Einmal am Tag. Ein Hinweis erscheint, wenn eine neue Version da ist; nichts wird ohne Sie installiert.",  // CheckUpdatesHelp
+    "Einmal am Tag. Ein Hinweis erscheint, wenn eine neue Version da ist; nichts wird ohne dich installiert.",  // CheckUpdatesHelp
     "Jetzt prüfen",  // CheckNow
     "Wird geprüft…",  // Checking
     "Protokolldateien",  // LogFiles
@@ -140,15 +140,15 @@ constexpr Table kDeutsch = {
     "Danksagungen",  // Acknowledgements
     "{project}, Lizenz {licence}",  // AcknowledgementTitle
     "Übersetzungsmodelle",  // TranslationModels
-    "Ihre Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt; die alte Datei liegt unter {path}.",  // SettingsReset
-    "Ihre Einstellungen konnten nicht gespeichert werden: {reason}. Bei Ihrer nächsten Änderung wird es erneut versucht.",  // SettingsNotSaved
+    "Deine Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt; die alte Datei liegt unter {path}.",  // SettingsReset
+    "Deine Einstellungen konnten nicht gespeichert werden: {reason}. Bei deiner nächsten Änderung wird es erneut versucht.",  // SettingsNotSaved
     "Der Datenordner kann nicht verwendet werden: {reason}. Bis das behoben ist, werden Einstellungen nicht gespeichert und ungesicherte Arbeit nicht aufbewahrt.",  // DataFolderRefused
     "{app} wurde beim letzten Mal unerwartet beendet. Eine Notiz dazu liegt für den Support unter {path}.",  // CrashNoteKept
-    "Ihre Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt. {link} verwies auf {target}; diese Datei bleibt unverändert, eine Kopie liegt unter {path}, und Ihre Einstellungen erhalten eine eigene Datei.",  // SettingsLinkReset
-    "Ihre Einstellungsdatei konnte beim Programmstart nicht gelesen werden. Ihre Änderungen gelten bis zum Beenden, werden aber nicht gespeichert, damit die Datei nicht verloren geht.",  // SettingsNotReadAtStart
+    "Deine Einstellungen konnten nicht gelesen werden und wurden zurückgesetzt. {link} verwies auf {target}; diese Datei bleibt unverändert, eine Kopie liegt unter {path}, und deine Einstellungen erhalten eine eigene Datei.",  // SettingsLinkReset
+    "Deine Einstellungsdatei konnte beim Programmstart nicht gelesen werden. Deine Änderungen gelten bis zum Beenden, werden aber nicht gespeichert, damit die Datei nicht verloren geht.",  // SettingsNotReadAtStart
     "die Datei ist schreibgeschützt",  // SettingsReasonReadOnly
     "der Datenträger ist voll",  // SettingsReasonDiskFull
-    "Sie haben dort keine Schreibberechtigung",  // SettingsReasonNoPermission
+    "du hast dort keine Schreibberechtigung",  // SettingsReasonNoPermission
     "an ihrer Stelle steht etwas anderes als eine Datei",  // SettingsReasonNotAFile
     "der Datenordner könnte von anderen verändert werden",  // SettingsReasonUnsafeFolder
     "die Datei konnte nicht geschrieben werden",  // SettingsReasonWriteFailed

@@ -5,8 +5,8 @@
 // covering font; a long run of combining marks beside the same marks in short clusters, and
 // clusters of 10,000 and 100,000 class-0 marks (Thai, Devanagari), which must grow linearly; and
 // breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line;
-// words of Latin, Hebrew, both and Latin with emoji in a growing frame, whose time per word must not
-// grow with their count.
+// words of Latin, Hebrew, both and Latin with emoji in a growing frame and the same and Han in a
+// fixed frame, whose time per word must not grow with their count.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <hb.h>
@@ -346,6 +346,57 @@ void BM_ScriptWordsInGrowingFrame(benchmark::State& state) {
 BENCHMARK(BM_ScriptWordsInGrowingFrame)
     ->ArgNames({"script", "words"})
     ->ArgsProduct({{0, 1, 2, 3}, {4000, 32000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The same words in a frame that cannot grow, 400 and 1920 wide and 300 high, and Han at 16 in
+// a frame 16 x 24 wide, which every line fills exactly: the frame shows the same lines whatever
+// follows them, so the time per word of 32,000 words stays within 1.5x of 4,000 words' (printed as
+// per_word_vs_4k beside goal_max; script 4 is Han).
+void BM_ScriptWordsInFixedFrame(benchmark::State& state) {
+    const int script = int(state.range(0)), count = int(state.range(1)), width = int(state.range(2));
+    text::model::TextRun run;
+    run.style.line_height_mode = 1;
+    run.style.line_height = 17;
+    float frame_width = float(width);
+    if (script == 4) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            append_utf8(text, char32_t(0x4E00 + (7 * i) % 5000));
+        run.push_text(text, style("Noto Sans CJK SC", 16));
+        run.style.line_height = 20;
+        frame_width = 16.f * float(width / 16);
+    } else {
+        run.push_text(script_words(script, count), style("DejaVu Sans", 13));
+    }
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    double best = 1e30;
+    size_t lines = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto layout = text::layout::layout_text(runs, frame(frame_width, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        lines = layout.lines.size();
+        benchmark::DoNotOptimize(lines);
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    static double per_word_4k[5][2] = {};
+    const double per_word = best / count;
+    double& small = per_word_4k[script][width > 1000];
+    state.counters["lines"] = double(lines);
+    state.counters["per_word_us"] = per_word * 1e6;
+    if (count == 4000)
+        small = per_word;
+    else if (small > 0) {
+        state.counters["per_word_vs_4k"] = per_word / small;
+        state.counters["goal_max"] = 1.5;
+    }
+}
+BENCHMARK(BM_ScriptWordsInFixedFrame)
+    ->ArgNames({"script", "words", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {4000, 32000}, {400, 1920}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

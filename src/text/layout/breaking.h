@@ -51,6 +51,10 @@ struct BreakParams {
     // after every pass failed) or the last pass. Text added after such a paragraph could not have
     // made an earlier pass succeed, so its lines far from that text stay as they are.
     bool* last_resort = nullptr;
+    // Raised to the byte up to which the text decided the breaks: in a frame that cannot grow,
+    // text after it does not change the shown lines nor where the first line past the frame
+    // begins.
+    uint64_t* consulted = nullptr;
 };
 
 // Optimal breaking in up to three passes of growing tolerance, or first-fit with tab stops when

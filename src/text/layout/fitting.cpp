@@ -39,7 +39,8 @@ bool same_slot(const LineSlot& a, const LineSlot& b) {
 }  // namespace
 
 ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const model::ParagraphStyle& style,
-                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor) {
+                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor,
+                               float least_size) {
     ParagraphMetrics m;
     uint64_t M = whole_paragraph ? std::max<uint64_t>(shaped.text.size(), 1) : std::max(t, s + 1);
     auto in_range = [&](uint64_t start, uint64_t end) {
@@ -96,7 +97,7 @@ ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const mod
     }
     if (!(S > 0))
         S = shaped.spans.empty() ? 0 : shaped.spans.back().style.size;
-    S = std::max(S, 1.f);
+    S = std::max({S, least_size, 1.f});
     m.largest_size = S;
     m.line_height = style.line_height_mode == 1 ? std::max(style.line_height, 0.1f)
                                                 : std::clamp(style.line_height, 0.5f, 10.f) * S;
@@ -204,7 +205,7 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     params.text = T;
     params.advances = shaped.advances;
     params.items = items;
-    params.last_resort = &out.last_resort;
+    params.consulted = &out.consulted;
 
     for (int pass = 0; pass < 2; ++pass) {
         out.breaks = break_lines(flow, params);

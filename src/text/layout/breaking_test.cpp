@@ -503,6 +503,57 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
     EXPECT_GE(last_pass, 150);
 }
 
+// A frame of three lines 200 wide, then words and a tail word of many widths, some narrower than
+// 1,000,000 from one line end and wider from another: the text past the frame is never shown, so
+// the shown lines and where the first line past them begins are the same whatever the tail, in
+// every pass, and the breaker stops looking before the tail.
+TEST(OptimalBreaking, ShownLinesIgnoreTheTextPastTheFrame) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<std::vector<float>> pieces;
+        for (int w = 0; w < 80; ++w)
+            pieces.push_back({float(8 + random() % 12)});
+        pieces.push_back({0});
+        const size_t tail_item = pieces.size() * 2 - 2;
+        std::optional<std::vector<LineBreak>> first;
+        std::vector<float> tails = {10, 5e6};
+        for (float t = 998500; t < 999500; t += 5)
+            tails.push_back(t);
+        for (float tail : tails) {
+            pieces.back()[0] = tail;
+            auto items = words(pieces);
+            ASSERT_EQ(items[tail_item].width, tail);
+            for (auto& it : items)
+                if (it.kind == kGlue && it.a < kFillStretch)
+                    it.a = trial % 3 == 0 ? 0.2f : trial % 3 == 1 ? 4.f : 8.f;
+            Fixture f(200);
+            f.columns = build_columns(TextFrame{.shape = FrameRect{0, 0, 200, 40}});
+            f.flow.columns = f.columns;
+            f.style.first_fit = uint8_t(trial == 11);
+            BreakParams params;
+            params.style = &f.style;
+            params.first_fit = f.style.first_fit;
+            params.items = items;
+            uint64_t consulted = 0;
+            params.consulted = &consulted;
+            auto lines = break_lines(f.flow, params);
+            ASSERT_GE(lines.size(), 4u) << "trial " << trial;
+            EXPECT_LT(consulted, items[tail_item].start) << "trial " << trial;
+            if (!first) {
+                first = lines;
+                continue;
+            }
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(lines[k].start, (*first)[k].start) << "trial " << trial << " tail " << tail;
+                EXPECT_EQ(lines[k].content_end, (*first)[k].content_end)
+                    << "trial " << trial << " tail " << tail;
+                EXPECT_EQ(lines[k].ratio, (*first)[k].ratio) << "trial " << trial << " tail " << tail;
+            }
+            EXPECT_EQ(lines[3].start, (*first)[3].start) << "trial " << trial << " tail " << tail;
+        }
+    }
+}
+
 // The pen after the tabbed text shows in the ratio of the line: a glue of stretch 10 that is not
 // a breakpoint sits before the final break, so the ratio is (300 − pen) / 10.
 TEST(FirstFit, TabAlignment) {

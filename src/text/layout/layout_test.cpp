@@ -200,26 +200,40 @@ TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
 // A long paragraph in a frame that cannot grow is laid out only as far as the frame shows it: the
 // visible lines and where it overflows are those of the same paragraph shaped and broken whole in
 // the same frame, for optimal and for first-fit breaking, also where only a tab far past the frame
-// asks for first-fit.
+// asks for first-fit, in a frame as wide as a picture and with words of both directions.
 TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     TextStyle english = sans(13);
     english.locale = "en";
-    for (int first_fit : {0, 1, 2}) {
-        TextRun run = paragraph(prose(60000) + (first_fit == 2 ? "\tend" : ""), english, model::kJustifyLastLeft);
+    // Every other word Hebrew: the lines hold runs of both directions.
+    std::string mixed;
+    for (size_t i = 0; mixed.size() < 60000; ++i)
+        mixed += i % 2 ? "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " : "river ";
+    mixed.pop_back();
+    struct Case {
+        std::string text;
+        float width, height;
+        uint8_t first_fit;
+    };
+    const Case cases[] = {{prose(60000), 250, 200, 0},          {prose(60000), 250, 200, 1},
+                          {prose(60000) + "\tend", 250, 200, 0}, {prose(60000), 1920, 300, 0},
+                          {mixed, 1920, 300, 0},                {mixed, 300, 200, 0}};
+    for (const Case& c : cases) {
+        const int which = int(&c - cases);
+        TextRun run = paragraph(c.text, english, model::kJustifyLastLeft);
         run.style.auto_hyphenate = 1;
-        run.style.first_fit = first_fit == 1 ? 1 : 0;
-        auto fixed = lay({run}, box(250, 200));
+        run.style.first_fit = c.first_fit;
+        auto fixed = lay({run}, box(c.width, c.height));
 
-        auto columns = build_columns(box(250, 200));
+        auto columns = build_columns(box(c.width, c.height));
         model::LayoutCursor cursor;
         TextLayout whole;
         auto outcome = layout_whole_paragraph(0, run, columns, cursor, 0, {}, true, context(),
                                               model::default_hyphenation_context(), whole);
         ASSERT_EQ(outcome.tag, ParagraphOutcome::Overflow);
         ASSERT_GT(fixed.lines.size(), 5u);
-        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << int(first_fit);
+        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << "case " << which;
         EXPECT_EQ(fixed.overflowed, 1u);
-        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << int(first_fit);
+        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << "case " << which;
         for (size_t i = 0; i < fixed.lines.size(); ++i) {
             const LaidLine &a = fixed.lines[i], &b = whole.lines[i];
             EXPECT_EQ(a.start, b.start) << "line " << i;

@@ -209,6 +209,11 @@ TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     for (size_t i = 0; mixed.size() < 60000; ++i)
         mixed += i % 2 ? "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " : "river ";
     mixed.pop_back();
+    // Numbers, which set no direction, far past what the frame shows, then Hebrew, which makes the
+    // paragraph right-to-left.
+    std::string numbers;
+    for (size_t i = 0; numbers.size() < 20000; ++i)
+        numbers += std::to_string(i * 37 % 1000) + " ";
     struct Case {
         std::string text;
         float width, height;
@@ -216,7 +221,8 @@ TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     };
     const Case cases[] = {{prose(60000), 250, 200, 0},          {prose(60000), 250, 200, 1},
                           {prose(60000) + "\tend", 250, 200, 0}, {prose(60000), 1920, 300, 0},
-                          {mixed, 1920, 300, 0},                {mixed, 300, 200, 0}};
+                          {mixed, 1920, 300, 0},                {mixed, 300, 200, 0},
+                          {numbers + "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " + mixed, 300, 200, 0}};
     for (const Case& c : cases) {
         const int which = int(&c - cases);
         TextRun run = paragraph(c.text, english, model::kJustifyLastLeft);
@@ -240,6 +246,7 @@ TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
             EXPECT_EQ(a.content_end, b.content_end) << "line " << i;
             EXPECT_EQ(a.baseline, b.baseline) << "line " << i;
             EXPECT_EQ(a.hyphenated, b.hyphenated) << "line " << i;
+            EXPECT_EQ(a.rtl, b.rtl) << "line " << i;
             EXPECT_EQ(right_edge(a), right_edge(b)) << "line " << i;
         }
     }

@@ -112,13 +112,14 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
     // or asks to be laid out again; the lines of that piece are the paragraph's, the text near a
     // piece's cut, which may shape otherwise, lying far from them. A piece that fits says nothing
     // about the rest, so the next piece is tried, and the whole last. The sizes of the spans past
-    // a piece count for its line height and narrowest line as they do for the whole.
-    float largest = 0;
-    if (run.text.size() > 2 * kFirstPiece)
-        for (const auto& span : shaping::normalize_spans(run))
-            largest = std::max(largest, span.style.size);
+    // a piece count for its line height and narrowest line as they do for the whole, and a piece
+    // is shaped only once it holds what sets the paragraph's direction.
     bool fixed = !columns.empty() && std::all_of(columns.begin(), columns.end(),
                                                  [](const TextColumn& c) { return std::isfinite(c.bottom); });
+    float largest = 0;
+    if (fixed && run.text.size() > 2 * kFirstPiece)
+        for (const auto& span : shaping::normalize_spans(run))
+            largest = std::max(largest, span.style.size);
     // Height of the columns from the top of `column` at y (or of the first column) to the end.
     auto height_from = [&](uint64_t column, std::optional<float> y) {
         double h = 0;
@@ -127,8 +128,15 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
         return h;
     };
     double room = height_from(cursor.column, cursor.has_y ? std::optional<float>(cursor.y) : std::nullopt);
-    for (size_t bytes = kFirstPiece; fixed && bytes < run.text.size() / 2;) {
+    std::optional<size_t> settled = std::optional<size_t>(0);
+    if (fixed && run.style.base_direction == 0)
+        settled = unicode::base_level_settled_at(run.text);
+    for (size_t bytes = kFirstPiece; fixed && settled && bytes < run.text.size() / 2;) {
         size_t end = piece_end(run.text, bytes);
+        if (end < *settled) {
+            bytes *= 2;
+            continue;
+        }
         model::TextRun piece = paragraph_piece(run, end);
         model::LayoutCursor piece_cursor = cursor;
         size_t kept = layout.lines.size();

@@ -45,9 +45,9 @@ bool hyphen_point(const BreakItem& it) {
     return it.kind == kPenalty && it.flagged && it.width > 0;
 }
 
-// The width of a line; a line past the frame's last slot is never shown (`shown` false) and
-// holds the rest of the paragraph.
-float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown = nullptr) {
+}  // namespace
+
+float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown) {
     LineSlot slot = flow.slot_for_line(line);
     if (shown)
         *shown = slot.found != 0;
@@ -60,6 +60,8 @@ float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* show
         w -= p.drop_cap_width;
     return std::max(w, 1.f);
 }
+
+namespace {
 
 // How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
 // than its line stands alone and the lines around it break as they would without it; then by the
@@ -124,6 +126,7 @@ struct PassInput {
     std::vector<float> widths;
     std::vector<uint8_t> shown;
     size_t consulted = 0;
+    bool past_frame = false;  // the chosen breaks end with a line past the frame
 };
 
 PassInput pass_input(std::span<const BreakItem> items) {
@@ -482,6 +485,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
     if (!best && !complete)
         return std::nullopt;
     std::vector<std::pair<uint64_t, float>> breaks;
+    in.past_frame = complete;
     if (complete)
         breaks.emplace_back(n - 1, 0.f);
     for (size_t k = complete ? terminal->node : members[*best].node; k != 0; k = nodes[k].prev)
@@ -492,7 +496,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
 
 // A line past the frame's last slot holds the rest of the paragraph.
 std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakParams& p, bool tabs,
-                                                  size_t& consulted) {
+                                                  size_t& consulted, bool& past_frame) {
     auto items = p.items;
     size_t n = items.size();
     TabTable table = make_tab_table(*p.style);
@@ -510,6 +514,7 @@ std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakPar
         consulted = std::max(consulted, s);
         if (!shown) {
             breaks.emplace_back(n - 1, 0.f);
+            past_frame = true;
             break;
         }
         auto add_width = [&](const BreakItem& it, bool search) {
@@ -639,13 +644,15 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         return {};
     std::vector<std::pair<uint64_t, float>> breaks;
     size_t consulted = 0;
+    bool past_frame = false;
     if (p.first_fit) {
         if (p.last_resort)
             *p.last_resort = true;
-        breaks = first_fit(flow, p, true, consulted);
+        breaks = first_fit(flow, p, true, consulted, past_frame);
     } else if (bool shown = true; (void)line_width(flow, p, 0, &shown), !shown) {
         // The frame has no room for the first line: the paragraph is one line past it.
         breaks.emplace_back(p.items.size() - 1, 0.f);
+        past_frame = true;
     } else {
         constexpr float kPasses[3] = {100, 200, std::numeric_limits<float>::max()};
         PassInput in = pass_input(p.items);
@@ -657,8 +664,11 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         if (p.last_resort)
             *p.last_resort = !found || pass == 3;
         consulted = in.consulted;
-        breaks = found ? std::move(*found) : first_fit(flow, p, false, consulted);
+        past_frame = in.past_frame;
+        breaks = found ? std::move(*found) : first_fit(flow, p, false, consulted, past_frame);
     }
+    if (p.lines_in_frame)
+        *p.lines_in_frame = breaks.size() - (past_frame ? 1 : 0);
     if (p.consulted)
         *p.consulted = std::max(*p.consulted, p.items[std::min(consulted, p.items.size() - 1)].end);
     return build_line_breaks(p.items, breaks);

@@ -206,6 +206,8 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     params.advances = shaped.advances;
     params.items = items;
     params.consulted = &out.consulted;
+    uint64_t in_frame = 0;
+    params.lines_in_frame = &in_frame;
 
     for (int pass = 0; pass < 2; ++pass) {
         out.breaks = break_lines(flow, params);
@@ -233,6 +235,24 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     }
     for (size_t i = 0; i < out.breaks.size(); ++i)
         out.slots.push_back(flow.slot_for_line(i));
+    // The line that holds the text past the frame may find a slot once the lines have their own
+    // metrics; it is shown there only when its text fits, as a last line broken for that slot
+    // would: text sticking out of the frame is text that does not fit.
+    if (in_frame < out.slots.size() && out.slots[in_frame].found) {
+        const LineBreak& rest = out.breaks[in_frame];
+        size_t first = items.size() - 1;
+        while (first > 0 && items[first - 1].start >= rest.start)
+            --first;
+        float L = 0, Y = 0, Z = 0;
+        for (size_t j = first; j < items.size(); ++j) {
+            const BreakItem& it = items[j];
+            L += it.kind != kPenalty ? it.width : 0;
+            Y += it.kind == kGlue ? it.a : 0;
+            Z += it.kind == kGlue ? it.b : 0;
+        }
+        if (adjustment_ratio(L, Y, Z, line_width(flow, params, in_frame)) < -1)
+            out.slots[in_frame].found = 0;
+    }
 
     size_t n = out.slots.size();
     if (!allow_retry || n < 2)

@@ -201,6 +201,36 @@ TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
 // visible lines and where it overflows are those of the same paragraph shaped and broken whole in
 // the same frame, for optimal and for first-fit breaking, also where only a tab far past the frame
 // asks for first-fit, in a frame as wide as a picture and with words of both directions.
+// A run of a larger size a third of the way in, the line height following the largest size: the
+// lines break first for that height, and once they have their own the text past the frame finds
+// room. In a frame that cannot grow it is shown only where it fits; otherwise the paragraph
+// overflows there. No line sticks out of its slot, and a paragraph that does not overflow shows
+// all its text.
+TextRun with_large_words(const std::string& text) {
+    TextRun run;
+    run.style.line_height_mode = 0;
+    run.style.line_height = 1.2f;
+    size_t a = text.size() / 3, b = a + 20;
+    run.push_text(text.substr(0, a), sans(13));
+    run.push_text(text.substr(a, b - a), sans(30));
+    run.push_text(text.substr(b), sans(13));
+    return run;
+}
+
+TEST(LayoutText, TextPastTheFrameNeverSticksOut) {
+    for (size_t bytes : {120, 300, 3000, 20000}) {
+        for (float width : {200.f, 400.f}) {
+            auto layout = lay({with_large_words(prose(bytes))}, box(width, 150));
+            ASSERT_FALSE(layout.lines.empty());
+            for (const auto& line : layout.lines)
+                EXPECT_LE(right_edge(line), line.x + line.width + 0.01f) << bytes << " line " << line.start;
+            if (!layout.overflowed) {
+                EXPECT_EQ(layout.lines.back().next, prose(bytes).size()) << bytes;
+            }
+        }
+    }
+}
+
 TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     TextStyle english = sans(13);
     english.locale = "en";
@@ -218,14 +248,20 @@ TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
         std::string text;
         float width, height;
         uint8_t first_fit;
+        bool large_words = false;
     };
-    const Case cases[] = {{prose(60000), 250, 200, 0},          {prose(60000), 250, 200, 1},
-                          {prose(60000) + "\tend", 250, 200, 0}, {prose(60000), 1920, 300, 0},
-                          {mixed, 1920, 300, 0},                {mixed, 300, 200, 0},
-                          {numbers + "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " + mixed, 300, 200, 0}};
+    const Case cases[] = {{prose(60000), 250, 200, 0},
+                          {prose(60000), 250, 200, 1},
+                          {prose(60000) + "\tend", 250, 200, 0},
+                          {prose(60000), 1920, 300, 0},
+                          {mixed, 1920, 300, 0},
+                          {mixed, 300, 200, 0},
+                          {numbers + "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " + mixed, 300, 200, 0},
+                          {prose(60000), 400, 300, 0, true}};
     for (const Case& c : cases) {
         const int which = int(&c - cases);
-        TextRun run = paragraph(c.text, english, model::kJustifyLastLeft);
+        TextRun run =
+            c.large_words ? with_large_words(c.text) : paragraph(c.text, english, model::kJustifyLastLeft);
         run.style.auto_hyphenate = 1;
         run.style.first_fit = c.first_fit;
         auto fixed = lay({run}, box(c.width, c.height));

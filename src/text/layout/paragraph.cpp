@@ -90,6 +90,35 @@ model::TextRun paragraph_piece(const model::TextRun& run, size_t end) {
     return piece;
 }
 
+// Whether two styles choose the same fonts and sizes, and so give runs of the same heights.
+bool same_heights(const model::TextStyle& a, const model::TextStyle& b) {
+    return a.family == b.family && a.weight == b.weight && a.width == b.width && a.slant == b.slant &&
+           a.variations == b.variations && a.locale == b.locale && a.placeholder == b.placeholder &&
+           a.placeholder_ascent == b.placeholder_ascent && a.size == b.size &&
+           a.baseline_shift == b.baseline_shift && a.vertical_scale == b.vertical_scale &&
+           a.vertical_position == b.vertical_position && a.caps == b.caps;
+}
+
+// The end of the first piece from which on every span reaching past it has the heights of one
+// before it: a piece ending earlier would not see a taller line that later text brings. Many
+// heights leave the paragraph whole.
+size_t spans_settled_at(const model::TextRun& run) {
+    std::vector<const model::TextStyle*> heights;
+    size_t settled = 0;
+    for (size_t k = 0; k < run.spans.size(); ++k) {
+        const model::TextStyle& style = run.spans[k].style;
+        if (std::any_of(heights.begin(), heights.end(),
+                        [&](const model::TextStyle* seen) { return same_heights(*seen, style); }))
+            continue;
+        if (heights.size() == 64)
+            return run.text.size();
+        heights.push_back(&style);
+        if (k > 0)
+            settled = std::max<size_t>(settled, run.spans[k - 1].end + 1);
+    }
+    return settled;
+}
+
 // Where a piece of about `bytes` bytes ends: after the last space in its second half, else at the
 // character boundary there.
 size_t piece_end(std::string_view text, size_t bytes) {
@@ -113,7 +142,8 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
     // piece's cut, which may shape otherwise, lying far from them. A piece that fits says nothing
     // about the rest, so the next piece is tried, and the whole last. The sizes of the spans past
     // a piece count for its line height and narrowest line as they do for the whole, and a piece
-    // is shaped only once it holds what sets the paragraph's direction.
+    // is shaped only once it holds what sets the paragraph's direction and a span of every height
+    // the paragraph's spans have.
     bool fixed = !columns.empty() && std::all_of(columns.begin(), columns.end(),
                                                  [](const TextColumn& c) { return std::isfinite(c.bottom); });
     float largest = 0;
@@ -131,6 +161,8 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
     std::optional<size_t> settled = std::optional<size_t>(0);
     if (fixed && run.style.base_direction == 0)
         settled = unicode::base_level_settled_at(run.text);
+    if (fixed && settled)
+        settled = std::max(*settled, spans_settled_at(run));
     for (size_t bytes = kFirstPiece; fixed && settled && bytes < run.text.size() / 2;) {
         size_t end = piece_end(run.text, bytes);
         if (end < *settled) {

@@ -182,8 +182,9 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
         }
         layout.lines.resize(kept);
         // A piece that fitted shows how much text the frame's height holds: the next piece is
-        // twice what the whole frame would hold at that rate (a tall frame soon asks for the
-        // whole paragraph), at least twice this one.
+        // three times what the whole frame would hold at that rate, so that its breaks are
+        // decided in its first half (a tall frame soon asks for the whole paragraph), at least
+        // twice this one.
         double next = 2.0 * double(bytes);
         if (outcome.tag == ParagraphOutcome::Placed && piece_cursor.column <= columns.size()) {
             double used = room - (piece_cursor.column < columns.size()
@@ -192,7 +193,7 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
                                                                        : std::nullopt)
                                       : 0.0);
             if (used > 0)
-                next = std::max(next, 2.0 * double(end) * room / used);
+                next = std::max(next, 3.0 * double(end) * room / used);
         }
         bytes = next < double(run.text.size()) ? size_t(next) : run.text.size();
     }

@@ -644,12 +644,14 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
         return {};
     std::vector<std::pair<uint64_t, float>> breaks;
     size_t consulted = 0;
-    bool past_frame = false;
+    bool past_frame = false, first_shown = true;
+    if (!p.first_fit)
+        line_width(flow, p, 0, &first_shown);
     if (p.first_fit) {
         if (p.last_resort)
             *p.last_resort = true;
         breaks = first_fit(flow, p, true, consulted, past_frame);
-    } else if (bool shown = true; (void)line_width(flow, p, 0, &shown), !shown) {
+    } else if (!first_shown) {
         // The frame has no room for the first line: the paragraph is one line past it.
         breaks.emplace_back(p.items.size() - 1, 0.f);
         past_frame = true;

@@ -265,9 +265,9 @@ void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
 BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 
-// A 1 MB paragraph in a fixed 400x300 frame, which shows about 17 of its lines, beside the same
-// layout of those lines' text alone: the frame's lines cost what they hold, not what the
-// paragraph holds.
+// A 1 MB paragraph in a fixed frame 400 or 1920 wide and 300 high, which shows about 17 of its
+// lines, beside the same layout of the 400-wide frame's text alone: the frame's lines cost what
+// they hold, not what the paragraph holds.
 void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
     std::string text = words(1);
     for (int count = 2; text.size() < 1'000'000; count *= 2)
@@ -276,7 +276,7 @@ void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
     auto fonts = text::fonts::load_system_font_collection();
     size_t lines = 0;
     for (auto _ : state) {
-        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+        auto layout = text::layout::layout_text(runs, frame(float(state.range(0)), 300), *fonts,
                                                 text::model::default_hyphenation_context(), {});
         lines = layout.lines.size();
         benchmark::DoNotOptimize(lines);
@@ -293,7 +293,7 @@ void BM_VisibleLinesAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(layout.lines.size());
     }
 }
-BENCHMARK(BM_MegabyteParagraphInFixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteParagraphInFixedFrame)->ArgName("width")->Arg(400)->Arg(1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisibleLinesAlone)->Unit(benchmark::kMillisecond);
 
 // Words of a script in a frame that grows, 4,000 and 32,000 of them: Latin, Hebrew, Hebrew and

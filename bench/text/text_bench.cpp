@@ -5,8 +5,8 @@
 // covering font; a long run of combining marks beside the same marks in short clusters, and
 // clusters of 10,000 and 100,000 class-0 marks (Thai, Devanagari), which must grow linearly; and
 // breaking a 10,000-word paragraph optimally beside first-fit breaking of the same items, per line;
-// words of Latin, Hebrew, both and Latin with emoji in a growing frame, whose time per word must not
-// grow with their count.
+// words of Latin, Hebrew, both and Latin with emoji in a growing frame and the same and Han in a
+// fixed frame, whose time per word must not grow with their count.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <hb.h>
@@ -265,9 +265,9 @@ void BM_DevanagariMarksInOneCluster(benchmark::State& state) {
 BENCHMARK(BM_ThaiMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DevanagariMarksInOneCluster)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10000)->Arg(100000);
 
-// A 1 MB paragraph in a fixed 400x300 frame, which shows about 17 of its lines, beside the same
-// layout of those lines' text alone: the frame's lines cost what they hold, not what the
-// paragraph holds.
+// A 1 MB paragraph in a fixed frame 400 or 1920 wide and 300 high, which shows about 17 of its
+// lines, beside the same layout of the 400-wide frame's text alone: the frame's lines cost what
+// they hold, not what the paragraph holds.
 void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
     std::string text = words(1);
     for (int count = 2; text.size() < 1'000'000; count *= 2)
@@ -276,7 +276,7 @@ void BM_MegabyteParagraphInFixedFrame(benchmark::State& state) {
     auto fonts = text::fonts::load_system_font_collection();
     size_t lines = 0;
     for (auto _ : state) {
-        auto layout = text::layout::layout_text(runs, frame(400, 300), *fonts,
+        auto layout = text::layout::layout_text(runs, frame(float(state.range(0)), 300), *fonts,
                                                 text::model::default_hyphenation_context(), {});
         lines = layout.lines.size();
         benchmark::DoNotOptimize(lines);
@@ -293,7 +293,7 @@ void BM_VisibleLinesAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(layout.lines.size());
     }
 }
-BENCHMARK(BM_MegabyteParagraphInFixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteParagraphInFixedFrame)->ArgName("width")->Arg(400)->Arg(1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisibleLinesAlone)->Unit(benchmark::kMillisecond);
 
 // Words of a script in a frame that grows, 4,000 and 32,000 of them: Latin, Hebrew, Hebrew and
@@ -346,6 +346,57 @@ void BM_ScriptWordsInGrowingFrame(benchmark::State& state) {
 BENCHMARK(BM_ScriptWordsInGrowingFrame)
     ->ArgNames({"script", "words"})
     ->ArgsProduct({{0, 1, 2, 3}, {4000, 32000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The same words in a frame that cannot grow, 400 and 1920 wide and 300 high, and Han at 16 in
+// a frame 16 x 24 wide, which every line fills exactly: the frame shows the same lines whatever
+// follows them, so the time per word of 32,000 words stays within 1.5x of 4,000 words' (printed as
+// per_word_vs_4k beside goal_max; script 4 is Han).
+void BM_ScriptWordsInFixedFrame(benchmark::State& state) {
+    const int script = int(state.range(0)), count = int(state.range(1)), width = int(state.range(2));
+    text::model::TextRun run;
+    run.style.line_height_mode = 1;
+    run.style.line_height = 17;
+    float frame_width = float(width);
+    if (script == 4) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            append_utf8(text, char32_t(0x4E00 + (7 * i) % 5000));
+        run.push_text(text, style("Noto Sans CJK SC", 16));
+        run.style.line_height = 20;
+        frame_width = 16.f * float(width / 16);
+    } else {
+        run.push_text(script_words(script, count), style("DejaVu Sans", 13));
+    }
+    std::vector<text::model::TextRun> runs = {run};
+    auto fonts = text::fonts::load_system_font_collection();
+    double best = 1e30;
+    size_t lines = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto layout = text::layout::layout_text(runs, frame(frame_width, 300), *fonts,
+                                                text::model::default_hyphenation_context(), {});
+        lines = layout.lines.size();
+        benchmark::DoNotOptimize(lines);
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    static double per_word_4k[5][2] = {};
+    const double per_word = best / count;
+    double& small = per_word_4k[script][width > 1000];
+    state.counters["lines"] = double(lines);
+    state.counters["per_word_us"] = per_word * 1e6;
+    if (count == 4000)
+        small = per_word;
+    else if (small > 0) {
+        state.counters["per_word_vs_4k"] = per_word / small;
+        state.counters["goal_max"] = 1.5;
+    }
+}
+BENCHMARK(BM_ScriptWordsInFixedFrame)
+    ->ArgNames({"script", "words", "width"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {4000, 32000}, {400, 1920}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -45,9 +45,9 @@ bool hyphen_point(const BreakItem& it) {
     return it.kind == kPenalty && it.flagged && it.width > 0;
 }
 
-// The width of a line; a line past the frame's last slot is never shown and gets a width that
-// holds the rest of the paragraph (`shown` false).
-float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown = nullptr) {
+}  // namespace
+
+float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown) {
     LineSlot slot = flow.slot_for_line(line);
     if (shown)
         *shown = slot.found != 0;
@@ -60,6 +60,8 @@ float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* show
         w -= p.drop_cap_width;
     return std::max(w, 1.f);
 }
+
+namespace {
 
 // How the last pass ranks two ways of breaking: by how far lines stick out, so that a word wider
 // than its line stands alone and the lines around it break as they would without it; then by the
@@ -103,7 +105,6 @@ struct Member {
 struct Group {
     float w0 = 0, y0 = 0, z0 = 0;  // prefix sums at the first item of the line
     float width = 0;               // of that line
-    bool shown = true;             // the line lies within the frame
     size_t start = 0;              // its first item
     uint64_t lines = 0;            // before it
     double least_total = 0;        // of the members (totals are finite or infinite, never NaN)
@@ -117,14 +118,15 @@ struct Group {
 };
 
 // What the passes share: prefix sums of width, stretch and shrink (entry j + 1 covers items
-// 0..j), the breakpoints in item order and the widths of the lines asked for so far, with whether
-// each is shown.
+// 0..j), the breakpoints in item order, the widths of the lines asked for so far with whether
+// each is shown, and the last item whose place the breaks depended on.
 struct PassInput {
     std::vector<float> W, Y, Z;
     std::vector<size_t> breakpoints;
     std::vector<float> widths;
     std::vector<uint8_t> shown;
-    bool any_hidden = false;
+    size_t consulted = 0;
+    bool past_frame = false;  // the chosen breaks end with a line past the frame
 };
 
 PassInput pass_input(std::span<const BreakItem> items) {
@@ -151,7 +153,6 @@ float cached_line_width(LineFlow& flow, const BreakParams& p, PassInput& in, uin
         bool shown = true;
         in.widths.push_back(line_width(flow, p, in.widths.size(), &shown));
         in.shown.push_back(shown);
-        in.any_hidden = in.any_hidden || !shown;
     }
     return in.widths[line];
 }
@@ -184,7 +185,6 @@ struct ActiveList {
         g.y0 = in.Y[start];
         g.z0 = in.Z[start];
         g.width = width;
-        g.shown = in.shown[lines] != 0;
         g.start = start;
         g.lines = lines;
         g.after_hyphen = after_hyphen;
@@ -270,10 +270,20 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         uint32_t hyphens;
         uint64_t lines;
     };
+    // A way of breaking whose next line lies past the frame's last slot is complete: that line is
+    // never shown, so it holds the rest of the paragraph, weighed as a last line (ratio 0). The
+    // best such way is kept aside, and once no active node has a line left to show, nothing later
+    // in the paragraph can change the shown lines.
+    struct Terminal {
+        Rank rank;
+        size_t node;
+    };
+    std::optional<Terminal> terminal;
     for (size_t i : in.breakpoints) {
-        // No node left means no line can end anywhere later: the pass has failed.
+        // No node left means no line can end anywhere later.
         if (active.empty())
-            return std::nullopt;
+            break;
+        in.consulted = std::max(in.consulted, i);
         const BreakItem& it = items[i];
         if (!hyphenate && hyphen_point(it) && it.a > kForcedBreak)
             continue;
@@ -321,14 +331,10 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                     // The tolerance bounds the badness, as the demerits weigh it, not the ratio
                     // itself. The last pass leaves the badness uncapped, so that among lines past
                     // the tolerance the less stretched still win and a word left alone on a short
-                    // line costs most; but not for lines past the frame, which are never shown
-                    // and whose width holds the rest of the paragraph: uncapped, their badness
-                    // would reach 1e30 and the shown lines' demerits would vanish beside it.
+                    // line costs most.
                     double magnitude = std::fabs(double(r));
                     double cubed = 100.0 * magnitude * magnitude * magnitude;
-                    badness = emergency && group.shown ? cubed
-                              : std::fabs(r) >= 10000  ? 10000
-                                                       : std::min(cubed, 10000.0);
+                    badness = emergency ? cubed : std::fabs(r) >= 10000 ? 10000 : std::min(cubed, 10000.0);
                     if (emergency || badness <= tolerance)
                         base = (badness + 10) * (badness + 10);
                 } else if (emergency) {
@@ -356,11 +362,7 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                         for (size_t h = groups.size(); h-- > g;)
                             suffix_least[h - g] = least = std::min(least, groups[h].least_total);
                     }
-                    // Lines past the frame after this one have their badness capped, so the bound
-                    // is the capped one when there are any.
-                    const double capped = std::min(badness, 10000.0) + 10;
-                    const double least_base = in.any_hidden ? capped * capped : *base;
-                    if (slots[3].rank.total < suffix_least[g - suffix_from] + (least_base + penalty_term)) {
+                    if (slots[3].rank.total < suffix_least[g - suffix_from] + (*base + penalty_term)) {
                         if (group_write != g) {
                             std::copy(groups.begin() + ptrdiff_t(g), groups.end(),
                                       groups.begin() + ptrdiff_t(group_write));
@@ -439,10 +441,21 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
                 continue;
             const Candidate& from = slots[c];
             uint64_t lines = from.lines + 1;
+            if (next_start == 0) {
+                next_start = next_line_start(items, i);
+                in.consulted = std::max(in.consulted, std::min(next_start, n - 1));
+            }
+            cached_line_width(flow, p, in, lines);
+            if (i + 1 < n && !in.shown[lines]) {
+                nodes.push_back(Node{from.node, i, std::max(from.ratio, -1.f)});
+                double last_line = (0.0 + 10) * (0.0 + 10) + (std::abs(1 - c) >= 2 ? 100 : 0);
+                Rank ranked{from.rank.overflow, from.rank.excess, from.rank.total + last_line};
+                if (!terminal || better(ranked, terminal->rank))
+                    terminal = Terminal{ranked, nodes.size() - 1};
+                continue;
+            }
             // The new nodes at this break after the same number of lines form one group.
             if (!grouping || groups.back().lines != lines) {
-                if (next_start == 0)
-                    next_start = next_line_start(items, i);
                 active.open(in, next_start, lines, cached_line_width(flow, p, in, lines), hyphen_point(it));
                 grouping = true;
             }
@@ -468,16 +481,22 @@ std::optional<std::vector<std::pair<uint64_t, float>>> optimal_pass(LineFlow& fl
         if (members[k].node != 0 && nodes[members[k].node].brk + 1 == n &&
             (!best || better(members[k].rank(), members[*best].rank())))
             best = k;
-    if (!best)
+    bool complete = terminal && (!best || !better(members[*best].rank(), terminal->rank));
+    if (!best && !complete)
         return std::nullopt;
     std::vector<std::pair<uint64_t, float>> breaks;
-    for (size_t k = members[*best].node; k != 0; k = nodes[k].prev)
+    in.past_frame = complete;
+    if (complete)
+        breaks.emplace_back(n - 1, 0.f);
+    for (size_t k = complete ? terminal->node : members[*best].node; k != 0; k = nodes[k].prev)
         breaks.emplace_back(nodes[k].brk, nodes[k].ratio);
     std::reverse(breaks.begin(), breaks.end());
     return breaks;
 }
 
-std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakParams& p, bool tabs) {
+// A line past the frame's last slot holds the rest of the paragraph.
+std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakParams& p, bool tabs,
+                                                  size_t& consulted, bool& past_frame) {
     auto items = p.items;
     size_t n = items.size();
     TabTable table = make_tab_table(*p.style);
@@ -490,7 +509,14 @@ std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakPar
         float tab_x = 0, segment = 0;
         std::optional<float> offset;
         std::optional<std::pair<size_t, float>> candidate, end;
-        float A = line_width(flow, p, line);
+        bool shown = true;
+        float A = line_width(flow, p, line, &shown);
+        consulted = std::max(consulted, s);
+        if (!shown) {
+            breaks.emplace_back(n - 1, 0.f);
+            past_frame = true;
+            break;
+        }
         auto add_width = [&](const BreakItem& it, bool search) {
             if (!pending) {
                 x += it.width;
@@ -509,6 +535,7 @@ std::vector<std::pair<uint64_t, float>> first_fit(LineFlow& flow, const BreakPar
             x = std::max(tab_x + segment, stop.position - off + segment);
         };
         for (size_t j = s; j < n && !end; ++j) {
+            consulted = std::max(consulted, j);
             const BreakItem& it = items[j];
             if (it.kind == kTabBox) {
                 if (!tabs)
@@ -616,10 +643,18 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
     if (p.items.empty())
         return {};
     std::vector<std::pair<uint64_t, float>> breaks;
+    size_t consulted = 0;
+    bool past_frame = false, first_shown = true;
+    if (!p.first_fit)
+        line_width(flow, p, 0, &first_shown);
     if (p.first_fit) {
         if (p.last_resort)
             *p.last_resort = true;
-        breaks = first_fit(flow, p, true);
+        breaks = first_fit(flow, p, true, consulted, past_frame);
+    } else if (!first_shown) {
+        // The frame has no room for the first line: the paragraph is one line past it.
+        breaks.emplace_back(p.items.size() - 1, 0.f);
+        past_frame = true;
     } else {
         constexpr float kPasses[3] = {100, 200, std::numeric_limits<float>::max()};
         PassInput in = pass_input(p.items);
@@ -630,8 +665,14 @@ std::vector<LineBreak> break_lines(LineFlow& flow, const BreakParams& p) {
                               : optimal_pass<false>(flow, p, in, kPasses[pass], pass > 0);
         if (p.last_resort)
             *p.last_resort = !found || pass == 3;
-        breaks = found ? std::move(*found) : first_fit(flow, p, false);
+        consulted = in.consulted;
+        past_frame = in.past_frame;
+        breaks = found ? std::move(*found) : first_fit(flow, p, false, consulted, past_frame);
     }
+    if (p.lines_in_frame)
+        *p.lines_in_frame = breaks.size() - (past_frame ? 1 : 0);
+    if (p.consulted)
+        *p.consulted = std::max(*p.consulted, p.items[std::min(consulted, p.items.size() - 1)].end);
     return build_line_breaks(p.items, breaks);
 }
 

@@ -51,7 +51,18 @@ struct BreakParams {
     // after every pass failed) or the last pass. Text added after such a paragraph could not have
     // made an earlier pass succeed, so its lines far from that text stay as they are.
     bool* last_resort = nullptr;
+    // Raised to the byte up to which the text decided the breaks: in a frame that cannot grow,
+    // text after it does not change the shown lines nor where the first line past the frame
+    // begins.
+    uint64_t* consulted = nullptr;
+    // Receives how many lines were broken for the frame's slots; a line after them holds the text
+    // past the frame.
+    uint64_t* lines_in_frame = nullptr;
 };
+
+// The width of a line; a line past the frame's last slot is never shown (`shown` false) and
+// holds the rest of the paragraph.
+float line_width(LineFlow& flow, const BreakParams& p, uint64_t line, bool* shown = nullptr);
 
 // Optimal breaking in up to three passes of growing tolerance, or first-fit with tab stops when
 // asked; first-fit without tabs is the last resort.

@@ -301,8 +301,8 @@ TEST(OptimalBreaking, NoBetterBreaksExist) {
 // win. Spaces without stretch give lines of ratio 10000; a frame narrowing line by line, a first
 // line or a drop capital wider than the rest put its active list out of the order that lets it
 // stop early. A frame that cannot grow, with a tail of wide words and spaces that do not stretch
-// past it, gives lines past the frame of ratio 10000, whose uncapped badness once swamped the
-// shown lines' demerits.
+// past it: the text past its last line is one line of ratio 0. A tail narrower than 1,000,000
+// gets the breaks that lines past the frame of that width, their badness capped, would give.
 TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
     std::mt19937 random(11);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
@@ -316,18 +316,18 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
                 word.push_back(uniform(4, 16));
             pieces.push_back(word);
         }
-        const bool tail = trial % 6 == 2;
+        const bool tail = trial % 6 == 2, short_tail = tail && trial % 12 == 2;
         if (tail)
-            for (int w = 0; w < 30; ++w)
+            for (int w = 0; w < (short_tail ? 15 : 30); ++w)
                 pieces.push_back({uniform(40000, 60000)});
         auto items = words(pieces);
         for (size_t j = 0; j < items.size(); ++j) {
             BreakItem& it = items[j];
             if (it.kind == kGlue && it.a < kFillStretch)
                 it.a = tail && j > 0 && items[j - 1].width >= 40000 ? 0
-                       : trial % 5 == 0      ? uniform(0, 0.01f)
-                       : random() % 4 == 0   ? 0
-                                             : uniform(0.1f, 0.6f);
+                       : trial % 5 == 0                             ? uniform(0, 0.01f)
+                       : random() % 4 == 0                          ? 0
+                                                                    : uniform(0.1f, 0.6f);
         }
         float line = uniform(60, 360);
         Fixture f(line);
@@ -360,6 +360,9 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
             continue;
         ++last_pass;
         auto shown = [&](uint64_t k) { return f.flow.slot_for_line(k).found != 0; };
+        // Lines past the frame as wide as 1,000,000 with their badness capped, or one line of
+        // ratio 0 to the paragraph's end.
+        bool wide_hidden_lines = false;
         auto width = [&](uint64_t k) {
             LineSlot slot = f.flow.slot_for_line(k);
             float w = slot.found ? slot.right - slot.left : 1000000.f;
@@ -407,6 +410,11 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
             float L = W[b] - W[start] + (penalty ? it.width : 0), z = Z[b] - Z[start];
             float A = width(from.lines);
             float r = adjustment_ratio(L, Y[b] - Y[start], z, A);
+            if (!wide_hidden_lines && !shown(from.lines)) {
+                if (b + 1 < items.size())
+                    return std::nullopt;
+                r = 0;
+            }
             State to;
             to.brk = b;
             double base;
@@ -438,56 +446,112 @@ TEST(OptimalBreaking, LastPassFindsTheBestBreaks) {
             to.lines = from.lines + 1;
             return to;
         };
-        // Every state reached so far, the best one for each key.
-        std::vector<State> states = {State{}};
-        std::map<std::pair<size_t, int>, size_t> index;
-        for (size_t b = 0; b < items.size(); ++b) {
-            bool breakpoint = (items[b].kind == kGlue && b > 0 && items[b - 1].kind == kBox &&
-                               !(b + 1 < items.size() && items[b + 1].kind == kPenalty &&
-                                 items[b + 1].a <= kForcedBreak)) ||
-                              (items[b].kind == kPenalty && items[b].a < kNoBreak);
-            if (!breakpoint)
-                continue;
-            std::vector<State> reached;
-            for (State& from : states)
-                if (auto to = extend(from, b))
-                    reached.push_back(*to);
-            for (const State& to : reached) {
-                auto key = std::pair(to.brk, to.fitness);
-                auto [at, fresh] = index.try_emplace(key, states.size());
-                if (fresh)
-                    states.push_back(to);
-                else if (rank(to) < rank(states[at->second]))
-                    states[at->second] = to;
+        for (bool wide : {false, true}) {
+            if (wide && !short_tail)
+                break;
+            wide_hidden_lines = wide;
+            // Every state reached so far, the best one for each key.
+            std::vector<State> states = {State{}};
+            std::map<std::pair<size_t, int>, size_t> index;
+            for (size_t b = 0; b < items.size(); ++b) {
+                bool breakpoint = (items[b].kind == kGlue && b > 0 && items[b - 1].kind == kBox &&
+                                   !(b + 1 < items.size() && items[b + 1].kind == kPenalty &&
+                                     items[b + 1].a <= kForcedBreak)) ||
+                                  (items[b].kind == kPenalty && items[b].a < kNoBreak);
+                if (!breakpoint)
+                    continue;
+                std::vector<State> reached;
+                for (State& from : states)
+                    if (auto to = extend(from, b))
+                        reached.push_back(*to);
+                for (const State& to : reached) {
+                    auto key = std::pair(to.brk, to.fitness);
+                    auto [at, fresh] = index.try_emplace(key, states.size());
+                    if (fresh)
+                        states.push_back(to);
+                    else if (rank(to) < rank(states[at->second]))
+                        states[at->second] = to;
+                }
             }
-        }
-        std::optional<State> best;
-        for (const State& s : states)
-            if (s.brk == items.size() - 1 && (!best || rank(s) < rank(*best)))
-                best = s;
-        ASSERT_TRUE(best);
+            std::optional<State> best;
+            for (const State& s : states)
+                if (s.brk == items.size() - 1 && (!best || rank(s) < rank(*best)))
+                    best = s;
+            ASSERT_TRUE(best);
 
-        // The breaker's choice, costed the same way.
-        State ours;
-        size_t s = 0;
-        for (const auto& l : chosen) {
-            size_t b = s;
-            while (b < items.size() && !(items[b].start >= l.content_end && items[b].kind != kBox &&
-                                         (!l.hyphenated || visible(b))))
-                ++b;
-            if (b < items.size() && items[b].kind == kGlue && items[b].a >= kFillStretch)
-                ++b;  // the last line ends at the forced break after the fill
-            auto to = extend(ours, std::min(b, items.size() - 1));
-            ASSERT_TRUE(to) << "trial " << trial;
-            ours = *to;
-            s = next_start(ours.brk);
+            // The breaker's choice, costed the same way.
+            State ours;
+            size_t s = 0;
+            for (const auto& l : chosen) {
+                size_t b = s;
+                while (b < items.size() && !(items[b].start >= l.content_end && items[b].kind != kBox &&
+                                             (!l.hyphenated || visible(b))))
+                    ++b;
+                if (b < items.size() && items[b].kind == kGlue && items[b].a >= kFillStretch)
+                    ++b;  // the last line ends at the forced break after the fill
+                auto to = extend(ours, std::min(b, items.size() - 1));
+                ASSERT_TRUE(to) << "trial " << trial;
+                ours = *to;
+                s = next_start(ours.brk);
+            }
+            EXPECT_EQ(ours.brk, items.size() - 1) << "trial " << trial;
+            EXPECT_EQ(ours.overflow, best->overflow) << "trial " << trial;
+            EXPECT_EQ(ours.excess, best->excess) << "trial " << trial;
+            EXPECT_LE(ours.total, best->total * (1 + 1e-12)) << "trial " << trial;
         }
-        EXPECT_EQ(ours.brk, items.size() - 1) << "trial " << trial;
-        EXPECT_EQ(ours.overflow, best->overflow) << "trial " << trial;
-        EXPECT_EQ(ours.excess, best->excess) << "trial " << trial;
-        EXPECT_LE(ours.total, best->total * (1 + 1e-12)) << "trial " << trial;
     }
     EXPECT_GE(last_pass, 150);
+}
+
+// A frame of three lines 200 wide, then words and a tail word of many widths, some narrower than
+// 1,000,000 from one line end and wider from another: the text past the frame is never shown, so
+// the shown lines and where the first line past them begins are the same whatever the tail, in
+// every pass, and the breaker stops looking before the tail.
+TEST(OptimalBreaking, ShownLinesIgnoreTheTextPastTheFrame) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 12; ++trial) {
+        std::vector<std::vector<float>> pieces;
+        for (int w = 0; w < 80; ++w)
+            pieces.push_back({float(8 + random() % 12)});
+        pieces.push_back({0});
+        const size_t tail_item = pieces.size() * 2 - 2;
+        std::optional<std::vector<LineBreak>> first;
+        std::vector<float> tails = {10, 5e6};
+        for (float t = 998500; t < 999500; t += 5)
+            tails.push_back(t);
+        for (float tail : tails) {
+            pieces.back()[0] = tail;
+            auto items = words(pieces);
+            ASSERT_EQ(items[tail_item].width, tail);
+            for (auto& it : items)
+                if (it.kind == kGlue && it.a < kFillStretch)
+                    it.a = trial % 3 == 0 ? 0.2f : trial % 3 == 1 ? 4.f : 8.f;
+            Fixture f(200);
+            f.columns = build_columns(TextFrame{.shape = FrameRect{0, 0, 200, 40}});
+            f.flow.columns = f.columns;
+            f.style.first_fit = uint8_t(trial == 11);
+            BreakParams params;
+            params.style = &f.style;
+            params.first_fit = f.style.first_fit;
+            params.items = items;
+            uint64_t consulted = 0;
+            params.consulted = &consulted;
+            auto lines = break_lines(f.flow, params);
+            ASSERT_GE(lines.size(), 4u) << "trial " << trial;
+            EXPECT_LT(consulted, items[tail_item].start) << "trial " << trial;
+            if (!first) {
+                first = lines;
+                continue;
+            }
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(lines[k].start, (*first)[k].start) << "trial " << trial << " tail " << tail;
+                EXPECT_EQ(lines[k].content_end, (*first)[k].content_end)
+                    << "trial " << trial << " tail " << tail;
+                EXPECT_EQ(lines[k].ratio, (*first)[k].ratio) << "trial " << trial << " tail " << tail;
+            }
+            EXPECT_EQ(lines[3].start, (*first)[3].start) << "trial " << trial << " tail " << tail;
+        }
+    }
 }
 
 // The pen after the tabbed text shows in the ratio of the line: a glue of stretch 10 that is not

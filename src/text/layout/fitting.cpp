@@ -39,7 +39,8 @@ bool same_slot(const LineSlot& a, const LineSlot& b) {
 }  // namespace
 
 ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const model::ParagraphStyle& style,
-                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor) {
+                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor,
+                               float least_size) {
     ParagraphMetrics m;
     uint64_t M = whole_paragraph ? std::max<uint64_t>(shaped.text.size(), 1) : std::max(t, s + 1);
     auto in_range = [&](uint64_t start, uint64_t end) {
@@ -96,7 +97,7 @@ ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const mod
     }
     if (!(S > 0))
         S = shaped.spans.empty() ? 0 : shaped.spans.back().style.size;
-    S = std::max(S, 1.f);
+    S = std::max({S, least_size, 1.f});
     m.largest_size = S;
     m.line_height = style.line_height_mode == 1 ? std::max(style.line_height, 0.1f)
                                                 : std::clamp(style.line_height, 0.5f, 10.f) * S;
@@ -204,7 +205,9 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     params.text = T;
     params.advances = shaped.advances;
     params.items = items;
-    params.last_resort = &out.last_resort;
+    params.consulted = &out.consulted;
+    uint64_t in_frame = 0;
+    params.lines_in_frame = &in_frame;
 
     for (int pass = 0; pass < 2; ++pass) {
         out.breaks = break_lines(flow, params);
@@ -232,6 +235,24 @@ FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const Br
     }
     for (size_t i = 0; i < out.breaks.size(); ++i)
         out.slots.push_back(flow.slot_for_line(i));
+    // The line that holds the text past the frame may find a slot once the lines have their own
+    // metrics; it is shown there only when its text fits, as a last line broken for that slot
+    // would: text sticking out of the frame is text that does not fit.
+    if (in_frame < out.slots.size() && out.slots[in_frame].found) {
+        const LineBreak& rest = out.breaks[in_frame];
+        size_t first = items.size() - 1;
+        while (first > 0 && items[first - 1].start >= rest.start)
+            --first;
+        float L = 0, Y = 0, Z = 0;
+        for (size_t j = first; j < items.size(); ++j) {
+            const BreakItem& it = items[j];
+            L += it.kind != kPenalty ? it.width : 0;
+            Y += it.kind == kGlue ? it.a : 0;
+            Z += it.kind == kGlue ? it.b : 0;
+        }
+        if (adjustment_ratio(L, Y, Z, line_width(flow, params, in_frame)) < -1)
+            out.slots[in_frame].found = 0;
+    }
 
     size_t n = out.slots.size();
     if (!allow_retry || n < 2)

@@ -200,32 +200,89 @@ TEST(LayoutText, NarrowJustifiedProseKeepsTheHyphenLimit) {
 // A long paragraph in a frame that cannot grow is laid out only as far as the frame shows it: the
 // visible lines and where it overflows are those of the same paragraph shaped and broken whole in
 // the same frame, for optimal and for first-fit breaking, also where only a tab far past the frame
-// asks for first-fit.
+// asks for first-fit, in a frame as wide as a picture and with words of both directions.
+// A run of a larger size a third of the way in, the line height following the largest size: the
+// lines break first for that height, and once they have their own the text past the frame finds
+// room. In a frame that cannot grow it is shown only where it fits; otherwise the paragraph
+// overflows there. No line sticks out of its slot, and a paragraph that does not overflow shows
+// all its text.
+TextRun with_large_words(const std::string& text) {
+    TextRun run;
+    run.style.line_height_mode = 0;
+    run.style.line_height = 1.2f;
+    size_t a = text.size() / 3, b = a + 20;
+    run.push_text(text.substr(0, a), sans(13));
+    run.push_text(text.substr(a, b - a), sans(30));
+    run.push_text(text.substr(b), sans(13));
+    return run;
+}
+
+TEST(LayoutText, TextPastTheFrameNeverSticksOut) {
+    for (size_t bytes : {120, 300, 3000, 20000}) {
+        for (float width : {200.f, 400.f}) {
+            auto layout = lay({with_large_words(prose(bytes))}, box(width, 150));
+            ASSERT_FALSE(layout.lines.empty());
+            for (const auto& line : layout.lines)
+                EXPECT_LE(right_edge(line), line.x + line.width + 0.01f) << bytes << " line " << line.start;
+            if (!layout.overflowed) {
+                EXPECT_EQ(layout.lines.back().next, prose(bytes).size()) << bytes;
+            }
+        }
+    }
+}
+
 TEST(LayoutText, FullFrameStopsEarlyWithTheSameLines) {
     TextStyle english = sans(13);
     english.locale = "en";
-    for (int first_fit : {0, 1, 2}) {
-        TextRun run = paragraph(prose(60000) + (first_fit == 2 ? "\tend" : ""), english, model::kJustifyLastLeft);
+    // Every other word Hebrew: the lines hold runs of both directions.
+    std::string mixed;
+    for (size_t i = 0; mixed.size() < 60000; ++i)
+        mixed += i % 2 ? "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " : "river ";
+    mixed.pop_back();
+    // Numbers, which set no direction, far past what the frame shows, then Hebrew, which makes the
+    // paragraph right-to-left.
+    std::string numbers;
+    for (size_t i = 0; numbers.size() < 20000; ++i)
+        numbers += std::to_string(i * 37 % 1000) + " ";
+    struct Case {
+        std::string text;
+        float width, height;
+        uint8_t first_fit;
+        bool large_words = false;
+    };
+    const Case cases[] = {{prose(60000), 250, 200, 0},
+                          {prose(60000), 250, 200, 1},
+                          {prose(60000) + "\tend", 250, 200, 0},
+                          {prose(60000), 1920, 300, 0},
+                          {mixed, 1920, 300, 0},
+                          {mixed, 300, 200, 0},
+                          {numbers + "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d " + mixed, 300, 200, 0},
+                          {prose(60000), 400, 300, 0, true}};
+    for (const Case& c : cases) {
+        const int which = int(&c - cases);
+        TextRun run =
+            c.large_words ? with_large_words(c.text) : paragraph(c.text, english, model::kJustifyLastLeft);
         run.style.auto_hyphenate = 1;
-        run.style.first_fit = first_fit == 1 ? 1 : 0;
-        auto fixed = lay({run}, box(250, 200));
+        run.style.first_fit = c.first_fit;
+        auto fixed = lay({run}, box(c.width, c.height));
 
-        auto columns = build_columns(box(250, 200));
+        auto columns = build_columns(box(c.width, c.height));
         model::LayoutCursor cursor;
         TextLayout whole;
         auto outcome = layout_whole_paragraph(0, run, columns, cursor, 0, {}, true, context(),
                                               model::default_hyphenation_context(), whole);
         ASSERT_EQ(outcome.tag, ParagraphOutcome::Overflow);
         ASSERT_GT(fixed.lines.size(), 5u);
-        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << int(first_fit);
+        ASSERT_EQ(fixed.lines.size(), whole.lines.size()) << "case " << which;
         EXPECT_EQ(fixed.overflowed, 1u);
-        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << int(first_fit);
+        EXPECT_EQ(fixed.overflow_at.byte, outcome.value2) << "case " << which;
         for (size_t i = 0; i < fixed.lines.size(); ++i) {
             const LaidLine &a = fixed.lines[i], &b = whole.lines[i];
             EXPECT_EQ(a.start, b.start) << "line " << i;
             EXPECT_EQ(a.content_end, b.content_end) << "line " << i;
             EXPECT_EQ(a.baseline, b.baseline) << "line " << i;
             EXPECT_EQ(a.hyphenated, b.hyphenated) << "line " << i;
+            EXPECT_EQ(a.rtl, b.rtl) << "line " << i;
             EXPECT_EQ(right_edge(a), right_edge(b)) << "line " << i;
         }
     }

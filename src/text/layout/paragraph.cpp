@@ -90,6 +90,35 @@ model::TextRun paragraph_piece(const model::TextRun& run, size_t end) {
     return piece;
 }
 
+// Whether two styles choose the same fonts and sizes, and so give runs of the same heights.
+bool same_heights(const model::TextStyle& a, const model::TextStyle& b) {
+    return a.family == b.family && a.weight == b.weight && a.width == b.width && a.slant == b.slant &&
+           a.variations == b.variations && a.locale == b.locale && a.placeholder == b.placeholder &&
+           a.placeholder_ascent == b.placeholder_ascent && a.size == b.size &&
+           a.baseline_shift == b.baseline_shift && a.vertical_scale == b.vertical_scale &&
+           a.vertical_position == b.vertical_position && a.caps == b.caps;
+}
+
+// The end of the first piece from which on every span reaching past it has the heights of one
+// before it: a piece ending earlier would not see a taller line that later text brings. Many
+// heights leave the paragraph whole.
+size_t spans_settled_at(const model::TextRun& run) {
+    std::vector<const model::TextStyle*> heights;
+    size_t settled = 0;
+    for (size_t k = 0; k < run.spans.size(); ++k) {
+        const model::TextStyle& style = run.spans[k].style;
+        if (std::any_of(heights.begin(), heights.end(),
+                        [&](const model::TextStyle* seen) { return same_heights(*seen, style); }))
+            continue;
+        if (heights.size() == 64)
+            return run.text.size();
+        heights.push_back(&style);
+        if (k > 0)
+            settled = std::max<size_t>(settled, run.spans[k - 1].end + 1);
+    }
+    return settled;
+}
+
 // Where a piece of about `bytes` bytes ends: after the last space in its second half, else at the
 // character boundary there.
 size_t piece_end(std::string_view text, size_t bytes) {
@@ -105,15 +134,22 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
                                   float pending_space, RetryState retry, bool allow_retry,
                                   fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
                                   TextLayout& layout) {
-    // A frame that cannot grow shows only the lines it holds: a long paragraph is shaped and broken
-    // from its beginning in doubling pieces until one overflows the frame in its first half with
-    // breaks of the last resort (first-fit or the last pass, which the whole paragraph then needs
-    // as well), and the lines of that piece stand for the paragraph's. Text that far past the last
-    // visible line does not move the visible lines' breaks, so they are those of the whole
-    // paragraph. A piece that fits whole, that an earlier pass could break, or that asks to be laid
-    // out again says nothing about the rest, so the next piece is tried, and the whole last.
+    // A frame that cannot grow shows only the lines it holds, and the text past them, never shown,
+    // counts as one line: the breaks depend on the text only as far as the breaker looked
+    // (BreakParams::consulted). So a long paragraph is shaped and broken from its beginning in
+    // doubling pieces until one whose breaks were decided in its first half overflows the frame
+    // or asks to be laid out again; the lines of that piece are the paragraph's, the text near a
+    // piece's cut, which may shape otherwise, lying far from them. A piece that fits says nothing
+    // about the rest, so the next piece is tried, and the whole last. The sizes of the spans past
+    // a piece count for its line height and narrowest line as they do for the whole, and a piece
+    // is shaped only once it holds what sets the paragraph's direction and a span of every height
+    // the paragraph's spans have.
     bool fixed = !columns.empty() && std::all_of(columns.begin(), columns.end(),
                                                  [](const TextColumn& c) { return std::isfinite(c.bottom); });
+    float largest = 0;
+    if (fixed && run.text.size() > 2 * kFirstPiece)
+        for (const auto& span : shaping::normalize_spans(run))
+            largest = std::max(largest, span.style.size);
     // Height of the columns from the top of `column` at y (or of the first column) to the end.
     auto height_from = [&](uint64_t column, std::optional<float> y) {
         double h = 0;
@@ -122,46 +158,58 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
         return h;
     };
     double room = height_from(cursor.column, cursor.has_y ? std::optional<float>(cursor.y) : std::nullopt);
-    for (size_t bytes = kFirstPiece; fixed && bytes < run.text.size() / 2;) {
+    std::optional<size_t> settled = std::optional<size_t>(0);
+    if (fixed && run.style.base_direction == 0)
+        settled = unicode::base_level_settled_at(run.text);
+    if (fixed && settled)
+        settled = std::max(*settled, spans_settled_at(run));
+    for (size_t bytes = kFirstPiece; fixed && settled && bytes < run.text.size() / 2;) {
         size_t end = piece_end(run.text, bytes);
+        if (end < *settled) {
+            bytes *= 2;
+            continue;
+        }
         model::TextRun piece = paragraph_piece(run, end);
         model::LayoutCursor piece_cursor = cursor;
         size_t kept = layout.lines.size();
-        bool last_resort = false;
-        ParagraphOutcome outcome = layout_whole_paragraph(paragraph_index, piece, columns, piece_cursor,
-                                                          pending_space, retry, allow_retry, fonts,
-                                                          hyphenation, layout, &last_resort);
-        if (outcome.tag == ParagraphOutcome::Overflow && outcome.value2 <= end / 2 && last_resort) {
+        uint64_t consulted = 0;
+        ParagraphOutcome outcome =
+            layout_whole_paragraph(paragraph_index, piece, columns, piece_cursor, pending_space, retry,
+                                   allow_retry, fonts, hyphenation, layout, &consulted, largest);
+        if (outcome.tag != ParagraphOutcome::Placed && consulted <= end / 2) {
             cursor = piece_cursor;
             return outcome;
         }
         layout.lines.resize(kept);
         // A piece that fitted shows how much text the frame's height holds: the next piece is
-        // twice what the whole frame would hold at that rate (a tall frame soon asks for the
-        // whole paragraph), at least twice this one.
+        // three times what the whole frame would hold at that rate, so that its breaks are
+        // decided in its first half (a tall frame soon asks for the whole paragraph), at least
+        // twice this one.
         double next = 2.0 * double(bytes);
         if (outcome.tag == ParagraphOutcome::Placed && piece_cursor.column <= columns.size()) {
             double used = room - (piece_cursor.column < columns.size()
-                                      ? height_from(piece_cursor.column, piece_cursor.has_y
-                                                                             ? std::optional<float>(piece_cursor.y)
-                                                                             : std::nullopt)
+                                      ? height_from(piece_cursor.column,
+                                                    piece_cursor.has_y ? std::optional<float>(piece_cursor.y)
+                                                                       : std::nullopt)
                                       : 0.0);
             if (used > 0)
-                next = std::max(next, 2.0 * double(end) * room / used);
+                next = std::max(next, 3.0 * double(end) * room / used);
         }
         bytes = next < double(run.text.size()) ? size_t(next) : run.text.size();
     }
-    return layout_whole_paragraph(paragraph_index, run, columns, cursor, pending_space, retry, allow_retry, fonts,
-                                  hyphenation, layout);
+    return layout_whole_paragraph(paragraph_index, run, columns, cursor, pending_space, retry, allow_retry,
+                                  fonts, hyphenation, layout);
 }
 
 ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::TextRun& run,
                                         std::span<const TextColumn> columns, model::LayoutCursor& cursor,
                                         float pending_space, RetryState retry, bool allow_retry,
-                                        fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
-                                        TextLayout& layout, bool* last_resort) {
+                                        fonts::FontContext& fonts,
+                                        const model::HyphenationContext& hyphenation, TextLayout& layout,
+                                        uint64_t* consulted, float largest_size) {
     shaping::ShapedParagraph shaped = shaping::shape_paragraph(run, fonts);
-    ParagraphMetrics metrics = range_metrics(shaped, run.style, 0, shaped.text.size(), true);
+    ParagraphMetrics metrics =
+        range_metrics(shaped, run.style, 0, shaped.text.size(), true, nullptr, largest_size);
     DropCap drop_cap;
     if (auto cap = make_drop_cap(run, metrics, fonts)) {
         drop_cap = cap->first;
@@ -178,7 +226,7 @@ ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::T
     flow.start = cursor;
     flow.columns = columns;
     flow.first_space = cursor.has_y == 1 ? std::max(run.style.space_before, 0.f) + pending_space : 0;
-    float largest = 0;
+    float largest = largest_size;
     for (const auto& s : shaped.spans)
         largest = std::max(largest, s.style.size);
     flow.min_width = std::max(largest + run.style.left_indent + run.style.right_indent, 1.f);
@@ -186,8 +234,8 @@ ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::T
 
     auto items = build_break_items(shaped, drop_cap.end, run.style, hyphenation);
     FittedLines fitted = fit_lines(shaped, items, run.style, drop_cap, flow, allow_retry, cursor);
-    if (last_resort)
-        *last_resort = fitted.last_resort;
+    if (consulted)
+        *consulted = fitted.consulted;
     if (fitted.retry_line)
         return {ParagraphOutcome::Retry, *fitted.retry_line, 0};
     if (fitted.breaks.empty())

@@ -35,13 +35,15 @@ ParagraphOutcome layout_paragraph(uint64_t paragraph_index, const model::TextRun
                                   float pending_space, RetryState retry, bool allow_retry,
                                   fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
                                   TextLayout& layout);
-// The same with the whole paragraph shaped and broken. `last_resort` receives whether its breaks
-// came from first-fit or the last pass (BreakParams).
+// The same with the whole paragraph shaped and broken. `consulted` receives the byte up to which
+// its text decided the breaks (BreakParams); a paragraph that begins a longer one gets that one's
+// largest span size as `largest_size`.
 ParagraphOutcome layout_whole_paragraph(uint64_t paragraph_index, const model::TextRun& run,
                                         std::span<const TextColumn> columns, model::LayoutCursor& cursor,
                                         float pending_space, RetryState retry, bool allow_retry,
-                                        fonts::FontContext& fonts, const model::HyphenationContext& hyphenation,
-                                        TextLayout& layout, bool* last_resort = nullptr);
+                                        fonts::FontContext& fonts,
+                                        const model::HyphenationContext& hyphenation, TextLayout& layout,
+                                        uint64_t* consulted = nullptr, float largest_size = 0);
 
 // Paragraph metrics: first ascent and descent, line height and the largest size.
 struct ParagraphMetrics {
@@ -60,9 +62,11 @@ struct RunCursor {
 };
 
 // The metrics of the byte range [s, t) of a shaped paragraph; the whole paragraph is [0, L). With
-// a cursor (not for the whole paragraph), the search starts where it stands and moves it on.
+// a cursor (not for the whole paragraph), the search starts where it stands and moves it on. The
+// largest size is at least `least_size`.
 ParagraphMetrics range_metrics(const shaping::ShapedParagraph& shaped, const model::ParagraphStyle& style,
-                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor = nullptr);
+                               uint64_t s, uint64_t t, bool whole_paragraph, RunCursor* cursor = nullptr,
+                               float least_size = 0);
 
 struct DropCap {
     uint64_t end = 0;  // 0: no drop cap
@@ -96,7 +100,7 @@ struct FittedLines {
     std::vector<LineBreak> breaks;
     std::vector<LineSlot> slots;
     std::optional<uint64_t> retry_line;
-    bool last_resort = false;  // the breaks came from first-fit or the last pass (BreakParams)
+    uint64_t consulted = 0;  // the byte up to which the text decided the breaks (BreakParams)
 };
 FittedLines fit_lines(const shaping::ShapedParagraph& shaped, std::span<const BreakItem> items,
                       const model::ParagraphStyle& style, const DropCap& drop_cap, LineFlow& flow,

@@ -210,6 +210,25 @@ char32_t simple_lower(char32_t c) {
     return char32_t(u_tolower(UChar32(c)));
 }
 
+std::optional<size_t> base_level_settled_at(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        switch (u_charDirection(UChar32(decode(text, i, &i)))) {
+            case U_LEFT_TO_RIGHT:
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+            case U_BLOCK_SEPARATOR:
+                return i;
+            case U_LEFT_TO_RIGHT_ISOLATE:
+            case U_RIGHT_TO_LEFT_ISOLATE:
+            case U_FIRST_STRONG_ISOLATE:
+                return std::nullopt;
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
 BidiLevels embedding_levels(std::string_view text, uint8_t base_direction) {
     BidiLevels out;
     out.levels.assign(text.size(), 0);

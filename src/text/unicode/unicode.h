@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,9 @@ struct BidiLevels {
 // Resolved embedding levels (rules up to I2, no line rules); base_direction 0 takes the paragraph
 // level from the first strong character, 2 is right-to-left, anything else left-to-right.
 BidiLevels embedding_levels(std::string_view text, uint8_t base_direction);
+// Where the paragraph level taken from the first strong character is settled, whatever text
+// follows: the byte after the first strong character or paragraph separator; none when an isolate
+// comes first or the text has neither.
+std::optional<size_t> base_level_settled_at(std::string_view text);
 
 }  // namespace text::unicode

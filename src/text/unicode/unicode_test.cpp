@@ -273,6 +273,24 @@ TEST(Unicode, CaseMappingsAndScripts) {
     EXPECT_EQ(script_code(0xE01F0), "Zzzz");
 }
 
+// The paragraph level is settled by the first strong character or paragraph separator, and text
+// after it of either direction leaves it as it is; digits and an isolate settle nothing.
+TEST(Unicode, BaseLevelSettledByTheFirstStrongCharacter) {
+    const std::pair<std::string, std::optional<size_t>> cases[] = {{"12 ab", 4},
+                                                                   {"12 \xD7\x90", 5},
+                                                                   {"12\n", 3},
+                                                                   {"12 34", std::nullopt},
+                                                                   {"\xE2\x81\xA7" "a", std::nullopt}};
+    for (const auto& [text, settled] : cases) {
+        EXPECT_EQ(base_level_settled_at(text), settled) << text;
+        if (!settled)
+            continue;
+        uint32_t level = embedding_levels(text, 0).base_level;
+        for (std::string after : {"a", "\xD7\x90"})
+            EXPECT_EQ(embedding_levels(text + after, 0).base_level, level) << text << after;
+    }
+}
+
 TEST(Unicode, MalformedTextDecodesWithoutReadingPastTheEnd) {
     std::string bad = "a\xE2\x82";
     size_t next = 0;

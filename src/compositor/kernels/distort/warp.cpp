@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/distort/resample.h"
@@ -11,6 +14,74 @@ struct Centre {
 };
 Centre centre_of(const effects::Point& p, const EffectContext& ctx) {
     return {core::to_pixel_x(ctx, p[0]), core::to_pixel_y(ctx, p[1])};
+}
+
+// One coordinate of a zoom's sample: where it lies and, when it and the next pixel's centre are
+// inside the picture, the pixel before it and how far past that pixel's centre.
+struct SampleAxis {
+    float at, frac;
+    std::uint32_t index;
+    bool inside;
+};
+
+std::vector<SampleAxis> sample_axes(const float (&scale)[32], float centre, std::uint64_t count) {
+    std::vector<SampleAxis> axes(32 * count);
+    for (std::size_t i = 0; i < 32; ++i) {
+        for (std::uint64_t v = 0; v < count; ++v) {
+            const float d = static_cast<float>(v) + 0.5f - centre;
+            const float at = centre + d * scale[i];
+            const float f0 = at - 0.5f;
+            SampleAxis& a = axes[i * count + v];
+            a.at = at;
+            a.inside = f0 >= 0.0f && f0 < static_cast<float>(count - 1);
+            a.index = a.inside ? static_cast<std::uint32_t>(f0) : 0;
+            a.frac = a.inside ? f0 - static_cast<float>(a.index) : 0.0f;
+        }
+    }
+    return axes;
+}
+
+// The zoom blur's sample i of pixel (x, y) lies at (c.x + dx scale[i], c.y + dy scale[i]): its
+// column depends on x alone and its row on y alone, so both are worked once for the picture, and
+// a row adds its samples one step i at a time over the whole row from two rows of the picture.
+// Every pixel adds the same values in the same order as a sample at a time (add_bilinear).
+void zoom_blur(LinearFrame& picture, Centre c, const float (&scale)[32]) {
+    using Lanes = float __attribute__((vector_size(16)));
+    const std::uint64_t w = picture.width, h = picture.height;
+    const std::vector<SampleAxis> columns = sample_axes(scale, c.x, w), rows = sample_axes(scale, c.y, h);
+    core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
+        std::fill_n(row, w * 4, 0.0f);
+        for (std::size_t i = 0; i < 32; ++i) {
+            const SampleAxis& ry = rows[i * h + y];
+            const SampleAxis* cx = columns.data() + i * w;
+            const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * w * 4;
+            const float* bottom_row = top_row + w * 4;
+            for (std::uint64_t x = 0; x < w; ++x) {
+                float* sum = row + x * 4;
+                if (ry.inside && cx[x].inside) {
+                    const float* p = top_row + static_cast<std::uint64_t>(cx[x].index) * 4;
+                    const float* q = bottom_row + static_cast<std::uint64_t>(cx[x].index) * 4;
+                    const float fx = cx[x].frac;
+                    Lanes a, b, cc, d, t;
+                    __builtin_memcpy(&a, p, 16);
+                    __builtin_memcpy(&b, p + 4, 16);
+                    __builtin_memcpy(&cc, q, 16);
+                    __builtin_memcpy(&d, q + 4, 16);
+                    __builtin_memcpy(&t, sum, 16);
+                    const Lanes upper = a + (b - a) * fx;
+                    const Lanes lower = cc + (d - cc) * fx;
+                    t += upper + (lower - upper) * ry.frac;
+                    __builtin_memcpy(sum, &t, 16);
+                } else {
+                    const core::Rgba v = core::bilinear(before, cx[x].at, ry.at);
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += v[k];
+                }
+            }
+        }
+        for (std::uint64_t v = 0; v < w * 4; ++v)
+            row[v] /= 32.0f;
+    });
 }
 
 }  // namespace
@@ -71,19 +142,18 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
         turn_cos[i] = std::cos(a);
         turn_sin[i] = std::sin(a);
     }
+    if (zoom) {
+        zoom_blur(picture, c, scale);
+        return;
+    }
     core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
         const float py = static_cast<float>(y) + 0.5f;
         for (std::uint64_t x = 0; x < w; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
             float sum[4] = {0, 0, 0, 0};
-            if (zoom) {
-                for (int i = 0; i < 32; ++i)
-                    core::add_bilinear(before, c.x + dx * scale[i], c.y + dy * scale[i], sum);
-            } else {
-                for (int i = 0; i < 32; ++i) {
-                    core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i],
-                                       c.y + dx * turn_sin[i] + dy * turn_cos[i], sum);
-                }
+            for (int i = 0; i < 32; ++i) {
+                core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i],
+                                   c.y + dx * turn_sin[i] + dy * turn_cos[i], sum);
             }
             for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;
         }

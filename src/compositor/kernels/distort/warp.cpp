@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "common/processor.h"
 #include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/distort/resample.h"
 
@@ -41,44 +46,92 @@ std::vector<SampleAxis> sample_axes(const float (&scale)[32], float centre, std:
     return axes;
 }
 
+// Sample i of pixel x, whose column is cx and row ry, added to its sum as add_bilinear adds it.
+[[gnu::always_inline]] inline void add_zoom_sample(const SampleAxis& cx, const SampleAxis& ry, const float* top_row,
+                                                   const float* bottom_row, const core::FrameView& before,
+                                                   float* sum) {
+    using Lanes = float __attribute__((vector_size(16)));
+    if (ry.inside && cx.inside) {
+        const float* p = top_row + static_cast<std::uint64_t>(cx.index) * 4;
+        const float* q = bottom_row + static_cast<std::uint64_t>(cx.index) * 4;
+        Lanes a, b, c, d, t;
+        __builtin_memcpy(&a, p, 16);
+        __builtin_memcpy(&b, p + 4, 16);
+        __builtin_memcpy(&c, q, 16);
+        __builtin_memcpy(&d, q + 4, 16);
+        __builtin_memcpy(&t, sum, 16);
+        const Lanes upper = a + (b - a) * cx.frac;
+        const Lanes lower = c + (d - c) * cx.frac;
+        t += upper + (lower - upper) * ry.frac;
+        __builtin_memcpy(sum, &t, 16);
+        return;
+    }
+    const core::Rgba v = core::bilinear(before, cx.at, ry.at);
+    for (int k = 0; k < 4; ++k)
+        sum[k] += v[k];
+}
+
+using ZoomStep = void (*)(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before, float* row);
+
+void zoom_step(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before, float* row) {
+    const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * before.width * 4;
+    const float* bottom_row = top_row + before.width * 4;
+    for (std::uint64_t x = 0; x < before.width; ++x)
+        add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
+}
+
+#if defined(__x86_64__)
+// The same sums two pixels at once, one in each half of the registers.
+[[gnu::target("avx2")]] void zoom_step_avx2(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before,
+                                            float* row) {
+    const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * before.width * 4;
+    const float* bottom_row = top_row + before.width * 4;
+    const std::uint64_t w = before.width;
+    std::uint64_t x = 0;
+    if (ry.inside) {
+        const __m256 fy = _mm256_set1_ps(ry.frac);
+        for (; x + 2 <= w; x += 2) {
+            if (!cx[x].inside || !cx[x + 1].inside) {
+                add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
+                add_zoom_sample(cx[x + 1], ry, top_row, bottom_row, before, row + x * 4 + 4);
+                continue;
+            }
+            const std::uint64_t i0 = static_cast<std::uint64_t>(cx[x].index) * 4,
+                                i1 = static_cast<std::uint64_t>(cx[x + 1].index) * 4;
+            const __m256 top0 = _mm256_loadu_ps(top_row + i0), top1 = _mm256_loadu_ps(top_row + i1);
+            const __m256 bottom0 = _mm256_loadu_ps(bottom_row + i0), bottom1 = _mm256_loadu_ps(bottom_row + i1);
+            const __m256 a = _mm256_permute2f128_ps(top0, top1, 0x20), b = _mm256_permute2f128_ps(top0, top1, 0x31);
+            const __m256 c = _mm256_permute2f128_ps(bottom0, bottom1, 0x20),
+                         d = _mm256_permute2f128_ps(bottom0, bottom1, 0x31);
+            const __m256 fx = _mm256_set_m128(_mm_set1_ps(cx[x + 1].frac), _mm_set1_ps(cx[x].frac));
+            const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
+            const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), fx));
+            const __m256 t = _mm256_loadu_ps(row + x * 4);
+            _mm256_storeu_ps(row + x * 4,
+                             _mm256_add_ps(t, _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy))));
+        }
+    }
+    for (; x < w; ++x)
+        add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
+}
+#endif
+
 // The zoom blur's sample i of pixel (x, y) lies at (c.x + dx scale[i], c.y + dy scale[i]): its
 // column depends on x alone and its row on y alone, so both are worked once for the picture, and
 // a row adds its samples one step i at a time over the whole row from two rows of the picture.
 // Every pixel adds the same values in the same order as a sample at a time (add_bilinear).
 void zoom_blur(LinearFrame& picture, Centre c, const float (&scale)[32]) {
-    using Lanes = float __attribute__((vector_size(16)));
     const std::uint64_t w = picture.width, h = picture.height;
     const std::vector<SampleAxis> columns = sample_axes(scale, c.x, w), rows = sample_axes(scale, c.y, h);
+    ZoomStep step = zoom_step;
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        step = zoom_step_avx2;
+#endif
     core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
         std::fill_n(row, w * 4, 0.0f);
-        for (std::size_t i = 0; i < 32; ++i) {
-            const SampleAxis& ry = rows[i * h + y];
-            const SampleAxis* cx = columns.data() + i * w;
-            const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * w * 4;
-            const float* bottom_row = top_row + w * 4;
-            for (std::uint64_t x = 0; x < w; ++x) {
-                float* sum = row + x * 4;
-                if (ry.inside && cx[x].inside) {
-                    const float* p = top_row + static_cast<std::uint64_t>(cx[x].index) * 4;
-                    const float* q = bottom_row + static_cast<std::uint64_t>(cx[x].index) * 4;
-                    const float fx = cx[x].frac;
-                    Lanes a, b, cc, d, t;
-                    __builtin_memcpy(&a, p, 16);
-                    __builtin_memcpy(&b, p + 4, 16);
-                    __builtin_memcpy(&cc, q, 16);
-                    __builtin_memcpy(&d, q + 4, 16);
-                    __builtin_memcpy(&t, sum, 16);
-                    const Lanes upper = a + (b - a) * fx;
-                    const Lanes lower = cc + (d - cc) * fx;
-                    t += upper + (lower - upper) * ry.frac;
-                    __builtin_memcpy(sum, &t, 16);
-                } else {
-                    const core::Rgba v = core::bilinear(before, cx[x].at, ry.at);
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += v[k];
-                }
-            }
-        }
+        for (std::size_t i = 0; i < 32; ++i)
+            step(columns.data() + i * w, rows[i * h + y], before, row);
         for (std::uint64_t v = 0; v < w * 4; ++v)
             row[v] /= 32.0f;
     });

@@ -164,19 +164,24 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
 
 namespace {
 
-// A luma as a key whose unsigned order is the number order (negative zero counted as zero, as the
-// comparison of numbers does), with room below for a candidate's place in the window.
+// A luma as a whole number whose order is the number order (negative zero counted as zero, as the
+// comparison of numbers does).
+std::uint32_t luma_order(float l) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
+    return (u >> 31) != 0 ? ~u : u | 0x80000000u;
+}
+
+// That order with room below for a candidate's place in the window.
 std::uint64_t luma_key(float l, std::size_t place) {
-    std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
-    u = (u >> 31) != 0 ? ~u : u | 0x80000000u;
-    return (static_cast<std::uint64_t>(u) << 8) | place;
+    return (static_cast<std::uint64_t>(luma_order(l)) << 8) | place;
 }
 
 // The compare-exchanges of Batcher's odd-even merge sort of `size` values (a power of two) that
-// decide which value ends at `place`: applied in order to the keys, padded with the largest key,
-// they leave that place's key there without a branch, where a selection by comparisons takes
-// branches the processor cannot foresee.
-std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place) {
+// decide which value ends at `place`: applied in order to the keys, padded from `count` on with the
+// largest key, they leave that place's key there without a branch, where a selection by
+// comparisons takes branches the processor cannot foresee. Those that only meet padding where it
+// still holds the largest key change nothing and are left out.
+std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place, std::size_t count) {
     std::vector<std::array<std::uint8_t, 2>> all;
     for (std::size_t p = 1; p < size; p <<= 1) {
         for (std::size_t k = p; k >= 1; k >>= 1) {
@@ -190,6 +195,18 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
             }
         }
     }
+    std::vector<bool> largest(size, false);
+    for (std::size_t i = count; i < size; ++i)
+        largest[i] = true;
+    std::erase_if(all, [&](const std::array<std::uint8_t, 2>& c) {
+        if (largest[c[1]])
+            return true;
+        if (largest[c[0]]) {
+            largest[c[0]] = false;
+            largest[c[1]] = true;
+        }
+        return false;
+    });
     std::vector<bool> needed(size, false);
     needed[place] = true;
     std::vector<std::array<std::uint8_t, 2>> kept;
@@ -207,13 +224,10 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
 // The network over the keys of four pixels at once, keys[m * 4 + lane] the key of candidate m of
 // each; the chosen place of each lane into `chosen`. The same compare-exchanges as one pixel's,
 // on keys with their top bit turned so that the signed comparison orders them.
-[[gnu::target("avx2")]] void select_four(const std::vector<std::array<std::uint8_t, 2>>& network,
-                                         const std::uint64_t* keys, std::size_t padded, std::size_t middle,
-                                         std::size_t* chosen) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void select_keys(
+    const std::vector<std::array<std::uint8_t, 2>>& network, __m256i (&k)[32], std::size_t middle,
+    std::size_t* chosen) {
     const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
-    __m256i k[32];
-    for (std::size_t m = 0; m < padded; ++m)
-        k[m] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + m * 4)), sign);
     for (const auto& [lo, hi] : network) {
         const __m256i a = k[lo], b = k[hi];
         const __m256i greater = _mm256_cmpgt_epi64(a, b);
@@ -224,6 +238,37 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
     _mm256_store_si256(reinterpret_cast<__m256i*>(out), _mm256_xor_si256(k[middle], sign));
     for (int lane = 0; lane < 4; ++lane)
         chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
+}
+
+[[gnu::target("avx2")]] void select_four(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                         const std::uint64_t* keys, std::size_t padded, std::size_t middle,
+                                         std::size_t* chosen) {
+    const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    __m256i k[32];
+    for (std::size_t m = 0; m < padded; ++m)
+        k[m] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + m * 4)), sign);
+    select_keys(network, k, middle, chosen);
+}
+
+// select_four for four neighbouring pixels whose windows lie inside the picture's columns, their
+// keys made from the lumas' order keys (luma_order) of the window's rows, four at a load.
+[[gnu::target("avx2")]] void select_four_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                                const std::uint32_t* const* rows, std::size_t side, std::size_t count,
+                                                std::size_t padded, std::size_t* chosen) {
+    const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    __m256i k[32];
+    std::size_t m = 0;
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i, ++m) {
+            const __m256i u =
+                _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i)));
+            k[m] = _mm256_xor_si256(
+                _mm256_or_si256(_mm256_slli_epi64(u, 8), _mm256_set1_epi64x(static_cast<std::int64_t>(m))), sign);
+        }
+    }
+    for (; m < padded; ++m)
+        k[m] = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::max());
+    select_keys(network, k, count / 2, chosen);
 }
 #endif
 
@@ -239,8 +284,8 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
     const std::size_t padded = count == 9 ? 16 : 32;
-    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4),
-                                                          of25 = selection_network(32, 12);
+    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4, 9),
+                                                          of25 = selection_network(32, 12, 25);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
     const core::FrameBuffer luma = luma_plane(picture);
 #if defined(__x86_64__)
@@ -248,6 +293,20 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
 #else
     const bool four_at_once = false;
 #endif
+    // With four at once, each luma's order key, and whether a row holds a luma that is not a number.
+    std::vector<std::uint32_t> order(four_at_once ? w * h : 0);
+    std::vector<char> row_ordered(four_at_once ? h : 0);
+    if (four_at_once) {
+        compositor::frame::for_rows(h, [&](std::uint64_t y) {
+            bool ordered = true;
+            for (std::uint64_t x = 0; x < w; ++x) {
+                const float l = luma.data()[y * w + x];
+                order[y * w + x] = luma_order(l);
+                ordered = ordered && !std::isnan(l);
+            }
+            row_ordered[y] = ordered ? 1 : 0;
+        });
+    }
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
@@ -300,7 +359,25 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             std::array<std::array<std::uint64_t, 25>, 4> at4;
             std::array<std::array<float, 25>, 4> l4;
             std::array<std::uint64_t, 32 * 4> keys4;
+            bool rows_ordered = true;
+            for (std::int64_t j = 0; j < side; ++j)
+                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
+            const auto ur = static_cast<std::uint64_t>(r);
             for (; ux + 4 <= w; ux += 4) {
+                if (rows_ordered && ux >= ur && ux + 3 + ur < w) {
+                    const std::uint32_t* from[5];
+                    for (std::int64_t j = 0; j < side; ++j)
+                        from[j] = order.data() + rows[j] + ux - ur;
+                    std::size_t chosen[4];
+                    select_four_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
+                    for (std::uint64_t lane = 0; lane < 4; ++lane) {
+                        const std::size_t j = chosen[lane] / static_cast<std::size_t>(side),
+                                          i = chosen[lane] % static_cast<std::size_t>(side);
+                        const float* src = snap.pixels + (rows[j] + ux + lane + i - ur) * 4;
+                        std::copy_n(src, 4, row + (ux + lane) * 4);
+                    }
+                    continue;
+                }
                 bool ordered[4];
                 for (int lane = 0; lane < 4; ++lane) {
                     ordered[lane] = collect(ux + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());

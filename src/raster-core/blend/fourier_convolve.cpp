@@ -24,10 +24,10 @@ namespace {
 
 using frame::LinearFrame;
 
-// Transforms work on this many rows or columns at once, kept side by side in memory (planar: the
-// real parts apart from the imaginary ones), so that every step is the same arithmetic on a short
-// run of neighbouring values.
-constexpr std::size_t kB = 8;
+// Transforms work on four rows or columns at once, kept side by side in memory (planar: the real
+// parts apart from the imaginary ones), so that every step is the same arithmetic on a run of
+// four neighbouring values, and a long row's two buffers stay in a core's own cache.
+constexpr std::size_t kB = 4;
 
 // One pass of a self-sorting transform: radix-point butterflies over sub-transforms of `span`
 // points, with the twiddle factors exp(-2 pi i k r / (span radix)) for k < span, 1 <= r < radix.
@@ -224,33 +224,25 @@ template <std::size_t B>
 
 using Transform = std::pair<double*, double*> (*)(const Plan&, double*, double*, double*, double*);
 
-// Rows are transformed four at a time, so that a long row's two buffers stay in a core's own
-// cache; columns eight at a time, a cache line of each row. The same operations whichever form
-// runs (no multiply-add is fused), so the values do not depend on the processor's registers.
-struct Transforms {
-    Transform rows, columns;
-};
-constexpr std::size_t kRowBatch = 4;
-
+// The same operations whichever form runs (no multiply-add is fused), so the values do not depend
+// on the processor's registers.
 #if defined(__x86_64__)
-template <std::size_t B>
 [[gnu::target("avx2")]] std::pair<double*, double*> transform_avx2(const Plan& plan, double* re, double* im,
                                                                    double* sre, double* sim) {
-    return transform_body<B>(plan, re, im, sre, sim);
+    return transform_body<kB>(plan, re, im, sre, sim);
 }
 #endif
 
-template <std::size_t B>
 std::pair<double*, double*> transform_plain(const Plan& plan, double* re, double* im, double* sre, double* sim) {
-    return transform_body<B>(plan, re, im, sre, sim);
+    return transform_body<kB>(plan, re, im, sre, sim);
 }
 
-Transforms pick_transforms() {
+Transform pick_transform() {
 #if defined(__x86_64__)
     if (common::has_avx2())
-        return {transform_avx2<kRowBatch>, transform_avx2<kB>};
+        return transform_avx2;
 #endif
-    return {transform_plain<kRowBatch>, transform_plain<kB>};
+    return transform_plain;
 }
 
 // Scratch of one task: two buffers of kB sequences of the longer transform.
@@ -262,9 +254,8 @@ struct Scratch {
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
 // s kB .. s kB + kB is ny runs of kB values, one a row, so that a column transform reads and
 // writes one stretch of memory and a row transform a short stretch of each strip. Its values are
-// not set. A frame's grid is
-// some 70 MB: it is asked for in huge pages where the system has them, which spares it most of the
-// page faults that would otherwise cost as much as a transform.
+// not set. A frame's grid is some 70 MB: it is asked for in huge pages where the system has them,
+// which spares it most of the page faults that would otherwise cost as much as a transform.
 struct Grid {
     struct Free {
         void operator()(double* p) const { std::free(p); }
@@ -300,10 +291,10 @@ void each_block(std::size_t count, std::size_t scratch, const Body& body) {
     });
 }
 
-// Rows r0 .. r0 + rows (at most kRowBatch) of the grid, gathered for a transform along x; the
+// Rows r0 .. r0 + rows (at most kB) of the grid, gathered for a transform along x; the
 // other sequences of the batch zero.
 void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, Scratch& s) {
-    constexpr std::size_t B = kRowBatch;
+    constexpr std::size_t B = kB;
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         const double* pr = g.re + g.strip(st) + r0 * kB;
         const double* pi = g.im + g.strip(st) + r0 * kB;
@@ -317,7 +308,7 @@ void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, Scratch& s) {
 }
 
 void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
-    constexpr std::size_t B = kRowBatch;
+    constexpr std::size_t B = kB;
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         double* pr = g.re + g.strip(st) + r0 * kB;
         double* pi = g.im + g.strip(st) + r0 * kB;
@@ -332,9 +323,9 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
 
 // Transforms a strip of the grid along y in place (s's buffers the scratch), and returns where the
 // result lies: the grid's strip or the scratch.
-std::pair<double*, double*> transform_strip(const Transforms& transform, const Plan& py, Grid& g, std::size_t st,
+std::pair<double*, double*> transform_strip(Transform transform, const Plan& py, Grid& g, std::size_t st,
                                             Scratch& s) {
-    return transform.columns(py, g.re + g.strip(st), g.im + g.strip(st), s.br.data(), s.bi.data());
+    return transform(py, g.re + g.strip(st), g.im + g.strip(st), s.br.data(), s.bi.data());
 }
 
 }  // namespace
@@ -368,23 +359,23 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const std::size_t nx = transform_length(static_cast<std::size_t>(w + x1 - x0));
     const std::size_t ny = transform_length(static_cast<std::size_t>(h + y1 - y0));
     const Plan px = make_plan(nx), py = make_plan(ny);
-    const Transforms transform = pick_transforms();
+    const Transform transform = pick_transform();
 
     // The kernel's transform, over the grid's size so that the inverse transform comes out scaled.
     Grid k(nx, ny);
     const double scale = 1.0 / static_cast<double>(nx * ny);
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
     each_block(kernel_rows, nx, [&](std::size_t first, std::size_t last, Scratch& s) {
-        for (std::size_t r0 = first; r0 < last; r0 += kRowBatch) {
-            const std::size_t rows = std::min(kRowBatch, last - r0);
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
             std::fill(s.ar.begin(), s.ar.end(), 0.0);
             std::fill(s.ai.begin(), s.ai.end(), 0.0);
             for (const KernelWeight& e : kernel) {
                 const auto r = static_cast<std::size_t>(e.dy - y0);
                 if (r >= r0 && r < r0 + rows)
-                    s.ar[static_cast<std::size_t>(e.dx - x0) * kRowBatch + (r - r0)] = e.w * scale;
+                    s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
             }
-            const auto [tr, ti] = transform.rows(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
             scatter_rows(k, r0, rows, tr, ti);
         }
     });
@@ -412,17 +403,17 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         // output reaches (zeros). A row's transform is worked once and copied.
         const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
         each_block(static_cast<std::size_t>(h), nx, [&](std::size_t first, std::size_t last, Scratch& s) {
-            for (std::size_t r0 = first; r0 < last; r0 += kRowBatch) {
-                const std::size_t rows = std::min(kRowBatch, last - r0);
-                for (std::size_t b = 0; b < kRowBatch; ++b) {
+            for (std::size_t r0 = first; r0 < last; r0 += kB) {
+                const std::size_t rows = std::min(kB, last - r0);
+                for (std::size_t b = 0; b < kB; ++b) {
                     const float* row = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
                     for (std::size_t x = 0; x < nx; ++x) {
                         const float* p = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
-                        s.ar[x * kRowBatch + b] = p[0];
-                        s.ai[x * kRowBatch + b] = pair ? p[1] : 0.0;
+                        s.ar[x * kB + b] = p[0];
+                        s.ai[x * kB + b] = pair ? p[1] : 0.0;
                     }
                 }
-                const auto [tr, ti] = transform.rows(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 scatter_rows(g, top + r0, rows, tr, ti);
             }
         });
@@ -449,23 +440,23 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 other_r[i] = ar * kr[i] - ai * ki[i];
                 other_i[i] = ar * ki[i] + ai * kr[i];
             }
-            const auto [ur, ui] = transform.columns(py, other_r, other_i, tr, ti);
+            const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
             if (ur != g.re + g.strip(st)) {
                 std::copy_n(ur, static_cast<std::size_t>(h) * kB, g.re + g.strip(st));
                 std::copy_n(ui, static_cast<std::size_t>(h) * kB, g.im + g.strip(st));
             }
         });
         each_block(static_cast<std::size_t>(h), nx, [&](std::size_t first, std::size_t last, Scratch& s) {
-            for (std::size_t r0 = first; r0 < last; r0 += kRowBatch) {
-                const std::size_t rows = std::min(kRowBatch, last - r0);
+            for (std::size_t r0 = first; r0 < last; r0 += kB) {
+                const std::size_t rows = std::min(kB, last - r0);
                 gather_rows(g, r0, rows, s);
-                const auto [tr, ti] = transform.rows(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 for (std::size_t b = 0; b < rows; ++b) {
                     float* dst = out + (r0 + b) * in.width * ch + c;
                     for (std::size_t x = 0; x < in.width; ++x) {
-                        dst[x * ch] = static_cast<float>(tr[x * kRowBatch + b]);
+                        dst[x * ch] = static_cast<float>(tr[x * kB + b]);
                         if (pair)
-                            dst[x * ch + 1] = static_cast<float>(-ti[x * kRowBatch + b]);
+                            dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
                     }
                 }
             }

@@ -164,16 +164,12 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
 
 namespace {
 
-// A luma as a whole number whose order is the number order (negative zero counted as zero, as the
-// comparison of numbers does).
-std::uint32_t luma_order(float l) {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
-    return (u >> 31) != 0 ? ~u : u | 0x80000000u;
-}
-
-// That order with room below for a candidate's place in the window.
+// A luma as a key whose unsigned order is the number order (negative zero counted as zero, as the
+// comparison of numbers does), with room below for a candidate's place in the window.
 std::uint64_t luma_key(float l, std::size_t place) {
-    return (static_cast<std::uint64_t>(luma_order(l)) << 8) | place;
+    std::uint32_t u = std::bit_cast<std::uint32_t>(l + 0.0f);
+    u = (u >> 31) != 0 ? ~u : u | 0x80000000u;
+    return (static_cast<std::uint64_t>(u) << 8) | place;
 }
 
 // The compare-exchanges of Batcher's odd-even merge sort of `size` values (a power of two) that
@@ -224,10 +220,13 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
 // The network over the keys of four pixels at once, keys[m * 4 + lane] the key of candidate m of
 // each; the chosen place of each lane into `chosen`. The same compare-exchanges as one pixel's,
 // on keys with their top bit turned so that the signed comparison orders them.
-[[gnu::target("avx2"), gnu::always_inline]] inline void select_keys(
-    const std::vector<std::array<std::uint8_t, 2>>& network, __m256i (&k)[32], std::size_t middle,
-    std::size_t* chosen) {
+[[gnu::target("avx2")]] void select_four(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                         const std::uint64_t* keys, std::size_t padded, std::size_t middle,
+                                         std::size_t* chosen) {
     const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+    __m256i k[32];
+    for (std::size_t m = 0; m < padded; ++m)
+        k[m] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + m * 4)), sign);
     for (const auto& [lo, hi] : network) {
         const __m256i a = k[lo], b = k[hi];
         const __m256i greater = _mm256_cmpgt_epi64(a, b);
@@ -240,35 +239,48 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
         chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
 }
 
-[[gnu::target("avx2")]] void select_four(const std::vector<std::array<std::uint8_t, 2>>& network,
-                                         const std::uint64_t* keys, std::size_t padded, std::size_t middle,
-                                         std::size_t* chosen) {
-    const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
-    __m256i k[32];
-    for (std::size_t m = 0; m < padded; ++m)
-        k[m] = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + m * 4)), sign);
-    select_keys(network, k, middle, chosen);
-}
-
-// select_four for four neighbouring pixels whose windows lie inside the picture's columns, their
-// keys made from the lumas' order keys (luma_order) of the window's rows, four at a load.
-[[gnu::target("avx2")]] void select_four_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
-                                                const std::uint32_t* const* rows, std::size_t side, std::size_t count,
-                                                std::size_t padded, std::size_t* chosen) {
-    const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
-    __m256i k[32];
+// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns,
+// from rows[j], the lumas of window row j from the first pixel's window on, none of them not a
+// number: the network finds each pixel's middle luma among plain numbers, and the candidate chosen
+// is the one of that luma with as many of that luma before it in place as the middle lacks below
+// it, the same candidate as the keys of luma and place give.
+[[gnu::target("avx2")]] void select_eight_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                                 const float* const* rows, std::size_t side, std::size_t count,
+                                                 std::size_t padded, std::int32_t* chosen) {
+    __m256 k[32];
     std::size_t m = 0;
     for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i, ++m) {
-            const __m256i u =
-                _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i)));
-            k[m] = _mm256_xor_si256(
-                _mm256_or_si256(_mm256_slli_epi64(u, 8), _mm256_set1_epi64x(static_cast<std::int64_t>(m))), sign);
-        }
+        for (std::size_t i = 0; i < side; ++i, ++m)
+            k[m] = _mm256_loadu_ps(rows[j] + i);
     }
     for (; m < padded; ++m)
-        k[m] = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::max());
-    select_keys(network, k, count / 2, chosen);
+        k[m] = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    for (const auto& [lo, hi] : network) {
+        const __m256 a = k[lo], b = k[hi];
+        k[lo] = _mm256_min_ps(a, b);
+        k[hi] = _mm256_max_ps(a, b);
+    }
+    const __m256 middle = k[count / 2];
+    __m256i below = _mm256_setzero_si256();
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i) {
+            const __m256 l = _mm256_loadu_ps(rows[j] + i);
+            below = _mm256_sub_epi32(below, _mm256_castps_si256(_mm256_cmp_ps(l, middle, _CMP_LT_OQ)));
+        }
+    }
+    const __m256i wanted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count / 2)), below);
+    __m256i seen = _mm256_setzero_si256(), pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
+    m = 0;
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i, ++m) {
+            const __m256i same =
+                _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
+            const __m256i hit = _mm256_and_si256(same, _mm256_cmpeq_epi32(seen, wanted));
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(m)), hit);
+            seen = _mm256_sub_epi32(seen, same);
+        }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen), pick);
 }
 #endif
 
@@ -293,17 +305,13 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
 #else
     const bool four_at_once = false;
 #endif
-    // With four at once, each luma's order key, and whether a row holds a luma that is not a number.
-    std::vector<std::uint32_t> order(four_at_once ? w * h : 0);
+    // Whether a row holds a luma that is not a number.
     std::vector<char> row_ordered(four_at_once ? h : 0);
     if (four_at_once) {
         compositor::frame::for_rows(h, [&](std::uint64_t y) {
             bool ordered = true;
-            for (std::uint64_t x = 0; x < w; ++x) {
-                const float l = luma.data()[y * w + x];
-                order[y * w + x] = luma_order(l);
-                ordered = ordered && !std::isnan(l);
-            }
+            for (std::uint64_t x = 0; x < w; ++x)
+                ordered = ordered && !std::isnan(luma.data()[y * w + x]);
             row_ordered[y] = ordered ? 1 : 0;
         });
     }
@@ -359,28 +367,11 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             std::array<std::array<std::uint64_t, 25>, 4> at4;
             std::array<std::array<float, 25>, 4> l4;
             std::array<std::uint64_t, 32 * 4> keys4;
-            bool rows_ordered = true;
-            for (std::int64_t j = 0; j < side; ++j)
-                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
-            const auto ur = static_cast<std::uint64_t>(r);
-            for (; ux + 4 <= w; ux += 4) {
-                if (rows_ordered && ux >= ur && ux + 3 + ur < w) {
-                    const std::uint32_t* from[5];
-                    for (std::int64_t j = 0; j < side; ++j)
-                        from[j] = order.data() + rows[j] + ux - ur;
-                    std::size_t chosen[4];
-                    select_four_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
-                    for (std::uint64_t lane = 0; lane < 4; ++lane) {
-                        const std::size_t j = chosen[lane] / static_cast<std::size_t>(side),
-                                          i = chosen[lane] % static_cast<std::size_t>(side);
-                        const float* src = snap.pixels + (rows[j] + ux + lane + i - ur) * 4;
-                        std::copy_n(src, 4, row + (ux + lane) * 4);
-                    }
-                    continue;
-                }
+            const auto four = [&](std::uint64_t first) {
                 bool ordered[4];
                 for (int lane = 0; lane < 4; ++lane) {
-                    ordered[lane] = collect(ux + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());
+                    ordered[lane] =
+                        collect(first + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());
                     for (std::size_t m = 0; m < padded; ++m)
                         keys4[m * 4 + static_cast<std::size_t>(lane)] =
                             m < count ? luma_key(l4[lane][m], m) : std::numeric_limits<std::uint64_t>::max();
@@ -388,9 +379,33 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                 std::size_t chosen[4];
                 select_four(network, keys4.data(), padded, count / 2, chosen);
                 for (int lane = 0; lane < 4; ++lane) {
-                    const std::uint64_t x = ux + static_cast<std::uint64_t>(lane);
+                    const std::uint64_t x = first + static_cast<std::uint64_t>(lane);
                     write(x, at4[lane].data(), ordered[lane] ? chosen[lane] : by_count(l4[lane].data()));
                 }
+            };
+            bool rows_ordered = true;
+            for (std::int64_t j = 0; j < side; ++j)
+                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
+            const auto ur = static_cast<std::uint64_t>(r);
+            // Eight at once where the windows lie inside, four at once elsewhere.
+            while (ux + 4 <= w) {
+                if (!(rows_ordered && ux >= ur && ux + 8 + ur <= w)) {
+                    four(ux);
+                    ux += 4;
+                    continue;
+                }
+                const float* from[5];
+                for (std::int64_t j = 0; j < side; ++j)
+                    from[j] = luma.data() + rows[j] + ux - ur;
+                std::int32_t chosen[8];
+                select_eight_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
+                for (std::uint64_t lane = 0; lane < 8; ++lane) {
+                    const auto place = static_cast<std::size_t>(chosen[lane]);
+                    const std::size_t j = place / static_cast<std::size_t>(side),
+                                      i = place % static_cast<std::size_t>(side);
+                    std::copy_n(snap.pixels + (rows[j] + ux + lane + i - ur) * 4, 4, row + (ux + lane) * 4);
+                }
+                ux += 8;
             }
         }
 #endif

@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include "common/processor.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace raster_core::blend {
 namespace {
@@ -254,38 +250,43 @@ struct Scratch {
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
 // s kB .. s kB + kB is ny runs of kB values, one a row, so that a column transform reads and
 // writes one stretch of memory and a row transform a short stretch of each strip. Its values are
-// not set. A frame's grid is some 70 MB: it is asked for in huge pages where the system has them,
-// which spares it most of the page faults that would otherwise cost as much as a transform.
+// not set: its storage is a frame's kept storage (a frame's grid is some 70 MB, whose fresh pages
+// would cost as much as a transform), four floats holding a cell's two doubles.
 struct Grid {
-    struct Free {
-        void operator()(double* p) const { std::free(p); }
-    };
     std::size_t nx, ny;
-    std::unique_ptr<double, Free> values;
+    std::vector<float> storage;
     double* re;
     double* im;
-    Grid(std::size_t x, std::size_t y) : nx(x), ny(y) {
-        constexpr std::size_t kPage = std::size_t{2} << 20;
-        const std::size_t bytes = (2 * x * y * sizeof(double) + kPage - 1) / kPage * kPage;
-        values.reset(static_cast<double*>(std::aligned_alloc(kPage, bytes)));
-        if (!values)
-            throw std::bad_alloc();
-#if defined(__linux__)
-        madvise(values.get(), bytes, MADV_HUGEPAGE);
-#endif
-        re = values.get();
+    Grid(std::size_t x, std::size_t y)
+        : nx(x), ny(y), storage(convert::frame_to_overwrite(x, y, 4).pixels) {
+        re = reinterpret_cast<double*>(storage.data());
         im = re + x * y;
     }
+    ~Grid() { convert::recycle_pixels(std::move(storage)); }
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
     std::size_t strip(std::size_t s) const { return s * ny * kB; }
 };
 
-// Runs body(first, last, scratch) over blocks of kB of 0..count, in parallel, each task with its own
-// scratch. Each block is worked the same whatever task takes it.
+// Each thread's scratch for the transforms of one convolution, made once for the longer side:
+// fresh scratch for every task would cost more in page faults than the transforms themselves.
+class ScratchPerThread {
+  public:
+    explicit ScratchPerThread(std::size_t n) : scratch_([n] { return Scratch(n); }) {}
+    Scratch& local() { return scratch_.local(); }
+
+  private:
+    tbb::enumerable_thread_specific<Scratch> scratch_;
+};
+
+// Runs body(first, last, scratch) over blocks of kB of 0..count, in parallel, with the scratch of
+// the thread that runs it. Each block is worked the same whatever thread takes it, and writes all
+// the scratch it reads.
 template <typename Body>
-void each_block(std::size_t count, std::size_t scratch, const Body& body) {
+void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) {
     const std::size_t blocks = (count + kB - 1) / kB;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
-        Scratch s(scratch);
+        Scratch& s = scratch.local();
         for (std::size_t b = r.begin(); b < r.end(); ++b)
             body(b * kB, std::min(count, b * kB + kB), s);
     });
@@ -360,12 +361,13 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const std::size_t ny = transform_length(static_cast<std::size_t>(h + y1 - y0));
     const Plan px = make_plan(nx), py = make_plan(ny);
     const Transform transform = pick_transform();
+    ScratchPerThread scratch(std::max(nx, ny));
 
     // The kernel's transform, over the grid's size so that the inverse transform comes out scaled.
     Grid k(nx, ny);
     const double scale = 1.0 / static_cast<double>(nx * ny);
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
-    each_block(kernel_rows, nx, [&](std::size_t first, std::size_t last, Scratch& s) {
+    each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         for (std::size_t r0 = first; r0 < last; r0 += kB) {
             const std::size_t rows = std::min(kB, last - r0);
             std::fill(s.ar.begin(), s.ar.end(), 0.0);
@@ -379,7 +381,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             scatter_rows(k, r0, rows, tr, ti);
         }
     });
-    each_block(nx, ny, [&](std::size_t first, std::size_t, Scratch& s) {
+    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
         const std::size_t st = first / kB;
         std::fill(k.re + k.strip(st) + kernel_rows * kB, k.re + k.strip(st + 1), 0.0);
         std::fill(k.im + k.strip(st) + kernel_rows * kB, k.im + k.strip(st + 1), 0.0);
@@ -402,7 +404,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         // those below its last, up to the last row an output reaches, and beyond that rows that no
         // output reaches (zeros). A row's transform is worked once and copied.
         const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
-        each_block(static_cast<std::size_t>(h), nx, [&](std::size_t first, std::size_t last, Scratch& s) {
+        each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
                 for (std::size_t b = 0; b < kB; ++b) {
@@ -417,7 +419,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 scatter_rows(g, top + r0, rows, tr, ti);
             }
         });
-        each_block(nx, 0, [&](std::size_t first, std::size_t, Scratch&) {
+        each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch&) {
             for (double* strip : {g.re + g.strip(first / kB), g.im + g.strip(first / kB)}) {
                 for (std::size_t y = 0; y < top; ++y)
                     std::copy_n(strip + top * kB, kB, strip + y * kB);
@@ -427,7 +429,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 std::fill(strip + reached * kB, strip + ny * kB, 0.0);
             }
         });
-        each_block(nx, ny, [&](std::size_t first, std::size_t, Scratch& s) {
+        each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
             const std::size_t st = first / kB;
             auto [tr, ti] = transform_strip(transform, py, g, st, s);
             double* const other_r = tr == s.br.data() ? g.re + g.strip(st) : s.br.data();
@@ -446,7 +448,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 std::copy_n(ui, static_cast<std::size_t>(h) * kB, g.im + g.strip(st));
             }
         });
-        each_block(static_cast<std::size_t>(h), nx, [&](std::size_t first, std::size_t last, Scratch& s) {
+        each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
                 gather_rows(g, r0, rows, s);

@@ -116,6 +116,75 @@ void zoom_step(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView
 }
 #endif
 
+#if defined(__x86_64__)
+// Pixels x0 .. x0 + 8 of row y of the spin blur: each step's eight sample positions worked at once,
+// the samples whose four pixels lie inside added two pixels at once, the others through
+// add_bilinear: the same values in the same order as a pixel at a time.
+[[gnu::target("avx2")]] void spin_eight_avx2(const core::FrameView& before, Centre c, const float (&turn_cos)[32],
+                                             const float (&turn_sin)[32], std::uint64_t y, std::uint64_t x0,
+                                             float* row) {
+    const float dy = static_cast<float>(y) + 0.5f - c.y;
+    alignas(32) float dxs[8];
+    for (std::uint64_t l = 0; l < 8; ++l)
+        dxs[l] = static_cast<float>(x0 + l) + 0.5f - c.x;
+    const __m256 dx = _mm256_load_ps(dxs);
+    const __m256 last_x = _mm256_set1_ps(static_cast<float>(before.width - 1)),
+                 last_y = _mm256_set1_ps(static_cast<float>(before.height - 1));
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+    const std::uint64_t stride = before.width * 4;
+    alignas(32) float sum[32] = {};
+    alignas(32) float xs[8], ys[8], fxs[8], fys[8];
+    alignas(32) std::int32_t xis[8], yis[8];
+    for (int i = 0; i < 32; ++i) {
+        const __m256 sx = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(c.x), _mm256_mul_ps(dx, _mm256_set1_ps(turn_cos[i]))),
+                                        _mm256_set1_ps(dy * turn_sin[i]));
+        const __m256 sy = _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(c.y), _mm256_mul_ps(dx, _mm256_set1_ps(turn_sin[i]))),
+                                        _mm256_set1_ps(dy * turn_cos[i]));
+        const __m256 fx0 = _mm256_sub_ps(sx, half), fy0 = _mm256_sub_ps(sy, half);
+        const __m256 inside = _mm256_and_ps(
+            _mm256_and_ps(_mm256_cmp_ps(fx0, zero, _CMP_GE_OQ), _mm256_cmp_ps(fy0, zero, _CMP_GE_OQ)),
+            _mm256_and_ps(_mm256_cmp_ps(fx0, last_x, _CMP_LT_OQ), _mm256_cmp_ps(fy0, last_y, _CMP_LT_OQ)));
+        const int in = _mm256_movemask_ps(inside);
+        const __m256i xi = _mm256_cvttps_epi32(fx0), yi = _mm256_cvttps_epi32(fy0);
+        _mm256_store_ps(xs, sx);
+        _mm256_store_ps(ys, sy);
+        _mm256_store_ps(fxs, _mm256_sub_ps(fx0, _mm256_cvtepi32_ps(xi)));
+        _mm256_store_ps(fys, _mm256_sub_ps(fy0, _mm256_cvtepi32_ps(yi)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xis), xi);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yis), yi);
+        for (int l = 0; l < 8; l += 2) {
+            if (((in >> l) & 3) != 3) {
+                for (int k = l; k < l + 2; ++k) {
+                    float one[4];
+                    std::copy_n(sum + 4 * k, 4, one);
+                    core::add_bilinear(before, xs[k], ys[k], one);
+                    std::copy_n(one, 4, sum + 4 * k);
+                }
+                continue;
+            }
+            const float* p0 = before.pixels + static_cast<std::uint64_t>(yis[l]) * stride +
+                              static_cast<std::uint64_t>(xis[l]) * 4;
+            const float* p1 = before.pixels + static_cast<std::uint64_t>(yis[l + 1]) * stride +
+                              static_cast<std::uint64_t>(xis[l + 1]) * 4;
+            const __m256 top0 = _mm256_loadu_ps(p0), top1 = _mm256_loadu_ps(p1);
+            const __m256 bottom0 = _mm256_loadu_ps(p0 + stride), bottom1 = _mm256_loadu_ps(p1 + stride);
+            const __m256 a = _mm256_permute2f128_ps(top0, top1, 0x20), b = _mm256_permute2f128_ps(top0, top1, 0x31);
+            const __m256 cc = _mm256_permute2f128_ps(bottom0, bottom1, 0x20),
+                         d = _mm256_permute2f128_ps(bottom0, bottom1, 0x31);
+            const __m256 fx = _mm256_set_m128(_mm_set1_ps(fxs[l + 1]), _mm_set1_ps(fxs[l]));
+            const __m256 fy = _mm256_set_m128(_mm_set1_ps(fys[l + 1]), _mm_set1_ps(fys[l]));
+            const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
+            const __m256 lower = _mm256_add_ps(cc, _mm256_mul_ps(_mm256_sub_ps(d, cc), fx));
+            const __m256 t = _mm256_load_ps(sum + 4 * l);
+            _mm256_store_ps(sum + 4 * l,
+                            _mm256_add_ps(t, _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy))));
+        }
+    }
+    for (std::size_t v = 0; v < 32; ++v)
+        row[x0 * 4 + v] = sum[v] / 32.0f;
+}
+#endif
+
 // The zoom blur's sample i of pixel (x, y) lies at (c.x + dx scale[i], c.y + dy scale[i]): its
 // column depends on x alone and its row on y alone, so both are worked once for the picture, and
 // a row adds its samples one step i at a time over the whole row from two rows of the picture.
@@ -199,9 +268,21 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
         zoom_blur(picture, c, scale);
         return;
     }
+#if defined(__x86_64__)
+    const bool eight_at_once = common::has_avx2();
+#else
+    const bool eight_at_once = false;
+#endif
     core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
         const float py = static_cast<float>(y) + 0.5f;
-        for (std::uint64_t x = 0; x < w; ++x) {
+        std::uint64_t x = 0;
+#if defined(__x86_64__)
+        if (eight_at_once) {
+            for (; x + 8 <= w; x += 8)
+                spin_eight_avx2(before, c, turn_cos, turn_sin, y, x, row);
+        }
+#endif
+        for (; x < w; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
             float sum[4] = {0, 0, 0, 0};
             for (int i = 0; i < 32; ++i) {

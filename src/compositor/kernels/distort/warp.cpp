@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <tbb/blocked_range2d.h>
+#include <tbb/parallel_for.h>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -185,6 +188,52 @@ void zoom_step(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView
 }
 #endif
 
+// The spin blur's pixel x of row y, a sample at a time.
+void spin_pixel(const core::FrameView& before, Centre c, const float (&turn_cos)[32], const float (&turn_sin)[32],
+                std::uint64_t y, std::uint64_t x, float* row) {
+    const float dx = static_cast<float>(x) + 0.5f - c.x, dy = static_cast<float>(y) + 0.5f - c.y;
+    float sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 32; ++i) {
+        core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i], c.y + dx * turn_sin[i] + dy * turn_cos[i],
+                           sum);
+    }
+    for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;
+}
+
+// The spin blur over tiles of the picture rather than whole rows: a step's samples of a tile's
+// pixels fall on one short arc, so all 32 steps of a tile read a few hundred short stretches of
+// rows, which a core's own cache holds, where a whole row's samples reach across the picture.
+// Every pixel is worked as on its own, whatever tile or thread takes it.
+void spin_blur(LinearFrame& picture, Centre c, const float (&turn_cos)[32], const float (&turn_sin)[32]) {
+    constexpr std::uint64_t kTileRows = 32, kTileColumns = 32;
+    const std::uint64_t w = picture.width, h = picture.height;
+#if defined(__x86_64__)
+    const bool eight_at_once = common::has_avx2();
+#endif
+    core::FrameBuffer before(w, h, picture.channels);
+    core::swap_pixels(before, picture);
+    const core::FrameView view = before.view();
+    float* const out = picture.pixels.data();
+    const tbb::blocked_range2d<std::uint64_t> tiles(0, h, kTileRows, 0, (w + kTileColumns - 1) / kTileColumns, 1);
+    tbb::parallel_for(tiles, [&](const tbb::blocked_range2d<std::uint64_t>& r) {
+        for (std::uint64_t y = r.rows().begin(); y < r.rows().end(); ++y) {
+            float* row = out + y * w * 4;
+            for (std::uint64_t t = r.cols().begin(); t < r.cols().end(); ++t) {
+                const std::uint64_t end = std::min(w, (t + 1) * kTileColumns);
+                std::uint64_t x = t * kTileColumns;
+#if defined(__x86_64__)
+                if (eight_at_once) {
+                    for (; x + 8 <= end; x += 8)
+                        spin_eight_avx2(view, c, turn_cos, turn_sin, y, x, row);
+                }
+#endif
+                for (; x < end; ++x)
+                    spin_pixel(view, c, turn_cos, turn_sin, y, x, row);
+            }
+        }
+    });
+}
+
 // The zoom blur's sample i of pixel (x, y) lies at (c.x + dx scale[i], c.y + dy scale[i]): its
 // column depends on x alone and its row on y alone, so both are worked once for the picture, and
 // a row adds its samples one step i at a time over the whole row from two rows of the picture.
@@ -254,7 +303,6 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
     if (!(reach > 0) || core::is_empty(picture)) return;
     const Centre c = centre_of(s.center, ctx);
     const bool zoom = s.zoom;
-    const std::uint64_t w = picture.width;
     // The 32 steps along the arc or the ray are the same for every pixel.
     float scale[32], turn_cos[32], turn_sin[32];
     for (int i = 0; i < 32; ++i) {
@@ -268,30 +316,7 @@ void apply_radial_blur(const effects::RadialBlurSettings& s, LinearFrame& pictur
         zoom_blur(picture, c, scale);
         return;
     }
-#if defined(__x86_64__)
-    const bool eight_at_once = common::has_avx2();
-#else
-    const bool eight_at_once = false;
-#endif
-    core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
-        const float py = static_cast<float>(y) + 0.5f;
-        std::uint64_t x = 0;
-#if defined(__x86_64__)
-        if (eight_at_once) {
-            for (; x + 8 <= w; x += 8)
-                spin_eight_avx2(before, c, turn_cos, turn_sin, y, x, row);
-        }
-#endif
-        for (; x < w; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - c.x, dy = py - c.y;
-            float sum[4] = {0, 0, 0, 0};
-            for (int i = 0; i < 32; ++i) {
-                core::add_bilinear(before, c.x + dx * turn_cos[i] - dy * turn_sin[i],
-                                   c.y + dx * turn_sin[i] + dy * turn_cos[i], sum);
-            }
-            for (int k = 0; k < 4; ++k) row[x * 4 + k] = sum[k] / 32.0f;
-        }
-    });
+    spin_blur(picture, c, turn_cos, turn_sin);
 }
 
 }  // namespace compositor::kernels::distort

@@ -90,6 +90,8 @@ inline float to_linear_fast(float c) {
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
 void rejoin(const Rgb& c, float a, float* pixel);
+// rejoin of the grey (g, g, g), its curve taken once.
+void rejoin_grey(float g, float a, float* pixel);
 // fmax and fmin as comparisons (a not-a-number argument gives the other), which the compiler keeps
 // inline in the per-pixel loops instead of calling the library.
 inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -336,6 +337,10 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     const auto nx = static_cast<double>(transform_length(width + static_cast<std::uint64_t>(reach_x)));
     const auto ny = static_cast<double>(transform_length(height + static_cast<std::uint64_t>(reach_y)));
     const double pairs = static_cast<double>((channels + 1) / 2);
+    // Two grids of 16 bytes a point: past a quarter GiB each (a 4K frame's with a long line takes
+    // some 200 MB) the taps, which need no more than a copy of the frame, are worth their time.
+    if (nx * ny * 16.0 > 268435456.0)
+        return std::numeric_limits<double>::infinity();
     // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
     // a point of a transform costs about as much as four taps of a float value.
     return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 4.0;

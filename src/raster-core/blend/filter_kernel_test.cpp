@@ -415,7 +415,7 @@ TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
 
 // Long lines off the axes over a frame large enough for the transforms to pay: every value is the
 // sum of its samples to a float's rounding (checked at a spread of pixels, the edges among them),
-// and the same on one thread.
+// the same written into storage left from before, and the same on one thread.
 TEST(FilterKernel, DirectionalBlurOverALargeFrameIsTheSampleSum) {
     const LinearFrame in = card(480, 270);
     for (const auto& [angle, length] : {std::pair{30.0f, 300.0f}, std::pair{100.0f, 400.0f}}) {
@@ -431,6 +431,9 @@ TEST(FilterKernel, DirectionalBlurOverALargeFrameIsTheSampleSum) {
             }
         }
         EXPECT_LE(worst, 3e-7) << angle << " " << length;
+        std::vector<float> into(in.pixels.size(), std::numeric_limits<float>::quiet_NaN());
+        directional_blur_into(DirectionalBlur{angle, length}, in, into.data());
+        EXPECT_EQ(std::memcmp(into.data(), got.pixels.data(), into.size() * sizeof(float)), 0) << angle << " " << length;
         tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
         const LinearFrame single = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
         EXPECT_EQ(std::memcmp(got.pixels.data(), single.pixels.data(), got.pixels.size() * sizeof(float)), 0)

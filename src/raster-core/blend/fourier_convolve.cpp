@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -241,10 +242,10 @@ Transform pick_transform() {
     return transform_plain;
 }
 
-// Scratch of one task: two buffers of kB sequences of the longer transform.
+// Scratch of one task: three buffers of kB sequences of the longer transform.
 struct Scratch {
-    explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB) {}
-    std::vector<double> ar, ai, br, bi;
+    explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
+    std::vector<double> ar, ai, br, bi, cr, ci;
 };
 
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
@@ -322,13 +323,6 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
     }
 }
 
-// Transforms a strip of the grid along y in place (s's buffers the scratch), and returns where the
-// result lies: the grid's strip or the scratch.
-std::pair<double*, double*> transform_strip(Transform transform, const Plan& py, Grid& g, std::size_t st,
-                                            Scratch& s) {
-    return transform(py, g.re + g.strip(st), g.im + g.strip(st), s.br.data(), s.bi.data());
-}
-
 }  // namespace
 
 double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
@@ -367,10 +361,11 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const Transform transform = pick_transform();
     ScratchPerThread scratch(std::max(nx, ny));
 
-    // The kernel's transform, over the grid's size so that the inverse transform comes out scaled.
-    Grid k(nx, ny);
-    const double scale = 1.0 / static_cast<double>(nx * ny);
+    // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
+    // out scaled; its columns are transformed strip by strip beside the frame's, below.
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
+    Grid k(nx, kernel_rows);
+    const double scale = 1.0 / static_cast<double>(nx * ny);
     each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         for (std::size_t r0 = first; r0 < last; r0 += kB) {
             const std::size_t rows = std::min(kB, last - r0);
@@ -385,46 +380,45 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             scatter_rows(k, r0, rows, tr, ti);
         }
     });
-    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
-        const std::size_t st = first / kB;
-        std::fill(k.re + k.strip(st) + kernel_rows * kB, k.re + k.strip(st + 1), 0.0);
-        std::fill(k.im + k.strip(st) + kernel_rows * kB, k.im + k.strip(st + 1), 0.0);
-        const auto [tr, ti] = transform_strip(transform, py, k, st, s);
-        if (tr != k.re + k.strip(st)) {
-            std::copy_n(tr, ny * kB, k.re + k.strip(st));
-            std::copy_n(ti, ny * kB, k.im + k.strip(st));
-        }
-    });
 
-    // Two channels at once, one as the real part and one as the imaginary: the kernel is real, so
+    // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
     // they stay apart. The inverse transform is the forward one of the conjugate, conjugated.
-    Grid g(nx, ny);
+    const std::size_t pairs = (ch + 1) / 2;
+    std::vector<std::unique_ptr<Grid>> grids;
+    for (std::size_t p = 0; p < pairs; ++p)
+        grids.push_back(std::make_unique<Grid>(nx, ny));
     const auto held = [&](std::int64_t v, std::int64_t lo, std::int64_t n) {
         return static_cast<std::size_t>(std::clamp<std::int64_t>(v + lo, 0, n - 1));
     };
-    for (std::size_t c = 0; c < ch; c += 2) {
-        const bool pair = c + 1 < ch;
-        // The grid's rows from -y0 on are the frame's rows; those above are its first row again and
-        // those below its last, up to the last row an output reaches, and beyond that rows that no
-        // output reaches (zeros). A row's transform is worked once and copied.
-        const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
-        each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+    // The grid's rows from -y0 on are the frame's rows; those above are its first row again and
+    // those below its last, up to the last row an output reaches, and beyond that rows that no
+    // output reaches (zeros). A row's transform is worked once and copied.
+    const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
+    each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t c = 2 * p;
+            const bool pair = c + 1 < ch;
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
                 for (std::size_t b = 0; b < kB; ++b) {
                     const float* row = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
                     for (std::size_t x = 0; x < nx; ++x) {
-                        const float* p = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
-                        s.ar[x * kB + b] = p[0];
-                        s.ai[x * kB + b] = pair ? p[1] : 0.0;
+                        const float* v = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
+                        s.ar[x * kB + b] = v[0];
+                        s.ai[x * kB + b] = pair ? v[1] : 0.0;
                     }
                 }
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                scatter_rows(g, top + r0, rows, tr, ti);
+                scatter_rows(*grids[p], top + r0, rows, tr, ti);
             }
-        });
-        each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch&) {
-            for (double* strip : {g.re + g.strip(first / kB), g.im + g.strip(first / kB)}) {
+        }
+    });
+    // A strip of columns: the held rows copied, then the kernel's strip transformed, and each
+    // grid's strip transformed, times the kernel's, and transformed again.
+    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
+        const std::size_t st = first / kB;
+        for (const std::unique_ptr<Grid>& g : grids) {
+            for (double* strip : {g->re + g->strip(st), g->im + g->strip(st)}) {
                 for (std::size_t y = 0; y < top; ++y)
                     std::copy_n(strip + top * kB, kB, strip + y * kB);
                 const std::size_t bottom = top + static_cast<std::size_t>(h) - 1;
@@ -432,30 +426,38 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                     std::copy_n(strip + bottom * kB, kB, strip + y * kB);
                 std::fill(strip + reached * kB, strip + ny * kB, 0.0);
             }
-        });
-        each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
-            const std::size_t st = first / kB;
-            auto [tr, ti] = transform_strip(transform, py, g, st, s);
-            double* const other_r = tr == s.br.data() ? g.re + g.strip(st) : s.br.data();
-            double* const other_i = ti == s.bi.data() ? g.im + g.strip(st) : s.bi.data();
+        }
+        std::copy_n(k.re + k.strip(st), kernel_rows * kB, s.ar.data());
+        std::copy_n(k.im + k.strip(st), kernel_rows * kB, s.ai.data());
+        std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        const auto [kr, ki] = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        for (const std::unique_ptr<Grid>& g : grids) {
+            double* const gr = g->re + g->strip(st);
+            double* const gi = g->im + g->strip(st);
+            const auto [tr, ti] = transform(py, gr, gi, s.cr.data(), s.ci.data());
+            double* const other_r = tr == gr ? s.cr.data() : gr;
+            double* const other_i = ti == gi ? s.ci.data() : gi;
             // conj(picture) times the kernel's transform
-            const double* kr = k.re + k.strip(st);
-            const double* ki = k.im + k.strip(st);
             for (std::size_t i = 0; i < ny * kB; ++i) {
                 const double ar = tr[i], ai = -ti[i];
                 other_r[i] = ar * kr[i] - ai * ki[i];
                 other_i[i] = ar * ki[i] + ai * kr[i];
             }
             const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
-            if (ur != g.re + g.strip(st)) {
-                std::copy_n(ur, static_cast<std::size_t>(h) * kB, g.re + g.strip(st));
-                std::copy_n(ui, static_cast<std::size_t>(h) * kB, g.im + g.strip(st));
+            if (ur != gr) {
+                std::copy_n(ur, static_cast<std::size_t>(h) * kB, gr);
+                std::copy_n(ui, static_cast<std::size_t>(h) * kB, gi);
             }
-        });
-        each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        }
+    });
+    each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t c = 2 * p;
+            const bool pair = c + 1 < ch;
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
-                gather_rows(g, r0, rows, s);
+                gather_rows(*grids[p], r0, rows, s);
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 for (std::size_t b = 0; b < rows; ++b) {
                     float* dst = out + (r0 + b) * in.width * ch + c;
@@ -466,8 +468,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                     }
                 }
             }
-        });
-    }
+        }
+    });
 }
 
 }  // namespace raster_core::blend

@@ -262,9 +262,10 @@ std::string format_line(const char* format, Args... args) {
 // threads beside a box blur of the same reach (radius L / 2) and beside the frame copied in
 // parallel rows. Goal: at most 3x the box blur and 8x the copy. The blur is the exact sum of its
 // samples. Near an axis its kernel's rows are a few runs of weights on one parabola, added from
-// running sums at a cost that does not grow with the length; off the axes (30 and 45 degrees) it
-// adds the 2 to 3 taps a column its samples put on each pixel's neighbours, about 2.5 multiply-adds
-// a value per pixel of length along the main axis, which bound it at the longer lengths.
+// running sums at a cost that does not grow with the length; off the axes (30 and 45 degrees) a
+// short line adds the 2 to 3 taps a column its samples put on each pixel's neighbours, and a long
+// one sums its kernel through Fourier transforms in double precision, whose cost is set by the
+// frame and the line's reach (five transforms of the frame grown by the reach, two channels each).
 void BM_DirectionalBlurLength(benchmark::State& state) {
     const float length = static_cast<float>(state.range(0));
     const float angle = static_cast<float>(state.range(1)) / 100.0f;
@@ -310,10 +311,11 @@ void BM_DirectionalBlurLength(benchmark::State& state) {
     double load[3] = {};
     getloadavg(load, 3);
     g_directional_lines.push_back(format_line(
-        "length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f), box r %3.0f %6.2f ms (%.2f-%.2f), parallel "
+        "length %4.0f, angle %6.2f: blur %7.2f ms (%.2f-%.2f) %s, box r %3.0f %6.2f ms (%.2f-%.2f), parallel "
         "copy %5.2f ms "
         "(%.2f-%.2f): %5.2fx the box [at most 3x], %5.2fx the copy [at most 8x]; load %.1f",
         static_cast<double>(length), static_cast<double>(angle), median(blurs), *blur_lo, *blur_hi,
+        median(blurs) <= 16.0 ? "[goal 16 ms: met]" : "[goal 16 ms: over]",
         static_cast<double>(length / 2), median(boxes), *box_lo, *box_hi, median(copies), *copy_lo, *copy_hi,
         median(blurs) / median(boxes), median(blurs) / median(copies), load[0]));
 }
@@ -369,8 +371,8 @@ void print_goals(const std::map<std::string, double>& ms) {
         const char* bound;
     } costly[] = {
         {"particles", "each live particle laid over its own box"},
-        {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame"},
-        {"median", "25 candidates a pixel ordered by luma (its 5 x 5 window), four pixels a step"},
+        {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame, two pixels a step"},
+        {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
         {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},

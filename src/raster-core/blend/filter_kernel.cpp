@@ -22,6 +22,7 @@
 #include "common/processor.h"
 #include "raster-core/blend/blend.h"
 #include "raster-core/blend/blur.h"
+#include "raster-core/blend/fourier_convolve.h"
 #include "raster-core/blend/parallel_rows.h"
 
 namespace raster_core::blend {
@@ -114,12 +115,13 @@ struct LineTaps {
 // double the taps.
 constexpr double kTapFloor = 1.0e-9;
 
+// Frames whose values reach beyond this take the taps rather than the transforms, whose error
+// grows with the largest value and lands on every pixel.
+constexpr float kLargestTransformed = 65536.0f;
+
 // One summed weight of the line's kernel: what all n + 1 samples give the pixel (dx, dy) from the
 // output pixel, over n + 1.
-struct LineWeight {
-    std::int64_t dy, dx;
-    double w;
-};
+using LineWeight = KernelWeight;
 
 // The kernel's weights in order of row, then column, those below kTapFloor left out.
 std::vector<LineWeight> line_weights(double cx, double sy, double length, std::size_t n) {
@@ -550,18 +552,33 @@ struct Kernel {
         return out;
     }
 
-    // Whether every value of the frame is a number other than an infinity.
-    bool finite_frame() const {
-        std::atomic<bool> finite{true};
+    // The largest magnitude of the frame's values: infinite when one is an infinity or not a number.
+    float largest_magnitude() const {
+        std::atomic<std::uint32_t> largest{0};
         each_value_row([&](std::size_t begin, std::size_t end) {
-            std::uint32_t bad = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                bad |= (std::bit_cast<std::uint32_t>(in.pixels[i]) & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
+            // The bits of a magnitude order as it does, an infinity and a not-a-number above all.
+            std::uint32_t most = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                most = std::max(most, std::bit_cast<std::uint32_t>(in.pixels[i]) & 0x7fffffffu);
+            std::uint32_t seen = largest.load(std::memory_order_relaxed);
+            while (most > seen && !largest.compare_exchange_weak(seen, most, std::memory_order_relaxed)) {
             }
-            if (bad != 0)
-                finite.store(false, std::memory_order_relaxed);
         });
-        return finite.load();
+        const std::uint32_t bits = largest.load();
+        return bits >= 0x7f800000u ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(bits);
+    }
+
+    // Whether the transforms cost less than the taps, a multiply-add a value each, would.
+    bool transform_pays(const std::vector<LineWeight>& weights) const {
+        std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (const LineWeight& e : weights) {
+            x0 = std::min(x0, e.dx);
+            x1 = std::max(x1, e.dx);
+            y0 = std::min(y0, e.dy);
+            y1 = std::max(y1, e.dy);
+        }
+        const double taps = static_cast<double>(weights.size()) * static_cast<double>(in.width * in.height * ch);
+        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) < taps;
     }
 
     // The average of n + 1 bilinear samples at offsets (cos a, -sin a) t along the line, t from
@@ -588,7 +605,8 @@ struct Kernel {
         // holding an infinity or not a number takes the taps, which keep such a value to the pixels
         // it reaches (a running sum would carry it along the row).
         const auto pays = [&](const LineRuns& r) { return weights.size() >= 8 * r.runs.size(); };
-        if (weights.size() >= 64 && finite_frame()) {
+        const float largest = weights.size() >= 64 ? largest_magnitude() : 0.0f;
+        if (weights.size() >= 64 && std::isfinite(largest)) {
             if (const LineRuns along = line_runs(weights); pays(along)) {
                 runs_convolve(in, ch, along, out);
                 return;
@@ -613,6 +631,12 @@ struct Kernel {
                         }
                     }
                 });
+                return;
+            }
+            // Other long lines through transforms, whose error (some 1e-13 of the largest value
+            // on every pixel) stays far below a float's rounding of an ordinary picture.
+            if (largest <= kLargestTransformed && transform_pays(weights)) {
+                fourier_convolve(in, weights, out);
                 return;
             }
         }

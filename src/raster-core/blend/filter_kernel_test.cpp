@@ -3,11 +3,13 @@
 #include <tbb/global_control.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "raster-core/blend/blend.h"
@@ -291,9 +293,9 @@ LinearFrame card(std::uint64_t w, std::uint64_t h) {
     return f;
 }
 
-// The blur as defined, in double precision: n + 1 held bilinear samples per pixel, one at a time.
-std::vector<double> directional_reference(const LinearFrame& in, float angle, float length) {
-    std::vector<double> out(in.pixels.size());
+// The blur as defined at one pixel, in double precision: n + 1 held bilinear samples, one at a time.
+std::array<double, 4> directional_reference_at(const LinearFrame& in, float angle, float length, std::uint64_t x,
+                                               std::uint64_t y) {
     const double l = std::clamp(static_cast<double>(length), 0.0, 1000.0);
     const std::size_t n = std::max<std::size_t>(static_cast<std::size_t>(std::ceil(l)), 1);
     const double theta = static_cast<double>(angle) * std::numbers::pi / 180.0;
@@ -302,26 +304,30 @@ std::vector<double> directional_reference(const LinearFrame& in, float angle, fl
         return static_cast<double>(
             in.pixels[in.index(std::min(x, in.width - 1), std::min(y, in.height - 1)) + c]);
     };
+    std::array<double, 4> sum{};
+    for (std::size_t u = 0; u <= n; ++u) {
+        const double t = (static_cast<double>(u) / static_cast<double>(n) - 0.5) * l;
+        const double sx = std::clamp(static_cast<double>(x) + std::cos(theta) * t, 0.0, last_x);
+        const double sy = std::clamp(static_cast<double>(y) - std::sin(theta) * t, 0.0, last_y);
+        const auto x0 = static_cast<std::uint64_t>(std::floor(sx)), y0 = static_cast<std::uint64_t>(std::floor(sy));
+        const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
+        for (std::size_t c = 0; c < in.channels; ++c) {
+            const double top = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * fx;
+            const double bottom = at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
+            sum[c] += top + (bottom - top) * fy;
+        }
+    }
+    for (std::size_t c = 0; c < in.channels; ++c)
+        sum[c] /= static_cast<double>(n + 1);
+    return sum;
+}
+
+std::vector<double> directional_reference(const LinearFrame& in, float angle, float length) {
+    std::vector<double> out(in.pixels.size());
     for (std::uint64_t y = 0; y < in.height; ++y) {
         for (std::uint64_t x = 0; x < in.width; ++x) {
-            double sum[4] = {};
-            for (std::size_t u = 0; u <= n; ++u) {
-                const double t = (static_cast<double>(u) / static_cast<double>(n) - 0.5) * l;
-                const double sx = std::clamp(static_cast<double>(x) + std::cos(theta) * t, 0.0, last_x);
-                const double sy = std::clamp(static_cast<double>(y) - std::sin(theta) * t, 0.0, last_y);
-                const auto x0 = static_cast<std::uint64_t>(std::floor(sx)),
-                           y0 = static_cast<std::uint64_t>(std::floor(sy));
-                const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
-                for (std::size_t c = 0; c < in.channels; ++c) {
-                    const double top = at(x0, y0, c) + (at(x0 + 1, y0, c) - at(x0, y0, c)) * fx;
-                    const double bottom =
-                        at(x0, y0 + 1, c) + (at(x0 + 1, y0 + 1, c) - at(x0, y0 + 1, c)) * fx;
-                    sum[c] += top + (bottom - top) * fy;
-                }
-            }
-            for (std::size_t c = 0; c < in.channels; ++c) {
-                out[in.index(x, y) + c] = sum[c] / static_cast<double>(n + 1);
-            }
+            const std::array<double, 4> sum = directional_reference_at(in, angle, length, x, y);
+            std::copy_n(sum.begin(), in.channels, out.begin() + static_cast<std::ptrdiff_t>(in.index(x, y)));
         }
     }
     return out;
@@ -404,6 +410,34 @@ TEST(FilterKernel, DirectionalBlurIsTheSampleSum) {
         }
         for (const float angle : {1.0f, 30.0f, 100.0f})
             check(fewer, angle, 40.0f, "channels");
+    }
+}
+
+// Long lines off the axes over a frame large enough for the transforms to pay: every value is the
+// sum of its samples to a float's rounding (checked at a spread of pixels, the edges among them),
+// the same written into storage left from before, and the same on one thread.
+TEST(FilterKernel, DirectionalBlurOverALargeFrameIsTheSampleSum) {
+    const LinearFrame in = card(480, 270);
+    for (const auto& [angle, length] : {std::pair{30.0f, 300.0f}, std::pair{100.0f, 400.0f}}) {
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+        double worst = 0.0;
+        for (std::uint64_t y = 0; y < in.height; y += 7) {
+            for (std::uint64_t x = y % 11; x < in.width; x += 11) {
+                const std::array<double, 4> want = directional_reference_at(in, angle, length, x, y);
+                for (std::size_t c = 0; c < 4; ++c) {
+                    worst = std::max(worst, std::fabs(static_cast<double>(got.pixels[in.index(x, y) + c]) - want[c]) /
+                                                std::max(1.0, std::fabs(want[c])));
+                }
+            }
+        }
+        EXPECT_LE(worst, 3e-7) << angle << " " << length;
+        std::vector<float> into(in.pixels.size(), std::numeric_limits<float>::quiet_NaN());
+        directional_blur_into(DirectionalBlur{angle, length}, in, into.data());
+        EXPECT_EQ(std::memcmp(into.data(), got.pixels.data(), into.size() * sizeof(float)), 0) << angle << " " << length;
+        tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        const LinearFrame single = cpu_filter_kernel(DirectionalBlur{angle, length}, in);
+        EXPECT_EQ(std::memcmp(got.pixels.data(), single.pixels.data(), got.pixels.size() * sizeof(float)), 0)
+            << angle << " " << length;
     }
 }
 

@@ -65,6 +65,12 @@ void rejoin(const Rgb& c, float a, float* p) {
     p[3] = na;
 }
 
+void rejoin_grey(float g, float a, float* p) {
+    const float na = clampf(a, 0, 1);
+    p[0] = p[1] = p[2] = to_linear(clampf(g, 0, 1)) * na;
+    p[3] = na;
+}
+
 float step_smooth(float lo, float hi, float v) {
     if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
     return smooth(clampf((v - lo) / (hi - lo), 0, 1));
@@ -182,10 +188,30 @@ struct Row8 {
     const float v = smooth(y - y0);
     const __m256i xi = whole8(x0);
     const std::int32_t yi = to_i32(y0);
-    const __m256i xn = _mm256_add_epi32(xi, _mm256_set1_epi32(1));
     const auto yn = static_cast<std::int32_t>(static_cast<std::uint32_t>(yi) + 1u);
-    const __m256 a = hash8(xi, yi, seed), b = hash8(xn, yi, seed);
-    const __m256 c = hash8(xi, yn, seed), d = hash8(xn, yn, seed);
+    // Where the eight points lie within seven lattice cells from the first one's (nearly always:
+    // a cell is many pixels wide), the corners are hashed once each, eight neighbouring columns of
+    // both rows, and each point takes its own; else each point hashes its four.
+    const __m256i first = _mm256_permutevar8x32_epi32(xi, _mm256_setzero_si256());
+    const __m256i step = _mm256_sub_epi32(xi, first);
+    const __m256i apart = _mm256_or_si256(_mm256_cmpgt_epi32(step, _mm256_set1_epi32(6)),
+                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), step));
+    __m256 a, b, c, d;
+    if (_mm256_testz_si256(apart, apart)) {
+        const __m256i columns = _mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256 top = hash8(columns, yi, seed), bottom = hash8(columns, yn, seed);
+        const __m256i next = _mm256_add_epi32(step, _mm256_set1_epi32(1));
+        a = _mm256_permutevar8x32_ps(top, step);
+        b = _mm256_permutevar8x32_ps(top, next);
+        c = _mm256_permutevar8x32_ps(bottom, step);
+        d = _mm256_permutevar8x32_ps(bottom, next);
+    } else {
+        const __m256i xn = _mm256_add_epi32(xi, _mm256_set1_epi32(1));
+        a = hash8(xi, yi, seed);
+        b = hash8(xn, yi, seed);
+        c = hash8(xi, yn, seed);
+        d = hash8(xn, yn, seed);
+    }
     const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), u));
     const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), u));
     return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), _mm256_set1_ps(v)));

@@ -90,6 +90,8 @@ inline float to_linear_fast(float c) {
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
 void rejoin(const Rgb& c, float a, float* pixel);
+// rejoin of the grey (g, g, g), its curve taken once.
+void rejoin_grey(float g, float a, float* pixel);
 // fmax and fmin as comparisons (a not-a-number argument gives the other), which the compiler keeps
 // inline in the per-pixel loops instead of calling the library.
 inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }
@@ -118,35 +120,55 @@ inline Rgba bilinear(const LinearFrame& picture, float x, float y) {
     return bilinear(FrameView{picture.pixels.data(), picture.width, picture.height}, x, y);
 }
 
-// bilinear(picture, x, y) added to sum, with the same values, written inline for the kernels that
-// take many samples a pixel: a sample whose four pixels lie inside the picture blends them as
-// four-float vectors, and only one at an edge or outside goes through bilinear.
-[[gnu::always_inline]] inline void add_bilinear(const FrameView& picture, float x, float y, float (&sum)[4]) {
-    using Lanes = float __attribute__((vector_size(16)));
+// bilinear(picture, x, y) of a sample whose four pixels lie inside the picture, blended as
+// four-float vectors into v; false, v unset, for one at an edge or outside.
+using Lanes4 = float __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline bool bilinear_inside(const FrameView& picture, float x, float y, Lanes4& v) {
     const float fx0 = x - 0.5f, fy0 = y - 0.5f;
     // Inside, the positions are not negative and their whole parts are those of a truncation,
     // without a call for the floor.
-    if (fx0 >= 0.0f && fy0 >= 0.0f && fx0 < static_cast<float>(picture.width - 1) &&
-        fy0 < static_cast<float>(picture.height - 1)) {
-        const auto xi = static_cast<std::uint64_t>(fx0), yi = static_cast<std::uint64_t>(fy0);
-        const float fx = fx0 - static_cast<float>(xi), fy = fy0 - static_cast<float>(yi);
-        const float* p = picture.pixels + (yi * picture.width + xi) * 4;
-        const float* q = p + picture.width * 4;
-        Lanes a, b, c, d, t;
-        __builtin_memcpy(&a, p, 16);
-        __builtin_memcpy(&b, p + 4, 16);
-        __builtin_memcpy(&c, q, 16);
-        __builtin_memcpy(&d, q + 4, 16);
+    if (!(fx0 >= 0.0f && fy0 >= 0.0f && fx0 < static_cast<float>(picture.width - 1) &&
+          fy0 < static_cast<float>(picture.height - 1)))
+        return false;
+    const auto xi = static_cast<std::uint64_t>(fx0), yi = static_cast<std::uint64_t>(fy0);
+    const float fx = fx0 - static_cast<float>(xi), fy = fy0 - static_cast<float>(yi);
+    const float* p = picture.pixels + (yi * picture.width + xi) * 4;
+    const float* q = p + picture.width * 4;
+    Lanes4 a, b, c, d;
+    __builtin_memcpy(&a, p, 16);
+    __builtin_memcpy(&b, p + 4, 16);
+    __builtin_memcpy(&c, q, 16);
+    __builtin_memcpy(&d, q + 4, 16);
+    const Lanes4 top = a + (b - a) * fx;
+    const Lanes4 bottom = c + (d - c) * fx;
+    v = top + (bottom - top) * fy;
+    return true;
+}
+
+// bilinear(picture, x, y) added to sum, with the same values, written inline for the kernels that
+// take many samples a pixel: only a sample at an edge or outside goes through bilinear.
+[[gnu::always_inline]] inline void add_bilinear(const FrameView& picture, float x, float y, float (&sum)[4]) {
+    Lanes4 v;
+    if (bilinear_inside(picture, x, y, v)) {
+        Lanes4 t;
         __builtin_memcpy(&t, sum, 16);
-        const Lanes top = a + (b - a) * fx;
-        const Lanes bottom = c + (d - c) * fx;
-        t += top + (bottom - top) * fy;
+        t += v;
         __builtin_memcpy(sum, &t, 16);
         return;
     }
-    const Rgba v = bilinear(picture, x, y);
+    const Rgba w = bilinear(picture, x, y);
     for (int k = 0; k < 4; ++k)
-        sum[k] += v[k];
+        sum[k] += w[k];
+}
+
+// bilinear(picture, x, y), the same values, inline for the kernels that take a sample a pixel.
+[[gnu::always_inline]] inline Rgba bilinear_inline(const FrameView& picture, float x, float y) {
+    Lanes4 v;
+    if (!bilinear_inside(picture, x, y, v))
+        return bilinear(picture, x, y);
+    Rgba out;
+    __builtin_memcpy(out.data(), &v, 16);
+    return out;
 }
 
 float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);

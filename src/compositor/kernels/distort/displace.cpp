@@ -112,7 +112,7 @@ void apply_turbulence(const effects::TurbulenceSettings& s, LinearFrame& picture
         for (std::uint64_t i = 0; i < w; ++i) {
             const float x = static_cast<float>(i) + 0.5f;
             const core::Rgba c =
-                core::bilinear(before, x + ((nx[i] - 0.5f) * 2.0f) * amp, y + ((ny[i] - 0.5f) * 2.0f) * amp);
+                core::bilinear_inline(before, x + ((nx[i] - 0.5f) * 2.0f) * amp, y + ((ny[i] - 0.5f) * 2.0f) * amp);
             for (int k = 0; k < 4; ++k) row[i * 4 + k] = c[k];
         }
     });

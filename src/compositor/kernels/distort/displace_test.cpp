@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,27 @@ TEST(Displace, TurbulenceStaysWithinItsAmount) {
     EXPECT_FALSE(same_bits(a, input));
     EXPECT_EQ(turbulence_margin({.amount = -2.5f}, {}), 3u);
     EXPECT_EQ(wave_warp_margin({.height = -2.5f}, {.scale = 2}), 5u);
+}
+
+// Each pixel takes the bilinear read where its two noises move it, bit for bit: inside the
+// picture, across its edges and outside it.
+TEST(Displace, TurbulenceReadsWhereItsNoisesMoveEachPixel) {
+    const LinearFrame input = varied_picture(37, 23);
+    const effects::TurbulenceSettings s{.amount = 6, .size = 5, .evolution = 0.8f, .seed = 4};
+    LinearFrame want = input;
+    for (std::uint64_t y = 0; y < input.height; ++y) {
+        for (std::uint64_t x = 0; x < input.width; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float nx = core::fractal(px / 5.0f, py / 5.0f, 4, 0.8f, 2);
+            const float ny = core::fractal(px / 5.0f, py / 5.0f, 4 + 977u, 0.8f, 2);
+            const core::Rgba c =
+                core::bilinear(input, px + ((nx - 0.5f) * 2.0f) * 6.0f, py + ((ny - 0.5f) * 2.0f) * 6.0f);
+            std::copy_n(c.begin(), 4, want.pixels.begin() + static_cast<std::ptrdiff_t>(want.index(x, y)));
+        }
+    }
+    LinearFrame got = input;
+    apply_turbulence(s, got, {});
+    EXPECT_TRUE(same_bits(got, want));
 }
 
 TEST(Displace, OffsetWrapsWithinTheBox) {

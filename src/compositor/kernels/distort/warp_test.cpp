@@ -127,6 +127,9 @@ TEST(Warp, SameBytesOnAnyThreadCount) {
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_bulge({.amount = -0.6f, .radius = 14, .center = {12, 8}}, f, ctx); }));
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_mirror({.center = {10, 9}, .angle = 33}, f, ctx); }));
     EXPECT_TRUE(same_on_any_thread_count(input, [&](LinearFrame& f) { apply_radial_blur({.amount = 0.7f, .center = {10, 9}, .zoom = true}, f, ctx); }));
+    // The spin blur in tiles of the picture, one of them cut by its right and bottom edges.
+    const LinearFrame wide = varied_picture(75, 41);
+    EXPECT_TRUE(same_on_any_thread_count(wide, [&](LinearFrame& f) { apply_radial_blur({.amount = 0.9f, .center = {30, 20}, .zoom = false}, f, ctx); }));
 }
 
 }  // namespace

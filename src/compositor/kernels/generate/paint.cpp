@@ -96,7 +96,7 @@ void apply_paint(const effects::Paint& paint, LinearFrame& picture, const Effect
                 float* p = row + x * 4;
                 if (!(p[3] > core::kVisibleAlpha)) continue;
                 const float g = core::clampf((n[x] - 0.5f) * rows.contrast + 0.5f + rows.brightness, 0, 1);
-                core::rejoin({g, g, g}, p[3], p);
+                core::rejoin_grey(g, p[3], p);
             }
         });
         return;

@@ -86,6 +86,26 @@ TEST(LensFlare, BrightnessLightAndAlpha) {
         for (int c = 0; c < 3; ++c) ASSERT_LE(clear.pixels[i + c], clear.pixels[i + 3]);
 }
 
+// The noise look worked a row at a time gives each visible pixel the bytes of its own look colour
+// rejoined with its alpha, and leaves hidden pixels alone.
+TEST(Paint, NoiseRowsAreEachPixelsLook) {
+    const LinearFrame input = varied_picture(45, 17);
+    const effects::Paint paint{
+        .look = effects::PaintNoise{.size = 6, .contrast = 1.3f, .brightness = 0.1f, .octaves = 4, .evolution = 0.7f, .seed = 5}};
+    const PaintRows rows = paint_look_rows(paint, {}, input);
+    LinearFrame want = input;
+    for (std::uint64_t y = 0; y < input.height; ++y) {
+        for (std::uint64_t x = 0; x < input.width; ++x) {
+            float* p = want.pixels.data() + want.index(x, y);
+            if (p[3] > core::kVisibleAlpha)
+                core::rejoin(paint_color(rows, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), p[3], p);
+        }
+    }
+    LinearFrame got = input;
+    apply_paint(paint, got, {});
+    EXPECT_TRUE(same_bits(got, want));
+}
+
 TEST(Paint, SameBytesOnAnyThreadCount) {
     const LinearFrame input = varied_picture(33, 21);
     EXPECT_TRUE(same_on_any_thread_count(input, [](LinearFrame& f) {

@@ -173,10 +173,11 @@ std::uint64_t luma_key(float l, std::size_t place) {
 }
 
 // The compare-exchanges of Batcher's odd-even merge sort of `size` values (a power of two) that
-// decide which value ends at `place`: applied in order to the keys, padded with the largest key,
-// they leave that place's key there without a branch, where a selection by comparisons takes
-// branches the processor cannot foresee.
-std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place) {
+// decide which value ends at `place`: applied in order to the keys, padded from `count` on with the
+// largest key, they leave that place's key there without a branch, where a selection by
+// comparisons takes branches the processor cannot foresee. Those that only meet padding where it
+// still holds the largest key change nothing and are left out.
+std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std::size_t place, std::size_t count) {
     std::vector<std::array<std::uint8_t, 2>> all;
     for (std::size_t p = 1; p < size; p <<= 1) {
         for (std::size_t k = p; k >= 1; k >>= 1) {
@@ -190,6 +191,18 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
             }
         }
     }
+    std::vector<bool> largest(size, false);
+    for (std::size_t i = count; i < size; ++i)
+        largest[i] = true;
+    std::erase_if(all, [&](const std::array<std::uint8_t, 2>& c) {
+        if (largest[c[1]])
+            return true;
+        if (largest[c[0]]) {
+            largest[c[0]] = false;
+            largest[c[1]] = true;
+        }
+        return false;
+    });
     std::vector<bool> needed(size, false);
     needed[place] = true;
     std::vector<std::array<std::uint8_t, 2>> kept;
@@ -225,6 +238,50 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
     for (int lane = 0; lane < 4; ++lane)
         chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
 }
+
+// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns,
+// from rows[j], the lumas of window row j from the first pixel's window on, none of them not a
+// number: the network finds each pixel's middle luma among plain numbers, and the candidate chosen
+// is the one of that luma with as many of that luma before it in place as the middle lacks below
+// it, the same candidate as the keys of luma and place give.
+[[gnu::target("avx2")]] void select_eight_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
+                                                 const float* const* rows, std::size_t side, std::size_t count,
+                                                 std::size_t padded, std::int32_t* chosen) {
+    __m256 k[32];
+    std::size_t m = 0;
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i, ++m)
+            k[m] = _mm256_loadu_ps(rows[j] + i);
+    }
+    for (; m < padded; ++m)
+        k[m] = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    for (const auto& [lo, hi] : network) {
+        const __m256 a = k[lo], b = k[hi];
+        k[lo] = _mm256_min_ps(a, b);
+        k[hi] = _mm256_max_ps(a, b);
+    }
+    const __m256 middle = k[count / 2];
+    __m256i below = _mm256_setzero_si256();
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i) {
+            const __m256 l = _mm256_loadu_ps(rows[j] + i);
+            below = _mm256_sub_epi32(below, _mm256_castps_si256(_mm256_cmp_ps(l, middle, _CMP_LT_OQ)));
+        }
+    }
+    const __m256i wanted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count / 2)), below);
+    __m256i seen = _mm256_setzero_si256(), pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
+    m = 0;
+    for (std::size_t j = 0; j < side; ++j) {
+        for (std::size_t i = 0; i < side; ++i, ++m) {
+            const __m256i same =
+                _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
+            const __m256i hit = _mm256_and_si256(same, _mm256_cmpeq_epi32(seen, wanted));
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(m)), hit);
+            seen = _mm256_sub_epi32(seen, same);
+        }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen), pick);
+}
 #endif
 
 }  // namespace
@@ -239,8 +296,8 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     const std::size_t count = static_cast<std::size_t>(side * side);
     const std::uint64_t w = picture.width, h = picture.height;
     const std::size_t padded = count == 9 ? 16 : 32;
-    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4),
-                                                          of25 = selection_network(32, 12);
+    static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4, 9),
+                                                          of25 = selection_network(32, 12, 25);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
     const core::FrameBuffer luma = luma_plane(picture);
 #if defined(__x86_64__)
@@ -248,6 +305,16 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
 #else
     const bool four_at_once = false;
 #endif
+    // Whether a row holds a luma that is not a number.
+    std::vector<char> row_ordered(four_at_once ? h : 0);
+    if (four_at_once) {
+        compositor::frame::for_rows(h, [&](std::uint64_t y) {
+            bool ordered = true;
+            for (std::uint64_t x = 0; x < w; ++x)
+                ordered = ordered && !std::isnan(luma.data()[y * w + x]);
+            row_ordered[y] = ordered ? 1 : 0;
+        });
+    }
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
@@ -300,10 +367,11 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             std::array<std::array<std::uint64_t, 25>, 4> at4;
             std::array<std::array<float, 25>, 4> l4;
             std::array<std::uint64_t, 32 * 4> keys4;
-            for (; ux + 4 <= w; ux += 4) {
+            const auto four = [&](std::uint64_t first) {
                 bool ordered[4];
                 for (int lane = 0; lane < 4; ++lane) {
-                    ordered[lane] = collect(ux + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());
+                    ordered[lane] =
+                        collect(first + static_cast<std::uint64_t>(lane), at4[lane].data(), l4[lane].data());
                     for (std::size_t m = 0; m < padded; ++m)
                         keys4[m * 4 + static_cast<std::size_t>(lane)] =
                             m < count ? luma_key(l4[lane][m], m) : std::numeric_limits<std::uint64_t>::max();
@@ -311,9 +379,33 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                 std::size_t chosen[4];
                 select_four(network, keys4.data(), padded, count / 2, chosen);
                 for (int lane = 0; lane < 4; ++lane) {
-                    const std::uint64_t x = ux + static_cast<std::uint64_t>(lane);
+                    const std::uint64_t x = first + static_cast<std::uint64_t>(lane);
                     write(x, at4[lane].data(), ordered[lane] ? chosen[lane] : by_count(l4[lane].data()));
                 }
+            };
+            bool rows_ordered = true;
+            for (std::int64_t j = 0; j < side; ++j)
+                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
+            const auto ur = static_cast<std::uint64_t>(r);
+            // Eight at once where the windows lie inside, four at once elsewhere.
+            while (ux + 4 <= w) {
+                if (!(rows_ordered && ux >= ur && ux + 8 + ur <= w)) {
+                    four(ux);
+                    ux += 4;
+                    continue;
+                }
+                const float* from[5];
+                for (std::int64_t j = 0; j < side; ++j)
+                    from[j] = luma.data() + rows[j] + ux - ur;
+                std::int32_t chosen[8];
+                select_eight_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
+                for (std::uint64_t lane = 0; lane < 8; ++lane) {
+                    const auto place = static_cast<std::size_t>(chosen[lane]);
+                    const std::size_t j = place / static_cast<std::size_t>(side),
+                                      i = place % static_cast<std::size_t>(side);
+                    std::copy_n(snap.pixels + (rows[j] + ux + lane + i - ur) * 4, 4, row + (ux + lane) * 4);
+                }
+                ux += 8;
             }
         }
 #endif

@@ -1,0 +1,475 @@
+#include "raster-core/blend/fourier_convolve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
+#include "common/processor.h"
+#include "raster-core/convert/frame_recycling.h"
+
+namespace raster_core::blend {
+namespace {
+
+using frame::LinearFrame;
+
+// Transforms work on four rows or columns at once, kept side by side in memory (planar: the real
+// parts apart from the imaginary ones), so that every step is the same arithmetic on a run of
+// four neighbouring values, and a long row's two buffers stay in a core's own cache.
+constexpr std::size_t kB = 4;
+
+// One pass of a self-sorting transform: radix-point butterflies over sub-transforms of `span`
+// points, with the twiddle factors exp(-2 pi i k r / (span radix)) for k < span, 1 <= r < radix.
+struct Pass {
+    unsigned radix;
+    std::size_t span;
+    std::vector<double> re, im;  // [k * (radix - 1) + r - 1]
+};
+
+struct Plan {
+    std::size_t n = 0;
+    std::vector<Pass> passes;
+};
+
+// The least length of at least m that is a multiple of kB with no prime factors beyond 5.
+std::size_t transform_length(std::size_t m) {
+    for (std::size_t q = std::max<std::size_t>((m + kB - 1) / kB, 1);; ++q) {
+        std::size_t r = q;
+        for (const std::size_t p : {2u, 3u, 5u}) {
+            while (r % p == 0)
+                r /= p;
+        }
+        if (r == 1)
+            return q * kB;
+    }
+}
+
+Plan make_plan(std::size_t n) {
+    Plan plan;
+    plan.n = n;
+    std::vector<unsigned> radices;
+    std::size_t r = n;
+    while (r % 4 == 0) {
+        radices.push_back(4);
+        r /= 4;
+    }
+    for (const unsigned p : {2u, 3u, 5u}) {
+        while (r % p == 0) {
+            radices.push_back(p);
+            r /= p;
+        }
+    }
+    std::size_t span = 1;
+    for (const unsigned radix : radices) {
+        Pass pass{radix, span, {}, {}};
+        pass.re.resize(span * (radix - 1));
+        pass.im.resize(span * (radix - 1));
+        for (std::size_t k = 0; k < span; ++k) {
+            for (unsigned q = 1; q < radix; ++q) {
+                const double a = -2.0 * std::numbers::pi * static_cast<double>(k * q) /
+                                 static_cast<double>(span * radix);
+                pass.re[k * (radix - 1) + q - 1] = std::cos(a);
+                pass.im[k * (radix - 1) + q - 1] = std::sin(a);
+            }
+        }
+        plan.passes.push_back(std::move(pass));
+        span *= radix;
+    }
+    return plan;
+}
+
+// Butterflies work on this many values of a run at once: a radix-4 one then fills half the
+// registers of four doubles.
+constexpr std::size_t kV = 4;
+
+// The forward transform of R points, each a run of kV values, in place.
+template <unsigned R>
+[[gnu::always_inline]] inline void butterfly(double (&vr)[R][kV], double (&vi)[R][kV]) {
+    if constexpr (R == 2) {
+        for (std::size_t b = 0; b < kV; ++b) {
+            const double ar = vr[0][b], ai = vi[0][b];
+            vr[0][b] = ar + vr[1][b];
+            vi[0][b] = ai + vi[1][b];
+            vr[1][b] = ar - vr[1][b];
+            vi[1][b] = ai - vi[1][b];
+        }
+    } else if constexpr (R == 4) {
+        for (std::size_t b = 0; b < kV; ++b) {
+            const double s0r = vr[0][b] + vr[2][b], s0i = vi[0][b] + vi[2][b];
+            const double d0r = vr[0][b] - vr[2][b], d0i = vi[0][b] - vi[2][b];
+            const double s1r = vr[1][b] + vr[3][b], s1i = vi[1][b] + vi[3][b];
+            const double d1r = vr[1][b] - vr[3][b], d1i = vi[1][b] - vi[3][b];
+            vr[0][b] = s0r + s1r;
+            vi[0][b] = s0i + s1i;
+            vr[2][b] = s0r - s1r;
+            vi[2][b] = s0i - s1i;
+            // -i (d1r + i d1i) = d1i - i d1r
+            vr[1][b] = d0r + d1i;
+            vi[1][b] = d0i - d1r;
+            vr[3][b] = d0r - d1i;
+            vi[3][b] = d0i + d1r;
+        }
+    } else {
+        // Points q and R - q taken together: y_m = v0 + sum over q of cos(2 pi q m / R)(v_q + v_R-q)
+        // - i sin(2 pi q m / R)(v_q - v_R-q), and y_R-m the same with + i.
+        constexpr unsigned H = (R - 1) / 2;
+        constexpr double c1 = R == 3 ? -0.5 : 0.30901699437494742, s1 = R == 3 ? 0.86602540378443865 : 0.95105651629515357;
+        constexpr double c2 = -0.80901699437494742, s2 = 0.58778525229247313;
+        // cos and sin of 2 pi q m / R for q, m = 1 .. H
+        constexpr double cs[2][2] = {{c1, c2}, {c2, c1}}, sn[2][2] = {{s1, s2}, {s2, -s1}};
+        for (std::size_t b = 0; b < kV; ++b) {
+            double sr[H], si[H], dr[H], di[H];
+            double y0r = vr[0][b], y0i = vi[0][b];
+            for (unsigned q = 0; q < H; ++q) {
+                sr[q] = vr[q + 1][b] + vr[R - 1 - q][b];
+                si[q] = vi[q + 1][b] + vi[R - 1 - q][b];
+                dr[q] = vr[q + 1][b] - vr[R - 1 - q][b];
+                di[q] = vi[q + 1][b] - vi[R - 1 - q][b];
+                y0r += sr[q];
+                y0i += si[q];
+            }
+            for (unsigned m = 0; m < H; ++m) {
+                double ar = vr[0][b], ai = vi[0][b], br = 0.0, bi = 0.0;
+                for (unsigned q = 0; q < H; ++q) {
+                    ar += cs[q][m] * sr[q];
+                    ai += cs[q][m] * si[q];
+                    br += sn[q][m] * dr[q];
+                    bi += sn[q][m] * di[q];
+                }
+                vr[m + 1][b] = ar + bi;
+                vi[m + 1][b] = ai - br;
+                vr[R - 1 - m][b] = ar - bi;
+                vi[R - 1 - m][b] = ai + br;
+            }
+            vr[0][b] = y0r;
+            vi[0][b] = y0i;
+        }
+    }
+}
+
+template <unsigned R, std::size_t kB>
+[[gnu::always_inline]] inline void run_pass(const Pass& p, std::size_t n, const double* __restrict xr,
+                                            const double* __restrict xi, double* __restrict yr,
+                                            double* __restrict yi) {
+    const std::size_t m = n / R, ns = p.span;
+    for (std::size_t q = 0; q < m / ns; ++q) {
+        for (std::size_t k = 0; k < ns; ++k) {
+            const std::size_t j = q * ns + k, d = q * ns * R + k;
+            for (std::size_t b0 = 0; b0 < kB; b0 += kV) {
+                double vr[R][kV], vi[R][kV];
+                for (unsigned r = 0; r < R; ++r) {
+                    for (std::size_t b = 0; b < kV; ++b) {
+                        vr[r][b] = xr[(j + r * m) * kB + b0 + b];
+                        vi[r][b] = xi[(j + r * m) * kB + b0 + b];
+                    }
+                }
+                if (ns > 1) {
+                    for (unsigned r = 1; r < R; ++r) {
+                        const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
+                        for (std::size_t b = 0; b < kV; ++b) {
+                            const double t = vr[r][b] * wr - vi[r][b] * wi;
+                            vi[r][b] = vr[r][b] * wi + vi[r][b] * wr;
+                            vr[r][b] = t;
+                        }
+                    }
+                }
+                butterfly<R>(vr, vi);
+                for (unsigned r = 0; r < R; ++r) {
+                    for (std::size_t b = 0; b < kV; ++b) {
+                        yr[(d + r * ns) * kB + b0 + b] = vr[r][b];
+                        yi[(d + r * ns) * kB + b0 + b] = vi[r][b];
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of
+// (re, im); (sre, sim) is scratch of the same size. Returns where the result lies, one of the two.
+template <std::size_t B>
+[[gnu::always_inline]] inline std::pair<double*, double*> transform_body(const Plan& plan, double* re, double* im,
+                                                                          double* sre, double* sim) {
+    for (const Pass& p : plan.passes) {
+        switch (p.radix) {
+            case 4:
+                run_pass<4, B>(p, plan.n, re, im, sre, sim);
+                break;
+            case 2:
+                run_pass<2, B>(p, plan.n, re, im, sre, sim);
+                break;
+            case 3:
+                run_pass<3, B>(p, plan.n, re, im, sre, sim);
+                break;
+            default:
+                run_pass<5, B>(p, plan.n, re, im, sre, sim);
+                break;
+        }
+        std::swap(re, sre);
+        std::swap(im, sim);
+    }
+    return {re, im};
+}
+
+using Transform = std::pair<double*, double*> (*)(const Plan&, double*, double*, double*, double*);
+
+// The same operations whichever form runs (no multiply-add is fused), so the values do not depend
+// on the processor's registers.
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] std::pair<double*, double*> transform_avx2(const Plan& plan, double* re, double* im,
+                                                                   double* sre, double* sim) {
+    return transform_body<kB>(plan, re, im, sre, sim);
+}
+#endif
+
+std::pair<double*, double*> transform_plain(const Plan& plan, double* re, double* im, double* sre, double* sim) {
+    return transform_body<kB>(plan, re, im, sre, sim);
+}
+
+Transform pick_transform() {
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        return transform_avx2;
+#endif
+    return transform_plain;
+}
+
+// Scratch of one task: three buffers of kB sequences of the longer transform.
+struct Scratch {
+    explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
+    std::vector<double> ar, ai, br, bi, cr, ci;
+};
+
+// A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
+// s kB .. s kB + kB is ny runs of kB values, one a row, so that a column transform reads and
+// writes one stretch of memory and a row transform a short stretch of each strip. Its values are
+// not set: its storage is a frame's kept storage (a frame's grid is some 70 MB, whose fresh pages
+// would cost as much as a transform), four floats holding a cell's two doubles.
+struct Grid {
+    std::size_t nx, ny;
+    std::vector<float> storage;
+    double* re;
+    double* im;
+    Grid(std::size_t x, std::size_t y)
+        : nx(x), ny(y), storage(convert::frame_to_overwrite(x, y, 4).pixels) {
+        re = reinterpret_cast<double*>(storage.data());
+        im = re + x * y;
+    }
+    ~Grid() { convert::recycle_pixels(std::move(storage)); }
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+    std::size_t strip(std::size_t s) const { return s * ny * kB; }
+};
+
+// Each thread's scratch for the transforms of one convolution, made once for the longer side:
+// fresh scratch for every task would cost more in page faults than the transforms themselves.
+class ScratchPerThread {
+  public:
+    explicit ScratchPerThread(std::size_t n) : scratch_([n] { return Scratch(n); }) {}
+    Scratch& local() { return scratch_.local(); }
+
+  private:
+    tbb::enumerable_thread_specific<Scratch> scratch_;
+};
+
+// Runs body(first, last, scratch) over blocks of kB of 0..count, in parallel, with the scratch of
+// the thread that runs it. Each block is worked the same whatever thread takes it, and writes all
+// the scratch it reads.
+template <typename Body>
+void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) {
+    const std::size_t blocks = (count + kB - 1) / kB;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
+        Scratch& s = scratch.local();
+        for (std::size_t b = r.begin(); b < r.end(); ++b)
+            body(b * kB, std::min(count, b * kB + kB), s);
+    });
+}
+
+// Rows r0 .. r0 + rows (at most kB) of the grid, gathered for a transform along x; the
+// other sequences of the batch zero.
+void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, Scratch& s) {
+    constexpr std::size_t B = kB;
+    for (std::size_t st = 0; st < g.nx / kB; ++st) {
+        const double* pr = g.re + g.strip(st) + r0 * kB;
+        const double* pi = g.im + g.strip(st) + r0 * kB;
+        for (std::size_t b = 0; b < B; ++b) {
+            for (std::size_t i = 0; i < kB; ++i) {
+                s.ar[(st * kB + i) * B + b] = b < rows ? pr[b * kB + i] : 0.0;
+                s.ai[(st * kB + i) * B + b] = b < rows ? pi[b * kB + i] : 0.0;
+            }
+        }
+    }
+}
+
+void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
+    constexpr std::size_t B = kB;
+    for (std::size_t st = 0; st < g.nx / kB; ++st) {
+        double* pr = g.re + g.strip(st) + r0 * kB;
+        double* pi = g.im + g.strip(st) + r0 * kB;
+        for (std::size_t b = 0; b < rows; ++b) {
+            for (std::size_t i = 0; i < kB; ++i) {
+                pr[b * kB + i] = tr[(st * kB + i) * B + b];
+                pi[b * kB + i] = ti[(st * kB + i) * B + b];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
+                    std::uint64_t channels) {
+    const auto nx = static_cast<double>(transform_length(width + static_cast<std::uint64_t>(reach_x)));
+    const auto ny = static_cast<double>(transform_length(height + static_cast<std::uint64_t>(reach_y)));
+    const double pairs = static_cast<double>((channels + 1) / 2);
+    // Two grids of 16 bytes a point: past a quarter GiB each (a 4K frame's with a long line takes
+    // some 200 MB) the taps, which need no more than a copy of the frame, are worth their time.
+    if (nx * ny * 16.0 > 268435456.0)
+        return std::numeric_limits<double>::infinity();
+    // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
+    // a point of a transform costs about as much as four taps of a float value.
+    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 4.0;
+}
+
+void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out) {
+    const std::size_t ch = static_cast<std::size_t>(in.channels);
+    const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
+    if (w == 0 || h == 0 || kernel.empty())
+        return;
+    // The kernel's reach, taken to hold the output pixel itself.
+    std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const KernelWeight& k : kernel) {
+        x0 = std::min(x0, k.dx);
+        x1 = std::max(x1, k.dx);
+        y0 = std::min(y0, k.dy);
+        y1 = std::max(y1, k.dy);
+    }
+    // The frame held from (x0, y0) on, so that output (x, y) is the kernel's sum of the grid from
+    // (x, y) on, the kernel put at the grid's origin: a correlation, which no transform's wrapping
+    // reaches since the grid holds the frame and the kernel's reach.
+    const std::size_t nx = transform_length(static_cast<std::size_t>(w + x1 - x0));
+    const std::size_t ny = transform_length(static_cast<std::size_t>(h + y1 - y0));
+    const Plan px = make_plan(nx), py = make_plan(ny);
+    const Transform transform = pick_transform();
+    ScratchPerThread scratch(std::max(nx, ny));
+
+    // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
+    // out scaled; its columns are transformed strip by strip beside the frame's, below.
+    const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
+    Grid k(nx, kernel_rows);
+    const double scale = 1.0 / static_cast<double>(nx * ny);
+    each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
+            std::fill(s.ar.begin(), s.ar.end(), 0.0);
+            std::fill(s.ai.begin(), s.ai.end(), 0.0);
+            for (const KernelWeight& e : kernel) {
+                const auto r = static_cast<std::size_t>(e.dy - y0);
+                if (r >= r0 && r < r0 + rows)
+                    s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
+            }
+            const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            scatter_rows(k, r0, rows, tr, ti);
+        }
+    });
+
+    // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
+    // they stay apart. The inverse transform is the forward one of the conjugate, conjugated.
+    const std::size_t pairs = (ch + 1) / 2;
+    std::vector<std::unique_ptr<Grid>> grids;
+    for (std::size_t p = 0; p < pairs; ++p)
+        grids.push_back(std::make_unique<Grid>(nx, ny));
+    const auto held = [&](std::int64_t v, std::int64_t lo, std::int64_t n) {
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(v + lo, 0, n - 1));
+    };
+    // The grid's rows from -y0 on are the frame's rows; those above are its first row again and
+    // those below its last, up to the last row an output reaches, and beyond that rows that no
+    // output reaches (zeros). A row's transform is worked once and copied.
+    const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
+    each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t c = 2 * p;
+            const bool pair = c + 1 < ch;
+            for (std::size_t r0 = first; r0 < last; r0 += kB) {
+                const std::size_t rows = std::min(kB, last - r0);
+                for (std::size_t b = 0; b < kB; ++b) {
+                    const float* row = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
+                    for (std::size_t x = 0; x < nx; ++x) {
+                        const float* v = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
+                        s.ar[x * kB + b] = v[0];
+                        s.ai[x * kB + b] = pair ? v[1] : 0.0;
+                    }
+                }
+                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+                scatter_rows(*grids[p], top + r0, rows, tr, ti);
+            }
+        }
+    });
+    // A strip of columns: the held rows copied, then the kernel's strip transformed, and each
+    // grid's strip transformed, times the kernel's, and transformed again.
+    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
+        const std::size_t st = first / kB;
+        for (const std::unique_ptr<Grid>& g : grids) {
+            for (double* strip : {g->re + g->strip(st), g->im + g->strip(st)}) {
+                for (std::size_t y = 0; y < top; ++y)
+                    std::copy_n(strip + top * kB, kB, strip + y * kB);
+                const std::size_t bottom = top + static_cast<std::size_t>(h) - 1;
+                for (std::size_t y = bottom + 1; y < reached; ++y)
+                    std::copy_n(strip + bottom * kB, kB, strip + y * kB);
+                std::fill(strip + reached * kB, strip + ny * kB, 0.0);
+            }
+        }
+        std::copy_n(k.re + k.strip(st), kernel_rows * kB, s.ar.data());
+        std::copy_n(k.im + k.strip(st), kernel_rows * kB, s.ai.data());
+        std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        const auto [kr, ki] = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        for (const std::unique_ptr<Grid>& g : grids) {
+            double* const gr = g->re + g->strip(st);
+            double* const gi = g->im + g->strip(st);
+            const auto [tr, ti] = transform(py, gr, gi, s.cr.data(), s.ci.data());
+            double* const other_r = tr == gr ? s.cr.data() : gr;
+            double* const other_i = ti == gi ? s.ci.data() : gi;
+            // conj(picture) times the kernel's transform
+            for (std::size_t i = 0; i < ny * kB; ++i) {
+                const double ar = tr[i], ai = -ti[i];
+                other_r[i] = ar * kr[i] - ai * ki[i];
+                other_i[i] = ar * ki[i] + ai * kr[i];
+            }
+            const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
+            if (ur != gr) {
+                std::copy_n(ur, static_cast<std::size_t>(h) * kB, gr);
+                std::copy_n(ui, static_cast<std::size_t>(h) * kB, gi);
+            }
+        }
+    });
+    each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t c = 2 * p;
+            const bool pair = c + 1 < ch;
+            for (std::size_t r0 = first; r0 < last; r0 += kB) {
+                const std::size_t rows = std::min(kB, last - r0);
+                gather_rows(*grids[p], r0, rows, s);
+                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+                for (std::size_t b = 0; b < rows; ++b) {
+                    float* dst = out + (r0 + b) * in.width * ch + c;
+                    for (std::size_t x = 0; x < in.width; ++x) {
+                        dst[x * ch] = static_cast<float>(tr[x * kB + b]);
+                        if (pair)
+                            dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace raster_core::blend

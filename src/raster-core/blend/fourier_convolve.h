@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster-core/frame/linear_frame.h"
+
+namespace raster_core::blend {
+
+// One weight of a kernel shared by every pixel: what the pixel (dx, dy) from the output pixel gives
+// it. A kernel holds each place once.
+struct KernelWeight {
+    std::int64_t dy, dx;
+    double w;
+};
+
+// Every channel of the frame summed by the kernel, pixels beyond the edges held at the edge ones,
+// written to out in the frame's layout. Worked through discrete Fourier transforms in double
+// precision, at a cost set by the frame's size and the kernel's reach, not by its number of
+// weights; the same on any number of threads. Every value carries an error of about 1e-13 of the
+// frame's largest magnitude, so the frame must hold finite values of ordinary size.
+void fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out);
+
+// What fourier_convolve costs on a frame of this size with a kernel of this reach, in the
+// multiply-adds of a value a tap costs: for choosing between the two. Infinite where its memory
+// would pass half a GiB.
+double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
+                    std::uint64_t channels);
+
+}  // namespace raster_core::blend

@@ -162,9 +162,12 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
         // Only what has been made is read; the rest of the block plays silence and is counted. A
         // growing sound is asked first: until it has made a frame its storage may still be put in
         // place, and its length is the stretch's.
-        const uint64_t made = clip.growing ? clip.growing->made() : sound.frames();
-        const uint64_t sound_frames = clip.growing ? clip.growing->frames() : made;
         const uint64_t clip_end = saturating_add(clip.start, clip.length);
+        const uint64_t from = std::max(clip.start, position), to = std::min(block_end, clip_end);
+        const uint64_t first = saturating_add(from - clip.start, clip.offset);
+        const uint64_t made = clip.growing ? clip.growing->final_until(first, saturating_add(first, to - std::min(to, from)))
+                                           : sound.frames();
+        const uint64_t sound_frames = clip.growing ? clip.growing->frames() : made;
         uint64_t fi = clip.fade_in;
         uint64_t fo = clip.fade_out;
         if (fi + fo > clip.length || fi > UINT64_MAX - fo) {
@@ -174,8 +177,7 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
             fi = new_fi;
             fo = new_fo;
         }
-        const uint64_t to = std::min(block_end, clip_end);
-        for (uint64_t k = std::max(clip.start, position); k < to; ++k) {
+        for (uint64_t k = from; k < to; ++k) {
             const uint64_t d = k - clip.start;
             const uint64_t s = d + clip.offset;
             if (s >= made || s < d) {

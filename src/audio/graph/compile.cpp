@@ -453,9 +453,6 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
             asked = need;
         }
     }
-    for (GraphTrack& track : graph.tracks)
-        for (GraphClip& clip : track.clips)
-            if (clip.growing != nullptr && clip.growing->made() == clip.growing->frames()) clip.growing = nullptr;
     for (GraphTrack& track : graph.tracks) {
         const uint64_t own = effects::chain_latency(track.chain);
         if (own < graph.latency) track.delay = CompensationDelay{zeros(track.channels, graph.latency - own), 0};

@@ -32,8 +32,7 @@ using session::MixRole;
 
 using SharedSound = std::shared_ptr<const AudioBuffer>;
 
-// A derived sound and, while it is still being made in the background, what makes it (kept alive
-// by `sound`).
+// A derived sound and, for one made in the background, what makes it (kept alive by `sound`).
 struct DerivedSound {
     SharedSound sound;
     const stretch::GrowingStretch* growing = nullptr;
@@ -122,7 +121,8 @@ struct GraphClip {
     uint64_t fade_out = 0;
     uint8_t fade_out_shape = 0;
     SharedSound sound;
-    // Set while the sound is still being made: frames at or past its made() play as silence.
+    // Set for a sound made on threads of its own (kept by `sound`), which is read through it: a
+    // frame it has not made final yet plays as silence.
     const stretch::GrowingStretch* growing = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;

@@ -356,7 +356,7 @@ TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
     const GraphClip& c = g->tracks[0].clips[0];
     EXPECT_EQ(c.start, 44100u);
     EXPECT_EQ(c.offset, 882u);  // 480 x 44100 / 48000 x 2
-    EXPECT_EQ(c.sound->frames(), 17640u);  // resampled to 8,820 frames, then twice as long
+    EXPECT_EQ(c.growing->frames(), 17640u);  // resampled to 8,820 frames, then twice as long
     EXPECT_EQ(c.sound->sample_rate(), 44100u);
     EXPECT_EQ(g->end, 132300u);  // the clip without sound still counts
     EXPECT_FLOAT_EQ(*g->tracks[0].ducking, 0.001f);
@@ -490,8 +490,8 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     const auto& clips = g->tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
     // The played part, a tenth of a second before it and a quarter after, not the whole 20 s.
-    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.35 * 48000, 480);
-    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
+    EXPECT_NEAR(static_cast<double>(clips[0].growing->frames()), 1.35 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].growing->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
     // The slice plays what the whole source resampled would.
     const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
     const auto mixed = render_all(*g, 48000, 1024);
@@ -532,7 +532,7 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     ASSERT_NE(c.growing, nullptr) << "20 s were stretched before compiling returned";
     const uint64_t played = c.offset + 2 * kR;
     EXPECT_EQ(c.growing->final_until(played, played + 4096), played + 4096);
-    EXPECT_LT(c.growing->made(), c.sound->frames());
+    EXPECT_LT(c.growing->made(), c.growing->frames());
 
     // A rebuild meanwhile takes the same growing sound; a read past its edge is silence, counted.
     auto again = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
@@ -548,16 +548,17 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     }
 
     // Made out, it plays sample for sample what the export's whole-at-once stretch plays.
-    ASSERT_TRUE(c.growing->wait_for(c.sound->frames()));
+    ASSERT_TRUE(c.growing->wait_for(c.growing->frames()));
     SoundTable at_once;
     at_once.put_decoded(1, source);
     auto whole = compile_session(s, at_once, kR, 1024);
     ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+    const GraphClip& exported = whole->tracks[0].clips[0];
+    EXPECT_EQ(exported.growing->made(), exported.growing->frames());
     const uint64_t starved = c.growing->starved();
     EXPECT_EQ(render_all(*g, 20 * kR, 1024), render_all(*whole, 20 * kR, 1024));
     EXPECT_EQ(c.growing->starved(), starved);
-    EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
+    EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, c.growing);
 }
 
 TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
@@ -592,7 +593,8 @@ TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
         at_once.put_decoded(1, source);
         auto whole = compile_session(s, at_once, kR, 1024);
         ASSERT_TRUE(whole) << name;
-        EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+        const GraphClip& exported = whole->tracks[0].clips[0];
+        EXPECT_TRUE(exported.growing == nullptr || exported.growing->made() == exported.growing->frames()) << name;
         const auto grown = render_all(*g, 21 * kR, 1024), made = render_all(*whole, 21 * kR, 1024);
         for (size_t side = 0; side < 2; ++side) {
             float worst = 0.0f;
@@ -658,7 +660,7 @@ TEST(Compile, PlayFarIntoALongStretchedClipStartsThereAndPlaysWhatTheExportPlays
 
         // Made out, from 3 s before where play started to 3 s after, it plays what the export's
         // sound, made whole before compiling returns, plays.
-        ASSERT_TRUE(c.growing->wait_for(c.sound->frames()));
+        ASSERT_TRUE(c.growing->wait_for(c.growing->frames()));
         SoundTable fresh;
         fresh.put_decoded(1, source);
         auto exported = compile_session(s, fresh, kR, 1024);

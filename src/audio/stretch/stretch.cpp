@@ -152,7 +152,7 @@ struct GrowingStretch::Grid {
         : shape(shape), rate(rate), channels(channels), count(std::max<uint64_t>(shape.frames / std::max<uint64_t>(shape.cell, 1), 1)),
           cut(std::move(cut)), wanted(wanted), made(count * channels), blended(count * channels),
           state(count * channels, 0), before(count * channels), after(count * channels), cutting(count),
-          inputs(count), cut_tried(count, 0), users(count, channels) {
+          inputs(count), cut_tried(count, 0), users(count, channels), store(count * channels) {
         this->shape.blend = shape.cell == 0 ? 0 : std::min(shape.blend, shape.cell / 2);
     }
 
@@ -192,8 +192,6 @@ struct GrowingStretch::Grid {
     uint64_t count;
     CellCut cut;
     std::atomic<uint64_t> wanted;
-    // Storage in place (release), after which any cell's frames may be read once final.
-    std::atomic<bool> ready{false};
     // Raised (release) and woken at every frame made final, for those who wait.
     std::atomic<uint64_t> progress{0};
     std::atomic<bool> failed{false};
@@ -211,6 +209,17 @@ struct GrowingStretch::Grid {
     std::vector<std::shared_ptr<const AudioBuffer>> inputs;
     std::vector<uint8_t> cut_tried;
     std::vector<size_t> users;
+    // Each cell's frames, from its start to the next one's, one array a channel, made when the
+    // cell or the boundary after it is first written: no storage for the whole sound is cleared
+    // before anything plays. A reader reaches an array only through frames made final after it.
+    std::vector<std::unique_ptr<float[]>> store;
+
+    // Cell j's array of channel c (held: lock).
+    float* storage(uint64_t j, size_t c) {
+        std::unique_ptr<float[]>& at = store[j * channels + c];
+        if (!at) at = std::make_unique<float[]>(begin(j + 1) - begin(j));
+        return at.get();
+    }
 
     void advance() {
         progress.fetch_add(1, std::memory_order_release);
@@ -222,15 +231,12 @@ std::shared_ptr<GrowingStretch> GrowingStretch::in_cells(size_t channels, uint32
                                                          CellCut cut, uint64_t wanted) {
     std::shared_ptr<GrowingStretch> growing(new GrowingStretch(channels, cells.frames, semitones));
     growing->grid_ = std::make_unique<Grid>(cells, rate, channels, std::move(cut), wanted);
-    if (channels == 0) {
-        growing->grid_->ready.store(true, std::memory_order_release);
-        return growing;
-    }
+    growing->sound_ = AudioBuffer::make({}, rate).value();
     for (size_t w = 0; w < channels; ++w) {
         try {
-            growing->workers_.emplace_back([raw = growing.get(), first = w == 0] { raw->run_cells(first); });
+            growing->workers_.emplace_back([raw = growing.get()] { raw->run_cells(); });
         } catch (const std::system_error&) {
-            if (w == 0) growing->run_cells(true);  // no thread to be had: every cell is made here, now
+            if (w == 0) growing->run_cells();  // no thread to be had: every cell is made here, now
             break;
         }
     }
@@ -287,7 +293,7 @@ void blend_sides(std::span<const std::vector<float>* const> before, std::span<co
 
 }  // namespace
 
-void GrowingStretch::blend_boundary(Grid& grid, Channel* channels, uint64_t b, uint64_t reach) {
+void GrowingStretch::blend_boundary(Grid& grid, uint64_t b, uint64_t reach) {
     const size_t n = grid.channels;
     const uint64_t blend = grid.shape.blend;
     std::vector<const std::vector<float>*> before, after;
@@ -295,7 +301,7 @@ void GrowingStretch::blend_boundary(Grid& grid, Channel* channels, uint64_t b, u
     for (size_t c = 0; c < n; ++c) {
         before.push_back(&*grid.before[b * n + c]);
         after.push_back(&*grid.after[b * n + c]);
-        out.push_back(channels[c].out + (grid.begin(b) - blend));
+        out.push_back(grid.storage(b - 1, c) + (grid.begin(b) - blend - grid.begin(b - 1)));
     }
     blend_sides(before, after, out, blend, reach);
     for (size_t c = 0; c < n; ++c) {
@@ -305,19 +311,9 @@ void GrowingStretch::blend_boundary(Grid& grid, Channel* channels, uint64_t b, u
     }
 }
 
-void GrowingStretch::run_cells(bool first) {
+void GrowingStretch::run_cells() {
     Grid& grid = *grid_;
     const size_t channels = channel_count_;
-    if (first) {
-        std::vector<std::vector<float>> storage(channels, std::vector<float>(frames_, 0.0f));
-        for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
-        sound_ = AudioBuffer::make(std::move(storage), grid.rate).value();
-        grid.ready.store(true, std::memory_order_release);
-        grid.ready.notify_all();
-        grid.advance();
-    } else {
-        grid.ready.wait(false, std::memory_order_acquire);
-    }
     const uint64_t blend = grid.shape.blend;
     const uint64_t reach = grid.reach();
     // A side of boundary b of channel c is in; with all of them, the boundary is blended.
@@ -326,7 +322,7 @@ void GrowingStretch::run_cells(bool first) {
         (from_before ? grid.before : grid.after)[b * channels + c] = std::move(side);
         for (size_t k = 0; k < channels; ++k)
             if (!grid.before[b * channels + k] || !grid.after[b * channels + k]) return;
-        blend_boundary(grid, channels_.get(), b, reach);
+        blend_boundary(grid, b, reach);
         grid.advance();
     };
     while (!cancel_.load(std::memory_order_relaxed)) {
@@ -367,7 +363,11 @@ void GrowingStretch::run_cells(bool first) {
         std::vector<float> lead(j == 0 ? 0 : blend, 0.0f), tail(j + 1 < grid.count ? blend + reach : 0, 0.0f);
         bool lead_sent = j == 0, tail_sent = j + 1 == grid.count;
         std::atomic<uint64_t>& made = grid.made[j * channels + c];
-        float* out = channels_[c].out;
+        float* out = nullptr;
+        {
+            std::lock_guard held(grid.lock);
+            out = grid.storage(j, c);
+        }
         uint64_t at = span.base;
         // Output frame `at` on: the boundary before the cell, its own frames and the boundary after.
         const auto take = [&](const float* data, size_t n) {
@@ -379,7 +379,7 @@ void GrowingStretch::run_cells(bool first) {
                 if (lo < hi) std::copy_n(data + (lo - at), hi - lo, into + (lo - first));
             };
             if (!lead_sent) copy(lead_from, start, lead.data(), lead_from);
-            copy(start, own_end, out, 0);
+            copy(start, own_end, out, start);
             if (!tail_sent) copy(own_end, next + reach, tail.data(), own_end);
             at = end;
             if (at > start) {
@@ -457,7 +457,6 @@ uint64_t GrowingStretch::final_until(uint64_t from, uint64_t to) const {
     if (from >= to) return from;
     if (!grid_) return std::max(from, std::min(made(), to));
     const Grid& grid = *grid_;
-    if (!grid.ready.load(std::memory_order_acquire)) return from;
     const size_t channels = channel_count_;
     for (uint64_t at = from; at < to;) {
         const uint64_t j = grid.cell_of(at);
@@ -476,6 +475,23 @@ uint64_t GrowingStretch::final_until(uint64_t from, uint64_t to) const {
         at = grid.begin(j + 1);
     }
     return to;
+}
+
+GrowingStretch::Piece GrowingStretch::piece(uint64_t frame) const {
+    Piece piece;
+    const size_t shown = std::min<size_t>(channel_count_, 2);
+    if (!grid_) {
+        piece.end = frames_;
+        for (size_t c = 0; c < shown; ++c) piece.channels[c] = sound_.channels()[c].data();
+    } else {
+        const Grid& grid = *grid_;
+        const uint64_t j = grid.cell_of(frame);
+        piece.begin = grid.begin(j);
+        piece.end = grid.begin(j + 1);
+        for (size_t c = 0; c < shown; ++c) piece.channels[c] = grid.store[j * channel_count_ + c].get();
+    }
+    if (shown == 1) piece.channels[1] = piece.channels[0];
+    return piece;
 }
 
 bool GrowingStretch::wait_for(uint64_t frames) const { return wait_for(0, frames); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -69,10 +70,20 @@ class GrowingStretch {
     GrowingStretch(const GrowingStretch&) = delete;
     GrowingStretch& operator=(const GrowingStretch&) = delete;
 
-    // `frames` long from the start; at its rate and channel count.
+    // `frames` long from the start; at its rate and channel count. Made in cells, the sound is
+    // kept cell by cell instead and this is empty: it is read through piece().
     const AudioBuffer& sound() const { return sound_; }
+    // The stored frames around a frame made final: from `begin` to `end`, the first two channels'
+    // samples from their first (one channel given twice). Lock-free.
+    struct Piece {
+        uint64_t begin = 0;
+        uint64_t end = 0;
+        std::array<const float*, 2> channels{};
+    };
+    Piece piece(uint64_t frame) const;
     // The length the sound is made to.
     uint64_t frames() const { return frames_; }
+    size_t channels() const { return channel_count_; }
     // How many frames from the start are final (acquire, lock-free).
     uint64_t made() const;
     // Where the final frames from `from` on end, at most `to` (`from` when that one is not final;
@@ -98,10 +109,10 @@ class GrowingStretch {
     static std::shared_ptr<GrowingStretch> make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                 float semitones, bool here);
     void run(size_t channel);
-    // Makes the storage, then cells until none is left (one such thread a channel).
-    void run_cells(bool first);
+    // Makes cells until none is left (one such thread a channel).
+    void run_cells();
     // Writes the frames where cell b - 1 fades into cell b, from what both made there.
-    static void blend_boundary(Grid& grid, Channel* channels, uint64_t b, uint64_t reach);
+    static void blend_boundary(Grid& grid, uint64_t b, uint64_t reach);
 
     std::shared_ptr<const AudioBuffer> input_;
     uint64_t frames_;

@@ -117,10 +117,10 @@ TEST(GrowingStretch, CellsAreTheSameWhereverMakingStartsAndMeetWithoutADip) {
     ASSERT_TRUE(from_start->wait_for(shape.frames));
     ASSERT_TRUE(far->wait_for(shape.frames));
     EXPECT_EQ(far->made(), shape.frames);
-    EXPECT_EQ(from_start->sound().channels(), far->sound().channels());
+    EXPECT_EQ(testing::gathered(*from_start), testing::gathered(*far));
     EXPECT_EQ(cuts_a.load(), 9);
     EXPECT_EQ(cuts_b.load(), 9);
-    const auto& tone = far->sound().channels()[0];
+    const auto tone = testing::gathered(*far)[0];
     for (uint64_t boundary = 2 * kR; boundary < 18 * kR; boundary += 2 * kR)
         for (uint64_t at = boundary - kR / 8; at < boundary + kR / 20; at += kR / 200) {
             const double level = 20 * std::log10(testing::rms(tone, at, at + kR / 40) / (0.5 / std::sqrt(2.0)));
@@ -130,7 +130,7 @@ TEST(GrowingStretch, CellsAreTheSameWhereverMakingStartsAndMeetWithoutADip) {
     std::atomic<int> cuts_c{0};
     auto unmoved = make({13 * kR, 13 * kR, 2 * kR, 0, kR / 10, false}, 5 * kR, cuts_c);
     ASSERT_TRUE(unmoved->wait_for(13 * kR));
-    EXPECT_EQ(unmoved->sound().channels(), source.channels());
+    EXPECT_EQ(testing::gathered(*unmoved), source.channels());
 
     // A cell whose input cannot be cut is silence, and a failure the waiter is told of.
     auto broken = GrowingStretch::in_cells(
@@ -140,7 +140,7 @@ TEST(GrowingStretch, CellsAreTheSameWhereverMakingStartsAndMeetWithoutADip) {
         },
         0);
     EXPECT_FALSE(broken->wait_for(shape.frames));
-    EXPECT_EQ(broken->sound().channels(), std::vector<std::vector<float>>(2, std::vector<float>(shape.frames, 0.0f)));
+    EXPECT_EQ(testing::gathered(*broken), std::vector<std::vector<float>>(2, std::vector<float>(shape.frames, 0.0f)));
 }
 
 TEST(GrowingStretch, WaitsForWhatItIsAskedAndStopsWhenDropped) {

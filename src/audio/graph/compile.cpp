@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "common/audio_core/frames.h"
@@ -83,6 +84,9 @@ struct ClipSound {
     // Output frames at the clip's start before its sound begins (a reversed clip that starts past
     // the source's end).
     uint64_t silent = 0;
+    // The frames of a sound made in cells where play starts and where a loop goes back to, when
+    // they lie in this clip.
+    std::optional<uint64_t> played, looped;
 };
 
 // Pieces of one clip cut apart still play one sound: a stretcher run over each piece on its own
@@ -236,15 +240,15 @@ std::expected<AudioBuffer, AudioError> cut_part(const AudioBuffer& decoded, uint
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
 // stereo, so a short clip of a long source costs what the clip costs. It is made in cells on
-// threads of its own, from the cell where play is (`play_at`, an output frame of the timeline) or
-// from the clip's start.
+// threads of its own, from the cell where play is (`play_at`, an output frame of the timeline) and
+// the one a loop goes back to (`loop_at`), or from the clip's start.
 std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
                                                 const SharedSound& decoded, uint32_t r, uint32_t s,
-                                                std::optional<uint64_t> play_at) {
+                                                std::optional<uint64_t> play_at, std::optional<uint64_t> loop_at) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
     const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r &&
                        decoded->channel_count() <= 2 && !clip.reverse;
-    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
+    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset), 0, {}, {}};
     // The piece reads the run's sound on from where the piece before it left off, frame for frame.
     const uint64_t piece_start = nearest_output_frames(r, s, clip.start);
     const uint64_t into_run = piece_start - nearest_output_frames(r, s, run.start);
@@ -260,14 +264,15 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     const __int128 at = static_cast<__int128>(slice.head) + into_run;
     const uint64_t offset = at <= 0 ? 0 : at >= UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(at);
     const uint64_t silent = at >= 0 ? 0 : static_cast<uint64_t>(std::min<__int128>(-at, UINT64_MAX));
-    // The frame of the sound play starts at, when it starts in this piece.
+    // The frames of the sound play starts at and a loop goes back to, when they are in this piece.
     const uint64_t piece_end = nearest_output_frames(r, s, clip.start + clip.length);
-    const bool played_here = play_at && *play_at >= piece_start && *play_at < piece_end;
-    const uint64_t wanted = played_here ? offset + (*play_at - piece_start) : offset;
-    if (const DerivedSound* found = sounds.derived(key)) {
-        if (played_here && found->growing != nullptr) found->growing->want(wanted);
-        return ClipSound{found->sound, found->growing, offset, silent};
-    }
+    const auto here = [&](std::optional<uint64_t> at) -> std::optional<uint64_t> {
+        if (!at || *at < piece_start || *at >= piece_end) return std::nullopt;
+        return offset + (*at - piece_start);
+    };
+    const std::optional<uint64_t> played = here(play_at), looped = here(loop_at);
+    if (const DerivedSound* found = sounds.derived(key))
+        return ClipSound{found->sound, found->growing, offset, silent, played, looped};
 
     const bool moved = clip.stretch != 1.0 || clip.pitch != 0.0f;
     // The cut's length is known without cutting: what the source holds of the slice (the whole
@@ -286,7 +291,7 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         }
         auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
         sounds.put_derived(key, {shared, nullptr});
-        return ClipSound{std::move(shared), nullptr, offset, silent};
+        return ClipSound{std::move(shared), nullptr, offset, silent, {}, {}};
     }
     // The speed and the pitch are one stretcher pass, which can grow while the graph plays: a
     // second pass would have to read the first one's output whole before any of it sounds.
@@ -302,11 +307,11 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
         [decoded, a0, a1, reverse = clip.reverse, r](uint64_t i0, uint64_t i1) {
             return cut_part(*decoded, a0, a1, reverse, r, i0, i1);
         },
-        wanted);
+        played.value_or(looped.value_or(offset)), played ? looped : std::nullopt);
     const stretch::GrowingStretch* raw = growing.get();
     DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
     sounds.put_derived(key, derived);
-    return ClipSound{std::move(derived.sound), raw, offset, silent};
+    return ClipSound{std::move(derived.sound), raw, offset, silent, played, looped};
 }
 
 }  // namespace
@@ -367,6 +372,10 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     uint64_t end = 0;
     const uint64_t from = play ? nearest_output_frames(r, s, play->play_from) : 0;
     const std::optional<uint64_t> play_at = play ? std::optional<uint64_t>(from) : std::nullopt;
+    const std::optional<uint64_t> loop_at =
+        play && play->loop_from ? std::optional<uint64_t>(nearest_output_frames(r, s, *play->loop_from)) : std::nullopt;
+    // Where each sound made in cells is wanted first and next, over all the clips that play it.
+    std::map<const stretch::GrowingStretch*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> wants;
     for (const auto& shared : *session.tracks) {
         const session::MixTrack& track = *shared;
         GraphTrack out;
@@ -380,8 +389,13 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
             const auto add = [&](const session::MixClip& part, const Run& run) -> std::optional<AudioError> {
-                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play_at);
+                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play_at, loop_at);
                 if (!sound) return sound.error();
+                if (sound->growing != nullptr && (sound->played || sound->looped)) {
+                    auto& want = wants[sound->growing];
+                    if (sound->played) want.first = sound->played;
+                    if (sound->looped) want.second = sound->looped;
+                }
                 const uint64_t part_end = part.start + part.length;
                 GraphClip g;
                 g.fade_in = to_output_frames(r, s, part.fade_in);
@@ -436,6 +450,8 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
         graph.any_solo = graph.any_solo || track.fader.solo;
         graph.tracks.push_back(std::move(out));
     }
+    for (const auto& [growing, want] : wants)
+        growing->want(want.first.value_or(*want.second), want.first ? want.second : std::nullopt);
     // Play goes on while this waits: the lead is kept ahead of where play has got to by now.
     for (const Wait& wait : waits) {
         for (uint64_t asked = 0;;) {

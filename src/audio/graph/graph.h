@@ -208,6 +208,9 @@ struct PlayStart {
     uint64_t play_from = 0;
     uint64_t lead = 0;
     std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
+    // Where a loop goes back to (session frames): its sound is made right after the sound where
+    // play starts, so the loop's wrap finds it made.
+    std::optional<uint64_t> loop_from = std::nullopt;
 };
 
 // Checks the session, then builds its graph at the output rate (0 counts as 1 in conversions) for

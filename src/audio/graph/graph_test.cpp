@@ -607,9 +607,10 @@ TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
 
 TEST(Compile, PlayFarIntoALongStretchedClipStartsThereAndPlaysWhatTheExportPlays) {
     // A 100 s clip at 1.5x, with and without its pitch kept, forwards and backwards, played from
-    // 81.3 s in: the monitor's sound is made first where play starts, not from the clip's start,
-    // then on either side of it; and everywhere, across where play started and back before it, it
-    // is sample for sample the export's. Play pressed again a second later, or a rebuild during
+    // 81.3 s in and looping back to 21 s: the monitor's sound is made first where play starts, not
+    // from the clip's start, then where the loop goes back to, then on either side of where play
+    // started; and everywhere, across where play started and back before it, it is sample for
+    // sample the export's. Play pressed again a second later, or a rebuild during
     // play, takes the same sound. The source's level rises across it, so the level where play
     // starts tells which second of it is heard.
     constexpr uint32_t kR = 16000;
@@ -631,8 +632,8 @@ TEST(Compile, PlayFarIntoALongStretchedClipStartsThereAndPlaysWhatTheExportPlays
         s.media = doc::make_shared_list<session::MediaEntry>({{1}});
         SoundTable table;
         table.put_decoded(1, source);
-        const uint64_t from = 81 * kR + kR / 3;
-        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096});
+        const uint64_t from = 81 * kR + kR / 3, loop = 21 * kR;
+        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096, std::chrono::steady_clock::now(), loop});
         ASSERT_TRUE(g);
         const auto& clips = g->tracks[0].clips;
         ASSERT_EQ(clips.size(), 1u) << keep_pitch << reverse;
@@ -649,8 +650,11 @@ TEST(Compile, PlayFarIntoALongStretchedClipStartsThereAndPlaysWhatTheExportPlays
         EXPECT_NEAR(testing::rms(block[0], 0, 1024), 0.5 / std::sqrt(2.0) * second / 160, 0.01)
             << keep_pitch << reverse << ": it sounds where play starts";
 
-        // A jump back before where play started (a loop's start, a scrub) finds its sound made
-        // before the clip's far start is.
+        // Where the loop goes back to is made next, before what lies between; then a jump back
+        // before where play started (a scrub) finds its sound made before the clip's far start is.
+        const uint64_t looped = c.offset + (loop - c.start), between = c.offset + (50 * kR - c.start);
+        ASSERT_TRUE(c.growing->wait_for(looped, looped + 4096));
+        EXPECT_EQ(c.growing->final_until(between, between + 1), between);
         ASSERT_TRUE(c.growing->wait_for(at - 3 * kR, at));
         EXPECT_EQ(c.growing->final_until(0, 1), 0u);
 

@@ -148,9 +148,9 @@ GrowingStretch::GrowingStretch(size_t channels, uint64_t frames, float semitones
 // to `blend` frames before the next one's start (the last one's to the end); the frames before a
 // cell's start are its boundary, where the cell before fades into it.
 struct GrowingStretch::Grid {
-    Grid(Cells shape, uint32_t rate, size_t channels, CellCut cut, uint64_t wanted)
+    Grid(Cells shape, uint32_t rate, size_t channels, CellCut cut, uint64_t wanted, uint64_t then)
         : shape(shape), rate(rate), channels(channels), count(std::max<uint64_t>(shape.frames / std::max<uint64_t>(shape.cell, 1), 1)),
-          cut(std::move(cut)), wanted(wanted), made(count * channels), blended(count * channels),
+          cut(std::move(cut)), wanted(wanted), then(then), made(count * channels), blended(count * channels),
           state(count * channels, 0), before(count * channels), after(count * channels), cutting(count),
           inputs(count), cut_tried(count, 0), users(count, channels), store(count * channels) {
         this->shape.blend = shape.cell == 0 ? 0 : std::min(shape.blend, shape.cell / 2);
@@ -192,6 +192,8 @@ struct GrowingStretch::Grid {
     uint64_t count;
     CellCut cut;
     std::atomic<uint64_t> wanted;
+    // UINT64_MAX for none.
+    std::atomic<uint64_t> then;
     // Raised (release) and woken at every frame made final, for those who wait.
     std::atomic<uint64_t> progress{0};
     std::atomic<bool> failed{false};
@@ -228,9 +230,11 @@ struct GrowingStretch::Grid {
 };
 
 std::shared_ptr<GrowingStretch> GrowingStretch::in_cells(size_t channels, uint32_t rate, Cells cells, float semitones,
-                                                         CellCut cut, uint64_t wanted) {
+                                                         CellCut cut, uint64_t wanted,
+                                                         std::optional<uint64_t> then) {
     std::shared_ptr<GrowingStretch> growing(new GrowingStretch(channels, cells.frames, semitones));
-    growing->grid_ = std::make_unique<Grid>(cells, rate, channels, std::move(cut), wanted);
+    growing->grid_ =
+        std::make_unique<Grid>(cells, rate, channels, std::move(cut), wanted, then.value_or(UINT64_MAX));
     growing->sound_ = AudioBuffer::make({}, rate).value();
     for (size_t w = 0; w < channels; ++w) {
         try {
@@ -243,8 +247,11 @@ std::shared_ptr<GrowingStretch> GrowingStretch::in_cells(size_t channels, uint32
     return growing;
 }
 
-void GrowingStretch::want(uint64_t frame) const {
-    if (grid_) grid_->wanted.store(frame, std::memory_order_relaxed);
+void GrowingStretch::want(uint64_t frame, std::optional<uint64_t> then) const {
+    if (!grid_) return;
+    std::lock_guard held(grid_->lock);
+    grid_->wanted.store(frame, std::memory_order_relaxed);
+    grid_->then.store(then.value_or(UINT64_MAX), std::memory_order_relaxed);
 }
 
 namespace {
@@ -332,11 +339,18 @@ void GrowingStretch::run_cells() {
         {
             std::lock_guard held(grid.lock);
             const uint64_t w = grid.cell_of(grid.wanted.load(std::memory_order_relaxed));
-            // The wanted cell, then the ones after and before it in turn.
-            for (uint64_t d = 0; d < 2 * grid.count + 1 && !found; ++d) {
-                const uint64_t step = (d + 1) / 2;
-                if (d % 2 == 1 ? w + step >= grid.count : step > w) continue;
-                j = d % 2 == 1 ? w + step : w - step;
+            const uint64_t then = grid.then.load(std::memory_order_relaxed);
+            // The wanted cell, the one wanted next, then the ones after and before the first in turn.
+            for (uint64_t d = 0; d < 2 * grid.count + 2 && !found; ++d) {
+                const uint64_t step = d / 2;
+                if (d == 1) {
+                    if (then == UINT64_MAX) continue;
+                    j = grid.cell_of(then);
+                } else if (d % 2 == 0 ? w + step >= grid.count : step > w) {
+                    continue;
+                } else {
+                    j = d % 2 == 0 ? w + step : w - step;
+                }
                 for (c = 0; c < channels; ++c)
                     if (grid.state[j * channels + c] == 0) {
                         grid.state[j * channels + c] = 1;

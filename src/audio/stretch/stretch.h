@@ -7,6 +7,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -50,8 +51,8 @@ class GrowingStretch {
     // the `blend` frames before the later one's start. The input is `input_frames` long; `cut`
     // gives its frames begin .. end - 1 (each channel, `channels` of them at `rate`) and is called
     // on the cells' threads, once a cell. Unmoved (no stretch, no transposition), a cell is its
-    // input as it comes. Cells are made from the one holding `wanted` on, the ones on either side
-    // of it taken in turn.
+    // input as it comes. Cells are made from the one holding `wanted` on, then the one holding
+    // `then` (where a loop goes back to), then the ones on either side of `wanted` in turn.
     struct Cells {
         uint64_t input_frames = 0;
         uint64_t frames = 0;
@@ -63,9 +64,10 @@ class GrowingStretch {
     };
     using CellCut = std::function<std::expected<AudioBuffer, AudioError>(uint64_t begin, uint64_t end)>;
     static std::shared_ptr<GrowingStretch> in_cells(size_t channels, uint32_t rate, Cells cells, float semitones,
-                                                    CellCut cut, uint64_t wanted);
-    // The cells still to be made are made from the one holding `frame` on.
-    void want(uint64_t frame) const;
+                                                    CellCut cut, uint64_t wanted,
+                                                    std::optional<uint64_t> then = std::nullopt);
+    // The cells still to be made are made from the one holding `frame` on, as in_cells orders them.
+    void want(uint64_t frame, std::optional<uint64_t> then = std::nullopt) const;
     ~GrowingStretch();
     GrowingStretch(const GrowingStretch&) = delete;
     GrowingStretch& operator=(const GrowingStretch&) = delete;

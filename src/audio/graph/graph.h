@@ -132,8 +132,8 @@ struct GraphClip {
     float pan_left = 1.0f;
     float pan_right = 1.0f;
     // The clip's keyed volume (dB) and pan, which replace gain and the pan's gains where they have
-    // points; read at frames from the clip's start plus key_offset (a part of a clip split at a
-    // play window reads its curves from where it starts in the clip).
+    // points; read at frames from the clip's start plus key_offset (a clip whose sound begins
+    // late, reversed past its source's end, reads its curves from where it starts in the clip).
     AutomationCurve volume_curve;
     AutomationCurve pan_curve;
     uint64_t key_offset = 0;

@@ -431,7 +431,8 @@ void print_far_play_table() {
 // Play pressed anywhere in a long clip at any source rate, layout and speed: from pressing play to
 // the rebuilt graph, which waits until the sound at the play position is made with the monitor's
 // lead. A clip of all but 20 s of a 300 s source (and of an hour's) in a 48 kHz mix, pressed at
-// its start, at 154 s and near its end.
+// its start, at 154 s and near its end; at 155.9 s play waits longest, for the whole 2 s cell of
+// a stretch that ends there.
 void print_any_rate_table() {
     struct Case {
         const char* name;
@@ -449,7 +450,8 @@ void print_any_rate_table() {
                                {"48 kHz stereo 1.5x, 154 s", 48000, 2, 1.5, 154},
                                {"48 kHz 5.1 1x, 154 s", 48000, 6, 1.0, 154},
                                {"44.1 kHz 5.1 1x, 154 s", 44100, 6, 1.0, 154},
-                               {"44.1 kHz stereo 1.5x, 1 h, 1799 s", 44100, 2, 1.5, 1799, 3600}};
+                               {"44.1 kHz stereo 1.5x, 1 h, 1799 s", 44100, 2, 1.5, 1799, 3600},
+                               {"44.1 kHz stereo 1.5x, 155.9 s", 44100, 2, 1.5, 155.9}};
     constexpr double kGoalMs = 300;
     const auto source = [](uint32_t rate, size_t channels, double seconds) {
         static std::map<std::tuple<uint32_t, size_t, double>, std::shared_ptr<const AudioBuffer>> made;

@@ -47,8 +47,9 @@ class GrowingStretch {
     // A sound made in cells of fixed place: cell j holds the output frames j x cell .. (j + 1) x
     // cell - 1 (the last one on to the end), and is made from its own part of the input with some
     // input on either side, stretched on its own, so a cell comes out the same whichever is made
-    // first and wherever play starts. Where two cells meet, the earlier fades into the later over
-    // the `blend` frames before the later one's start. The input is `input_frames` long; `cut`
+    // first and wherever play starts. Where two cells meet, over the `blend` frames before the
+    // later one's start, the earlier is eased by the lag (up to an eighth of them) that best
+    // matches it to the later and fades into it. The input is `input_frames` long; `cut`
     // gives its frames begin .. end - 1 (each channel, `channels` of them at `rate`) and is called
     // on the cells' threads, once a cell. Unmoved (no stretch, no transposition), a cell is its
     // input as it comes. Cells are made from the one holding `wanted` on, then the one holding

@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -429,8 +430,9 @@ void print_far_play_table() {
 
 // Play pressed anywhere in a long clip at any source rate, layout and speed: from pressing play to
 // the rebuilt graph, which waits until the sound at the play position is made with the monitor's
-// lead. A 280 s clip of a 300 s source in a 48 kHz mix, pressed at its start, at 154 s (between two
-// 5 s steps) and near its end.
+// lead. A clip of all but 20 s of a 300 s source (and of an hour's) in a 48 kHz mix, pressed at
+// its start, at 154 s and near its end; at 155.9 s play waits longest, for the whole 2 s cell of
+// a stretch that ends there.
 void print_any_rate_table() {
     struct Case {
         const char* name;
@@ -438,6 +440,7 @@ void print_any_rate_table() {
         size_t channels;
         double speed;
         double at_seconds;
+        double source_seconds = 300;
     };
     constexpr Case kCases[] = {{"48 kHz stereo 1x, 154 s", 48000, 2, 1.0, 154},
                                {"44.1 kHz stereo 1x, 0 s", 44100, 2, 1.0, 0},
@@ -446,14 +449,15 @@ void print_any_rate_table() {
                                {"44.1 kHz stereo 1.5x, 154 s", 44100, 2, 1.5, 154},
                                {"48 kHz stereo 1.5x, 154 s", 48000, 2, 1.5, 154},
                                {"48 kHz 5.1 1x, 154 s", 48000, 6, 1.0, 154},
-                               {"44.1 kHz 5.1 1x, 154 s", 44100, 6, 1.0, 154}};
+                               {"44.1 kHz 5.1 1x, 154 s", 44100, 6, 1.0, 154},
+                               {"44.1 kHz stereo 1.5x, 1 h, 1799 s", 44100, 2, 1.5, 1799, 3600},
+                               {"44.1 kHz stereo 1.5x, 155.9 s", 44100, 2, 1.5, 155.9}};
     constexpr double kGoalMs = 300;
-    constexpr double kSeconds = 300;
-    const auto source = [](uint32_t rate, size_t channels) {
-        static std::map<std::pair<uint32_t, size_t>, std::shared_ptr<const AudioBuffer>> made;
-        auto& sound = made[{rate, channels}];
+    const auto source = [](uint32_t rate, size_t channels, double seconds) {
+        static std::map<std::tuple<uint32_t, size_t, double>, std::shared_ptr<const AudioBuffer>> made;
+        auto& sound = made[{rate, channels, seconds}];
         if (!sound) {
-            const size_t frames = static_cast<size_t>(kSeconds * rate);
+            const size_t frames = static_cast<size_t>(seconds * rate);
             std::vector<std::vector<float>> out(channels, std::vector<float>(frames));
             for (size_t c = 0; c < channels; ++c)
                 for (size_t i = 0; i < frames; ++i)
@@ -476,7 +480,8 @@ void print_any_rate_table() {
             audio::session::AudioSession s = audio::session::AudioSession::make(kRate);
             audio::session::MixClip clip;
             clip.media = 7;
-            clip.length = static_cast<uint64_t>(280.0 / c.speed * kRate);
+            const double played = c.source_seconds - 20.0;
+            clip.length = static_cast<uint64_t>(played / c.speed * kRate);
             clip.offset = static_cast<uint64_t>(10.0 * kRate);
             clip.stretch = 1.0 / c.speed;
             audio::session::MixTrack track;
@@ -486,11 +491,11 @@ void print_any_rate_table() {
             s.tracks = doc::make_shared_list<audio::session::MixTrack>({track});
             s.media = doc::make_shared_list<audio::session::MediaEntry>({{7}});
             auto table = std::make_unique<audio::graph::SoundTable>();
-            table->put_decoded(7, source(c.rate, c.channels));
+            table->put_decoded(7, source(c.rate, c.channels, c.source_seconds));
             const auto t0 = std::chrono::steady_clock::now();
             auto graph = audio::graph::compile_session(
                 s, *table, kRate, kBlock,
-                audio::graph::PlayStart{static_cast<uint64_t>(std::min(c.at_seconds, 279.0 / c.speed) * kRate),
+                audio::graph::PlayStart{static_cast<uint64_t>(std::min(c.at_seconds, (played - 1.0) / c.speed) * kRate),
                                         tavel_app::editor::monitor::kMonitorLead, t0});
             runs[k].push_back(ms_since(t0));
             if (!graph) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "common/audio_core/frames.h"
@@ -68,6 +69,14 @@ uint64_t nearest_output_frames(uint32_t r, uint32_t s, uint64_t t) {
 constexpr double kLeadInSeconds = 0.1;
 constexpr double kMarginSeconds = 0.25;
 
+// A clip's derived sound is made in cells of fixed place in it, each from its own part of the
+// source with the lead-in on either side, the earlier easing and fading into the later over 80 ms
+// where they meet: the monitor starts making it at the cell where play starts, and what it plays
+// there, on either side of where play started and across every later jump, is what an export
+// plays. The cell is short because play may start at its end and wait for all of it.
+constexpr double kCellSeconds = 2.0;
+constexpr double kBlendSeconds = 0.08;
+
 struct ClipSound {
     SharedSound sound;
     const stretch::GrowingStretch* growing = nullptr;
@@ -75,6 +84,9 @@ struct ClipSound {
     // Output frames at the clip's start before its sound begins (a reversed clip that starts past
     // the source's end).
     uint64_t silent = 0;
+    // The frames of a sound made in cells where play starts and where a loop goes back to, when
+    // they lie in this clip.
+    std::optional<uint64_t> played, looped;
 };
 
 // Pieces of one clip cut apart still play one sound: a stretcher run over each piece on its own
@@ -181,45 +193,6 @@ Slice slice_of(const session::MixClip& clip, const Run& run, const AudioBuffer& 
     return {key(a0, a1), static_cast<int64_t>(std::min<uint64_t>(head, INT64_MAX))};
 }
 
-// Play pressed (or a seek) far into a long stretched clip would wait for the stretch of everything
-// before it. The monitor then stretches the run from a window start instead: the last whole step
-// of kWindowSeconds from the run's start at or before where play starts, so that plays started
-// near each other (and rebuilds during play) share the one sound. A window whose sound has
-// already been made up to where play is, or the run's own sound, is used instead when there is
-// one. What lies before the window start still plays from the run's own sound.
-constexpr double kWindowSeconds = 5.0;
-
-Run window_run(const Run& run, uint64_t into, double stretch, bool reverse) {
-    // Backwards, the rest of a run ends where the run ends in the source: its lowest frame.
-    if (reverse)
-        return {run.start + into, run.offset, run.length - into};
-    const uint64_t source = rounded_frames(static_cast<double>(into) / stretch);
-    return {run.start + into, run.offset > UINT64_MAX - source ? UINT64_MAX : run.offset + source, run.length - into};
-}
-
-Run play_window(SoundTable& sounds, const session::MixClip& clip, const Run& run, const AudioBuffer& decoded,
-                uint32_t r, uint32_t s, uint64_t from) {
-    const uint64_t step = std::max<uint64_t>(rounded_frames(kWindowSeconds * s), 1);
-    if (from < run.start || from - run.start < step || from - run.start >= run.length) return run;
-    const uint64_t cells = (from - run.start) / step;
-    // Whether the sound of a run has been made up to where play starts.
-    const auto ready = [&](const Run& w) {
-        const Slice slice = slice_of(clip, w, decoded, r, s);
-        const DerivedSound* found = sounds.derived(slice.key);
-        if (found == nullptr) return false;
-        if (found->growing == nullptr) return true;
-        const int64_t into = static_cast<int64_t>(std::min<uint64_t>(
-            nearest_output_frames(r, s, from) - nearest_output_frames(r, s, w.start), INT64_MAX / 2));
-        const uint64_t at = static_cast<uint64_t>(std::max<int64_t>(slice.head + into, 0));
-        return found->growing->made() >= at;
-    };
-    for (uint64_t k = cells; k >= 1; --k)
-        if (const Run w = window_run(run, k * step, clip.stretch, clip.reverse); ready(w))
-            return w;
-    if (ready(run)) return run;
-    return window_run(run, cells * step, clip.stretch, clip.reverse);
-}
-
 // The source frames a0 .. a1 a sound is made from, folded to stereo, reversed when played
 // backwards (frames past the source's end are silence) and at rate r.
 std::expected<AudioBuffer, AudioError> cut_source(const AudioBuffer& decoded, uint64_t a0, uint64_t a1, bool reverse,
@@ -237,19 +210,48 @@ std::expected<AudioBuffer, AudioError> cut_source(const AudioBuffer& decoded, ui
     return stretch::resample(*folded, r);
 }
 
+// Frames i0 .. i1 - 1 of what cut_source gives for a0 .. a1, cut from only the source they come
+// from (with a few frames more for the resampler). Frames past the source's end are silence.
+std::expected<AudioBuffer, AudioError> cut_part(const AudioBuffer& decoded, uint64_t a0, uint64_t a1, bool reverse,
+                                                uint32_t r, uint64_t i0, uint64_t i1) {
+    const uint32_t n_rate = std::max<uint32_t>(decoded.sample_rate(), 1);
+    const uint64_t step = n_rate / std::gcd(n_rate, r);
+    // Source frames from the slice's first (backwards, its last), on a frame that lands on a whole
+    // output frame.
+    uint64_t q0 = static_cast<uint64_t>(static_cast<unsigned __int128>(i0) * n_rate / r);
+    q0 -= q0 % step;
+    const uint64_t q1 = std::min<uint64_t>(
+        a1 - a0, static_cast<uint64_t>((static_cast<unsigned __int128>(i1) * n_rate + r - 1) / r) + 2 * step);
+    auto part = q0 >= q1 ? AudioBuffer::make(std::vector<std::vector<float>>(std::min<size_t>(decoded.channel_count(), 2)), r)
+                         : reverse ? cut_source(decoded, a1 - q1, a1 - q0, true, r)
+                                   : cut_source(decoded, a0 + q0, a0 + q1, false, r);
+    if (!part) return part;
+    const uint64_t base = static_cast<uint64_t>(static_cast<unsigned __int128>(q0) * r / n_rate);
+    std::vector<std::vector<float>> channels;
+    for (const auto& channel : part->channels()) {
+        std::vector<float>& out = channels.emplace_back(i1 - i0, 0.0f);
+        const uint64_t lo = std::min<uint64_t>(i0 - base, channel.size());
+        const uint64_t hi = std::min<uint64_t>(i1 - base, channel.size());
+        std::copy(channel.begin() + static_cast<ptrdiff_t>(lo), channel.begin() + static_cast<ptrdiff_t>(hi), out.begin());
+    }
+    return AudioBuffer::make(std::move(channels), r);
+}
+
 // The clip's sound at the output rate, stretched and transposed, and the frame of it to start at.
 // Only the part of the source the clip plays (with a margin) is resampled, stretched and folded to
-// stereo, so a short clip of a long source costs what the clip costs. With `later`, a sound that
-// grows is cut from the source on the stretch's own thread: nothing waits for its first frames.
+// stereo, so a short clip of a long source costs what the clip costs. It is made in cells on
+// threads of its own, from the cell where play is (`play_at`, an output frame of the timeline) and
+// the one a loop goes back to (`loop_at`), or from the clip's start.
 std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const session::MixClip& clip, const Run& run,
-                                                const SharedSound& decoded, uint32_t r, uint32_t s, bool grow,
-                                                bool later) {
+                                                const SharedSound& decoded, uint32_t r, uint32_t s,
+                                                std::optional<uint64_t> play_at, std::optional<uint64_t> loop_at) {
     const uint32_t n_rate = std::max<uint32_t>(decoded->sample_rate(), 1);
     const bool plain = clip.stretch == 1.0 && clip.pitch == 0.0f && n_rate == r &&
                        decoded->channel_count() <= 2 && !clip.reverse;
-    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset)};
+    if (plain) return ClipSound{decoded, nullptr, nearest_output_frames(r, s, clip.offset), 0, {}, {}};
     // The piece reads the run's sound on from where the piece before it left off, frame for frame.
-    const uint64_t into_run = nearest_output_frames(r, s, clip.start) - nearest_output_frames(r, s, run.start);
+    const uint64_t piece_start = nearest_output_frames(r, s, clip.start);
+    const uint64_t into_run = piece_start - nearest_output_frames(r, s, run.start);
     if (clip.stretch != 1.0 && !(clip.stretch >= 0.1 && clip.stretch <= 10.0))
         return std::unexpected(AudioError::invalid("stretch out of range"));
     if (clip.pitch != 0.0f && !(std::fabs(clip.pitch) <= 36.0f))
@@ -262,58 +264,54 @@ std::expected<ClipSound, AudioError> clip_sound(SoundTable& sounds, const sessio
     const __int128 at = static_cast<__int128>(slice.head) + into_run;
     const uint64_t offset = at <= 0 ? 0 : at >= UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(at);
     const uint64_t silent = at >= 0 ? 0 : static_cast<uint64_t>(std::min<__int128>(-at, UINT64_MAX));
+    // The frames of the sound play starts at and a loop goes back to, when they are in this piece.
+    const uint64_t piece_end = nearest_output_frames(r, s, clip.start + clip.length);
+    const auto here = [&](std::optional<uint64_t> at) -> std::optional<uint64_t> {
+        if (!at || *at < piece_start || *at >= piece_end) return std::nullopt;
+        return offset + (*at - piece_start);
+    };
+    const std::optional<uint64_t> played = here(play_at), looped = here(loop_at);
     if (const DerivedSound* found = sounds.derived(key))
-        return ClipSound{found->sound, found->growing, offset, silent};
+        return ClipSound{found->sound, found->growing, offset, silent, played, looped};
 
     const bool moved = clip.stretch != 1.0 || clip.pitch != 0.0f;
-    const auto stretched_frames = [&](uint64_t cut) {
-        return clip.stretch != 1.0 ? rounded_frames(clip.stretch * static_cast<double>(cut)) : cut;
-    };
+    // The cut's length is known without cutting: what the source holds of the slice (the whole
+    // slice backwards), at the output rate.
+    const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
+    const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
+    const uint64_t cut = stretch::resampled_frames(clip.reverse ? a1 - a0 : have - std::min(a0, have), n_rate, r);
+    const uint64_t frames = moved && clip.stretch != 1.0 ? rounded_frames(clip.stretch * static_cast<double>(cut)) : cut;
+    if (channels == 0 || cut == 0 || frames == 0) {
+        auto made = cut_source(*decoded, a0, a1, clip.reverse, r);
+        if (!made) return std::unexpected(made.error());
+        if (moved) {
+            auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
+            if (!stretched) return std::unexpected(stretched.error());
+            made = std::move(*stretched);
+        }
+        auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
+        sounds.put_derived(key, {shared, nullptr});
+        return ClipSound{std::move(shared), nullptr, offset, silent, {}, {}};
+    }
     // The speed and the pitch are one stretcher pass, which can grow while the graph plays: a
     // second pass would have to read the first one's output whole before any of it sounds.
-    const auto keep_growing = [&](std::shared_ptr<stretch::GrowingStretch> growing) {
-        const stretch::GrowingStretch* raw = growing.get();
-        DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
-        sounds.put_derived(key, derived);
-        return ClipSound{std::move(derived.sound), raw, offset, silent};
-    };
-    if (grow && later && moved) {
-        // The cut's length is known without cutting: what the source holds of the slice (the
-        // whole slice backwards), at the output rate.
-        const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
-        const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
-        const uint64_t cut = stretch::resampled_frames(clip.reverse ? a1 - a0 : have - std::min(a0, have), n_rate, r);
-        if (channels > 0 && cut > 0)
-            return keep_growing(stretch::GrowingStretch::start_later(
-                channels, r, stretched_frames(cut), clip.pitch,
-                [decoded, a0, a1, reverse = clip.reverse, r] { return cut_source(*decoded, a0, a1, reverse, r); }));
-    }
-    if (grow && !moved && !clip.reverse) {
-        // Only converted to the output rate or folded to stereo: made as it plays, a second of the
-        // source at a time, instead of all of the rest of the clip before any of it sounds.
-        const uint64_t have = std::min<uint64_t>(a1, decoded->frames());
-        const uint64_t first = std::min(a0, have);
-        const size_t channels = std::min<size_t>(decoded->channel_count(), 2);
-        if (channels > 0 && have > first)
-            return keep_growing(stretch::GrowingStretch::resample_later(
-                channels, n_rate, r, have - first, [decoded, first](uint64_t begin, uint64_t end) {
-                    return fold_to_stereo(decoded->channels(), first + begin, first + end);
-                }));
-    }
-    auto made = cut_source(*decoded, a0, a1, clip.reverse, r);
-    if (!made) return std::unexpected(made.error());
-    const uint64_t frames = stretched_frames(made->frames());
-    if (grow && moved && made->frames() > 0 && made->channel_count() > 0)
-        return keep_growing(stretch::GrowingStretch::start(std::make_shared<const AudioBuffer>(std::move(*made)),
-                                                           frames, clip.pitch));
-    if (moved) {
-        auto stretched = stretch::time_stretch(*made, frames, clip.pitch);
-        if (!stretched) return std::unexpected(stretched.error());
-        made = std::move(*stretched);
-    }
-    auto shared = std::make_shared<const AudioBuffer>(std::move(*made));
-    sounds.put_derived(key, {shared, nullptr});
-    return ClipSound{std::move(shared), nullptr, offset, silent};
+    stretch::GrowingStretch::Cells cells;
+    cells.input_frames = cut;
+    cells.frames = frames;
+    cells.cell = std::max<uint64_t>(rounded_frames(kCellSeconds * r), 1);
+    cells.blend = moved ? rounded_frames(kBlendSeconds * r) : 0;
+    cells.context = rounded_frames(kLeadInSeconds * r);
+    cells.moved = moved;
+    auto growing = stretch::GrowingStretch::in_cells(
+        channels, r, cells, clip.pitch,
+        [decoded, a0, a1, reverse = clip.reverse, r](uint64_t i0, uint64_t i1) {
+            return cut_part(*decoded, a0, a1, reverse, r, i0, i1);
+        },
+        played.value_or(looped.value_or(offset)), played ? looped : std::nullopt);
+    const stretch::GrowingStretch* raw = growing.get();
+    DerivedSound derived{SharedSound(growing, &raw->sound()), raw};
+    sounds.put_derived(key, derived);
+    return ClipSound{std::move(derived.sound), raw, offset, silent, played, looped};
 }
 
 }  // namespace
@@ -372,6 +370,12 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
     };
     std::vector<Wait> waits;
     uint64_t end = 0;
+    const uint64_t from = play ? nearest_output_frames(r, s, play->play_from) : 0;
+    const std::optional<uint64_t> play_at = play ? std::optional<uint64_t>(from) : std::nullopt;
+    const std::optional<uint64_t> loop_at =
+        play && play->loop_from ? std::optional<uint64_t>(nearest_output_frames(r, s, *play->loop_from)) : std::nullopt;
+    // Where each sound made in cells is wanted first and next, over all the clips that play it.
+    std::map<const stretch::GrowingStretch*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> wants;
     for (const auto& shared : *session.tracks) {
         const session::MixTrack& track = *shared;
         GraphTrack out;
@@ -384,10 +388,14 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 continue;
             const SharedSound* decoded = sounds.decoded(clip.media);
             if (decoded == nullptr) continue;
-            const auto add = [&](const session::MixClip& part, const Run& run,
-                                 bool later = false) -> std::optional<AudioError> {
-                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play.has_value(), later);
+            const auto add = [&](const session::MixClip& part, const Run& run) -> std::optional<AudioError> {
+                auto sound = clip_sound(sounds, part, run, *decoded, r, s, play_at, loop_at);
                 if (!sound) return sound.error();
+                if (sound->growing != nullptr && (sound->played || sound->looped)) {
+                    auto& want = wants[sound->growing];
+                    if (sound->played) want.first = sound->played;
+                    if (sound->looped) want.second = sound->looped;
+                }
                 const uint64_t part_end = part.start + part.length;
                 GraphClip g;
                 g.fade_in = to_output_frames(r, s, part.fade_in);
@@ -421,30 +429,7 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
                 out.clips.push_back(std::move(g));
                 return std::nullopt;
             };
-            const Run& run = runs[index];
-            const Run window = play ? play_window(sounds, clip, run, **decoded, r, s, play->play_from) : run;
-            std::optional<AudioError> failed;
-            if (window.start == run.start || clip_end <= window.start) {
-                failed = add(clip, run);
-            } else if (clip.start >= window.start) {
-                failed = add(clip, window);
-            } else if (clip.fade_in > window.start - clip.start || clip.fade_out > clip_end - window.start) {
-                // A fade across the window start would be cut in two: the clip keeps the run's sound.
-                failed = add(clip, run);
-            } else {
-                session::MixClip before = clip, after = clip;
-                before.length = window.start - clip.start;
-                before.fade_out = 0;
-                after.start = window.start;
-                after.length = clip_end - window.start;
-                after.fade_in = 0;
-                // Play waits for the window's stretch alone. The run's own sound is for a jump
-                // back: it is cut, folded and stretched from its start on its own thread, which
-                // nothing here waits for.
-                failed = add(after, window);
-                if (!failed) failed = add(before, run, true);
-            }
-            if (failed) return std::unexpected(*failed);
+            if (auto failed = add(clip, runs[index])) return std::unexpected(*failed);
         }
         std::stable_sort(out.clips.begin(), out.clips.end(),
                          [](const GraphClip& a, const GraphClip& b) { return a.start < b.start; });
@@ -465,25 +450,25 @@ std::expected<AudioGraph, AudioError> compile_session(const AudioSession& sessio
         graph.any_solo = graph.any_solo || track.fader.solo;
         graph.tracks.push_back(std::move(out));
     }
+    for (const auto& [growing, want] : wants)
+        growing->want(want.first.value_or(*want.second), want.first ? want.second : std::nullopt);
     // Play goes on while this waits: the lead is kept ahead of where play has got to by now.
-    const uint64_t from = play ? nearest_output_frames(r, s, play->play_from) : 0;
     for (const Wait& wait : waits) {
         for (uint64_t asked = 0;;) {
-            uint64_t need = UINT64_MAX;
+            uint64_t first = 0, need = UINT64_MAX;
             if (play) {
                 const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - play->pressed).count();
                 const uint64_t at = from + static_cast<uint64_t>(std::max(since, 0.0) * r);
                 const uint64_t until = std::min(wait.end, at > UINT64_MAX - play->lead ? UINT64_MAX : at + play->lead);
                 need = at < wait.end && until > wait.start ? wait.offset + (until - wait.start) : 0;
+                first = wait.offset + (std::max(at, wait.start) - wait.start);
             }
             if (need <= asked) break;
-            if (!wait.growing->wait_for(need)) return std::unexpected(AudioError::invalid("audio too short to stretch"));
+            if (!wait.growing->wait_for(std::min(first, need), need))
+                return std::unexpected(AudioError::invalid("audio too short to stretch"));
             asked = need;
         }
     }
-    for (GraphTrack& track : graph.tracks)
-        for (GraphClip& clip : track.clips)
-            if (clip.growing != nullptr && clip.growing->made() == clip.growing->frames()) clip.growing = nullptr;
     for (GraphTrack& track : graph.tracks) {
         const uint64_t own = effects::chain_latency(track.chain);
         if (own < graph.latency) track.delay = CompensationDelay{zeros(track.channels, graph.latency - own), 0};
@@ -566,7 +551,8 @@ bool wait_until_made(const AudioGraph& graph, uint64_t position, uint64_t frames
             const uint64_t clip_end = clip.start > UINT64_MAX - clip.length ? UINT64_MAX : clip.start + clip.length;
             if (clip_end <= position) continue;
             const uint64_t need = std::min(end, clip_end) - clip.start;
-            ok = clip.growing->wait_for(clip.offset > UINT64_MAX - need ? UINT64_MAX : clip.offset + need) && ok;
+            const uint64_t first = clip.offset + (std::max(position, clip.start) - clip.start);
+            ok = clip.growing->wait_for(first, clip.offset > UINT64_MAX - need ? UINT64_MAX : clip.offset + need) && ok;
         }
     return ok;
 }

@@ -32,8 +32,7 @@ using session::MixRole;
 
 using SharedSound = std::shared_ptr<const AudioBuffer>;
 
-// A derived sound and, while it is still being made in the background, what makes it (kept alive
-// by `sound`).
+// A derived sound and, for one made in the background, what makes it (kept alive by `sound`).
 struct DerivedSound {
     SharedSound sound;
     const stretch::GrowingStretch* growing = nullptr;
@@ -122,7 +121,8 @@ struct GraphClip {
     uint64_t fade_out = 0;
     uint8_t fade_out_shape = 0;
     SharedSound sound;
-    // Set while the sound is still being made: frames at or past its made() play as silence.
+    // Set for a sound made on threads of its own (kept by `sound`), which is read through it: a
+    // frame it has not made final yet plays as silence.
     const stretch::GrowingStretch* growing = nullptr;
     uint64_t start = 0;
     uint64_t length = 0;
@@ -132,8 +132,8 @@ struct GraphClip {
     float pan_left = 1.0f;
     float pan_right = 1.0f;
     // The clip's keyed volume (dB) and pan, which replace gain and the pan's gains where they have
-    // points; read at frames from the clip's start plus key_offset (a part of a clip split at a
-    // play window reads its curves from where it starts in the clip).
+    // points; read at frames from the clip's start plus key_offset (a clip whose sound begins
+    // late, reversed past its source's end, reads its curves from where it starts in the clip).
     AutomationCurve volume_curve;
     AutomationCurve pan_curve;
     uint64_t key_offset = 0;
@@ -208,6 +208,9 @@ struct PlayStart {
     uint64_t play_from = 0;
     uint64_t lead = 0;
     std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
+    // Where a loop goes back to (session frames): its sound is made right after the sound where
+    // play starts, so the loop's wrap finds it made.
+    std::optional<uint64_t> loop_from = std::nullopt;
 };
 
 // Checks the session, then builds its graph at the output rate (0 counts as 1 in conversions) for

@@ -356,7 +356,7 @@ TEST(Compile, EmptySessionsRatesAndDerivedSounds) {
     const GraphClip& c = g->tracks[0].clips[0];
     EXPECT_EQ(c.start, 44100u);
     EXPECT_EQ(c.offset, 882u);  // 480 x 44100 / 48000 x 2
-    EXPECT_EQ(c.sound->frames(), 17640u);  // resampled to 8,820 frames, then twice as long
+    EXPECT_EQ(c.growing->frames(), 17640u);  // resampled to 8,820 frames, then twice as long
     EXPECT_EQ(c.sound->sample_rate(), 44100u);
     EXPECT_EQ(g->end, 132300u);  // the clip without sound still counts
     EXPECT_FLOAT_EQ(*g->tracks[0].ducking, 0.001f);
@@ -490,8 +490,8 @@ TEST(Compile, OnlyThePlayedPartIsDerivedAndKeptWhileUsed) {
     const auto& clips = g->tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
     // The played part, a tenth of a second before it and a quarter after, not the whole 20 s.
-    EXPECT_NEAR(static_cast<double>(clips[0].sound->frames()), 1.35 * 48000, 480);
-    EXPECT_NEAR(static_cast<double>(clips[1].sound->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
+    EXPECT_NEAR(static_cast<double>(clips[0].growing->frames()), 1.35 * 48000, 480);
+    EXPECT_NEAR(static_cast<double>(clips[1].growing->frames()), (2.0 + 0.35) * 48000 * 0.5, 480);
     // The slice plays what the whole source resampled would.
     const auto whole = stretch::resample(*sound({tone}, kSource), 48000).value();
     const auto mixed = render_all(*g, 48000, 1024);
@@ -530,8 +530,9 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     ASSERT_TRUE(g) << common::audio_core::to_string(g.error());
     const GraphClip& c = g->tracks[0].clips[0];
     ASSERT_NE(c.growing, nullptr) << "20 s were stretched before compiling returned";
-    EXPECT_GE(c.growing->made(), c.offset + 2 * kR + 4096);
-    EXPECT_LT(c.growing->made(), c.sound->frames());
+    const uint64_t played = c.offset + 2 * kR;
+    EXPECT_EQ(c.growing->final_until(played, played + 4096), played + 4096);
+    EXPECT_LT(c.growing->made(), c.growing->frames());
 
     // A rebuild meanwhile takes the same growing sound; a read past its edge is silence, counted.
     auto again = compile_session(s, table, kR, 1024, PlayStart{0, 4096});
@@ -540,23 +541,24 @@ TEST(Compile, StretchedSoundsGrowWhileTheyPlay) {
     std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
     std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
     const uint64_t late = 19 * kR;
-    if (c.growing->made() + 1024 < c.offset + late) {
+    if (c.growing->final_until(c.offset + late, c.offset + late + 1024) == c.offset + late) {
         Mixer::render(*g, late, 1024, ptrs, 0);
         EXPECT_EQ(block[0], std::vector<float>(1024, 0.0f));
         EXPECT_EQ(c.growing->starved(), 1024u);
     }
 
     // Made out, it plays sample for sample what the export's whole-at-once stretch plays.
-    ASSERT_TRUE(c.growing->wait_for(c.sound->frames()));
+    ASSERT_TRUE(c.growing->wait_for(c.growing->frames()));
     SoundTable at_once;
     at_once.put_decoded(1, source);
     auto whole = compile_session(s, at_once, kR, 1024);
     ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+    const GraphClip& exported = whole->tracks[0].clips[0];
+    EXPECT_EQ(exported.growing->made(), exported.growing->frames());
     const uint64_t starved = c.growing->starved();
     EXPECT_EQ(render_all(*g, 20 * kR, 1024), render_all(*whole, 20 * kR, 1024));
     EXPECT_EQ(c.growing->starved(), starved);
-    EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, nullptr);
+    EXPECT_EQ(compile_session(s, table, kR, 1024, PlayStart{0, 4096})->tracks[0].clips[0].growing, c.growing);
 }
 
 TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
@@ -591,7 +593,8 @@ TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
         at_once.put_decoded(1, source);
         auto whole = compile_session(s, at_once, kR, 1024);
         ASSERT_TRUE(whole) << name;
-        EXPECT_EQ(whole->tracks[0].clips[0].growing, nullptr);
+        const GraphClip& exported = whole->tracks[0].clips[0];
+        EXPECT_TRUE(exported.growing == nullptr || exported.growing->made() == exported.growing->frames()) << name;
         const auto grown = render_all(*g, 21 * kR, 1024), made = render_all(*whole, 21 * kR, 1024);
         for (size_t side = 0; side < 2; ++side) {
             float worst = 0.0f;
@@ -602,13 +605,14 @@ TEST(Compile, ASoundOfAnotherRateIsConvertedWhileItPlays) {
     }
 }
 
-TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
+TEST(Compile, PlayFarIntoALongStretchedClipStartsThereAndPlaysWhatTheExportPlays) {
     // A 100 s clip at 1.5x, with and without its pitch kept, forwards and backwards, played from
-    // 80 s in: the monitor's sound is stretched from the last 5 s step before the play position,
-    // not from the clip's start; the part before still plays from the clip's own sound. Play
-    // pressed again a second later, or a rebuild during play, takes the same sound. (Exports never
-    // play: their sounds are made whole from the clip's start.) The source's level rises across it,
-    // so the level where play starts tells which second of it is heard.
+    // 81.3 s in and looping back to 21 s: the monitor's sound is made first where play starts, not
+    // from the clip's start, then where the loop goes back to, then on either side of where play
+    // started; and everywhere, across where play started and back before it, it is sample for
+    // sample the export's. Play pressed again a second later, or a rebuild during
+    // play, takes the same sound. The source's level rises across it, so the level where play
+    // starts tells which second of it is heard.
     constexpr uint32_t kR = 16000;
     std::vector<float> rising = testing::sine(440, kR, 160 * kR);
     for (size_t i = 0; i < rising.size(); ++i)
@@ -628,16 +632,16 @@ TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
         s.media = doc::make_shared_list<session::MediaEntry>({{1}});
         SoundTable table;
         table.put_decoded(1, source);
-        const uint64_t from = 81 * kR + kR / 3;
-        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096});
+        const uint64_t from = 81 * kR + kR / 3, loop = 21 * kR;
+        auto g = compile_session(s, table, kR, 1024, PlayStart{from, 4096, std::chrono::steady_clock::now(), loop});
         ASSERT_TRUE(g);
         const auto& clips = g->tracks[0].clips;
-        ASSERT_EQ(clips.size(), 2u) << keep_pitch;
-        EXPECT_EQ(clips[1].start, kR + 80 * kR) << "the window starts on a 5 s step of the clip";
-        EXPECT_EQ(clips[0].start + clips[0].length, clips[1].start);
-        ASSERT_NE(clips[1].growing, nullptr);
-        EXPECT_GE(clips[1].growing->made(), clips[1].offset + (from - clips[1].start) + 4096);
-        EXPECT_LT(clips[1].growing->made(), clips[1].sound->frames() / 2) << "far less than the rest was made";
+        ASSERT_EQ(clips.size(), 1u) << keep_pitch << reverse;
+        const GraphClip& c = clips[0];
+        ASSERT_NE(c.growing, nullptr);
+        const uint64_t at = c.offset + (from - c.start);
+        EXPECT_EQ(c.growing->final_until(at, at + 4096), at + 4096);
+        EXPECT_EQ(c.growing->made(), 0u) << "the clip's start was made first";
         std::vector<std::vector<float>> block(2, std::vector<float>(1024, 0.0f));
         std::array<float*, 2> ptrs{block[0].data(), block[1].data()};
         Mixer::render(*g, from, 1024, ptrs, 0);
@@ -646,29 +650,38 @@ TEST(Compile, PlayFarIntoALongStretchedClipStretchesFromThere) {
         EXPECT_NEAR(testing::rms(block[0], 0, 1024), 0.5 / std::sqrt(2.0) * second / 160, 0.01)
             << keep_pitch << reverse << ": it sounds where play starts";
 
+        // Where the loop goes back to is made next, before what lies between; then a jump back
+        // before where play started (a scrub) finds its sound made before the clip's far start is.
+        const uint64_t looped = c.offset + (loop - c.start), between = c.offset + (50 * kR - c.start);
+        ASSERT_TRUE(c.growing->wait_for(looped, looped + 4096));
+        EXPECT_EQ(c.growing->final_until(between, between + 1), between);
+        ASSERT_TRUE(c.growing->wait_for(at - 3 * kR, at));
+        EXPECT_EQ(c.growing->final_until(0, 1), 0u);
+
         auto again = compile_session(s, table, kR, 1024, PlayStart{from + kR, 4096});
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->tracks[0].clips[1].sound, clips[1].sound);
+        EXPECT_EQ(again->tracks[0].clips[0].sound, c.sound);
 
-        // The part before is cut and stretched on its own thread after compiling returned, and
-        // comes out sample for sample as the clip's sound cut before compiling returns when play
-        // starts at the clip's start (its first 2 s here: what grows is final as it is made).
-        ASSERT_NE(clips[0].growing, nullptr);
-        const uint64_t checked = clips[0].offset + 2 * kR;
-        ASSERT_TRUE(clips[0].growing->wait_for(checked));
+        // Made out, from 3 s before where play started to 3 s after, it plays what the export's
+        // sound, made whole before compiling returns, plays.
+        ASSERT_TRUE(c.growing->wait_for(c.growing->frames()));
         SoundTable fresh;
         fresh.put_decoded(1, source);
-        auto from_start = compile_session(s, fresh, kR, 1024, PlayStart{kR, 4096});
-        ASSERT_TRUE(from_start);
-        ASSERT_EQ(from_start->tracks[0].clips.size(), 1u);
-        const GraphClip& made = from_start->tracks[0].clips[0];
-        EXPECT_EQ(made.offset, clips[0].offset);
-        ASSERT_TRUE(made.growing != nullptr && made.growing->wait_for(checked));
-        ASSERT_EQ(made.sound->frames(), clips[0].growing->frames());
-        for (size_t c = 0; c < made.sound->channel_count(); ++c)
-            EXPECT_TRUE(std::equal(made.sound->channels()[c].begin(), made.sound->channels()[c].begin() + checked,
-                                   clips[0].sound->channels()[c].begin()))
-                << keep_pitch << reverse << ": the run's own sound is what it was";
+        auto exported = compile_session(s, fresh, kR, 1024);
+        ASSERT_TRUE(exported);
+        const auto heard = [](AudioGraph& graph, uint64_t first, uint64_t frames) {
+            graph.reset();
+            std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
+            for (uint64_t done = 0; done < frames; done += 1024) {
+                const uint64_t n = std::min<uint64_t>(1024, frames - done);
+                std::array<float*, 2> to{out[0].data() + done, out[1].data() + done};
+                Mixer::render(graph, first + done, n, to, 0);
+            }
+            return out;
+        };
+        const auto monitor = heard(*g, from - 3 * kR, 6 * kR), export_ = heard(*exported, from - 3 * kR, 6 * kR);
+        EXPECT_EQ(monitor, export_) << keep_pitch << reverse;
+        EXPECT_GT(testing::rms(export_[0], 0, 6 * kR), 0.03) << "the fixture is silent";
     }
 }
 

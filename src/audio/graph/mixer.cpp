@@ -160,11 +160,20 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
         const GraphClip& clip = *it;
         const AudioBuffer& sound = *clip.sound;
         // Only what has been made is read; the rest of the block plays silence and is counted. A
-        // growing sound is asked first: until it has made a frame its storage may still be put in
-        // place, and its length is the stretch's.
-        const uint64_t made = clip.growing ? clip.growing->made() : sound.frames();
-        const uint64_t sound_frames = clip.growing ? clip.growing->frames() : made;
+        // growing sound is asked first, and read piece by piece where it is kept in pieces; its
+        // length is the stretch's.
         const uint64_t clip_end = saturating_add(clip.start, clip.length);
+        const uint64_t from = std::max(clip.start, position), to = std::min(block_end, clip_end);
+        const uint64_t first = saturating_add(from - clip.start, clip.offset);
+        const uint64_t made = clip.growing ? clip.growing->final_until(first, saturating_add(first, to - std::min(to, from)))
+                                           : sound.frames();
+        const uint64_t sound_frames = clip.growing ? clip.growing->frames() : made;
+        const bool mono = clip.growing ? clip.growing->channels() == 1 : sound.channel_count() == 1;
+        stretch::GrowingStretch::Piece piece;
+        if (!clip.growing && sound.channel_count() > 0) {
+            piece.end = made;
+            piece.channels = {sound.channels()[0].data(), sound.channels()[mono ? 0 : 1].data()};
+        }
         uint64_t fi = clip.fade_in;
         uint64_t fo = clip.fade_out;
         if (fi + fo > clip.length || fi > UINT64_MAX - fo) {
@@ -174,8 +183,7 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
             fi = new_fi;
             fo = new_fo;
         }
-        const uint64_t to = std::min(block_end, clip_end);
-        for (uint64_t k = std::max(clip.start, position); k < to; ++k) {
+        for (uint64_t k = from; k < to; ++k) {
             const uint64_t d = k - clip.start;
             const uint64_t s = d + clip.offset;
             if (s >= made || s < d) {
@@ -205,12 +213,11 @@ void read_clips(GraphTrack& track, uint64_t position, size_t n) {
                 pan_right = std::sin(theta) * 1.4142135f;
             }
             const size_t i = k - position;
-            const auto& src = sound.channels();
-            const float left = src[0][s] * pan_left;
-            const float right = (src.size() == 1 ? src[0][s] : src[1][s]) * pan_right;
+            if (s >= piece.end || s < piece.begin) piece = clip.growing->piece(s);
+            const float left = piece.channels[0][s - piece.begin] * pan_left;
+            const float right = piece.channels[1][s - piece.begin] * pan_right;
             if (track.channels == 1) {
-                track.buffer[0][i] +=
-                    src.size() == 1 && pan_left == pan_right ? left * a : (left + right) * 0.5f * a;
+                track.buffer[0][i] += mono && pan_left == pan_right ? left * a : (left + right) * 0.5f * a;
             } else {
                 track.buffer[0][i] += left * a;
                 track.buffer[1][i] += right * a;

@@ -57,12 +57,13 @@ double pitch_ratio(float semitones) {
 
 namespace {
 
-// One channel stretched to `frames` into `out` (room for `frames` samples, zeros beyond what comes
-// out), block after block, publishing with release how far it has written. False when the library
-// gave nothing or failed, or `cancel` was raised. Rubber Band keeps channels apart by default, so
-// a channel stretched alone is what it would be among others.
-bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t frames, float semitones, float* out,
-                     std::atomic<uint64_t>& made, const std::atomic<bool>& cancel) {
+// One channel stretched to `frames`, handed to `take` block after block as it comes out (at most
+// `frames` in all). False when the library gave nothing or failed, or `cancel` was raised. Rubber
+// Band keeps channels apart by default, so a channel stretched alone is what it would be among
+// others.
+using Take = std::function<void(const float*, size_t)>;
+bool stretch_channel(std::span<const float> samples, uint32_t rate, uint64_t frames, float semitones, const Take& take,
+                     const std::atomic<bool>& cancel) {
     constexpr size_t kBlock = 2048;
     const size_t input = samples.size();
     uint64_t written = 0;
@@ -74,7 +75,7 @@ bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t 
                                       pitch_ratio(semitones));
         stretcher.setExpectedInputDuration(input);
         stretcher.setMaxProcessSize(kBlock);
-        for (size_t at = 0; at < input; at += kBlock) {
+        for (size_t at = 0; at < input && !cancel.load(std::memory_order_relaxed); at += kBlock) {
             const float* part = samples.data() + at;
             const size_t n = std::min(kBlock, input - at);
             stretcher.study(&part, n, at + n == input);
@@ -85,11 +86,9 @@ bool stretch_channel(const std::vector<float>& samples, uint32_t rate, uint64_t 
             for (int available = stretcher.available(); available > 0; available = stretcher.available()) {
                 const size_t got = stretcher.retrieve(&scratch_ptr, std::min<size_t>(available, kBlock));
                 const size_t keep = std::min<uint64_t>(got, frames - written);
-                std::copy_n(scratch.begin(), keep, out + written);
+                if (keep > 0) take(scratch.data(), keep);
                 written += keep;
             }
-            made.store(written, std::memory_order_release);
-            made.notify_all();
         };
         for (size_t at = 0; at < input && !cancel.load(std::memory_order_relaxed); at += kBlock) {
             const float* part = samples.data() + at;
@@ -126,9 +125,15 @@ GrowingStretch::GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_
 void GrowingStretch::run(size_t c) {
     Channel& channel = channels_[c];
     const std::vector<float>& samples = input_->channels()[c];
+    uint64_t written = 0;
+    const auto take = [&](const float* data, size_t n) {
+        std::copy_n(data, n, channel.out + written);
+        written += n;
+        channel.made.store(written, std::memory_order_release);
+        channel.made.notify_all();
+    };
     const bool any = frames_ > 0 && !samples.empty() &&
-                     stretch_channel(samples, input_->sample_rate(), frames_, semitones_, channel.out, channel.made,
-                                     cancel_);
+                     stretch_channel(samples, input_->sample_rate(), frames_, semitones_, take, cancel_);
     // Empty channels give silence.
     channel.ok.store(any || samples.empty() || frames_ == 0, std::memory_order_relaxed);
     channel.made.store(frames_, std::memory_order_release);
@@ -139,139 +144,293 @@ GrowingStretch::GrowingStretch(size_t channels, uint64_t frames, float semitones
     : frames_(frames), semitones_(semitones), channel_count_(channels),
       channels_(std::make_unique<Channel[]>(channels)) {}
 
-void GrowingStretch::prepare_then_run(const Prepare& prepare, uint32_t rate) {
-    const size_t channels = channel_count_;
-    std::expected<AudioBuffer, AudioError> input =
-        cancel_.load(std::memory_order_relaxed) ? std::unexpected(AudioError::invalid("cancelled")) : prepare();
-    const bool usable = input && input->channel_count() == channels && input->sample_rate() == rate;
-    if (usable) input_ = std::make_shared<const AudioBuffer>(std::move(*input));
-    std::vector<std::vector<float>> storage(channels, std::vector<float>(frames_, 0.0f));
-    for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
-    sound_ = AudioBuffer::make(std::move(storage), rate).value();
-    if (!usable) {
-        // Published with release like any made frames: a reader that sees the end sees the storage.
-        for (size_t c = 0; c < channels; ++c) {
-            channels_[c].ok.store(false, std::memory_order_relaxed);
-            channels_[c].made.store(frames_, std::memory_order_release);
-            channels_[c].made.notify_all();
-        }
-        return;
+// The places of a sound's cells and how far each is made. A cell's own frames run from its start
+// to `blend` frames before the next one's start (the last one's to the end); the frames before a
+// cell's start are its boundary, where the cell before fades into it.
+struct GrowingStretch::Grid {
+    Grid(Cells shape, uint32_t rate, size_t channels, CellCut cut, uint64_t wanted, uint64_t then)
+        : shape(shape), rate(rate), channels(channels), count(std::max<uint64_t>(shape.frames / std::max<uint64_t>(shape.cell, 1), 1)),
+          cut(std::move(cut)), wanted(wanted), then(then), made(count * channels), blended(count * channels),
+          state(count * channels, 0), before(count * channels), after(count * channels), cutting(count),
+          inputs(count), cut_tried(count, 0), users(count, channels), store(count * channels) {
+        this->shape.blend = shape.cell == 0 ? 0 : std::min(shape.blend, shape.cell / 2);
     }
-    std::vector<std::thread> others;
-    for (size_t c = 1; c < channels; ++c) {
+
+    uint64_t begin(uint64_t j) const { return j < count ? j * shape.cell : shape.frames; }
+    uint64_t own_end(uint64_t j) const { return j + 1 < count ? begin(j + 1) - shape.blend : shape.frames; }
+    // How far the earlier side of a boundary may be eased: a quarter of its first half, so that it
+    // never runs backwards.
+    uint64_t reach() const { return shape.blend / 8; }
+    uint64_t cell_of(uint64_t frame) const {
+        return shape.cell == 0 ? 0 : std::min<uint64_t>(frame / shape.cell, count - 1);
+    }
+    // round(frame x a / b) with a 128-bit intermediate.
+    static uint64_t scaled(uint64_t frame, uint64_t a, uint64_t b) {
+        if (b == 0) return 0;
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(frame) * a * 2 + b) / (static_cast<unsigned __int128>(b) * 2));
+    }
+    // The input a cell is made from, and the output frame its first frame lands on.
+    struct Span {
+        uint64_t first = 0, end = 0, base = 0, frames = 0;
+    };
+    Span span(uint64_t j) const {
+        const uint64_t in = shape.input_frames, out = shape.frames;
+        const uint64_t from = j == 0 ? 0 : begin(j) - shape.blend;
+        Span s;
+        const uint64_t lo = out == 0 ? 0 : static_cast<uint64_t>(static_cast<unsigned __int128>(from) * in / out);
+        s.first = j == 0 ? 0 : lo - std::min(lo, shape.context);
+        const uint64_t hi = out == 0 ? 0 : static_cast<uint64_t>((static_cast<unsigned __int128>(begin(j + 1)) * in + out - 1) / out);
+        s.end = j + 1 == count ? in : std::min(in, hi + shape.context);
+        s.base = scaled(s.first, out, in);
+        s.frames = (j + 1 == count ? out : scaled(s.end, out, in)) - s.base;
+        return s;
+    }
+
+    Cells shape;
+    uint32_t rate;
+    size_t channels;
+    uint64_t count;
+    CellCut cut;
+    std::atomic<uint64_t> wanted;
+    // UINT64_MAX for none.
+    std::atomic<uint64_t> then;
+    // Raised (release) and woken at every frame made final, for those who wait.
+    std::atomic<uint64_t> progress{0};
+    std::atomic<bool> failed{false};
+    // For each cell and channel: its own frames made, and its boundary blended.
+    std::vector<std::atomic<uint64_t>> made;
+    std::vector<std::atomic<bool>> blended;
+    // Held to take a cell to make and to blend a boundary.
+    std::mutex lock;
+    // 0 to be made, 1 being made, 2 made.
+    std::vector<uint8_t> state;
+    // A boundary's frames as the cell before and the cell after make them, kept until both have.
+    std::vector<std::optional<std::vector<float>>> before, after;
+    // Each cell's input, cut once for all its channels and let go when the last one is made.
+    std::vector<std::mutex> cutting;
+    std::vector<std::shared_ptr<const AudioBuffer>> inputs;
+    std::vector<uint8_t> cut_tried;
+    std::vector<size_t> users;
+    // Each cell's frames, from its start to the next one's, one array a channel, made when the
+    // cell or the boundary after it is first written: no storage for the whole sound is cleared
+    // before anything plays. A reader reaches an array only through frames made final after it.
+    std::vector<std::unique_ptr<float[]>> store;
+
+    // Cell j's array of channel c (held: lock).
+    float* storage(uint64_t j, size_t c) {
+        std::unique_ptr<float[]>& at = store[j * channels + c];
+        if (!at) at = std::make_unique<float[]>(begin(j + 1) - begin(j));
+        return at.get();
+    }
+
+    void advance() {
+        progress.fetch_add(1, std::memory_order_release);
+        progress.notify_all();
+    }
+};
+
+std::shared_ptr<GrowingStretch> GrowingStretch::in_cells(size_t channels, uint32_t rate, Cells cells, float semitones,
+                                                         CellCut cut, uint64_t wanted,
+                                                         std::optional<uint64_t> then) {
+    std::shared_ptr<GrowingStretch> growing(new GrowingStretch(channels, cells.frames, semitones));
+    growing->grid_ =
+        std::make_unique<Grid>(cells, rate, channels, std::move(cut), wanted, then.value_or(UINT64_MAX));
+    growing->sound_ = AudioBuffer::make({}, rate).value();
+    for (size_t w = 0; w < channels; ++w) {
         try {
-            others.emplace_back([this, c] { run(c); });
+            growing->workers_.emplace_back([raw = growing.get()] { raw->run_cells(); });
         } catch (const std::system_error&) {
-            run(c);
-        }
-    }
-    run(0);
-    for (auto& other : others) other.join();
-}
-
-std::shared_ptr<GrowingStretch> GrowingStretch::start_later(size_t channels, uint32_t rate, uint64_t frames,
-                                                            float semitones, Prepare prepare) {
-    std::shared_ptr<GrowingStretch> growing(new GrowingStretch(channels, frames, semitones));
-    if (channels == 0) return growing;
-    try {
-        growing->workers_.emplace_back(
-            [raw = growing.get(), prepare = std::move(prepare), rate] { raw->prepare_then_run(prepare, rate); });
-    } catch (const std::system_error&) {
-        growing->prepare_then_run(prepare, rate);
-    }
-    return growing;
-}
-
-void GrowingStretch::resample_pieces(const Cut& cut, uint32_t from, uint32_t to, uint64_t source_frames) {
-    const size_t channels = channel_count_;
-    std::vector<std::vector<float>> storage(channels, std::vector<float>(frames_, 0.0f));
-    for (size_t c = 0; c < channels; ++c) channels_[c].out = storage[c].data();
-    sound_ = AudioBuffer::make(std::move(storage), to).value();
-    const auto finish = [&](bool ok) {
-        for (size_t c = 0; c < channels; ++c) {
-            channels_[c].ok.store(ok, std::memory_order_relaxed);
-            channels_[c].made.store(frames_, std::memory_order_release);
-            channels_[c].made.notify_all();
-        }
-    };
-    const uint64_t step = std::max<uint64_t>(from, 1);
-    if (from == to) {
-        // The pieces are the sound as they come.
-        for (uint64_t at = 0; at < source_frames; at += step) {
-            if (cancel_.load(std::memory_order_relaxed)) return finish(false);
-            const auto piece = cut(at, std::min(source_frames, at + step));
-            if (piece.size() != channels) return finish(false);
-            for (size_t c = 0; c < channels; ++c) {
-                const size_t n = std::min<size_t>(piece[c].size(), frames_ - std::min(frames_, at));
-                std::copy_n(piece[c].begin(), n, channels_[c].out + at);
-                channels_[c].made.store(at + n, std::memory_order_release);
-                channels_[c].made.notify_all();
-            }
-        }
-        return finish(true);
-    }
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
-    std::vector<soxr_t> converters(channels, nullptr);
-    const auto release = [&] {
-        for (soxr_t& converter : converters)
-            if (converter != nullptr) soxr_delete(converter);
-    };
-    for (soxr_t& converter : converters) {
-        soxr_error_t error = nullptr;
-        converter = soxr_create(from, to, 1, &error, &io, &quality, nullptr);
-        if (error != nullptr || converter == nullptr) {
-            release();
-            return finish(false);
-        }
-    }
-    std::vector<uint64_t> written(channels, 0);
-    // Converts a piece of every channel (none: the converters' tail) into the storage.
-    const auto convert = [&](const std::vector<std::vector<float>>* piece) {
-        bool more = false;
-        for (size_t c = 0; c < channels; ++c) {
-            size_t used = 0, done = 0;
-            const float* in = piece != nullptr ? (*piece)[c].data() : nullptr;
-            const size_t n = piece != nullptr ? (*piece)[c].size() : 0;
-            if (soxr_process(converters[c], in, n, &used, channels_[c].out + written[c], frames_ - written[c], &done) !=
-                nullptr)
-                return false;
-            written[c] += done;
-            more = more || (piece == nullptr && done > 0 && written[c] < frames_);
-            channels_[c].made.store(written[c], std::memory_order_release);
-            channels_[c].made.notify_all();
-        }
-        return piece != nullptr || more;
-    };
-    bool ok = true;
-    for (uint64_t at = 0; at < source_frames && ok; at += step) {
-        if (cancel_.load(std::memory_order_relaxed)) {
-            ok = false;
+            if (w == 0) growing->run_cells();  // no thread to be had: every cell is made here, now
             break;
         }
-        const auto piece = cut(at, std::min(source_frames, at + step));
-        ok = piece.size() == channels && convert(&piece);
-    }
-    while (ok && convert(nullptr)) {
-    }
-    release();
-    finish(ok && !cancel_.load(std::memory_order_relaxed));
-}
-
-std::shared_ptr<GrowingStretch> GrowingStretch::resample_later(size_t channels, uint32_t from, uint32_t to,
-                                                               uint64_t source_frames, Cut cut) {
-    std::shared_ptr<GrowingStretch> growing(
-        new GrowingStretch(channels, resampled_frames(source_frames, from, to), 0.0f));
-    if (channels == 0) return growing;
-    const auto run = [raw = growing.get(), cut = std::move(cut), from, to, source_frames] {
-        raw->resample_pieces(cut, from, to, source_frames);
-    };
-    try {
-        growing->workers_.emplace_back(run);
-    } catch (const std::system_error&) {
-        run();
     }
     return growing;
+}
+
+void GrowingStretch::want(uint64_t frame, std::optional<uint64_t> then) const {
+    if (!grid_) return;
+    std::lock_guard held(grid_->lock);
+    grid_->wanted.store(frame, std::memory_order_relaxed);
+    grid_->then.store(then.value_or(UINT64_MAX), std::memory_order_relaxed);
+}
+
+namespace {
+
+// Two stretches of the same sound made apart differ in the fine timing of their waves (for a
+// steady tone, a shift of its phase): faded into each other as they are, a tone half a period out
+// cancels where they cross. So the earlier one is first eased over the first half of the boundary
+// by the lag that best matches it to the later one (at most `reach` frames, the same for every
+// channel), then faded into it over the second half.
+void blend_sides(std::span<const std::vector<float>* const> before, std::span<const std::vector<float>* const> after,
+                 std::span<float* const> out, uint64_t blend, uint64_t reach) {
+    const uint64_t half = blend / 2;
+    int64_t lag = 0;
+    double best = -1.0;
+    for (int64_t d = -static_cast<int64_t>(reach); d <= static_cast<int64_t>(reach); ++d) {
+        double dot = 0.0, energy = 0.0;
+        for (size_t c = 0; c < before.size(); ++c)
+            for (uint64_t t = half; t < blend; ++t) {
+                const double x = (*before[c])[static_cast<size_t>(static_cast<int64_t>(t) + d)];
+                dot += x * (*after[c])[t];
+                energy += x * x;
+            }
+        const double score = energy > 0.0 ? dot / std::sqrt(energy) : 0.0;
+        if (score > best + 1e-12) {
+            best = score;
+            lag = d;
+        }
+    }
+    for (size_t c = 0; c < before.size(); ++c)
+        for (uint64_t t = 0; t < blend; ++t) {
+            const double u = std::min(1.0, static_cast<double>(t) / static_cast<double>(std::max<uint64_t>(half, 1)));
+            const double place = static_cast<double>(t) + static_cast<double>(lag) * u * u * (3.0 - 2.0 * u);
+            const auto i = static_cast<size_t>(std::floor(place));
+            const double f = place - static_cast<double>(i);
+            const std::vector<float>& side = *before[c];
+            const double eased = side[i] * (1.0 - f) + (i + 1 < side.size() ? side[i + 1] : 0.0f) * f;
+            double in = 0.0;
+            if (t >= half) {
+                const double x = std::sin((static_cast<double>(t - half) + 0.5) / static_cast<double>(blend - half) *
+                                          std::numbers::pi / 2);
+                in = x * x;
+            }
+            out[c][t] = static_cast<float>(eased * (1.0 - in) + (*after[c])[t] * in);
+        }
+}
+
+}  // namespace
+
+void GrowingStretch::blend_boundary(Grid& grid, uint64_t b, uint64_t reach) {
+    const size_t n = grid.channels;
+    const uint64_t blend = grid.shape.blend;
+    std::vector<const std::vector<float>*> before, after;
+    std::vector<float*> out;
+    for (size_t c = 0; c < n; ++c) {
+        before.push_back(&*grid.before[b * n + c]);
+        after.push_back(&*grid.after[b * n + c]);
+        out.push_back(grid.storage(b - 1, c) + (grid.begin(b) - blend - grid.begin(b - 1)));
+    }
+    blend_sides(before, after, out, blend, reach);
+    for (size_t c = 0; c < n; ++c) {
+        grid.before[b * n + c].reset();
+        grid.after[b * n + c].reset();
+        grid.blended[b * n + c].store(true, std::memory_order_release);
+    }
+}
+
+void GrowingStretch::run_cells() {
+    Grid& grid = *grid_;
+    const size_t channels = channel_count_;
+    const uint64_t blend = grid.shape.blend;
+    const uint64_t reach = grid.reach();
+    // A side of boundary b of channel c is in; with all of them, the boundary is blended.
+    const auto offer = [&](uint64_t b, size_t c, std::vector<float> side, bool from_before) {
+        std::lock_guard held(grid.lock);
+        (from_before ? grid.before : grid.after)[b * channels + c] = std::move(side);
+        for (size_t k = 0; k < channels; ++k)
+            if (!grid.before[b * channels + k] || !grid.after[b * channels + k]) return;
+        blend_boundary(grid, b, reach);
+        grid.advance();
+    };
+    while (!cancel_.load(std::memory_order_relaxed)) {
+        uint64_t j = 0;
+        size_t c = 0;
+        bool found = false;
+        {
+            std::lock_guard held(grid.lock);
+            const uint64_t w = grid.cell_of(grid.wanted.load(std::memory_order_relaxed));
+            const uint64_t then = grid.then.load(std::memory_order_relaxed);
+            // The wanted cell, the one wanted next, then the ones after and before the first in turn.
+            for (uint64_t d = 0; d < 2 * grid.count + 2 && !found; ++d) {
+                const uint64_t step = d / 2;
+                if (d == 1) {
+                    if (then == UINT64_MAX) continue;
+                    j = grid.cell_of(then);
+                } else if (d % 2 == 0 ? w + step >= grid.count : step > w) {
+                    continue;
+                } else {
+                    j = d % 2 == 0 ? w + step : w - step;
+                }
+                for (c = 0; c < channels; ++c)
+                    if (grid.state[j * channels + c] == 0) {
+                        grid.state[j * channels + c] = 1;
+                        found = true;
+                        break;
+                    }
+            }
+        }
+        if (!found) return;
+        const Grid::Span span = grid.span(j);
+        std::shared_ptr<const AudioBuffer> input;
+        {
+            std::lock_guard held(grid.cutting[j]);
+            if (grid.cut_tried[j] == 0) {
+                grid.cut_tried[j] = 1;
+                auto cut = grid.cut(span.first, span.end);
+                if (cut && cut->channel_count() == channels && cut->sample_rate() == grid.rate)
+                    grid.inputs[j] = std::make_shared<const AudioBuffer>(std::move(*cut));
+            }
+            input = grid.inputs[j];
+        }
+        const uint64_t start = grid.begin(j), own_end = grid.own_end(j), next = grid.begin(j + 1);
+        const uint64_t lead_from = j == 0 ? 0 : start - blend;
+        std::vector<float> lead(j == 0 ? 0 : blend, 0.0f), tail(j + 1 < grid.count ? blend + reach : 0, 0.0f);
+        bool lead_sent = j == 0, tail_sent = j + 1 == grid.count;
+        std::atomic<uint64_t>& made = grid.made[j * channels + c];
+        float* out = nullptr;
+        {
+            std::lock_guard held(grid.lock);
+            out = grid.storage(j, c);
+        }
+        uint64_t at = span.base;
+        // Output frame `at` on: the boundary before the cell, its own frames and the boundary after.
+        const auto take = [&](const float* data, size_t n) {
+            const uint64_t end = at + n;
+            // Output frames lo .. hi - 1 into storage whose first frame is output frame `first`.
+            const auto copy = [&](uint64_t lo, uint64_t hi, float* into, uint64_t first) {
+                lo = std::max(lo, at);
+                hi = std::min(hi, end);
+                if (lo < hi) std::copy_n(data + (lo - at), hi - lo, into + (lo - first));
+            };
+            if (!lead_sent) copy(lead_from, start, lead.data(), lead_from);
+            copy(start, own_end, out, start);
+            if (!tail_sent) copy(own_end, next + reach, tail.data(), own_end);
+            at = end;
+            if (at > start) {
+                made.store(std::min(at, own_end) - start, std::memory_order_release);
+                grid.advance();
+            }
+            if (!lead_sent && at >= start) {
+                lead_sent = true;
+                offer(j, c, std::move(lead), false);
+            }
+            if (!tail_sent && at >= next + reach) {
+                tail_sent = true;
+                offer(j + 1, c, std::move(tail), true);
+            }
+        };
+        bool ok = input != nullptr && span.frames > 0;
+        if (ok) {
+            const auto& samples = input->channels()[c];
+            if (grid.shape.moved) {
+                ok = stretch_channel(samples, grid.rate, span.frames, semitones_, take, cancel_);
+            } else {
+                take(samples.data(), std::min<uint64_t>(samples.size(), span.frames));
+            }
+        }
+        if (!ok && !cancel_.load(std::memory_order_relaxed)) grid.failed.store(true, std::memory_order_relaxed);
+        // What did not come out stays silent, final all the same.
+        made.store(own_end - start, std::memory_order_release);
+        grid.advance();
+        if (!lead_sent) offer(j, c, std::move(lead), false);
+        if (!tail_sent) offer(j + 1, c, std::move(tail), true);
+        {
+            std::lock_guard held(grid.cutting[j]);
+            if (--grid.users[j] == 0) grid.inputs[j].reset();
+        }
+        std::lock_guard held(grid.lock);
+        grid.state[j * channels + c] = 2;
+    }
 }
 
 std::shared_ptr<GrowingStretch> GrowingStretch::make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
@@ -300,17 +459,68 @@ GrowingStretch::~GrowingStretch() {
 }
 
 uint64_t GrowingStretch::made() const {
+    if (grid_) return final_until(0, frames_);
     uint64_t least = frames_;
     for (size_t c = 0; c < channel_count_; ++c)
         least = std::min(least, channels_[c].made.load(std::memory_order_acquire));
     return least;
 }
 
-bool GrowingStretch::wait_for(uint64_t frames) const {
-    frames = std::min(frames, frames_);
+uint64_t GrowingStretch::final_until(uint64_t from, uint64_t to) const {
+    to = std::min(to, frames_);
+    if (from >= to) return from;
+    if (!grid_) return std::max(from, std::min(made(), to));
+    const Grid& grid = *grid_;
+    const size_t channels = channel_count_;
+    for (uint64_t at = from; at < to;) {
+        const uint64_t j = grid.cell_of(at);
+        const uint64_t own_end = grid.own_end(j);
+        if (at < own_end) {
+            uint64_t made = own_end - grid.begin(j);
+            for (size_t c = 0; c < channels; ++c)
+                made = std::min(made, grid.made[j * channels + c].load(std::memory_order_acquire));
+            const uint64_t end = grid.begin(j) + made;
+            if (end < own_end) return std::min(std::max(end, at), to);
+            at = own_end;
+            continue;
+        }
+        for (size_t c = 0; c < channels; ++c)
+            if (!grid.blended[(j + 1) * channels + c].load(std::memory_order_acquire)) return at;
+        at = grid.begin(j + 1);
+    }
+    return to;
+}
+
+GrowingStretch::Piece GrowingStretch::piece(uint64_t frame) const {
+    Piece piece;
+    const size_t shown = std::min<size_t>(channel_count_, 2);
+    if (!grid_) {
+        piece.end = frames_;
+        for (size_t c = 0; c < shown; ++c) piece.channels[c] = sound_.channels()[c].data();
+    } else {
+        const Grid& grid = *grid_;
+        const uint64_t j = grid.cell_of(frame);
+        piece.begin = grid.begin(j);
+        piece.end = grid.begin(j + 1);
+        for (size_t c = 0; c < shown; ++c) piece.channels[c] = grid.store[j * channel_count_ + c].get();
+    }
+    if (shown == 1) piece.channels[1] = piece.channels[0];
+    return piece;
+}
+
+bool GrowingStretch::wait_for(uint64_t frames) const { return wait_for(0, frames); }
+
+bool GrowingStretch::wait_for(uint64_t from, uint64_t to) const {
+    to = std::min(to, frames_);
+    if (grid_) {
+        for (uint64_t seen = grid_->progress.load(std::memory_order_acquire); final_until(from, to) < to;
+             seen = grid_->progress.load(std::memory_order_acquire))
+            grid_->progress.wait(seen, std::memory_order_acquire);
+        return !failed();
+    }
     for (size_t c = 0; c < channel_count_; ++c) {
         const auto& made = channels_[c].made;
-        for (uint64_t seen = made.load(std::memory_order_acquire); seen < frames;
+        for (uint64_t seen = made.load(std::memory_order_acquire); seen < to;
              seen = made.load(std::memory_order_acquire))
             made.wait(seen, std::memory_order_acquire);
     }
@@ -318,6 +528,7 @@ bool GrowingStretch::wait_for(uint64_t frames) const {
 }
 
 bool GrowingStretch::failed() const {
+    if (grid_) return grid_->failed.load(std::memory_order_relaxed);
     for (size_t c = 0; c < channel_count_; ++c)
         if (channels_[c].made.load(std::memory_order_acquire) == frames_ &&
             !channels_[c].ok.load(std::memory_order_acquire))

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -42,34 +44,59 @@ class GrowingStretch {
   public:
     static std::shared_ptr<GrowingStretch> start(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                  float semitones);
-    // The same stretch of a sound that `prepare` makes first, on the stretch's own thread, so the
-    // caller waits neither for the input to be cut nor for the storage to be cleared. The sound
-    // must come out with `channels` channels at `rate` (else, or when `prepare` fails, the stretch
-    // is silence and failed()). Until made() has left 0, sound() is still being put in place and
-    // must not be read: a reader asks made() first.
-    using Prepare = std::function<std::expected<AudioBuffer, AudioError>()>;
-    static std::shared_ptr<GrowingStretch> start_later(size_t channels, uint32_t rate, uint64_t frames,
-                                                       float semitones, Prepare prepare);
-    // No stretch: `source_frames` frames of a sound at rate `from` converted to rate `to` (or kept
-    // as they are at the same rate), as resample converts them, made on a thread of its own a second of the source at a time, so
-    // play waits only for its first moments however long the sound. `cut` gives the source frames
-    // begin .. end - 1 (from 0, each channel); it is called on that thread.
-    using Cut = std::function<std::vector<std::vector<float>>(uint64_t begin, uint64_t end)>;
-    static std::shared_ptr<GrowingStretch> resample_later(size_t channels, uint32_t from, uint32_t to,
-                                                          uint64_t source_frames, Cut cut);
+    // A sound made in cells of fixed place: cell j holds the output frames j x cell .. (j + 1) x
+    // cell - 1 (the last one on to the end), and is made from its own part of the input with some
+    // input on either side, stretched on its own, so a cell comes out the same whichever is made
+    // first and wherever play starts. Where two cells meet, over the `blend` frames before the
+    // later one's start, the earlier is eased by the lag (up to an eighth of them) that best
+    // matches it to the later and fades into it. The input is `input_frames` long; `cut`
+    // gives its frames begin .. end - 1 (each channel, `channels` of them at `rate`) and is called
+    // on the cells' threads, once a cell. Unmoved (no stretch, no transposition), a cell is its
+    // input as it comes. Cells are made from the one holding `wanted` on, then the one holding
+    // `then` (where a loop goes back to), then the ones on either side of `wanted` in turn.
+    struct Cells {
+        uint64_t input_frames = 0;
+        uint64_t frames = 0;
+        uint64_t cell = 0;
+        uint64_t blend = 0;
+        // Input frames taken before and after what a cell makes.
+        uint64_t context = 0;
+        bool moved = true;
+    };
+    using CellCut = std::function<std::expected<AudioBuffer, AudioError>(uint64_t begin, uint64_t end)>;
+    static std::shared_ptr<GrowingStretch> in_cells(size_t channels, uint32_t rate, Cells cells, float semitones,
+                                                    CellCut cut, uint64_t wanted,
+                                                    std::optional<uint64_t> then = std::nullopt);
+    // The cells still to be made are made from the one holding `frame` on, as in_cells orders them.
+    void want(uint64_t frame, std::optional<uint64_t> then = std::nullopt) const;
     ~GrowingStretch();
     GrowingStretch(const GrowingStretch&) = delete;
     GrowingStretch& operator=(const GrowingStretch&) = delete;
 
-    // `frames` long from the start; at its rate and channel count.
+    // `frames` long from the start; at its rate and channel count. Made in cells, the sound is
+    // kept cell by cell instead and this is empty: it is read through piece().
     const AudioBuffer& sound() const { return sound_; }
+    // The stored frames around a frame made final: from `begin` to `end`, the first two channels'
+    // samples from their first (one channel given twice). Lock-free.
+    struct Piece {
+        uint64_t begin = 0;
+        uint64_t end = 0;
+        std::array<const float*, 2> channels{};
+    };
+    Piece piece(uint64_t frame) const;
     // The length the sound is made to.
     uint64_t frames() const { return frames_; }
+    size_t channels() const { return channel_count_; }
     // How many frames from the start are final (acquire, lock-free).
     uint64_t made() const;
-    // Blocks until made() reaches min(frames, the length); false when the library gave nothing
-    // for a channel (the sound stays silent there). Not for the audio thread.
+    // Where the final frames from `from` on end, at most `to` (`from` when that one is not final;
+    // acquire, lock-free).
+    uint64_t final_until(uint64_t from, uint64_t to) const;
+    // Blocks until made() reaches min(frames, the length), or frames from .. to - 1 are final;
+    // false when the library gave nothing for a channel (the sound stays silent there). Not for
+    // the audio thread.
     bool wait_for(uint64_t frames) const;
+    bool wait_for(uint64_t from, uint64_t to) const;
     bool failed() const;
     // A reader that met the unmade edge counts the frames it played as silence (lock-free).
     void count_starved(uint64_t frames) const;
@@ -78,16 +105,17 @@ class GrowingStretch {
   private:
     friend std::expected<AudioBuffer, AudioError> time_stretch(const AudioBuffer&, uint64_t, float);
     struct Channel;
+    struct Grid;
     GrowingStretch(std::shared_ptr<const AudioBuffer> input, uint64_t frames, float semitones);
     GrowingStretch(size_t channels, uint64_t frames, float semitones);
     // With `here`, channel 0 is made on the calling thread before this returns.
     static std::shared_ptr<GrowingStretch> make(std::shared_ptr<const AudioBuffer> sound, uint64_t frames,
                                                 float semitones, bool here);
     void run(size_t channel);
-    // Makes the input and the storage, then every channel (the first on this thread).
-    void prepare_then_run(const Prepare& prepare, uint32_t rate);
-    // Makes the storage, then converts the source piece by piece into it.
-    void resample_pieces(const Cut& cut, uint32_t from, uint32_t to, uint64_t source_frames);
+    // Makes cells until none is left (one such thread a channel).
+    void run_cells();
+    // Writes the frames where cell b - 1 fades into cell b, from what both made there.
+    static void blend_boundary(Grid& grid, uint64_t b, uint64_t reach);
 
     std::shared_ptr<const AudioBuffer> input_;
     uint64_t frames_;
@@ -95,6 +123,8 @@ class GrowingStretch {
     size_t channel_count_ = 0;
     AudioBuffer sound_ = AudioBuffer::make({}, 1).value();
     std::unique_ptr<Channel[]> channels_;
+    // Made in cells: their places and state; none for a stretch made from the start.
+    std::unique_ptr<Grid> grid_;
     std::atomic<bool> cancel_{false};
     mutable std::atomic<uint64_t> starved_{0};
     std::vector<std::thread> workers_;

@@ -89,26 +89,58 @@ TEST(GrowingStretch, GrowsIntoTheWholeAtOnceResult) {
     }
 }
 
-TEST(GrowingStretch, AnInputMadeOnItsOwnThreadGivesTheSameSound) {
-    const auto source = std::make_shared<const AudioBuffer>(
-        AudioBuffer::make({sine(440, 48000, 2 * 48000), sine(660, 48000, 2 * 48000)}, 48000).value());
-    const auto whole = time_stretch(*source, 3 * 48000, -5.0f).value();
-    auto later = GrowingStretch::start_later(2, 48000, 3 * 48000, -5.0f, [source] { return *source; });
-    EXPECT_EQ(later->frames(), 3u * 48000);
-    ASSERT_TRUE(later->wait_for(later->frames()));
-    EXPECT_EQ(later->sound().channels(), whole.channels());
+TEST(GrowingStretch, CellsAreTheSameWhereverMakingStartsAndMeetWithoutADip) {
+    // 13 s of two tones slowed to 19.5 s in cells of 2 s, made from the start and from 9 s in: the
+    // same sound to the sample, each cell cut once, the far one made first. Where cells meet the
+    // tone's level holds. Unmoved, the cells are the input as it is.
+    constexpr uint32_t kR = 16000;
+    const AudioBuffer source = AudioBuffer::make({sine(440, kR, 13 * kR), sine(660, kR, 13 * kR, 0.3)}, kR).value();
+    GrowingStretch::Cells shape{13 * kR, 39 * kR / 2, 2 * kR, 2 * kR / 25, kR / 10, true};
+    const auto make = [&](GrowingStretch::Cells cells, uint64_t wanted, std::atomic<int>& cuts) {
+        return GrowingStretch::in_cells(
+            2, kR, cells, 0.0f,
+            [&](uint64_t begin, uint64_t end) {
+                ++cuts;
+                std::vector<std::vector<float>> part;
+                for (const auto& channel : source.channels())
+                    part.emplace_back(channel.begin() + static_cast<ptrdiff_t>(begin),
+                                      channel.begin() + static_cast<ptrdiff_t>(end));
+                return AudioBuffer::make(std::move(part), kR);
+            },
+            wanted);
+    };
+    std::atomic<int> cuts_a{0}, cuts_b{0};
+    auto from_start = make(shape, 0, cuts_a);
+    auto far = make(shape, 9 * kR, cuts_b);
+    ASSERT_TRUE(far->wait_for(9 * kR, 9 * kR + 4096));
+    EXPECT_EQ(far->made(), 0u) << "the start was made first";
+    ASSERT_TRUE(from_start->wait_for(shape.frames));
+    ASSERT_TRUE(far->wait_for(shape.frames));
+    EXPECT_EQ(far->made(), shape.frames);
+    EXPECT_EQ(testing::gathered(*from_start), testing::gathered(*far));
+    EXPECT_EQ(cuts_a.load(), 9);
+    EXPECT_EQ(cuts_b.load(), 9);
+    const auto tone = testing::gathered(*far)[0];
+    for (uint64_t boundary = 2 * kR; boundary < 18 * kR; boundary += 2 * kR)
+        for (uint64_t at = boundary - kR / 8; at < boundary + kR / 20; at += kR / 200) {
+            const double level = 20 * std::log10(testing::rms(tone, at, at + kR / 40) / (0.5 / std::sqrt(2.0)));
+            ASSERT_NEAR(level, 0.0, 0.5) << "at " << at << ", by the cells' boundary at " << boundary;
+        }
 
-    // An input that cannot be made, or not of the promised shape: silence of the promised length,
-    // and a failure the waiter is told of.
-    using Made = std::expected<AudioBuffer, common::audio_core::AudioError>;
-    for (GrowingStretch::Prepare prepare :
-         {GrowingStretch::Prepare([] { return Made(std::unexpected(common::audio_core::AudioError::invalid("no"))); }),
-          GrowingStretch::Prepare([] { return Made(AudioBuffer::make({sine(440, 48000, 4800)}, 48000)); })}) {
-        auto failed = GrowingStretch::start_later(2, 48000, 100, 0.0f, prepare);
-        EXPECT_FALSE(failed->wait_for(100));
-        EXPECT_TRUE(failed->failed());
-        EXPECT_EQ(failed->sound().channels(), std::vector<std::vector<float>>(2, std::vector<float>(100, 0.0f)));
-    }
+    std::atomic<int> cuts_c{0};
+    auto unmoved = make({13 * kR, 13 * kR, 2 * kR, 0, kR / 10, false}, 5 * kR, cuts_c);
+    ASSERT_TRUE(unmoved->wait_for(13 * kR));
+    EXPECT_EQ(testing::gathered(*unmoved), source.channels());
+
+    // A cell whose input cannot be cut is silence, and a failure the waiter is told of.
+    auto broken = GrowingStretch::in_cells(
+        2, kR, shape, 0.0f,
+        [](uint64_t, uint64_t) -> std::expected<AudioBuffer, common::audio_core::AudioError> {
+            return std::unexpected(common::audio_core::AudioError::invalid("no"));
+        },
+        0);
+    EXPECT_FALSE(broken->wait_for(shape.frames));
+    EXPECT_EQ(testing::gathered(*broken), std::vector<std::vector<float>>(2, std::vector<float>(shape.frames, 0.0f)));
 }
 
 TEST(GrowingStretch, WaitsForWhatItIsAskedAndStopsWhenDropped) {

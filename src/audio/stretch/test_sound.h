@@ -13,9 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "audio/stretch/stretch.h"
 #include "platform/test_tools/tool_run.h"
 
 namespace audio::testing {
+
+// What a growing sound has made, in one buffer a channel (unmade frames as they are stored).
+inline std::vector<std::vector<float>> gathered(const stretch::GrowingStretch& sound) {
+    std::vector<std::vector<float>> out(std::min<size_t>(sound.channels(), 2), std::vector<float>(sound.frames(), 0.0f));
+    for (uint64_t at = 0; at < sound.frames();) {
+        const uint64_t end = sound.final_until(at, sound.frames());
+        if (end == at) {
+            ++at;
+            continue;
+        }
+        const auto piece = sound.piece(at);
+        const uint64_t to = std::min(end, piece.end);
+        for (size_t c = 0; c < out.size(); ++c)
+            std::copy(piece.channels[c] + (at - piece.begin), piece.channels[c] + (to - piece.begin), out[c].begin() + at);
+        at = to;
+    }
+    return out;
+}
 
 inline std::vector<float> sine(double hz, double rate, size_t frames, double amplitude = 0.5, double phase = 0.0) {
     std::vector<float> out(frames);

@@ -102,6 +102,8 @@ void Monitor::start_monitor_sound() {
         const Rational from = clock ? play_time(now()) : job.for_source && tab->source ? tab->source->position : tab->playhead;
         job.play_from = frames_of(from, sequence->audio.sample_rate);
         job.pressed = std::chrono::steady_clock::now();
+        if (const auto range = source_view(); loop && range && range->start < range->end)
+            job.loop_from = frames_of(range->start, sequence->audio.sample_rate);
     }
     rebuild_in_flight = true;
     Executor* executor = services_.executor;

@@ -100,7 +100,7 @@ std::optional<MonitorMix> rebuild_graph(const RebuildJob& job) {
     auto sounds = job.sounds ? job.sounds : std::make_shared<::audio::graph::SoundTable>();
     mixdown::stretch_clip_audio(build, *job.media_cache, *sounds);
     auto graph = ::audio::graph::compile_session(build.session, *sounds, job.output_rate, kMonitorBlock,
-                                                 ::audio::graph::PlayStart{job.play_from, kMonitorLead, job.pressed});
+                                                 ::audio::graph::PlayStart{job.play_from, kMonitorLead, job.pressed, job.loop_from});
     sounds->forget_unused();
     if (!graph) return std::nullopt;
 

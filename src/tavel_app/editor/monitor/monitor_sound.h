@@ -70,6 +70,8 @@ struct RebuildJob {
     // Where play starts, in the sequence's sample frames, and when.
     uint64_t play_from = 0;
     std::chrono::steady_clock::time_point pressed = std::chrono::steady_clock::now();
+    // Where a loop goes back to, in the same frames, while play loops.
+    std::optional<uint64_t> loop_from = std::nullopt;
     bool for_source = false;
 };
 

@@ -601,11 +601,12 @@ TEST_F(MonitorSound, PlayWaitsOnlyForTheStartOfAStretchAndClosingStopsIt) {
     job.play_from = 10 * 48000;
     auto mix = rebuild_graph(job);
     ASSERT_TRUE(mix);
-    // Play starts on a step of the stretch (10 s in): the part before it plays from its own sound.
+    // The stretch is made from where play starts (10 s in), and only its start is waited for.
     const auto& played = mix->graph->tracks[0].clips.back();
     ASSERT_NE(played.growing, nullptr) << "the whole 30 s were stretched before play";
     ASSERT_LE(played.start, 10u * 48000);
-    EXPECT_GE(played.growing->made(), played.offset + (10 * 48000 - played.start) + kMonitorLead);
+    const uint64_t at = played.offset + (10 * 48000 - played.start);
+    EXPECT_EQ(played.growing->final_until(at, at + kMonitorLead), at + kMonitorLead);
     const std::weak_ptr<const common::audio_core::AudioBuffer> held = played.sound;
     mix.reset();
     job.sounds.reset();

@@ -329,12 +329,21 @@ KeptClock set_kept_clock(KeptClock clock) { return g_clock.exchange(clock ? cloc
 
 namespace {
 
+// What a frame of share_to_fill is made from, and the once its samples are made.
+struct Pending {
+    std::once_flag once;
+    std::function<void(frame::LinearFrame&)> fill;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+
 struct RecyclingRelease {
     // Set by a maker before it shares the frame, or by a step that read every pixel while other
     // threads may be asking: the note is atomic, and copying the release copies its value.
     std::atomic<bool> plain_opaque{false};
+    std::shared_ptr<Pending> pending;
     RecyclingRelease() = default;
-    RecyclingRelease(const RecyclingRelease& other) : plain_opaque(other.plain_opaque.load(std::memory_order_relaxed)) {}
+    RecyclingRelease(const RecyclingRelease& other)
+        : plain_opaque(other.plain_opaque.load(std::memory_order_relaxed)), pending(other.pending) {}
     void operator()(frame::LinearFrame* f) const {
         recycle_pixels(std::move(f->pixels));
         delete f;
@@ -356,6 +365,40 @@ void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, b
     if (RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame)) {
         release->plain_opaque.store(known, std::memory_order_relaxed);
     }
+}
+
+std::shared_ptr<frame::LinearFrame> share_to_fill(uint64_t width, uint64_t height,
+                                                  std::shared_ptr<const std::vector<uint8_t>> bgra,
+                                                  std::function<void(frame::LinearFrame&)> fill) {
+    frame::LinearFrame empty;
+    empty.width = width;
+    empty.height = height;
+    empty.channels = 4;
+    RecyclingRelease release;
+    release.plain_opaque.store(true, std::memory_order_relaxed);
+    release.pending = std::make_shared<Pending>();
+    release.pending->fill = std::move(fill);
+    release.pending->bytes = std::move(bgra);
+    return std::shared_ptr<frame::LinearFrame>(new frame::LinearFrame(std::move(empty)), std::move(release));
+}
+
+void fill_if_pending(const std::shared_ptr<const frame::LinearFrame>& frame) {
+    const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
+    if (!release || !release->pending) {
+        return;
+    }
+    Pending& pending = *release->pending;
+    std::call_once(pending.once, [&] {
+        // The frame was made changeable and is written only here, before anyone reads it.
+        auto& samples = const_cast<frame::LinearFrame&>(*frame);
+        pending.fill(samples);
+        pending.fill = nullptr;
+    });
+}
+
+std::shared_ptr<const std::vector<uint8_t>> bytes_of_pending(const std::shared_ptr<const frame::LinearFrame>& frame) {
+    const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
+    return release && release->pending ? release->pending->bytes : nullptr;
 }
 
 std::vector<uint8_t> bytes_to_overwrite(size_t bytes) {

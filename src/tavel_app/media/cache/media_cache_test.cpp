@@ -12,6 +12,8 @@
 #include <unordered_set>
 
 #include <gtest/gtest.h>
+
+#include "raster-core/convert/frame_recycling.h"
 #include <oneapi/tbb/global_control.h>
 
 #include "logging/log.h"
@@ -136,9 +138,10 @@ class FakeVideo : public video::VideoDecoder {
     bool broken_;
 };
 
-// The frame index a fake video's picture shows.
+// The frame index a fake video's picture shows (a pass's floats made first).
 int64_t shown_frame(const MediaPicture& picture) {
     const auto& table = raster_core::convert::srgb_to_linear_table();
+    raster_core::convert::fill_if_pending(picture.pixels);
     const float* px = picture.pixels->pixels.data();
     auto code = [&](float linear) {
         return static_cast<int64_t>(std::find(table.begin(), table.end(), linear) - table.begin());

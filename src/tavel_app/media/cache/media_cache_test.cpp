@@ -388,7 +388,10 @@ TEST_F(CacheTest, AOnePassCacheKeepsItsFramesApartUnderItsOwnBudget) {
     auto pass = cache->for_one_pass(2 * cost);
     auto first = pass->video_frame(1, std::nullopt, 0.0, 320);
     ASSERT_TRUE(first);
+    // Its floats are made only when asked for, the same as the editor's, under the same id.
+    EXPECT_TRUE(first->pixels->pixels.empty());
     EXPECT_EQ(shown_frame(*first), 0);
+    EXPECT_EQ(first->pixels->pixels, shown->pixels->pixels);
     EXPECT_EQ(first->content_hash, shown->content_hash);
     EXPECT_EQ(counters->opens, 2);  // a decoder of its own
     for (double s : {1.0, 2.0, 3.0})

@@ -43,11 +43,6 @@ constexpr size_t kMostPicturesKept = 16;
 // Filling fresh memory is slower than most users of a frame: while caches grow, one thread
 // cannot keep up with an export's frames.
 constexpr size_t kMakers = 4;
-// Spares of a size that only a first-pick thread takes, while there is one.
-constexpr size_t kKeptForFirst = 2;
-
-thread_local int first_pick_here = 0;
-std::atomic<int> first_pickers{0};
 
 std::chrono::steady_clock::time_point steady_now() {
     return std::chrono::steady_clock::now();
@@ -122,10 +117,7 @@ class Spares {
             std::lock_guard lock(mutex_);
             last_take_ = g_clock.load()();
             given_back_ = false;
-            const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
-            if (!served_later || kept_.count_of(samples) > kKeptForFirst) {
-                found = kept_.take(samples);
-            }
+            found = kept_.take(samples);
             // Spares are made ahead only for a size the frames dropped do not cover: while they
             // do, every spare made would push a dropped one out of the store, both of them fresh
             // memory from the system and back.
@@ -285,16 +277,6 @@ bool make_ahead_now(size_t kept_of_size, size_t being_made, size_t kept, uint64_
 FrameRecycling::FrameRecycling(bool make_ahead) { spares().begin(make_ahead); }
 
 FrameRecycling::~FrameRecycling() { spares().end(); }
-
-FirstPick::FirstPick() {
-    ++first_pick_here;
-    first_pickers.fetch_add(1, std::memory_order_relaxed);
-}
-
-FirstPick::~FirstPick() {
-    --first_pick_here;
-    first_pickers.fetch_sub(1, std::memory_order_relaxed);
-}
 
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels) {
     const unsigned __int128 bytes = static_cast<unsigned __int128>(width) * height * channels * sizeof(float);

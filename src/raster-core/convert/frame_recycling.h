@@ -35,17 +35,6 @@ class FrameRecycling {
     FrameRecycling& operator=(const FrameRecycling&) = delete;
 };
 
-// While one lives on a thread, that thread comes first for kept storage: the last few spare
-// frames of a size go only to such threads. For the one thread a pipeline waits on, so that fresh
-// memory is filled on the others.
-class FirstPick {
-  public:
-    FirstPick();
-    ~FirstPick();
-    FirstPick(const FirstPick&) = delete;
-    FirstPick& operator=(const FirstPick&) = delete;
-};
-
 // Kept storage goes back to the system once none has been taken for this long while no
 // FrameRecycling lives: long enough to span an editor's pause between one drawn frame and the
 // next, short enough that an idle program holds no frames' worth of memory.

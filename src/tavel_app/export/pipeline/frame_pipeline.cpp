@@ -171,7 +171,6 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     const uint64_t count = options.frame_count;
     start_thread("export: frames", [source, stop, credit = receiver.credit_, jobs = std::move(job_sender),
                                      count]() mutable {
-        const raster_core::convert::FirstPick first;
         // Its parallel work (converting and hashing each decoded picture) runs on a share of the
         // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
         // the next one, spinning, on the processors the encoder needs. Every draw thread waits on

@@ -1,8 +1,11 @@
 #include "compositor/export_worker/frame_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "logging/log.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace compositor::export_worker {
@@ -44,6 +47,52 @@ std::variant<std::vector<std::uint8_t>, std::string> draw_on_gpu(gpu::walk::GpuC
     return raster_core::convert::to_bgra8(picture, std::move(storage), raster_core::convert::Rows::CallingThread);
 }
 
+void fill_pictures(const model::FramePlan& plan);
+
+void fill_layer(const model::PlanLayer& layer) {
+    for (const model::PlanSample& sample : layer.samples) {
+        if (const auto* pixels = std::get_if<model::plan::Pixels>(&sample.source)) {
+            raster_core::convert::fill_if_pending(pixels->picture);
+        } else if (const auto* comp = std::get_if<model::plan::Comp>(&sample.source); comp && comp->plan) {
+            fill_pictures(*comp->plan);
+        } else if (const auto* transition = std::get_if<model::plan::Transition>(&sample.source)) {
+            if (transition->from) fill_pictures(*transition->from);
+            if (transition->to) fill_pictures(*transition->to);
+        }
+    }
+    if (layer.matte) fill_layer(layer.matte->layer);
+}
+
+// Makes the samples of every picture of the plan that has none yet.
+void fill_pictures(const model::FramePlan& plan) {
+    for (const model::PlanLayer& layer : plan.layers) fill_layer(layer);
+}
+
+// The 8-bit bytes of the picture a plan shows as it is over its whole frame: one opaque decoded
+// picture of the frame's size, unmoved, at full opacity, alone, without masks or effects. Drawn, it
+// would come out as those bytes to the bit (each sample, from the sRGB decoding table, encodes
+// back to its byte), so it is not drawn. Null for any other plan.
+std::shared_ptr<const std::vector<std::uint8_t>> shown_as_decoded(const model::FramePlan& plan) {
+    if (plan.layers.size() != 1) return nullptr;
+    if (plan.background && !std::all_of(plan.background->begin(), plan.background->end(),
+                                         [](float v) { return std::isfinite(v); }))
+        return nullptr;
+    const model::PlanLayer& layer = plan.layers.front();
+    if (layer.adjustment || layer.matte || layer.blend != 1 || layer.samples.size() != 1) return nullptr;
+    const model::PlanSample& sample = layer.samples.front();
+    if (!sample.masks.empty() || !sample.effects.empty() || sample.opacity != 1.0f || sample.matrix != frame::kIdentity)
+        return nullptr;
+    const auto* pixels = std::get_if<model::plan::Pixels>(&sample.source);
+    if (!pixels || !pixels->picture) return nullptr;
+    const raster_core::frame::LinearFrame& picture = *pixels->picture;
+    if (picture.width != plan.width || picture.height != plan.height || pixels->width != static_cast<double>(picture.width) ||
+        pixels->height != static_cast<double>(picture.height))
+        return nullptr;
+    auto bytes = raster_core::convert::bytes_of_pending(pixels->picture);
+    if (!bytes || bytes->size() < std::uint64_t{plan.width} * plan.height * 4) return nullptr;
+    return bytes;
+}
+
 }  // namespace
 
 std::shared_ptr<const ::gpu::device::GpuDevice> export_device(bool allow_software_device) {
@@ -82,6 +131,15 @@ std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& render
     try {
         std::uint64_t evaluations = 0;
         auto plan = model::Composition::resolve_at(comp, t, 0, evaluations);
+        if (plan) {
+            if (auto decoded = shown_as_decoded(*plan)) {
+                const std::size_t size = std::size_t{plan->width} * plan->height * 4;
+                storage.resize(size);
+                std::memcpy(storage.data(), decoded->data(), size);
+                return storage;
+            }
+            fill_pictures(*plan);
+        }
         if (gpu::walk::GpuCompositor* gpu = renderer.gpu()) {
             std::optional<std::string> failure;
             if (!plan && plan.error().kind() != animation::CompositorError::Kind::TooLarge) {

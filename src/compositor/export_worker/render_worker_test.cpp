@@ -13,6 +13,7 @@
 #include "compositor/export_worker/frame_renderer.h"
 #include "compositor/processor/processor_parts.h"
 #include "platform/test_tools/arena_priority.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 
 namespace compositor::export_worker {
@@ -27,6 +28,58 @@ std::shared_ptr<const model::Composition> solid_comp(std::uint32_t w, std::uint3
     layer.source = model::SolidSource{w / 2 + 1, h / 2 + 1, animation::AnimatedColor(animation::Rgba{0.8, 0.3, 0.1, 0.7})};
     comp->layers.push_back(std::move(layer));
     return comp;
+}
+
+// An export's picture shown unchanged over the whole frame is drawn as the 8-bit bytes it was
+// decoded as, its floats never made; any other use makes them first, and draws as the floats
+// made at once would.
+TEST(DrawExportFrame, APictureShownUnchangedIsItsBytesAndOtherUsesMakeItsFloatsFirst) {
+    constexpr std::uint32_t w = 8, h = 4;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t{w} * h * 4);
+    for (std::size_t i = 0; i < bytes->size(); ++i) (*bytes)[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 37 % 256);
+    const auto floats = [bytes](raster_core::frame::LinearFrame& frame) {
+        const auto& table = raster_core::convert::srgb_to_linear_table();
+        frame.pixels.resize(std::size_t{w} * h * 4);
+        for (std::size_t p = 0; p < std::size_t{w} * h; ++p) {
+            for (int c = 0; c < 3; ++c) frame.pixels[p * 4 + c] = table[(*bytes)[p * 4 + 2 - c]];
+            frame.pixels[p * 4 + 3] = 1.0f;
+        }
+    };
+    const auto comp = [](model::SharedFrame picture, double opacity, double x) {
+        auto made = std::make_shared<model::Composition>();
+        made->width = w;
+        made->height = h;
+        made->frame_rate = 25;
+        made->background = std::array<double, 4>{0, 0, 0, 1};
+        model::Layer layer;
+        layer.source = model::PixelsSource{std::move(picture), {}};
+        layer.opacity = animation::AnimatedScalar(opacity);
+        layer.position = animation::AnimatedPoint(animation::Vec2{x, 0});
+        made->layers.push_back(std::move(layer));
+        return made;
+    };
+    struct Case {
+        double opacity, x;
+        int fills;
+    };
+    for (const Case& c : {Case{1.0, 0.0, 0}, Case{0.5, 0.0, 1}, Case{1.0, 1.0, 1}}) {
+        int fills = 0;
+        auto pending = raster_core::convert::share_to_fill(w, h, bytes, [&](raster_core::frame::LinearFrame& frame) {
+            ++fills;
+            floats(frame);
+        });
+        raster_core::frame::LinearFrame made{{}, w, h, 4};
+        floats(made);
+        FrameRenderer renderer(false, processor::processor_parts());
+        const auto drawn = draw_export_frame(renderer, *comp(pending, c.opacity, c.x), 0.0);
+        const auto expected = draw_export_frame(renderer, *comp(raster_core::convert::share_recycled(std::move(made)), c.opacity, c.x), 0.0);
+        ASSERT_TRUE(drawn && expected) << c.opacity << " " << c.x;
+        EXPECT_EQ(*drawn, *expected) << c.opacity << " " << c.x;
+        EXPECT_EQ(fills, c.fills) << c.opacity << " " << c.x;
+        if (c.fills == 0) {
+            EXPECT_EQ(*drawn, *bytes);
+        }
+    }
 }
 
 struct Export {

@@ -339,32 +339,6 @@ TEST(FrameRecycling, ANoteOfPlainOpaqueBelongsToTheHandles) {
     EXPECT_FALSE(known_plain_opaque(nullptr));
 }
 
-TEST(FrameRecycling, TheLastSparesGoToAFirstPickThread) {
-    const FakeClock clock;
-    FrameRecycling on(false);
-    std::vector<const float*> dropped;
-    for (int n = 0; n < 3; ++n) {
-        LinearFrame f = LinearFrame::zeroed(256, 256, 4);
-        dropped.push_back(f.pixels.data());
-        recycle_pixels(std::move(f.pixels));
-    }
-    const auto reused = [&](const LinearFrame& f) {
-        return std::find(dropped.begin(), dropped.end(), f.pixels.data()) != dropped.end();
-    };
-    const auto elsewhere = [&] {
-        LinearFrame f;
-        std::thread([&] { f = frame_to_overwrite(256, 256, 4); }).join();
-        return f;
-    };
-    const LinearFrame first = elsewhere();
-    EXPECT_TRUE(reused(first)) << "no first-pick thread yet";
-    const FirstPick here;
-    const LinearFrame second = elsewhere();
-    EXPECT_FALSE(reused(second)) << "two spares left, both for this thread";
-    const LinearFrame third = frame_to_overwrite(256, 256, 4), fourth = frame_to_overwrite(256, 256, 4);
-    EXPECT_TRUE(reused(third) && reused(fourth));
-}
-
 TEST(ToBgra8, StraightSrgbBytesInBlueGreenRedAlphaOrder) {
     struct Case {
         uint64_t channels;

@@ -43,11 +43,6 @@ constexpr size_t kMostPicturesKept = 16;
 // Filling fresh memory is slower than most users of a frame: while caches grow, one thread
 // cannot keep up with an export's frames.
 constexpr size_t kMakers = 4;
-// Spares of a size that only a first-pick thread takes, while there is one.
-constexpr size_t kKeptForFirst = 2;
-
-thread_local int first_pick_here = 0;
-std::atomic<int> first_pickers{0};
 
 std::chrono::steady_clock::time_point steady_now() {
     return std::chrono::steady_clock::now();
@@ -122,10 +117,7 @@ class Spares {
             std::lock_guard lock(mutex_);
             last_take_ = g_clock.load()();
             given_back_ = false;
-            const bool served_later = first_pick_here == 0 && first_pickers.load(std::memory_order_relaxed) > 0;
-            if (!served_later || kept_.count_of(samples) > kKeptForFirst) {
-                found = kept_.take(samples);
-            }
+            found = kept_.take(samples);
             // Spares are made ahead only for a size the frames dropped do not cover: while they
             // do, every spare made would push a dropped one out of the store, both of them fresh
             // memory from the system and back.
@@ -286,16 +278,6 @@ FrameRecycling::FrameRecycling(bool make_ahead) { spares().begin(make_ahead); }
 
 FrameRecycling::~FrameRecycling() { spares().end(); }
 
-FirstPick::FirstPick() {
-    ++first_pick_here;
-    first_pickers.fetch_add(1, std::memory_order_relaxed);
-}
-
-FirstPick::~FirstPick() {
-    --first_pick_here;
-    first_pickers.fetch_sub(1, std::memory_order_relaxed);
-}
-
 frame::LinearFrame frame_to_overwrite(uint64_t width, uint64_t height, uint64_t channels) {
     const unsigned __int128 bytes = static_cast<unsigned __int128>(width) * height * channels * sizeof(float);
     if (channels < 1 || channels > 4 || bytes < kSmallestKept || bytes > kMostBytesKept) {
@@ -329,12 +311,21 @@ KeptClock set_kept_clock(KeptClock clock) { return g_clock.exchange(clock ? cloc
 
 namespace {
 
+// What a frame of share_to_fill is made from, and the once its samples are made.
+struct Pending {
+    std::once_flag once;
+    std::function<void(frame::LinearFrame&)> fill;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+
 struct RecyclingRelease {
     // Set by a maker before it shares the frame, or by a step that read every pixel while other
     // threads may be asking: the note is atomic, and copying the release copies its value.
     std::atomic<bool> plain_opaque{false};
+    std::shared_ptr<Pending> pending;
     RecyclingRelease() = default;
-    RecyclingRelease(const RecyclingRelease& other) : plain_opaque(other.plain_opaque.load(std::memory_order_relaxed)) {}
+    RecyclingRelease(const RecyclingRelease& other)
+        : plain_opaque(other.plain_opaque.load(std::memory_order_relaxed)), pending(other.pending) {}
     void operator()(frame::LinearFrame* f) const {
         recycle_pixels(std::move(f->pixels));
         delete f;
@@ -356,6 +347,40 @@ void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, b
     if (RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame)) {
         release->plain_opaque.store(known, std::memory_order_relaxed);
     }
+}
+
+std::shared_ptr<frame::LinearFrame> share_to_fill(uint64_t width, uint64_t height,
+                                                  std::shared_ptr<const std::vector<uint8_t>> bgra,
+                                                  std::function<void(frame::LinearFrame&)> fill) {
+    frame::LinearFrame empty;
+    empty.width = width;
+    empty.height = height;
+    empty.channels = 4;
+    RecyclingRelease release;
+    release.plain_opaque.store(true, std::memory_order_relaxed);
+    release.pending = std::make_shared<Pending>();
+    release.pending->fill = std::move(fill);
+    release.pending->bytes = std::move(bgra);
+    return std::shared_ptr<frame::LinearFrame>(new frame::LinearFrame(std::move(empty)), std::move(release));
+}
+
+void fill_if_pending(const std::shared_ptr<const frame::LinearFrame>& frame) {
+    const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
+    if (!release || !release->pending) {
+        return;
+    }
+    Pending& pending = *release->pending;
+    std::call_once(pending.once, [&] {
+        // The frame was made changeable and is written only here, before anyone reads it.
+        auto& samples = const_cast<frame::LinearFrame&>(*frame);
+        pending.fill(samples);
+        pending.fill = nullptr;
+    });
+}
+
+std::shared_ptr<const std::vector<uint8_t>> bytes_of_pending(const std::shared_ptr<const frame::LinearFrame>& frame) {
+    const RecyclingRelease* release = std::get_deleter<RecyclingRelease>(frame);
+    return release && release->pending ? release->pending->bytes : nullptr;
 }
 
 std::vector<uint8_t> bytes_to_overwrite(size_t bytes) {

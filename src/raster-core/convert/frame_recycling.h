@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,17 +33,6 @@ class FrameRecycling {
     ~FrameRecycling();
     FrameRecycling(const FrameRecycling&) = delete;
     FrameRecycling& operator=(const FrameRecycling&) = delete;
-};
-
-// While one lives on a thread, that thread comes first for kept storage: the last few spare
-// frames of a size go only to such threads. For the one thread a pipeline waits on, so that fresh
-// memory is filled on the others.
-class FirstPick {
-  public:
-    FirstPick();
-    ~FirstPick();
-    FirstPick(const FirstPick&) = delete;
-    FirstPick& operator=(const FirstPick&) = delete;
 };
 
 // Kept storage goes back to the system once none has been taken for this long while no
@@ -181,6 +171,25 @@ bool known_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame);
 
 // Sets or clears the note on a handle share_recycled made; on any other handle, does nothing.
 void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, bool known);
+
+// A frame of width × height × 4 whose samples are made only when first needed, by `fill` (which
+// sets every sample of the frame it is given, sized by it), from the opaque 8-bit blue, green,
+// red, alpha bytes it was decoded as (rows packed, width × 4 bytes each), which it keeps. Until
+// then the frame holds no samples. A frame drawn unchanged needs only those bytes, so an export
+// makes the four times larger floats only where a picture is composed with something. Noted plain
+// opaque, as such bytes always make.
+std::shared_ptr<frame::LinearFrame> share_to_fill(uint64_t width, uint64_t height,
+                                                  std::shared_ptr<const std::vector<uint8_t>> bgra,
+                                                  std::function<void(frame::LinearFrame&)> fill);
+
+// Makes the samples of a frame share_to_fill made, once, whichever thread asks first (the others
+// wait for it); does nothing for any other frame, or one already made. Every reader of a frame's
+// samples that may come from an export's pictures calls it first.
+void fill_if_pending(const std::shared_ptr<const frame::LinearFrame>& frame);
+
+// The 8-bit bytes a frame of share_to_fill stands for, whether its samples are made yet or not;
+// null for any other frame.
+std::shared_ptr<const std::vector<uint8_t>> bytes_of_pending(const std::shared_ptr<const frame::LinearFrame>& frame);
 
 // Bytes for a caller that writes every one (a decoded picture, a drawn frame): kept storage that
 // serves that size when there is some (holding what the one before left), else zeros.

@@ -75,9 +75,41 @@ DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint6
     return {count, std::min({budget, uint64_t{count} * 2 * frame, std::max(room, uint64_t{count} * frame)})};
 }
 
+bool FrameCredit::wait_for(uint64_t index) {
+    std::unique_lock hold(lock_);
+    waiting_ = true;
+    waiting_for_ = index;
+    changed_.wait(hold, [&] { return closed_ || index < allowed_; });
+    waiting_ = false;
+    return !closed_;
+}
+
+void FrameCredit::allow(uint64_t end) {
+    {
+        std::lock_guard hold(lock_);
+        allowed_ = std::max(allowed_, end);
+    }
+    changed_.notify_all();
+}
+
+void FrameCredit::close() {
+    {
+        std::lock_guard hold(lock_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool FrameCredit::waiting() const {
+    std::lock_guard hold(lock_);
+    return waiting_ && !closed_ && waiting_for_ >= allowed_;
+}
+
 FrameReceiver::~FrameReceiver() {
     if (stop_)
         stop_->store(true);
+    if (credit_)
+        credit_->close();
     if (results_)
         results_->drop();
 }
@@ -99,6 +131,8 @@ std::expected<media::picture::Picture, MediaError> FrameReceiver::receive(uint64
             early_.insert_or_assign(arrived->index, std::move(*arrived));
         }
     }
+    if (credit_)
+        credit_->allow(index + 1 + ahead_);
     if (auto* failed = std::get_if<std::string>(&result.result))
         return std::unexpected(MediaError::invalid(*failed));
     return media::picture::Picture::from_bgra8(width_, height_, std::move(std::get<std::vector<uint8_t>>(result.result)),
@@ -116,6 +150,8 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     receiver.stop_ = stop;
     receiver.width_ = options.width;
     receiver.height_ = options.height;
+    receiver.ahead_ = frames_in_flight(k);
+    receiver.credit_ = std::make_shared<FrameCredit>(receiver.ahead_);
     // No storage made ahead for it: a source that wants frames made ahead starts its own first.
     receiver.recycling_ = std::make_shared<raster_core::convert::FrameRecycling>(false);
 
@@ -133,8 +169,8 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     result_sender.drop();
 
     const uint64_t count = options.frame_count;
-    start_thread("export: frames", [source, stop, jobs = std::move(job_sender), count]() mutable {
-        const raster_core::convert::FirstPick first;
+    start_thread("export: frames", [source, stop, credit = receiver.credit_, jobs = std::move(job_sender),
+                                     count]() mutable {
         // Its parallel work (converting and hashing each decoded picture) runs on a share of the
         // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
         // the next one, spinning, on the processors the encoder needs. Every draw thread waits on
@@ -143,6 +179,8 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
         // priority (the monitor's picture) for the pool's workers.
         tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2), 1, tbb::task_arena::priority::low);
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
+            if (!credit->wait_for(i))
+                return;
             std::optional<DrawRequest> job;
             share.execute([&] { job = source->compose(i); });
             if (!job || !jobs.send(std::move(*job)))

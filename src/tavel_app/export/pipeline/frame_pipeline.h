@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -74,6 +77,34 @@ struct DrawThreads {
 DrawThreads plan_draw_threads(unsigned processors, bool gpu, std::optional<uint64_t> available_memory, uint32_t width,
                               uint32_t height, uint64_t held_elsewhere = 0);
 
+// How many frames an export with that many draw threads has between being composed and being
+// taken by the encoder: one drawing on each thread and two drawn ahead. The encoder is what an
+// export waits on, so more only wait beside it, each holding its pictures: with the channels
+// full, some thirty 1080p frames of floats were in flight.
+inline unsigned frames_in_flight(unsigned draw_threads) { return std::max(draw_threads, 1u) + 2; }
+
+// What lets the composition thread go on: a frame is composed only while fewer than the frames in
+// flight lie between it and the last one the export took.
+class FrameCredit {
+  public:
+    explicit FrameCredit(uint64_t allowed) : allowed_(allowed) {}
+    // Waits until frame `index` may be composed; false once the export has let go.
+    bool wait_for(uint64_t index);
+    // Frames below `end` may be composed.
+    void allow(uint64_t end);
+    void close();
+    // Whether the composition thread waits for the export to take a frame.
+    bool waiting() const;
+
+  private:
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    uint64_t allowed_;
+    bool closed_ = false;
+    bool waiting_ = false;
+    uint64_t waiting_for_ = 0;
+};
+
 struct PipelineOptions {
     // Jobs the composition thread makes at most (it may stop earlier).
     uint64_t frame_count = 0;
@@ -101,6 +132,10 @@ class FrameReceiver {
 
     // Threads started (the composition thread is not counted).
     unsigned draw_threads() const { return draw_threads_; }
+    // At most how many frames are composed beyond those taken.
+    unsigned frames_ahead() const { return ahead_; }
+    // Whether the composition thread waits for the export to take a frame.
+    bool composition_waits() const { return credit_ && credit_->waiting(); }
 
   private:
     friend FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource>, const PipelineOptions&);
@@ -108,6 +143,7 @@ class FrameReceiver {
 
     std::optional<compositor::export_worker::ReplyChannel::Receiver> results_;
     std::shared_ptr<std::atomic<bool>> stop_;
+    std::shared_ptr<FrameCredit> credit_;
     std::map<uint64_t, DrawReply> early_;
     // While the pipeline runs, a received frame's bytes go back to the draw threads once the
     // export has let go of its picture. The draw threads share it until they end, so that what
@@ -116,6 +152,7 @@ class FrameReceiver {
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     unsigned draw_threads_ = 0;
+    unsigned ahead_ = 0;
 };
 
 // Starts the composition thread "export: frames" and the draw threads "export: draw {n}"; they

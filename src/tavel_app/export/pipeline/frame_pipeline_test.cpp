@@ -170,6 +170,24 @@ TEST(FramePipeline, FailuresAndEnds) {
     EXPECT_EQ(to_string(nothing.receive(0).error()), "invalid request: the frames stopped coming");
 }
 
+// The encoder is what an export waits on: frames are composed only a few ahead of the one it took
+// last (one a draw thread and two), not as far as the channels hold, each holding its pictures.
+TEST(FramePipeline, FramesAreComposedOnlyAFewAheadOfTheExport) {
+    for (unsigned threads : {2u, 6u}) {
+        auto source = std::make_shared<PatternSource>(kW, kH);
+        auto receiver = start_frame_pipeline(source, {1'000, kW, kH, threads});
+        EXPECT_EQ(receiver.frames_ahead(), threads + 2);
+        for (uint64_t taken = 0; taken < 3; ++taken) {
+            ASSERT_TRUE(receiver.receive(taken));
+            const uint64_t allowed = taken + 1 + receiver.frames_ahead();
+            // Until the composition thread waits for the export, or has gone past the bound.
+            while (!receiver.composition_waits() && source->composed() <= allowed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_LE(source->composed(), allowed) << threads << " threads, " << taken + 1 << " taken";
+        }
+    }
+}
+
 TEST(FramePipeline, LettingGoStopsTheThreads) {
     auto source = std::make_shared<PatternSource>(kW, kH);
     {

@@ -496,7 +496,9 @@ std::expected<MediaPicture, std::string> MediaCache::find_video_frame(uint64_t m
     if (!bgra) {
         return std::unexpected(to_string(bgra.error()));
     }
-    std::optional<raster_core::convert::HashedFrame> hashed = bgra8_to_hashed(*bgra);
+    // A pass draws most pictures unchanged, or hands them to the threads that draw: the floats
+    // are made there, where needed.
+    std::optional<raster_core::convert::HashedFrame> hashed = one_pass_ ? bgra8_to_deferred(*bgra) : bgra8_to_hashed(*bgra);
     if (!hashed) {
         return std::unexpected(std::string("the picture could not be converted"));
     }

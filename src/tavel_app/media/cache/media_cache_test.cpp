@@ -12,6 +12,8 @@
 #include <unordered_set>
 
 #include <gtest/gtest.h>
+
+#include "raster-core/convert/frame_recycling.h"
 #include <oneapi/tbb/global_control.h>
 
 #include "logging/log.h"
@@ -136,9 +138,10 @@ class FakeVideo : public video::VideoDecoder {
     bool broken_;
 };
 
-// The frame index a fake video's picture shows.
+// The frame index a fake video's picture shows (a pass's floats made first).
 int64_t shown_frame(const MediaPicture& picture) {
     const auto& table = raster_core::convert::srgb_to_linear_table();
+    raster_core::convert::fill_if_pending(picture.pixels);
     const float* px = picture.pixels->pixels.data();
     auto code = [&](float linear) {
         return static_cast<int64_t>(std::find(table.begin(), table.end(), linear) - table.begin());
@@ -385,7 +388,10 @@ TEST_F(CacheTest, AOnePassCacheKeepsItsFramesApartUnderItsOwnBudget) {
     auto pass = cache->for_one_pass(2 * cost);
     auto first = pass->video_frame(1, std::nullopt, 0.0, 320);
     ASSERT_TRUE(first);
+    // Its floats are made only when asked for, the same as the editor's, under the same id.
+    EXPECT_TRUE(first->pixels->pixels.empty());
     EXPECT_EQ(shown_frame(*first), 0);
+    EXPECT_EQ(first->pixels->pixels, shown->pixels->pixels);
     EXPECT_EQ(first->content_hash, shown->content_hash);
     EXPECT_EQ(counters->opens, 2);  // a decoder of its own
     for (double s : {1.0, 2.0, 3.0})

@@ -311,6 +311,75 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
     return hashed;
 }
 
+std::optional<raster_core::convert::HashedFrame> bgra8_to_deferred(const picture::Picture& picture) {
+    if (!bgra8_convertible(picture) || picture.width > raster_core::convert::kMaxFrameSide ||
+        picture.height > raster_core::convert::kMaxFrameSide) {
+        return std::nullopt;
+    }
+    const uint64_t w = picture.width;
+    const uint64_t h = picture.height;
+    const uint64_t row_bytes = w * 4;
+    const picture::PicturePlane& plane = picture.planes[0];
+    std::shared_ptr<const std::vector<uint8_t>> packed = plane.data;
+    std::vector<uint8_t> repacked;
+    if (plane.stride != row_bytes) {
+        repacked = raster_core::convert::bytes_to_overwrite(row_bytes * h);
+    }
+    const uint8_t* body = repacked.empty() ? plane.data->data() : repacked.data();
+    const std::array<uint8_t, 32> head = rows::bgra8_id_head(w, h);
+    hash::Blake3Tree tree(head, std::span(body, row_bytes * h));
+    constexpr uint64_t kBlockBytes = uint64_t{128} << 10;
+    const uint64_t block_rows = std::max<uint64_t>(1, kBlockBytes / row_bytes);
+    std::atomic<bool> opaque{true};
+    tbb::parallel_for(
+        tbb::blocked_range<uint64_t>(0, h, block_rows),
+        [&](const tbb::blocked_range<uint64_t>& range) {
+            // The alpha bytes of every pixel ANDed together, two pixels a word.
+            uint64_t alphas = ~uint64_t{0};
+            for (uint64_t y = range.begin(); y != range.end(); ++y) {
+                const uint8_t* row = plane.data->data() + y * plane.stride;
+                uint64_t x = 0;
+                for (; x + 2 <= w; x += 2) {
+                    uint64_t pair;
+                    std::memcpy(&pair, row + x * 4, sizeof pair);
+                    alphas &= pair;
+                }
+                if (x < w) {
+                    alphas &= uint64_t{row[x * 4 + 3]} << 24 | uint64_t{row[x * 4 + 3]} << 56;
+                }
+                if (!repacked.empty()) {
+                    std::memcpy(repacked.data() + y * row_bytes, row, row_bytes);
+                }
+            }
+            static_assert(std::endian::native == std::endian::little);
+            if ((alphas & 0xFF000000'FF000000) != 0xFF000000'FF000000) {
+                opaque.store(false, std::memory_order_relaxed);
+            }
+            tree.hash_within(range.begin() * row_bytes, range.end() * row_bytes);
+        },
+        tbb::simple_partitioner{});
+    if (!opaque.load()) {
+        return bgra8_to_hashed(picture);
+    }
+    if (!repacked.empty()) {
+        packed = picture::share_recycled_plane(std::move(repacked));
+    }
+    raster_core::convert::HashedFrame hashed;
+    hashed.content_hash = tree.finish();
+    // The same floats bgra8_to_hashed makes, from the packed rows.
+    hashed.pixels = raster_core::convert::share_to_fill(w, h, packed, [packed, w, h](LinearFrame& frame) {
+        static const rows::Bgra8Row convert_row = rows::bgra8_row_converter();
+        LinearFrame made = raster_core::convert::frame_to_overwrite(w, h, 4);
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, h), [&](const tbb::blocked_range<uint64_t>& range) {
+            for (uint64_t y = range.begin(); y != range.end(); ++y) {
+                convert_row(packed->data() + y * w * 4, made.pixels.data() + y * w * 4, w);
+            }
+        });
+        frame.pixels = std::move(made.pixels);
+    });
+    return hashed;
+}
+
 namespace rows {
 
 std::array<uint8_t, 32> bgra8_id_head(uint64_t width, uint64_t height) {

@@ -21,6 +21,12 @@ std::optional<raster_core::frame::LinearFrame> bgra8_to_linear(const picture::Pi
 // are the same, though an opaque picture's id differs from content_hash of its frame.
 std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::Picture& picture);
 
+// The same frame and id as bgra8_to_hashed, but for an opaque picture the floats are made only
+// when first needed (raster_core::convert::share_to_fill), from the picture's bytes, which the
+// frame keeps: a frame an export draws unchanged needs none. A picture that is not opaque is
+// converted at once.
+std::optional<raster_core::convert::HashedFrame> bgra8_to_deferred(const picture::Picture& picture);
+
 // A decoded gray or RGB still, with or without one alpha channel, as linear, premultiplied red,
 // green, blue, alpha no wider than `max_width`. A wider picture is reduced while it is converted,
 // by the whole blocks that downscale_picture averages and with its result, so that no full-size

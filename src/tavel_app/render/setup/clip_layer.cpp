@@ -9,6 +9,7 @@
 
 #include "compositor/animation/mask.h"
 #include "raster-core/convert/content_hash.h"
+#include "raster-core/convert/frame_recycling.h"
 #include "raster-core/convert/srgb.h"
 #include "document/time/frame_rate.h"
 #include "tavel_app/cutout/cutout.h"
@@ -162,6 +163,7 @@ std::optional<Content> media_content(RenderContext& context, const document::Cli
         if (item->rate) {
             frame = document::time::time_to_frame(*item->rate, source.is_negative() ? Rational{} : source, false);
         }
+        raster_core::convert::fill_if_pending(picture->pixels);
         LinearFrame copy = *picture->pixels;
         apply_people_cutout(media_id, frame, strengths, copy);
         auto hashed = raster_core::convert::content_hash(std::move(copy));

@@ -260,12 +260,22 @@ void shift_from(Track& track, Rational t, Rational delta) {
         const auto from = first - clips.begin();
         // Each moved record that an earlier document still holds is copied once, into its place.
         auto& moved = track.clips.make_writable();
+        // The clips before t keep their order, and so do the moved ones among themselves unless a
+        // start saturates: only the moved run and the cut before it are looked at. Unchecked, a
+        // move back may pass the clips before t.
+        bool in_order = true;
+        std::optional<Rational> previous;
+        if (from > 0)
+            previous = moved[static_cast<size_t>(from) - 1]->start;
         for (auto at = moved.begin() + from; at != moved.end(); ++at) {
             Clip& value = at->make_writable();
             value.start = Rational::add_approx(value.start, delta);
+            if (previous && value.start < *previous)
+                in_order = false;
+            previous = value.start;
         }
-        // Unchecked, a move back may pass the clips before t.
-        keep_start_order(moved);
+        if (!in_order)
+            keep_start_order(moved);
     }
 
     const auto& transitions = *track.transitions;

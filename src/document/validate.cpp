@@ -724,6 +724,7 @@ struct RuleWalk {
         // track's own records in their own order, which passed every rule together. Only the clips
         // between, and the one on each side that meets them, are walked.
         size_t from = 0, to = clips.size();
+        const MovedRun::Run* run = nullptr;
         // How far the checked track's positions lie from this one's where the walk is.
         std::ptrdiff_t moved = 0;
         if (checked != nullptr) {
@@ -737,6 +738,13 @@ struct RuleWalk {
                 ++tail;
             from = head > 0 ? head - 1 : 0;
             to = tail > 0 ? clips.size() - tail + 1 : clips.size();
+            // A run the edit moved along the track ends the list: the clips before it are walked,
+            // and of the run only its first clip, beside its new neighbour.
+            run = t.moved_run.matching(t.clips, checked->clips);
+            if (run != nullptr && (run->records.empty() || head > clips.size() - run->records.size()))
+                run = nullptr;
+            if (run != nullptr)
+                to = clips.size() - run->records.size();
             known.next = from;
             if (from < to && head > 0) {
                 // The first clip walked is the last of the run before: known, at its own place.
@@ -778,6 +786,13 @@ struct RuleWalk {
             }
             before = &*shared;
             before_place = place;
+        }
+        if (run != nullptr) {
+            // Its other clips keep the gaps and the order they had there, where they passed.
+            if (auto ok = a.clip(*clips[to], before, true); !ok)
+                return ok;
+            if (run->uses_sequence)
+                a.uses_sequence = true;
         }
         if (checked == nullptr || !t.transitions.shares_with(checked->transitions)) {
             for (const Shared<Transition>& transition : *t.transitions) {

@@ -5,7 +5,8 @@
 // recorded step undone again.
 // At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. Each edit
 // prints its time as a ratio of its goal (of_goal: under 1 ms at 10,000 clips, under 5 ms at
-// 100,000) and of the full check of the whole document, which every step ran before (of_full_check);
+// 100,000) and of the full check of the whole document, which every step ran before (of_full_check),
+// split into the edit, the check and the measure (part_*_ms);
 // the move's growth from 10,000 to 100,000 clips is printed against its goal of 3 times, and the
 // recorded step undone again against its goal of 0.2 ms at 10,000 clips. A plain copy of the whole
 // document, record by record, is what every edit would cost if nothing were shared; relinking and
@@ -140,14 +141,29 @@ class Results {
     std::vector<Document> held_;
 };
 
+// The processor time of an edit's three parts, summed over the runs.
+struct PartTimes {
+    double edit_ms = 0;
+    double check_ms = 0;
+    double measure_ms = 0;
+};
+
 // One edit as the user makes it: the edit, the check that the result reopens (against the step it
 // was made from) and the undo step's measure; none when the edit or the check refused.
 template <class Edit>
-std::optional<Document> user_edit(const Document& before, Edit& edit, uint64_t& step_bytes) {
+std::optional<Document> user_edit(const Document& before, Edit& edit, uint64_t& step_bytes, PartTimes* parts = nullptr) {
+    const double start = thread_ms();
     auto edited = edit(before);
+    const double edited_at = thread_ms();
     if (!edited || package::check_edit_reopens(*edited, &before))
         return std::nullopt;
+    const double checked_at = thread_ms();
     step_bytes = package::estimate_snapshot_size(*edited, &before);
+    if (parts != nullptr) {
+        parts->edit_ms += edited_at - start;
+        parts->check_ms += checked_at - edited_at;
+        parts->measure_ms += thread_ms() - checked_at;
+    }
     return std::move(*edited);
 }
 
@@ -159,11 +175,12 @@ void run_edit(benchmark::State& state, const char* what, Edit&& edit) {
     const Document& before = base(state.range(0), state.range(1));
     uint64_t step_bytes = 0;
     double edit_ms = 0;
+    PartTimes parts;
     {
         Results results(state);
         for (auto _ : state) {
             const double start = thread_ms();
-            auto edited = user_edit(before, edit, step_bytes);
+            auto edited = user_edit(before, edit, step_bytes, &parts);
             edit_ms += thread_ms() - start;
             if (!edited) {
                 state.SkipWithError("the edit was refused");
@@ -180,7 +197,12 @@ void run_edit(benchmark::State& state, const char* what, Edit&& edit) {
     state.counters["charge_per_held"] = held > 0 ? static_cast<double>(step_bytes) / static_cast<double>(held) : 0.0;
     state.counters["kept_json_bytes"] = static_cast<double>(unshared_kept_bytes(after, &before));
     // The time of one edit beside the full check's and the goal (a ratio under 1 meets it).
-    edit_ms /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    edit_ms /= runs;
+    // Where the time goes: the edit itself, the check that it reopens, the undo step's measure.
+    state.counters["part_edit_ms"] = parts.edit_ms / runs;
+    state.counters["part_check_ms"] = parts.check_ms / runs;
+    state.counters["part_measure_ms"] = parts.measure_ms / runs;
     const double check_ms = full_check_ms(before);
     state.counters["edit_ms"] = edit_ms;
     state.counters["full_check_ms"] = check_ms;

@@ -48,11 +48,21 @@ struct Counter {
     }
 
     template <class T, class Inner>
-    void list(const SharedList<T>& now, const SharedList<T>* then, Inner&& inner) {
+    void list(const SharedList<T>& now, const SharedList<T>* then, Inner&& inner, const MovedRun* moved = nullptr) {
         if (then != nullptr && now.shares_with(*then))
             return;
         this->records = saturating_add(this->records, sizeof(std::vector<Shared<T>>) + kControlBlock +
                                                           now->capacity() * sizeof(Shared<T>));
+        // A track's moved run that matches its list is counted whole: its records, which share all
+        // but themselves with the ones they came from, and the run's own list of them.
+        size_t walked = now->size();
+        if constexpr (std::is_same_v<T, Clip>) {
+            if (const MovedRun::Run* run = moved != nullptr && then != nullptr ? moved->matching(now, *then) : nullptr) {
+                walked -= run->records.size();
+                this->records = saturating_add(this->records, run->record_bytes + sizeof(MovedRun::Run) +
+                                                                  run->records.capacity() * sizeof(Shared<T>));
+            }
+        }
         // An edit keeps most records where they were or one place off; the rest are looked for
         // among all of the previous list's, by a walk for the first few and then by a set.
         const std::vector<Shared<T>>* old = then != nullptr ? &then->get() : nullptr;
@@ -78,9 +88,13 @@ struct Counter {
                     return true;
             }
             // The previous list would hold a second reference: a record held once is new, as is
-            // every record a move along the track copied.
+            // every record a move along the track copied (which the track's moved run may hold too).
             if (r.use_count() == 1)
                 return false;
+            if constexpr (std::is_same_v<T, Clip>) {
+                if (r.use_count() == 2 && moved != nullptr && moved->holds(r))
+                    return false;
+            }
             gather();
             if (misses > kWalked)
                 return records.contains(&*r);
@@ -102,7 +116,7 @@ struct Counter {
             return false;
         };
         // The record at the same place, if any, is what an edit changed in place.
-        for (size_t i = 0; i < now->size(); ++i) {
+        for (size_t i = 0; i < walked; ++i) {
             const Shared<T>& r = (*now)[i];
             if (held_before(i, r))
                 continue;
@@ -130,7 +144,7 @@ Counter count_unshared(const Document& snapshot, const Document* previous) {
     count.list(snapshot.timeline.media, previous ? &previous->timeline.media : nullptr,
                [](const MediaItem&, const MediaItem*) {});
     auto clips = [&](const Track& track, const Track* old) {
-        count.list(track.clips, old ? &old->clips : nullptr, [](const Clip&, const Clip*) {});
+        count.list(track.clips, old ? &old->clips : nullptr, [](const Clip&, const Clip*) {}, &track.moved_run);
         count.list(track.transitions, old ? &old->transitions : nullptr, [](const Transition&, const Transition*) {});
     };
     count.list(snapshot.timeline.sequences, previous ? &previous->timeline.sequences : nullptr,
@@ -144,6 +158,10 @@ Counter count_unshared(const Document& snapshot, const Document* previous) {
 }
 
 }  // namespace
+
+uint64_t clip_record_bytes(const Clip& clip) {
+    return Counter::own_bytes(clip);
+}
 
 uint64_t unshared_kept_bytes(const Document& snapshot, const Document* previous) {
     return count_unshared(snapshot, previous).total;

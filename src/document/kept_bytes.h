@@ -15,4 +15,8 @@ uint64_t unshared_kept_bytes(const Document& snapshot, const Document* previous)
 // an edit copied or made, and their kept keys.
 uint64_t unshared_bytes(const Document& snapshot, const Document* previous);
 
+// The bytes the allocator holds for a clip's record itself, its name's text and the settings records
+// only it holds: what the measure of an undo step counts for a clip record it does not share.
+uint64_t clip_record_bytes(const Clip& clip);
+
 }  // namespace document

@@ -126,6 +126,33 @@ std::optional<size_t> ClipIdIndex::find(const SharedList<Clip>& clips, uint64_t 
     return found->second;
 }
 
+const MovedRun::Run* MovedRun::matching(const SharedList<Clip>& clips, const SharedList<Clip>& from) const {
+    if (!run_ || run_->from.lock() != from.ptr())
+        return nullptr;
+    const std::vector<Shared<Clip>>& records = run_->records;
+    const std::vector<Shared<Clip>>& now = *clips;
+    if (records.size() > now.size() || records.size() > from->size())
+        return nullptr;
+    const size_t first = now.size() - records.size();
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (!now[first + k].shares_with(records[k]))
+            return nullptr;
+    }
+    return run_.get();
+}
+
+bool MovedRun::holds(const Shared<Clip>& clip) const {
+    if (!run_)
+        return false;
+    const std::vector<Shared<Clip>>& records = run_->records;
+    auto at = std::ranges::partition_point(records, [&](const Shared<Clip>& r) { return r->start < clip->start; });
+    for (; at != records.end() && !(clip->start < (*at)->start); ++at) {
+        if (at->shares_with(clip))
+            return true;
+    }
+    return false;
+}
+
 Rational Track::end() const {
     const auto& list = *clips;
     if (list.empty())

@@ -98,6 +98,64 @@ class ClipIdIndex {
                              std::vector<std::pair<uint64_t, uint32_t>>& by_id);
 };
 
+// The last clips of a track that an edit moved along it, each by one exact delta that left every
+// start savable, as new records of the clips at the same places from the end of the list they were
+// moved from: the check and the undo step's measure of the edit take them as that list's records
+// moved, the gaps among them unchanged, without reading them. It holds the moved records as well,
+// so that none of them is changed in place afterwards: a change copies the record, and the run no
+// longer matches the list. Copies of a track start without it; equality ignores it; no file has it.
+class MovedRun {
+  public:
+    struct Run {
+        // The clips list the records were moved from, and the records, in their order.
+        std::weak_ptr<const std::vector<Shared<Clip>>> from;
+        std::vector<Shared<Clip>> records;
+        // What the records hold beyond what they share with the ones they came from.
+        uint64_t record_bytes = 0;
+        // Set when a record uses a sequence.
+        bool uses_sequence = false;
+    };
+
+    MovedRun() = default;
+    MovedRun(const MovedRun&) {}
+    MovedRun(MovedRun&&) noexcept = default;
+    MovedRun& operator=(const MovedRun& other) {
+        if (this != &other) {
+            run_.reset();
+            edited_from_.reset();
+        }
+        return *this;
+    }
+    MovedRun& operator=(MovedRun&&) noexcept = default;
+
+    void note(Run run) { run_ = std::make_unique<const Run>(std::move(run)); }
+    void forget() { run_.reset(); }
+
+    // Told of a clips list about to be replaced: the first one that another holder (an earlier
+    // document) keeps is the list a later move's records may have come from.
+    void replacing(const SharedList<Clip>& clips) {
+        if (clips.use_count() != 1 && edited_from_.expired())
+            edited_from_ = clips.ptr();
+    }
+    // The list that `clips` was edited from: itself while another holder keeps it, else the one
+    // it replaced, if any is still held.
+    std::shared_ptr<const std::vector<Shared<Clip>>> edited_from(const SharedList<Clip>& clips) const {
+        return clips.use_count() != 1 ? clips.ptr() : edited_from_.lock();
+    }
+
+    // The run when the last records of `clips` are its records and `from` is the list they were
+    // moved from; none otherwise.
+    const Run* matching(const SharedList<Clip>& clips, const SharedList<Clip>& from) const;
+    // True when the record is one of the run's, matching or not.
+    bool holds(const Shared<Clip>& clip) const;
+
+    bool operator==(const MovedRun&) const { return true; }
+
+  private:
+    std::unique_ptr<const Run> run_;
+    std::weak_ptr<const std::vector<Shared<Clip>>> edited_from_;
+};
+
 // One lane of a sequence: clips sorted by start that never overlap, and the transitions on its cuts.
 struct Track {
     uint64_t id = 0;
@@ -126,6 +184,7 @@ struct Track {
     // The position in clips of the first clip with the id, or none.
     std::optional<size_t> find_clip(uint64_t id) const { return clip_index.find(clips, id); }
     ClipIdIndex clip_index;
+    MovedRun moved_run;
 
     bool operator==(const Track&) const = default;
 };

@@ -702,6 +702,15 @@ struct RuleWalk {
         return nullptr;
     }
 
+    // The record at position j of the checked track when it is another record of the clip's id.
+    static const Clip* copy_in_place(const std::vector<Shared<Clip>>& old, const Shared<Clip>& clip,
+                                     std::ptrdiff_t j) {
+        if (j < 0 || j >= static_cast<std::ptrdiff_t>(old.size()))
+            return nullptr;
+        const Shared<Clip>& there = old[static_cast<size_t>(j)];
+        return !there.shares_with(clip) && there->id == clip->id ? &*there : nullptr;
+    }
+
     // `checked` is the track of the checked document this one was edited from, if any.
     StepA track(const Track& t, const Track* checked) {
         if (!std::isfinite(t.volume_db) || !std::isfinite(t.pan))
@@ -715,6 +724,7 @@ struct RuleWalk {
         // track's own records in their own order, which passed every rule together. Only the clips
         // between, and the one on each side that meets them, are walked.
         size_t from = 0, to = clips.size();
+        const MovedRun::Run* run = nullptr;
         // How far the checked track's positions lie from this one's where the walk is.
         std::ptrdiff_t moved = 0;
         if (checked != nullptr) {
@@ -728,6 +738,13 @@ struct RuleWalk {
                 ++tail;
             from = head > 0 ? head - 1 : 0;
             to = tail > 0 ? clips.size() - tail + 1 : clips.size();
+            // A run the edit moved along the track ends the list: the clips before it are walked,
+            // and of the run only its first clip, beside its new neighbour.
+            run = t.moved_run.matching(t.clips, checked->clips);
+            if (run != nullptr && (run->records.empty() || head > clips.size() - run->records.size()))
+                run = nullptr;
+            if (run != nullptr)
+                to = clips.size() - run->records.size();
             known.next = from;
             if (from < to && head > 0) {
                 // The first clip walked is the last of the run before: known, at its own place.
@@ -741,7 +758,12 @@ struct RuleWalk {
             // The walk waits on memory more than it computes: the clip after next is read ahead.
             if (i + 2 < to)
                 read_ahead(*clips[i + 2]);
-            const std::optional<size_t> place = known.place(shared);
+            // A clip a ripple moved is a new record of the same id where the walk expects its
+            // origin: it is compared with that one at once, and never looked for as a known record.
+            const Clip* from_clip = checked != nullptr ? copy_in_place(*checked->clips, shared, i + moved) : nullptr;
+            if (from_clip != nullptr)
+                known.next = std::max(known.next, static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + moved) + 1);
+            const std::optional<size_t> place = from_clip != nullptr ? std::nullopt : known.place(shared);
             // Two known clips that were neighbours already passed the overlap rule together.
             const bool known_pair = place && before_place && *before_place + 1 == *place;
             Settled settled;
@@ -749,7 +771,8 @@ struct RuleWalk {
             if (place) {
                 moved = static_cast<std::ptrdiff_t>(*place) - static_cast<std::ptrdiff_t>(i);
             } else if (checked != nullptr) {
-                const Clip* from_clip = origin(*checked->clips, i, shared->id, moved);
+                if (from_clip == nullptr)
+                    from_clip = origin(*checked->clips, i, shared->id, moved);
                 settled = Settled::with(*shared, from_clip);
                 shifted = from_clip != nullptr && only_moved(*shared, *from_clip, settled);
             }
@@ -763,6 +786,13 @@ struct RuleWalk {
             }
             before = &*shared;
             before_place = place;
+        }
+        if (run != nullptr) {
+            // Its other clips keep the gaps and the order they had there, where they passed.
+            if (auto ok = a.clip(*clips[to], before, true); !ok)
+                return ok;
+            if (run->uses_sequence)
+                a.uses_sequence = true;
         }
         if (checked == nullptr || !t.transitions.shares_with(checked->transitions)) {
             for (const Shared<Transition>& transition : *t.transitions) {

@@ -43,6 +43,12 @@ bool sum_fits(int64_t a_n, int64_t a_d, int64_t b_n, int64_t b_d, int64_t& n, in
 }  // namespace
 
 Rational Rational::add_approx(Rational a, Rational b) {
+    if (const std::optional<Rational> exact = add_exact(a, b))
+        return *exact;
+    return detail::add_wide(a, b);
+}
+
+std::optional<Rational> Rational::add_exact(Rational a, Rational b) {
     // Exact 64-bit paths give the one reduced result the 128-bit path gives whenever it fits, at
     // a fraction of its cost: first over the plain product of the denominators, then, when that
     // passes 64 bits, over their least common multiple. Only what fits neither way goes wide.
@@ -61,7 +67,7 @@ Rational Rational::add_approx(Rational a, Rational b) {
             return reduced64(n, d);
         }
     }
-    return detail::add_wide(a, b);
+    return std::nullopt;
 }
 
 bool Rational::less_than_sum(Rational t, Rational a, Rational b) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct Rational {
     static constexpr Rational max() { return Rational{kMaxNumerator, 1}; }
 
     static Rational add_approx(Rational a, Rational b);
+    // a + b when the 64-bit paths give it exactly; none where add_approx would go wide and may
+    // approximate.
+    static std::optional<Rational> add_exact(Rational a, Rational b);
     static Rational sub_approx(Rational a, Rational b);
     // t < a + b, the sum as add_approx gives it.
     static bool less_than_sum(Rational t, Rational a, Rational b);

@@ -219,7 +219,16 @@ Hsla blend_over(const Hsla& overlay, const Hsla& surface) {
     return from_rgba(o.r * a + s.r * (1 - a), o.g * a + s.g * (1 - a), o.b * a + s.b * (1 - a), s.a);
 }
 
-Hsla label_color(std::size_t index) { return from_hex(kLabels[std::min<std::size_t>(index, 7)]); }
+Hsla label_color(std::size_t index) {
+    // Read once: the timeline asks for one per clip at every refresh.
+    static const std::array<Hsla, kLabels.size()> colours = [] {
+        std::array<Hsla, kLabels.size()> out{};
+        for (std::size_t i = 0; i < kLabels.size(); ++i)
+            out[i] = from_hex(kLabels[i]);
+        return out;
+    }();
+    return colours[std::min<std::size_t>(index, kLabels.size() - 1)];
+}
 
 float ease_standard(float t) {
     t = clamp01(t);

@@ -35,6 +35,12 @@ document::Sequence* active_sequence_for_edit(document::Document& document);
 // the track's value as it was.
 template <class Edit>
 void edit_track(document::SharedList<document::Track>& tracks, size_t index, Edit&& edit) {
+    // A track this edit already made its own is changed in place, keeping what an earlier step of
+    // the edit noted on it (the list it was edited from, a run of moved clips).
+    if (tracks.use_count() == 1 && (*tracks)[index].use_count() == 1) {
+        std::forward<Edit>(edit)(tracks.make_writable()[index].make_writable());
+        return;
+    }
     document::Track copy = *(*tracks)[index];
     std::forward<Edit>(edit)(copy);
     if (copy == *(*tracks)[index])

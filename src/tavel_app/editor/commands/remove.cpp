@@ -72,6 +72,7 @@ EditError remove_clips(Sequence& sequence, std::span<const uint64_t> clip_ids) {
             if (!is_removed(clip))
                 kept.push_back(clip);
         }
+        track.moved_run.replacing(track.clips);
         track.clips = SharedList<Clip>(std::move(kept));
     });
     edit_tracks(sequence, all_track_ids(sequence.video_tracks, sequence.audio_tracks), drop_stray_transitions);

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "document/kept_bytes.h"
+#include "document/time/storable_time.h"
 #include "tavel_app/editor/commands/edit_time.h"
 #include "tavel_app/editor/commands/lookup.h"
 
@@ -56,6 +58,7 @@ void keep_start_order(std::vector<Shared<Clip>>& clips) {
 // stay shared with earlier document values.
 void put_clips(Track& track, std::vector<Shared<Clip>> clips) {
     keep_start_order(clips);
+    track.moved_run.replacing(track.clips);
     track.clips = SharedList<Clip>(std::move(clips));
 }
 
@@ -253,19 +256,49 @@ void shift_from(Track& track, Rational t, Rational delta) {
     if (delta.is_zero())
         return;
 
+    // A run noted by an earlier move holds its records: they would be copied again.
+    track.moved_run.forget();
     const auto& clips = *track.clips;
     // Sorted by start: the clips that move are the run from the first that starts at or after t.
     const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return c->start < t; });
     if (first != clips.end()) {
         const auto from = first - clips.begin();
+        // The list an earlier document holds, which the moved records are noted against when each
+        // is a copy of its record at the same place from the end.
+        const std::shared_ptr<const std::vector<Shared<Clip>>> origin = track.moved_run.edited_from(track.clips);
         // Each moved record that an earlier document still holds is copied once, into its place.
         auto& moved = track.clips.make_writable();
+        // The clips before t keep their order, and so do the moved ones among themselves unless a
+        // start saturates: only the moved run and the cut before it are looked at. Unchecked, a
+        // move back may pass the clips before t.
+        bool in_order = true;
+        // Whether every start moved exactly onto a savable time, the gaps between them unchanged.
+        bool exact = origin != nullptr && origin.get() != &moved && origin->size() >= moved.size() - static_cast<size_t>(from);
+        document::MovedRun::Run run;
+        std::optional<Rational> previous;
+        if (from > 0)
+            previous = moved[static_cast<size_t>(from) - 1]->start;
         for (auto at = moved.begin() + from; at != moved.end(); ++at) {
+            exact = exact && (*origin)[origin->size() - static_cast<size_t>(moved.end() - at)].shares_with(*at);
             Clip& value = at->make_writable();
-            value.start = Rational::add_approx(value.start, delta);
+            const std::optional<Rational> sum = Rational::add_exact(value.start, delta);
+            value.start = sum ? *sum : Rational::add_approx(value.start, delta);
+            if (previous && value.start < *previous)
+                in_order = false;
+            previous = value.start;
+            exact = exact && sum && document::time::is_storable_time(value.start);
+            if (exact) {
+                run.record_bytes += document::clip_record_bytes(value);
+                run.uses_sequence = run.uses_sequence || value.source.as_sequence() != nullptr;
+            }
         }
-        // Unchecked, a move back may pass the clips before t.
-        keep_start_order(moved);
+        if (!in_order) {
+            keep_start_order(moved);
+        } else if (exact) {
+            run.from = origin;
+            run.records.assign(moved.begin() + from, moved.end());
+            track.moved_run.note(std::move(run));
+        }
     }
 
     const auto& transitions = *track.transitions;

@@ -9,9 +9,14 @@
 
 #include "document/document.h"
 #include "document/document_json.h"
+#include "document/kept_bytes.h"
+#include "document/validate.h"
 #include "json/write.h"
 #include "tavel_app/editor/commands/edit_test_fixture.h"
+#include "tavel_app/editor/commands/edited.h"
 #include "tavel_app/editor/commands/lookup.h"
+#include "tavel_app/editor/commands/remove.h"
+#include "tavel_app/editor/commands/trim.h"
 
 namespace tavel_app::editor::commands {
 namespace {
@@ -512,6 +517,100 @@ TEST(CopyOnWrite, AnEditLeavesTheEarlierDocumentAsItWas) {
     EXPECT_EQ(snapshot.timeline.next_id, 600u);
     EXPECT_EQ((*old_s.video_tracks)[0]->clips->size(), 2u);
     EXPECT_NE(copy, snapshot);
+}
+
+// ---- the moved run the check and the measure take whole -----------------------------------------
+
+// Clips 1 to 4 on one video track at 0, 2, 4 and 6 s, a second long each.
+Document four_clips() {
+    return document_with({track(1, {media_clip(1, r(0), r(1)), media_clip(2, r(2), r(1)), media_clip(3, r(4), r(1)),
+                                    media_clip(4, r(6), r(1))})},
+                         {});
+}
+
+Track& only_track(Document& d) {
+    return d.timeline.sequences.make_writable()[0].make_writable().video_tracks.make_writable()[0].make_writable();
+}
+
+bool run_matches(const Document& edited, const Document& from) {
+    return video_of(edited, 0).moved_run.matching(video_of(edited, 0).clips, video_of(from, 0).clips) != nullptr;
+}
+
+// The edits that move clips to the end of a track along it leave the run for the check, which then
+// passes them on their first clip alone.
+TEST(MovedRun, RippleTrimAndExtractLeaveTheRunTheCheckTakes) {
+    const Document earlier = four_clips();
+    auto trimmed = trim_clip_edge(earlier, 2, true, r(5, 2), TrimMode::Ripple);
+    ASSERT_TRUE(trimmed);
+    EXPECT_TRUE(run_matches(trimmed->document, earlier));
+    EXPECT_TRUE(document::validate_document_change(trimmed->document, earlier));
+
+    auto extracted = edit_active_sequence(earlier, [](Sequence& s, IdCounter& ids) {
+        return ripple_remove_range(s, ids, TimeRange{r(2), r(1)});
+    });
+    ASSERT_TRUE(extracted);
+    EXPECT_TRUE(run_matches(*extracted, earlier));
+    EXPECT_EQ(spans(video_of(*extracted, 0)),
+              (std::vector<Span>{{1, r(0), r(1)}, {3, r(3), r(4)}, {4, r(5), r(6)}}));
+    EXPECT_TRUE(document::validate_document_change(*extracted, earlier));
+}
+
+// What the check must still refuse with a run noted: each case damages the edit after the move
+// or moves the clips where they may not go.
+TEST(MovedRun, TheCheckStillRefusesWhatTheMoveOrALaterChangeBroke) {
+    struct Case {
+        const char* what;
+        Rational delta;
+        void (*after)(Track&);
+    };
+    const Case cases[] = {
+        // The record is copied before it changes: the run no longer matches the list.
+        {"a moved clip changed afterwards", r(1),
+         [](Track& t) { t.clips.make_writable()[3].make_writable().duration = r(0); }},
+        {"the first moved clip lands on its neighbour", r(-3, 2), [](Track&) {}},
+        {"a start too fine to be saved", Rational::make(1, 3'000'000'001), [](Track&) {}},
+        {"a bad clip put in among the moved ones", r(1),
+         [](Track& t) { insert_clip_at(t.clips, 3, media_clip(9, r(6), r(0))); }},
+    };
+    const Document earlier = four_clips();
+    for (const Case& c : cases) {
+        Document edited = earlier;
+        Track& t = only_track(edited);
+        shift_from(t, r(4), c.delta);
+        c.after(t);
+        EXPECT_FALSE(document::validate_document_change(edited, earlier)) << c.what;
+        EXPECT_FALSE(document::validate_document(edited)) << c.what;
+    }
+}
+
+// The run is taken whole only beside the very list its records came from: a clip damaged before
+// the move is still found when the edit is checked against another step.
+TEST(MovedRun, IsTakenOnlyBesideTheListItCameFrom) {
+    Document damaged = four_clips();
+    only_track(damaged).clips.make_writable()[3].make_writable().source_in = Rational::make(1, 3'000'000'001);
+    Document edited = damaged;
+    shift_from(only_track(edited), r(4), r(1));
+    // A step with the same media whose fourth clip is sound.
+    Document other = damaged;
+    only_track(other).clips.make_writable()[3].make_writable().source_in = r(0);
+    ASSERT_TRUE(document::validate_document(other));
+    EXPECT_FALSE(run_matches(edited, other));
+    EXPECT_FALSE(document::validate_document_change(edited, other));
+}
+
+// The measure of the step counts the run's records as the walk over them does, and the run's own
+// list beside them.
+TEST(MovedRun, TheStepMeasureCountsTheRunAsTheWalkDoes) {
+    const Document earlier = four_clips();
+    Document noted = earlier;
+    shift_from(only_track(noted), r(4), r(1));
+    Document walked = earlier;
+    Track& t = only_track(walked);
+    shift_from(t, r(4), r(1));
+    t.moved_run.forget();
+    ASSERT_TRUE(run_matches(noted, earlier));
+    const uint64_t run_list = sizeof(document::MovedRun::Run) + 2 * sizeof(Shared<Clip>);
+    EXPECT_EQ(document::unshared_bytes(noted, &earlier), document::unshared_bytes(walked, &earlier) + run_list);
 }
 
 }  // namespace

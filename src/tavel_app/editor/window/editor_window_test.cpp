@@ -946,6 +946,24 @@ TEST_F(TimelineWindow, HeaderTagsAndLabels) {
     EXPECT_EQ(track_header_text(v, {timeline::LaneKind::Track, true, 1, 1, 0, 52}).label, "Sound");
 }
 
+// A row rebuilt for a change (here every row, for advanced mode) is gone from the window at once,
+// before the event loop deletes it: left shown until then, it was painted under its replacement.
+TEST_F(TimelineWindow, AReplacedHeaderRowIsGoneBeforeItsDeletion) {
+    open_timeline();
+    auto shown_rows = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            shown += w->objectName() == "track-head-24" && w->isVisible() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(shown_rows(), 1);
+    ui::kit::AppFlags::instance().set_advanced(true);
+    window->refresh();
+    EXPECT_EQ(shown_rows(), 1);
+    ui::kit::AppFlags::instance().set_advanced(false);
+    settle();
+}
+
 TEST_F(TimelineWindow, HeaderMeterLockAndTarget) {
     EXPECT_FALSE(header_meter(0.001f));
     EXPECT_FLOAT_EQ(header_meter(1.0f)->height, 28.0f);

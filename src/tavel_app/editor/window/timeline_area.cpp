@@ -118,7 +118,7 @@ void draw_piece(QPainter& painter, qreal x, qreal y, qreal w, qreal h, const QIm
 // Antialiased fills of rectangles off the pixel grid, and of rounded ones, cost many times a
 // fill on whole pixels; a timeline of many clips is mostly such fills. Rectangles of two pixels
 // and more are put on whole pixels, and rounded ones are copied from pieces drawn once.
-void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& colour) {
+void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& colour, qreal dpr) {
     if (r.width < 2 || r.height < 2) {
         painter.fillRect(qrect(r), colour);
         return;
@@ -130,7 +130,6 @@ void fill_rounded(QPainter& painter, const Rect& r, float radius, const QColor& 
         painter.fillRect(QRectF(x0, y0, w, h), colour);
         return;
     }
-    const qreal dpr = painter.device()->devicePixelRatioF();
     if (w <= 2 * k + 2) {
         const RoundedPieces& whole = rounded_pieces(static_cast<int>(w), static_cast<int>(h), static_cast<int>(k), colour, dpr);
         draw_piece(painter, x0, y0, w, h, whole.left);
@@ -281,6 +280,7 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
         return only != nullptr && !qrect(bounds).intersects(QRectF(*only));
     };
     const auto area_width = static_cast<float>(painter.device()->width());
+    const qreal dpr = painter.device()->devicePixelRatioF();
     // Runs of thin bars of one colour (a waveform) go to the painter in one call, on whole pixels:
     // thousands of antialiased bars off the grid would take most of a frame.
     QVector<QRectF> bars;
@@ -311,7 +311,7 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
         if (fill) {
             if (fill->rect.width <= 0 || fill->rect.height <= 0)
                 continue;
-            fill_rounded(painter, fill->rect, fill->radius, kit::qcolor(fill->color));
+            fill_rounded(painter, fill->rect, fill->radius, kit::qcolor(fill->color), dpr);
         } else if (const auto* outline = std::get_if<OutlineShape>(&shape)) {
             painter.setPen(QPen(kit::qcolor(outline->color), 2));
             painter.setBrush(Qt::NoBrush);
@@ -339,6 +339,8 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
     const QFont regular = kit::interface_font(12, 400);
     const QFont bold = kit::interface_font(12, 600);
     const QFont mono = kit::interface_font(12, 400, true);
+    // The painter's font is set only when the text's differs: setting it costs a font lookup.
+    const QFont* font_set = nullptr;
     for (const TextEntry& text : list.texts) {
         if (outside(paint_bounds(text, area_width)))
             continue;
@@ -348,8 +350,15 @@ void TimelineArea::paint(QPainter& painter, const PaintList& list, const QWidget
                                    kit::icon_pixmap(*icon, 16, kit::qcolor(text.color), painter.device()->devicePixelRatioF()));
             continue;
         }
+        // A label cut to no room at all (a clip a few pixels wide) shows nothing.
+        if (text.kind != TextKind::PlayheadTime && text.max_width && *text.max_width <= 0)
+            continue;
         const QString s = QString::fromStdString(text.text);
-        painter.setFont(text.mono ? mono : text.bold ? bold : regular);
+        const QFont& font = text.mono ? mono : text.bold ? bold : regular;
+        if (&font != font_set) {
+            painter.setFont(font);
+            font_set = &font;
+        }
         const float width = static_cast<float>(QFontMetricsF(painter.font()).horizontalAdvance(s));
         if (text.kind == TextKind::PlayheadTime) {
             // A pill centred in its box.

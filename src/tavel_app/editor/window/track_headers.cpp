@@ -17,6 +17,7 @@
 #include "ui/components/tooltip/tip.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/layouts.h"
 #include "ui/kit/popover.h"
 #include "ui/kit/theme.h"
 #include "ui/kit/tip_host.h"
@@ -141,9 +142,23 @@ class ElidedLabel : public QLabel {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        const QRect box = contentsRect();
+        // Rows repaint whenever a track above them comes or goes: the cut is worked out again only
+        // when the text, the font or the width changed.
+        if (box.width() != cut_width_ || font() != cut_font_ || text() != cut_from_) {
+            cut_width_ = box.width();
+            cut_font_ = font();
+            cut_from_ = text();
+            cut_ = fontMetrics().elidedText(cut_from_, Qt::ElideRight, cut_width_);
+        }
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, cut_);
     }
+
+  private:
+    QString cut_from_;
+    QFont cut_font_;
+    int cut_width_ = -1;
+    QString cut_;
 };
 
 QLabel* row_label(const std::string& text) {
@@ -306,7 +321,8 @@ void TrackHeaders::refresh() {
             const bool same = found->second.key == key;
             kept_.erase(found);
             if (same) return kept;
-            kept->deleteLater();
+            // Left shown until its deletion, it would be painted under the row taking its place.
+            kit::retire(kept);
         }
         return make();
     };
@@ -346,7 +362,7 @@ void TrackHeaders::refresh() {
         next[slot] = Row{widget, key, level};
     }
     for (auto& [id, row] : kept_)
-        row.widget->deleteLater();
+        kit::retire(row.widget);
     kept_ = std::move(next);
     const float content = timeline::content_height(lanes);
     const int scroll = static_cast<int>(std::lround(tab->view.vertical_scroll));

@@ -234,7 +234,10 @@ std::expected<Edited<uint64_t>, EditError> add_track(const Document& document, T
 std::expected<Edited<uint64_t>, EditError> add_numbered_track(const Document& document, TrackKind kind) {
     const Sequence* sequence = find_active_sequence(document);
     const size_t n = sequence ? (kind == TrackKind::audio ? sequence->audio_tracks : sequence->video_tracks)->size() : 0;
-    return add_track(document, kind, (kind == TrackKind::audio ? "A" : "V") + std::to_string(n + 1));
+    // Built in two steps: GCC 12 wrongly warns of overlapping copies for a literal plus a string.
+    std::string name = kind == TrackKind::audio ? "A" : "V";
+    name += std::to_string(n + 1);
+    return add_track(document, kind, std::move(name));
 }
 
 DropLanes drop_lanes(const Sequence& sequence, const MediaItem& media, std::optional<AimedLane> aimed,

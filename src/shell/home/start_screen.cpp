@@ -37,6 +37,7 @@
 #include "ui/components/tooltip/tip.h"
 #include "ui/components/tour/coach_overlay.h"
 #include "ui/components/tour/tour.h"
+#include "ui/kit/app_menus.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/layouts.h"
@@ -986,6 +987,11 @@ void StartScreen::build_welcome() {
         welcome_->raise();
         // Escape reaches the sheet while the focus is inside it.
         welcome_->setFocus();
+        // An entry of the title bar's menus is the user's answer too: the sheet is skipped, so
+        // that what the entry opens stands alone and the keys go where it leaves them.
+        kit::on_app_menu_entry(welcome_, [this] {
+            if (welcome_) finish_welcome(false);
+        });
     }
     const auto content = services_.content;
     const prefs::Preferences prefs = services_.preferences ? services_.preferences() : prefs::Preferences{};

@@ -244,6 +244,37 @@ TEST_F(Window, RowsFollowASwitchOfTheme) {
     }
 }
 
+// On the smallest screen the program fills, the project's name stays readable in every language:
+// whole when short, and never cut below what tells one project from another; what gives way is
+// the row on the right, whose items fold into its menu. A new project keeps Export in view.
+TEST_F(Window, TheTitleBarKeepsTheProjectsNameReadableAt1024) {
+    window->resize(1024, 600);
+    const std::string long_name = "My holiday trip to the coast with the whole family";
+    for (const std::string& name : {std::string("Untitled"), long_name}) {
+        window->ops().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), name), tab::kNoGuideTemplate);
+        for (std::uint8_t language = 0; language < 7; ++language) {
+            l10n::set_language(static_cast<l10n::Language>(language));
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+            settle();
+            const std::string where = name + ", language " + std::to_string(language);
+            auto* title = find<ui::chrome::DocTitle>("save-state");
+            ASSERT_TRUE(title) << where;
+            ASSERT_EQ(title->record().title, name) << where;
+            if (name == long_name)
+                EXPECT_GE(title->name()->width(), ui::chrome::kReadableName) << where;
+            else
+                EXPECT_EQ(title->name()->shown_text().toStdString(), name) << where;
+            if (name == long_name) continue;
+            auto* exporter = find<QWidget>("export");
+            ASSERT_TRUE(exporter) << where;
+            EXPECT_TRUE(exporter->isVisible()) << where;
+            const QRect box(exporter->mapTo(window.get(), QPoint(0, 0)), exporter->size());
+            EXPECT_TRUE(window->rect().contains(box)) << where;
+        }
+    }
+    l10n::set_language(l10n::Language::English);
+}
+
 TEST_F(Window, TheTitleBarFollowsALanguageChange) {
     add_sample();
     using ui::components::segmented::SegmentedControl;

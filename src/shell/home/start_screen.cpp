@@ -233,17 +233,21 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     row->addWidget(scroll_, 1);
 
     tour_ = new ui::components::tour::Tour(this);
-    ui::components::tour::attach_tour(tour_, this);
     // A step's target below the fold is never painted, so the outline would stay on whatever it
-    // last found: the page scrolls the target into view first.
+    // last found: the page scrolls the target into view and tells where it now stands, before the
+    // coach marks (connected after this) place the outline and the card for the step.
     connect(tour_, &ui::components::tour::Tour::changed, this, [this] {
         const auto step = tour_->current();
         if (!step || *step >= tour_->steps().size()) return;
-        auto* target = main_->findChild<QWidget*>(QString::fromStdString(tour_->steps()[*step].anchor));
+        const std::string& anchor = tour_->steps()[*step].anchor;
+        auto* target = main_->findChild<QWidget*>(QString::fromStdString(anchor));
         if (target == nullptr) return;
         main_->layout()->activate();
         scroll_->ensureWidgetVisible(target, 0, 16);
+        ui::components::tour::anchors::record(
+            anchor, QRectF(QPointF(target->mapTo(this, QPoint(0, 0))), QSizeF(target->size())), this);
     });
+    ui::components::tour::attach_tour(tour_, this);
 
     // The check pass runs only while the screen is drawn, at most every 2 seconds.
     auto* recheck = new QTimer(this);

@@ -473,8 +473,17 @@ TEST_P(StartScreenTest, TheTourScrollsEachTargetIntoView) {
     };
     EXPECT_TRUE(shown("start-tasks"));
     EXPECT_FALSE(shown("start-recent"));  // the case this test is about: Recent starts below the fold
-    s.tour()->next();
-    s.tour()->next();
+    // The outline and the card are placed where each target stands after its scroll, from the
+    // first: a place taken before the scroll is left behind on the screen as a second outline.
+    auto* overlay = h.screen->findChild<ui::components::tour::CoachOverlay*>("tour");
+    ASSERT_TRUE(overlay);
+    for (const char* name : {"start-new", "start-recent"}) {
+        s.tour()->next();
+        QWidget* target = h.find(name);
+        ASSERT_TRUE(target && overlay->target()) << name;
+        EXPECT_EQ(*overlay->target(), QRectF(QPointF(target->mapTo(h.screen.get(), QPoint(0, 0))), QSizeF(target->size())))
+            << name;
+    }
     h.settle();
     EXPECT_TRUE(shown("start-recent"));
     s.tour()->back();

@@ -248,6 +248,8 @@ TEST_F(Window, RowsFollowASwitchOfTheme) {
 // whole when short, and never cut below what tells one project from another; what gives way is
 // the row on the right, whose items fold into its menu. A new project keeps Export in view.
 TEST_F(Window, TheTitleBarKeepsTheProjectsNameReadableAt1024) {
+    // As the program's window on a screen of 1024 by 600: never larger than the screen.
+    window->setMinimumSize(1024, 600);
     window->resize(1024, 600);
     const std::string long_name = "My holiday trip to the coast with the whole family";
     for (const std::string& name : {std::string("Untitled"), long_name}) {
@@ -257,6 +259,7 @@ TEST_F(Window, TheTitleBarKeepsTheProjectsNameReadableAt1024) {
             QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
             settle();
             const std::string where = name + ", language " + std::to_string(language);
+            ASSERT_EQ(window->width(), 1024) << where;
             auto* title = find<ui::chrome::DocTitle>("save-state");
             ASSERT_TRUE(title) << where;
             ASSERT_EQ(title->record().title, name) << where;

@@ -65,13 +65,39 @@ TEST_F(DesktopInstall, TheEntryOpensTheEditorsFilesAndPassesTheValidator) {
     EXPECT_NE(text.find("\nExec=zorvik-video-pro %F\n"), std::string::npos);
     EXPECT_NE(text.find("\nIcon=com.zorvik.tavel\n"), std::string::npos);
     EXPECT_NE(text.find("\nStartupWMClass=com.zorvik.tavel\n"), std::string::npos) << "the window's class";
-    for (const char* type : {"application/x-plexa-tavel+zip;", "application/x-fcpxml;", "video/mp4;", "video/quicktime;",
-                             "audio/x-wav;", "image/png;", "image/vnd.adobe.photoshop;"})
+    for (const char* type : {"application/x-plexa-tavel+zip;", "application/x-fcpxml;", "application/x-edl;", "application/x-otio;"})
         EXPECT_NE(text.find(type), std::string::npos) << type;
     ASSERT_TRUE(have("desktop-file-validate")) << "desktop-file-validate is missing: install desktop-file-utils";
     auto [status, output] = run("desktop-file-validate '" + entry.string() + "'");
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "");
+}
+
+// The desktop's own lookup, with this prefix first in its search order and none of the user's
+// choices: the editor opens its projects and timelines, and a photo, a song or a film still goes
+// to whatever else the desktop has for it (or to nothing), never to the editor by default.
+TEST_F(DesktopInstall, TheDesktopOpensProjectsInTheEditorAndLeavesMediaToOthers) {
+    ASSERT_TRUE(have("gio")) << "gio is missing: install libglib2.0-bin";
+    const fs::path home = fs::path(ZVP_TEST_OUTPUT) / "lookup";
+    fs::remove_all(home);
+    for (const char* folder : {"bin", "data", "config", "config-dirs"})
+        fs::create_directories(home / folder);
+    // The entry counts only where its program is found.
+    const fs::path program = home / "bin" / "zorvik-video-pro";
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+    auto default_of = [&](const std::string& type) {
+        const std::string env = "env 'PATH=" + (home / "bin").string() + ":/usr/bin:/bin' 'XDG_DATA_DIRS=" +
+                                share().string() + ":/usr/share' 'XDG_DATA_HOME=" + (home / "data").string() +
+                                "' 'XDG_CONFIG_HOME=" + (home / "config").string() + "' 'XDG_CONFIG_DIRS=" +
+                                (home / "config-dirs").string() + "' ";
+        auto [status, output] = run(env + "gio mime '" + type + "'");
+        return output.substr(0, output.find('\n'));
+    };
+    for (const char* type : {"application/x-plexa-tavel+zip", "application/x-fcpxml", "application/x-otio"})
+        EXPECT_NE(default_of(type).find("com.zorvik.tavel.desktop"), std::string::npos) << type << ": " << default_of(type);
+    for (const char* type : {"image/png", "image/jpeg", "video/mp4", "video/quicktime", "audio/x-wav", "audio/mpeg"})
+        EXPECT_EQ(default_of(type).find("com.zorvik.tavel"), std::string::npos) << type << ": " << default_of(type);
 }
 
 // `make build` builds the program alone, and the install that follows puts the icons in place:

@@ -37,6 +37,7 @@
 #include "ui/components/tooltip/tip.h"
 #include "ui/components/tour/coach_overlay.h"
 #include "ui/components/tour/tour.h"
+#include "ui/kit/app_menus.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/keymap.h"
 #include "ui/kit/layouts.h"
@@ -232,17 +233,21 @@ StartScreen::StartScreen(StartServices services, QWidget* parent) : QWidget(pare
     row->addWidget(scroll_, 1);
 
     tour_ = new ui::components::tour::Tour(this);
-    ui::components::tour::attach_tour(tour_, this);
     // A step's target below the fold is never painted, so the outline would stay on whatever it
-    // last found: the page scrolls the target into view first.
+    // last found: the page scrolls the target into view and tells where it now stands, before the
+    // coach marks (connected after this) place the outline and the card for the step.
     connect(tour_, &ui::components::tour::Tour::changed, this, [this] {
         const auto step = tour_->current();
         if (!step || *step >= tour_->steps().size()) return;
-        auto* target = main_->findChild<QWidget*>(QString::fromStdString(tour_->steps()[*step].anchor));
+        const std::string& anchor = tour_->steps()[*step].anchor;
+        auto* target = main_->findChild<QWidget*>(QString::fromStdString(anchor));
         if (target == nullptr) return;
         main_->layout()->activate();
         scroll_->ensureWidgetVisible(target, 0, 16);
+        ui::components::tour::anchors::record(
+            anchor, QRectF(QPointF(target->mapTo(this, QPoint(0, 0))), QSizeF(target->size())), this);
     });
+    ui::components::tour::attach_tour(tour_, this);
 
     // The check pass runs only while the screen is drawn, at most every 2 seconds.
     auto* recheck = new QTimer(this);
@@ -986,6 +991,11 @@ void StartScreen::build_welcome() {
         welcome_->raise();
         // Escape reaches the sheet while the focus is inside it.
         welcome_->setFocus();
+        // An entry of the title bar's menus is the user's answer too: the sheet is skipped, so
+        // that what the entry opens stands alone and the keys go where it leaves them.
+        kit::on_app_menu_entry(welcome_, [this] {
+            if (welcome_) finish_welcome(false);
+        });
     }
     const auto content = services_.content;
     const prefs::Preferences prefs = services_.preferences ? services_.preferences() : prefs::Preferences{};

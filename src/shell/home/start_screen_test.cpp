@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,9 @@
 
 #include "l10n/language.h"
 #include "shell/home/start_screen.h"
+#include "ui/chrome/menu_strip.h"
+#include "ui/kit/action.h"
+#include "ui/kit/app_menus.h"
 #include "ui/components/tour/coach_overlay.h"
 #include "ui/components/tour/tour.h"
 #include "ui/kit/theme.h"
@@ -378,6 +383,75 @@ TEST_P(StartScreenTest, WelcomeSheetChoosesModeLanguageAndStartsTheTour) {
     }
 }
 
+// The title bar's menus stand outside the sheet: an entry chosen there is the user's answer, so
+// the sheet is skipped before the entry runs (nothing opens on top of it); a menu opened and
+// closed without a choice leaves the sheet as it was, Escape still skipping it.
+TEST_P(StartScreenTest, AMenuEntryChosenOverTheWelcomeSheetSkipsItFirst) {
+    static const bool registered = [] {
+        ui::kit::register_action_name("test::NewProject");
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    ui::kit::set_app_menus(
+        {{"File", {{ui::kit::AppMenuAction{.label = "New Project", .action = {"test::NewProject", ""}}}}}});
+    auto popup_after = [](QMenu* before) {
+        QMenu* popup = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return popup && popup != before;
+        }));
+        return popup != before ? popup : nullptr;
+    };
+    for (bool choose : {true, false}) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* strip = new ui::chrome::MenuStrip(true, &window);
+        column->addWidget(strip);
+        Harness h(false);
+        StartScreen& s = h.make(1024);
+        column->addWidget(&s);
+        window.resize(1024, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        h.find("welcome")->setFocus();
+        h.settle();
+        int ran = 0;
+        bool covered = false;
+        ui::kit::listen(&window, "test::NewProject", [&](const ui::kit::Action&) {
+            ++ran;
+            covered = h.find("welcome") && h.find("welcome")->isVisible();
+        });
+        QTest::mouseClick(strip->buttons().front(), Qt::LeftButton);
+        QMenu* top = popup_after(nullptr);
+        ASSERT_TRUE(top);
+        if (choose) {
+            QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(top->actions().front()).center());
+            QMenu* file = popup_after(top);
+            ASSERT_TRUE(file);
+            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(file->actions().front()).center());
+            h.settle();
+            EXPECT_EQ(ran, 1);
+            EXPECT_FALSE(covered) << "the entry ran under the welcome sheet";
+            EXPECT_TRUE(h.prefs.welcomed);
+            EXPECT_FALSE(h.prefs.advanced);
+            EXPECT_FALSE(s.tour()->running());
+        } else {
+            top->close();
+            h.settle();
+            EXPECT_FALSE(h.prefs.welcomed);
+            ASSERT_TRUE(h.find("welcome") && h.find("welcome")->isVisible());
+            // Where the keys go once the desktop gives the window back its focus.
+            ASSERT_TRUE(window.focusWidget());
+            QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+            h.settle();
+            EXPECT_EQ(ran, 0);
+            EXPECT_TRUE(h.prefs.welcomed);
+        }
+        EXPECT_FALSE(h.find("welcome") && h.find("welcome")->isVisible());
+        s.setParent(nullptr);
+    }
+}
+
 TEST_P(StartScreenTest, TheTourScrollsEachTargetIntoView) {
     Harness h(false);
     h.content->task_list = numbered_tasks(6);
@@ -399,8 +473,17 @@ TEST_P(StartScreenTest, TheTourScrollsEachTargetIntoView) {
     };
     EXPECT_TRUE(shown("start-tasks"));
     EXPECT_FALSE(shown("start-recent"));  // the case this test is about: Recent starts below the fold
-    s.tour()->next();
-    s.tour()->next();
+    // The outline and the card are placed where each target stands after its scroll, from the
+    // first: a place taken before the scroll is left behind on the screen as a second outline.
+    auto* overlay = h.screen->findChild<ui::components::tour::CoachOverlay*>("tour");
+    ASSERT_TRUE(overlay);
+    for (const char* name : {"start-new", "start-recent"}) {
+        s.tour()->next();
+        QWidget* target = h.find(name);
+        ASSERT_TRUE(target && overlay->target()) << name;
+        EXPECT_EQ(*overlay->target(), QRectF(QPointF(target->mapTo(h.screen.get(), QPoint(0, 0))), QSizeF(target->size())))
+            << name;
+    }
     h.settle();
     EXPECT_TRUE(shown("start-recent"));
     s.tour()->back();

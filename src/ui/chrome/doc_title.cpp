@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/fit/fit_label.h"
 #include "ui/kit/flags.h"
 #include "ui/kit/theme.h"
@@ -61,6 +63,9 @@ void DocTitle::set(DocTitleRecord record) {
     fit.style = kit::TypeScale::body_strong();
     fit.color = kit::qcolor(c[Role::text]);
     name_->set(std::move(fit));
+    // A short name stays whole and a long one keeps enough to be told apart: the rest of a
+    // narrow title bar gives way first (its items on the right fold into their menu).
+    name_->setMinimumWidth(std::min(name_->sizeHint().width(), kReadableName));
     if (record_.status) {
         if (!status_) {
             status_ = new QLabel(this);

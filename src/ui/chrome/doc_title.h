@@ -23,6 +23,9 @@ struct DocTitleRecord {
     kit::Icon icon = kit::Icon::Film;
 };
 
+// The name keeps this much of its width however narrow the window, or all of it when shorter.
+inline constexpr int kReadableName = 120;
+
 // The badge, the document's name fitted within 260 px and the status.
 class DocTitle : public QWidget {
 public:

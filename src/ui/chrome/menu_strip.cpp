@@ -33,6 +33,8 @@ void fill_menu(QMenu* menu, const std::vector<kit::AppMenuItem>& items, QWidget*
             a->setChecked(entry->checked);
             a->setEnabled(!entry->disabled);
             QObject::connect(a, &QAction::triggered, menu, [action = entry->action, context, owner] {
+                if (owner)
+                    kit::app_menu_entry_chosen(owner);
                 QWidget* from = context ? context.data() : owner.data();
                 if (from)
                     kit::dispatch(action, from);

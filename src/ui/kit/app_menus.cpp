@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <utility>
 
@@ -21,6 +22,16 @@ std::vector<Follower>& followers() {
     static std::vector<Follower> list;
     return list;
 }
+
+struct EntryWatcher {
+    QPointer<QWidget> owner;
+    std::function<void()> chosen;
+};
+
+std::vector<EntryWatcher>& entry_watchers() {
+    static std::vector<EntryWatcher> list;
+    return list;
+}
 }  // namespace
 
 void set_app_menus(std::vector<AppMenu> menus) {
@@ -38,6 +49,19 @@ const std::vector<AppMenu>& app_menus() { return menus_slot(); }
 
 void on_app_menus_change(QObject* owner, std::function<void()> changed) {
     followers().push_back({owner, std::move(changed)});
+}
+
+void on_app_menu_entry(QWidget* owner, std::function<void()> chosen) {
+    std::erase_if(entry_watchers(), [](const EntryWatcher& w) { return w.owner.isNull(); });
+    entry_watchers().push_back({owner, std::move(chosen)});
+}
+
+void app_menu_entry_chosen(const QWidget* window) {
+    std::erase_if(entry_watchers(), [](const EntryWatcher& w) { return w.owner.isNull(); });
+    const std::vector<EntryWatcher> now = entry_watchers();
+    for (const EntryWatcher& w : now)
+        if (w.owner && w.owner->isVisible() && w.owner->window() == window)
+            w.chosen();
 }
 
 }  // namespace ui::kit

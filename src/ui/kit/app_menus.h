@@ -8,6 +8,7 @@
 #include "ui/kit/action.h"
 
 class QObject;
+class QWidget;
 
 namespace ui::kit {
 
@@ -56,5 +57,11 @@ const std::vector<AppMenu>& app_menus();
 // Calls `changed` after every set_app_menus for as long as `owner` lives: whoever shows a copy of
 // the menus takes a fresh one, also when it was built before the menus were first filled.
 void on_app_menus_change(QObject* owner, std::function<void()> changed);
+// Calls `chosen` when an entry of the app menus is chosen in the window that shows `owner`, before
+// the entry runs, while `owner` lives and is shown: what stands over the window's content (the
+// first start's question) steps aside instead of being covered by what the entry opens.
+void on_app_menu_entry(QWidget* owner, std::function<void()> chosen);
+// Told by whoever shows the app menus, once an entry was chosen in `window` and before it runs.
+void app_menu_entry_chosen(const QWidget* window);
 
 }  // namespace ui::kit

@@ -599,6 +599,7 @@ EditorWindow::EditorWindow(WindowServices services, QWidget* parent) : QWidget(p
     main_row->addWidget(inspector_);
     tool_row_ = new QWidget(editor_page_);
     tool_row_->setObjectName("tool-row");
+    tool_row_->installEventFilter(this);
     paint_background(tool_row_);
     new QHBoxLayout(tool_row_);
     page->addWidget(tool_row_);
@@ -867,6 +868,9 @@ void EditorWindow::build_tool_row() {
     QLayout* row = tool_row_->layout();
     clear_layout(row);
     row->setContentsMargins(12, 4, 12, 4);
+    // Like the transport row, it never widens the window: its parts give way (fit_tool_row).
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    tool_row_->setMinimumWidth(0);
     const auto read = entity_->ops().read();
     const tab::DocumentTab* tab = read.editor->active_tab();
     const bool advanced = kit::AppFlags::instance().advanced();
@@ -888,6 +892,8 @@ void EditorWindow::build_tool_row() {
     tools_ = new seg::SegmentedControl;
     tools_->setObjectName("tools");
     tools_->set(std::move(record));
+    // The tools are read whole: on a short row the hint gives way.
+    tools_->setMinimumWidth(tools_->sizeHint().width());
     row->addWidget(tools_);
     row->addWidget(divider(20, 4));
     if (advanced && tab) {
@@ -946,6 +952,28 @@ void EditorWindow::build_tool_row() {
     row->addWidget(icon_button(kit::Icon::ZoomIn, "zoom-in", tip(label(EditorText::ZoomIn), std::nullopt, "="),
                                [this] { dispatch("tavel::ZoomIn", this); }));
     ui::components::tour::anchors::record_widget("tools", tool_row_);
+    // Once the new parts are polished and know their sizes.
+    QMetaObject::invokeMethod(this, [this] { fit_tool_row(); }, Qt::QueuedConnection);
+}
+
+// A short tool row (the help panel open beside a narrow window) lets its hint shrink and then
+// drops the Captions button, which the title bar's workspace switch offers too, so that the
+// tools and the other buttons stay whole.
+void EditorWindow::fit_tool_row() {
+    QWidget* captions = tool_row_ ? tool_row_->findChild<QWidget*>("captions-button") : nullptr;
+    if (!captions) return;
+    QLayout* row = tool_row_->layout();
+    int room = tool_row_->width() - row->contentsMargins().left() - row->contentsMargins().right();
+    // What a part takes: its whole size, or the hint's least.
+    auto width = [this](const QWidget* w) {
+        const int least = std::max(w->minimumSizeHint().width(), w->minimumWidth());
+        return w == tool_hint_ ? least : std::max(least, w->sizeHint().width());
+    };
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* w = row->itemAt(i)->widget(); w && w != captions)
+            room -= width(w) + row->spacing();
+    const bool fits = room >= width(captions);
+    if (captions->isHidden() == fits) captions->setVisible(fits);
 }
 
 void EditorWindow::show_guide_step(const GuideDemonstration& guide) {
@@ -1029,7 +1057,8 @@ void EditorWindow::build_monitor_row() {
 }
 
 // A short transport row (the help panel open beside a narrow window) drops the total time, then
-// the monitor's controls, then the frame rate, so that the buttons and the time stay whole.
+// the monitor's controls, then the frame rate, then the sound level, so that the buttons and the
+// time stay whole.
 void EditorWindow::fit_transport() {
     if (!transport_ || !monitor_tools_ || !timecode_box_) return;
     auto* row = transport_->layout();
@@ -1039,10 +1068,10 @@ void EditorWindow::fit_transport() {
     for (int i = 0; i < row->count(); ++i)
         if (QWidget* w = row->itemAt(i)->widget(); w && w != monitor_tools_ && w != timecode_box_ && !w->isHidden())
             room -= width(w) + row->spacing();
-    room -= 12 + width(timecode_) + width(meter_);
-    const int parts[] = {width(of_total_) + 6, width(monitor_controls_) + 6, width(fps_) + 6};
-    QWidget* shown[] = {of_total_, monitor_controls_, fps_};
-    for (size_t i = 0; i < 3; ++i) {
+    room -= 12 + width(timecode_);
+    const int parts[] = {width(of_total_) + 6, width(monitor_controls_) + 6, width(fps_) + 6, width(meter_) + 6};
+    QWidget* shown[] = {of_total_, monitor_controls_, fps_, meter_};
+    for (size_t i = 0; i < std::size(parts); ++i) {
         const bool fits = room >= parts[i];
         if (fits) room -= parts[i];
         if (shown[i]->isHidden() == fits) shown[i]->setVisible(fits);
@@ -1231,6 +1260,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == transport_ && event->type() == QEvent::Resize) fit_transport();
+    if (watched == tool_row_ && event->type() == QEvent::Resize) fit_tool_row();
     // The guide keeps inside the monitor: its steps scroll where the monitor is short.
     if (watched == canvas_ && event->type() == QEvent::Resize && guide_) guide_->fit(canvas_->height() - 24);
     if (event->type() == QEvent::Paint) {

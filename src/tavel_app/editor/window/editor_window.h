@@ -149,6 +149,7 @@ class EditorWindow : public QWidget {
     void refresh_side_panel();
     void rebuild_for_theme();
     void fit_transport();
+    void fit_tool_row();
     void fit_panels();
     void close_time_entry();
     void build_tool_row();

@@ -244,6 +244,40 @@ TEST_F(Window, RowsFollowASwitchOfTheme) {
     }
 }
 
+// On the smallest screen the program fills, the project's name stays readable in every language:
+// whole when short, and never cut below what tells one project from another; what gives way is
+// the row on the right, whose items fold into its menu. A new project keeps Export in view.
+TEST_F(Window, TheTitleBarKeepsTheProjectsNameReadableAt1024) {
+    // As the program's window on a screen of 1024 by 600: never larger than the screen.
+    window->setMinimumSize(1024, 600);
+    window->resize(1024, 600);
+    const std::string long_name = "My holiday trip to the coast with the whole family";
+    for (const std::string& name : {std::string("Untitled"), long_name}) {
+        window->ops().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), name), tab::kNoGuideTemplate);
+        for (std::uint8_t language = 0; language < 7; ++language) {
+            l10n::set_language(static_cast<l10n::Language>(language));
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+            settle();
+            const std::string where = name + ", language " + std::to_string(language);
+            ASSERT_EQ(window->width(), 1024) << where;
+            auto* title = find<ui::chrome::DocTitle>("save-state");
+            ASSERT_TRUE(title) << where;
+            ASSERT_EQ(title->record().title, name) << where;
+            if (name == long_name)
+                EXPECT_GE(title->name()->width(), ui::chrome::kReadableName) << where;
+            else
+                EXPECT_EQ(title->name()->shown_text().toStdString(), name) << where;
+            if (name == long_name) continue;
+            auto* exporter = find<QWidget>("export");
+            ASSERT_TRUE(exporter) << where;
+            EXPECT_TRUE(exporter->isVisible()) << where;
+            const QRect box(exporter->mapTo(window.get(), QPoint(0, 0)), exporter->size());
+            EXPECT_TRUE(window->rect().contains(box)) << where;
+        }
+    }
+    l10n::set_language(l10n::Language::English);
+}
+
 TEST_F(Window, TheTitleBarFollowsALanguageChange) {
     add_sample();
     using ui::components::segmented::SegmentedControl;
@@ -1699,6 +1733,10 @@ TEST_F(Window, TheImportDialogStartsInItsFolderShowingMedia) {
 
 // With help open in a window too narrow for every panel, help takes the inspector's place and the
 // transport's time reads whole.
+// The help panel takes the inspector's place when the window is narrow, and on the smallest
+// screen, in every language, the time, the tools and the buttons beside the help stay whole: what
+// gives way is the total time, the monitor's extras, the sound level, the tool hint and the
+// Captions button, which the title bar offers too.
 TEST(HelpPanel, TakesTheInspectorsPlaceWhenTheWindowIsNarrow) {
     ::setenv("TAVEL_NO_AUDIO", "", 1);
     l10n::set_language(l10n::Language::English);
@@ -1707,6 +1745,8 @@ TEST(HelpPanel, TakesTheInspectorsPlaceWhenTheWindowIsNarrow) {
     s.tick_timer = false;
     s.learn_view = [] { return new QWidget; };
     EditorWindow window(std::move(s));
+    // As the program's window on a screen of 1024 by 600: never larger than the screen.
+    window.setMinimumSize(1024, 600);
     window.resize(1280, 800);
     window.show();
     window.ops().add_tab(tab::DocumentTab::opened(tab::testing::sample_document(), "Demo"), tab::kNoGuideTemplate);
@@ -1719,9 +1759,28 @@ TEST(HelpPanel, TakesTheInspectorsPlaceWhenTheWindowIsNarrow) {
     settle();
     ASSERT_TRUE(window.side_panel()->isVisible());
     EXPECT_FALSE(window.inspector()->isVisible()) << window.width() << " min " << window.minimumSizeHint().width();
-    EXPECT_GE(window.timecode()->width(), window.timecode()->sizeHint().width());
-    const QRect time(window.timecode()->mapTo(&window, QPoint(0, 0)), window.timecode()->size());
-    EXPECT_LE(time.right(), window.side_panel()->mapTo(&window, QPoint(0, 0)).x()) << "the time is not under the help";
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 600)}) {
+        window.resize(size);
+        for (std::uint8_t language = 0; language < 7; ++language) {
+            l10n::set_language(static_cast<l10n::Language>(language));
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
+            settle();
+            const std::string where = std::to_string(window.width()) + " wide, language " + std::to_string(language);
+            const int help_left = window.side_panel()->mapTo(&window, QPoint(0, 0)).x();
+            EXPECT_GE(window.timecode()->width(), window.timecode()->sizeHint().width()) << where;
+            const QRect time(window.timecode()->mapTo(&window, QPoint(0, 0)), window.timecode()->size());
+            EXPECT_LE(time.right(), help_left) << where << ": the time is under the help";
+            EXPECT_GE(window.tools()->width(), window.tools()->sizeHint().width()) << where << ": the tools are cut";
+            for (const char* name : {"snap", "split-here", "zoom-in"}) {
+                auto* part = window.findChild<QWidget*>(name);
+                ASSERT_TRUE(part) << where << " " << name;
+                const QRect box(part->mapTo(&window, QPoint(0, 0)), part->size());
+                EXPECT_GE(part->width(), part->sizeHint().width()) << where << ": " << name << " is cut";
+                EXPECT_LE(box.right(), help_left) << where << ": " << name << " is under the help";
+            }
+        }
+    }
+    l10n::set_language(l10n::Language::English);
     window.ops().toggle_help();
     window.resize(1280, 800);
     settle();

@@ -57,6 +57,24 @@ int line_count(const QString& text, const QFont& font, double width) {
     return std::max(lines, 1);
 }
 
+// The message's width on one line as the card lays it out (ligatures and all), which the font's
+// plain advance can miss by a fraction that wraps a short message.
+double one_line_width(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0.0;
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
+
 float card_progress(const QWidget* w) {
     for (auto* p = w; p; p = p->parentWidget())
         if (auto* card = dynamic_cast<const ToastCard*>(p))
@@ -177,8 +195,7 @@ int ToastCard::fixed_width() const {
 }
 
 QSize ToastCard::size_within(int room) const {
-    const QFontMetricsF fm(kit::TypeScale::body().font());
-    const int natural = fixed_width() + int(std::ceil(fm.horizontalAdvance(message_)));
+    const int natural = fixed_width() + int(std::ceil(one_line_width(message_, kit::TypeScale::body().font())));
     const int width = std::max(0, std::min({natural, room, kMaxWidth}));
     const int text = std::max(0, width - fixed_width());
     const int lines = line_count(message_, kit::TypeScale::body().font(), text);

@@ -122,6 +122,19 @@ TEST_F(ToastTest, StickyLookAndWrappingAt560) {
     ui::kit::AppFlags::instance().set_reduced_motion(false);
 }
 
+// A short message stands on one line, however its letters round, with or without an action.
+TEST_F(ToastTest, AShortMessageStaysOnOneLine) {
+    window.resize(1024, 600);
+    for (const char* message : {"Snapping off", "Snapping on", "Einrasten aus", "Magnétisme désactivé", "Saved", "Deleted."})
+        for (bool action : {false, true}) {
+            show_toast(action ? with_action(message, [](QWidget*) {}) : Toast{message, {}, false});
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(card()) << message;
+            EXPECT_EQ(card()->message_lines(), 1) << message << (action ? " with an action" : "");
+            EXPECT_LT(card()->width(), 560) << message;
+        }
+}
+
 TEST_F(ToastTest, ANewToastRestartsTheEntrance) {
     show_toast({"one", {}, true});
     const QString first = card()->animation_key();

@@ -369,17 +369,21 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
 }
 
 // The kernel's whole transform, scaled, in the grids' strip layout: a preview draws frame after
-// frame with the same blur, and the kernel's transforms are a fifth of the work.
+// frame with the same blur, and the kernel's transforms are a fifth of the work. Its storage is
+// kept frame storage, as the grids', so that a blur whose kernel changes every frame does not pay
+// for fresh pages every frame.
 struct KernelSpectrum {
+    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny)
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny) {}
     std::uint64_t width, height;
     std::vector<KernelWeight> kernel;
-    std::size_t nx, ny;
-    std::vector<double> re, im;
+    Grid grid;
     bool holds(const LinearFrame& in, const std::vector<KernelWeight>& k) const {
         return width == in.width && height == in.height && kernel.size() == k.size() &&
-               std::equal(kernel.begin(), kernel.end(), k.begin(), [](const KernelWeight& a, const KernelWeight& b) {
-                   return a.dx == b.dx && a.dy == b.dy && a.w == b.w;
-               });
+               std::equal(kernel.begin(), kernel.end(), k.begin(),
+                          [](const KernelWeight& a, const KernelWeight& b) {
+                              return a.dx == b.dx && a.dy == b.dy && a.w == b.w;
+                          });
     }
 };
 
@@ -455,8 +459,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     std::unique_ptr<Grid> k;
     if (!kept) {
         if (static_cast<double>(nx) * static_cast<double>(ny) * 16.0 <= kKeptSpectrumBytes) {
-            fresh = std::make_shared<KernelSpectrum>(
-                KernelSpectrum{in.width, in.height, kernel, nx, ny, std::vector<double>(nx * ny), std::vector<double>(nx * ny)});
+            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny);
         }
         k = std::make_unique<Grid>(nx, kernel_rows);
         const double scale = 1.0 / static_cast<double>(nx * ny);
@@ -525,8 +528,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         const double* kr;
         const double* ki;
         if (kept) {
-            kr = kept->re.data() + st * ny * kB;
-            ki = kept->im.data() + st * ny * kB;
+            kr = kept->grid.re + kept->grid.strip(st);
+            ki = kept->grid.im + kept->grid.strip(st);
         } else {
             std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
             std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
@@ -534,8 +537,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
             std::tie(kr, ki) = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
             if (fresh) {
-                std::copy_n(kr, ny * kB, fresh->re.data() + st * ny * kB);
-                std::copy_n(ki, ny * kB, fresh->im.data() + st * ny * kB);
+                std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
+                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
             }
         }
         for (const std::unique_ptr<Grid>& g : grids) {

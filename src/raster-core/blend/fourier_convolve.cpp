@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,11 @@ Plan make_plan(std::size_t n) {
     plan.n = n;
     std::vector<unsigned> radices;
     std::size_t r = n;
+    // Fewest passes: each pass reads and writes every point once.
+    while (r % 8 == 0) {
+        radices.push_back(8);
+        r /= 8;
+    }
     while (r % 4 == 0) {
         radices.push_back(4);
         r /= 4;
@@ -116,6 +123,41 @@ template <unsigned R>
             vi[1][b] = d0i - d1r;
             vr[3][b] = d0r - d1i;
             vi[3][b] = d0i + d1r;
+        }
+    } else if constexpr (R == 8) {
+        // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 8).
+        double er[4][kV], ei[4][kV], orr[4][kV], oi[4][kV];
+        for (unsigned q = 0; q < 4; ++q) {
+            for (std::size_t b = 0; b < kV; ++b) {
+                er[q][b] = vr[2 * q][b];
+                ei[q][b] = vi[2 * q][b];
+                orr[q][b] = vr[2 * q + 1][b];
+                oi[q][b] = vi[2 * q + 1][b];
+            }
+        }
+        butterfly<4>(er, ei);
+        butterfly<4>(orr, oi);
+        constexpr double h = 0.70710678118654752;
+        for (std::size_t b = 0; b < kV; ++b) {
+            const double t1r = (orr[1][b] + oi[1][b]) * h, t1i = (oi[1][b] - orr[1][b]) * h;
+            const double t2r = oi[2][b], t2i = -orr[2][b];
+            const double t3r = (oi[3][b] - orr[3][b]) * h, t3i = -(orr[3][b] + oi[3][b]) * h;
+            vr[0][b] = er[0][b] + orr[0][b];
+            vi[0][b] = ei[0][b] + oi[0][b];
+            vr[4][b] = er[0][b] - orr[0][b];
+            vi[4][b] = ei[0][b] - oi[0][b];
+            vr[1][b] = er[1][b] + t1r;
+            vi[1][b] = ei[1][b] + t1i;
+            vr[5][b] = er[1][b] - t1r;
+            vi[5][b] = ei[1][b] - t1i;
+            vr[2][b] = er[2][b] + t2r;
+            vi[2][b] = ei[2][b] + t2i;
+            vr[6][b] = er[2][b] - t2r;
+            vi[6][b] = ei[2][b] - t2i;
+            vr[3][b] = er[3][b] + t3r;
+            vi[3][b] = ei[3][b] + t3i;
+            vr[7][b] = er[3][b] - t3r;
+            vi[7][b] = ei[3][b] - t3i;
         }
     } else {
         // Points q and R - q taken together: y_m = v0 + sum over q of cos(2 pi q m / R)(v_q + v_R-q)
@@ -200,6 +242,9 @@ template <std::size_t B>
                                                                           double* sre, double* sim) {
     for (const Pass& p : plan.passes) {
         switch (p.radix) {
+            case 8:
+                run_pass<8, B>(p, plan.n, re, im, sre, sim);
+                break;
             case 4:
                 run_pass<4, B>(p, plan.n, re, im, sre, sim);
                 break;
@@ -323,6 +368,50 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
     }
 }
 
+// The kernel's whole transform, scaled, in the grids' strip layout: a preview draws frame after
+// frame with the same blur, and the kernel's transforms are a fifth of the work. Its storage is
+// kept frame storage, as the grids', so that a blur whose kernel changes every frame does not pay
+// for fresh pages every frame.
+struct KernelSpectrum {
+    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny)
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny) {}
+    std::uint64_t width, height;
+    std::vector<KernelWeight> kernel;
+    Grid grid;
+    bool holds(const LinearFrame& in, const std::vector<KernelWeight>& k) const {
+        return width == in.width && height == in.height && kernel.size() == k.size() &&
+               std::equal(kernel.begin(), kernel.end(), k.begin(),
+                          [](const KernelWeight& a, const KernelWeight& b) {
+                              return a.dx == b.dx && a.dy == b.dy && a.w == b.w;
+                          });
+    }
+};
+
+// The last kernel's transform is kept while it holds at most this many bytes: a 1080p frame's
+// with a line of length 1000 across the axes takes some 80 MB.
+constexpr double kKeptSpectrumBytes = 134217728.0;
+
+class SpectrumCache {
+  public:
+    std::shared_ptr<const KernelSpectrum> find(const LinearFrame& in, const std::vector<KernelWeight>& k) {
+        const std::lock_guard lock(mutex_);
+        return last_ && last_->holds(in, k) ? last_ : nullptr;
+    }
+    void keep(std::shared_ptr<const KernelSpectrum> s) {
+        const std::lock_guard lock(mutex_);
+        last_ = std::move(s);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::shared_ptr<const KernelSpectrum> last_;
+};
+
+SpectrumCache& spectrum_cache() {
+    static SpectrumCache cache;
+    return cache;
+}
+
 }  // namespace
 
 double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
@@ -362,24 +451,33 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     ScratchPerThread scratch(std::max(nx, ny));
 
     // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
-    // out scaled; its columns are transformed strip by strip beside the frame's, below.
+    // out scaled; its columns are transformed strip by strip beside the frame's, below, and kept
+    // for the next call unless that would hold too much memory.
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
-    Grid k(nx, kernel_rows);
-    const double scale = 1.0 / static_cast<double>(nx * ny);
-    each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
-        for (std::size_t r0 = first; r0 < last; r0 += kB) {
-            const std::size_t rows = std::min(kB, last - r0);
-            std::fill(s.ar.begin(), s.ar.end(), 0.0);
-            std::fill(s.ai.begin(), s.ai.end(), 0.0);
-            for (const KernelWeight& e : kernel) {
-                const auto r = static_cast<std::size_t>(e.dy - y0);
-                if (r >= r0 && r < r0 + rows)
-                    s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
-            }
-            const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            scatter_rows(k, r0, rows, tr, ti);
+    std::shared_ptr<const KernelSpectrum> kept = spectrum_cache().find(in, kernel);
+    std::shared_ptr<KernelSpectrum> fresh;
+    std::unique_ptr<Grid> k;
+    if (!kept) {
+        if (static_cast<double>(nx) * static_cast<double>(ny) * 16.0 <= kKeptSpectrumBytes) {
+            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny);
         }
-    });
+        k = std::make_unique<Grid>(nx, kernel_rows);
+        const double scale = 1.0 / static_cast<double>(nx * ny);
+        each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+            for (std::size_t r0 = first; r0 < last; r0 += kB) {
+                const std::size_t rows = std::min(kB, last - r0);
+                std::fill(s.ar.begin(), s.ar.end(), 0.0);
+                std::fill(s.ai.begin(), s.ai.end(), 0.0);
+                for (const KernelWeight& e : kernel) {
+                    const auto r = static_cast<std::size_t>(e.dy - y0);
+                    if (r >= r0 && r < r0 + rows)
+                        s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
+                }
+                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+                scatter_rows(*k, r0, rows, tr, ti);
+            }
+        });
+    }
 
     // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
     // they stay apart. The inverse transform is the forward one of the conjugate, conjugated.
@@ -427,11 +525,22 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 std::fill(strip + reached * kB, strip + ny * kB, 0.0);
             }
         }
-        std::copy_n(k.re + k.strip(st), kernel_rows * kB, s.ar.data());
-        std::copy_n(k.im + k.strip(st), kernel_rows * kB, s.ai.data());
-        std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-        std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-        const auto [kr, ki] = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        const double* kr;
+        const double* ki;
+        if (kept) {
+            kr = kept->grid.re + kept->grid.strip(st);
+            ki = kept->grid.im + kept->grid.strip(st);
+        } else {
+            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
+            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
+            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+            std::tie(kr, ki) = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            if (fresh) {
+                std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
+                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
+            }
+        }
         for (const std::unique_ptr<Grid>& g : grids) {
             double* const gr = g->re + g->strip(st);
             double* const gi = g->im + g->strip(st);
@@ -451,6 +560,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             }
         }
     });
+    if (fresh)
+        spectrum_cache().keep(std::move(fresh));
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t c = 2 * p;

@@ -18,7 +18,8 @@ struct KernelWeight {
 // written to out in the frame's layout. Worked through discrete Fourier transforms in double
 // precision, at a cost set by the frame's size and the kernel's reach, not by its number of
 // weights; the same on any number of threads. Every value carries an error of about 1e-13 of the
-// frame's largest magnitude, so the frame must hold finite values of ordinary size.
+// frame's largest magnitude, so the frame must hold finite values of ordinary size. The last
+// kernel's transform for the last frame size is kept (up to 128 MB) for a call that repeats them.
 void fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out);
 
 // What fourier_convolve costs on a frame of this size with a kernel of this reach, in the

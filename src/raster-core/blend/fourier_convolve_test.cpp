@@ -87,5 +87,30 @@ TEST(FourierConvolve, IsTheKernelsSum) {
     }
 }
 
+// The kernel's transform is kept from one call to the next: kernels of the same reach that differ
+// in one weight or one place, one after another and back, on frames of one size and of another,
+// each give their own sums.
+TEST(FourierConvolve, KernelsInTurnGiveTheirOwnSums) {
+    const std::vector<KernelWeight> a = {{-2, -5, 0.25}, {0, 0, 0.5}, {3, 4, 0.25}};
+    const std::vector<KernelWeight> weight = {{-2, -5, 0.25}, {0, 0, 0.5}, {3, 4, 0.125}};
+    const std::vector<KernelWeight> place = {{-2, -5, 0.25}, {1, 0, 0.5}, {3, 4, 0.25}};
+    const LinearFrame small = ramps(24, 16, 4), other = ramps(16, 24, 2);
+    const struct {
+        const std::vector<KernelWeight>* kernel;
+        const LinearFrame* in;
+    } calls[] = {{&a, &small}, {&a, &small}, {&weight, &small}, {&a, &small},
+                 {&place, &small}, {&place, &other}, {&a, &other}, {&a, &small}};
+    for (const auto& call : calls) {
+        const std::vector<double> want = direct_sum(*call.in, *call.kernel);
+        std::vector<float> got(call.in->pixels.size(), -1.0f);
+        fourier_convolve(*call.in, *call.kernel, got.data());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            worst = std::max(worst, std::fabs(static_cast<double>(got[i]) - want[i]));
+        EXPECT_LE(worst, 1e-6) << call.in->width << "x" << call.in->height << ", weight "
+                               << (*call.kernel)[2].w << ", place " << (*call.kernel)[1].dx;
+    }
+}
+
 }  // namespace
 }  // namespace raster_core::blend

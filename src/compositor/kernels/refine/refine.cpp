@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -453,36 +456,48 @@ struct RangeWeights {
     }
 };
 
+// The window's offsets (i, j) with j > 0, or j = 0 and i > 0: a pixel's weight for its neighbour
+// at such an offset is also the neighbour's for the pixel, at (-i, -j), since the square of the
+// lumas' difference is the same either way round. Each is worked out once.
+constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 1},
+                                 {2, 1}, {-2, 2}, {-1, 2}, {0, 2},  {1, 2}, {2, 2}};
+
 #if defined(__x86_64__)
+// The range weights of eight neighbouring pixels of a row at once, lane by lane the same
+// arithmetic as RangeWeights: lumas of the neighbours, lc those of the pixels.
+[[gnu::target("avx2")]] inline __m256 range_eight(__m256 lq, __m256 lc, float per_range,
+                                                  const RangeWeights& range) {
+    const __m256 dl = _mm256_sub_ps(lq, lc);
+    const __m256 u = _mm256_mul_ps(_mm256_mul_ps(dl, dl), _mm256_set1_ps(per_range));
+    const __m256 inside = _mm256_cmp_ps(u, _mm256_set1_ps(kRangeEnd), _CMP_LT_OQ);
+    const __m256 t = _mm256_mul_ps(u, _mm256_set1_ps(static_cast<float>(kRangeSteps)));
+    const __m256i at = _mm256_and_si256(_mm256_cvttps_epi32(t), _mm256_castps_si256(inside));
+    const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
+    const float* table = range.table.data();
+    const __m256 lo = _mm256_i32gather_ps(table, at, 4);
+    const __m256 hi = _mm256_i32gather_ps(table + 1, at, 4);
+    const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+    // Beyond the table 0, and not a number stays so.
+    const __m256 beyond = _mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_UNORD_Q));
+    return _mm256_blendv_ps(beyond, within, inside);
+}
+
 // Eight neighbouring pixels of a row at once, clear of the picture's left and right edges so that
 // each neighbour of the eight is eight neighbouring pixels too: lane by lane the same products and
-// sums in the same order as one pixel's. Row pointers of the window: values and lumas.
-[[gnu::target("avx2")]] void denoise_eight(const float* const* values, const float* const* lumas, const float* centre,
-                                           const float* space, const RangeWeights& range, float per_range,
-                                           float* out) {
-    const __m256 lc = _mm256_loadu_ps(centre);
-    const __m256 scale = _mm256_set1_ps(per_range), steps = _mm256_set1_ps(static_cast<float>(kRangeSteps));
-    const __m256 end = _mm256_set1_ps(kRangeEnd);
+// sums in the same order as one pixel's. Row pointers of the window's values, and the range
+// weights of its 25 places, centre included, eight a place.
+[[gnu::target("avx2")]] void denoise_eight(const float* const* values, const float* const* weights,
+                                           const float* space, float* out) {
     // Lane p's weight spread over the four channels of pixel p, two pixels a register.
-    const __m256i spread[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    const __m256i spread[4] = {
+        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
     __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     __m256 wsum = _mm256_setzero_ps();
-    const float* table = range.table.data();
     for (int j = 0; j < 5; ++j) {
         for (int i = 0; i < 5; ++i) {
-            const __m256 dl = _mm256_sub_ps(_mm256_loadu_ps(lumas[j] + i), lc);
-            const __m256 u = _mm256_mul_ps(_mm256_mul_ps(dl, dl), scale);
-            const __m256 inside = _mm256_cmp_ps(u, end, _CMP_LT_OQ);
-            const __m256 t = _mm256_mul_ps(u, steps);
-            const __m256i at = _mm256_and_si256(_mm256_cvttps_epi32(t), _mm256_castps_si256(inside));
-            const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
-            const __m256 lo = _mm256_i32gather_ps(table, at, 4);
-            const __m256 hi = _mm256_i32gather_ps(table + 1, at, 4);
-            const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
-            // Beyond the table 0, and not a number stays so.
-            const __m256 beyond = _mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_UNORD_Q));
-            const __m256 wt = _mm256_mul_ps(_mm256_set1_ps(space[j * 5 + i]), _mm256_blendv_ps(beyond, within, inside));
+            const __m256 wt =
+                _mm256_mul_ps(_mm256_set1_ps(space[j * 5 + i]), _mm256_loadu_ps(weights[j * 5 + i]));
             const float* c = values[j] + i * 4;
             for (int q = 0; q < 4; ++q) {
                 const __m256 w4 = _mm256_permutevar8x32_ps(wt, spread[q]);
@@ -494,15 +509,57 @@ struct RangeWeights {
     for (int q = 0; q < 4; ++q)
         _mm256_storeu_ps(out + 8 * q, _mm256_div_ps(acc[q], _mm256_permutevar8x32_ps(wsum, spread[q])));
 }
+
+// Eight pixels from ux on, the range weights of all but the centre at weights[k] + ux + offset[k].
+[[gnu::target("avx2")]] void denoise_eight_at(const float* const* values, const float* centre_luma,
+                                              const float* const* weights, const std::ptrdiff_t* offset,
+                                              std::uint64_t ux, float per_range, const RangeWeights& range,
+                                              const float* space, float* out) {
+    alignas(32) float centre[8];
+    const __m256 lc = _mm256_loadu_ps(centre_luma);
+    _mm256_store_ps(centre, range_eight(lc, lc, per_range, range));
+    const float* place[25];
+    for (int k = 0; k < 25; ++k)
+        place[k] = k == 12 ? centre : weights[k] + static_cast<std::ptrdiff_t>(ux) + offset[k];
+    denoise_eight(values, place, space, out);
+}
+
+// Row r's weights at the forward offsets, for every pixel, into f (12 runs of w): eight pixels at
+// once where no neighbour is clamped, one at a time at the edges.
+[[gnu::target("avx2")]] void forward_weights(const float* luma, std::uint64_t w, std::uint64_t h,
+                                             std::uint64_t r, float per_range, const RangeWeights& range,
+                                             float* f) {
+    const float* centre = luma + r * w;
+    for (int k = 0; k < 12; ++k) {
+        const int i = kForward[k][0], j = kForward[k][1];
+        const float* other = luma + clamp_index(static_cast<std::int64_t>(r) + j, h) * w;
+        float* out = f + static_cast<std::size_t>(k) * w;
+        std::uint64_t x = 0;
+        for (; x < 2 && x < w; ++x) {
+            const float dl = other[clamp_index(static_cast<std::int64_t>(x) + i, w)] - centre[x];
+            out[x] = range(dl * dl * per_range);
+        }
+        for (; x + 10 <= w; x += 8) {
+            _mm256_storeu_ps(out + x,
+                             range_eight(_mm256_loadu_ps(other + x + static_cast<std::uint64_t>(i + 2) - 2),
+                                         _mm256_loadu_ps(centre + x), per_range, range));
+        }
+        for (; x < w; ++x) {
+            const float dl = other[clamp_index(static_cast<std::int64_t>(x) + i, w)] - centre[x];
+            out[x] = range(dl * dl * per_range);
+        }
+    }
+}
 #endif
 
 }  // namespace
 
 // The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
 // its luma's distance from the centre's, from the table of the exponential above; each pixel's
-// luma is worked out once.
+// luma is worked out once, and where eight pixels are taken at once each pair's range weight too.
 void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
-    if (!(s.amount > 0) || core::is_empty(picture)) return;
+    if (!(s.amount > 0) || core::is_empty(picture))
+        return;
     const float sr = std::fmin(s.amount, 1.0f) * 0.15f + 0.01f;
     const float two_sr2 = (sr * 2.0f) * sr;
     const float per_range = 1.0f / two_sr2;
@@ -514,46 +571,91 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
     const core::FrameBuffer luma = luma_plane(picture);
+    core::FrameBuffer before(w, h, picture.channels);
+    core::swap_pixels(before, picture);
+    const core::FrameView snap = before.view();
+    // One pixel from its window, the edges held.
+    const auto one = [&](std::uint64_t ux, const std::uint64_t(&rows)[5], float* row) {
+        const auto x = static_cast<std::int64_t>(ux);
+        const std::uint64_t uy = rows[2] / w;
+        std::uint64_t cols[5];
+        for (std::int64_t i = -2; i <= 2; ++i)
+            cols[i + 2] = clamp_index(x + i, w);
+        const float lc = luma.data()[uy * w + ux];
+        float acc[4] = {0, 0, 0, 0}, wsum = 0;
+        for (int j = 0; j < 5; ++j) {
+            for (int i = 0; i < 5; ++i) {
+                const std::uint64_t at = rows[j] + cols[i];
+                const float* c = snap.pixels + at * 4;
+                const float dl = luma.data()[at] - lc;
+                const float wt = space[j * 5 + i] * range(dl * dl * per_range);
+                for (int k = 0; k < 4; ++k)
+                    acc[k] += c[k] * wt;
+                wsum += wt;
+            }
+        }
+        for (int k = 0; k < 4; ++k)
+            row[ux * 4 + k] = acc[k] / wsum;
+    };
 #if defined(__x86_64__)
-    const bool eight_at_once = common::has_avx2();
+    // Bands of rows, each with the forward weights of its last three rows: a row's weights at the
+    // backward offsets are those of the rows above at the forward ones.
+    if (common::has_avx2() && w >= 12) {
+        tbb::parallel_for(
+            tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
+                thread_local std::vector<float> forward;
+                forward.resize(3 * 12 * w);
+                std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2;
+                for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
+                    const auto y = static_cast<std::int64_t>(uy);
+                    std::uint64_t rows[5];
+                    for (std::int64_t j = -2; j <= 2; ++j)
+                        rows[j + 2] = clamp_index(y + j, h) * w;
+                    float* row = picture.pixels.data() + uy * w * 4;
+                    if (uy < 2) {
+                        for (std::uint64_t ux = 0; ux < w; ++ux)
+                            one(ux, rows, row);
+                        continue;
+                    }
+                    for (; next <= uy; ++next)
+                        forward_weights(luma.data(), w, h, next, per_range, range,
+                                        forward.data() + (next % 3) * 12 * w);
+                    const auto at = [&](std::uint64_t r, int k) {
+                        return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
+                    };
+                    const float* weights[25];
+                    std::ptrdiff_t offset[25];
+                    for (int k = 0; k < 12; ++k) {
+                        const int i = kForward[k][0], j = kForward[k][1];
+                        weights[(j + 2) * 5 + i + 2] = at(uy, k);
+                        offset[(j + 2) * 5 + i + 2] = 0;
+                        weights[(2 - j) * 5 + 2 - i] = at(uy - static_cast<std::uint64_t>(j), k);
+                        offset[(2 - j) * 5 + 2 - i] = -i;
+                    }
+                    for (std::uint64_t ux = 0; ux < w; ++ux) {
+                        if (ux < 2 || ux + 10 > w) {
+                            one(ux, rows, row);
+                            continue;
+                        }
+                        const float* values[5];
+                        for (int j = 0; j < 5; ++j)
+                            values[j] = snap.pixels + (rows[j] + ux - 2) * 4;
+                        denoise_eight_at(values, luma.data() + uy * w + ux, weights, offset, ux, per_range,
+                                         range, space, row + ux * 4);
+                        ux += 7;
+                    }
+                }
+            });
+        return;
+    }
 #endif
-    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
+    compositor::frame::for_rows(h, [&](std::uint64_t uy) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
         for (std::int64_t j = -2; j <= 2; ++j)
             rows[j + 2] = clamp_index(y + j, h) * w;
-        for (std::uint64_t ux = 0; ux < w; ++ux) {
-#if defined(__x86_64__)
-            if (eight_at_once && ux >= 2 && ux + 10 <= w) {
-                const float* values[5];
-                const float* lumas[5];
-                for (int j = 0; j < 5; ++j) {
-                    values[j] = snap.pixels + (rows[j] + ux - 2) * 4;
-                    lumas[j] = luma.data() + rows[j] + ux - 2;
-                }
-                denoise_eight(values, lumas, luma.data() + uy * w + ux, space, range, per_range, row + ux * 4);
-                ux += 7;
-                continue;
-            }
-#endif
-            const auto x = static_cast<std::int64_t>(ux);
-            std::uint64_t cols[5];
-            for (std::int64_t i = -2; i <= 2; ++i)
-                cols[i + 2] = clamp_index(x + i, w);
-            const float lc = luma.data()[uy * w + ux];
-            float acc[4] = {0, 0, 0, 0}, wsum = 0;
-            for (int j = 0; j < 5; ++j) {
-                for (int i = 0; i < 5; ++i) {
-                    const std::uint64_t at = rows[j] + cols[i];
-                    const float* c = snap.pixels + at * 4;
-                    const float dl = luma.data()[at] - lc;
-                    const float wt = space[j * 5 + i] * range(dl * dl * per_range);
-                    for (int k = 0; k < 4; ++k) acc[k] += c[k] * wt;
-                    wsum += wt;
-                }
-            }
-            for (int k = 0; k < 4; ++k) row[ux * 4 + k] = acc[k] / wsum;
-        }
+        for (std::uint64_t ux = 0; ux < w; ++ux)
+            one(ux, rows, picture.pixels.data() + uy * w * 4);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,40 +131,44 @@ TEST(Refine, DenoiseKeepsUniformPictures) {
 }
 
 // Weights from tables give the window's weighted mean with the exponential worked out per tap,
-// within float rounding, at every strength and at the picture's edges.
+// within float rounding, at every strength and at the picture's edges; a taller picture is worked
+// in several bands of rows.
 TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
-    const LinearFrame input = varied_picture(23, 17);
-    for (const float amount : {0.05f, 0.5f, 1.0f}) {
-        const float sr = std::fmin(amount, 1.0f) * 0.15f + 0.01f;
-        LinearFrame got = input;
-        apply_denoise({.amount = amount}, got);
-        for (std::int64_t y = 0; y < 17; ++y) {
-            for (std::int64_t x = 0; x < 23; ++x) {
-                const auto at = [&](std::int64_t i, std::int64_t j) {
-                    return input.pixels.data() +
-                           input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, 22)),
-                                       static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, 16)));
-                };
-                const float* centre = at(x, y);
-                const double lc = 0.2126 * centre[0] + 0.7152 * centre[1] + 0.0722 * centre[2];
-                double acc[4] = {}, total = 0;
-                for (std::int64_t j = -2; j <= 2; ++j) {
-                    for (std::int64_t i = -2; i <= 2; ++i) {
-                        const float* c = at(x + i, y + j);
-                        const double dl = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] - lc;
-                        const double wt =
-                            std::exp(-static_cast<double>(i * i + j * j) / 4.5 - dl * dl / (2.0 * sr * sr));
-                        for (int k = 0; k < 4; ++k)
-                            acc[k] += c[k] * wt;
-                        total += wt;
+    for (const auto& [w, h] : {std::pair<std::int64_t, std::int64_t>{23, 17}, {30, 75}}) {
+        const LinearFrame input =
+            varied_picture(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
+        for (const float amount : {0.05f, 0.5f, 1.0f}) {
+            const float sr = std::fmin(amount, 1.0f) * 0.15f + 0.01f;
+            LinearFrame got = input;
+            apply_denoise({.amount = amount}, got);
+            for (std::int64_t y = 0; y < h; ++y) {
+                for (std::int64_t x = 0; x < w; ++x) {
+                    const auto at = [&](std::int64_t i, std::int64_t j) {
+                        return input.pixels.data() +
+                               input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(i, 0, w - 1)),
+                                           static_cast<std::uint64_t>(std::clamp<std::int64_t>(j, 0, h - 1)));
+                    };
+                    const float* centre = at(x, y);
+                    const double lc = 0.2126 * centre[0] + 0.7152 * centre[1] + 0.0722 * centre[2];
+                    double acc[4] = {}, total = 0;
+                    for (std::int64_t j = -2; j <= 2; ++j) {
+                        for (std::int64_t i = -2; i <= 2; ++i) {
+                            const float* c = at(x + i, y + j);
+                            const double dl = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] - lc;
+                            const double wt = std::exp(-static_cast<double>(i * i + j * j) / 4.5 -
+                                                       dl * dl / (2.0 * sr * sr));
+                            for (int k = 0; k < 4; ++k)
+                                acc[k] += c[k] * wt;
+                            total += wt;
+                        }
                     }
-                }
-                for (int k = 0; k < 4; ++k) {
-                    const float g =
-                        got.pixels[got.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
-                                   static_cast<std::size_t>(k)];
-                    ASSERT_NEAR(g, acc[k] / total, 1e-5)
-                        << amount << " at " << x << "," << y << " channel " << k;
+                    for (int k = 0; k < 4; ++k) {
+                        const float g = got.pixels[got.index(static_cast<std::uint64_t>(x),
+                                                             static_cast<std::uint64_t>(y)) +
+                                                   static_cast<std::size_t>(k)];
+                        ASSERT_NEAR(g, acc[k] / total, 1e-5)
+                            << w << "x" << h << ", " << amount << " at " << x << "," << y << " channel " << k;
+                    }
                 }
             }
         }

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "audio/engine/engine.h"
@@ -178,7 +179,13 @@ void print_callback_table() {
             for (int i = 0; i < 8; ++i) AudioEngine::process(renderer, out, 2);
             std::vector<double> callback, send;
             uint64_t at = 0;
+            // Paced as a device asks, one block a period: a shifter that transposes on its own
+            // thread has the time between callbacks, as it would playing.
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double, std::milli>(kBudgetMs));
+            auto due = std::chrono::steady_clock::now();
             for (int i = 0; i < kCallbacks; ++i) {
+                std::this_thread::sleep_until(due += period);
                 if (row.seek) {
                     at = (at + kRate) % (kRate * (kSeconds - 1));
                     const auto t0 = std::chrono::steady_clock::now();
@@ -583,6 +590,8 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     print_callback_table();
+    // The callback table alone, for before-and-after runs of the callback.
+    if (argc > 1 && std::string_view(argv[1]) == "--callbacks-only") return 0;
     print_far_play_table();
     print_any_rate_table();
     print_rebuild_table();

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace audio::stretch {
 namespace {
@@ -454,6 +455,12 @@ struct PitchShifter::Ahead {
     size_t read = 0;
     size_t block_at = 0;
     size_t block_frames = 0;
+    // A transposition set since the last block, which the caller alone touches, and the one the
+    // block carries to the thread.
+    double next_semitones = 0.0;
+    bool retune = false;
+    double block_semitones = 0.0;
+    bool block_retune = false;
     std::thread worker;
 
     Ahead(PitchShifter& shifter, size_t channels)
@@ -462,6 +469,7 @@ struct PitchShifter::Ahead {
             for (;;) {
                 state.wait(kIdle, std::memory_order_acquire);
                 if (state.load(std::memory_order_acquire) == kStop) return;
+                if (block_retune) shifter.retune(block_semitones);
                 shifter.process_now(block, 0, block_frames);
                 for (size_t c = 0; c < block.size(); ++c)
                     for (size_t i = 0; i < block_frames; ++i) late[c][(block_at + i) % kChunk] = block[c][i];
@@ -627,7 +635,16 @@ size_t PitchShifter::feed(size_t n) {
 }
 
 void PitchShifter::set_semitones(double semitones) {
-    if (ahead_) ahead_->settle();
+    // Ahead, the transposition goes with the next block, so that an automated one does not wait.
+    if (ahead_) {
+        ahead_->next_semitones = semitones;
+        ahead_->retune = true;
+        return;
+    }
+    retune(semitones);
+}
+
+void PitchShifter::retune(double semitones) {
     if (engine_) engine_->stretcher.setPitchScale(std::pow(2.0, semitones / 12.0));
     if (lifted_) lifted_->inner->set_semitones(semitones);
 }
@@ -636,6 +653,7 @@ void PitchShifter::reset() {
     if (ahead_) {
         ahead_->settle();
         ahead_->clear();
+        if (std::exchange(ahead_->retune, false)) retune(ahead_->next_semitones);
     }
     if (engine_) start();
     if (lifted_) {
@@ -661,6 +679,8 @@ void PitchShifter::process(std::span<std::vector<float>> channels, size_t start,
         }
         a.block_at = a.read;
         a.block_frames = n;
+        a.block_retune = std::exchange(a.retune, false);
+        a.block_semitones = a.next_semitones;
         a.read = (a.read + n) % kChunk;
         a.state.store(Ahead::kBusy, std::memory_order_release);
         a.state.notify_all();

@@ -145,6 +145,8 @@ class PitchShifter {
         size_t latency = 0;
     };
     Timing measure(uint32_t rate, double semitones, bool moving);
+    // Sets the transposition now, not with the next block.
+    void retune(double semitones);
     // Transposes without the thread ahead.
     void process_now(std::span<std::vector<float>> channels, size_t start, size_t end);
     // The sound below kLowestRate: raised, transposed by the inner shifter and brought back.

@@ -277,6 +277,11 @@ TEST(PitchShifter, AheadGivesTheSameSamplesOneChunkLater) {
                 for (size_t i = PitchShifter::kChunk; i < frames; ++i)
                     ASSERT_EQ(y[ch][i], x[ch][i - PitchShifter::kChunk]) << c.rate << " Hz, pass " << pass << ", frame " << i;
             }
+            if (c.moving) {
+                // Set just before a reset: the start after it is at the new transposition.
+                now.set_semitones(2.0 + pass);
+                ahead.set_semitones(2.0 + pass);
+            }
             now.reset();
             ahead.reset();
         }

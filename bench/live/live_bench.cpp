@@ -148,7 +148,7 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 // The callback of the 16-track mix against its budget, in interleaved runs: plain, with four and
 // eight pitch-shifted tracks (goal: within half the budget; the mixer's helper threads render the
-// shifted tracks beside the callback), and with one pitch shift right after a seek
+// shifted tracks beside the callback, each shifter transposing on its own thread between callbacks), and with one pitch shift right after a seek
 // (goal: within the budget) beside the seek's send on the control side, which primes the graph.
 void print_callback_table() {
     constexpr int kRuns = 7;

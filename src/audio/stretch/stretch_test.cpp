@@ -251,7 +251,8 @@ TEST(PitchShifter, AheadGivesTheSameSamplesOneChunkLater) {
         double semitones;
         bool moving;
     };
-    for (const Case c : {Case{48000, -24.0, false}, Case{48000, 3.0, true}, Case{44100, 12.0, false}, Case{4000, -12.0, false}}) {
+    constexpr Case kCases[] = {{48000, -24.0, false}, {48000, 3.0, true}, {44100, 12.0, false}, {4000, -12.0, false}};
+    for (const Case c : kCases) {
         PitchShifter now(2, c.rate, c.semitones, c.moving, false);
         PitchShifter ahead(2, c.rate, c.semitones, c.moving);
         ASSERT_EQ(ahead.latency(), now.latency() + PitchShifter::kChunk);

@@ -23,6 +23,7 @@
 #include <tuple>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "audio/engine/engine.h"
@@ -148,7 +149,7 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 
 // The callback of the 16-track mix against its budget, in interleaved runs: plain, with four and
 // eight pitch-shifted tracks (goal: within half the budget; the mixer's helper threads render the
-// shifted tracks beside the callback), and with one pitch shift right after a seek
+// shifted tracks beside the callback, each shifter transposing on its own thread between callbacks), and with one pitch shift right after a seek
 // (goal: within the budget) beside the seek's send on the control side, which primes the graph.
 void print_callback_table() {
     constexpr int kRuns = 7;
@@ -179,7 +180,13 @@ void print_callback_table() {
             for (int i = 0; i < 8; ++i) AudioEngine::process(renderer, out, 2);
             std::vector<double> callback, send;
             uint64_t at = 0;
+            // Paced as a device asks, one block a period: a shifter that transposes on its own
+            // thread has the time between callbacks, as it would playing.
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double, std::milli>(kBudgetMs));
+            auto due = std::chrono::steady_clock::now();
             for (int i = 0; i < kCallbacks; ++i) {
+                std::this_thread::sleep_until(due += period);
                 if (row.seek) {
                     at = (at + kRate) % (kRate * (kSeconds - 1));
                     const auto t0 = std::chrono::steady_clock::now();
@@ -588,6 +595,8 @@ BENCHMARK(BM_MutexDequeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     print_callback_table();
+    // The callback table alone, for before-and-after runs of the callback.
+    if (argc > 1 && std::string_view(argv[1]) == "--callbacks-only") return 0;
     print_far_play_table();
     print_any_rate_table();
     print_rebuild_table();

@@ -25,7 +25,7 @@ struct RackEntry {
 
 // A running effect. Built on the thread that compiles a graph, then used only by the thread that
 // renders it: nothing is locked or shared, and nothing allocates once built (the pitch shifter's
-// stretcher aside).
+// stretcher aside, which also hands each block to a thread of its own and takes it back a block later).
 class EffectNode {
   public:
     virtual ~EffectNode() = default;

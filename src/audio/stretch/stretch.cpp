@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace audio::stretch {
 namespace {
@@ -654,7 +655,57 @@ struct PitchShifter::Lifted {
     }
 };
 
-PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving)
+// The thread ahead and the block it transposes. While it works the caller touches nothing of the
+// shifter's; `late` holds kChunk transposed frames per channel between calls, a call taking its
+// frames from where the block it hands over will put its own.
+struct PitchShifter::Ahead {
+    enum State : int { kIdle, kBusy, kStop };
+    std::atomic<int> state{kIdle};
+    std::vector<std::vector<float>> block;
+    std::vector<std::vector<float>> late;
+    size_t read = 0;
+    size_t block_at = 0;
+    size_t block_frames = 0;
+    // A transposition set since the last block, which the caller alone touches, and the one the
+    // block carries to the thread.
+    double next_semitones = 0.0;
+    bool retune = false;
+    double block_semitones = 0.0;
+    bool block_retune = false;
+    std::thread worker;
+
+    Ahead(PitchShifter& shifter, size_t channels)
+        : block(channels, std::vector<float>(kChunk, 0.0f)), late(channels, std::vector<float>(kChunk, 0.0f)) {
+        worker = std::thread([this, &shifter] {
+            for (;;) {
+                state.wait(kIdle, std::memory_order_acquire);
+                if (state.load(std::memory_order_acquire) == kStop) return;
+                if (block_retune) shifter.retune(block_semitones);
+                shifter.process_now(block, 0, block_frames);
+                for (size_t c = 0; c < block.size(); ++c)
+                    for (size_t i = 0; i < block_frames; ++i) late[c][(block_at + i) % kChunk] = block[c][i];
+                state.store(kIdle, std::memory_order_release);
+                state.notify_all();
+            }
+        });
+    }
+    ~Ahead() {
+        settle();
+        state.store(kStop, std::memory_order_release);
+        state.notify_all();
+        worker.join();
+    }
+    // Waits for the block in hand.
+    void settle() {
+        while (state.load(std::memory_order_acquire) == kBusy) state.wait(kBusy, std::memory_order_acquire);
+    }
+    void clear() {
+        for (auto& ring : late) std::fill(ring.begin(), ring.end(), 0.0f);
+        read = 0;
+    }
+};
+
+PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving, bool ahead)
     : channels_(channels),
       in_(channels, std::vector<float>(kChunk)),
       out_(channels, std::vector<float>(kChunk)),
@@ -665,7 +716,8 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, boo
         auto lifted = std::make_unique<Lifted>();
         lifted->k = (kLowestRate + rate - 1) / rate;
         lifted->taps = lift_filter(lifted->k);
-        lifted->inner = std::make_unique<PitchShifter>(channels, rate * static_cast<uint32_t>(lifted->k), semitones, moving);
+        lifted->inner =
+            std::make_unique<PitchShifter>(channels, rate * static_cast<uint32_t>(lifted->k), semitones, moving, false);
         const size_t tail = lifted->taps.size() - 1;
         lifted->raised.assign(channels, std::vector<float>(tail + kChunk * lifted->k, 0.0f));
         lifted->transposed.assign(channels, std::vector<float>(tail + kChunk * lifted->k, 0.0f));
@@ -675,18 +727,22 @@ PitchShifter::PitchShifter(size_t channels, uint32_t rate, double semitones, boo
         lifted->phase = delay % lifted->k;
         latency_ = delay / lifted->k;
         lifted_ = std::move(lifted);
-        return;
+    } else {
+        engine_ = std::make_unique<Engine>(channels, rate, semitones, moving);
+        for (size_t c = 0; c < channels; ++c) {
+            in_ptrs_[c] = in_[c].data();
+            out_ptrs_[c] = out_[c].data();
+        }
+        const Timing timing = measure(rate, semitones, moving);
+        queued_ = timing.queued;
+        latency_ = timing.latency;
+        fifo_.assign(channels, std::vector<float>(queued_ + kFifoSlack, 0.0f));
+        start();
     }
-    engine_ = std::make_unique<Engine>(channels, rate, semitones, moving);
-    for (size_t c = 0; c < channels; ++c) {
-        in_ptrs_[c] = in_[c].data();
-        out_ptrs_[c] = out_[c].data();
+    if (ahead) {
+        ahead_ = std::make_unique<Ahead>(*this, channels);
+        latency_ += kChunk;
     }
-    const Timing timing = measure(rate, semitones, moving);
-    queued_ = timing.queued;
-    latency_ = timing.latency;
-    fifo_.assign(channels, std::vector<float>(queued_ + kFifoSlack, 0.0f));
-    start();
 }
 
 // After its start pad and with its start delay trimmed, the stretcher's output roughly lines up
@@ -744,7 +800,8 @@ PitchShifter::Timing PitchShifter::measure(uint32_t rate, double semitones, bool
     return timing;
 }
 
-PitchShifter::~PitchShifter() = default;
+// The thread ahead uses the rest, so it ends before they go.
+PitchShifter::~PitchShifter() { ahead_.reset(); }
 
 void PitchShifter::start() {
     auto& rb = engine_->stretcher;
@@ -789,11 +846,26 @@ size_t PitchShifter::feed(size_t n) {
 }
 
 void PitchShifter::set_semitones(double semitones) {
+    // Ahead, the transposition goes with the next block, so that an automated one does not wait.
+    if (ahead_) {
+        ahead_->next_semitones = semitones;
+        ahead_->retune = true;
+        return;
+    }
+    retune(semitones);
+}
+
+void PitchShifter::retune(double semitones) {
     if (engine_) engine_->stretcher.setPitchScale(std::pow(2.0, semitones / 12.0));
     if (lifted_) lifted_->inner->set_semitones(semitones);
 }
 
 void PitchShifter::reset() {
+    if (ahead_) {
+        ahead_->settle();
+        ahead_->clear();
+        if (std::exchange(ahead_->retune, false)) retune(ahead_->next_semitones);
+    }
     if (engine_) start();
     if (lifted_) {
         lifted_->inner->reset();
@@ -802,6 +874,31 @@ void PitchShifter::reset() {
 }
 
 void PitchShifter::process(std::span<std::vector<float>> channels, size_t start, size_t end) {
+    if (!ahead_) return process_now(channels, start, end);
+    if (channels.size() < channels_) return;
+    Ahead& a = *ahead_;
+    for (size_t at = start; at < end; at += kChunk) {
+        const size_t n = std::min(kChunk, end - at);
+        a.settle();
+        for (size_t c = 0; c < channels_; ++c) {
+            float* x = channels[c].data() + at;
+            std::copy_n(x, n, a.block[c].begin());
+            const float* ring = a.late[c].data();
+            const size_t first = std::min(n, kChunk - a.read);
+            std::copy_n(ring + a.read, first, x);
+            std::copy_n(ring, n - first, x + first);
+        }
+        a.block_at = a.read;
+        a.block_frames = n;
+        a.block_retune = std::exchange(a.retune, false);
+        a.block_semitones = a.next_semitones;
+        a.read = (a.read + n) % kChunk;
+        a.state.store(Ahead::kBusy, std::memory_order_release);
+        a.state.notify_all();
+    }
+}
+
+void PitchShifter::process_now(std::span<std::vector<float>> channels, size_t start, size_t end) {
     if (lifted_ && channels.size() >= channels_) return process_lifted(channels, start, end);
     if (!engine_ || channels.size() < channels_) return;
     const size_t capacity = fifo_[0].size();

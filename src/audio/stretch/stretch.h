@@ -146,12 +146,15 @@ std::expected<std::vector<float>, AudioError> resample_channel(std::span<const f
 // and its analysis misbehaves), the sound is raised by a whole factor to at least that rate,
 // transposed there and brought back, the filters' delay counted in latency(). A shifter whose
 // transposition will be `moving` while it runs is built for that, at some cost in timing.
+// A shifter `ahead` transposes each block on a thread of its own while its caller goes on, and
+// gives it back kChunk frames later (counted in latency()): the same samples, later by that much,
+// so that a live callback does not wait the transposition out.
 class PitchShifter {
   public:
     static constexpr size_t kChunk = 1024;
     static constexpr uint32_t kLowestRate = 8000;
 
-    PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving = false);
+    PitchShifter(size_t channels, uint32_t rate, double semitones, bool moving = false, bool ahead = true);
     ~PitchShifter();
     PitchShifter(const PitchShifter&) = delete;
     PitchShifter& operator=(const PitchShifter&) = delete;
@@ -166,11 +169,16 @@ class PitchShifter {
   private:
     struct Engine;
     struct Lifted;
+    struct Ahead;
     struct Timing {
         size_t queued = 0;
         size_t latency = 0;
     };
     Timing measure(uint32_t rate, double semitones, bool moving);
+    // Sets the transposition now, not with the next block.
+    void retune(double semitones);
+    // Transposes without the thread ahead.
+    void process_now(std::span<std::vector<float>> channels, size_t start, size_t end);
     // The sound below kLowestRate: raised, transposed by the inner shifter and brought back.
     void process_lifted(std::span<std::vector<float>> channels, size_t start, size_t end);
     // Clears the stretcher, feeds its start pad and queues the fixed delay.
@@ -182,6 +190,8 @@ class PitchShifter {
     std::unique_ptr<Engine> engine_;
     // Below kLowestRate: the shifter at the raised rate and the filters around it.
     std::unique_ptr<Lifted> lifted_;
+    // The thread ahead, when there is one; started last, ended first.
+    std::unique_ptr<Ahead> ahead_;
     size_t channels_;
     size_t latency_ = 0;
     // Frames of silence queued before the first transposed frame, and output frames still to be

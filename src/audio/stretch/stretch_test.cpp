@@ -274,5 +274,52 @@ TEST(PitchShifter, RatesBelowTheLibrarysFloorAreRaisedTransposedAndBroughtBack) 
     }
 }
 
+TEST(PitchShifter, AheadGivesTheSameSamplesOneChunkLater) {
+    // The shifter that transposes on its own thread, beside one that does not: fed the same blocks
+    // (smaller than a chunk, a chunk, larger, a few frames), reset, transposed anew while running,
+    // it gives exactly the same samples kChunk frames later, below the library's floor too.
+    struct Case {
+        uint32_t rate;
+        double semitones;
+        bool moving;
+    };
+    constexpr Case kCases[] = {{48000, -24.0, false}, {48000, 3.0, true}, {44100, 12.0, false}, {4000, -12.0, false}};
+    for (const Case c : kCases) {
+        PitchShifter now(2, c.rate, c.semitones, c.moving, false);
+        PitchShifter ahead(2, c.rate, c.semitones, c.moving);
+        ASSERT_EQ(ahead.latency(), now.latency() + PitchShifter::kChunk);
+        const size_t frames = 3 * c.rate;
+        std::vector<std::vector<float>> in{sine(440, c.rate, frames), sine(97, c.rate, frames)};
+        for (size_t i = c.rate / 3; i < frames; i += c.rate / 2) in[1][i] = 0.9f;
+        constexpr size_t kBlocks[] = {512, 2500, 1024, 7, 1024, 333};
+        for (int pass = 0; pass < 2; ++pass) {
+            auto x = in, y = in;
+            size_t b = 0;
+            for (size_t at = 0; at < frames; ++b) {
+                const size_t end = std::min(frames, at + kBlocks[b % std::size(kBlocks)]);
+                if (c.moving && b == 20) {
+                    now.set_semitones(-5.0);
+                    ahead.set_semitones(-5.0);
+                }
+                now.process(x, at, end);
+                ahead.process(y, at, end);
+                at = end;
+            }
+            for (size_t ch = 0; ch < 2; ++ch) {
+                for (size_t i = 0; i < PitchShifter::kChunk; ++i) ASSERT_EQ(y[ch][i], 0.0f) << c.rate << " Hz, frame " << i;
+                for (size_t i = PitchShifter::kChunk; i < frames; ++i)
+                    ASSERT_EQ(y[ch][i], x[ch][i - PitchShifter::kChunk]) << c.rate << " Hz, pass " << pass << ", frame " << i;
+            }
+            if (c.moving) {
+                // Set just before a reset: the start after it is at the new transposition.
+                now.set_semitones(2.0 + pass);
+                ahead.set_semitones(2.0 + pass);
+            }
+            now.reset();
+            ahead.reset();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace audio::stretch

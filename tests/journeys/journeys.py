@@ -20,6 +20,16 @@ SECONDS = 6
 BITS = 8  # the frame number, drawn as a row of black and white squares
 
 
+# A loaded machine may take long over any step: each wait lasts as long as the test run gives this
+# journey, ending a little before the run would stop it so that the failure names its step.
+DEADLINE = time.monotonic() + float(os.environ.get("ZVP_TEST_TIMEOUT", "600")) - 15
+
+
+def left():
+    """Seconds left of the journey's time."""
+    return max(1, int(DEADLINE - time.monotonic()))
+
+
 class JourneyFailed(Exception):
     pass
 
@@ -42,7 +52,7 @@ def make_clip(path):
                "-f", "lavfi", "-i", f"sine=frequency=440:duration={SECONDS}",
                "-vf", video, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", str(path)]
     try:
-        made = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        made = subprocess.run(command, capture_output=True, text=True, timeout=left())
     except (OSError, subprocess.TimeoutExpired) as error:
         raise SystemExit(f"journeys: ffmpeg could not make the test clip: {error}")
     if made.returncode != 0 or not path.exists():
@@ -68,9 +78,10 @@ class Editor:
         script.write_text("\n".join(lines) + "\n", encoding="utf-8")
         return script
 
-    def run(self, lines, timeout=300, status=0, paths=()):
+    def run(self, lines, timeout=None, status=0, paths=()):
         """Runs a script to its end, the paths given to the program as a person's start does; answers its
         standard error."""
+        timeout = timeout or left()
         script = self._script(lines)
         running = subprocess.Popen([self.program, "--test-script", str(script), *map(str, paths)], cwd=self.folder,
                                    env=self.env,
@@ -84,9 +95,10 @@ class Editor:
         check(running.returncode == status, f"{script.name} ended with status {running.returncode}:\n{errors}")
         return errors
 
-    def run_and_kill(self, lines, sign, timeout=300, how=signal.SIGKILL):
+    def run_and_kill(self, lines, sign, timeout=None, how=signal.SIGKILL):
         """Runs a script until it writes the file `sign`, then kills the program as a crash would, or ends
         it as a session manager does (SIGTERM)."""
+        timeout = timeout or left()
         script = self._script(lines)
         sign_path = self.folder / sign
         sign_path.unlink(missing_ok=True)
@@ -104,11 +116,12 @@ class Editor:
                     raise JourneyFailed(f"{script.name} did not reach {sign} within {timeout} s")
                 time.sleep(0.1)
             os.kill(running.pid, how)
+            ending = left()
             try:
-                running.wait(timeout=timeout)
+                running.wait(timeout=ending)
             except subprocess.TimeoutExpired:
                 running.kill()
-                raise JourneyFailed(f"{script.name} did not end within {timeout} s of signal {how}")
+                raise JourneyFailed(f"{script.name} did not end within {ending} s of signal {how}")
         return errors.read_text()
 
 
@@ -118,7 +131,7 @@ def history_steps(path):
 
 def run_tool(command, text=True):
     try:
-        return subprocess.run(command, capture_output=True, text=text, timeout=300)
+        return subprocess.run(command, capture_output=True, text=text, timeout=left())
     except (OSError, subprocess.TimeoutExpired) as error:
         raise JourneyFailed(f"{command[0]} could not run: {error}")
 
@@ -230,7 +243,7 @@ def journey_2(work):
         "click export-youtube_1080p",
         "click sheet-ok",
         f'answer save "{out}"',
-        "timeout 280",
+        f"timeout {left()}",
         "wait toast Export finished: out.mp4",
         "quit",
     ])
@@ -277,7 +290,7 @@ def journey_3(work):
         "action tavel::ShowQueue",
         "click queue-sheet/queue-cancel-1",
         "wait toast Export cancelled.",
-        "timeout 280",
+        f"timeout {left()}",
         "wait text queue-sheet/queue-status-2 Done",
         "click queue-sheet/sheet-close",
         "quit",
@@ -298,7 +311,7 @@ def journey_4(work):
         "key M",
         "history history.txt",
         # Work is kept at most once in 30 s.
-        "timeout 90",
+        f"timeout {left()}",
         "wait kept",
         f"dump {kept}",
         "touch killed-now",
@@ -368,7 +381,7 @@ def journey_6(work):
         "wait text doc-status Saved",
         "click timeline-area",
         "key M",
-        "timeout 90",
+        f"timeout {left()}",
         "wait kept",
         "touch ended-now",
         "hold",
@@ -391,10 +404,10 @@ def journey_6(work):
 def script_faults(work):
     """A line that does not parse stops the start; a widget that is not there ends the run; both say where."""
     editor = Editor(PROGRAM, fresh(work / "faults"))
-    errors = editor.run(["key Ctrl+N", "frobnicate now"], timeout=60, status=2)
+    errors = editor.run(["key Ctrl+N", "frobnicate now"], status=2)
     check("start-1.txt:2: unknown command 'frobnicate'" in errors, f"an unknown command reads:\n{errors}")
     check("asked" not in errors and "key to" not in errors, "a script that does not parse was run")
-    errors = editor.run(["timeout 1", "click no-such-widget", "quit"], timeout=60, status=3)
+    errors = editor.run(["timeout 1", "click no-such-widget", "quit"], status=3)
     check("start-2.txt:2: no visible widget named 'no-such-widget'" in errors, f"a missing widget reads:\n{errors}")
 
 

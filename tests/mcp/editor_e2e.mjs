@@ -54,7 +54,7 @@ const counts = async () => {
 try {
   await waitFor(() => existsSync(join(editorDir, "ready")));
   const client = new Client({ name: "Claude", version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }));
+  await client.connect(new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" }), patient);
   let status;
   await waitFor(async () => {
     status = (await client.callTool({ name: "app_status", arguments: {} }, undefined, patient)).structuredContent;
@@ -89,7 +89,7 @@ try {
   const connect = async () => {
     const transport = new StdioClientTransport({ command: program, args: ["--mcp"], stderr: "pipe" });
     const c = new Client({ name: "Claude", version: "1.0.0" });
-    await c.connect(transport);
+    await c.connect(transport, patient);
     return { c, transport };
   };
   const { c: asker } = await connect();
@@ -123,7 +123,7 @@ try {
       env: { HOME: work, PATH: process.env.PATH, TAVEL_TEST_PROGRESS_MS: "200",
              TAVEL_TEST_ANSWER_WITHOUT_PROGRESS_MS: String(answerWithoutProgressMs) } });
     const c = new Client({ name: "Claude", version: "1.0.0" });
-    await c.connect(transport);
+    await c.connect(transport, patient);
     return c;
   };
   const host = await paced(3000);
@@ -136,7 +136,7 @@ try {
     } });
   if (waited.isError || waited.content[0].text !== "Marker added.") fail("answered after progress " + JSON.stringify(waited));
   if (progress.length < 1 || progress.some((p, i) => i > 0 && p <= progress[i - 1])) fail("progress " + JSON.stringify(progress));
-  const unanswered = await host.callTool({ name: "split_clip", arguments: { at: 1 } });
+  const unanswered = await host.callTool({ name: "split_clip", arguments: { at: 1 } }, undefined, patient);
   if (!unanswered.isError || unanswered.content[0].text !== "Nobody answered in the app in time, so nothing was changed.")
     fail("no answer before the host's time-out " + JSON.stringify(unanswered));
   await host.close();

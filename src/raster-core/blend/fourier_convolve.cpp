@@ -68,6 +68,11 @@ Plan make_plan(std::size_t n) {
         radices.push_back(4);
         r /= 4;
     }
+    // A lone 2 goes with a 3: one pass fewer.
+    if (r % 6 == 0) {
+        radices.push_back(6);
+        r /= 6;
+    }
     for (const unsigned p : {2u, 3u, 5u}) {
         while (r % p == 0) {
             radices.push_back(p);
@@ -158,6 +163,37 @@ template <unsigned R>
             vi[3][b] = ei[3][b] + t3i;
             vr[7][b] = er[3][b] - t3r;
             vi[7][b] = ei[3][b] - t3i;
+        }
+    } else if constexpr (R == 6) {
+        // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 6).
+        double er[3][kV], ei[3][kV], orr[3][kV], oi[3][kV];
+        for (unsigned q = 0; q < 3; ++q) {
+            for (std::size_t b = 0; b < kV; ++b) {
+                er[q][b] = vr[2 * q][b];
+                ei[q][b] = vi[2 * q][b];
+                orr[q][b] = vr[2 * q + 1][b];
+                oi[q][b] = vi[2 * q + 1][b];
+            }
+        }
+        butterfly<3>(er, ei);
+        butterfly<3>(orr, oi);
+        constexpr double s = 0.86602540378443865;
+        for (std::size_t b = 0; b < kV; ++b) {
+            // (1/2 - i s) o1 and (-1/2 - i s) o2
+            const double t1r = orr[1][b] * 0.5 + oi[1][b] * s, t1i = oi[1][b] * 0.5 - orr[1][b] * s;
+            const double t2r = oi[2][b] * s - orr[2][b] * 0.5, t2i = -(oi[2][b] * 0.5 + orr[2][b] * s);
+            vr[0][b] = er[0][b] + orr[0][b];
+            vi[0][b] = ei[0][b] + oi[0][b];
+            vr[3][b] = er[0][b] - orr[0][b];
+            vi[3][b] = ei[0][b] - oi[0][b];
+            vr[1][b] = er[1][b] + t1r;
+            vi[1][b] = ei[1][b] + t1i;
+            vr[4][b] = er[1][b] - t1r;
+            vi[4][b] = ei[1][b] - t1i;
+            vr[2][b] = er[2][b] + t2r;
+            vi[2][b] = ei[2][b] + t2i;
+            vr[5][b] = er[2][b] - t2r;
+            vi[5][b] = ei[2][b] - t2i;
         }
     } else {
         // Points q and R - q taken together: y_m = v0 + sum over q of cos(2 pi q m / R)(v_q + v_R-q)
@@ -250,6 +286,9 @@ template <std::size_t B>
                 break;
             case 2:
                 run_pass<2, B>(p, plan.n, re, im, sre, sim);
+                break;
+            case 6:
+                run_pass<6, B>(p, plan.n, re, im, sre, sim);
                 break;
             case 3:
                 run_pass<3, B>(p, plan.n, re, im, sre, sim);

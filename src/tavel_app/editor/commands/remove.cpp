@@ -119,24 +119,32 @@ EditError ripple_remove_clips_counted(Sequence& sequence, std::span<const uint64
     return EditError::ok;
 }
 
-EditError remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
+namespace {
+
+// Runs the clearing edit over every unlocked track until one refuses.
+template <class Clear>
+EditError clear_unlocked(Sequence& sequence, TimeRange range, Clear&& clear) {
     if (range.duration.numerator <= 0)
         return EditError::in_out_not_set;
     EditError cleared = EditError::ok;
     edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks), [&](Track& track) {
         if (!is_refusal(cleared))
-            cleared = outcome_of(clear_range(track, range, ids));
+            cleared = outcome_of(clear(track));
     });
     return cleared;
 }
 
+}  // namespace
+
+EditError remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
+    return clear_unlocked(sequence, range, [&](Track& track) { return clear_range(track, range, ids); });
+}
+
 EditError ripple_remove_range(Sequence& sequence, IdCounter& ids, TimeRange range) {
-    if (EditError lifted = remove_range(sequence, ids, range); is_refusal(lifted))
-        return lifted;
-    const Rational end = range.end();
-    const Rational back = range.duration.negated();
-    edit_tracks(sequence, unlocked_track_ids(sequence.video_tracks, sequence.audio_tracks),
-                [&](Track& track) { shift_from(track, end, back); });
+    const EditError closed =
+        clear_unlocked(sequence, range, [&](Track& track) { return clear_and_close(track, range, ids); });
+    if (is_refusal(closed))
+        return closed;
     sequence.in_out.reset();
     return EditError::ok;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "document/kept_bytes.h"
 #include "document/time/storable_time.h"
@@ -198,28 +199,18 @@ void set_clips(Track& track, std::vector<Clip> clips) {
     put_clips(track, std::move(shared));
 }
 
-std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCounter& ids) {
-    const Rational s = range.start;
-    const Rational e = range.end();
-    const auto& clips = *track.clips;
-    // TimeRange::overlaps with the range's end worked out once instead of for every clip.
-    auto overlaps = [&](const Clip& c) { return c.start < e && s < c.end(); };
-    // Clips are sorted by start and never overlap, so their ends are sorted too: only the run
-    // from the first clip ending after s to the last starting before e can overlap the range.
-    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return !(s < c->end()); });
-    const auto last = std::partition_point(first, clips.end(), [&](const Shared<Clip>& c) { return c->start < e; });
-    if (std::none_of(first, last, [&](const Shared<Clip>& c) { return overlaps(*c); })) {
-        drop_stray_transitions(track);
-        return {};
-    }
+namespace {
 
-    std::vector<Shared<Clip>> kept;
-    kept.reserve(clips.size() + 1);
-    kept.insert(kept.end(), clips.begin(), first);
+using ClipIter = std::vector<Shared<Clip>>::const_iterator;
+
+// The clips of [first, last) that the range leaves, whole or cut, appended to `kept`; only clips in
+// that run can overlap the range.
+std::expected<void, EditError> keep_outside(std::vector<Shared<Clip>>& kept, ClipIter first, ClipIter last,
+                                            Rational s, Rational e, IdCounter& ids) {
     for (auto at = first; at != last; ++at) {
         const Shared<Clip>& shared = *at;
         const Clip& clip = *shared;
-        if (!overlaps(clip)) {
+        if (!(clip.start < e && s < clip.end())) {
             kept.push_back(shared);
             continue;
         }
@@ -246,9 +237,165 @@ std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCoun
             }
         }
     }
+    return {};
+}
+
+// The clips up to `last` that the range [s, e) leaves, in a list with room for the whole track.
+std::expected<std::vector<Shared<Clip>>, EditError> kept_before(const std::vector<Shared<Clip>>& clips,
+                                                                ClipIter first, ClipIter last, Rational s,
+                                                                Rational e, IdCounter& ids) {
+    std::vector<Shared<Clip>> kept;
+    kept.reserve(clips.size() + 1);
+    kept.insert(kept.end(), clips.begin(), first);
+    if (auto done = keep_outside(kept, first, last, s, e, ids); !done)
+        return std::unexpected(done.error());
+    return kept;
+}
+
+// The run of clips that can overlap [s, e): from the first ending after s to the last starting
+// before e. Clips are sorted by start and never overlap, so their ends are sorted too.
+std::pair<ClipIter, ClipIter> run_over(const std::vector<Shared<Clip>>& clips, Rational s, Rational e) {
+    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return !(s < c->end()); });
+    const auto last = std::partition_point(first, clips.end(), [&](const Shared<Clip>& c) { return c->start < e; });
+    return {first, last};
+}
+
+bool overlaps_any(ClipIter first, ClipIter last, Rational s, Rational e) {
+    return std::any_of(first, last, [&](const Shared<Clip>& c) { return c->start < e && s < c->end(); });
+}
+
+// Moves list[from..] by delta. before(i) is the record list[i] was moved from, and write(i) gives
+// list[i] for the change, a copy made once when an earlier document still holds the record. When
+// every moved start is exact and savable and each record came from the one at the same place from
+// the end of `origin`, the moved records are noted as the track's run.
+template <class Before, class Write>
+void move_records(Track& track, std::vector<Shared<Clip>>& list, size_t from, size_t count, Rational delta,
+                  const std::shared_ptr<const std::vector<Shared<Clip>>>& origin, Before&& before, Write&& write) {
+    // The clips before the moved run keep their order, and so do the moved ones among themselves
+    // unless a start saturates: only the moved run and the cut before it are looked at. Unchecked,
+    // a move back may pass the clips before it.
+    bool in_order = true;
+    // Whether every start moved exactly onto a savable time, the gaps between them unchanged.
+    bool exact = origin != nullptr && origin.get() != &list && origin->size() >= count - from;
+    document::MovedRun::Run run;
+    std::optional<Rational> previous;
+    if (from > 0)
+        previous = list[from - 1]->start;
+    for (size_t i = from; i < count; ++i) {
+        exact = exact && (*origin)[origin->size() - (count - i)].shares_with(before(i));
+        Clip& value = write(i);
+        const std::optional<Rational> sum = Rational::add_exact(value.start, delta);
+        value.start = sum ? *sum : Rational::add_approx(value.start, delta);
+        if (previous && value.start < *previous)
+            in_order = false;
+        previous = value.start;
+        exact = exact && sum && document::time::is_storable_time(value.start);
+        if (exact) {
+            run.record_bytes += document::clip_record_bytes(value);
+            run.uses_sequence = run.uses_sequence || value.source.as_sequence() != nullptr;
+        }
+    }
+    if (!in_order) {
+        keep_start_order(list);
+    } else if (exact) {
+        run.from = origin;
+        run.records.assign(list.begin() + static_cast<std::ptrdiff_t>(from), list.end());
+        track.moved_run.note(std::move(run));
+    }
+}
+
+void shift_transitions(Track& track, Rational t, Rational delta) {
+    const auto& transitions = *track.transitions;
+    if (std::ranges::none_of(transitions, [&](const Shared<Transition>& tr) { return !(tr->at < t); }))
+        return;
+    std::vector<Shared<Transition>> moved;
+    moved.reserve(transitions.size());
+    for (const Shared<Transition>& transition : transitions) {
+        if (transition->at < t) {
+            moved.push_back(transition);
+            continue;
+        }
+        Transition value = *transition;
+        value.at = Rational::add_approx(value.at, delta);
+        moved.emplace_back(std::move(value));
+    }
+    track.transitions = SharedList<Transition>(std::move(moved));
+}
+
+}  // namespace
+
+std::expected<void, EditError> clear_range(Track& track, TimeRange range, IdCounter& ids) {
+    const Rational s = range.start;
+    const Rational e = range.end();
+    const auto& clips = *track.clips;
+    const auto [first, last] = run_over(clips, s, e);
+    if (!overlaps_any(first, last, s, e)) {
+        drop_stray_transitions(track);
+        return {};
+    }
+
+    auto before = kept_before(clips, first, last, s, e, ids);
+    if (!before)
+        return std::unexpected(before.error());
+    std::vector<Shared<Clip>> kept = std::move(*before);
     kept.insert(kept.end(), last, clips.end());
     put_clips(track, std::move(kept));
     drop_stray_transitions(track);
+    return {};
+}
+
+std::expected<void, EditError> clear_and_close(Track& track, TimeRange range, IdCounter& ids) {
+    const Rational s = range.start;
+    const Rational e = range.end();
+    const Rational back = range.duration.negated();
+    const auto& clips = *track.clips;
+    const auto [first, last] = run_over(clips, s, e);
+    // With transitions, those left without their cut go before the rest move: the two steps.
+    if (!track.transitions->empty() || !overlaps_any(first, last, s, e) || back.is_zero()) {
+        if (auto cleared = clear_range(track, range, ids); !cleared)
+            return cleared;
+        shift_from(track, e, back);
+        return {};
+    }
+
+    auto before = kept_before(clips, first, last, s, e, ids);
+    if (!before)
+        return std::unexpected(before.error());
+    std::vector<Shared<Clip>> kept = std::move(*before);
+    const auto by_start = [](const Shared<Clip>& a, const Shared<Clip>& b) { return a->start < b->start; };
+    const size_t unchanged = static_cast<size_t>(first - clips.begin());
+    const auto pieces = kept.begin() + static_cast<std::ptrdiff_t>(unchanged > 0 ? unchanged - 1 : 0);
+    if (!std::is_sorted(pieces, kept.end(), by_start) ||
+        (last != clips.end() && !kept.empty() && (*last)->start < kept.back()->start)) {
+        kept.insert(kept.end(), last, clips.end());
+        put_clips(track, std::move(kept));
+        shift_from(track, e, back);
+        return {};
+    }
+
+    // The records after the range are copied once, moved, straight into the new list.
+    const size_t made = kept.size();
+    const auto from = static_cast<size_t>(
+        std::partition_point(kept.begin(), kept.end(), [&](const Shared<Clip>& c) { return c->start < e; }) -
+        kept.begin());
+    const size_t count = made + static_cast<size_t>(clips.end() - last);
+    kept.reserve(count);
+    track.moved_run.replacing(track.clips);
+    track.moved_run.forget();
+    const SharedList<Clip> source = std::exchange(track.clips, SharedList<Clip>(std::move(kept)));
+    const std::shared_ptr<const std::vector<Shared<Clip>>> origin = track.moved_run.edited_from(track.clips);
+    if (from == count)
+        return {};
+    auto& list = track.clips.make_writable();
+    const auto tail = source->begin() + (last - clips.begin());
+    const auto moved_from = [&](size_t i) -> const Shared<Clip>& {
+        return i < made ? list[i] : tail[static_cast<std::ptrdiff_t>(i - made)];
+    };
+    move_records(track, list, from, count, back, origin, moved_from, [&](size_t i) -> Clip& {
+        if (i < made)
+            return list[i].make_writable();
+        return list.emplace_back(moved_from(i)).make_writable();
+    });
     return {};
 }
 
@@ -262,60 +409,18 @@ void shift_from(Track& track, Rational t, Rational delta) {
     // Sorted by start: the clips that move are the run from the first that starts at or after t.
     const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return c->start < t; });
     if (first != clips.end()) {
-        const auto from = first - clips.begin();
+        const auto from = static_cast<size_t>(first - clips.begin());
         // The list an earlier document holds, which the moved records are noted against when each
         // is a copy of its record at the same place from the end.
         const std::shared_ptr<const std::vector<Shared<Clip>>> origin = track.moved_run.edited_from(track.clips);
         // Each moved record that an earlier document still holds is copied once, into its place.
         auto& moved = track.clips.make_writable();
-        // The clips before t keep their order, and so do the moved ones among themselves unless a
-        // start saturates: only the moved run and the cut before it are looked at. Unchecked, a
-        // move back may pass the clips before t.
-        bool in_order = true;
-        // Whether every start moved exactly onto a savable time, the gaps between them unchanged.
-        bool exact = origin != nullptr && origin.get() != &moved && origin->size() >= moved.size() - static_cast<size_t>(from);
-        document::MovedRun::Run run;
-        std::optional<Rational> previous;
-        if (from > 0)
-            previous = moved[static_cast<size_t>(from) - 1]->start;
-        for (auto at = moved.begin() + from; at != moved.end(); ++at) {
-            exact = exact && (*origin)[origin->size() - static_cast<size_t>(moved.end() - at)].shares_with(*at);
-            Clip& value = at->make_writable();
-            const std::optional<Rational> sum = Rational::add_exact(value.start, delta);
-            value.start = sum ? *sum : Rational::add_approx(value.start, delta);
-            if (previous && value.start < *previous)
-                in_order = false;
-            previous = value.start;
-            exact = exact && sum && document::time::is_storable_time(value.start);
-            if (exact) {
-                run.record_bytes += document::clip_record_bytes(value);
-                run.uses_sequence = run.uses_sequence || value.source.as_sequence() != nullptr;
-            }
-        }
-        if (!in_order) {
-            keep_start_order(moved);
-        } else if (exact) {
-            run.from = origin;
-            run.records.assign(moved.begin() + from, moved.end());
-            track.moved_run.note(std::move(run));
-        }
+        move_records(
+            track, moved, from, moved.size(), delta, origin,
+            [&](size_t i) -> const Shared<Clip>& { return moved[i]; },
+            [&](size_t i) -> Clip& { return moved[i].make_writable(); });
     }
-
-    const auto& transitions = *track.transitions;
-    if (std::ranges::any_of(transitions, [&](const Shared<Transition>& tr) { return !(tr->at < t); })) {
-        std::vector<Shared<Transition>> moved;
-        moved.reserve(transitions.size());
-        for (const Shared<Transition>& transition : transitions) {
-            if (transition->at < t) {
-                moved.push_back(transition);
-                continue;
-            }
-            Transition value = *transition;
-            value.at = Rational::add_approx(value.at, delta);
-            moved.emplace_back(std::move(value));
-        }
-        track.transitions = SharedList<Transition>(std::move(moved));
-    }
+    shift_transitions(track, t, delta);
 }
 
 void drop_stray_transitions(Track& track) {

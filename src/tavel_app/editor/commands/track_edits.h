@@ -64,6 +64,11 @@ void set_clips(document::Track& track, std::vector<document::Clip> clips);
 std::expected<void, EditError> clear_range(document::Track& track, document::time::TimeRange range,
                                            IdCounter& ids);
 
+// clear_range, then the clips from the range's end on moved back by its length (shift_from), each
+// moved record copied once, in one pass over the track where it has no transitions.
+std::expected<void, EditError> clear_and_close(document::Track& track, document::time::TimeRange range,
+                                               IdCounter& ids);
+
 // Moves the clips that start at or after t, and the transitions at or after t, by delta. Nothing is
 // checked (see can_shift_back) and nothing is copied when nothing moves.
 void shift_from(document::Track& track, document::time::Rational t, document::time::Rational delta);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -553,6 +554,46 @@ TEST(MovedRun, RippleTrimAndExtractLeaveTheRunTheCheckTakes) {
     EXPECT_EQ(spans(video_of(*extracted, 0)),
               (std::vector<Span>{{1, r(0), r(1)}, {3, r(3), r(4)}, {4, r(5), r(6)}}));
     EXPECT_TRUE(document::validate_document_change(*extracted, earlier));
+}
+
+// Clearing and closing a range in one pass gives what clearing it and then moving the rest back
+// gives: the same clips, ids and run, the clips before the range still shared with the earlier step.
+TEST(MovedRun, ClearAndCloseGivesWhatClearThenShiftGives) {
+    const Document earlier = four_clips();
+    const TimeRange ranges[] = {
+        {r(2), r(1)},                                     // clip 2 whole: the rest moves as a run
+        {Rational::make(1, 2), r(2)},                     // cuts clips 1 and 2: a new piece moves
+        {Rational::make(5, 2), Rational::make(1, 4)},     // inside clip 2
+        {r(3), r(1)},                                     // a gap only
+        {r(5), r(10)},                                    // clip 4 and past the end
+        {r(0), r(8)},                                     // everything
+    };
+    for (const TimeRange& range : ranges) {
+        SCOPED_TRACE(range.start.to_text() + " + " + range.duration.to_text());
+        Document two_steps = earlier;
+        IdCounter two_ids{earlier.timeline.next_id};
+        ASSERT_TRUE(clear_range(only_track(two_steps), range, two_ids));
+        shift_from(only_track(two_steps), range.end(), range.duration.negated());
+
+        Document one_pass = earlier;
+        IdCounter ids{earlier.timeline.next_id};
+        ASSERT_TRUE(clear_and_close(only_track(one_pass), range, ids));
+
+        EXPECT_EQ(spans(video_of(one_pass, 0)), spans(video_of(two_steps, 0)));
+        EXPECT_EQ(ids.last, two_ids.last);
+        EXPECT_EQ(run_matches(one_pass, earlier), run_matches(two_steps, earlier));
+        const auto& now = *video_of(one_pass, 0).clips;
+        const auto& then = *video_of(earlier, 0).clips;
+        for (size_t i = 0; i < now.size() && i < then.size() && then[i]->end() <= range.start; ++i)
+            EXPECT_TRUE(now[i].shares_with(then[i]));
+        for (const Shared<Clip>& clip : now)
+            EXPECT_FALSE(std::ranges::any_of(then, [&](const Shared<Clip>& old) {
+                return old.shares_with(clip) && !(old->end() <= range.start);
+            }));
+        one_pass.timeline.next_id = ids.last;
+        EXPECT_TRUE(document::validate_document_change(one_pass, earlier));
+    }
+    EXPECT_EQ(earlier, four_clips());
 }
 
 // What the check must still refuse with a run noted: each case damages the edit after the move

@@ -25,7 +25,7 @@ BITS = 8  # the frame number, drawn as a row of black and white squares
 DEADLINE = time.monotonic() + float(os.environ.get("ZVP_TEST_TIMEOUT", "600")) - 15
 
 
-def left():
+def seconds_left():
     """Seconds left of the journey's time."""
     return max(1, int(DEADLINE - time.monotonic()))
 
@@ -52,7 +52,7 @@ def make_clip(path):
                "-f", "lavfi", "-i", f"sine=frequency=440:duration={SECONDS}",
                "-vf", video, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", str(path)]
     try:
-        made = subprocess.run(command, capture_output=True, text=True, timeout=left())
+        made = subprocess.run(command, capture_output=True, text=True, timeout=seconds_left())
     except (OSError, subprocess.TimeoutExpired) as error:
         raise SystemExit(f"journeys: ffmpeg could not make the test clip: {error}")
     if made.returncode != 0 or not path.exists():
@@ -81,7 +81,7 @@ class Editor:
     def run(self, lines, timeout=None, status=0, paths=()):
         """Runs a script to its end, the paths given to the program as a person's start does; answers its
         standard error."""
-        timeout = timeout or left()
+        timeout = timeout or seconds_left()
         script = self._script(lines)
         running = subprocess.Popen([self.program, "--test-script", str(script), *map(str, paths)], cwd=self.folder,
                                    env=self.env,
@@ -98,7 +98,7 @@ class Editor:
     def run_and_kill(self, lines, sign, timeout=None, how=signal.SIGKILL):
         """Runs a script until it writes the file `sign`, then kills the program as a crash would, or ends
         it as a session manager does (SIGTERM)."""
-        timeout = timeout or left()
+        timeout = timeout or seconds_left()
         script = self._script(lines)
         sign_path = self.folder / sign
         sign_path.unlink(missing_ok=True)
@@ -116,7 +116,7 @@ class Editor:
                     raise JourneyFailed(f"{script.name} did not reach {sign} within {timeout} s")
                 time.sleep(0.1)
             os.kill(running.pid, how)
-            ending = left()
+            ending = seconds_left()
             try:
                 running.wait(timeout=ending)
             except subprocess.TimeoutExpired:
@@ -131,7 +131,7 @@ def history_steps(path):
 
 def run_tool(command, text=True):
     try:
-        return subprocess.run(command, capture_output=True, text=text, timeout=left())
+        return subprocess.run(command, capture_output=True, text=text, timeout=seconds_left())
     except (OSError, subprocess.TimeoutExpired) as error:
         raise JourneyFailed(f"{command[0]} could not run: {error}")
 
@@ -243,7 +243,7 @@ def journey_2(work):
         "click export-youtube_1080p",
         "click sheet-ok",
         f'answer save "{out}"',
-        f"timeout {left()}",
+        f"timeout {seconds_left()}",
         "wait toast Export finished: out.mp4",
         "quit",
     ])
@@ -290,7 +290,7 @@ def journey_3(work):
         "action tavel::ShowQueue",
         "click queue-sheet/queue-cancel-1",
         "wait toast Export cancelled.",
-        f"timeout {left()}",
+        f"timeout {seconds_left()}",
         "wait text queue-sheet/queue-status-2 Done",
         "click queue-sheet/sheet-close",
         "quit",
@@ -311,7 +311,7 @@ def journey_4(work):
         "key M",
         "history history.txt",
         # Work is kept at most once in 30 s.
-        f"timeout {left()}",
+        f"timeout {seconds_left()}",
         "wait kept",
         f"dump {kept}",
         "touch killed-now",
@@ -381,7 +381,7 @@ def journey_6(work):
         "wait text doc-status Saved",
         "click timeline-area",
         "key M",
-        f"timeout {left()}",
+        f"timeout {seconds_left()}",
         "wait kept",
         "touch ended-now",
         "hold",

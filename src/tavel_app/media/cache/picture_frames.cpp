@@ -240,6 +240,18 @@ bool convert_bgra8_rows(const picture::Picture& picture, LinearFrame& frame, uin
     return opaque;
 }
 
+// A picture whose 8-bit bytes can be hashed and turned into floats here.
+bool bgra8_hashable(const picture::Picture& picture) {
+    return bgra8_convertible(picture) && picture.width <= raster_core::convert::kMaxFrameSide &&
+           picture.height <= raster_core::convert::kMaxFrameSide;
+}
+
+// Blocks of rows whose bytes are still in the processor's own cache when they are hashed.
+uint64_t hash_block_rows(uint64_t row_bytes) {
+    constexpr uint64_t kBlockBytes = uint64_t{128} << 10;
+    return std::max<uint64_t>(1, kBlockBytes / row_bytes);
+}
+
 }  // namespace
 
 std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
@@ -255,8 +267,7 @@ std::optional<LinearFrame> bgra8_to_linear(const picture::Picture& picture) {
 }
 
 std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::Picture& picture) {
-    if (!bgra8_convertible(picture) || picture.width > raster_core::convert::kMaxFrameSide ||
-        picture.height > raster_core::convert::kMaxFrameSide) {
+    if (!bgra8_hashable(picture)) {
         return std::nullopt;
     }
     const uint64_t w = picture.width;
@@ -272,9 +283,7 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
     const std::array<uint8_t, 32> head = rows::bgra8_id_head(w, h);
     hash::Blake3Tree tree(head, std::span(body, row_bytes * h));
     LinearFrame frame = raster_core::convert::frame_to_overwrite(w, h, 4);
-    // Blocks of rows whose bytes are still in the processor's own cache when they are hashed.
-    constexpr uint64_t kBlockBytes = uint64_t{128} << 10;
-    const uint64_t block_rows = std::max<uint64_t>(1, kBlockBytes / row_bytes);
+    const uint64_t block_rows = hash_block_rows(row_bytes);
     std::atomic<bool> opaque{true};
     tbb::parallel_for(
         tbb::blocked_range<uint64_t>(0, h, block_rows),
@@ -312,8 +321,7 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_hashed(const picture::
 }
 
 std::optional<raster_core::convert::HashedFrame> bgra8_to_deferred(const picture::Picture& picture) {
-    if (!bgra8_convertible(picture) || picture.width > raster_core::convert::kMaxFrameSide ||
-        picture.height > raster_core::convert::kMaxFrameSide) {
+    if (!bgra8_hashable(picture)) {
         return std::nullopt;
     }
     const uint64_t w = picture.width;
@@ -328,8 +336,7 @@ std::optional<raster_core::convert::HashedFrame> bgra8_to_deferred(const picture
     const uint8_t* body = repacked.empty() ? plane.data->data() : repacked.data();
     const std::array<uint8_t, 32> head = rows::bgra8_id_head(w, h);
     hash::Blake3Tree tree(head, std::span(body, row_bytes * h));
-    constexpr uint64_t kBlockBytes = uint64_t{128} << 10;
-    const uint64_t block_rows = std::max<uint64_t>(1, kBlockBytes / row_bytes);
+    const uint64_t block_rows = hash_block_rows(row_bytes);
     std::atomic<bool> opaque{true};
     tbb::parallel_for(
         tbb::blocked_range<uint64_t>(0, h, block_rows),

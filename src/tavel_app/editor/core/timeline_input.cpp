@@ -366,10 +366,6 @@ commands::DropLanes title_lanes(const document::Sequence& sequence, const std::o
 
 Rational title_length(const document::TitleSpec& title) { return Rational::integer(title.roll ? 10 : 4); }
 
-}  // namespace
-
-namespace {
-
 std::optional<tab::DropPreview> title_drop_target(tab::Editor& editor, bool captions, bool snap_on,
                                                   const document::TitleSpec& title,
                                                   const ops::TimelinePointer& pointer) {

@@ -219,11 +219,11 @@ std::optional<PlacedFrame> CpuCompositor::draw_source(const model::LayerSource& 
         source);
 }
 
-SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint64_t width, std::uint64_t height,
-                                            std::uint32_t depth, bool with_effects, float opacity) {
+std::optional<CpuCompositor::Prepared> CpuCompositor::prepare_sample(const PlanSample& sample, std::uint32_t depth,
+                                                                     bool with_effects) {
     std::optional<PlacedFrame> placed = draw_source(sample.source, depth);
     if (!placed || !placed->frame || placed->frame->channels != 4) {
-        return frame::transparent(width, height);
+        return std::nullopt;
     }
     SharedFrame picture = std::move(placed->frame);
     const double s = placed->scale;
@@ -231,7 +231,7 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
     double oy = placed->origin_y;
     if (!sample.masks.empty()) {
         if (!frame::memory_allows_or_log(frame::picture_bytes(picture->width, picture->height) / 4, "layer's mask")) {
-            return frame::transparent(width, height);
+            return std::nullopt;
         }
         // Masks are measured in source pixels: layer units × s.
         const LinearFrame coverage =
@@ -251,7 +251,7 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
         if (pad > 0) {
             if (!frame::memory_allows_or_log(frame::picture_bytes(picture->width + 2 * pad, picture->height + 2 * pad),
                                              "layer with its effects' margins")) {
-                return frame::transparent(width, height);
+                return std::nullopt;
             }
             picture = frame::share(frame::pad_frame(*picture, pad));
             ox -= static_cast<double>(pad) / s;
@@ -265,8 +265,25 @@ SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint6
         }
     }
     const auto& [a, b, c, d, e, f] = sample.matrix;
-    const frame::Affine map{a / s, b / s, c / s, d / s, a * ox + c * oy + e, b * ox + d * oy + f};
-    return frame::transform_into_canvas(std::move(picture), width, height, map, opacity);
+    return Prepared{std::move(picture), {a / s, b / s, c / s, d / s, a * ox + c * oy + e, b * ox + d * oy + f}};
+}
+
+SharedFrame CpuCompositor::draw_sample_with(const PlanSample& sample, std::uint64_t width, std::uint64_t height,
+                                            std::uint32_t depth, bool with_effects, float opacity) {
+    std::optional<Prepared> prepared = prepare_sample(sample, depth, with_effects);
+    if (!prepared) {
+        return frame::transparent(width, height);
+    }
+    return frame::transform_into_canvas(std::move(prepared->picture), width, height, prepared->map, opacity);
+}
+
+frame::CanvasPart CpuCompositor::draw_sample_part(const PlanSample& sample, std::uint64_t width, std::uint64_t height,
+                                                  std::uint32_t depth) {
+    std::optional<Prepared> prepared = prepare_sample(sample, depth, true);
+    if (!prepared) {
+        return {frame::transparent(0, 0), 0, 0};
+    }
+    return frame::transform_into_part(std::move(prepared->picture), width, height, prepared->map, sample.opacity);
 }
 
 }  // namespace compositor::cpu

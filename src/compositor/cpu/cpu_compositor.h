@@ -8,6 +8,7 @@
 
 #include "compositor/cache/render_cache.h"
 #include "compositor/cpu/effect_kernel.h"
+#include "compositor/frame/placement.h"
 #include "compositor/frame/shared_frame.h"
 #include "compositor/model/plan.h"
 
@@ -68,11 +69,22 @@ class CpuCompositor {
     SharedFrame draw_sample(const model::PlanSample& sample, std::uint64_t width, std::uint64_t height,
                             std::uint32_t depth);
 
+    // The part of draw_sample's canvas the sample can reach (see frame::transform_into_part): the
+    // same values there, transparent everywhere else.
+    frame::CanvasPart draw_sample_part(const model::PlanSample& sample, std::uint64_t width, std::uint64_t height,
+                                       std::uint32_t depth);
+
     const cache::FrameCache& cache() const { return cache_; }
     // Its render cache's budget from now on; what no longer fits leaves, least recently used first.
     void set_cache_budget(std::uint64_t budget) { cache_.set_budget(budget); }
 
   private:
+    // A sample's source with its masks and effects applied, and the map that places it.
+    struct Prepared {
+        SharedFrame picture;
+        frame::Affine map;
+    };
+    std::optional<Prepared> prepare_sample(const model::PlanSample& sample, std::uint32_t depth, bool with_effects);
     SharedFrame draw_sample_with(const model::PlanSample& sample, std::uint64_t width, std::uint64_t height,
                                  std::uint32_t depth, bool with_effects, float opacity);
     std::optional<PlacedFrame> draw_source(const model::LayerSource& source, std::uint32_t depth);

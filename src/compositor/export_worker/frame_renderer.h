@@ -47,6 +47,15 @@ class FrameRenderer {
     std::optional<cpu::CpuCompositor> cpu_;
 };
 
+// The plan drawn as the processor compositor would draw it, to the bit, when its lowest layer is
+// a decoded opaque picture shown as it is over the whole frame and every layer above it is drawn
+// source-over with one canvas: outside the box the upper layers' canvases reach, the frame is that
+// picture's 8-bit bytes, and only the box is composed in floats (those of the lowest picture made
+// there from its bytes). Nothing for any other plan, the storage left as it is; else written into
+// the storage, taken.
+std::optional<std::vector<std::uint8_t>> drawn_over_decoded(cpu::CpuCompositor& processor, const model::FramePlan& plan,
+                                                           std::vector<std::uint8_t>& storage);
+
 // The frame at time t in seconds as straight 8-bit sRGB in blue, green, red, alpha order, rows
 // top to bottom; nothing when it cannot be drawn (a composition that does not resolve, a failure
 // while drawing). The bytes are written into the storage given, whatever it held. On the card, a

@@ -82,6 +82,138 @@ TEST(DrawExportFrame, APictureShownUnchangedIsItsBytesAndOtherUsesMakeItsFloatsF
     }
 }
 
+// Layers over a decoded picture that reach only a box of the frame are composed in that box alone,
+// the rest of the frame being the picture's bytes, and come out as the whole composition does; a
+// lower picture that is moved, scaled or faded, or a layer that mixes otherwise, takes the whole
+// path.
+TEST(DrawExportFrame, LayersOverADecodedPictureComposeOnlyTheirBoxAndGiveTheWholeCompositionsBytes) {
+    constexpr std::uint32_t w = 24, h = 16, ow = 12, oh = 8;
+    const auto& table = raster_core::convert::srgb_to_linear_table();
+    const auto opaque_bytes = [](std::uint32_t pw, std::uint32_t ph, int seed) {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::size_t{pw} * ph * 4);
+        for (std::size_t i = 0; i < bytes->size(); ++i)
+            (*bytes)[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>((i * 37 + seed * 101 + i / 13) % 256);
+        return bytes;
+    };
+    const auto floats_of = [&](const std::vector<std::uint8_t>& bytes, raster_core::frame::LinearFrame& frame) {
+        frame.pixels.resize(bytes.size());
+        for (std::size_t p = 0; p < bytes.size() / 4; ++p) {
+            for (int c = 0; c < 3; ++c) frame.pixels[p * 4 + c] = table[bytes[p * 4 + 2 - c]];
+            frame.pixels[p * 4 + 3] = 1.0f;
+        }
+    };
+    // A picture as the export's reader gives it (floats made on first need) or as plain floats.
+    const auto picture = [&](std::shared_ptr<std::vector<std::uint8_t>> bytes, std::uint32_t pw, std::uint32_t ph,
+                             bool pending) -> model::SharedFrame {
+        if (pending)
+            return raster_core::convert::share_to_fill(pw, ph, bytes, [bytes, floats_of](raster_core::frame::LinearFrame& f) {
+                floats_of(*bytes, f);
+            });
+        raster_core::frame::LinearFrame made{{}, pw, ph, 4};
+        floats_of(*bytes, made);
+        return raster_core::convert::share_recycled(std::move(made));
+    };
+    // An overlay with alpha: straight colour, alpha from 0 to 1, premultiplied.
+    raster_core::frame::LinearFrame see_through{std::vector<float>(std::size_t{ow} * oh * 4), ow, oh, 4};
+    for (std::size_t p = 0; p < std::size_t{ow} * oh; ++p) {
+        const float a = static_cast<float>(p % 5) / 4.0f;
+        for (int c = 0; c < 3; ++c) see_through.pixels[p * 4 + c] = table[(p * 53 + c * 71) % 256] * a;
+        see_through.pixels[p * 4 + 3] = a;
+    }
+    const auto lower_bytes = opaque_bytes(w, h, 1);
+    const auto over_bytes = opaque_bytes(ow, oh, 2);
+    struct Over {
+        double x, y, scale = 1, opacity = 1, degrees = 0;
+        bool with_alpha = false;
+        std::uint8_t blend = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Over> overs;
+        double lower_x = 0, lower_scale = 1, lower_opacity = 1;
+        bool taken = true;
+    };
+    const std::vector<Case> cases{
+        {"inside", {{5, 4}}},
+        {"touching the right and bottom edges", {{12, 8}}},
+        {"touching the top and left edges", {{0, 0}}},
+        {"partly outside, lower right", {{18, 12}}},
+        {"partly outside, upper left", {{-5, -3}}},
+        {"wholly outside", {{30, 20}}},
+        {"fractional position", {{3.25, 2.5}}},
+        {"half size", {{7, 5, 0.5}}},
+        {"half size at a fraction", {{7.3, 5.6, 0.5}}},
+        {"enlarged", {{2, 1, 1.5}}},
+        {"turned", {{9, 2, 1, 1, 30}}},
+        {"opacity below 1", {{4, 3, 1, 0.45}}},
+        {"with alpha", {{6, 5, 1, 1, 0, true}}},
+        {"with alpha, faded, at a fraction", {{6.5, 5.25, 1, 0.7, 0, true}}},
+        {"pass-through", {{5, 4, 1, 1, 0, false, 0}}},
+        {"two overlays apart", {{1, 1, 0.5}, {15, 9, 0.5, 0.8, 0, true}}},
+        {"two overlays overlapping", {{4, 3}, {8, 6, 1, 1, 0, true}}},
+        {"lower moved", {{5, 4}}, 1, 1, 1, false},
+        {"lower scaled", {{5, 4}}, 0, 0.5, 1, false},
+        {"lower faded", {{5, 4}}, 0, 1, 0.5, false},
+        {"overlay multiplied", {{5, 4, 1, 1, 0, false, 4}}, 0, 1, 1, false},
+    };
+    const auto comp = [&](const Case& c, bool pending) {
+        auto made = std::make_shared<model::Composition>();
+        made->width = w;
+        made->height = h;
+        made->frame_rate = 25;
+        made->background = std::array<double, 4>{0.2, 0.4, 0.1, 1};
+        model::Layer lower;
+        lower.source = model::PixelsSource{picture(lower_bytes, w, h, pending), {1}};
+        lower.position = animation::AnimatedPoint(animation::Vec2{c.lower_x, 0});
+        lower.scale = animation::AnimatedPoint(animation::Vec2{c.lower_scale, c.lower_scale});
+        lower.opacity = animation::AnimatedScalar(c.lower_opacity);
+        made->layers.push_back(std::move(lower));
+        std::uint8_t id = 2;
+        for (const Over& o : c.overs) {
+            model::Layer layer;
+            const model::SharedFrame shown = o.with_alpha ? raster_core::convert::share_recycled(see_through)
+                                                          : picture(over_bytes, ow, oh, pending);
+            layer.source = model::PixelsSource{shown, {id++}};
+            layer.position = animation::AnimatedPoint(animation::Vec2{o.x, o.y});
+            layer.scale = animation::AnimatedPoint(animation::Vec2{o.scale, o.scale});
+            layer.rotation = animation::AnimatedScalar(o.degrees);
+            layer.opacity = animation::AnimatedScalar(o.opacity);
+            layer.blend = o.blend;
+            made->layers.push_back(std::move(layer));
+        }
+        return made;
+    };
+    for (const Case& c : cases) {
+        // The whole composition, from pictures whose floats exist from the start.
+        cpu::CpuCompositor whole(processor::processor_parts());
+        std::uint64_t evaluations = 0;
+        const auto full_plan = model::Composition::resolve_at(*comp(c, false), 0.0, 0, evaluations);
+        ASSERT_TRUE(full_plan) << c.name;
+        const auto expected = raster_core::convert::to_bgra8(*whole.render(*full_plan));
+
+        const auto pending = comp(c, true);
+        const auto plan = model::Composition::resolve_at(*pending, 0.0, 0, evaluations);
+        ASSERT_TRUE(plan) << c.name;
+        cpu::CpuCompositor boxed(processor::processor_parts());
+        std::vector<std::uint8_t> storage(7, 0xAB);
+        const auto drawn = drawn_over_decoded(boxed, *plan, storage);
+        EXPECT_EQ(drawn.has_value(), c.taken) << c.name;
+        if (drawn) {
+            EXPECT_EQ(*drawn, expected) << c.name;
+            // The lower picture's floats were never needed.
+            EXPECT_EQ(plan->layers.front().samples.front().source.index(), 2u);
+            const auto& lower = std::get<model::plan::Pixels>(plan->layers.front().samples.front().source);
+            EXPECT_TRUE(lower.picture->pixels.empty()) << c.name;
+        } else {
+            EXPECT_EQ(storage.size(), 7u) << c.name;
+        }
+        FrameRenderer renderer(false, processor::processor_parts());
+        const auto exported = draw_export_frame(renderer, *pending, 0.0);
+        ASSERT_TRUE(exported) << c.name;
+        EXPECT_EQ(*exported, expected) << c.name;
+    }
+}
+
 struct Export {
     RequestChannel::Sender requests;
     ReplyChannel::Receiver replies;

@@ -378,9 +378,15 @@ LinearFrame resample_both(const LinearFrame& frame, const AxisFilter& fx, const 
     return out;
 }
 
-SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map,
-                  float opacity, bool runs) {
-    const auto transparent_canvas = [&] { return share(LinearFrame::zeroed(width, height, 4)); };
+// The canvas of width × height with the frame drawn into it, or with `part` only the box of it
+// the frame can reach (its other pixels being transparent), each of its pixels worked out as the
+// whole canvas's pixel at the same place is.
+CanvasPart place(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map, float opacity,
+                 bool runs, bool part) {
+    const auto transparent_canvas = [&] {
+        return part ? CanvasPart{share(LinearFrame::zeroed(0, 0, 4)), 0, 0}
+                    : CanvasPart{share(LinearFrame::zeroed(width, height, 4)), 0, 0};
+    };
     double det = determinant(map);
     if (!frame || frame->width == 0 || frame->height == 0 || frame->channels != 4 || !frame->consistent() ||
         width == 0 || height == 0 || !(opacity > 0.0f) || !std::isfinite(det) || std::fabs(det) < 1e-12) {
@@ -426,6 +432,11 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
     if (box.x0 >= box.x1 || box.y0 >= box.y1) {
         return transparent_canvas();
     }
+    // What is made: the whole canvas, or the box alone, its row y0 the canvas's row box.y0.
+    const Box made = part ? box : Box{0, width, 0, height};
+    const std::uint64_t made_width = made.x1 - made.x0;
+    const std::size_t made_row = static_cast<std::size_t>(made_width) * 4;
+    const auto in_made = [&](LinearFrame&& canvas) { return CanvasPart{share(std::move(canvas)), made.x0, made.y0}; };
     const bool nearest = m[0] == 1.0 && m[1] == 0.0 && m[2] == 0.0 && m[3] == 1.0 && is_whole(m[4]) && is_whole(m[5]);
     const float* pixels = src->pixels.data();
     // A whole-pixel shift within 2^50 maps canvas pixel (x, y) to exactly source pixel (x - tx, y - ty),
@@ -438,37 +449,40 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
         if (x0 >= x1) {
             return transparent_canvas();
         }
+        // Unmoved, the caller's own frame (not a reduced copy), onto a whole canvas of its size.
+        const bool whole = !part && tx == 0 && ty == 0 && src == frame.get() && frame->width == width &&
+                           frame->height == height;
         // A value times 1 is that value bit for bit unless it is NaN (a signalling one comes out
         // quiet), so a frame drawn unmoved at full opacity onto a canvas of its size is that canvas.
         // It is given back only when plain opaque, and noted so: compositing it next need not
         // read it again to learn that.
-        if (tx == 0 && ty == 0 && src == frame.get() && frame->width == width && frame->height == height &&
-            opacity == 1.0f && (raster_core::convert::known_plain_opaque(frame) || every_row_plain_opaque(*frame))) {
+        if (whole && opacity == 1.0f &&
+            (raster_core::convert::known_plain_opaque(frame) || every_row_plain_opaque(*frame))) {
             raster_core::convert::note_plain_opaque(frame, true);
-            return frame;
+            return {frame, 0, 0};
         }
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        const std::size_t lead = static_cast<std::size_t>(x0) * 4;
+        const std::size_t lead = static_cast<std::size_t>(x0 - static_cast<std::int64_t>(made.x0)) * 4;
         const std::size_t run = static_cast<std::size_t>(x1 - x0) * 4;
         // Unmoved onto a canvas of its size, every value is read only to write the same place: a
         // frame no one else holds is drawn in its own storage.
         // So is the reduced copy of a shrunk frame, which is this call's own.
-        const bool in_place = tx == 0 && ty == 0 && src == frame.get() && frame.use_count() == 1 &&
-                              frame->width == width && frame->height == height;
-        const bool reduced_in_place =
-            tx == 0 && ty == 0 && src == &reduced && reduced.width == width && reduced.height == height;
+        const bool in_place = whole && frame.use_count() == 1;
+        const bool reduced_in_place = !part && tx == 0 && ty == 0 && src == &reduced && reduced.width == width &&
+                                      reduced.height == height;
         // Every value is written here, so recycled storage serves as well as zeros.
         LinearFrame canvas;
         if (reduced_in_place)
             canvas = std::move(reduced);
-        float* const out = in_place           ? make_mut(frame).pixels.data()
-                           : reduced_in_place ? canvas.pixels.data()
-                                              : (canvas = raster_core::convert::frame_to_overwrite(width, height, 4)).pixels.data();
-        for_rows(height, [&](std::uint64_t y) {
-            float* o = out + y * row;
+        float* const out =
+            in_place           ? make_mut(frame).pixels.data()
+            : reduced_in_place ? canvas.pixels.data()
+                               : (canvas = raster_core::convert::frame_to_overwrite(made_width, made.y1 - made.y0, 4))
+                                     .pixels.data();
+        for_rows(made.y0, made.y1, [&](std::uint64_t y) {
+            float* o = out + (y - made.y0) * made_row;
             const std::int64_t j = static_cast<std::int64_t>(y) - ty;
             if (y < box.y0 || y >= box.y1 || j < 0 || j >= sh) {
-                std::fill_n(o, row, 0.0f);
+                std::fill_n(o, made_row, 0.0f);
                 return;
             }
             std::fill_n(o, lead, 0.0f);
@@ -476,21 +490,22 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
             for (std::size_t k = 0; k < run; ++k) {
                 o[lead + k] = p[k] * opacity;
             }
-            std::fill_n(o + lead + run, row - lead - run, 0.0f);
+            std::fill_n(o + lead + run, made_row - lead - run, 0.0f);
         });
-        return in_place ? frame : share(std::move(canvas));
+        return in_place ? CanvasPart{frame, 0, 0} : in_made(std::move(canvas));
     }
     // Every row is cleared before it is drawn, so recycled storage serves as well as zeros.
-    LinearFrame out = raster_core::convert::frame_to_overwrite(width, height, 4);
+    LinearFrame out = raster_core::convert::frame_to_overwrite(made_width, made.y1 - made.y0, 4);
     const auto at = [&](std::int64_t i, std::int64_t j) -> const float* {
         return i >= 0 && j >= 0 && i < sw && j < sh ? pixels + (j * sw + i) * 4 : nullptr;
     };
-    for_rows(height, [&](std::uint64_t y) {
-        std::fill_n(out.pixels.data() + out.index(0, y), static_cast<std::size_t>(width) * 4, 0.0f);
+    for_rows(made.y0, made.y1, [&](std::uint64_t y) {
+        float* o = out.pixels.data() + (y - made.y0) * made_row;
+        std::fill_n(o, made_row, 0.0f);
         if (y < box.y0 || y >= box.y1) {
             return;
         }
-        float* o = out.pixels.data() + out.index(box.x0, y);
+        o += (box.x0 - made.x0) * 4;
         const double cy = static_cast<double>(y) + 0.5;
         for (std::uint64_t x = box.x0; x < box.x1; ++x, o += 4) {
             const double cx = static_cast<double>(x) + 0.5;
@@ -532,19 +547,24 @@ SharedFrame place(SharedFrame frame, std::uint64_t width, std::uint64_t height, 
             }
         }
     });
-    return share(std::move(out));
+    return in_made(std::move(out));
 }
 
 }  // namespace
 
 SharedFrame transform_into_canvas(SharedFrame frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity) {
-    return place(std::move(frame), width, height, map, opacity, true);
+    return place(std::move(frame), width, height, map, opacity, true, false).frame;
+}
+
+CanvasPart transform_into_part(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map,
+                               float opacity) {
+    return place(std::move(frame), width, height, map, opacity, true, true);
 }
 
 SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,
                                             const Affine& map, float opacity) {
-    return place(frame, width, height, map, opacity, false);
+    return place(frame, width, height, map, opacity, false, false).frame;
 }
 
 }  // namespace compositor::frame

@@ -25,6 +25,18 @@ namespace compositor::frame {
 SharedFrame transform_into_canvas(SharedFrame frame, std::uint64_t width, std::uint64_t height,
                                   const Affine& map, float opacity);
 
+// The part of transform_into_canvas's canvas the mapped frame can reach (its bounding box one pixel
+// wider, within the canvas), with canvas pixel (x + i, y + j) at (i, j): every value is the one the
+// whole canvas holds there, and every pixel of the canvas outside it is transparent (0, never -0).
+// Nothing outside is made, so a small layer over a large frame costs its own size. Empty (0 × 0 at
+// 0, 0) where the whole canvas is transparent.
+struct CanvasPart {
+    SharedFrame frame;
+    std::uint64_t x = 0, y = 0;
+};
+CanvasPart transform_into_part(SharedFrame frame, std::uint64_t width, std::uint64_t height, const Affine& map,
+                               float opacity);
+
 // transform_into_canvas working out each pixel's source position on its own, also where a
 // whole-pixel shift lets it copy runs of a row: the reference that shortcut must match.
 SharedFrame transform_into_canvas_per_pixel(const SharedFrame& frame, std::uint64_t width, std::uint64_t height,

@@ -80,6 +80,52 @@ TEST(TransformIntoCanvas, WholePixelShiftsGiveThePerPixelPathsBits) {
     }
 }
 
+// A part holds the whole canvas's values where it lies, and nothing it leaves out is drawn: for
+// whole and fractional shifts, shrinks through every filter, turns, edges and maps off the canvas.
+TEST(TransformIntoPart, IsTheWholeCanvasWhereItLiesAndTransparencyElsewhere) {
+    const std::uint64_t w = 40, h = 30;
+    const SharedFrame src = ramp(12, 9);
+    raster_core::convert::FrameRecycling recycling(false);
+    const double turn = 0.5, c = std::cos(turn), s = std::sin(turn);
+    struct Case {
+        Affine map;
+        float opacity;
+    };
+    for (const Case& k : {Case{kIdentity, 1.0f}, Case{{1, 0, 0, 1, 5, 7}, 1.0f}, Case{{1, 0, 0, 1, 28, 21}, 0.6f},
+                          Case{{1, 0, 0, 1, -4, -3}, 1.0f}, Case{{1, 0, 0, 1, 33, 25}, 1.0f},
+                          Case{{1, 0, 0, 1, 3.25, 6.5}, 1.0f}, Case{{0.5, 0, 0, 0.5, 9, 4}, 1.0f},
+                          Case{{0.5, 0, 0, 0.5, 9.3, 4.7}, 0.4f}, Case{{0.3, 0, 0, 0.2, 1, 2}, 1.0f},
+                          Case{{2.5, 0, 0, 1.5, 7, 3}, 1.0f}, Case{{c, s, -s, c, 20, 2}, 1.0f},
+                          Case{{1, 0, 0, 1, 100, 0}, 1.0f}, Case{{1, 0, 0, 1, 3, 2}, 0.0f}}) {
+        // Canvases may be given the storage of a dropped frame full of ones.
+        share(LinearFrame{std::vector<float>(w * h * 4, 1.0f), w, h, 4});
+        const SharedFrame whole = transform_into_canvas(src, w, h, k.map, k.opacity);
+        share(LinearFrame{std::vector<float>(w * h * 4, 1.0f), w, h, 4});
+        const CanvasPart part = transform_into_part(src, w, h, k.map, k.opacity);
+        const auto where = ::testing::Message() << "map " << k.map[0] << " " << k.map[1] << " " << k.map[4] << " "
+                                                << k.map[5] << " opacity " << k.opacity;
+        ASSERT_TRUE(part.frame->consistent()) << where;
+        ASSERT_LE(part.x + part.frame->width, w) << where;
+        ASSERT_LE(part.y + part.frame->height, h) << where;
+        for (std::uint64_t y = 0; y < h; ++y) {
+            for (std::uint64_t x = 0; x < w; ++x) {
+                const bool inside = x >= part.x && x < part.x + part.frame->width && y >= part.y &&
+                                    y < part.y + part.frame->height;
+                const float* expected = at(whole, x, y);
+                const float none[4] = {0, 0, 0, 0};
+                const float* got = inside ? at(part.frame, x - part.x, y - part.y) : none;
+                ASSERT_EQ(std::memcmp(expected, got, sizeof none), 0) << where << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(transform_into_part(src, w, h, {1, 0, 0, 1, 100, 0}, 1.0f).frame->width, 0u);
+    const CanvasPart inner = transform_into_part(src, w, h, {1, 0, 0, 1, 5, 7}, 1.0f);
+    EXPECT_EQ(inner.x, 4u);
+    EXPECT_EQ(inner.y, 6u);
+    EXPECT_EQ(inner.frame->width, 14u);
+    EXPECT_EQ(inner.frame->height, 11u);
+}
+
 TEST(TransformIntoCanvas, AFrameHandedItsSoleHandleIsDrawnInItsOwnStorage) {
     LinearFrame f = LinearFrame::zeroed(5, 3, 4);
     const float odd[] = {-0.0f, std::nanf(""), INFINITY, 0.0f, 1e-30f, 0.75f};

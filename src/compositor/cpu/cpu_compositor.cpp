@@ -181,6 +181,9 @@ std::optional<PlacedFrame> CpuCompositor::draw_source(const model::LayerSource& 
                     return std::nullopt;
                 }
                 const double scale = s.width > 0 ? static_cast<double>(s.picture->width) / s.width : 1.0;
+                if (!parts_.cache_pictures) {
+                    return PlacedFrame{s.picture, 0, 0, scale};
+                }
                 const cache::Key key = describe::pixels_cache_key(s.id);
                 if (auto hit = cache_.get(key)) {
                     hit->scale = scale;

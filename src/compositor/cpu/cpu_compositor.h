@@ -43,6 +43,11 @@ struct CompositorParts {
     EffectKernelTable kernels = effect_kernels();
     Rasterisers rasterisers = default_rasterisers();
     std::uint64_t cache_budget = cache::kDefaultBudget;
+    // Whether the cache keeps the pictures of pixels sources. A hit gives back a picture of the
+    // same content, so on the processor it saves no work; it only keeps the picture alive, which
+    // the program monitor wants for a picture drawn again and an export does not: there each
+    // decoded picture serves one frame, and kept it holds its floats away from later frames.
+    bool cache_pictures = true;
 };
 
 // The widest transparent border an effect may get around a w × h picture: the bordered picture

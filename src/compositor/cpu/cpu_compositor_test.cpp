@@ -173,6 +173,30 @@ TEST(CpuCompositor, BackgroundsPassThroughAndTheCache) {
     EXPECT_EQ(c.render(p).get(), first.get()) << "the second draw comes from the cache";
 }
 
+// A compositor told not to keep pictures lets a pixels source's picture go with its plan, and
+// draws it the same.
+TEST(CpuCompositor, PicturesOfPixelsSourcesAreKeptOnlyWhenAsked) {
+    const frame::Affine moved{0.75, 0, 0, 0.75, 1.5, 0.25};
+    const frame::SharedFrame kept_drawing = CpuCompositor().draw_sample(pixels_sample(picture(9, 7, 4), 1, moved), 9, 7, 0);
+    for (const bool keep : {true, false}) {
+        CompositorParts parts;
+        parts.cache_pictures = keep;
+        CpuCompositor c(parts);
+        std::weak_ptr<const LinearFrame> shown;
+        std::weak_ptr<const LinearFrame> shown_in_part;
+        {
+            frame::SharedFrame pic = picture(9, 7, 4);
+            shown = pic;
+            EXPECT_EQ(*c.draw_sample(pixels_sample(pic, 1, moved), 9, 7, 0), *kept_drawing) << keep;
+            frame::SharedFrame other = picture(9, 7, 4);
+            shown_in_part = other;
+            EXPECT_NE(c.draw_sample_part(pixels_sample(other, 2, moved), 9, 7, 0).frame->width, 0u) << keep;
+        }
+        EXPECT_EQ(shown.expired(), !keep);
+        EXPECT_EQ(shown_in_part.expired(), !keep);
+    }
+}
+
 TEST(CpuCompositor, FirstLayersOnTheirOwnCanvasDrawTheSame) {
     // The walk with the background made first and every layer blended onto it, as a reference for
     // the walk that composites the first layer in its own canvas.

@@ -16,8 +16,10 @@ namespace {
 constexpr std::string_view kExportTarget = "tavel_app::export";
 constexpr std::uint64_t kLargestSide = 16'384;
 
-cpu::CompositorParts with_budget(cpu::CompositorParts parts, std::uint64_t budget) {
+// An export's processor compositor: of the budget given, keeping no decoded picture.
+cpu::CompositorParts for_export(cpu::CompositorParts parts, std::uint64_t budget) {
     parts.cache_budget = budget;
+    parts.cache_pictures = false;
     return parts;
 }
 
@@ -202,14 +204,14 @@ FrameRenderer::FrameRenderer(std::shared_ptr<const ::gpu::device::GpuDevice> dev
 }
 
 cpu::CpuCompositor& FrameRenderer::processor() {
-    if (!cpu_) cpu_.emplace(with_budget(parts_, cache_budget_));
+    if (!cpu_) cpu_.emplace(for_export(parts_, cache_budget_));
     return *cpu_;
 }
 
 void FrameRenderer::give_up_gpu() {
     gpu_.reset();
     cpu_.reset();
-    cpu_.emplace(with_budget(parts_, cache_budget_));
+    cpu_.emplace(for_export(parts_, cache_budget_));
 }
 
 std::optional<std::vector<std::uint8_t>> draw_export_frame(FrameRenderer& renderer, const model::Composition& comp,

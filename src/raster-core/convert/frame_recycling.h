@@ -175,9 +175,11 @@ void note_plain_opaque(const std::shared_ptr<const frame::LinearFrame>& frame, b
 // A frame of width × height × 4 whose samples are made only when first needed, by `fill` (which
 // sets every sample of the frame it is given, sized by it), from the opaque 8-bit blue, green,
 // red, alpha bytes it was decoded as (rows packed, width × 4 bytes each), which it keeps. Until
-// then the frame holds no samples. A frame drawn unchanged needs only those bytes, so an export
-// makes the four times larger floats only where a picture is composed with something. Noted plain
-// opaque, as such bytes always make.
+// then the frame holds no samples. The samples are those the bytes decode to: red, green and blue
+// the sRGB decoding table's values of their bytes, alpha 1; an export reads them from the bytes
+// where it needs a few. A frame drawn unchanged needs only those bytes, so an export makes the
+// four times larger floats only where a picture is composed with something. Noted plain opaque,
+// as such bytes always make.
 std::shared_ptr<frame::LinearFrame> share_to_fill(uint64_t width, uint64_t height,
                                                   std::shared_ptr<const std::vector<uint8_t>> bgra,
                                                   std::function<void(frame::LinearFrame&)> fill);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include <tbb/blocked_range.h>
 #include <tbb/blocked_range2d.h>
 #include <tbb/parallel_for.h>
 
@@ -24,98 +26,168 @@ Centre centre_of(const effects::Point& p, const EffectContext& ctx) {
     return {core::to_pixel_x(ctx, p[0]), core::to_pixel_y(ctx, p[1])};
 }
 
-// One coordinate of a zoom's sample: where it lies and, when it and the next pixel's centre are
-// inside the picture, the pixel before it and how far past that pixel's centre.
-struct SampleAxis {
-    float at, frac;
-    std::uint32_t index;
-    bool inside;
+// Where every step's sample of each pixel falls along one axis of a zoom: the pixel before it as
+// bilinear finds it (clamped alike) and how far past that pixel's centre, and the run of pixels
+// whose sample has both its neighbours inside the picture.
+struct AxisTaps {
+    std::vector<std::int32_t> before;
+    std::vector<float> frac;
+    std::uint64_t first[32] = {}, end[32] = {};
 };
 
-std::vector<SampleAxis> sample_axes(const float (&scale)[32], float centre, std::uint64_t count) {
-    std::vector<SampleAxis> axes(32 * count);
+AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) {
+    AxisTaps t;
+    t.before.resize(32 * count);
+    t.frac.resize(32 * count);
+    const auto n = static_cast<std::int64_t>(count);
     for (std::size_t i = 0; i < 32; ++i) {
+        bool in_run = false, ended = false;
         for (std::uint64_t v = 0; v < count; ++v) {
             const float d = static_cast<float>(v) + 0.5f - centre;
-            const float at = centre + d * scale[i];
-            const float f0 = at - 0.5f;
-            SampleAxis& a = axes[i * count + v];
-            a.at = at;
-            a.inside = f0 >= 0.0f && f0 < static_cast<float>(count - 1);
-            a.index = a.inside ? static_cast<std::uint32_t>(f0) : 0;
-            a.frac = a.inside ? f0 - static_cast<float>(a.index) : 0.0f;
+            const float f0 = (centre + d * scale[i]) - 0.5f;
+            const float v0 = std::floor(f0);
+            const auto b = static_cast<std::int32_t>(core::to_i64(std::clamp(v0, -4.0f, 10'000'000.0f)));
+            t.before[i * count + v] = b;
+            t.frac[i * count + v] = f0 - v0;
+            const bool inside = b >= 0 && b + 1 < n;
+            if (inside && !in_run && !ended) {
+                t.first[i] = v;
+                in_run = true;
+            } else if (!inside && in_run) {
+                t.end[i] = v;
+                in_run = false;
+                ended = true;
+            }
         }
+        if (in_run)
+            t.end[i] = count;
     }
-    return axes;
+    return t;
 }
 
-// Sample i of pixel x, whose column is cx and row ry, added to its sum as add_bilinear adds it.
-[[gnu::always_inline]] inline void add_zoom_sample(const SampleAxis& cx, const SampleAxis& ry, const float* top_row,
-                                                   const float* bottom_row, const core::FrameView& before,
-                                                   float* sum) {
-    using Lanes = float __attribute__((vector_size(16)));
-    if (ry.inside && cx.inside) {
-        const float* p = top_row + static_cast<std::uint64_t>(cx.index) * 4;
-        const float* q = bottom_row + static_cast<std::uint64_t>(cx.index) * 4;
-        Lanes a, b, c, d, t;
-        __builtin_memcpy(&a, p, 16);
-        __builtin_memcpy(&b, p + 4, 16);
-        __builtin_memcpy(&c, q, 16);
-        __builtin_memcpy(&d, q + 4, 16);
-        __builtin_memcpy(&t, sum, 16);
-        const Lanes upper = a + (b - a) * cx.frac;
-        const Lanes lower = c + (d - c) * cx.frac;
-        t += upper + (lower - upper) * ry.frac;
-        __builtin_memcpy(sum, &t, 16);
-        return;
+using Lanes = float __attribute__((vector_size(16)));
+
+// Row r of the picture (zeros beyond it) read at step i's column samples of pixels x0 .. x1, each
+// the blend of the pixels either side as bilinear blends them.
+void blend_columns(const core::FrameView& p, const AxisTaps& columns, std::size_t i, std::int64_t r,
+                   std::uint64_t x0, std::uint64_t x1, float* out) {
+    const auto w = static_cast<std::int64_t>(p.width);
+    const float* row = r >= 0 && r < static_cast<std::int64_t>(p.height) ? p.pixels + r * w * 4 : nullptr;
+    const auto pixel = [&](std::int64_t x) {
+        Lanes v = {0, 0, 0, 0};
+        if (row != nullptr && x >= 0 && x < w)
+            __builtin_memcpy(&v, row + x * 4, 16);
+        return v;
+    };
+    const std::int32_t* before = columns.before.data() + i * p.width;
+    const float* frac = columns.frac.data() + i * p.width;
+    for (std::uint64_t x = x0; x < x1; ++x) {
+        const Lanes a = pixel(before[x]), b = pixel(static_cast<std::int64_t>(before[x]) + 1);
+        const Lanes v = a + (b - a) * frac[x];
+        __builtin_memcpy(out + (x - x0) * 4, &v, 16);
     }
-    const core::Rgba v = core::bilinear(before, cx.at, ry.at);
-    for (int k = 0; k < 4; ++k)
-        sum[k] += v[k];
 }
 
-using ZoomStep = void (*)(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before, float* row);
-
-void zoom_step(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before, float* row) {
-    const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * before.width * 4;
-    const float* bottom_row = top_row + before.width * 4;
-    for (std::uint64_t x = 0; x < before.width; ++x)
-        add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
+// The zoom's sums for pixels x0 .. x1 of rows y0 .. y1, any of them: at each step the two rows'
+// blends along the columns, then the blend of those, as bilinear takes them.
+void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTaps& rows, std::uint64_t x0,
+                std::uint64_t x1, std::uint64_t y0, std::uint64_t y1, float* out) {
+    const std::uint64_t n = (x1 - x0) * 4;
+    std::vector<float> upper(n), lower(n), sum(n);
+    for (std::uint64_t y = y0; y < y1; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (std::size_t i = 0; i < 32; ++i) {
+            const std::int64_t r = rows.before[i * p.height + y];
+            const float fy = rows.frac[i * p.height + y];
+            blend_columns(p, columns, i, r, x0, x1, upper.data());
+            blend_columns(p, columns, i, r + 1, x0, x1, lower.data());
+            for (std::uint64_t k = 0; k < n; ++k)
+                sum[k] += upper[k] + (lower[k] - upper[k]) * fy;
+        }
+        float* row = out + (y * p.width + x0) * 4;
+        for (std::uint64_t k = 0; k < n; ++k)
+            row[k] = sum[k] / 32.0f;
+    }
 }
+
+constexpr std::uint64_t kStrip = 16, kBandRows = 64;
 
 #if defined(__x86_64__)
-// The same sums two pixels at once, one in each half of the registers.
-[[gnu::target("avx2")]] void zoom_step_avx2(const SampleAxis* cx, const SampleAxis& ry, const core::FrameView& before,
-                                            float* row) {
-    const float* top_row = before.pixels + static_cast<std::uint64_t>(ry.index) * before.width * 4;
-    const float* bottom_row = top_row + before.width * 4;
-    const std::uint64_t w = before.width;
-    std::uint64_t x = 0;
-    if (ry.inside) {
-        const __m256 fy = _mm256_set1_ps(ry.frac);
-        for (; x + 2 <= w; x += 2) {
-            if (!cx[x].inside || !cx[x + 1].inside) {
-                add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
-                add_zoom_sample(cx[x + 1], ry, top_row, bottom_row, before, row + x * 4 + 4);
-                continue;
-            }
-            const std::uint64_t i0 = static_cast<std::uint64_t>(cx[x].index) * 4,
-                                i1 = static_cast<std::uint64_t>(cx[x + 1].index) * 4;
-            const __m256 top0 = _mm256_loadu_ps(top_row + i0), top1 = _mm256_loadu_ps(top_row + i1);
-            const __m256 bottom0 = _mm256_loadu_ps(bottom_row + i0), bottom1 = _mm256_loadu_ps(bottom_row + i1);
-            const __m256 a = _mm256_permute2f128_ps(top0, top1, 0x20), b = _mm256_permute2f128_ps(top0, top1, 0x31);
-            const __m256 c = _mm256_permute2f128_ps(bottom0, bottom1, 0x20),
-                         d = _mm256_permute2f128_ps(bottom0, bottom1, 0x31);
-            const __m256 fx = _mm256_set_m128(_mm_set1_ps(cx[x + 1].frac), _mm_set1_ps(cx[x].frac));
-            const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
-            const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), fx));
-            const __m256 t = _mm256_loadu_ps(row + x * 4);
-            _mm256_storeu_ps(row + x * 4,
-                             _mm256_add_ps(t, _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy))));
+
+// The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register, the sums
+// of a pixel row held in registers through a few steps at a time. A step whose columns leave the
+// picture, or whose rows do, blends its samples one at a time.
+[[gnu::target("avx2")]] void zoom_strip_avx2(const core::FrameView& p, const AxisTaps& columns, const AxisTaps& rows,
+                                             std::uint64_t x0, std::uint64_t y0, std::uint64_t y1, float* out) {
+    // Each step's column offsets into a row and fractions, the fractions spread over the four
+    // channels of each pixel; whether its columns all lie inside; the band's sums between steps.
+    struct Scratch {
+        alignas(32) float fx[32][kStrip * 4];
+        std::ptrdiff_t at[32][kStrip];
+        alignas(32) float sums[kBandRows * kStrip * 4];
+        alignas(32) float upper[kStrip * 4];
+        alignas(32) float lower[kStrip * 4];
+        bool inside[32];
+    };
+    thread_local std::unique_ptr<Scratch> scratch;
+    if (!scratch)
+        scratch = std::make_unique<Scratch>();
+    auto& [fx, at, sums, upper, lower, inside] = *scratch;
+    for (std::size_t i = 0; i < 32; ++i) {
+        inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
+        for (std::uint64_t q = 0; q < kStrip; ++q) {
+            at[i][q] = static_cast<std::ptrdiff_t>(columns.before[i * p.width + x0 + q]) * 4;
+            for (std::uint64_t k = 0; k < 4; ++k)
+                fx[i][q * 4 + k] = columns.frac[i * p.width + x0 + q];
         }
     }
-    for (; x < w; ++x)
-        add_zoom_sample(cx[x], ry, top_row, bottom_row, before, row + x * 4);
+    // A few steps at a time over all the band's rows: the next pixel row's samples at a step read
+    // the same rows of the picture or the next ones, which stay in the core's first cache while
+    // only a few steps read at once.
+    constexpr std::size_t kSteps = 4;
+    for (std::size_t first = 0; first < 32; first += kSteps) {
+        for (std::uint64_t y = y0; y < y1; ++y) {
+            float* kept = sums + (y - y0) * kStrip * 4;
+            __m256 sum[kStrip / 2];
+            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
+            for (std::size_t i = first; i < first + kSteps; ++i) {
+                const std::int64_t r = rows.before[i * p.height + y];
+                const __m256 fy = _mm256_set1_ps(rows.frac[i * p.height + y]);
+                if (!inside[i] || r < 0 || r + 1 >= static_cast<std::int64_t>(p.height)) {
+                    blend_columns(p, columns, i, r, x0, x0 + kStrip, upper);
+                    blend_columns(p, columns, i, r + 1, x0, x0 + kStrip, lower);
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+                        const __m256 u = _mm256_load_ps(upper + k * 8), l = _mm256_load_ps(lower + k * 8);
+                        sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(u, _mm256_mul_ps(_mm256_sub_ps(l, u), fy)));
+                    }
+                    continue;
+                }
+                const float* top = p.pixels + static_cast<std::uint64_t>(r) * p.width * 4;
+                const float* bottom = top + p.width * 4;
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+                    const std::ptrdiff_t i0 = at[i][2 * k], i1 = at[i][2 * k + 1];
+                    const __m256 f = _mm256_load_ps(fx[i] + k * 8);
+                    const __m256 t0 = _mm256_loadu_ps(top + i0), t1 = _mm256_loadu_ps(top + i1);
+                    const __m256 b0 = _mm256_loadu_ps(bottom + i0), b1 = _mm256_loadu_ps(bottom + i1);
+                    const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20), b = _mm256_permute2f128_ps(t0, t1, 0x31);
+                    const __m256 c = _mm256_permute2f128_ps(b0, b1, 0x20), d = _mm256_permute2f128_ps(b0, b1, 0x31);
+                    const __m256 u = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f));
+                    const __m256 l = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), f));
+                    sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(u, _mm256_mul_ps(_mm256_sub_ps(l, u), fy)));
+                }
+            }
+            if (first + kSteps < 32) {
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    _mm256_store_ps(kept + k * 8, sum[k]);
+                continue;
+            }
+            float* row = out + (y * p.width + x0) * 4;
+            const __m256 count = _mm256_set1_ps(32.0f);
+            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], count));
+        }
+    }
 }
 #endif
 
@@ -235,23 +307,32 @@ void spin_blur(LinearFrame& picture, Centre c, const float (&turn_cos)[32], cons
 }
 
 // The zoom blur's sample i of pixel (x, y) lies at (c.x + dx scale[i], c.y + dy scale[i]): its
-// column depends on x alone and its row on y alone, so both are worked once for the picture, and
-// a row adds its samples one step i at a time over the whole row from two rows of the picture.
-// Every pixel adds the same values in the same order as a sample at a time (add_bilinear).
+// column depends on x alone and its row on y alone, so both are found once for the picture, and
+// the picture is worked in strips of columns, in bands of rows. Every pixel adds the same values
+// in the same order as bilinear read a sample at a time, whatever strip or thread takes it.
 void zoom_blur(LinearFrame& picture, Centre c, const float (&scale)[32]) {
     const std::uint64_t w = picture.width, h = picture.height;
-    const std::vector<SampleAxis> columns = sample_axes(scale, c.x, w), rows = sample_axes(scale, c.y, h);
-    ZoomStep step = zoom_step;
+    const AxisTaps columns = axis_taps(scale, c.x, w), rows = axis_taps(scale, c.y, h);
 #if defined(__x86_64__)
-    if (common::has_avx2())
-        step = zoom_step_avx2;
+    const bool avx2 = common::has_avx2();
 #endif
-    core::rewrite_rows(picture, [&](std::uint64_t y, float* row, const core::FrameView& before) {
-        std::fill_n(row, w * 4, 0.0f);
-        for (std::size_t i = 0; i < 32; ++i)
-            step(columns.data() + i * w, rows[i * h + y], before, row);
-        for (std::uint64_t v = 0; v < w * 4; ++v)
-            row[v] /= 32.0f;
+    core::FrameBuffer before(w, h, picture.channels);
+    core::swap_pixels(before, picture);
+    const core::FrameView view = before.view();
+    float* const out = picture.pixels.data();
+    const std::uint64_t across = (w + kStrip - 1) / kStrip, down = (h + kBandRows - 1) / kBandRows;
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, across * down), [&](const tbb::blocked_range<std::uint64_t>& r) {
+        for (std::uint64_t part = r.begin(); part < r.end(); ++part) {
+            const std::uint64_t x0 = part % across * kStrip, x1 = std::min(w, x0 + kStrip);
+            const std::uint64_t y0 = part / across * kBandRows, y1 = std::min(h, y0 + kBandRows);
+#if defined(__x86_64__)
+            if (avx2 && x1 - x0 == kStrip) {
+                zoom_strip_avx2(view, columns, rows, x0, y0, y1, out);
+                continue;
+            }
+#endif
+            zoom_strip(view, columns, rows, x0, x1, y0, y1, out);
+        }
     });
 }
 

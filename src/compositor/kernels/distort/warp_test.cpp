@@ -86,12 +86,14 @@ TEST(Warp, RadialBlurFadesAtTheBorder) {
 
 // The radial blur as written first: 32 samples a pixel each through the bilinear read, the
 // angle's cosine and sine taken per sample. Samples read inline give its bytes, inside the
-// picture, across its edges and outside it.
+// picture, across its edges and outside it; the taller picture is worked in more than one band
+// of rows.
 TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
-    const LinearFrame input = varied_picture(41, 29);
     for (const bool zoom : {true, false}) {
-        for (const auto& [amount, cx, cy] :
-             {std::tuple{0.7f, 20.0f, 14.0f}, std::tuple{1.0f, -5.0f, 40.0f}}) {
+        for (const auto& [w, h, amount, cx, cy] :
+             {std::tuple{41, 29, 0.7f, 20.0f, 14.0f}, std::tuple{41, 29, 1.0f, -5.0f, 40.0f},
+              std::tuple{35, 150, 0.7f, 17.0f, 75.0f}, std::tuple{35, 150, 1.0f, -5.0f, 110.0f}}) {
+            const LinearFrame input = varied_picture(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
             const float reach = amount * (zoom ? 0.5f : 0.7853982f);
             LinearFrame want = input;
             for (std::uint64_t y = 0; y < input.height; ++y) {
@@ -115,7 +117,7 @@ TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
             }
             LinearFrame got = input;
             apply_radial_blur({.amount = amount, .center = {cx, cy}, .zoom = zoom}, got, {});
-            EXPECT_TRUE(same_bits(got, want)) << zoom << " " << amount;
+            EXPECT_TRUE(same_bits(got, want)) << w << "x" << h << " " << zoom << " " << amount;
         }
     }
 }

@@ -441,9 +441,15 @@ constexpr float kRangeEnd = 24.0f;
 
 struct RangeWeights {
     std::vector<float> table;
-    RangeWeights() : table(static_cast<std::size_t>(kRangeEnd) * kRangeSteps + 2) {
+    // Each step's value and the difference to the next, side by side, for one 8-byte read a lane.
+    std::vector<float> pairs;
+    RangeWeights() : table(static_cast<std::size_t>(kRangeEnd) * kRangeSteps + 2), pairs(2 * (table.size() - 1)) {
         for (std::size_t i = 0; i < table.size(); ++i) {
             table[i] = static_cast<float>(std::exp(-static_cast<double>(i) / kRangeSteps));
+        }
+        for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+            pairs[2 * i] = table[i];
+            pairs[2 * i + 1] = table[i + 1] - table[i];
         }
     }
     float operator()(float u) const {
@@ -473,81 +479,121 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
     const __m256 t = _mm256_mul_ps(u, _mm256_set1_ps(static_cast<float>(kRangeSteps)));
     const __m256i at = _mm256_and_si256(_mm256_cvttps_epi32(t), _mm256_castps_si256(inside));
     const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
-    const float* table = range.table.data();
-    const __m256 lo = _mm256_i32gather_ps(table, at, 4);
-    const __m256 hi = _mm256_i32gather_ps(table + 1, at, 4);
-    const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+    // Each lane's pair read on its own, which is faster than a gathered read: lanes 0, 1, 4, 5
+    // into one register and 2, 3, 6, 7 into the other, so that one shuffle of the two puts the
+    // values, and another the differences, in lane order.
+    alignas(32) std::int32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+    const float* pairs = range.pairs.data();
+    const auto two = [&](int a, int b) {
+        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs + 2 * index[a]))),
+                            reinterpret_cast<const __m64*>(pairs + 2 * index[b]));
+    };
+    const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0, 1)), two(4, 5), 1);
+    const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2, 3)), two(6, 7), 1);
+    const __m256 lo = _mm256_shuffle_ps(first, second, 0x88), step = _mm256_shuffle_ps(first, second, 0xDD);
+    const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(step, f));
     // Beyond the table 0, and not a number stays so.
     const __m256 beyond = _mm256_and_ps(u, _mm256_cmp_ps(u, u, _CMP_UNORD_Q));
     return _mm256_blendv_ps(beyond, within, inside);
 }
 
+// Row r of the picture as four planes of w values, one a channel, into planes[k w ..].
+[[gnu::target("avx2")]] void split_channels(const float* row, std::uint64_t w, float* planes) {
+    std::uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const float* p = row + x * 4;
+        // Pixels x and x + 4 in one register, x + 1 and x + 5 in the next, ...: a 4 x 4 transpose in
+        // each half then gives each channel's eight in order.
+        __m256 q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 16 + 4 * k), 1);
+        const __m256 t0 = _mm256_unpacklo_ps(q[0], q[1]), t1 = _mm256_unpackhi_ps(q[0], q[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(q[2], q[3]), t3 = _mm256_unpackhi_ps(q[2], q[3]);
+        _mm256_storeu_ps(planes + x, _mm256_shuffle_ps(t0, t2, 0x44));
+        _mm256_storeu_ps(planes + w + x, _mm256_shuffle_ps(t0, t2, 0xEE));
+        _mm256_storeu_ps(planes + 2 * w + x, _mm256_shuffle_ps(t1, t3, 0x44));
+        _mm256_storeu_ps(planes + 3 * w + x, _mm256_shuffle_ps(t1, t3, 0xEE));
+    }
+    for (; x < w; ++x) {
+        for (std::uint64_t k = 0; k < 4; ++k)
+            planes[k * w + x] = row[x * 4 + k];
+    }
+}
+
 // Eight neighbouring pixels of a row at once, clear of the picture's left and right edges so that
 // each neighbour of the eight is eight neighbouring pixels too: lane by lane the same products and
-// sums in the same order as one pixel's. Row pointers of the window's values, and the range
-// weights of its 25 places, centre included, eight a place.
-[[gnu::target("avx2")]] void denoise_eight(const float* const* values, const float* const* weights,
-                                           const float* space, float* out) {
-    // Lane p's weight spread over the four channels of pixel p, two pixels a register.
-    const __m256i spread[4] = {
-        _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-        _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+// sums in the same order as one pixel's. The window's five rows as planes of w values from the
+// eight's first neighbour on, and the weights of its 25 places (the distance's times the luma's),
+// centre included, eight a place.
+[[gnu::target("avx2")]] void denoise_eight(const float* const* planes, std::uint64_t w, const float* const* weights,
+                                           float* out) {
     __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
     __m256 wsum = _mm256_setzero_ps();
     for (int j = 0; j < 5; ++j) {
         for (int i = 0; i < 5; ++i) {
-            const __m256 wt =
-                _mm256_mul_ps(_mm256_set1_ps(space[j * 5 + i]), _mm256_loadu_ps(weights[j * 5 + i]));
-            const float* c = values[j] + i * 4;
-            for (int q = 0; q < 4; ++q) {
-                const __m256 w4 = _mm256_permutevar8x32_ps(wt, spread[q]);
-                acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_loadu_ps(c + 8 * q), w4));
-            }
+            const __m256 wt = _mm256_loadu_ps(weights[j * 5 + i]);
+            const float* c = planes[j] + i;
+            for (std::uint64_t k = 0; k < 4; ++k)
+                acc[k] = _mm256_add_ps(acc[k], _mm256_mul_ps(_mm256_loadu_ps(c + k * w), wt));
             wsum = _mm256_add_ps(wsum, wt);
         }
     }
-    for (int q = 0; q < 4; ++q)
-        _mm256_storeu_ps(out + 8 * q, _mm256_div_ps(acc[q], _mm256_permutevar8x32_ps(wsum, spread[q])));
+    for (__m256& a : acc)
+        a = _mm256_div_ps(a, wsum);
+    // Back to four channels a pixel, two pixels a register.
+    const __m256 t0 = _mm256_unpacklo_ps(acc[0], acc[1]), t1 = _mm256_unpackhi_ps(acc[0], acc[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(acc[2], acc[3]), t3 = _mm256_unpackhi_ps(acc[2], acc[3]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(u0, u1, 0x20));
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(u2, u3, 0x20));
+    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(u0, u1, 0x31));
+    _mm256_storeu_ps(out + 24, _mm256_permute2f128_ps(u2, u3, 0x31));
 }
 
-// Eight pixels from ux on, the range weights of all but the centre at weights[k] + ux + offset[k].
-[[gnu::target("avx2")]] void denoise_eight_at(const float* const* values, const float* centre_luma,
+// Eight pixels from ux on, the weights of all but the centre at weights[k] + ux + offset[k].
+[[gnu::target("avx2")]] void denoise_eight_at(const float* const* planes, std::uint64_t w, const float* centre_luma,
                                               const float* const* weights, const std::ptrdiff_t* offset,
                                               std::uint64_t ux, float per_range, const RangeWeights& range,
                                               const float* space, float* out) {
     alignas(32) float centre[8];
     const __m256 lc = _mm256_loadu_ps(centre_luma);
-    _mm256_store_ps(centre, range_eight(lc, lc, per_range, range));
+    _mm256_store_ps(centre, _mm256_mul_ps(_mm256_set1_ps(space[12]), range_eight(lc, lc, per_range, range)));
     const float* place[25];
     for (int k = 0; k < 25; ++k)
         place[k] = k == 12 ? centre : weights[k] + static_cast<std::ptrdiff_t>(ux) + offset[k];
-    denoise_eight(values, place, space, out);
+    const float* from[5];
+    for (int j = 0; j < 5; ++j)
+        from[j] = planes[j] + ux - 2;
+    denoise_eight(from, w, place, out);
 }
 
-// Row r's weights at the forward offsets, for every pixel, into f (12 runs of w): eight pixels at
-// once where no neighbour is clamped, one at a time at the edges.
+// Row r's weights at the forward offsets, the distance's times the luma's, for every pixel, into f
+// (12 runs of w): eight pixels at once where no neighbour is clamped, one at a time at the edges.
 [[gnu::target("avx2")]] void forward_weights(const float* luma, std::uint64_t w, std::uint64_t h,
                                              std::uint64_t r, float per_range, const RangeWeights& range,
-                                             float* f) {
+                                             const float* space, float* f) {
     const float* centre = luma + r * w;
     for (int k = 0; k < 12; ++k) {
         const int i = kForward[k][0], j = kForward[k][1];
         const float* other = luma + clamp_index(static_cast<std::int64_t>(r) + j, h) * w;
         float* out = f + static_cast<std::size_t>(k) * w;
+        const float near = space[(j + 2) * 5 + i + 2];
+        const auto one = [&](std::uint64_t x) {
+            const float dl = other[clamp_index(static_cast<std::int64_t>(x) + i, w)] - centre[x];
+            out[x] = near * range(dl * dl * per_range);
+        };
         std::uint64_t x = 0;
-        for (; x < 2 && x < w; ++x) {
-            const float dl = other[clamp_index(static_cast<std::int64_t>(x) + i, w)] - centre[x];
-            out[x] = range(dl * dl * per_range);
-        }
+        for (; x < 2 && x < w; ++x)
+            one(x);
         for (; x + 10 <= w; x += 8) {
-            _mm256_storeu_ps(out + x,
-                             range_eight(_mm256_loadu_ps(other + x + static_cast<std::uint64_t>(i + 2) - 2),
-                                         _mm256_loadu_ps(centre + x), per_range, range));
+            const __m256 weight = range_eight(_mm256_loadu_ps(other + x + static_cast<std::uint64_t>(i + 2) - 2),
+                                              _mm256_loadu_ps(centre + x), per_range, range);
+            _mm256_storeu_ps(out + x, _mm256_mul_ps(_mm256_set1_ps(near), weight));
         }
-        for (; x < w; ++x) {
-            const float dl = other[clamp_index(static_cast<std::int64_t>(x) + i, w)] - centre[x];
-            out[x] = range(dl * dl * per_range);
-        }
+        for (; x < w; ++x)
+            one(x);
     }
 }
 #endif
@@ -603,9 +649,11 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (common::has_avx2() && w >= 12) {
         tbb::parallel_for(
             tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
-                thread_local std::vector<float> forward;
+                thread_local std::vector<float> forward, split;
                 forward.resize(3 * 12 * w);
-                std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2;
+                // The window's rows as planes of channels, row r in place r % 5.
+                split.resize(5 * 4 * w);
+                std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2, next_split = next;
                 for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
                     const auto y = static_cast<std::int64_t>(uy);
                     std::uint64_t rows[5];
@@ -618,8 +666,13 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
                         continue;
                     }
                     for (; next <= uy; ++next)
-                        forward_weights(luma.data(), w, h, next, per_range, range,
+                        forward_weights(luma.data(), w, h, next, per_range, range, space,
                                         forward.data() + (next % 3) * 12 * w);
+                    for (; next_split <= std::min(uy + 2, h - 1); ++next_split)
+                        split_channels(snap.pixels + next_split * w * 4, w, split.data() + (next_split % 5) * 4 * w);
+                    const float* planes[5];
+                    for (int j = 0; j < 5; ++j)
+                        planes[j] = split.data() + (rows[j] / w % 5) * 4 * w;
                     const auto at = [&](std::uint64_t r, int k) {
                         return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
                     };
@@ -637,10 +690,7 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
                             one(ux, rows, row);
                             continue;
                         }
-                        const float* values[5];
-                        for (int j = 0; j < 5; ++j)
-                            values[j] = snap.pixels + (rows[j] + ux - 2) * 4;
-                        denoise_eight_at(values, luma.data() + uy * w + ux, weights, offset, ux, per_range,
+                        denoise_eight_at(planes, w, luma.data() + uy * w + ux, weights, offset, ux, per_range,
                                          range, space, row + ux * 4);
                         ux += 7;
                     }

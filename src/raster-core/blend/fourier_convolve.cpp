@@ -98,103 +98,95 @@ Plan make_plan(std::size_t n) {
     return plan;
 }
 
-// Butterflies work on this many values of a run at once: a radix-4 one then fills half the
-// registers of four doubles.
-constexpr std::size_t kV = 4;
+// A run of kB values worked as one: one register of four doubles where the processor has them,
+// two of two elsewhere, the same operations either way.
+using Run = double __attribute__((vector_size(kB * sizeof(double))));
+using RunAt = double __attribute__((vector_size(kB * sizeof(double)), aligned(sizeof(double)), may_alias));
 
-// The forward transform of R points, each a run of kV values, in place.
+[[gnu::always_inline]] inline void load_run(Run& v, const double* p) { v = *reinterpret_cast<const RunAt*>(p); }
+[[gnu::always_inline]] inline void store_run(double* p, const Run& v) { *reinterpret_cast<RunAt*>(p) = v; }
+
+// The forward transform of R points, each a run, in place.
 template <unsigned R>
-[[gnu::always_inline]] inline void butterfly(double (&vr)[R][kV], double (&vi)[R][kV]) {
+[[gnu::always_inline]] inline void butterfly(Run (&vr)[R], Run (&vi)[R]) {
     if constexpr (R == 2) {
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double ar = vr[0][b], ai = vi[0][b];
-            vr[0][b] = ar + vr[1][b];
-            vi[0][b] = ai + vi[1][b];
-            vr[1][b] = ar - vr[1][b];
-            vi[1][b] = ai - vi[1][b];
-        }
+        const Run ar = vr[0], ai = vi[0];
+        vr[0] = ar + vr[1];
+        vi[0] = ai + vi[1];
+        vr[1] = ar - vr[1];
+        vi[1] = ai - vi[1];
     } else if constexpr (R == 4) {
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double s0r = vr[0][b] + vr[2][b], s0i = vi[0][b] + vi[2][b];
-            const double d0r = vr[0][b] - vr[2][b], d0i = vi[0][b] - vi[2][b];
-            const double s1r = vr[1][b] + vr[3][b], s1i = vi[1][b] + vi[3][b];
-            const double d1r = vr[1][b] - vr[3][b], d1i = vi[1][b] - vi[3][b];
-            vr[0][b] = s0r + s1r;
-            vi[0][b] = s0i + s1i;
-            vr[2][b] = s0r - s1r;
-            vi[2][b] = s0i - s1i;
-            // -i (d1r + i d1i) = d1i - i d1r
-            vr[1][b] = d0r + d1i;
-            vi[1][b] = d0i - d1r;
-            vr[3][b] = d0r - d1i;
-            vi[3][b] = d0i + d1r;
-        }
+        const Run s0r = vr[0] + vr[2], s0i = vi[0] + vi[2];
+        const Run d0r = vr[0] - vr[2], d0i = vi[0] - vi[2];
+        const Run s1r = vr[1] + vr[3], s1i = vi[1] + vi[3];
+        const Run d1r = vr[1] - vr[3], d1i = vi[1] - vi[3];
+        vr[0] = s0r + s1r;
+        vi[0] = s0i + s1i;
+        vr[2] = s0r - s1r;
+        vi[2] = s0i - s1i;
+        // -i (d1r + i d1i) = d1i - i d1r
+        vr[1] = d0r + d1i;
+        vi[1] = d0i - d1r;
+        vr[3] = d0r - d1i;
+        vi[3] = d0i + d1r;
     } else if constexpr (R == 8) {
         // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 8).
-        double er[4][kV], ei[4][kV], orr[4][kV], oi[4][kV];
+        Run er[4], ei[4], orr[4], oi[4];
         for (unsigned q = 0; q < 4; ++q) {
-            for (std::size_t b = 0; b < kV; ++b) {
-                er[q][b] = vr[2 * q][b];
-                ei[q][b] = vi[2 * q][b];
-                orr[q][b] = vr[2 * q + 1][b];
-                oi[q][b] = vi[2 * q + 1][b];
-            }
+            er[q] = vr[2 * q];
+            ei[q] = vi[2 * q];
+            orr[q] = vr[2 * q + 1];
+            oi[q] = vi[2 * q + 1];
         }
         butterfly<4>(er, ei);
         butterfly<4>(orr, oi);
         constexpr double h = 0.70710678118654752;
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double t1r = (orr[1][b] + oi[1][b]) * h, t1i = (oi[1][b] - orr[1][b]) * h;
-            const double t2r = oi[2][b], t2i = -orr[2][b];
-            const double t3r = (oi[3][b] - orr[3][b]) * h, t3i = -(orr[3][b] + oi[3][b]) * h;
-            vr[0][b] = er[0][b] + orr[0][b];
-            vi[0][b] = ei[0][b] + oi[0][b];
-            vr[4][b] = er[0][b] - orr[0][b];
-            vi[4][b] = ei[0][b] - oi[0][b];
-            vr[1][b] = er[1][b] + t1r;
-            vi[1][b] = ei[1][b] + t1i;
-            vr[5][b] = er[1][b] - t1r;
-            vi[5][b] = ei[1][b] - t1i;
-            vr[2][b] = er[2][b] + t2r;
-            vi[2][b] = ei[2][b] + t2i;
-            vr[6][b] = er[2][b] - t2r;
-            vi[6][b] = ei[2][b] - t2i;
-            vr[3][b] = er[3][b] + t3r;
-            vi[3][b] = ei[3][b] + t3i;
-            vr[7][b] = er[3][b] - t3r;
-            vi[7][b] = ei[3][b] - t3i;
-        }
+        const Run t1r = (orr[1] + oi[1]) * h, t1i = (oi[1] - orr[1]) * h;
+        const Run t2r = oi[2], t2i = -orr[2];
+        const Run t3r = (oi[3] - orr[3]) * h, t3i = -(orr[3] + oi[3]) * h;
+        vr[0] = er[0] + orr[0];
+        vi[0] = ei[0] + oi[0];
+        vr[4] = er[0] - orr[0];
+        vi[4] = ei[0] - oi[0];
+        vr[1] = er[1] + t1r;
+        vi[1] = ei[1] + t1i;
+        vr[5] = er[1] - t1r;
+        vi[5] = ei[1] - t1i;
+        vr[2] = er[2] + t2r;
+        vi[2] = ei[2] + t2i;
+        vr[6] = er[2] - t2r;
+        vi[6] = ei[2] - t2i;
+        vr[3] = er[3] + t3r;
+        vi[3] = ei[3] + t3i;
+        vr[7] = er[3] - t3r;
+        vi[7] = ei[3] - t3i;
     } else if constexpr (R == 6) {
         // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 6).
-        double er[3][kV], ei[3][kV], orr[3][kV], oi[3][kV];
+        Run er[3], ei[3], orr[3], oi[3];
         for (unsigned q = 0; q < 3; ++q) {
-            for (std::size_t b = 0; b < kV; ++b) {
-                er[q][b] = vr[2 * q][b];
-                ei[q][b] = vi[2 * q][b];
-                orr[q][b] = vr[2 * q + 1][b];
-                oi[q][b] = vi[2 * q + 1][b];
-            }
+            er[q] = vr[2 * q];
+            ei[q] = vi[2 * q];
+            orr[q] = vr[2 * q + 1];
+            oi[q] = vi[2 * q + 1];
         }
         butterfly<3>(er, ei);
         butterfly<3>(orr, oi);
         constexpr double s = 0.86602540378443865;
-        for (std::size_t b = 0; b < kV; ++b) {
-            // (1/2 - i s) o1 and (-1/2 - i s) o2
-            const double t1r = orr[1][b] * 0.5 + oi[1][b] * s, t1i = oi[1][b] * 0.5 - orr[1][b] * s;
-            const double t2r = oi[2][b] * s - orr[2][b] * 0.5, t2i = -(oi[2][b] * 0.5 + orr[2][b] * s);
-            vr[0][b] = er[0][b] + orr[0][b];
-            vi[0][b] = ei[0][b] + oi[0][b];
-            vr[3][b] = er[0][b] - orr[0][b];
-            vi[3][b] = ei[0][b] - oi[0][b];
-            vr[1][b] = er[1][b] + t1r;
-            vi[1][b] = ei[1][b] + t1i;
-            vr[4][b] = er[1][b] - t1r;
-            vi[4][b] = ei[1][b] - t1i;
-            vr[2][b] = er[2][b] + t2r;
-            vi[2][b] = ei[2][b] + t2i;
-            vr[5][b] = er[2][b] - t2r;
-            vi[5][b] = ei[2][b] - t2i;
-        }
+        // (1/2 - i s) o1 and (-1/2 - i s) o2
+        const Run t1r = orr[1] * 0.5 + oi[1] * s, t1i = oi[1] * 0.5 - orr[1] * s;
+        const Run t2r = oi[2] * s - orr[2] * 0.5, t2i = -(oi[2] * 0.5 + orr[2] * s);
+        vr[0] = er[0] + orr[0];
+        vi[0] = ei[0] + oi[0];
+        vr[3] = er[0] - orr[0];
+        vi[3] = ei[0] - oi[0];
+        vr[1] = er[1] + t1r;
+        vi[1] = ei[1] + t1i;
+        vr[4] = er[1] - t1r;
+        vi[4] = ei[1] - t1i;
+        vr[2] = er[2] + t2r;
+        vi[2] = ei[2] + t2i;
+        vr[5] = er[2] - t2r;
+        vi[5] = ei[2] - t2i;
     } else {
         // Points q and R - q taken together: y_m = v0 + sum over q of cos(2 pi q m / R)(v_q + v_R-q)
         // - i sin(2 pi q m / R)(v_q - v_R-q), and y_R-m the same with + i.
@@ -203,37 +195,35 @@ template <unsigned R>
         constexpr double c2 = -0.80901699437494742, s2 = 0.58778525229247313;
         // cos and sin of 2 pi q m / R for q, m = 1 .. H
         constexpr double cs[2][2] = {{c1, c2}, {c2, c1}}, sn[2][2] = {{s1, s2}, {s2, -s1}};
-        for (std::size_t b = 0; b < kV; ++b) {
-            double sr[H], si[H], dr[H], di[H];
-            double y0r = vr[0][b], y0i = vi[0][b];
-            for (unsigned q = 0; q < H; ++q) {
-                sr[q] = vr[q + 1][b] + vr[R - 1 - q][b];
-                si[q] = vi[q + 1][b] + vi[R - 1 - q][b];
-                dr[q] = vr[q + 1][b] - vr[R - 1 - q][b];
-                di[q] = vi[q + 1][b] - vi[R - 1 - q][b];
-                y0r += sr[q];
-                y0i += si[q];
-            }
-            for (unsigned m = 0; m < H; ++m) {
-                double ar = vr[0][b], ai = vi[0][b], br = 0.0, bi = 0.0;
-                for (unsigned q = 0; q < H; ++q) {
-                    ar += cs[q][m] * sr[q];
-                    ai += cs[q][m] * si[q];
-                    br += sn[q][m] * dr[q];
-                    bi += sn[q][m] * di[q];
-                }
-                vr[m + 1][b] = ar + bi;
-                vi[m + 1][b] = ai - br;
-                vr[R - 1 - m][b] = ar - bi;
-                vi[R - 1 - m][b] = ai + br;
-            }
-            vr[0][b] = y0r;
-            vi[0][b] = y0i;
+        Run sr[H], si[H], dr[H], di[H];
+        Run y0r = vr[0], y0i = vi[0];
+        for (unsigned q = 0; q < H; ++q) {
+            sr[q] = vr[q + 1] + vr[R - 1 - q];
+            si[q] = vi[q + 1] + vi[R - 1 - q];
+            dr[q] = vr[q + 1] - vr[R - 1 - q];
+            di[q] = vi[q + 1] - vi[R - 1 - q];
+            y0r += sr[q];
+            y0i += si[q];
         }
+        for (unsigned m = 0; m < H; ++m) {
+            Run ar = vr[0], ai = vi[0], br = {}, bi = {};
+            for (unsigned q = 0; q < H; ++q) {
+                ar += cs[q][m] * sr[q];
+                ai += cs[q][m] * si[q];
+                br += sn[q][m] * dr[q];
+                bi += sn[q][m] * di[q];
+            }
+            vr[m + 1] = ar + bi;
+            vi[m + 1] = ai - br;
+            vr[R - 1 - m] = ar - bi;
+            vi[R - 1 - m] = ai + br;
+        }
+        vr[0] = y0r;
+        vi[0] = y0i;
     }
 }
 
-template <unsigned R, std::size_t kB>
+template <unsigned R>
 [[gnu::always_inline]] inline void run_pass(const Pass& p, std::size_t n, const double* __restrict xr,
                                             const double* __restrict xi, double* __restrict yr,
                                             double* __restrict yi) {
@@ -241,31 +231,26 @@ template <unsigned R, std::size_t kB>
     for (std::size_t q = 0; q < m / ns; ++q) {
         for (std::size_t k = 0; k < ns; ++k) {
             const std::size_t j = q * ns + k, d = q * ns * R + k;
-            for (std::size_t b0 = 0; b0 < kB; b0 += kV) {
-                double vr[R][kV], vi[R][kV];
-                for (unsigned r = 0; r < R; ++r) {
-                    for (std::size_t b = 0; b < kV; ++b) {
-                        vr[r][b] = xr[(j + r * m) * kB + b0 + b];
-                        vi[r][b] = xi[(j + r * m) * kB + b0 + b];
-                    }
+            Run vr[R], vi[R];
+#pragma GCC unroll 8
+            for (unsigned r = 0; r < R; ++r) {
+                load_run(vr[r], xr + (j + r * m) * kB);
+                load_run(vi[r], xi + (j + r * m) * kB);
+            }
+            if (ns > 1) {
+#pragma GCC unroll 8
+                for (unsigned r = 1; r < R; ++r) {
+                    const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
+                    const Run t = vr[r] * wr - vi[r] * wi;
+                    vi[r] = vr[r] * wi + vi[r] * wr;
+                    vr[r] = t;
                 }
-                if (ns > 1) {
-                    for (unsigned r = 1; r < R; ++r) {
-                        const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
-                        for (std::size_t b = 0; b < kV; ++b) {
-                            const double t = vr[r][b] * wr - vi[r][b] * wi;
-                            vi[r][b] = vr[r][b] * wi + vi[r][b] * wr;
-                            vr[r][b] = t;
-                        }
-                    }
-                }
-                butterfly<R>(vr, vi);
-                for (unsigned r = 0; r < R; ++r) {
-                    for (std::size_t b = 0; b < kV; ++b) {
-                        yr[(d + r * ns) * kB + b0 + b] = vr[r][b];
-                        yi[(d + r * ns) * kB + b0 + b] = vi[r][b];
-                    }
-                }
+            }
+            butterfly<R>(vr, vi);
+#pragma GCC unroll 8
+            for (unsigned r = 0; r < R; ++r) {
+                store_run(yr + (d + r * ns) * kB, vr[r]);
+                store_run(yi + (d + r * ns) * kB, vi[r]);
             }
         }
     }
@@ -273,28 +258,29 @@ template <unsigned R, std::size_t kB>
 
 // The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of
 // (re, im); (sre, sim) is scratch of the same size. Returns where the result lies, one of the two.
-template <std::size_t B>
+// The forward transform of kB sequences of plan.n points, point k of sequence b at [k kB + b] of
+// (re, im); (sre, sim) is scratch of the same size. Returns where the result lies, one of the two.
 [[gnu::always_inline]] inline std::pair<double*, double*> transform_body(const Plan& plan, double* re, double* im,
                                                                           double* sre, double* sim) {
     for (const Pass& p : plan.passes) {
         switch (p.radix) {
             case 8:
-                run_pass<8, B>(p, plan.n, re, im, sre, sim);
+                run_pass<8>(p, plan.n, re, im, sre, sim);
                 break;
             case 4:
-                run_pass<4, B>(p, plan.n, re, im, sre, sim);
+                run_pass<4>(p, plan.n, re, im, sre, sim);
                 break;
             case 2:
-                run_pass<2, B>(p, plan.n, re, im, sre, sim);
+                run_pass<2>(p, plan.n, re, im, sre, sim);
                 break;
             case 6:
-                run_pass<6, B>(p, plan.n, re, im, sre, sim);
+                run_pass<6>(p, plan.n, re, im, sre, sim);
                 break;
             case 3:
-                run_pass<3, B>(p, plan.n, re, im, sre, sim);
+                run_pass<3>(p, plan.n, re, im, sre, sim);
                 break;
             default:
-                run_pass<5, B>(p, plan.n, re, im, sre, sim);
+                run_pass<5>(p, plan.n, re, im, sre, sim);
                 break;
         }
         std::swap(re, sre);
@@ -310,12 +296,12 @@ using Transform = std::pair<double*, double*> (*)(const Plan&, double*, double*,
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] std::pair<double*, double*> transform_avx2(const Plan& plan, double* re, double* im,
                                                                    double* sre, double* sim) {
-    return transform_body<kB>(plan, re, im, sre, sim);
+    return transform_body(plan, re, im, sre, sim);
 }
 #endif
 
 std::pair<double*, double*> transform_plain(const Plan& plan, double* re, double* im, double* sre, double* sim) {
-    return transform_body<kB>(plan, re, im, sre, sim);
+    return transform_body(plan, re, im, sre, sim);
 }
 
 Transform pick_transform() {

@@ -41,9 +41,13 @@ struct Plan {
     std::vector<Pass> passes;
 };
 
-// The least length of at least m that is a multiple of kB with no prime factors beyond 5.
+// The least length of at least m that is a multiple of kB with no prime factors beyond 5, nor
+// one of 512: a pass reads its points n / radix runs apart, and for such a length those fall in
+// the same few sets of a core's cache (2048 points cost twice what 2160 do).
 std::size_t transform_length(std::size_t m) {
     for (std::size_t q = std::max<std::size_t>((m + kB - 1) / kB, 1);; ++q) {
+        if (q * kB % 512 == 0)
+            continue;
         std::size_t r = q;
         for (const std::size_t p : {2u, 3u, 5u}) {
             while (r % p == 0)
@@ -79,6 +83,9 @@ Plan make_plan(std::size_t n) {
             r /= p;
         }
     }
+    // The radices of 3 and 5 first: a pass writes its points span runs apart, and a span of a
+    // large power of two would put them all in the same few sets of a core's cache.
+    std::stable_partition(radices.begin(), radices.end(), [](unsigned radix) { return (radix & (radix - 1)) != 0; });
     std::size_t span = 1;
     for (const unsigned radix : radices) {
         Pass pass{radix, span, {}, {}};

@@ -512,53 +512,71 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     }
 
     // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
-    // they stay apart. The inverse transform is the forward one of the conjugate, conjugated.
+    // they stay apart. The inverse transform is the forward one of the conjugate, conjugated. A
+    // grid holds only the frame's rows: first their transforms along x, then the outputs' rows.
     const std::size_t pairs = (ch + 1) / 2;
     std::vector<std::unique_ptr<Grid>> grids;
     for (std::size_t p = 0; p < pairs; ++p)
-        grids.push_back(std::make_unique<Grid>(nx, ny));
-    const auto held = [&](std::int64_t v, std::int64_t lo, std::int64_t n) {
-        return static_cast<std::size_t>(std::clamp<std::int64_t>(v + lo, 0, n - 1));
-    };
-    // The grid's rows from -y0 on are the frame's rows; those above are its first row again and
-    // those below its last, up to the last row an output reaches, and beyond that rows that no
-    // output reaches (zeros). A row's transform is worked once and copied.
+        grids.push_back(std::make_unique<Grid>(nx, static_cast<std::size_t>(h)));
+    // The transform's rows from -y0 on are the frame's rows; those above are its first row again
+    // and those below its last, up to the last row an output reaches, and beyond that rows that no
+    // output reaches (zeros): a row's transform is worked once and copied into the column
+    // transforms' buffers. The transform's columns from -x0
+    // to w - x0 are the frame's columns, those before its first column again and those after
+    // its last.
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
+    const auto shift = static_cast<std::size_t>(-x0);
+    const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t c = 2 * p;
             const bool pair = c + 1 < ch;
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
-                for (std::size_t b = 0; b < kB; ++b) {
-                    const float* row = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
-                    for (std::size_t x = 0; x < nx; ++x) {
-                        const float* v = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
-                        s.ar[x * kB + b] = v[0];
-                        s.ai[x * kB + b] = pair ? v[1] : 0.0;
-                    }
+                const float* row[kB];
+                for (std::size_t b = 0; b < kB; ++b)
+                    row[b] = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
+                // Channel c + i of column x of the four rows into v.
+                const auto value = [&](Run& v, std::size_t i, std::size_t x) {
+                    v = Run{row[0][x * ch + i], row[1][x * ch + i], row[2][x * ch + i], row[3][x * ch + i]};
+                };
+                Run first_r, last_r, first_i{}, last_i{}, vr, vi{};
+                value(first_r, 0, 0);
+                value(last_r, 0, in.width - 1);
+                if (pair) {
+                    value(first_i, 1, 0);
+                    value(last_i, 1, in.width - 1);
+                }
+                for (std::size_t x = 0; x < left; ++x) {
+                    store_run(s.ar.data() + x * kB, first_r);
+                    store_run(s.ai.data() + x * kB, first_i);
+                }
+                for (std::size_t x = left; x < right; ++x) {
+                    value(vr, 0, x - shift);
+                    if (pair)
+                        value(vi, 1, x - shift);
+                    store_run(s.ar.data() + x * kB, vr);
+                    store_run(s.ai.data() + x * kB, vi);
+                }
+                for (std::size_t x = right; x < nx; ++x) {
+                    store_run(s.ar.data() + x * kB, last_r);
+                    store_run(s.ai.data() + x * kB, last_i);
                 }
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                scatter_rows(*grids[p], top + r0, rows, tr, ti);
+                scatter_rows(*grids[p], r0, rows, tr, ti);
             }
         }
     });
-    // A strip of columns: the held rows copied, then the kernel's strip transformed, and each
-    // grid's strip transformed, times the kernel's, and transformed again.
+    // A strip of columns: the kernel's strip transformed, and each grid's strip with its held
+    // rows transformed, times the kernel's, and transformed again, the frame's rows of it written
+    // back in place of the picture's.
     each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
         const std::size_t st = first / kB;
-        for (const std::unique_ptr<Grid>& g : grids) {
-            for (double* strip : {g->re + g->strip(st), g->im + g->strip(st)}) {
-                for (std::size_t y = 0; y < top; ++y)
-                    std::copy_n(strip + top * kB, kB, strip + y * kB);
-                const std::size_t bottom = top + static_cast<std::size_t>(h) - 1;
-                for (std::size_t y = bottom + 1; y < reached; ++y)
-                    std::copy_n(strip + bottom * kB, kB, strip + y * kB);
-                std::fill(strip + reached * kB, strip + ny * kB, 0.0);
-            }
-        }
         const double* kr;
         const double* ki;
+        // The two buffers the kernel's strip leaves free.
+        double* xr = s.ar.data();
+        double* xi = s.ai.data();
         if (kept) {
             kr = kept->grid.re + kept->grid.strip(st);
             ki = kept->grid.im + kept->grid.strip(st);
@@ -572,13 +590,26 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
                 std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
             }
+            if (kr == s.ar.data()) {
+                xr = s.br.data();
+                xi = s.bi.data();
+            }
         }
+        const std::size_t rows = static_cast<std::size_t>(h);
         for (const std::unique_ptr<Grid>& g : grids) {
             double* const gr = g->re + g->strip(st);
             double* const gi = g->im + g->strip(st);
-            const auto [tr, ti] = transform(py, gr, gi, s.cr.data(), s.ci.data());
-            double* const other_r = tr == gr ? s.cr.data() : gr;
-            double* const other_i = ti == gi ? s.ci.data() : gi;
+            for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
+                for (std::size_t y = 0; y < top; ++y)
+                    std::copy_n(from, kB, to + y * kB);
+                std::copy_n(from, rows * kB, to + top * kB);
+                for (std::size_t y = top + rows; y < reached; ++y)
+                    std::copy_n(from + (rows - 1) * kB, kB, to + y * kB);
+                std::fill(to + reached * kB, to + ny * kB, 0.0);
+            }
+            const auto [tr, ti] = transform(py, xr, xi, s.cr.data(), s.ci.data());
+            double* const other_r = tr == xr ? s.cr.data() : xr;
+            double* const other_i = ti == xi ? s.ci.data() : xi;
             // conj(picture) times the kernel's transform
             for (std::size_t i = 0; i < ny * kB; ++i) {
                 const double ar = tr[i], ai = -ti[i];
@@ -586,10 +617,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 other_i[i] = ar * ki[i] + ai * kr[i];
             }
             const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
-            if (ur != gr) {
-                std::copy_n(ur, static_cast<std::size_t>(h) * kB, gr);
-                std::copy_n(ui, static_cast<std::size_t>(h) * kB, gi);
-            }
+            std::copy_n(ur, rows * kB, gr);
+            std::copy_n(ui, rows * kB, gi);
         }
     });
     if (fresh)

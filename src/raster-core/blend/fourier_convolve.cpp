@@ -370,32 +370,46 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
     });
 }
 
-// Rows r0 .. r0 + rows (at most kB) of the grid, gathered for a transform along x; the
-// other sequences of the batch zero.
-void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, Scratch& s) {
-    constexpr std::size_t B = kB;
+// Four runs as the rows of a square, turned into its columns.
+[[gnu::always_inline]] inline void transpose(Run (&v)[kB]) {
+    const Run t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6), t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+    const Run t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6), t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// Rows r0 .. r0 + rows (at most kB) of the grid, gathered into (ar, ai) for a transform along
+// x; the other sequences of the batch zero.
+void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
-        const double* pr = g.re + g.strip(st) + r0 * kB;
-        const double* pi = g.im + g.strip(st) + r0 * kB;
-        for (std::size_t b = 0; b < B; ++b) {
-            for (std::size_t i = 0; i < kB; ++i) {
-                s.ar[(st * kB + i) * B + b] = b < rows ? pr[b * kB + i] : 0.0;
-                s.ai[(st * kB + i) * B + b] = b < rows ? pi[b * kB + i] : 0.0;
+        for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
+            const double* p = from + g.strip(st) + r0 * kB;
+            Run v[kB];
+            for (std::size_t b = 0; b < kB; ++b) {
+                if (b < rows)
+                    load_run(v[b], p + b * kB);
+                else
+                    v[b] = Run{};
             }
+            transpose(v);
+            for (std::size_t i = 0; i < kB; ++i)
+                store_run(to + (st * kB + i) * kB, v[i]);
         }
     }
 }
 
 void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
-    constexpr std::size_t B = kB;
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
-        double* pr = g.re + g.strip(st) + r0 * kB;
-        double* pi = g.im + g.strip(st) + r0 * kB;
-        for (std::size_t b = 0; b < rows; ++b) {
-            for (std::size_t i = 0; i < kB; ++i) {
-                pr[b * kB + i] = tr[(st * kB + i) * B + b];
-                pi[b * kB + i] = ti[(st * kB + i) * B + b];
-            }
+        for (const auto& [from, to] : {std::pair{tr, g.re}, std::pair{ti, g.im}}) {
+            double* p = to + g.strip(st) + r0 * kB;
+            Run v[kB];
+            for (std::size_t i = 0; i < kB; ++i)
+                load_run(v[i], from + (st * kB + i) * kB);
+            transpose(v);
+            for (std::size_t b = 0; b < rows; ++b)
+                store_run(p + b * kB, v[b]);
         }
     }
 }
@@ -624,12 +638,39 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     if (fresh)
         spectrum_cache().keep(std::move(fresh));
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        if (ch == 4) {
+            // Both pairs' rows transformed, then each pixel's four values written at once.
+            const std::size_t rows = last - first;
+            gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
+            const auto [ar, ai] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
+            double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
+            gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
+            const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), free_r, free_i);
+            using Values = float __attribute__((vector_size(kB * sizeof(float))));
+            using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(sizeof(float)), may_alias));
+            for (std::size_t x = 0; x < in.width; ++x) {
+                Run v[kB];
+                load_run(v[0], ar + x * kB);
+                load_run(v[1], ai + x * kB);
+                load_run(v[2], br + x * kB);
+                load_run(v[3], bi + x * kB);
+                v[1] = -v[1];
+                v[3] = -v[3];
+                transpose(v);
+                for (std::size_t b = 0; b < rows; ++b) {
+                    *reinterpret_cast<ValuesAt*>(out + ((first + b) * in.width + x) * kB) =
+                        __builtin_convertvector(v[b], Values);
+                }
+            }
+            return;
+        }
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t c = 2 * p;
             const bool pair = c + 1 < ch;
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
-                gather_rows(*grids[p], r0, rows, s);
+                gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 for (std::size_t b = 0; b < rows; ++b) {
                     float* dst = out + (r0 + b) * in.width * ch + c;

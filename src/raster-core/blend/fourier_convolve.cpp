@@ -109,6 +109,9 @@ Plan make_plan(std::size_t n) {
 // two of two elsewhere, the same operations either way.
 using Run = double __attribute__((vector_size(kB * sizeof(double))));
 using RunAt = double __attribute__((vector_size(kB * sizeof(double)), aligned(sizeof(double)), may_alias));
+// A pixel's four float values, as a frame holds them.
+using Values = float __attribute__((vector_size(kB * sizeof(float))));
+using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(sizeof(float)), may_alias));
 
 [[gnu::always_inline]] inline void load_run(Run& v, const double* p) { v = *reinterpret_cast<const RunAt*>(p); }
 [[gnu::always_inline]] inline void store_run(double* p, const Run& v) { *reinterpret_cast<RunAt*>(p) = v; }
@@ -542,6 +545,41 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const auto shift = static_cast<std::size_t>(-x0);
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        if (ch == 4) {
+            // Each pixel's four values read at once, the two pairs' rows gathered side by side.
+            const std::size_t rows = last - first;
+            const float* row[kB];
+            for (std::size_t b = 0; b < kB; ++b)
+                row[b] = in.pixels.data() + (first + std::min(b, rows - 1)) * in.width * kB;
+            double* const to[kB] = {s.ar.data(), s.ai.data(), s.cr.data(), s.ci.data()};
+            // The four channels of column x of the four rows into v.
+            const auto pixel = [&](Run (&v)[kB], std::size_t x) {
+                for (std::size_t b = 0; b < kB; ++b)
+                    v[b] = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(row[b] + x * kB), Run);
+                transpose(v);
+            };
+            Run v[kB];
+            pixel(v, 0);
+            for (std::size_t x = 0; x < left; ++x) {
+                for (std::size_t i = 0; i < kB; ++i)
+                    store_run(to[i] + x * kB, v[i]);
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                pixel(v, x - shift);
+                for (std::size_t i = 0; i < kB; ++i)
+                    store_run(to[i] + x * kB, v[i]);
+            }
+            pixel(v, in.width - 1);
+            for (std::size_t x = right; x < nx; ++x) {
+                for (std::size_t i = 0; i < kB; ++i)
+                    store_run(to[i] + x * kB, v[i]);
+            }
+            const auto [ar, ai] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            scatter_rows(*grids[0], first, rows, ar, ai);
+            const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), s.br.data(), s.bi.data());
+            scatter_rows(*grids[1], first, rows, br, bi);
+            return;
+        }
         for (std::size_t p = 0; p < pairs; ++p) {
             const std::size_t c = 2 * p;
             const bool pair = c + 1 < ch;
@@ -647,8 +685,6 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
             gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
             const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), free_r, free_i);
-            using Values = float __attribute__((vector_size(kB * sizeof(float))));
-            using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(sizeof(float)), may_alias));
             for (std::size_t x = 0; x < in.width; ++x) {
                 Run v[kB];
                 load_run(v[0], ar + x * kB);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,10 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
@@ -115,6 +120,26 @@ using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(s
 
 [[gnu::always_inline]] inline void load_run(Run& v, const double* p) { v = *reinterpret_cast<const RunAt*>(p); }
 [[gnu::always_inline]] inline void store_run(double* p, const Run& v) { *reinterpret_cast<RunAt*>(p) = v; }
+
+constexpr std::size_t kLine = 64;  // bytes of a cache line
+
+// A run stored past the caches, at p on 16 bytes: for a grid written once now and read back
+// only after the whole pass, whose lines a plain store would first read in.
+[[gnu::always_inline]] inline void stream_run(double* p, const Run& v) {
+#if defined(__SSE2__)
+    _mm_stream_pd(p, __m128d{v[0], v[1]});
+    _mm_stream_pd(p + 2, __m128d{v[2], v[3]});
+#else
+    store_run(p, v);
+#endif
+}
+
+// Orders the streamed stores before what the thread does next (another thread may read them).
+inline void streamed() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 // The forward transform of R points, each a run, in place.
 template <unsigned R>
@@ -333,15 +358,20 @@ struct Scratch {
 // writes one stretch of memory and a row transform a short stretch of each strip. Its values are
 // not set: its storage is a frame's kept storage (a frame's grid is some 70 MB, whose fresh pages
 // would cost as much as a transform), four floats holding a cell's two doubles.
+// Its real and imaginary parts start on a cache line, and a strip spans whole lines.
 struct Grid {
     std::size_t nx, ny;
     std::vector<float> storage;
     double* re;
     double* im;
     Grid(std::size_t x, std::size_t y)
-        : nx(x), ny(y), storage(convert::frame_to_overwrite(x, y, 4).pixels) {
-        re = reinterpret_cast<double*>(storage.data());
-        im = re + x * y;
+        : nx(x), ny(y + y % 2), storage(convert::frame_to_overwrite(x, ny + 2, 4).pixels) {
+        re = on_a_line(storage.data());
+        im = on_a_line(reinterpret_cast<float*>(re + nx * ny));
+    }
+    static double* on_a_line(float* p) {
+        const std::size_t off = reinterpret_cast<std::uintptr_t>(p) % kLine;
+        return reinterpret_cast<double*>(p + (off == 0 ? 0 : (kLine - off) / sizeof(float)));
     }
     ~Grid() { convert::recycle_pixels(std::move(storage)); }
     Grid(const Grid&) = delete;
@@ -412,7 +442,7 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
                 load_run(v[i], from + (st * kB + i) * kB);
             transpose(v);
             for (std::size_t b = 0; b < rows; ++b)
-                store_run(p + b * kB, v[b]);
+                stream_run(p + b * kB, v[b]);
         }
     }
 }
@@ -525,6 +555,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 scatter_rows(*k, r0, rows, tr, ti);
             }
+            streamed();
         });
     }
 
@@ -578,6 +609,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             scatter_rows(*grids[0], first, rows, ar, ai);
             const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), s.br.data(), s.bi.data());
             scatter_rows(*grids[1], first, rows, br, bi);
+            streamed();
             return;
         }
         for (std::size_t p = 0; p < pairs; ++p) {
@@ -618,6 +650,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 scatter_rows(*grids[p], r0, rows, tr, ti);
             }
         }
+        streamed();
     });
     // A strip of columns: the kernel's strip transformed, and each grid's strip with its held
     // rows transformed, times the kernel's, and transformed again, the frame's rows of it written

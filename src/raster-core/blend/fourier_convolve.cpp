@@ -718,6 +718,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
             gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
             const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), free_r, free_i);
+            // Streamed past the caches where out allows it: the caller reads the frame later.
+            const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
             for (std::size_t x = 0; x < in.width; ++x) {
                 Run v[kB];
                 load_run(v[0], ar + x * kB);
@@ -728,10 +730,18 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 v[3] = -v[3];
                 transpose(v);
                 for (std::size_t b = 0; b < rows; ++b) {
-                    *reinterpret_cast<ValuesAt*>(out + ((first + b) * in.width + x) * kB) =
-                        __builtin_convertvector(v[b], Values);
+                    float* const to = out + ((first + b) * in.width + x) * kB;
+                    const Values f = __builtin_convertvector(v[b], Values);
+#if defined(__SSE2__)
+                    if (stream) {
+                        _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
+                        continue;
+                    }
+#endif
+                    *reinterpret_cast<ValuesAt*>(to) = f;
                 }
             }
+            streamed();
             return;
         }
         for (std::size_t p = 0; p < pairs; ++p) {

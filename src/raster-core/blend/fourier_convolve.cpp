@@ -577,38 +577,40 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         if (ch == 4) {
-            // Each pixel's four values read at once, the two pairs' rows gathered side by side.
+            // Each pixel's four values read at once, a pair of them kept. The second pair reads
+            // the rows again from the core's cache rather than keep a third buffer there.
             const std::size_t rows = last - first;
             const float* row[kB];
             for (std::size_t b = 0; b < kB; ++b)
                 row[b] = in.pixels.data() + (first + std::min(b, rows - 1)) * in.width * kB;
-            double* const to[kB] = {s.ar.data(), s.ai.data(), s.cr.data(), s.ci.data()};
             // The four channels of column x of the four rows into v.
             const auto pixel = [&](Run (&v)[kB], std::size_t x) {
                 for (std::size_t b = 0; b < kB; ++b)
                     v[b] = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(row[b] + x * kB), Run);
                 transpose(v);
             };
-            Run v[kB];
-            pixel(v, 0);
-            for (std::size_t x = 0; x < left; ++x) {
-                for (std::size_t i = 0; i < kB; ++i)
-                    store_run(to[i] + x * kB, v[i]);
+            for (std::size_t p = 0; p < 2; ++p) {
+                double* const to_r = s.ar.data();
+                double* const to_i = s.ai.data();
+                Run v[kB];
+                pixel(v, 0);
+                for (std::size_t x = 0; x < left; ++x) {
+                    store_run(to_r + x * kB, v[2 * p]);
+                    store_run(to_i + x * kB, v[2 * p + 1]);
+                }
+                for (std::size_t x = left; x < right; ++x) {
+                    pixel(v, x - shift);
+                    store_run(to_r + x * kB, v[2 * p]);
+                    store_run(to_i + x * kB, v[2 * p + 1]);
+                }
+                pixel(v, in.width - 1);
+                for (std::size_t x = right; x < nx; ++x) {
+                    store_run(to_r + x * kB, v[2 * p]);
+                    store_run(to_i + x * kB, v[2 * p + 1]);
+                }
+                const auto [tr, ti] = transform(px, to_r, to_i, s.br.data(), s.bi.data());
+                scatter_rows(*grids[p], first, rows, tr, ti);
             }
-            for (std::size_t x = left; x < right; ++x) {
-                pixel(v, x - shift);
-                for (std::size_t i = 0; i < kB; ++i)
-                    store_run(to[i] + x * kB, v[i]);
-            }
-            pixel(v, in.width - 1);
-            for (std::size_t x = right; x < nx; ++x) {
-                for (std::size_t i = 0; i < kB; ++i)
-                    store_run(to[i] + x * kB, v[i]);
-            }
-            const auto [ar, ai] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            scatter_rows(*grids[0], first, rows, ar, ai);
-            const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), s.br.data(), s.bi.data());
-            scatter_rows(*grids[1], first, rows, br, bi);
             streamed();
             return;
         }

@@ -419,6 +419,12 @@ void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, do
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
             const double* p = from + g.strip(st) + r0 * kB;
+            // The next rows' lines of the strip, which the same task likely gathers next: each
+            // strip's few lines lie far from the last one's, beyond what the processor foresees.
+            if (r0 + 2 * kB <= g.ny) {
+                __builtin_prefetch(p + kB * kB);
+                __builtin_prefetch(p + kB * kB + kLine / sizeof(double));
+            }
             Run v[kB];
             for (std::size_t b = 0; b < kB; ++b) {
                 if (b < rows)

@@ -497,6 +497,261 @@ SpectrumCache& spectrum_cache() {
     return cache;
 }
 
+
+// What the three steps of a convolution share.
+struct Pipeline {
+    const LinearFrame& in;
+    std::size_t ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows;
+    const Plan& px;
+    const Plan& py;
+    const std::vector<std::unique_ptr<Grid>>& grids;
+    const KernelSpectrum* kept;
+    KernelSpectrum* fresh;
+    const Grid* k;
+    float* out;
+};
+
+// The frame's rows first .. last (at most kB) transformed along x into the grids.
+[[gnu::always_inline]] inline void rows_in_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ch = j.ch, nx = j.nx, pairs = j.pairs, shift = j.shift, left = j.left, right = j.right;
+    const Plan& px = j.px;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    if (ch == 4) {
+        // Each pixel's four values read at once, a pair of them kept. The second pair reads
+        // the rows again from the core's cache rather than keep a third buffer there.
+        const std::size_t rows = last - first;
+        const float* row[kB];
+        for (std::size_t b = 0; b < kB; ++b)
+            row[b] = in.pixels.data() + (first + std::min(b, rows - 1)) * in.width * kB;
+        // The four channels of column x of the four rows into v.
+        const auto pixel = [&](Run (&v)[kB], std::size_t x) {
+            for (std::size_t b = 0; b < kB; ++b)
+                v[b] = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(row[b] + x * kB), Run);
+            transpose(v);
+        };
+        for (std::size_t p = 0; p < 2; ++p) {
+            double* const to_r = s.ar.data();
+            double* const to_i = s.ai.data();
+            Run v[kB];
+            pixel(v, 0);
+            for (std::size_t x = 0; x < left; ++x) {
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                pixel(v, x - shift);
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            pixel(v, in.width - 1);
+            for (std::size_t x = right; x < nx; ++x) {
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            const auto [tr, ti] = transform_body(px, to_r, to_i, s.br.data(), s.bi.data());
+            scatter_rows(*grids[p], first, rows, tr, ti);
+        }
+        streamed();
+        return;
+    }
+    for (std::size_t p = 0; p < pairs; ++p) {
+        const std::size_t c = 2 * p;
+        const bool pair = c + 1 < ch;
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
+            const float* row[kB];
+            for (std::size_t b = 0; b < kB; ++b)
+                row[b] = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
+            // Channel c + i of column x of the four rows into v.
+            const auto value = [&](Run& v, std::size_t i, std::size_t x) {
+                v = Run{row[0][x * ch + i], row[1][x * ch + i], row[2][x * ch + i], row[3][x * ch + i]};
+            };
+            Run first_r, last_r, first_i{}, last_i{}, vr, vi{};
+            value(first_r, 0, 0);
+            value(last_r, 0, in.width - 1);
+            if (pair) {
+                value(first_i, 1, 0);
+                value(last_i, 1, in.width - 1);
+            }
+            for (std::size_t x = 0; x < left; ++x) {
+                store_run(s.ar.data() + x * kB, first_r);
+                store_run(s.ai.data() + x * kB, first_i);
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                value(vr, 0, x - shift);
+                if (pair)
+                    value(vi, 1, x - shift);
+                store_run(s.ar.data() + x * kB, vr);
+                store_run(s.ai.data() + x * kB, vi);
+            }
+            for (std::size_t x = right; x < nx; ++x) {
+                store_run(s.ar.data() + x * kB, last_r);
+                store_run(s.ai.data() + x * kB, last_i);
+            }
+            const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            scatter_rows(*grids[p], r0, rows, tr, ti);
+        }
+    }
+    streamed();
+}
+
+// Strip st of columns: the kernel's strip transformed, and each grid's strip with its held rows
+// transformed, times the kernel's, and transformed again, the frame's rows of it written back in
+// place of the picture's.
+[[gnu::always_inline]] inline void strip_body(const Pipeline& j, std::size_t st, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ny = j.ny, top = j.top, reached = j.reached, kernel_rows = j.kernel_rows;
+    const auto h = static_cast<std::int64_t>(in.height);
+    const Plan& py = j.py;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    const KernelSpectrum* const kept = j.kept;
+    KernelSpectrum* const fresh = j.fresh;
+    const Grid* const k = j.k;
+    const double* kr;
+    const double* ki;
+    // The two buffers the kernel's strip leaves free.
+    double* xr = s.ar.data();
+    double* xi = s.ai.data();
+    if (kept) {
+        kr = kept->grid.re + kept->grid.strip(st);
+        ki = kept->grid.im + kept->grid.strip(st);
+    } else {
+        std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
+        std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
+        std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        std::tie(kr, ki) = transform_body(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        if (fresh) {
+            std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
+            std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
+        }
+        if (kr == s.ar.data()) {
+            xr = s.br.data();
+            xi = s.bi.data();
+        }
+    }
+    const std::size_t rows = static_cast<std::size_t>(h);
+    for (const std::unique_ptr<Grid>& g : grids) {
+        double* const gr = g->re + g->strip(st);
+        double* const gi = g->im + g->strip(st);
+        for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
+            for (std::size_t y = 0; y < top; ++y)
+                std::copy_n(from, kB, to + y * kB);
+            std::copy_n(from, rows * kB, to + top * kB);
+            for (std::size_t y = top + rows; y < reached; ++y)
+                std::copy_n(from + (rows - 1) * kB, kB, to + y * kB);
+            std::fill(to + reached * kB, to + ny * kB, 0.0);
+        }
+        const auto [tr, ti] = transform_body(py, xr, xi, s.cr.data(), s.ci.data());
+        double* const other_r = tr == xr ? s.cr.data() : xr;
+        double* const other_i = ti == xi ? s.ci.data() : xi;
+        // conj(picture) times the kernel's transform
+        for (std::size_t i = 0; i < ny * kB; ++i) {
+            const double ar = tr[i], ai = -ti[i];
+            other_r[i] = ar * kr[i] - ai * ki[i];
+            other_i[i] = ar * ki[i] + ai * kr[i];
+        }
+        const auto [ur, ui] = transform_body(py, other_r, other_i, tr, ti);
+        std::copy_n(ur, rows * kB, gr);
+        std::copy_n(ui, rows * kB, gi);
+    }
+}
+
+// Rows first .. last (at most kB) of the grids transformed back along x into the frame's layout.
+[[gnu::always_inline]] inline void rows_out_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ch = j.ch, pairs = j.pairs;
+    const Plan& px = j.px;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    float* const out = j.out;
+    if (ch == 4) {
+        // Both pairs' rows transformed, then each pixel's four values written at once.
+        const std::size_t rows = last - first;
+        gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
+        const auto [ar, ai] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
+        double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
+        gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
+        const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
+        // Streamed past the caches where out allows it: the caller reads the frame later.
+        const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
+        for (std::size_t x = 0; x < in.width; ++x) {
+            Run v[kB];
+            load_run(v[0], ar + x * kB);
+            load_run(v[1], ai + x * kB);
+            load_run(v[2], br + x * kB);
+            load_run(v[3], bi + x * kB);
+            v[1] = -v[1];
+            v[3] = -v[3];
+            transpose(v);
+            for (std::size_t b = 0; b < rows; ++b) {
+                float* const to = out + ((first + b) * in.width + x) * kB;
+                const Values f = __builtin_convertvector(v[b], Values);
+#if defined(__SSE2__)
+                if (stream) {
+                    _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
+                    continue;
+                }
+#endif
+                *reinterpret_cast<ValuesAt*>(to) = f;
+            }
+        }
+        streamed();
+        return;
+    }
+    for (std::size_t p = 0; p < pairs; ++p) {
+        const std::size_t c = 2 * p;
+        const bool pair = c + 1 < ch;
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
+            gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
+            const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            for (std::size_t b = 0; b < rows; ++b) {
+                float* dst = out + (r0 + b) * in.width * ch + c;
+                for (std::size_t x = 0; x < in.width; ++x) {
+                    dst[x * ch] = static_cast<float>(tr[x * kB + b]);
+                    if (pair)
+                        dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
+                }
+            }
+        }
+    }
+}
+
+// The steps, each with every run of four values in one register where the processor has them.
+struct Steps {
+    void (*rows_in)(const Pipeline&, std::size_t, std::size_t, Scratch&);
+    void (*strip)(const Pipeline&, std::size_t, Scratch&);
+    void (*rows_out)(const Pipeline&, std::size_t, std::size_t, Scratch&);
+};
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void rows_in_avx2(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_in_body(j, first, last, s);
+}
+[[gnu::target("avx2")]] void strip_avx2(const Pipeline& j, std::size_t st, Scratch& s) { strip_body(j, st, s); }
+[[gnu::target("avx2")]] void rows_out_avx2(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_out_body(j, first, last, s);
+}
+#endif
+
+void rows_in_plain(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_in_body(j, first, last, s);
+}
+void strip_plain(const Pipeline& j, std::size_t st, Scratch& s) { strip_body(j, st, s); }
+void rows_out_plain(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_out_body(j, first, last, s);
+}
+
+Steps pick_steps() {
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        return {rows_in_avx2, strip_avx2, rows_out_avx2};
+#endif
+    return {rows_in_plain, strip_plain, rows_out_plain};
+}
+
 }  // namespace
 
 double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
@@ -581,194 +836,20 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
     const auto shift = static_cast<std::size_t>(-x0);
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
+    const Pipeline job{in, ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows, px, py, grids,
+                       kept.get(), fresh.get(), k.get(), out};
+    const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
-        if (ch == 4) {
-            // Each pixel's four values read at once, a pair of them kept. The second pair reads
-            // the rows again from the core's cache rather than keep a third buffer there.
-            const std::size_t rows = last - first;
-            const float* row[kB];
-            for (std::size_t b = 0; b < kB; ++b)
-                row[b] = in.pixels.data() + (first + std::min(b, rows - 1)) * in.width * kB;
-            // The four channels of column x of the four rows into v.
-            const auto pixel = [&](Run (&v)[kB], std::size_t x) {
-                for (std::size_t b = 0; b < kB; ++b)
-                    v[b] = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(row[b] + x * kB), Run);
-                transpose(v);
-            };
-            for (std::size_t p = 0; p < 2; ++p) {
-                double* const to_r = s.ar.data();
-                double* const to_i = s.ai.data();
-                Run v[kB];
-                pixel(v, 0);
-                for (std::size_t x = 0; x < left; ++x) {
-                    store_run(to_r + x * kB, v[2 * p]);
-                    store_run(to_i + x * kB, v[2 * p + 1]);
-                }
-                for (std::size_t x = left; x < right; ++x) {
-                    pixel(v, x - shift);
-                    store_run(to_r + x * kB, v[2 * p]);
-                    store_run(to_i + x * kB, v[2 * p + 1]);
-                }
-                pixel(v, in.width - 1);
-                for (std::size_t x = right; x < nx; ++x) {
-                    store_run(to_r + x * kB, v[2 * p]);
-                    store_run(to_i + x * kB, v[2 * p + 1]);
-                }
-                const auto [tr, ti] = transform(px, to_r, to_i, s.br.data(), s.bi.data());
-                scatter_rows(*grids[p], first, rows, tr, ti);
-            }
-            streamed();
-            return;
-        }
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t c = 2 * p;
-            const bool pair = c + 1 < ch;
-            for (std::size_t r0 = first; r0 < last; r0 += kB) {
-                const std::size_t rows = std::min(kB, last - r0);
-                const float* row[kB];
-                for (std::size_t b = 0; b < kB; ++b)
-                    row[b] = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
-                // Channel c + i of column x of the four rows into v.
-                const auto value = [&](Run& v, std::size_t i, std::size_t x) {
-                    v = Run{row[0][x * ch + i], row[1][x * ch + i], row[2][x * ch + i], row[3][x * ch + i]};
-                };
-                Run first_r, last_r, first_i{}, last_i{}, vr, vi{};
-                value(first_r, 0, 0);
-                value(last_r, 0, in.width - 1);
-                if (pair) {
-                    value(first_i, 1, 0);
-                    value(last_i, 1, in.width - 1);
-                }
-                for (std::size_t x = 0; x < left; ++x) {
-                    store_run(s.ar.data() + x * kB, first_r);
-                    store_run(s.ai.data() + x * kB, first_i);
-                }
-                for (std::size_t x = left; x < right; ++x) {
-                    value(vr, 0, x - shift);
-                    if (pair)
-                        value(vi, 1, x - shift);
-                    store_run(s.ar.data() + x * kB, vr);
-                    store_run(s.ai.data() + x * kB, vi);
-                }
-                for (std::size_t x = right; x < nx; ++x) {
-                    store_run(s.ar.data() + x * kB, last_r);
-                    store_run(s.ai.data() + x * kB, last_i);
-                }
-                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                scatter_rows(*grids[p], r0, rows, tr, ti);
-            }
-        }
-        streamed();
+        steps.rows_in(job, first, last, s);
     });
     // A strip of columns: the kernel's strip transformed, and each grid's strip with its held
     // rows transformed, times the kernel's, and transformed again, the frame's rows of it written
     // back in place of the picture's.
-    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
-        const std::size_t st = first / kB;
-        const double* kr;
-        const double* ki;
-        // The two buffers the kernel's strip leaves free.
-        double* xr = s.ar.data();
-        double* xi = s.ai.data();
-        if (kept) {
-            kr = kept->grid.re + kept->grid.strip(st);
-            ki = kept->grid.im + kept->grid.strip(st);
-        } else {
-            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
-            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
-            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-            std::tie(kr, ki) = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            if (fresh) {
-                std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
-                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
-            }
-            if (kr == s.ar.data()) {
-                xr = s.br.data();
-                xi = s.bi.data();
-            }
-        }
-        const std::size_t rows = static_cast<std::size_t>(h);
-        for (const std::unique_ptr<Grid>& g : grids) {
-            double* const gr = g->re + g->strip(st);
-            double* const gi = g->im + g->strip(st);
-            for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
-                for (std::size_t y = 0; y < top; ++y)
-                    std::copy_n(from, kB, to + y * kB);
-                std::copy_n(from, rows * kB, to + top * kB);
-                for (std::size_t y = top + rows; y < reached; ++y)
-                    std::copy_n(from + (rows - 1) * kB, kB, to + y * kB);
-                std::fill(to + reached * kB, to + ny * kB, 0.0);
-            }
-            const auto [tr, ti] = transform(py, xr, xi, s.cr.data(), s.ci.data());
-            double* const other_r = tr == xr ? s.cr.data() : xr;
-            double* const other_i = ti == xi ? s.ci.data() : xi;
-            // conj(picture) times the kernel's transform
-            for (std::size_t i = 0; i < ny * kB; ++i) {
-                const double ar = tr[i], ai = -ti[i];
-                other_r[i] = ar * kr[i] - ai * ki[i];
-                other_i[i] = ar * ki[i] + ai * kr[i];
-            }
-            const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
-            std::copy_n(ur, rows * kB, gr);
-            std::copy_n(ui, rows * kB, gi);
-        }
-    });
+    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) { steps.strip(job, first / kB, s); });
     if (fresh)
         spectrum_cache().keep(std::move(fresh));
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
-        if (ch == 4) {
-            // Both pairs' rows transformed, then each pixel's four values written at once.
-            const std::size_t rows = last - first;
-            gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
-            const auto [ar, ai] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
-            double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
-            gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
-            const auto [br, bi] = transform(px, s.cr.data(), s.ci.data(), free_r, free_i);
-            // Streamed past the caches where out allows it: the caller reads the frame later.
-            const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
-            for (std::size_t x = 0; x < in.width; ++x) {
-                Run v[kB];
-                load_run(v[0], ar + x * kB);
-                load_run(v[1], ai + x * kB);
-                load_run(v[2], br + x * kB);
-                load_run(v[3], bi + x * kB);
-                v[1] = -v[1];
-                v[3] = -v[3];
-                transpose(v);
-                for (std::size_t b = 0; b < rows; ++b) {
-                    float* const to = out + ((first + b) * in.width + x) * kB;
-                    const Values f = __builtin_convertvector(v[b], Values);
-#if defined(__SSE2__)
-                    if (stream) {
-                        _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
-                        continue;
-                    }
-#endif
-                    *reinterpret_cast<ValuesAt*>(to) = f;
-                }
-            }
-            streamed();
-            return;
-        }
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t c = 2 * p;
-            const bool pair = c + 1 < ch;
-            for (std::size_t r0 = first; r0 < last; r0 += kB) {
-                const std::size_t rows = std::min(kB, last - r0);
-                gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
-                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                for (std::size_t b = 0; b < rows; ++b) {
-                    float* dst = out + (r0 + b) * in.width * ch + c;
-                    for (std::size_t x = 0; x < in.width; ++x) {
-                        dst[x * ch] = static_cast<float>(tr[x * kB + b]);
-                        if (pair)
-                            dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
-                    }
-                }
-            }
-        }
+        steps.rows_out(job, first, last, s);
     });
 }
 

@@ -415,7 +415,7 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 
 // Rows r0 .. r0 + rows (at most kB) of the grid, gathered into (ar, ai) for a transform along
 // x; the other sequences of the batch zero.
-void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
+[[gnu::always_inline]] inline void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
             const double* p = from + g.strip(st) + r0 * kB;
@@ -439,7 +439,7 @@ void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, do
     }
 }
 
-void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
+[[gnu::always_inline]] inline void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         for (const auto& [from, to] : {std::pair{tr, g.re}, std::pair{ti, g.im}}) {
             double* p = to + g.strip(st) + r0 * kB;

@@ -364,10 +364,11 @@ struct Grid {
     std::vector<float> storage;
     double* re;
     double* im;
-    Grid(std::size_t x, std::size_t y)
-        : nx(x), ny(y + y % 2), storage(convert::frame_to_overwrite(x, ny + 2, 4).pixels) {
+    // Without an imaginary part (im null) when not complex.
+    Grid(std::size_t x, std::size_t y, bool complex = true)
+        : nx(x), ny(y + y % 2), storage(convert::frame_to_overwrite(x, complex ? ny + 2 : ny / 2 + 2, 4).pixels) {
         re = on_a_line(storage.data());
-        im = on_a_line(reinterpret_cast<float*>(re + nx * ny));
+        im = complex ? on_a_line(reinterpret_cast<float*>(re + nx * ny)) : nullptr;
     }
     static double* on_a_line(float* p) {
         const std::size_t off = reinterpret_cast<std::uintptr_t>(p) % kLine;
@@ -458,8 +459,10 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 // kept frame storage, as the grids', so that a blur whose kernel changes every frame does not pay
 // for fresh pages every frame.
 struct KernelSpectrum {
-    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny)
-        : width(in.width), height(in.height), kernel(k), grid(nx, ny) {}
+    // Only the real part of a centred kernel's (centred_kernel), whose imaginary part is nil.
+    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny,
+                   bool centred)
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred) {}
     std::uint64_t width, height;
     std::vector<KernelWeight> kernel;
     Grid grid;
@@ -502,6 +505,7 @@ SpectrumCache& spectrum_cache() {
 struct Pipeline {
     const LinearFrame& in;
     std::size_t ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows;
+    bool centred;  // the kernel's transform real, the outputs from (shift, top) on
     const Plan& px;
     const Plan& py;
     const std::vector<std::unique_ptr<Grid>>& grids;
@@ -602,6 +606,7 @@ struct Pipeline {
 [[gnu::always_inline]] inline void strip_body(const Pipeline& j, std::size_t st, Scratch& s) {
     const LinearFrame& in = j.in;
     const std::size_t ny = j.ny, top = j.top, reached = j.reached, kernel_rows = j.kernel_rows;
+    const bool centred = j.centred;
     const auto h = static_cast<std::int64_t>(in.height);
     const Plan& py = j.py;
     const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
@@ -615,16 +620,28 @@ struct Pipeline {
     double* xi = s.ai.data();
     if (kept) {
         kr = kept->grid.re + kept->grid.strip(st);
-        ki = kept->grid.im + kept->grid.strip(st);
+        ki = centred ? nullptr : kept->grid.im + kept->grid.strip(st);
     } else {
-        std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
-        std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
-        std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-        std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        if (centred) {
+            // Its rows above the centre wrap round to the last ones.
+            std::fill_n(s.ar.data(), ny * kB, 0.0);
+            std::fill_n(s.ai.data(), ny * kB, 0.0);
+            for (std::size_t r = 0; r < kernel_rows; ++r) {
+                const std::size_t y = r < top ? r + ny - top : r - top;
+                std::copy_n(k->re + k->strip(st) + r * kB, kB, s.ar.data() + y * kB);
+                std::copy_n(k->im + k->strip(st) + r * kB, kB, s.ai.data() + y * kB);
+            }
+        } else {
+            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
+            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
+            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        }
         std::tie(kr, ki) = transform_body(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
         if (fresh) {
             std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
-            std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
+            if (!centred)
+                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
         }
         if (kr == s.ar.data()) {
             xr = s.br.data();
@@ -647,14 +664,22 @@ struct Pipeline {
         double* const other_r = tr == xr ? s.cr.data() : xr;
         double* const other_i = ti == xi ? s.ci.data() : xi;
         // conj(picture) times the kernel's transform
-        for (std::size_t i = 0; i < ny * kB; ++i) {
-            const double ar = tr[i], ai = -ti[i];
-            other_r[i] = ar * kr[i] - ai * ki[i];
-            other_i[i] = ar * ki[i] + ai * kr[i];
+        if (centred) {
+            for (std::size_t i = 0; i < ny * kB; ++i) {
+                other_r[i] = tr[i] * kr[i];
+                other_i[i] = -ti[i] * kr[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < ny * kB; ++i) {
+                const double ar = tr[i], ai = -ti[i];
+                other_r[i] = ar * kr[i] - ai * ki[i];
+                other_i[i] = ar * ki[i] + ai * kr[i];
+            }
         }
         const auto [ur, ui] = transform_body(py, other_r, other_i, tr, ti);
-        std::copy_n(ur, rows * kB, gr);
-        std::copy_n(ui, rows * kB, gi);
+        const std::size_t from = centred ? top : 0;
+        std::copy_n(ur + from * kB, rows * kB, gr);
+        std::copy_n(ui + from * kB, rows * kB, gi);
     }
 }
 
@@ -662,6 +687,8 @@ struct Pipeline {
 [[gnu::always_inline]] inline void rows_out_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
     const LinearFrame& in = j.in;
     const std::size_t ch = j.ch, pairs = j.pairs;
+    // Where the row's first output lies.
+    const std::size_t x0 = j.centred ? j.shift : 0;
     const Plan& px = j.px;
     const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
     float* const out = j.out;
@@ -678,10 +705,10 @@ struct Pipeline {
         const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
         for (std::size_t x = 0; x < in.width; ++x) {
             Run v[kB];
-            load_run(v[0], ar + x * kB);
-            load_run(v[1], ai + x * kB);
-            load_run(v[2], br + x * kB);
-            load_run(v[3], bi + x * kB);
+            load_run(v[0], ar + (x0 + x) * kB);
+            load_run(v[1], ai + (x0 + x) * kB);
+            load_run(v[2], br + (x0 + x) * kB);
+            load_run(v[3], bi + (x0 + x) * kB);
             v[1] = -v[1];
             v[3] = -v[3];
             transpose(v);
@@ -710,9 +737,9 @@ struct Pipeline {
             for (std::size_t b = 0; b < rows; ++b) {
                 float* dst = out + (r0 + b) * in.width * ch + c;
                 for (std::size_t x = 0; x < in.width; ++x) {
-                    dst[x * ch] = static_cast<float>(tr[x * kB + b]);
+                    dst[x * ch] = static_cast<float>(tr[(x0 + x) * kB + b]);
                     if (pair)
-                        dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
+                        dst[x * ch + 1] = static_cast<float>(-ti[(x0 + x) * kB + b]);
                 }
             }
         }
@@ -750,6 +777,24 @@ Steps pick_steps() {
         return {rows_in_avx2, strip_avx2, rows_out_avx2};
 #endif
     return {rows_in_plain, strip_plain, rows_out_plain};
+}
+
+// Whether the kernel reaches as far each way and each weight has its mirror image through the
+// output pixel, within rounding (a line of samples even about its middle): put at the grid's
+// origin, wrapping round, its transform is then real, a half of the memory to read and keep.
+bool centred_kernel(const std::vector<KernelWeight>& kernel) {
+    std::vector<KernelWeight> k = kernel;
+    std::sort(k.begin(), k.end(), [](const KernelWeight& a, const KernelWeight& b) {
+        return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+    });
+    double largest = 0.0;
+    for (const KernelWeight& e : k)
+        largest = std::max(largest, std::fabs(e.w));
+    for (std::size_t i = 0, j = k.size() - 1; i < k.size(); ++i, --j) {
+        if (k[i].dy != -k[j].dy || k[i].dx != -k[j].dx || !(std::fabs(k[i].w - k[j].w) <= 1e-12 * largest))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -793,13 +838,20 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
     // out scaled; its columns are transformed strip by strip beside the frame's, below, and kept
     // for the next call unless that would hold too much memory.
+    // A centred kernel is put with its centre at the grid's origin, its weights left of it
+    // and above it wrapping round to the grid's last columns and rows; the outputs then lie where
+    // their pixels do, (-x0, -y0) on.
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
+    const bool centred = x0 == -x1 && y0 == -y1 && centred_kernel(kernel);
+    const auto column = [&](std::int64_t dx) {
+        return static_cast<std::size_t>(centred ? (dx < 0 ? dx + static_cast<std::int64_t>(nx) : dx) : dx - x0);
+    };
     std::shared_ptr<const KernelSpectrum> kept = spectrum_cache().find(in, kernel);
     std::shared_ptr<KernelSpectrum> fresh;
     std::unique_ptr<Grid> k;
     if (!kept) {
-        if (static_cast<double>(nx) * static_cast<double>(ny) * 16.0 <= kKeptSpectrumBytes) {
-            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny);
+        if (static_cast<double>(nx) * static_cast<double>(ny) * (centred ? 8.0 : 16.0) <= kKeptSpectrumBytes) {
+            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred);
         }
         k = std::make_unique<Grid>(nx, kernel_rows);
         const double scale = 1.0 / static_cast<double>(nx * ny);
@@ -811,7 +863,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 for (const KernelWeight& e : kernel) {
                     const auto r = static_cast<std::size_t>(e.dy - y0);
                     if (r >= r0 && r < r0 + rows)
-                        s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
+                        s.ar[column(e.dx) * kB + (r - r0)] = e.w * scale;
                 }
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 scatter_rows(*k, r0, rows, tr, ti);
@@ -836,8 +888,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
     const auto shift = static_cast<std::size_t>(-x0);
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
-    const Pipeline job{in, ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows, px, py, grids,
-                       kept.get(), fresh.get(), k.get(), out};
+    const Pipeline job{in,   ch,          nx, ny, pairs, top, reached, shift, left, right, kernel_rows, centred,
+                       px,   py,          grids, kept.get(), fresh.get(), k.get(), out};
     const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);

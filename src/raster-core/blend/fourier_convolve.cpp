@@ -476,7 +476,7 @@ struct KernelSpectrum {
 };
 
 // The last kernel's transform is kept while it holds at most this many bytes: a 1080p frame's
-// with a line of length 1000 across the axes takes some 80 MB.
+// with a line of length 1000 across the axes takes some 40 MB (80 MB for a kernel not centred).
 constexpr double kKeptSpectrumBytes = 134217728.0;
 
 class SpectrumCache {
@@ -882,9 +882,8 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     // The transform's rows from -y0 on are the frame's rows; those above are its first row again
     // and those below its last, up to the last row an output reaches, and beyond that rows that no
     // output reaches (zeros): a row's transform is worked once and copied into the column
-    // transforms' buffers. The transform's columns from -x0
-    // to w - x0 are the frame's columns, those before its first column again and those after
-    // its last.
+    // transforms' buffers. The transform's columns from -x0 to w - x0 are the frame's columns,
+    // those before its first column again and those after its last.
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
     const auto shift = static_cast<std::size_t>(-x0);
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
@@ -894,9 +893,6 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);
     });
-    // A strip of columns: the kernel's strip transformed, and each grid's strip with its held
-    // rows transformed, times the kernel's, and transformed again, the frame's rows of it written
-    // back in place of the picture's.
     each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) { steps.strip(job, first / kB, s); });
     if (fresh)
         spectrum_cache().keep(std::move(fresh));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,10 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
@@ -41,9 +46,13 @@ struct Plan {
     std::vector<Pass> passes;
 };
 
-// The least length of at least m that is a multiple of kB with no prime factors beyond 5.
+// The least length of at least m that is a multiple of kB with no prime factors beyond 5, nor
+// one of 512: a pass reads its points n / radix runs apart, and for such a length those fall in
+// the same few sets of a core's cache (2048 points cost twice what 2160 do).
 std::size_t transform_length(std::size_t m) {
     for (std::size_t q = std::max<std::size_t>((m + kB - 1) / kB, 1);; ++q) {
+        if (q * kB % 512 == 0)
+            continue;
         std::size_t r = q;
         for (const std::size_t p : {2u, 3u, 5u}) {
             while (r % p == 0)
@@ -79,6 +88,9 @@ Plan make_plan(std::size_t n) {
             r /= p;
         }
     }
+    // The radices of 3 and 5 first: a pass writes its points span runs apart, and a span of a
+    // large power of two would put them all in the same few sets of a core's cache.
+    std::stable_partition(radices.begin(), radices.end(), [](unsigned radix) { return (radix & (radix - 1)) != 0; });
     std::size_t span = 1;
     for (const unsigned radix : radices) {
         Pass pass{radix, span, {}, {}};
@@ -98,103 +110,118 @@ Plan make_plan(std::size_t n) {
     return plan;
 }
 
-// Butterflies work on this many values of a run at once: a radix-4 one then fills half the
-// registers of four doubles.
-constexpr std::size_t kV = 4;
+// A run of kB values worked as one: one register of four doubles where the processor has them,
+// two of two elsewhere, the same operations either way.
+using Run = double __attribute__((vector_size(kB * sizeof(double))));
+using RunAt = double __attribute__((vector_size(kB * sizeof(double)), aligned(sizeof(double)), may_alias));
+// A pixel's four float values, as a frame holds them.
+using Values = float __attribute__((vector_size(kB * sizeof(float))));
+using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(sizeof(float)), may_alias));
 
-// The forward transform of R points, each a run of kV values, in place.
+[[gnu::always_inline]] inline void load_run(Run& v, const double* p) { v = *reinterpret_cast<const RunAt*>(p); }
+[[gnu::always_inline]] inline void store_run(double* p, const Run& v) { *reinterpret_cast<RunAt*>(p) = v; }
+
+constexpr std::size_t kLine = 64;  // bytes of a cache line
+
+// A run stored past the caches, at p on 16 bytes: for a grid written once now and read back
+// only after the whole pass, whose lines a plain store would first read in.
+[[gnu::always_inline]] inline void stream_run(double* p, const Run& v) {
+#if defined(__SSE2__)
+    _mm_stream_pd(p, __m128d{v[0], v[1]});
+    _mm_stream_pd(p + 2, __m128d{v[2], v[3]});
+#else
+    store_run(p, v);
+#endif
+}
+
+// Orders the streamed stores before what the thread does next (another thread may read them).
+inline void streamed() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// The forward transform of R points, each a run, in place.
 template <unsigned R>
-[[gnu::always_inline]] inline void butterfly(double (&vr)[R][kV], double (&vi)[R][kV]) {
+[[gnu::always_inline]] inline void butterfly(Run (&vr)[R], Run (&vi)[R]) {
     if constexpr (R == 2) {
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double ar = vr[0][b], ai = vi[0][b];
-            vr[0][b] = ar + vr[1][b];
-            vi[0][b] = ai + vi[1][b];
-            vr[1][b] = ar - vr[1][b];
-            vi[1][b] = ai - vi[1][b];
-        }
+        const Run ar = vr[0], ai = vi[0];
+        vr[0] = ar + vr[1];
+        vi[0] = ai + vi[1];
+        vr[1] = ar - vr[1];
+        vi[1] = ai - vi[1];
     } else if constexpr (R == 4) {
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double s0r = vr[0][b] + vr[2][b], s0i = vi[0][b] + vi[2][b];
-            const double d0r = vr[0][b] - vr[2][b], d0i = vi[0][b] - vi[2][b];
-            const double s1r = vr[1][b] + vr[3][b], s1i = vi[1][b] + vi[3][b];
-            const double d1r = vr[1][b] - vr[3][b], d1i = vi[1][b] - vi[3][b];
-            vr[0][b] = s0r + s1r;
-            vi[0][b] = s0i + s1i;
-            vr[2][b] = s0r - s1r;
-            vi[2][b] = s0i - s1i;
-            // -i (d1r + i d1i) = d1i - i d1r
-            vr[1][b] = d0r + d1i;
-            vi[1][b] = d0i - d1r;
-            vr[3][b] = d0r - d1i;
-            vi[3][b] = d0i + d1r;
-        }
+        const Run s0r = vr[0] + vr[2], s0i = vi[0] + vi[2];
+        const Run d0r = vr[0] - vr[2], d0i = vi[0] - vi[2];
+        const Run s1r = vr[1] + vr[3], s1i = vi[1] + vi[3];
+        const Run d1r = vr[1] - vr[3], d1i = vi[1] - vi[3];
+        vr[0] = s0r + s1r;
+        vi[0] = s0i + s1i;
+        vr[2] = s0r - s1r;
+        vi[2] = s0i - s1i;
+        // -i (d1r + i d1i) = d1i - i d1r
+        vr[1] = d0r + d1i;
+        vi[1] = d0i - d1r;
+        vr[3] = d0r - d1i;
+        vi[3] = d0i + d1r;
     } else if constexpr (R == 8) {
         // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 8).
-        double er[4][kV], ei[4][kV], orr[4][kV], oi[4][kV];
+        Run er[4], ei[4], orr[4], oi[4];
         for (unsigned q = 0; q < 4; ++q) {
-            for (std::size_t b = 0; b < kV; ++b) {
-                er[q][b] = vr[2 * q][b];
-                ei[q][b] = vi[2 * q][b];
-                orr[q][b] = vr[2 * q + 1][b];
-                oi[q][b] = vi[2 * q + 1][b];
-            }
+            er[q] = vr[2 * q];
+            ei[q] = vi[2 * q];
+            orr[q] = vr[2 * q + 1];
+            oi[q] = vi[2 * q + 1];
         }
         butterfly<4>(er, ei);
         butterfly<4>(orr, oi);
         constexpr double h = 0.70710678118654752;
-        for (std::size_t b = 0; b < kV; ++b) {
-            const double t1r = (orr[1][b] + oi[1][b]) * h, t1i = (oi[1][b] - orr[1][b]) * h;
-            const double t2r = oi[2][b], t2i = -orr[2][b];
-            const double t3r = (oi[3][b] - orr[3][b]) * h, t3i = -(orr[3][b] + oi[3][b]) * h;
-            vr[0][b] = er[0][b] + orr[0][b];
-            vi[0][b] = ei[0][b] + oi[0][b];
-            vr[4][b] = er[0][b] - orr[0][b];
-            vi[4][b] = ei[0][b] - oi[0][b];
-            vr[1][b] = er[1][b] + t1r;
-            vi[1][b] = ei[1][b] + t1i;
-            vr[5][b] = er[1][b] - t1r;
-            vi[5][b] = ei[1][b] - t1i;
-            vr[2][b] = er[2][b] + t2r;
-            vi[2][b] = ei[2][b] + t2i;
-            vr[6][b] = er[2][b] - t2r;
-            vi[6][b] = ei[2][b] - t2i;
-            vr[3][b] = er[3][b] + t3r;
-            vi[3][b] = ei[3][b] + t3i;
-            vr[7][b] = er[3][b] - t3r;
-            vi[7][b] = ei[3][b] - t3i;
-        }
+        const Run t1r = (orr[1] + oi[1]) * h, t1i = (oi[1] - orr[1]) * h;
+        const Run t2r = oi[2], t2i = -orr[2];
+        const Run t3r = (oi[3] - orr[3]) * h, t3i = -(orr[3] + oi[3]) * h;
+        vr[0] = er[0] + orr[0];
+        vi[0] = ei[0] + oi[0];
+        vr[4] = er[0] - orr[0];
+        vi[4] = ei[0] - oi[0];
+        vr[1] = er[1] + t1r;
+        vi[1] = ei[1] + t1i;
+        vr[5] = er[1] - t1r;
+        vi[5] = ei[1] - t1i;
+        vr[2] = er[2] + t2r;
+        vi[2] = ei[2] + t2i;
+        vr[6] = er[2] - t2r;
+        vi[6] = ei[2] - t2i;
+        vr[3] = er[3] + t3r;
+        vi[3] = ei[3] + t3i;
+        vr[7] = er[3] - t3r;
+        vi[7] = ei[3] - t3i;
     } else if constexpr (R == 6) {
         // The transforms of the even and the odd points, the odd one's turned by exp(-2 pi i m / 6).
-        double er[3][kV], ei[3][kV], orr[3][kV], oi[3][kV];
+        Run er[3], ei[3], orr[3], oi[3];
         for (unsigned q = 0; q < 3; ++q) {
-            for (std::size_t b = 0; b < kV; ++b) {
-                er[q][b] = vr[2 * q][b];
-                ei[q][b] = vi[2 * q][b];
-                orr[q][b] = vr[2 * q + 1][b];
-                oi[q][b] = vi[2 * q + 1][b];
-            }
+            er[q] = vr[2 * q];
+            ei[q] = vi[2 * q];
+            orr[q] = vr[2 * q + 1];
+            oi[q] = vi[2 * q + 1];
         }
         butterfly<3>(er, ei);
         butterfly<3>(orr, oi);
         constexpr double s = 0.86602540378443865;
-        for (std::size_t b = 0; b < kV; ++b) {
-            // (1/2 - i s) o1 and (-1/2 - i s) o2
-            const double t1r = orr[1][b] * 0.5 + oi[1][b] * s, t1i = oi[1][b] * 0.5 - orr[1][b] * s;
-            const double t2r = oi[2][b] * s - orr[2][b] * 0.5, t2i = -(oi[2][b] * 0.5 + orr[2][b] * s);
-            vr[0][b] = er[0][b] + orr[0][b];
-            vi[0][b] = ei[0][b] + oi[0][b];
-            vr[3][b] = er[0][b] - orr[0][b];
-            vi[3][b] = ei[0][b] - oi[0][b];
-            vr[1][b] = er[1][b] + t1r;
-            vi[1][b] = ei[1][b] + t1i;
-            vr[4][b] = er[1][b] - t1r;
-            vi[4][b] = ei[1][b] - t1i;
-            vr[2][b] = er[2][b] + t2r;
-            vi[2][b] = ei[2][b] + t2i;
-            vr[5][b] = er[2][b] - t2r;
-            vi[5][b] = ei[2][b] - t2i;
-        }
+        // (1/2 - i s) o1 and (-1/2 - i s) o2
+        const Run t1r = orr[1] * 0.5 + oi[1] * s, t1i = oi[1] * 0.5 - orr[1] * s;
+        const Run t2r = oi[2] * s - orr[2] * 0.5, t2i = -(oi[2] * 0.5 + orr[2] * s);
+        vr[0] = er[0] + orr[0];
+        vi[0] = ei[0] + oi[0];
+        vr[3] = er[0] - orr[0];
+        vi[3] = ei[0] - oi[0];
+        vr[1] = er[1] + t1r;
+        vi[1] = ei[1] + t1i;
+        vr[4] = er[1] - t1r;
+        vi[4] = ei[1] - t1i;
+        vr[2] = er[2] + t2r;
+        vi[2] = ei[2] + t2i;
+        vr[5] = er[2] - t2r;
+        vi[5] = ei[2] - t2i;
     } else {
         // Points q and R - q taken together: y_m = v0 + sum over q of cos(2 pi q m / R)(v_q + v_R-q)
         // - i sin(2 pi q m / R)(v_q - v_R-q), and y_R-m the same with + i.
@@ -203,37 +230,35 @@ template <unsigned R>
         constexpr double c2 = -0.80901699437494742, s2 = 0.58778525229247313;
         // cos and sin of 2 pi q m / R for q, m = 1 .. H
         constexpr double cs[2][2] = {{c1, c2}, {c2, c1}}, sn[2][2] = {{s1, s2}, {s2, -s1}};
-        for (std::size_t b = 0; b < kV; ++b) {
-            double sr[H], si[H], dr[H], di[H];
-            double y0r = vr[0][b], y0i = vi[0][b];
-            for (unsigned q = 0; q < H; ++q) {
-                sr[q] = vr[q + 1][b] + vr[R - 1 - q][b];
-                si[q] = vi[q + 1][b] + vi[R - 1 - q][b];
-                dr[q] = vr[q + 1][b] - vr[R - 1 - q][b];
-                di[q] = vi[q + 1][b] - vi[R - 1 - q][b];
-                y0r += sr[q];
-                y0i += si[q];
-            }
-            for (unsigned m = 0; m < H; ++m) {
-                double ar = vr[0][b], ai = vi[0][b], br = 0.0, bi = 0.0;
-                for (unsigned q = 0; q < H; ++q) {
-                    ar += cs[q][m] * sr[q];
-                    ai += cs[q][m] * si[q];
-                    br += sn[q][m] * dr[q];
-                    bi += sn[q][m] * di[q];
-                }
-                vr[m + 1][b] = ar + bi;
-                vi[m + 1][b] = ai - br;
-                vr[R - 1 - m][b] = ar - bi;
-                vi[R - 1 - m][b] = ai + br;
-            }
-            vr[0][b] = y0r;
-            vi[0][b] = y0i;
+        Run sr[H], si[H], dr[H], di[H];
+        Run y0r = vr[0], y0i = vi[0];
+        for (unsigned q = 0; q < H; ++q) {
+            sr[q] = vr[q + 1] + vr[R - 1 - q];
+            si[q] = vi[q + 1] + vi[R - 1 - q];
+            dr[q] = vr[q + 1] - vr[R - 1 - q];
+            di[q] = vi[q + 1] - vi[R - 1 - q];
+            y0r += sr[q];
+            y0i += si[q];
         }
+        for (unsigned m = 0; m < H; ++m) {
+            Run ar = vr[0], ai = vi[0], br = {}, bi = {};
+            for (unsigned q = 0; q < H; ++q) {
+                ar += cs[q][m] * sr[q];
+                ai += cs[q][m] * si[q];
+                br += sn[q][m] * dr[q];
+                bi += sn[q][m] * di[q];
+            }
+            vr[m + 1] = ar + bi;
+            vi[m + 1] = ai - br;
+            vr[R - 1 - m] = ar - bi;
+            vi[R - 1 - m] = ai + br;
+        }
+        vr[0] = y0r;
+        vi[0] = y0i;
     }
 }
 
-template <unsigned R, std::size_t kB>
+template <unsigned R>
 [[gnu::always_inline]] inline void run_pass(const Pass& p, std::size_t n, const double* __restrict xr,
                                             const double* __restrict xi, double* __restrict yr,
                                             double* __restrict yi) {
@@ -241,31 +266,26 @@ template <unsigned R, std::size_t kB>
     for (std::size_t q = 0; q < m / ns; ++q) {
         for (std::size_t k = 0; k < ns; ++k) {
             const std::size_t j = q * ns + k, d = q * ns * R + k;
-            for (std::size_t b0 = 0; b0 < kB; b0 += kV) {
-                double vr[R][kV], vi[R][kV];
-                for (unsigned r = 0; r < R; ++r) {
-                    for (std::size_t b = 0; b < kV; ++b) {
-                        vr[r][b] = xr[(j + r * m) * kB + b0 + b];
-                        vi[r][b] = xi[(j + r * m) * kB + b0 + b];
-                    }
+            Run vr[R], vi[R];
+#pragma GCC unroll 8
+            for (unsigned r = 0; r < R; ++r) {
+                load_run(vr[r], xr + (j + r * m) * kB);
+                load_run(vi[r], xi + (j + r * m) * kB);
+            }
+            if (ns > 1) {
+#pragma GCC unroll 8
+                for (unsigned r = 1; r < R; ++r) {
+                    const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
+                    const Run t = vr[r] * wr - vi[r] * wi;
+                    vi[r] = vr[r] * wi + vi[r] * wr;
+                    vr[r] = t;
                 }
-                if (ns > 1) {
-                    for (unsigned r = 1; r < R; ++r) {
-                        const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
-                        for (std::size_t b = 0; b < kV; ++b) {
-                            const double t = vr[r][b] * wr - vi[r][b] * wi;
-                            vi[r][b] = vr[r][b] * wi + vi[r][b] * wr;
-                            vr[r][b] = t;
-                        }
-                    }
-                }
-                butterfly<R>(vr, vi);
-                for (unsigned r = 0; r < R; ++r) {
-                    for (std::size_t b = 0; b < kV; ++b) {
-                        yr[(d + r * ns) * kB + b0 + b] = vr[r][b];
-                        yi[(d + r * ns) * kB + b0 + b] = vi[r][b];
-                    }
-                }
+            }
+            butterfly<R>(vr, vi);
+#pragma GCC unroll 8
+            for (unsigned r = 0; r < R; ++r) {
+                store_run(yr + (d + r * ns) * kB, vr[r]);
+                store_run(yi + (d + r * ns) * kB, vi[r]);
             }
         }
     }
@@ -273,28 +293,29 @@ template <unsigned R, std::size_t kB>
 
 // The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of
 // (re, im); (sre, sim) is scratch of the same size. Returns where the result lies, one of the two.
-template <std::size_t B>
+// The forward transform of kB sequences of plan.n points, point k of sequence b at [k kB + b] of
+// (re, im); (sre, sim) is scratch of the same size. Returns where the result lies, one of the two.
 [[gnu::always_inline]] inline std::pair<double*, double*> transform_body(const Plan& plan, double* re, double* im,
                                                                           double* sre, double* sim) {
     for (const Pass& p : plan.passes) {
         switch (p.radix) {
             case 8:
-                run_pass<8, B>(p, plan.n, re, im, sre, sim);
+                run_pass<8>(p, plan.n, re, im, sre, sim);
                 break;
             case 4:
-                run_pass<4, B>(p, plan.n, re, im, sre, sim);
+                run_pass<4>(p, plan.n, re, im, sre, sim);
                 break;
             case 2:
-                run_pass<2, B>(p, plan.n, re, im, sre, sim);
+                run_pass<2>(p, plan.n, re, im, sre, sim);
                 break;
             case 6:
-                run_pass<6, B>(p, plan.n, re, im, sre, sim);
+                run_pass<6>(p, plan.n, re, im, sre, sim);
                 break;
             case 3:
-                run_pass<3, B>(p, plan.n, re, im, sre, sim);
+                run_pass<3>(p, plan.n, re, im, sre, sim);
                 break;
             default:
-                run_pass<5, B>(p, plan.n, re, im, sre, sim);
+                run_pass<5>(p, plan.n, re, im, sre, sim);
                 break;
         }
         std::swap(re, sre);
@@ -310,12 +331,12 @@ using Transform = std::pair<double*, double*> (*)(const Plan&, double*, double*,
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] std::pair<double*, double*> transform_avx2(const Plan& plan, double* re, double* im,
                                                                    double* sre, double* sim) {
-    return transform_body<kB>(plan, re, im, sre, sim);
+    return transform_body(plan, re, im, sre, sim);
 }
 #endif
 
 std::pair<double*, double*> transform_plain(const Plan& plan, double* re, double* im, double* sre, double* sim) {
-    return transform_body<kB>(plan, re, im, sre, sim);
+    return transform_body(plan, re, im, sre, sim);
 }
 
 Transform pick_transform() {
@@ -337,15 +358,21 @@ struct Scratch {
 // writes one stretch of memory and a row transform a short stretch of each strip. Its values are
 // not set: its storage is a frame's kept storage (a frame's grid is some 70 MB, whose fresh pages
 // would cost as much as a transform), four floats holding a cell's two doubles.
+// Its real and imaginary parts start on a cache line, and a strip spans whole lines.
 struct Grid {
     std::size_t nx, ny;
     std::vector<float> storage;
     double* re;
     double* im;
-    Grid(std::size_t x, std::size_t y)
-        : nx(x), ny(y), storage(convert::frame_to_overwrite(x, y, 4).pixels) {
-        re = reinterpret_cast<double*>(storage.data());
-        im = re + x * y;
+    // Without an imaginary part (im null) when not complex.
+    Grid(std::size_t x, std::size_t y, bool complex = true)
+        : nx(x), ny(y + y % 2), storage(convert::frame_to_overwrite(x, complex ? ny + 2 : ny / 2 + 2, 4).pixels) {
+        re = on_a_line(storage.data());
+        im = complex ? on_a_line(reinterpret_cast<float*>(re + nx * ny)) : nullptr;
+    }
+    static double* on_a_line(float* p) {
+        const std::size_t off = reinterpret_cast<std::uintptr_t>(p) % kLine;
+        return reinterpret_cast<double*>(p + (off == 0 ? 0 : (kLine - off) / sizeof(float)));
     }
     ~Grid() { convert::recycle_pixels(std::move(storage)); }
     Grid(const Grid&) = delete;
@@ -377,32 +404,52 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
     });
 }
 
-// Rows r0 .. r0 + rows (at most kB) of the grid, gathered for a transform along x; the
-// other sequences of the batch zero.
-void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, Scratch& s) {
-    constexpr std::size_t B = kB;
+// Four runs as the rows of a square, turned into its columns.
+[[gnu::always_inline]] inline void transpose(Run (&v)[kB]) {
+    const Run t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6), t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+    const Run t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6), t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// Rows r0 .. r0 + rows (at most kB) of the grid, gathered into (ar, ai) for a transform along
+// x; the other sequences of the batch zero.
+[[gnu::always_inline]] inline void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
-        const double* pr = g.re + g.strip(st) + r0 * kB;
-        const double* pi = g.im + g.strip(st) + r0 * kB;
-        for (std::size_t b = 0; b < B; ++b) {
-            for (std::size_t i = 0; i < kB; ++i) {
-                s.ar[(st * kB + i) * B + b] = b < rows ? pr[b * kB + i] : 0.0;
-                s.ai[(st * kB + i) * B + b] = b < rows ? pi[b * kB + i] : 0.0;
+        for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
+            const double* p = from + g.strip(st) + r0 * kB;
+            // The next rows' lines of the strip, which the same task likely gathers next: each
+            // strip's few lines lie far from the last one's, beyond what the processor foresees.
+            if (r0 + 2 * kB <= g.ny) {
+                __builtin_prefetch(p + kB * kB);
+                __builtin_prefetch(p + kB * kB + kLine / sizeof(double));
             }
+            Run v[kB];
+            for (std::size_t b = 0; b < kB; ++b) {
+                if (b < rows)
+                    load_run(v[b], p + b * kB);
+                else
+                    v[b] = Run{};
+            }
+            transpose(v);
+            for (std::size_t i = 0; i < kB; ++i)
+                store_run(to + (st * kB + i) * kB, v[i]);
         }
     }
 }
 
-void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
-    constexpr std::size_t B = kB;
+[[gnu::always_inline]] inline void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
-        double* pr = g.re + g.strip(st) + r0 * kB;
-        double* pi = g.im + g.strip(st) + r0 * kB;
-        for (std::size_t b = 0; b < rows; ++b) {
-            for (std::size_t i = 0; i < kB; ++i) {
-                pr[b * kB + i] = tr[(st * kB + i) * B + b];
-                pi[b * kB + i] = ti[(st * kB + i) * B + b];
-            }
+        for (const auto& [from, to] : {std::pair{tr, g.re}, std::pair{ti, g.im}}) {
+            double* p = to + g.strip(st) + r0 * kB;
+            Run v[kB];
+            for (std::size_t i = 0; i < kB; ++i)
+                load_run(v[i], from + (st * kB + i) * kB);
+            transpose(v);
+            for (std::size_t b = 0; b < rows; ++b)
+                stream_run(p + b * kB, v[b]);
         }
     }
 }
@@ -412,8 +459,10 @@ void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, c
 // kept frame storage, as the grids', so that a blur whose kernel changes every frame does not pay
 // for fresh pages every frame.
 struct KernelSpectrum {
-    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny)
-        : width(in.width), height(in.height), kernel(k), grid(nx, ny) {}
+    // Only the real part of a centred kernel's (centred_kernel), whose imaginary part is nil.
+    KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny,
+                   bool centred)
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred) {}
     std::uint64_t width, height;
     std::vector<KernelWeight> kernel;
     Grid grid;
@@ -427,7 +476,7 @@ struct KernelSpectrum {
 };
 
 // The last kernel's transform is kept while it holds at most this many bytes: a 1080p frame's
-// with a line of length 1000 across the axes takes some 80 MB.
+// with a line of length 1000 across the axes takes some 40 MB (80 MB for a kernel not centred).
 constexpr double kKeptSpectrumBytes = 134217728.0;
 
 class SpectrumCache {
@@ -449,6 +498,303 @@ class SpectrumCache {
 SpectrumCache& spectrum_cache() {
     static SpectrumCache cache;
     return cache;
+}
+
+
+// What the three steps of a convolution share.
+struct Pipeline {
+    const LinearFrame& in;
+    std::size_t ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows;
+    bool centred;  // the kernel's transform real, the outputs from (shift, top) on
+    const Plan& px;
+    const Plan& py;
+    const std::vector<std::unique_ptr<Grid>>& grids;
+    const KernelSpectrum* kept;
+    KernelSpectrum* fresh;
+    const Grid* k;
+    float* out;
+};
+
+// The frame's rows first .. last (at most kB) transformed along x into the grids.
+[[gnu::always_inline]] inline void rows_in_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ch = j.ch, nx = j.nx, pairs = j.pairs, shift = j.shift, left = j.left, right = j.right;
+    const Plan& px = j.px;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    if (ch == 4) {
+        // Each pixel's four values read at once, a pair of them kept. The second pair reads
+        // the rows again from the core's cache rather than keep a third buffer there.
+        const std::size_t rows = last - first;
+        const float* row[kB];
+        for (std::size_t b = 0; b < kB; ++b)
+            row[b] = in.pixels.data() + (first + std::min(b, rows - 1)) * in.width * kB;
+        // The four channels of column x of the four rows into v.
+        const auto pixel = [&](Run (&v)[kB], std::size_t x) {
+            for (std::size_t b = 0; b < kB; ++b)
+                v[b] = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(row[b] + x * kB), Run);
+            transpose(v);
+        };
+        for (std::size_t p = 0; p < 2; ++p) {
+            double* const to_r = s.ar.data();
+            double* const to_i = s.ai.data();
+            Run v[kB];
+            pixel(v, 0);
+            for (std::size_t x = 0; x < left; ++x) {
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                pixel(v, x - shift);
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            pixel(v, in.width - 1);
+            for (std::size_t x = right; x < nx; ++x) {
+                store_run(to_r + x * kB, v[2 * p]);
+                store_run(to_i + x * kB, v[2 * p + 1]);
+            }
+            const auto [tr, ti] = transform_body(px, to_r, to_i, s.br.data(), s.bi.data());
+            scatter_rows(*grids[p], first, rows, tr, ti);
+        }
+        streamed();
+        return;
+    }
+    for (std::size_t p = 0; p < pairs; ++p) {
+        const std::size_t c = 2 * p;
+        const bool pair = c + 1 < ch;
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
+            const float* row[kB];
+            for (std::size_t b = 0; b < kB; ++b)
+                row[b] = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
+            // Channel c + i of column x of the four rows into v.
+            const auto value = [&](Run& v, std::size_t i, std::size_t x) {
+                v = Run{row[0][x * ch + i], row[1][x * ch + i], row[2][x * ch + i], row[3][x * ch + i]};
+            };
+            Run first_r, last_r, first_i{}, last_i{}, vr, vi{};
+            value(first_r, 0, 0);
+            value(last_r, 0, in.width - 1);
+            if (pair) {
+                value(first_i, 1, 0);
+                value(last_i, 1, in.width - 1);
+            }
+            for (std::size_t x = 0; x < left; ++x) {
+                store_run(s.ar.data() + x * kB, first_r);
+                store_run(s.ai.data() + x * kB, first_i);
+            }
+            for (std::size_t x = left; x < right; ++x) {
+                value(vr, 0, x - shift);
+                if (pair)
+                    value(vi, 1, x - shift);
+                store_run(s.ar.data() + x * kB, vr);
+                store_run(s.ai.data() + x * kB, vi);
+            }
+            for (std::size_t x = right; x < nx; ++x) {
+                store_run(s.ar.data() + x * kB, last_r);
+                store_run(s.ai.data() + x * kB, last_i);
+            }
+            const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            scatter_rows(*grids[p], r0, rows, tr, ti);
+        }
+    }
+    streamed();
+}
+
+// Strip st of columns: the kernel's strip transformed, and each grid's strip with its held rows
+// transformed, times the kernel's, and transformed again, the frame's rows of it written back in
+// place of the picture's.
+[[gnu::always_inline]] inline void strip_body(const Pipeline& j, std::size_t st, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ny = j.ny, top = j.top, reached = j.reached, kernel_rows = j.kernel_rows;
+    const bool centred = j.centred;
+    const auto h = static_cast<std::int64_t>(in.height);
+    const Plan& py = j.py;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    const KernelSpectrum* const kept = j.kept;
+    KernelSpectrum* const fresh = j.fresh;
+    const Grid* const k = j.k;
+    const double* kr;
+    const double* ki;
+    // The two buffers the kernel's strip leaves free.
+    double* xr = s.ar.data();
+    double* xi = s.ai.data();
+    if (kept) {
+        kr = kept->grid.re + kept->grid.strip(st);
+        ki = centred ? nullptr : kept->grid.im + kept->grid.strip(st);
+    } else {
+        if (centred) {
+            // Its rows above the centre wrap round to the last ones.
+            std::fill_n(s.ar.data(), ny * kB, 0.0);
+            std::fill_n(s.ai.data(), ny * kB, 0.0);
+            for (std::size_t r = 0; r < kernel_rows; ++r) {
+                const std::size_t y = r < top ? r + ny - top : r - top;
+                std::copy_n(k->re + k->strip(st) + r * kB, kB, s.ar.data() + y * kB);
+                std::copy_n(k->im + k->strip(st) + r * kB, kB, s.ai.data() + y * kB);
+            }
+        } else {
+            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
+            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
+            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        }
+        std::tie(kr, ki) = transform_body(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        if (fresh) {
+            std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
+            if (!centred)
+                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
+        }
+        if (kr == s.ar.data()) {
+            xr = s.br.data();
+            xi = s.bi.data();
+        }
+    }
+    const std::size_t rows = static_cast<std::size_t>(h);
+    for (const std::unique_ptr<Grid>& g : grids) {
+        double* const gr = g->re + g->strip(st);
+        double* const gi = g->im + g->strip(st);
+        for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
+            for (std::size_t y = 0; y < top; ++y)
+                std::copy_n(from, kB, to + y * kB);
+            std::copy_n(from, rows * kB, to + top * kB);
+            for (std::size_t y = top + rows; y < reached; ++y)
+                std::copy_n(from + (rows - 1) * kB, kB, to + y * kB);
+            std::fill(to + reached * kB, to + ny * kB, 0.0);
+        }
+        const auto [tr, ti] = transform_body(py, xr, xi, s.cr.data(), s.ci.data());
+        double* const other_r = tr == xr ? s.cr.data() : xr;
+        double* const other_i = ti == xi ? s.ci.data() : xi;
+        // conj(picture) times the kernel's transform
+        if (centred) {
+            for (std::size_t i = 0; i < ny * kB; ++i) {
+                other_r[i] = tr[i] * kr[i];
+                other_i[i] = -ti[i] * kr[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < ny * kB; ++i) {
+                const double ar = tr[i], ai = -ti[i];
+                other_r[i] = ar * kr[i] - ai * ki[i];
+                other_i[i] = ar * ki[i] + ai * kr[i];
+            }
+        }
+        const auto [ur, ui] = transform_body(py, other_r, other_i, tr, ti);
+        const std::size_t from = centred ? top : 0;
+        std::copy_n(ur + from * kB, rows * kB, gr);
+        std::copy_n(ui + from * kB, rows * kB, gi);
+    }
+}
+
+// Rows first .. last (at most kB) of the grids transformed back along x into the frame's layout.
+[[gnu::always_inline]] inline void rows_out_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    const LinearFrame& in = j.in;
+    const std::size_t ch = j.ch, pairs = j.pairs;
+    // Where the row's first output lies.
+    const std::size_t x0 = j.centred ? j.shift : 0;
+    const Plan& px = j.px;
+    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
+    float* const out = j.out;
+    if (ch == 4) {
+        // Both pairs' rows transformed, then each pixel's four values written at once.
+        const std::size_t rows = last - first;
+        gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
+        const auto [ar, ai] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
+        double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
+        gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
+        const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
+        // Streamed past the caches where out allows it: the caller reads the frame later.
+        const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
+        for (std::size_t x = 0; x < in.width; ++x) {
+            Run v[kB];
+            load_run(v[0], ar + (x0 + x) * kB);
+            load_run(v[1], ai + (x0 + x) * kB);
+            load_run(v[2], br + (x0 + x) * kB);
+            load_run(v[3], bi + (x0 + x) * kB);
+            v[1] = -v[1];
+            v[3] = -v[3];
+            transpose(v);
+            for (std::size_t b = 0; b < rows; ++b) {
+                float* const to = out + ((first + b) * in.width + x) * kB;
+                const Values f = __builtin_convertvector(v[b], Values);
+#if defined(__SSE2__)
+                if (stream) {
+                    _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
+                    continue;
+                }
+#endif
+                *reinterpret_cast<ValuesAt*>(to) = f;
+            }
+        }
+        streamed();
+        return;
+    }
+    for (std::size_t p = 0; p < pairs; ++p) {
+        const std::size_t c = 2 * p;
+        const bool pair = c + 1 < ch;
+        for (std::size_t r0 = first; r0 < last; r0 += kB) {
+            const std::size_t rows = std::min(kB, last - r0);
+            gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
+            const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            for (std::size_t b = 0; b < rows; ++b) {
+                float* dst = out + (r0 + b) * in.width * ch + c;
+                for (std::size_t x = 0; x < in.width; ++x) {
+                    dst[x * ch] = static_cast<float>(tr[(x0 + x) * kB + b]);
+                    if (pair)
+                        dst[x * ch + 1] = static_cast<float>(-ti[(x0 + x) * kB + b]);
+                }
+            }
+        }
+    }
+}
+
+// The steps, each with every run of four values in one register where the processor has them.
+struct Steps {
+    void (*rows_in)(const Pipeline&, std::size_t, std::size_t, Scratch&);
+    void (*strip)(const Pipeline&, std::size_t, Scratch&);
+    void (*rows_out)(const Pipeline&, std::size_t, std::size_t, Scratch&);
+};
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void rows_in_avx2(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_in_body(j, first, last, s);
+}
+[[gnu::target("avx2")]] void strip_avx2(const Pipeline& j, std::size_t st, Scratch& s) { strip_body(j, st, s); }
+[[gnu::target("avx2")]] void rows_out_avx2(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_out_body(j, first, last, s);
+}
+#endif
+
+void rows_in_plain(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_in_body(j, first, last, s);
+}
+void strip_plain(const Pipeline& j, std::size_t st, Scratch& s) { strip_body(j, st, s); }
+void rows_out_plain(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
+    rows_out_body(j, first, last, s);
+}
+
+Steps pick_steps() {
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        return {rows_in_avx2, strip_avx2, rows_out_avx2};
+#endif
+    return {rows_in_plain, strip_plain, rows_out_plain};
+}
+
+// Whether the kernel reaches as far each way and each weight has its mirror image through the
+// output pixel, within rounding (a line of samples even about its middle): put at the grid's
+// origin, wrapping round, its transform is then real, a half of the memory to read and keep.
+bool centred_kernel(const std::vector<KernelWeight>& kernel) {
+    std::vector<KernelWeight> k = kernel;
+    std::sort(k.begin(), k.end(), [](const KernelWeight& a, const KernelWeight& b) {
+        return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+    });
+    double largest = 0.0;
+    for (const KernelWeight& e : k)
+        largest = std::max(largest, std::fabs(e.w));
+    for (std::size_t i = 0, j = k.size() - 1; i < k.size(); ++i, --j) {
+        if (k[i].dy != -k[j].dy || k[i].dx != -k[j].dx || !(std::fabs(k[i].w - k[j].w) <= 1e-12 * largest))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -492,13 +838,20 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
     // out scaled; its columns are transformed strip by strip beside the frame's, below, and kept
     // for the next call unless that would hold too much memory.
+    // A centred kernel is put with its centre at the grid's origin, its weights left of it
+    // and above it wrapping round to the grid's last columns and rows; the outputs then lie where
+    // their pixels do, (-x0, -y0) on.
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
+    const bool centred = x0 == -x1 && y0 == -y1 && centred_kernel(kernel);
+    const auto column = [&](std::int64_t dx) {
+        return static_cast<std::size_t>(centred ? (dx < 0 ? dx + static_cast<std::int64_t>(nx) : dx) : dx - x0);
+    };
     std::shared_ptr<const KernelSpectrum> kept = spectrum_cache().find(in, kernel);
     std::shared_ptr<KernelSpectrum> fresh;
     std::unique_ptr<Grid> k;
     if (!kept) {
-        if (static_cast<double>(nx) * static_cast<double>(ny) * 16.0 <= kKeptSpectrumBytes) {
-            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny);
+        if (static_cast<double>(nx) * static_cast<double>(ny) * (centred ? 8.0 : 16.0) <= kKeptSpectrumBytes) {
+            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred);
         }
         k = std::make_unique<Grid>(nx, kernel_rows);
         const double scale = 1.0 / static_cast<double>(nx * ny);
@@ -510,115 +863,41 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                 for (const KernelWeight& e : kernel) {
                     const auto r = static_cast<std::size_t>(e.dy - y0);
                     if (r >= r0 && r < r0 + rows)
-                        s.ar[static_cast<std::size_t>(e.dx - x0) * kB + (r - r0)] = e.w * scale;
+                        s.ar[column(e.dx) * kB + (r - r0)] = e.w * scale;
                 }
                 const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
                 scatter_rows(*k, r0, rows, tr, ti);
             }
+            streamed();
         });
     }
 
     // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
-    // they stay apart. The inverse transform is the forward one of the conjugate, conjugated.
+    // they stay apart. The inverse transform is the forward one of the conjugate, conjugated. A
+    // grid holds only the frame's rows: first their transforms along x, then the outputs' rows.
     const std::size_t pairs = (ch + 1) / 2;
     std::vector<std::unique_ptr<Grid>> grids;
     for (std::size_t p = 0; p < pairs; ++p)
-        grids.push_back(std::make_unique<Grid>(nx, ny));
-    const auto held = [&](std::int64_t v, std::int64_t lo, std::int64_t n) {
-        return static_cast<std::size_t>(std::clamp<std::int64_t>(v + lo, 0, n - 1));
-    };
-    // The grid's rows from -y0 on are the frame's rows; those above are its first row again and
-    // those below its last, up to the last row an output reaches, and beyond that rows that no
-    // output reaches (zeros). A row's transform is worked once and copied.
+        grids.push_back(std::make_unique<Grid>(nx, static_cast<std::size_t>(h)));
+    // The transform's rows from -y0 on are the frame's rows; those above are its first row again
+    // and those below its last, up to the last row an output reaches, and beyond that rows that no
+    // output reaches (zeros): a row's transform is worked once and copied into the column
+    // transforms' buffers. The transform's columns from -x0 to w - x0 are the frame's columns,
+    // those before its first column again and those after its last.
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
+    const auto shift = static_cast<std::size_t>(-x0);
+    const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
+    const Pipeline job{in,   ch,          nx, ny, pairs, top, reached, shift, left, right, kernel_rows, centred,
+                       px,   py,          grids, kept.get(), fresh.get(), k.get(), out};
+    const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t c = 2 * p;
-            const bool pair = c + 1 < ch;
-            for (std::size_t r0 = first; r0 < last; r0 += kB) {
-                const std::size_t rows = std::min(kB, last - r0);
-                for (std::size_t b = 0; b < kB; ++b) {
-                    const float* row = in.pixels.data() + (r0 + std::min(b, rows - 1)) * in.width * ch + c;
-                    for (std::size_t x = 0; x < nx; ++x) {
-                        const float* v = row + held(static_cast<std::int64_t>(x), x0, w) * ch;
-                        s.ar[x * kB + b] = v[0];
-                        s.ai[x * kB + b] = pair ? v[1] : 0.0;
-                    }
-                }
-                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                scatter_rows(*grids[p], top + r0, rows, tr, ti);
-            }
-        }
+        steps.rows_in(job, first, last, s);
     });
-    // A strip of columns: the held rows copied, then the kernel's strip transformed, and each
-    // grid's strip transformed, times the kernel's, and transformed again.
-    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
-        const std::size_t st = first / kB;
-        for (const std::unique_ptr<Grid>& g : grids) {
-            for (double* strip : {g->re + g->strip(st), g->im + g->strip(st)}) {
-                for (std::size_t y = 0; y < top; ++y)
-                    std::copy_n(strip + top * kB, kB, strip + y * kB);
-                const std::size_t bottom = top + static_cast<std::size_t>(h) - 1;
-                for (std::size_t y = bottom + 1; y < reached; ++y)
-                    std::copy_n(strip + bottom * kB, kB, strip + y * kB);
-                std::fill(strip + reached * kB, strip + ny * kB, 0.0);
-            }
-        }
-        const double* kr;
-        const double* ki;
-        if (kept) {
-            kr = kept->grid.re + kept->grid.strip(st);
-            ki = kept->grid.im + kept->grid.strip(st);
-        } else {
-            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
-            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
-            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-            std::tie(kr, ki) = transform(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            if (fresh) {
-                std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
-                std::copy_n(ki, ny * kB, fresh->grid.im + fresh->grid.strip(st));
-            }
-        }
-        for (const std::unique_ptr<Grid>& g : grids) {
-            double* const gr = g->re + g->strip(st);
-            double* const gi = g->im + g->strip(st);
-            const auto [tr, ti] = transform(py, gr, gi, s.cr.data(), s.ci.data());
-            double* const other_r = tr == gr ? s.cr.data() : gr;
-            double* const other_i = ti == gi ? s.ci.data() : gi;
-            // conj(picture) times the kernel's transform
-            for (std::size_t i = 0; i < ny * kB; ++i) {
-                const double ar = tr[i], ai = -ti[i];
-                other_r[i] = ar * kr[i] - ai * ki[i];
-                other_i[i] = ar * ki[i] + ai * kr[i];
-            }
-            const auto [ur, ui] = transform(py, other_r, other_i, tr, ti);
-            if (ur != gr) {
-                std::copy_n(ur, static_cast<std::size_t>(h) * kB, gr);
-                std::copy_n(ui, static_cast<std::size_t>(h) * kB, gi);
-            }
-        }
-    });
+    each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) { steps.strip(job, first / kB, s); });
     if (fresh)
         spectrum_cache().keep(std::move(fresh));
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const std::size_t c = 2 * p;
-            const bool pair = c + 1 < ch;
-            for (std::size_t r0 = first; r0 < last; r0 += kB) {
-                const std::size_t rows = std::min(kB, last - r0);
-                gather_rows(*grids[p], r0, rows, s);
-                const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-                for (std::size_t b = 0; b < rows; ++b) {
-                    float* dst = out + (r0 + b) * in.width * ch + c;
-                    for (std::size_t x = 0; x < in.width; ++x) {
-                        dst[x * ch] = static_cast<float>(tr[x * kB + b]);
-                        if (pair)
-                            dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b]);
-                    }
-                }
-            }
-        }
+        steps.rows_out(job, first, last, s);
     });
 }
 

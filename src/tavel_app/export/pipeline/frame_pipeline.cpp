@@ -9,7 +9,6 @@
 #include <thread>
 
 #include <fmt/format.h>
-#include <tbb/info.h>
 #include <tbb/task_arena.h>
 
 #include "raster-core/convert/frame_recycling.h"
@@ -171,13 +170,14 @@ FrameReceiver start_frame_pipeline(std::shared_ptr<ExportFrameSource> source, co
     const uint64_t count = options.frame_count;
     start_thread("export: frames", [source, stop, credit = receiver.credit_, jobs = std::move(job_sender),
                                      count]() mutable {
-        // Its parallel work (converting and hashing each decoded picture) runs on a share of the
-        // pool of its own: woken for every frame, all of the pool's workers would mostly wait for
-        // the next one, spinning, on the processors the encoder needs. Every draw thread waits on
-        // this one, and the share also keeps it from taking up a draw thread's work while its
-        // own finishes. Like the draw threads', its share gives way to the arenas of normal
-        // priority (the monitor's picture) for the pool's workers.
-        tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2), 1, tbb::task_arena::priority::low);
+        // Its parallel work (converting and hashing each decoded picture) stays on this thread:
+        // the pool's workers that joined in woke for every frame's few milliseconds of it, then
+        // spun and yielded on the processors the encoder needs until they slept (some 700,000
+        // times in a minute of 1080p, with a share of half the pool), and the draw threads and
+        // the decoder ahead keep the processors busy beside it. Its own arena also keeps it from
+        // taking up a draw thread's work while its own waits. Like the draw threads', it is of
+        // low priority.
+        tbb::task_arena share(1, 1, tbb::task_arena::priority::low);
         for (uint64_t i = 0; i < count && !stop->load(); ++i) {
             if (!credit->wait_for(i))
                 return;

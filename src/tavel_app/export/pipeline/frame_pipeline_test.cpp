@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <tbb/task_arena.h>
 
 #include "raster-core/convert/frame_recycling.h"
 #include "tavel_app/export/pipeline/testing/pattern_source.h"
@@ -120,6 +123,25 @@ TEST(FramePipeline, RecyclingLastsAsLongAsTheDrawThreads) {
         << "ended with the earlier export's threads";
     source->starts.clear();
     EXPECT_EQ(raster_core::convert::kept_storage_bytes(), 0u) << "kept after the draw threads ended";
+}
+
+// The composition thread's parallel work (converting and hashing pictures) stays on it: the pool's workers
+// that joined in woke for every frame's few milliseconds of it, then spun and yielded on the
+// encoder's processors until they slept.
+TEST(FramePipeline, TheCompositionThreadsParallelWorkStaysOnIt) {
+    struct Noting : PatternSource {
+        using PatternSource::PatternSource;
+        std::optional<DrawRequest> compose(uint64_t index) override {
+            if (index == 0)
+                threads_for_its_work = tbb::this_task_arena::max_concurrency();
+            return PatternSource::compose(index);
+        }
+        std::atomic<int> threads_for_its_work{0};
+    };
+    auto source = std::make_shared<Noting>(kW, kH);
+    auto receiver = start_frame_pipeline(source, {4, kW, kH, 2});
+    ASSERT_TRUE(receiver.receive(0));
+    EXPECT_EQ(source->threads_for_its_work, 1);
 }
 
 // Every frame in order, however the draws finish.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <future>
 
-#include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include "logging/log.h"
@@ -284,13 +283,14 @@ std::future<MediaCache::AheadResult> MediaCache::AheadThread::run(std::function<
             // One thread for the slot's whole life: a thread a picture would each take memory of
             // their own from the allocator.
             thread_ = std::jthread([this](std::stop_token stop) {
-                // Only a one-pass cache (an export's) decodes ahead, and its composition thread
-                // waits on this one: the conversion's rows go to a share of the pool, as that
-                // thread's own do, at the same low priority. With the whole pool, every worker
-                // woke for each picture and then spun and yielded, on the processors the encoder
-                // needs, until the next.
-                tbb::task_arena share(std::max(2, tbb::info::default_concurrency() / 2), 1,
-                                      tbb::task_arena::priority::low);
+                // Only a one-pass cache (an export's) decodes ahead, beside the export's other
+                // threads, which keep the processors busy between them: the conversion's rows stay
+                // on this thread, as the composition thread's own do. Any of the pool's workers
+                // that joined in woke for each picture's few milliseconds of rows, then spun and
+                // yielded on the processors the encoder needs until it slept (some 450,000 times
+                // in a minute of 1080p; with the composition thread's, most of the export's
+                // system time beyond ffmpeg's).
+                tbb::task_arena share(1, 1, tbb::task_arena::priority::low);
                 std::unique_lock held(mutex_);
                 for (;;) {
                     wake_.wait(held, stop, [this] { return task_.valid(); });

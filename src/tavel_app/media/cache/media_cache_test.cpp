@@ -15,6 +15,7 @@
 
 #include "raster-core/convert/frame_recycling.h"
 #include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "logging/log.h"
 #include "platform/media/testing/test_media.h"
@@ -77,6 +78,10 @@ struct VideoCounters {
     std::atomic<int> seeks{0};
     std::atomic<int> inside{0};       // requests inside one decoder at the same moment
     std::atomic<int> most_inside{0};  // the most seen
+    // The most threads the parallel work of a decode on another thread than the one that made
+    // the counters (a pass's decode ahead) could take.
+    std::atomic<int> widest_elsewhere{0};
+    const std::thread::id asker = std::this_thread::get_id();
 };
 
 // A video whose frame n has blue n % 256 and green n / 256, 30 frames a second.
@@ -102,6 +107,12 @@ class FakeVideo : public video::VideoDecoder {
         int now = ++counters_->inside;
         int seen = counters_->most_inside.load();
         while (now > seen && !counters_->most_inside.compare_exchange_weak(seen, now)) {
+        }
+        if (std::this_thread::get_id() != counters_->asker) {
+            const int share = tbb::this_task_arena::max_concurrency();
+            int widest = counters_->widest_elsewhere.load();
+            while (share > widest && !counters_->widest_elsewhere.compare_exchange_weak(widest, share)) {
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         --counters_->inside;
@@ -437,6 +448,8 @@ TEST_F(CacheTest, AOnePassCacheBorrowsItsBudgetFromTheCacheItCameFrom) {
 
 // A pass decodes the next picture while the caller works on this one: by the step it moved last,
 // never on the reader at the same time as a request, and a guess that missed costs no wrong frame.
+// The decode's parallel work (converting the picture) stays on the thread that decodes ahead: the
+// pool's workers that joined in woke for every picture, then spun and yielded until they slept.
 TEST_F(CacheTest, AOnePassCacheDecodesAheadInOrder) {
     auto counters = std::make_shared<VideoCounters>();
     auto cache = MediaCache::create(1 << 30, fake_videos(counters));
@@ -454,6 +467,7 @@ TEST_F(CacheTest, AOnePassCacheDecodesAheadInOrder) {
     }
     EXPECT_EQ(counters->most_inside, 1);
     EXPECT_EQ(counters->opens, 1);
+    EXPECT_EQ(counters->widest_elsewhere, 1);
     // Nothing past the end is decoded ahead, and a broken file fails as without it.
     EXPECT_EQ(shown_frame(pass->find_video_frame(1, FrameRate{30, 1}, Rational::integer(20), 320).value()), 299);
     pass->set_paths({{1, "/m/broken.mp4"}});

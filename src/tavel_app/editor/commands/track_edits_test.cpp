@@ -278,6 +278,29 @@ TEST(ShiftFrom, MovesClipsAndTransitionsFromTheTime) {
     EXPECT_EQ(t.find_clip(3), 1u);
 }
 
+// A start that the move pushes past the largest time is approximated and lands before the clip it
+// followed: the list is put back in start order, whether an earlier track still holds it or not.
+TEST(ShiftFrom, AnApproximatedStartIsPutBackInOrder) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared list" : "list held once");
+        Track t = track(1, {media_clip(1, r(0), r(1)), media_clip(2, r(kMax - 20), r(1)),
+                            media_clip(3, r(kMax - 5), r(1))});
+        std::optional<Track> earlier;
+        if (shared)
+            earlier = t;
+        shift_from(t, r(1), r(10));
+        EXPECT_EQ(clip_n(t, 0).id, 1u);
+        EXPECT_EQ(clip_n(t, 1).id, 3u);
+        EXPECT_EQ(clip_n(t, 2).id, 2u);
+        EXPECT_EQ(clip_n(t, 2).start, r(kMax - 10));
+        EXPECT_FALSE(t.moved_run.holds((*t.clips)[1]));
+        if (earlier) {
+            EXPECT_EQ(clip_n(*earlier, 2).start, r(kMax - 5));
+        }
+    }
+}
+
 // A move along the track copies each clip record that the earlier document (the undo history)
 // holds, but not its settings: the moved clips share them with the earlier records, that document
 // stays as it was, and the result equals and saves as the same clips made afresh at their new place.

@@ -468,25 +468,15 @@ void drop_stray_transitions(Track& track) {
 bool can_shift_back(std::span<const Shared<Clip>> clips, Rational t, Rational delta) {
     if (!delta.is_negative())
         return true;
-    std::optional<Rational> earliest_moved;
-    std::optional<Rational> latest_end_before;
-    for (const Shared<Clip>& clip : clips) {
-        if (clip->start < t) {
-            Rational end = clip->end();
-            latest_end_before = latest_end_before ? document::time::max_time(*latest_end_before, end) : end;
-        } else {
-            earliest_moved =
-                earliest_moved ? document::time::min_time(*earliest_moved, clip->start) : clip->start;
-        }
-    }
-    if (!earliest_moved)
+    // Sorted by start and never overlapping, the clips end in their order too: the earliest of the
+    // moved ones is the first at or after t, and the clip just before it ends last of the others.
+    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return c->start < t; });
+    if (first == clips.end())
         return true;
-    Rational landing = Rational::add_approx(*earliest_moved, delta);
+    const Rational landing = Rational::add_approx((*first)->start, delta);
     if (landing.is_negative())
         return false;
-    if (!latest_end_before)
-        return true;
-    return !(landing < *latest_end_before);
+    return first == clips.begin() || !(landing < (*(first - 1))->end());
 }
 
 std::optional<Rational> head_room(const SharedList<MediaItem>& media, const Clip& clip) {

@@ -381,6 +381,20 @@ TEST(CanShiftBack, AnswersByTheClipsOnBothSides) {
     std::vector<Shared<Clip>> later_only{Shared<Clip>(media_clip(1, r(4), r(2)))};
     EXPECT_TRUE(can_shift_back(later_only, r(1), r(-4)));
     EXPECT_FALSE(can_shift_back(later_only, r(1), r(-5)));
+
+    // Among several clips on either side, the move is bounded by the nearest on each.
+    std::vector<Shared<Clip>> five;
+    for (int64_t i = 0; i < 5; ++i)
+        five.emplace_back(media_clip(static_cast<uint64_t>(i + 1), r(4 * i), r(2)));
+    const Case among[] = {
+        {r(9), r(-2), true},   // the clip at 12 lands on the end of the one at 8
+        {r(9), r(-3), false},  // and would overlap it
+        {r(12), r(-2), true}, {r(12), r(-3), false},
+        {r(13), r(-2), true},  // the clip at 16 lands on the end of the one at 12
+        {r(13), r(-3), false},
+    };
+    for (const Case& c : among)
+        EXPECT_EQ(can_shift_back(five, c.t, c.delta), c.expected) << c.t.to_text() << " " << c.delta.to_text();
 }
 
 TEST(HeadRoom, FollowsTheSourceOfTheClip) {

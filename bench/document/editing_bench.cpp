@@ -1,8 +1,8 @@
 // Edits on the synthetic 50-track sequence of 1,000, 10,000 and 100,000 clips, each as the user
 // makes it: the edit, the check that it reopens against the step it came from, and the bytes its
 // undo step counts beside the bytes it really holds (a counting allocator): split at the playhead
-// across every track, ripple delete, extract, move, trim and ripple trim of one clip, and a
-// recorded step undone again.
+// across every track, ripple delete, extract, move, trim and ripple trim of one clip (longer and
+// shorter), and a recorded step undone again.
 // At 10,000 clips each also runs beside a 200,000-word transcript kept in the sequence. Each edit
 // prints its time as a ratio of its goal (of_goal: under 1 ms at 10,000 clips, under 5 ms at
 // 100,000) and of the full check of the whole document, which every step ran before (of_full_check),
@@ -327,11 +327,12 @@ void BM_Trim(benchmark::State& state) {
 BENCHMARK(BM_Trim)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // The same clip's end trimmed in ripple mode: every later clip of every unlocked track moves by
-// the change.
-void BM_RippleTrim(benchmark::State& state) {
+// the change, later when the clip grows and earlier, past no clip of its own track, when it
+// shrinks.
+void ripple_trim(benchmark::State& state, Rational change) {
     const Clip& clip = middle_clip(base(0, state.range(1)));
     const uint64_t id = clip.id;
-    const Rational end = clip.end() + Rational::make(1, 2);
+    const Rational end = clip.end() + change;
     run_edit(state, "ripple trim", [&](const Document& d) -> std::expected<Document, EditError> {
         auto edited = commands::trim_clip_edge(d, id, true, end, commands::TrimMode::Ripple);
         if (!edited)
@@ -339,7 +340,14 @@ void BM_RippleTrim(benchmark::State& state) {
         return std::move(edited->document);
     });
 }
+void BM_RippleTrim(benchmark::State& state) {
+    ripple_trim(state, Rational::make(1, 2));
+}
 BENCHMARK(BM_RippleTrim)->Apply(sizes)->Unit(benchmark::kMillisecond);
+void BM_RippleTrimShorter(benchmark::State& state) {
+    ripple_trim(state, Rational::make(-1, 2));
+}
+BENCHMARK(BM_RippleTrimShorter)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // A split recorded as an undo step of a tab (validation, relinking the selection, measuring the
 // step) and undone again, beside its goal of 0.2 ms at 10,000 clips.

@@ -34,6 +34,9 @@ class Shared {
         return *ptr_;
     }
     T& make_mut() { return make_writable(); }
+    // A new holder of a copy of the value, for a change that must leave this one as it is: the
+    // value is copied once, straight into its new place.
+    Shared copied() const { return Shared(Adopt{}, std::make_shared<T>(std::as_const(*ptr_))); }
 
     // True when both holders refer to one value.
     bool shares_with(const Shared& other) const { return ptr_ == other.ptr_; }
@@ -46,6 +49,9 @@ class Shared {
     }
 
   private:
+    struct Adopt {};
+    Shared(Adopt, std::shared_ptr<T> ptr) : ptr_(std::move(ptr)) {}
+
     // Held as non-const so that make_writable may change a value held once; only const access leaves.
     std::shared_ptr<T> ptr_;
 };

@@ -33,6 +33,23 @@ TEST(Shared, MakeWritableCopiesOnlyWhenShared) {
     EXPECT_EQ(a->value, 3);
 }
 
+// A copy into a new holder leaves the value it came from alone, and a change to the copy, held
+// once, happens in place.
+TEST(Shared, CopiedIsANewHolderOfAnEqualValue) {
+    Shared<Counted> a(Counted{1});
+    Shared<Counted> snapshot = a;
+    Shared<Counted> copy = a.copied();
+    EXPECT_FALSE(copy.shares_with(a));
+    EXPECT_EQ(copy->value, 1);
+    EXPECT_EQ(copy.use_count(), 1);
+    EXPECT_EQ(a.use_count(), 2);
+    const Counted* own = &copy.get();
+    copy.make_writable().value = 2;
+    EXPECT_EQ(&copy.get(), own);
+    EXPECT_EQ(a->value, 1);
+    EXPECT_EQ(snapshot->value, 1);
+}
+
 TEST(Shared, EqualityLooksInsideOnlyWhenNotShared) {
     Shared<Counted> a(Counted{1});
     Shared<Counted> b = a;

@@ -281,14 +281,18 @@ void move_records(Track& track, std::vector<Shared<Clip>>& list, size_t from, si
     std::optional<Rational> previous;
     if (from > 0)
         previous = list[from - 1]->start;
+    // Two sorted starts both moved exactly by the delta keep their order: only a start next to the
+    // clip before the run or to an approximated sum is compared.
+    bool previous_exact = false;
     for (size_t i = from; i < count; ++i) {
         exact = exact && (*origin)[origin->size() - (count - i)].shares_with(before(i));
         Clip& value = write(i);
         const std::optional<Rational> sum = Rational::add_exact(value.start, delta);
         value.start = sum ? *sum : Rational::add_approx(value.start, delta);
-        if (previous && value.start < *previous)
+        if (previous && !(sum && previous_exact) && value.start < *previous)
             in_order = false;
         previous = value.start;
+        previous_exact = sum.has_value();
         exact = exact && sum && document::time::is_storable_time(value.start);
         if (exact) {
             run.record_bytes += document::clip_record_bytes(value);
@@ -394,7 +398,7 @@ std::expected<void, EditError> clear_and_close(Track& track, TimeRange range, Id
     move_records(track, list, from, count, back, origin, moved_from, [&](size_t i) -> Clip& {
         if (i < made)
             return list[i].make_writable();
-        return list.emplace_back(moved_from(i)).make_writable();
+        return list.emplace_back(moved_from(i).copied()).make_writable();
     });
     return {};
 }
@@ -413,12 +417,27 @@ void shift_from(Track& track, Rational t, Rational delta) {
         // The list an earlier document holds, which the moved records are noted against when each
         // is a copy of its record at the same place from the end.
         const std::shared_ptr<const std::vector<Shared<Clip>>> origin = track.moved_run.edited_from(track.clips);
-        // Each moved record that an earlier document still holds is copied once, into its place.
-        auto& moved = track.clips.make_writable();
-        move_records(
-            track, moved, from, moved.size(), delta, origin,
-            [&](size_t i) -> const Shared<Clip>& { return moved[i]; },
-            [&](size_t i) -> Clip& { return moved[i].make_writable(); });
+        if (track.clips.use_count() == 1) {
+            // Held once: each moved record that an earlier document still holds is copied once,
+            // into its place.
+            auto& moved = track.clips.make_writable();
+            move_records(
+                track, moved, from, moved.size(), delta, origin,
+                [&](size_t i) -> const Shared<Clip>& { return moved[i]; },
+                [&](size_t i) -> Clip& { return moved[i].make_writable(); });
+        } else {
+            // Shared, the list is new: the clips before t are shared into it, and each moved record
+            // is copied once straight into its place, never shared first to be let go again.
+            std::vector<Shared<Clip>> kept;
+            kept.reserve(clips.size());
+            kept.insert(kept.end(), clips.begin(), first);
+            const SharedList<Clip> source = std::exchange(track.clips, SharedList<Clip>(std::move(kept)));
+            auto& moved = track.clips.make_writable();
+            move_records(
+                track, moved, from, source->size(), delta, origin,
+                [&](size_t i) -> const Shared<Clip>& { return (*source)[i]; },
+                [&](size_t i) -> Clip& { return moved.emplace_back((*source)[i].copied()).make_writable(); });
+        }
     }
     shift_transitions(track, t, delta);
 }
@@ -449,25 +468,15 @@ void drop_stray_transitions(Track& track) {
 bool can_shift_back(std::span<const Shared<Clip>> clips, Rational t, Rational delta) {
     if (!delta.is_negative())
         return true;
-    std::optional<Rational> earliest_moved;
-    std::optional<Rational> latest_end_before;
-    for (const Shared<Clip>& clip : clips) {
-        if (clip->start < t) {
-            Rational end = clip->end();
-            latest_end_before = latest_end_before ? document::time::max_time(*latest_end_before, end) : end;
-        } else {
-            earliest_moved =
-                earliest_moved ? document::time::min_time(*earliest_moved, clip->start) : clip->start;
-        }
-    }
-    if (!earliest_moved)
+    // Sorted by start and never overlapping, the clips end in their order too: the earliest of the
+    // moved ones is the first at or after t, and the clip just before it ends last of the others.
+    const auto first = std::ranges::partition_point(clips, [&](const Shared<Clip>& c) { return c->start < t; });
+    if (first == clips.end())
         return true;
-    Rational landing = Rational::add_approx(*earliest_moved, delta);
+    const Rational landing = Rational::add_approx((*first)->start, delta);
     if (landing.is_negative())
         return false;
-    if (!latest_end_before)
-        return true;
-    return !(landing < *latest_end_before);
+    return first == clips.begin() || !(landing < (*(first - 1))->end());
 }
 
 std::optional<Rational> head_room(const SharedList<MediaItem>& media, const Clip& clip) {

@@ -77,7 +77,7 @@ void shift_from(document::Track& track, document::time::Rational t, document::ti
 void drop_stray_transitions(document::Track& track);
 
 // Whether the clips starting at or after t may move by delta without starting before 0 or crossing
-// the clips that start before t.
+// the clips that start before t; `clips` are a track's, sorted by start and never overlapping.
 bool can_shift_back(std::span<const document::Shared<document::Clip>> clips, document::time::Rational t,
                     document::time::Rational delta);
 

@@ -278,6 +278,29 @@ TEST(ShiftFrom, MovesClipsAndTransitionsFromTheTime) {
     EXPECT_EQ(t.find_clip(3), 1u);
 }
 
+// A start that the move pushes past the largest time is approximated and lands before the clip it
+// followed: the list is put back in start order, whether an earlier track still holds it or not.
+TEST(ShiftFrom, AnApproximatedStartIsPutBackInOrder) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared list" : "list held once");
+        Track t = track(1, {media_clip(1, r(0), r(1)), media_clip(2, r(kMax - 20), r(1)),
+                            media_clip(3, r(kMax - 5), r(1))});
+        std::optional<Track> earlier;
+        if (shared)
+            earlier = t;
+        shift_from(t, r(1), r(10));
+        EXPECT_EQ(clip_n(t, 0).id, 1u);
+        EXPECT_EQ(clip_n(t, 1).id, 3u);
+        EXPECT_EQ(clip_n(t, 2).id, 2u);
+        EXPECT_EQ(clip_n(t, 2).start, r(kMax - 10));
+        EXPECT_FALSE(t.moved_run.holds((*t.clips)[1]));
+        if (earlier) {
+            EXPECT_EQ(clip_n(*earlier, 2).start, r(kMax - 5));
+        }
+    }
+}
+
 // A move along the track copies each clip record that the earlier document (the undo history)
 // holds, but not its settings: the moved clips share them with the earlier records, that document
 // stays as it was, and the result equals and saves as the same clips made afresh at their new place.
@@ -358,6 +381,20 @@ TEST(CanShiftBack, AnswersByTheClipsOnBothSides) {
     std::vector<Shared<Clip>> later_only{Shared<Clip>(media_clip(1, r(4), r(2)))};
     EXPECT_TRUE(can_shift_back(later_only, r(1), r(-4)));
     EXPECT_FALSE(can_shift_back(later_only, r(1), r(-5)));
+
+    // Among several clips on either side, the move is bounded by the nearest on each.
+    std::vector<Shared<Clip>> five;
+    for (int64_t i = 0; i < 5; ++i)
+        five.emplace_back(media_clip(static_cast<uint64_t>(i + 1), r(4 * i), r(2)));
+    const Case among[] = {
+        {r(9), r(-2), true},   // the clip at 12 lands on the end of the one at 8
+        {r(9), r(-3), false},  // and would overlap it
+        {r(12), r(-2), true}, {r(12), r(-3), false},
+        {r(13), r(-2), true},  // the clip at 16 lands on the end of the one at 12
+        {r(13), r(-3), false},
+    };
+    for (const Case& c : among)
+        EXPECT_EQ(can_shift_back(five, c.t, c.delta), c.expected) << c.t.to_text() << " " << c.delta.to_text();
 }
 
 TEST(HeadRoom, FollowsTheSourceOfTheClip) {

@@ -6,6 +6,7 @@
 
 #include "common/fatal.h"
 #include "raster-core/blend/parallel_rows.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace raster_core::blend {
 namespace {
@@ -219,18 +220,34 @@ void box_row(std::span<const float> input, std::span<float> output, std::size_t 
     }
 }
 
-LinearFrame transposed(const LinearFrame& frame) {
-    check(frame);
-    LinearFrame out = LinearFrame::zeroed(frame.height, frame.width, frame.channels);
-    const std::size_t ch = static_cast<std::size_t>(frame.channels);
-    for_row_blocks(out.height, [&](std::uint64_t begin, std::uint64_t end) {
-        for (std::uint64_t y = begin; y < end; ++y) {
-            float* dst = out.pixels.data() + out.index(0, y);
-            for (std::uint64_t x = 0; x < out.width; ++x, dst += ch) {
-                std::copy_n(frame.pixels.data() + frame.index(y, x), ch, dst);
+void transpose_pixels(const float* in, std::uint64_t width, std::uint64_t height, std::size_t ch, float* out) {
+    // Square tiles, so that the pixels read down a column of the input and those written along a
+    // row of the output both stay in a core's cache until their lines are used whole: walked
+    // pixel by pixel, every read of a column touched a line of its own.
+    constexpr std::uint64_t kTile = 32;
+    const std::uint64_t tiles_down = (width + kTile - 1) / kTile;
+    for_row_blocks(tiles_down, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t t = begin; t < end; ++t) {
+            const std::uint64_t y0 = t * kTile, y1 = std::min(width, y0 + kTile);
+            for (std::uint64_t x0 = 0; x0 < height; x0 += kTile) {
+                const std::uint64_t x1 = std::min(height, x0 + kTile);
+                for (std::uint64_t y = y0; y < y1; ++y) {
+                    float* dst = out + (y * height + x0) * ch;
+                    const float* src = in + (x0 * width + y) * ch;
+                    for (std::uint64_t x = x0; x < x1; ++x, dst += ch, src += width * ch) {
+                        std::copy_n(src, ch, dst);
+                    }
+                }
             }
         }
     });
+}
+
+LinearFrame transposed(const LinearFrame& frame) {
+    check(frame);
+    LinearFrame out = convert::frame_to_overwrite(frame.height, frame.width, frame.channels);
+    transpose_pixels(frame.pixels.data(), frame.width, frame.height, static_cast<std::size_t>(frame.channels),
+                     out.pixels.data());
     return out;
 }
 

@@ -33,6 +33,10 @@ void box_row(std::span<const float> input, std::span<float> output, std::size_t 
 // A new frame with width and height exchanged: pixel (x, y) is the input's pixel (y, x).
 frame::LinearFrame transposed(const frame::LinearFrame& frame);
 
+// The pixels of a width × height picture of ch channels a pixel, written to out turned on its
+// diagonal (height wide, width high): out's pixel (x, y) is in's pixel (y, x).
+void transpose_pixels(const float* in, std::uint64_t width, std::uint64_t height, std::size_t ch, float* out);
+
 // Blurs in place: unchanged for σ below 0.3 (or not a number), the exact kernel up to 8, three box
 // passes above.
 void gaussian_blur(frame::LinearFrame& frame, float sigma);

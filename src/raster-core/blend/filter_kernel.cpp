@@ -24,6 +24,7 @@
 #include "raster-core/blend/blur.h"
 #include "raster-core/blend/fourier_convolve.h"
 #include "raster-core/blend/parallel_rows.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace raster_core::blend {
 namespace {
@@ -620,17 +621,9 @@ struct Kernel {
             if (const LineRuns down = line_runs(across); pays(down)) {
                 // Down the columns: the same sums on the frame turned on its diagonal.
                 const LinearFrame turned = transposed(in);
-                std::vector<float> result(turned.pixels.size());
-                runs_convolve(turned, ch, down, result.data());
-                const std::uint64_t h = in.height;
-                for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
-                    for (std::uint64_t y = first; y < last; ++y) {
-                        float* dst = out + in.index(0, y);
-                        for (std::uint64_t x = 0; x < in.width; ++x) {
-                            std::copy_n(result.data() + (x * h + y) * ch, ch, dst + x * ch);
-                        }
-                    }
-                });
+                LinearFrame result = convert::frame_to_overwrite(turned.width, turned.height, turned.channels);
+                runs_convolve(turned, ch, down, result.pixels.data());
+                transpose_pixels(result.pixels.data(), result.width, result.height, ch, out);
                 return;
             }
             // Other long lines through transforms, whose error (some 1e-13 of the largest value

@@ -44,12 +44,13 @@ std::thread start_draw_thread(std::uint32_t index, WorkerStart start) {
         // Its rows drawn side by side give way to the editor's: the pool's workers serve the arenas
         // of normal priority first (the monitor's picture), and the export's with what is left.
         // The thread itself keeps its place beside other programs, so that an export on a machine
-        // busy with something else still goes at a fair pace. On the processor the draw threads themselves fill the processors, one frame each, and
-        // rows handed to the whole pool as well only wake its workers for pieces of a few hundred
-        // microseconds, after each of which every one spins and yields before it sleeps (some
-        // 100,000 times in a 10 s two-track export): one worker at most joins each such thread.
-        // Rows drawn by the thread alone made each frame slow enough under load that more were
-        // in flight, and the export's peak grew by a tenth.
+        // busy with something else still goes at a fair pace. On the processor the draw threads
+        // themselves fill the processors, one frame each, and rows handed to the whole pool as well
+        // only wake its workers for pieces of a few hundred microseconds, after each of which every
+        // one spins and yields before it sleeps: one worker at most joins each such thread. That one
+        // still yields some 46,000 times in a 10 s two-track export; rows drawn by the thread alone
+        // yield a fortieth as often and take a tenth off that export's kernel time, but cost the
+        // one-clip export a twentieth more processor time.
         const int rows_side_by_side = s.use_gpu ? tbb::task_arena::automatic : 2;
         tbb::task_arena beneath(rows_side_by_side, 1, tbb::task_arena::priority::low);
         beneath.execute([&] { render_worker(std::move(s)); });

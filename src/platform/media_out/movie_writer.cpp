@@ -519,7 +519,8 @@ std::expected<void, WriterError> MovieWriter::add_video(const VideoStream& v) {
     s.video_stream->codecpar->codec_tag = c->codec_tag;
 
     // The conversion is on the way of every frame to the encoder: on several threads, it takes a
-    // fraction of the time.
+    // fraction of the time. Fewer threads (4 or 2) switch a little less but cost no less processor
+    // or kernel time beside the encoder's.
     constexpr int kConversionThreads = 8;
     s.to_yuv = YuvConversion::create(c->width, c->height, kConversionThreads);
     if (!s.to_yuv)

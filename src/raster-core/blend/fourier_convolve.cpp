@@ -120,17 +120,21 @@ using ValuesAt = float __attribute__((vector_size(kB * sizeof(float)), aligned(s
 
 [[gnu::always_inline]] inline void load_run(Run& v, const double* p) { v = *reinterpret_cast<const RunAt*>(p); }
 [[gnu::always_inline]] inline void store_run(double* p, const Run& v) { *reinterpret_cast<RunAt*>(p) = v; }
+// A grid's run, kept in float: the grids' traffic is most of a long kernel's time.
+[[gnu::always_inline]] inline void load_run(Run& v, const float* p) {
+    v = __builtin_convertvector(*reinterpret_cast<const ValuesAt*>(p), Run);
+}
 
 constexpr std::size_t kLine = 64;  // bytes of a cache line
 
-// A run stored past the caches, at p on 16 bytes: for a grid written once now and read back
-// only after the whole pass, whose lines a plain store would first read in.
-[[gnu::always_inline]] inline void stream_run(double* p, const Run& v) {
+// A run stored in float past the caches, at p on 16 bytes: for a grid written once now and read
+// back only after the whole pass, whose lines a plain store would first read in.
+[[gnu::always_inline]] inline void stream_run(float* p, const Run& v) {
+    const Values f = __builtin_convertvector(v, Values);
 #if defined(__SSE2__)
-    _mm_stream_pd(p, __m128d{v[0], v[1]});
-    _mm_stream_pd(p + 2, __m128d{v[2], v[3]});
+    _mm_stream_ps(p, __m128{f[0], f[1], f[2], f[3]});
 #else
-    store_run(p, v);
+    *reinterpret_cast<ValuesAt*>(p) = f;
 #endif
 }
 
@@ -356,23 +360,26 @@ struct Scratch {
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
 // s kB .. s kB + kB is ny runs of kB values, one a row, so that a column transform reads and
 // writes one stretch of memory and a row transform a short stretch of each strip. Its values are
-// not set: its storage is a frame's kept storage (a frame's grid is some 70 MB, whose fresh pages
-// would cost as much as a transform), four floats holding a cell's two doubles.
+// kept in float between transforms worked in double: moving the grids to and from memory is most
+// of a long kernel's time, and with the rows' sums set aside (Pipeline::row_sums) a float's
+// rounding there costs the outputs about 1e-8 of the frame's largest magnitude. Its values are not set: its storage is a frame's kept storage (a
+// frame's grid is some 35 MB, whose fresh pages would cost as much as a transform).
 // Its real and imaginary parts start on a cache line, and a strip spans whole lines.
 struct Grid {
     std::size_t nx, ny;
     std::vector<float> storage;
-    double* re;
-    double* im;
+    float* re;
+    float* im;
     // Without an imaginary part (im null) when not complex.
     Grid(std::size_t x, std::size_t y, bool complex = true)
-        : nx(x), ny(y + y % 2), storage(convert::frame_to_overwrite(x, complex ? ny + 2 : ny / 2 + 2, 4).pixels) {
+        : nx(x), ny((y + kB - 1) / kB * kB),
+          storage(convert::frame_to_overwrite(x, (complex ? ny / 2 : ny / 4) + 2, 4).pixels) {
         re = on_a_line(storage.data());
-        im = complex ? on_a_line(reinterpret_cast<float*>(re + nx * ny)) : nullptr;
+        im = complex ? on_a_line(re + nx * ny) : nullptr;
     }
-    static double* on_a_line(float* p) {
+    static float* on_a_line(float* p) {
         const std::size_t off = reinterpret_cast<std::uintptr_t>(p) % kLine;
-        return reinterpret_cast<double*>(p + (off == 0 ? 0 : (kLine - off) / sizeof(float)));
+        return p + (off == 0 ? 0 : (kLine - off) / sizeof(float));
     }
     ~Grid() { convert::recycle_pixels(std::move(storage)); }
     Grid(const Grid&) = delete;
@@ -419,13 +426,11 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 [[gnu::always_inline]] inline void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
-            const double* p = from + g.strip(st) + r0 * kB;
-            // The next rows' lines of the strip, which the same task likely gathers next: each
+            const float* p = from + g.strip(st) + r0 * kB;
+            // The next rows' line of the strip, which the same task likely gathers next: each
             // strip's few lines lie far from the last one's, beyond what the processor foresees.
-            if (r0 + 2 * kB <= g.ny) {
+            if (r0 + 2 * kB <= g.ny)
                 __builtin_prefetch(p + kB * kB);
-                __builtin_prefetch(p + kB * kB + kLine / sizeof(double));
-            }
             Run v[kB];
             for (std::size_t b = 0; b < kB; ++b) {
                 if (b < rows)
@@ -443,7 +448,7 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 [[gnu::always_inline]] inline void scatter_rows(Grid& g, std::size_t r0, std::size_t rows, const double* tr, const double* ti) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
         for (const auto& [from, to] : {std::pair{tr, g.re}, std::pair{ti, g.im}}) {
-            double* p = to + g.strip(st) + r0 * kB;
+            float* p = to + g.strip(st) + r0 * kB;
             Run v[kB];
             for (std::size_t i = 0; i < kB; ++i)
                 load_run(v[i], from + (st * kB + i) * kB);
@@ -476,7 +481,7 @@ struct KernelSpectrum {
 };
 
 // The last kernel's transform is kept while it holds at most this many bytes: a 1080p frame's
-// with a line of length 1000 across the axes takes some 40 MB (80 MB for a kernel not centred).
+// with a line of length 1000 across the axes takes some 20 MB (40 MB for a kernel not centred).
 constexpr double kKeptSpectrumBytes = 134217728.0;
 
 class SpectrumCache {
@@ -513,7 +518,42 @@ struct Pipeline {
     KernelSpectrum* fresh;
     const Grid* k;
     float* out;
+    // Each held row's sum of each channel, [kB y + c] for the frame's row y, taken out of the
+    // grids' first column and added back to the outputs in double: a float holds a row's sum, many
+    // times its values, only to that sum's rounding, which would spread over every output. What is
+    // left of a held row once its mean is taken out sums to nil, and each output reaches only held
+    // values (no wrapping), so it is the sum of what is left plus the kernel's sum of the rows'
+    // means, in the centred layout too.
+    double* row_sums;
+    // The kernel's weights of each row, [dy - y0], over nx: what a row's sum gives an output.
+    const double* row_weights;
+    std::int64_t y0;
 };
+
+// The row transforms of the frame's rows r0 .. r0 + rows of pair p: their first column, the rows'
+// sums, set aside.
+[[gnu::always_inline]] inline void set_aside_sums(const Pipeline& j, std::size_t p, std::size_t r0, std::size_t rows,
+                                                  double* tr, double* ti) {
+    for (std::size_t b = 0; b < rows; ++b) {
+        j.row_sums[(r0 + b) * kB + 2 * p] = tr[b];
+        j.row_sums[(r0 + b) * kB + 2 * p + 1] = ti[b];
+        tr[b] = 0.0;
+        ti[b] = 0.0;
+    }
+}
+
+// What the rows' sums set aside give output row y, channel c at v[c].
+[[gnu::always_inline]] inline void from_sums(const Pipeline& j, std::size_t y, Run& v) {
+    const auto h = static_cast<std::int64_t>(j.in.height);
+    v = Run{};
+    for (std::size_t r = 0; r < j.kernel_rows; ++r) {
+        const auto from = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(y) + j.y0 + static_cast<std::int64_t>(r), 0, h - 1));
+        Run sums;
+        load_run(sums, j.row_sums + from * kB);
+        v += j.row_weights[r] * sums;
+    }
+}
 
 // The frame's rows first .. last (at most kB) transformed along x into the grids.
 [[gnu::always_inline]] inline void rows_in_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
@@ -554,6 +594,7 @@ struct Pipeline {
                 store_run(to_i + x * kB, v[2 * p + 1]);
             }
             const auto [tr, ti] = transform_body(px, to_r, to_i, s.br.data(), s.bi.data());
+            set_aside_sums(j, p, first, rows, tr, ti);
             scatter_rows(*grids[p], first, rows, tr, ti);
         }
         streamed();
@@ -594,6 +635,7 @@ struct Pipeline {
                 store_run(s.ai.data() + x * kB, last_i);
             }
             const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            set_aside_sums(j, p, r0, rows, tr, ti);
             scatter_rows(*grids[p], r0, rows, tr, ti);
         }
     }
@@ -613,14 +655,18 @@ struct Pipeline {
     const KernelSpectrum* const kept = j.kept;
     KernelSpectrum* const fresh = j.fresh;
     const Grid* const k = j.k;
-    const double* kr;
-    const double* ki;
+    // The kernel's strip transformed, rounded to float whether it is kept or not, so that a call
+    // gives the same values whether it finds the transform kept or works it afresh.
+    const float* kept_r = nullptr;
+    const float* kept_i = nullptr;
+    double* kr = nullptr;
+    double* ki = nullptr;
     // The two buffers the kernel's strip leaves free.
     double* xr = s.ar.data();
     double* xi = s.ai.data();
     if (kept) {
-        kr = kept->grid.re + kept->grid.strip(st);
-        ki = centred ? nullptr : kept->grid.im + kept->grid.strip(st);
+        kept_r = kept->grid.re + kept->grid.strip(st);
+        kept_i = centred ? nullptr : kept->grid.im + kept->grid.strip(st);
     } else {
         if (centred) {
             // Its rows above the centre wrap round to the last ones.
@@ -638,6 +684,10 @@ struct Pipeline {
             std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
         }
         std::tie(kr, ki) = transform_body(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        for (std::size_t i = 0; i < ny * kB; ++i) {
+            kr[i] = static_cast<float>(kr[i]);
+            ki[i] = static_cast<float>(ki[i]);
+        }
         if (fresh) {
             std::copy_n(kr, ny * kB, fresh->grid.re + fresh->grid.strip(st));
             if (!centred)
@@ -650,8 +700,8 @@ struct Pipeline {
     }
     const std::size_t rows = static_cast<std::size_t>(h);
     for (const std::unique_ptr<Grid>& g : grids) {
-        double* const gr = g->re + g->strip(st);
-        double* const gi = g->im + g->strip(st);
+        float* const gr = g->re + g->strip(st);
+        float* const gi = g->im + g->strip(st);
         for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
             for (std::size_t y = 0; y < top; ++y)
                 std::copy_n(from, kB, to + y * kB);
@@ -664,18 +714,25 @@ struct Pipeline {
         double* const other_r = tr == xr ? s.cr.data() : xr;
         double* const other_i = ti == xi ? s.ci.data() : xi;
         // conj(picture) times the kernel's transform
-        if (centred) {
-            for (std::size_t i = 0; i < ny * kB; ++i) {
-                other_r[i] = tr[i] * kr[i];
-                other_i[i] = -ti[i] * kr[i];
+        const auto multiply = [&](const auto* fr, const auto* fi) {
+            if (centred) {
+                for (std::size_t i = 0; i < ny * kB; ++i) {
+                    const double w = fr[i];
+                    other_r[i] = tr[i] * w;
+                    other_i[i] = -ti[i] * w;
+                }
+            } else {
+                for (std::size_t i = 0; i < ny * kB; ++i) {
+                    const double ar = tr[i], ai = -ti[i], wr = fr[i], wi = fi[i];
+                    other_r[i] = ar * wr - ai * wi;
+                    other_i[i] = ar * wi + ai * wr;
+                }
             }
-        } else {
-            for (std::size_t i = 0; i < ny * kB; ++i) {
-                const double ar = tr[i], ai = -ti[i];
-                other_r[i] = ar * kr[i] - ai * ki[i];
-                other_i[i] = ar * ki[i] + ai * kr[i];
-            }
-        }
+        };
+        if (kept)
+            multiply(kept_r, kept_i);
+        else
+            multiply(kr, ki);
         const auto [ur, ui] = transform_body(py, other_r, other_i, tr, ti);
         const std::size_t from = centred ? top : 0;
         std::copy_n(ur + from * kB, rows * kB, gr);
@@ -703,6 +760,9 @@ struct Pipeline {
         const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
         // Streamed past the caches where out allows it: the caller reads the frame later.
         const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
+        Run sums[kB] = {};
+        for (std::size_t b = 0; b < rows; ++b)
+            from_sums(j, first + b, sums[b]);
         for (std::size_t x = 0; x < in.width; ++x) {
             Run v[kB];
             load_run(v[0], ar + (x0 + x) * kB);
@@ -714,7 +774,7 @@ struct Pipeline {
             transpose(v);
             for (std::size_t b = 0; b < rows; ++b) {
                 float* const to = out + ((first + b) * in.width + x) * kB;
-                const Values f = __builtin_convertvector(v[b], Values);
+                const Values f = __builtin_convertvector(v[b] + sums[b], Values);
 #if defined(__SSE2__)
                 if (stream) {
                     _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
@@ -736,10 +796,13 @@ struct Pipeline {
             const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
             for (std::size_t b = 0; b < rows; ++b) {
                 float* dst = out + (r0 + b) * in.width * ch + c;
+                Run sums;
+                from_sums(j, r0 + b, sums);
+                const double sum_r = sums[c], sum_i = sums[c + 1];
                 for (std::size_t x = 0; x < in.width; ++x) {
-                    dst[x * ch] = static_cast<float>(tr[(x0 + x) * kB + b]);
+                    dst[x * ch] = static_cast<float>(tr[(x0 + x) * kB + b] + sum_r);
                     if (pair)
-                        dst[x * ch + 1] = static_cast<float>(-ti[(x0 + x) * kB + b]);
+                        dst[x * ch + 1] = static_cast<float>(-ti[(x0 + x) * kB + b] + sum_i);
                 }
             }
         }
@@ -804,9 +867,9 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     const auto nx = static_cast<double>(transform_length(width + static_cast<std::uint64_t>(reach_x)));
     const auto ny = static_cast<double>(transform_length(height + static_cast<std::uint64_t>(reach_y)));
     const double pairs = static_cast<double>((channels + 1) / 2);
-    // Two grids of 16 bytes a point: past a quarter GiB each (a 4K frame's with a long line takes
-    // some 200 MB) the taps, which need no more than a copy of the frame, are worth their time.
-    if (nx * ny * 16.0 > 268435456.0)
+    // Two grids of 8 bytes a point: past 128 MB each (a 4K frame's with a long line takes some
+    // 120 MB) the taps, which need no more than a copy of the frame, are worth their time.
+    if (nx * ny * 8.0 > 134217728.0)
         return std::numeric_limits<double>::infinity();
     // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
     // a point of a transform costs about as much as four taps of a float value.
@@ -850,7 +913,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     std::shared_ptr<KernelSpectrum> fresh;
     std::unique_ptr<Grid> k;
     if (!kept) {
-        if (static_cast<double>(nx) * static_cast<double>(ny) * (centred ? 8.0 : 16.0) <= kKeptSpectrumBytes) {
+        if (static_cast<double>(nx) * static_cast<double>(ny) * (centred ? 4.0 : 8.0) <= kKeptSpectrumBytes) {
             fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred);
         }
         k = std::make_unique<Grid>(nx, kernel_rows);
@@ -887,8 +950,14 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
     const auto shift = static_cast<std::size_t>(-x0);
     const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
+    std::vector<double> row_sums(kB * in.height), row_weights(kernel_rows);
+    for (const KernelWeight& e : kernel)
+        row_weights[static_cast<std::size_t>(e.dy - y0)] += e.w;
+    for (double& r : row_weights)
+        r /= static_cast<double>(nx);
     const Pipeline job{in,   ch,          nx, ny, pairs, top, reached, shift, left, right, kernel_rows, centred,
-                       px,   py,          grids, kept.get(), fresh.get(), k.get(), out};
+                       px,   py,          grids, kept.get(), fresh.get(), k.get(), out, row_sums.data(),
+                       row_weights.data(), y0};
     const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);

@@ -16,15 +16,17 @@ struct KernelWeight {
 
 // Every channel of the frame summed by the kernel, pixels beyond the edges held at the edge ones,
 // written to out in the frame's layout. Worked through discrete Fourier transforms in double
-// precision, at a cost set by the frame's size and the kernel's reach, not by its number of
-// weights; the same on any number of threads. Every value carries an error of about 1e-13 of the
-// frame's largest magnitude, so the frame must hold finite values of ordinary size. The last
-// kernel's transform for the last frame size is kept (up to 128 MB) for a call that repeats them.
+// precision, their results kept in float between them, at a cost set by the frame's size and the
+// kernel's reach, not by its number of weights; the same on any number of threads. Every value is
+// the kernel's sum rounded to float, give or take about 1e-8 of the frame's largest magnitude
+// times the sum of the weights' magnitudes, so the frame must hold finite values of ordinary size.
+// The last kernel's transform for the last frame size is kept (up to 128 MB) for a call that
+// repeats them.
 void fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out);
 
 // What fourier_convolve costs on a frame of this size with a kernel of this reach, in the
 // multiply-adds of a value a tap costs: for choosing between the two. Infinite where its memory
-// would pass half a GiB.
+// would pass a quarter GiB.
 double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
                     std::uint64_t channels);
 

@@ -58,7 +58,7 @@ void project(LinearFrame& picture, const ProjectiveMap& map) {
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            const core::Rgba s = core::bilinear(before, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
+            const core::Rgba s = core::bilinear_inline(before, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
             for (int k = 0; k < 4; ++k) out[k] = s[k] * opacity;
         }
     });

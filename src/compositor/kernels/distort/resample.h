@@ -17,7 +17,7 @@ void resample(LinearFrame& picture, const Source& source) {
         const float py = static_cast<float>(y) + 0.5f;
         for (std::uint64_t x = 0; x < w; ++x) {
             const std::array<float, 2> s = source(static_cast<float>(x) + 0.5f, py);
-            const core::Rgba c = core::bilinear(before, s[0], s[1]);
+            const core::Rgba c = core::bilinear_inline(before, s[0], s[1]);
             for (int i = 0; i < 4; ++i) row[x * 4 + i] = c[i];
         }
     });

@@ -384,6 +384,15 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"tone", "sRGB curves both ways a pixel"},
         {"levels", "three table reads a pixel"},
         {"lut", "a 33^3 table's trilinear read a pixel"},
+        {"puppet", "a division and ten sums a pin and a square root (eight pixels a step), then a bilinear read a pixel"},
+        {"lens-flare", "two exps (those that give zero left out) and five square roots a pixel, eight pixels a step"},
+        {"wave-warp", "a sine and a bilinear read a pixel"},
+        {"corner-pin", "a projective division and a bilinear read a pixel"},
+        {"reposition", "a projective division and a bilinear read a pixel"},
+        {"mirror", "a bilinear read a pixel, its rows slanted across the source's"},
+        {"twirl", "a square root, a sine and a cosine inside the radius, and a bilinear read a pixel"},
+        {"bulge", "a square root and a power inside the radius, and a bilinear read a pixel"},
+        {"wipe", "an arc tangent a pixel (radial)"},
     };
     // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
     const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");

@@ -90,11 +90,10 @@ using Lanes8 = float __attribute__((vector_size(32)));
     for (std::size_t x0 = 0; x0 < width; x0 += 8) {
         Lanes8 sx, sy;
         puppet_sources8(pins, row_part, column_part, columns, x0, weights.data(), sx, sy);
-        const std::size_t n = std::min<std::size_t>(8, width - x0);
-        for (std::size_t i = 0; i < n; ++i) {
-            const core::Rgba c = core::bilinear_inline(before, sx[i], sy[i]);
-            __builtin_memcpy(row + (x0 + i) * 4, c.data(), sizeof c);
-        }
+        float xs[8], ys[8];
+        __builtin_memcpy(xs, &sx, sizeof xs);
+        __builtin_memcpy(ys, &sy, sizeof ys);
+        bilinear_samples(before, xs, ys, std::min<std::size_t>(8, width - x0), row + x0 * 4);
     }
 }
 
@@ -128,16 +127,27 @@ void project(LinearFrame& picture, const ProjectiveMap& map) {
     const std::uint64_t width = picture.width;
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const float y = static_cast<float>(uy) + 0.5f;
-        for (std::uint64_t ux = 0; ux < width; ++ux) {
-            const float x = static_cast<float>(ux) + 0.5f;
-            float* out = row + ux * 4;
-            const float w = h * y + g * x + i;
-            if (w <= 0.000001f) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
+        // Eight pixels' sources at once; a pixel whose map puts it behind the viewer is clear.
+        for (std::uint64_t x0 = 0; x0 < width; x0 += 8) {
+            Lanes8 x;
+            for (int k = 0; k < 8; ++k)
+                x[k] = static_cast<float>(x0 + static_cast<std::uint64_t>(k)) + 0.5f;
+            const Lanes8 w = h * y + g * x + i;
+            const auto behind = w <= 0.000001f;
+            const Lanes8 sx = behind ? Lanes8{} : (c + (b * y + a * x)) / w;
+            const Lanes8 sy = behind ? Lanes8{} : (f + (e * y + d * x)) / w;
+            float xs[8], ys[8];
+            __builtin_memcpy(xs, &sx, sizeof xs);
+            __builtin_memcpy(ys, &sy, sizeof ys);
+            const std::uint64_t n = std::min<std::uint64_t>(8, width - x0);
+            float* out = row + x0 * 4;
+            bilinear_samples(before, xs, ys, n, out);
+            for (std::uint64_t k = 0; k < n; ++k) {
+                core::Lanes4 v;
+                __builtin_memcpy(&v, out + k * 4, sizeof v);
+                v = behind[k] != 0 ? core::Lanes4{} : v * opacity;
+                __builtin_memcpy(out + k * 4, &v, sizeof v);
             }
-            const core::Rgba s = core::bilinear_inline(before, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
-            for (int k = 0; k < 4; ++k) out[k] = s[k] * opacity;
         }
     });
 }

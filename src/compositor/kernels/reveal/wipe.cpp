@@ -55,16 +55,18 @@ float wipe_kept(const WipeRows& r, float px, float py) {
     const auto mode = static_cast<std::uint32_t>(r[0]);
     if (mode == 0) {
         const float along = (px - r[4]) * r[6] + (py - r[5]) * r[7];
-        const float f = std::fmax((along - r[2]) / r[3], 0.0f);
+        const float f = core::maxf((along - r[2]) / r[3], 0.0f);
         return f < 1 ? f : 1.0f;
     }
     if (mode == 1) {
         const float dx = px - r[4], dy = py - r[5];
         const float deg = std::atan2(dx, -dy) * 57.29578f;
-        float rel = std::fmod(deg - r[2], 360.0f);
+        // fmod leaves a number under its divisor as it is, and maxf is fmax, both without the call.
+        const float turned = deg - r[2];
+        float rel = std::fabs(turned) < 360.0f ? turned : std::fmod(turned, 360.0f);
         if (rel < 0) rel += 360.0f;
-        const float arc = std::fmax(std::sqrt(dx * dx + dy * dy), 1.0f) * 3.1415927f / 180.0f;
-        const float f = std::fmax((rel - c * 360.0f) * arc + 0.5f, 0.0f);
+        const float arc = core::maxf(std::sqrt(dx * dx + dy * dy), 1.0f) * 3.1415927f / 180.0f;
+        const float f = core::maxf((rel - c * 360.0f) * arc + 0.5f, 0.0f);
         return f < 1 ? f : 1.0f;
     }
     const std::int32_t i = core::to_i32(std::floor((px - r[4]) / r[2]));

@@ -44,6 +44,24 @@ namespace {
     _mm256_store_si256(reinterpret_cast<__m256i*>(col), xi);
     _mm256_store_si256(reinterpret_cast<__m256i*>(row), yi);
     const int in = _mm256_movemask_ps(inside);
+    if (in == 0xff) {
+        // All eight inside, the commonest case: two samples' blends a register.
+        const __m256 tx = _mm256_load_ps(fx), ty = _mm256_load_ps(fy);
+        const std::uint64_t stride = picture.width * 4;
+        for (int i = 0; i < 8; i += 2) {
+            const float* p = picture.pixels + static_cast<std::uint64_t>(row[i]) * stride + static_cast<std::uint64_t>(col[i]) * 4;
+            const float* r = picture.pixels + static_cast<std::uint64_t>(row[i + 1]) * stride +
+                             static_cast<std::uint64_t>(col[i + 1]) * 4;
+            const __m256 a = _mm256_loadu2_m128(r, p), b = _mm256_loadu2_m128(r + 4, p + 4);
+            const __m256 c = _mm256_loadu2_m128(r + stride, p + stride), d = _mm256_loadu2_m128(r + stride + 4, p + stride + 4);
+            const __m256i lanes = _mm256_setr_epi32(i, i, i, i, i + 1, i + 1, i + 1, i + 1);
+            const __m256 wx = _mm256_permutevar8x32_ps(tx, lanes), wy = _mm256_permutevar8x32_ps(ty, lanes);
+            const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), wx));
+            const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), wx));
+            _mm256_storeu_ps(out + i * 4, _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), wy)));
+        }
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         float* o = out + i * 4;
         if ((clear >> i & 1) != 0) {

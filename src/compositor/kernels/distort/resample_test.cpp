@@ -11,7 +11,7 @@
 namespace compositor::kernels::distort {
 namespace {
 
-// Samples taken eight at a time are bilinear's, bit for bit, wherever they fall: inside, on the
+// Samples taken eight at a time are bilinear's, bit for bit, wherever they fall: eight inside, on the
 // last row and column, part-way off each side, wholly off it, at huge, infinite and
 // not-a-number positions, and in the few left over after the last eight.
 TEST(Resample, SamplesAreBilinearsAnywhere) {
@@ -19,6 +19,7 @@ TEST(Resample, SamplesAreBilinearsAnywhere) {
     const core::FrameView view{picture.pixels.data(), picture.width, picture.height};
     constexpr float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::array<float, 2>> at = {
+        {1.3f, 1.6f}, {5.9f, 0.7f},  {0.51f, 4.3f}, {2.25f, 3.5f}, {6.2f, 4.4f}, {4.0f, 1.0f},  {3.7f, 0.55f}, {1.05f, 2.95f},
         {3.2f, 2.7f}, {0.5f, 0.5f},  {6.49f, 4.49f}, {6.5f, 2},     {2, 4.5f},   {0.2f, 3},     {3, -0.4f},
         {7.3f, 1},    {-0.5f, 2},    {-0.6f, 2},     {7.5f, 2},     {2, 5.5f},   {-3, 2},       {12, 40},
         {1e9f, 2},    {2, -1e9f},    {inf, 2},       {2, -inf},     {-inf, -inf}, {nan, 2},     {2, nan},

@@ -392,7 +392,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"mirror", "a bilinear read a pixel, its rows slanted across the source's"},
         {"twirl", "a square root, a sine and a cosine inside the radius, and a bilinear read a pixel"},
         {"bulge", "a square root and a power inside the radius, and a bilinear read a pixel"},
-        {"wipe", "an arc tangent a pixel (radial)"},
+        {"wipe", "a close angle a pixel (radial), the exact arc tangent only near its start and sweeping edge"},
     };
     // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
     const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");

@@ -384,6 +384,15 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"tone", "sRGB curves both ways a pixel"},
         {"levels", "three table reads a pixel"},
         {"lut", "a 33^3 table's trilinear read a pixel"},
+        {"puppet", "a division and some twenty sums and products a pin and a square root, eight pixels a step, then a bilinear read"},
+        {"lens-flare", "two exps (those that give zero left out) and five square roots a pixel, eight pixels a step"},
+        {"wave-warp", "a sine and a bilinear read a pixel, eight reads placed a step"},
+        {"corner-pin", "a projective division and a bilinear read a pixel, eight pixels a step"},
+        {"reposition", "a projective division and a bilinear read a pixel, eight pixels a step"},
+        {"mirror", "a bilinear read a pixel, its rows slanted across the source's"},
+        {"twirl", "a square root, a sine and a cosine inside the radius, and a bilinear read a pixel"},
+        {"bulge", "a square root and a power inside the radius, and a bilinear read a pixel"},
+        {"wipe", "a close angle a pixel (radial), the exact arc tangent only near its start and sweeping edge"},
     };
     // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
     const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");

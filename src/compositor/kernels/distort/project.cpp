@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/processor.h"
 #include "compositor/kernels/distort/distort.h"
 #include "compositor/kernels/distort/resample.h"
 
@@ -33,6 +34,82 @@ ProjectiveMap inverse_map(const M3& m, float opacity) {
     return map;
 }
 
+// puppet_source of eight neighbouring pixels of a row at once, with the same operations in the same
+// order lane by lane: each pin's squared distance is its row's part (p[3] - y)² plus its
+// column's part (p[2] - x)², both worked out once.
+using Lanes8 = float __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void puppet_sources8(const std::vector<PixelPin>& pins, const float* row_part,
+                                                   const float* column_part, std::size_t columns, std::size_t x0,
+                                                   float* weights, Lanes8& sx, Lanes8& sy) {
+    Lanes8 x;
+    for (int i = 0; i < 8; ++i)
+        x[i] = static_cast<float>(x0 + static_cast<std::size_t>(i)) + 0.5f;
+    Lanes8 wsum{}, pcx{}, pcy{}, qcx{}, qcy{};
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        Lanes8 d;
+        __builtin_memcpy(&d, column_part + k * columns + x0, sizeof d);
+        const Lanes8 w = 1.0f / ((row_part[k] + d) + 0.001f);
+        __builtin_memcpy(weights + k * 8, &w, sizeof w);
+        wsum += w;
+        pcx += w * pins[k][0];
+        pcy += w * pins[k][1];
+        qcx += w * pins[k][2];
+        qcy += w * pins[k][3];
+    }
+    pcx /= wsum;
+    pcy /= wsum;
+    qcx /= wsum;
+    qcy /= wsum;
+    Lanes8 re{}, im{};
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        const Lanes8 ax = pins[k][2] - qcx, ay = pins[k][3] - qcy;
+        const Lanes8 bx = pins[k][0] - pcx, by = pins[k][1] - pcy;
+        Lanes8 w;
+        __builtin_memcpy(&w, weights + k * 8, sizeof w);
+        re += w * (ax * bx + ay * by);
+        im += w * (ax * by - ay * bx);
+    }
+    const Lanes8 square = re * re + im * im;
+    Lanes8 len;
+    for (int i = 0; i < 8; ++i)
+        len[i] = std::sqrt(square[i]);
+    const auto some = len > 1e-9f;
+    const Lanes8 cs = some ? re / len : Lanes8{} + 1.0f, sn = some ? im / len : Lanes8{};
+    const Lanes8 dx = x - qcx, dy = row_part[pins.size()] - qcy;
+    sx = pcx + cs * dx - sn * dy;
+    sy = pcy + sn * dx + cs * dy;
+}
+
+// One row of the puppet: row_part holds each pin's (p[3] - y)² and then y, column_part each
+// pin's (p[2] - x)² for `columns` columns, a multiple of eight.
+[[gnu::always_inline]] inline void puppet_row_of(const std::vector<PixelPin>& pins, const float* row_part,
+                                                 const float* column_part, std::size_t columns, float* row,
+                                                 std::uint64_t width, const core::FrameView& before) {
+    std::vector<float> weights(pins.size() * 8);
+    for (std::size_t x0 = 0; x0 < width; x0 += 8) {
+        Lanes8 sx, sy;
+        puppet_sources8(pins, row_part, column_part, columns, x0, weights.data(), sx, sy);
+        float xs[8], ys[8];
+        __builtin_memcpy(xs, &sx, sizeof xs);
+        __builtin_memcpy(ys, &sy, sizeof ys);
+        bilinear_samples(before, xs, ys, std::min<std::size_t>(8, width - x0), row + x0 * 4);
+    }
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void puppet_row_avx2(const std::vector<PixelPin>& pins, const float* row_part,
+                                             const float* column_part, std::size_t columns, float* row,
+                                             std::uint64_t width, const core::FrameView& before) {
+    puppet_row_of(pins, row_part, column_part, columns, row, width, before);
+}
+#endif
+
+void puppet_row(const std::vector<PixelPin>& pins, const float* row_part, const float* column_part,
+                std::size_t columns, float* row, std::uint64_t width, const core::FrameView& before) {
+    puppet_row_of(pins, row_part, column_part, columns, row, width, before);
+}
+
 double px_x(const EffectContext& ctx, float x) { return core::to_pixel_x(ctx, x); }
 double px_y(const EffectContext& ctx, float y) { return core::to_pixel_y(ctx, y); }
 
@@ -50,16 +127,27 @@ void project(LinearFrame& picture, const ProjectiveMap& map) {
     const std::uint64_t width = picture.width;
     core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
         const float y = static_cast<float>(uy) + 0.5f;
-        for (std::uint64_t ux = 0; ux < width; ++ux) {
-            const float x = static_cast<float>(ux) + 0.5f;
-            float* out = row + ux * 4;
-            const float w = h * y + g * x + i;
-            if (w <= 0.000001f) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
+        // Eight pixels' sources at once; a pixel whose map puts it behind the viewer is clear.
+        for (std::uint64_t x0 = 0; x0 < width; x0 += 8) {
+            Lanes8 x;
+            for (int k = 0; k < 8; ++k)
+                x[k] = static_cast<float>(x0 + static_cast<std::uint64_t>(k)) + 0.5f;
+            const Lanes8 w = h * y + g * x + i;
+            const auto behind = w <= 0.000001f;
+            const Lanes8 sx = behind ? Lanes8{} : (c + (b * y + a * x)) / w;
+            const Lanes8 sy = behind ? Lanes8{} : (f + (e * y + d * x)) / w;
+            float xs[8], ys[8];
+            __builtin_memcpy(xs, &sx, sizeof xs);
+            __builtin_memcpy(ys, &sy, sizeof ys);
+            const std::uint64_t n = std::min<std::uint64_t>(8, width - x0);
+            float* out = row + x0 * 4;
+            bilinear_samples(before, xs, ys, n, out);
+            for (std::uint64_t k = 0; k < n; ++k) {
+                core::Lanes4 v;
+                __builtin_memcpy(&v, out + k * 4, sizeof v);
+                v = behind[k] != 0 ? core::Lanes4{} : v * opacity;
+                __builtin_memcpy(out + k * 4, &v, sizeof v);
             }
-            const core::Rgba s = core::bilinear(before, (c + (b * y + a * x)) / w, (f + (e * y + d * x)) / w);
-            for (int k = 0; k < 4; ++k) out[k] = s[k] * opacity;
         }
     });
 }
@@ -167,8 +255,35 @@ void apply_reposition(const effects::RepositionSettings& s, LinearFrame& picture
 
 void apply_puppet(const effects::PuppetSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const auto pins = puppet_pins_in_pixels(s.pins, ctx);
-    if (!pins) return;
-    resample(picture, [&](float x, float y) { return puppet_source(*pins, x, y); });
+    if (!pins || core::is_empty(picture)) return;
+    const std::uint64_t width = picture.width;
+    const std::size_t columns = (width + 7) / 8 * 8;
+    std::vector<float> column_part(pins->size() * columns);
+    for (std::size_t k = 0; k < pins->size(); ++k) {
+        for (std::size_t i = 0; i < columns; ++i) {
+            const float d = (*pins)[k][2] - (static_cast<float>(i) + 0.5f);
+            column_part[k * columns + i] = d * d;
+        }
+    }
+#if defined(__x86_64__)
+    const bool wide = common::has_avx2();
+#else
+    const bool wide = false;
+#endif
+    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& before) {
+        const float y = static_cast<float>(uy) + 0.5f;
+        std::vector<float> row_part(pins->size() + 1);
+        for (std::size_t k = 0; k < pins->size(); ++k)
+            row_part[k] = ((*pins)[k][3] - y) * ((*pins)[k][3] - y);
+        row_part[pins->size()] = y;
+#if defined(__x86_64__)
+        if (wide) {
+            puppet_row_avx2(*pins, row_part.data(), column_part.data(), columns, row, width, before);
+            return;
+        }
+#endif
+        puppet_row(*pins, row_part.data(), column_part.data(), columns, row, width, before);
+    });
 }
 
 }  // namespace compositor::kernels::distort

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,27 @@ TEST(Project, Puppet) {
     EXPECT_NEAR(mid[0], 10, 1e-4f);
     const auto a = puppet_source(pins, 10.4f, 10), b = puppet_source(pins, 10.5f, 10);
     EXPECT_LT(std::fabs(b[0] - a[0]), 0.2f);
+}
+
+// The frame worked eight pixels at a time is every pixel's own source read between pixel centres,
+// bit for bit, up to a row's last few pixels and with pins off the picture.
+TEST(Project, PuppetFrameIsEachPixelsSource) {
+    const LinearFrame input = varied_picture(29, 13);
+    const EffectContext ctx{.frame_x = 2, .frame_y = -1, .scale = 0.9};
+    const effects::PuppetSettings s{.pins = {{5, 5, 8, 7}, {30, 12, 22, 15}, {14, 6, 14, 6}, {-4, 20, -1, 18}}};
+    const auto pins = puppet_pins_in_pixels(s.pins, ctx);
+    ASSERT_TRUE(pins);
+    LinearFrame want = input;
+    for (std::uint64_t y = 0; y < input.height; ++y) {
+        for (std::uint64_t x = 0; x < input.width; ++x) {
+            const auto at = puppet_source(*pins, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const core::Rgba c = core::bilinear(input, at[0], at[1]);
+            std::copy(c.begin(), c.end(), want.pixels.begin() + static_cast<std::ptrdiff_t>(want.index(x, y)));
+        }
+    }
+    LinearFrame got = input;
+    apply_puppet(s, got, ctx);
+    EXPECT_TRUE(same_bits(got, want));
 }
 
 TEST(Project, SameBytesOnAnyThreadCount) {

@@ -1,5 +1,6 @@
 #include "compositor/kernels/reveal/wipe.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -8,6 +9,33 @@ namespace {
 
 float completion_of(const effects::Wipe& w) {
     return std::visit([](const auto& s) { return core::clampf(s.completion, 0, 1); }, w.shape);
+}
+
+// The radial wipe's factor, 0 or 1, where it is certain without the exact arc tangent: from an
+// angle within 0.001 degrees of it, with margins wider than every rounding of the exact steps.
+// -1 where it is not (near the centre, the start, the sweeping edge, or for positions or angles
+// that are not finite).
+int radial_kept_for_sure(float dx, float dy, float start, float completion) {
+    const double across = dx, up = -static_cast<double>(dy);
+    const double ax = std::fabs(up), ay = std::fabs(across);
+    const double big = std::max(ax, ay);
+    if (!(big >= 1.0 && big < 1e15 && start >= 0.0f && start < 360.0f)) return -1;
+    const double t = std::min(ax, ay) / big, t2 = t * t;
+    double a = t * (0.9998660 + t2 * (-0.3302995 + t2 * (0.1801410 + t2 * (-0.0851330 + t2 * 0.0208351))));
+    if (ay > ax) a = 1.5707963267948966 - a;
+    if (up < 0) a = 3.141592653589793 - a;
+    if (across < 0) a = -a;
+    double rel = a * 57.29577951308232 - start;  // above -540
+    if (rel < 0) rel += 360.0;
+    if (rel < 0) rel += 360.0;
+    constexpr double kMargin = 0.01;  // degrees
+    if (!(rel > kMargin && rel < 360.0 - kMargin)) return -1;
+    const double arc = std::max(std::sqrt(across * across + up * up), 1.0) * (3.141592653589793 / 180.0);
+    const double sweep = static_cast<double>(completion * 360.0f);
+    const double tolerance = 2e-3 + 1e-3 * arc;
+    if ((rel + kMargin - sweep) * arc + 0.5 < -tolerance) return 0;
+    if ((rel - kMargin - sweep) * arc + 0.5 > 1.0 + tolerance) return 1;
+    return -1;
 }
 
 }  // namespace
@@ -55,16 +83,19 @@ float wipe_kept(const WipeRows& r, float px, float py) {
     const auto mode = static_cast<std::uint32_t>(r[0]);
     if (mode == 0) {
         const float along = (px - r[4]) * r[6] + (py - r[5]) * r[7];
-        const float f = std::fmax((along - r[2]) / r[3], 0.0f);
+        const float f = core::maxf((along - r[2]) / r[3], 0.0f);
         return f < 1 ? f : 1.0f;
     }
     if (mode == 1) {
         const float dx = px - r[4], dy = py - r[5];
+        if (const int sure = radial_kept_for_sure(dx, dy, r[2], c); sure >= 0) return static_cast<float>(sure);
         const float deg = std::atan2(dx, -dy) * 57.29578f;
-        float rel = std::fmod(deg - r[2], 360.0f);
+        // fmod leaves a number under its divisor as it is, and maxf is fmax, both without the call.
+        const float turned = deg - r[2];
+        float rel = std::fabs(turned) < 360.0f ? turned : std::fmod(turned, 360.0f);
         if (rel < 0) rel += 360.0f;
-        const float arc = std::fmax(std::sqrt(dx * dx + dy * dy), 1.0f) * 3.1415927f / 180.0f;
-        const float f = std::fmax((rel - c * 360.0f) * arc + 0.5f, 0.0f);
+        const float arc = core::maxf(std::sqrt(dx * dx + dy * dy), 1.0f) * 3.1415927f / 180.0f;
+        const float f = core::maxf((rel - c * 360.0f) * arc + 0.5f, 0.0f);
         return f < 1 ? f : 1.0f;
     }
     const std::int32_t i = core::to_i32(std::floor((px - r[4]) / r[2]));

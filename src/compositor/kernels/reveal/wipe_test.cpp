@@ -1,6 +1,9 @@
 #include "compositor/kernels/reveal/wipe.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,40 @@ TEST(Wipe, RadialQuarterAndBlocks) {
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(wipe_kept(b, 3.5f + i, 2.5f + j), 0.5f > core::hash01(i, j, 99) ? 0.0f : 1.0f);
+}
+
+// The radial factor is its formula's, bit for bit, wherever it is decided without the exact angle:
+// across the start and the sweeping edge within a pixel or two of them at radii from one pixel
+// to a frame's width, and over a grid around the centre.
+TEST(Wipe, RadialFactorIsItsFormulasEverywhere) {
+    const auto formula = [](const WipeRows& r, float px, float py) {
+        const float dx = px - r[4], dy = py - r[5];
+        float rel = std::fmod(std::atan2(dx, -dy) * 57.29578f - r[2], 360.0f);
+        if (rel < 0) rel += 360.0f;
+        const float arc = std::fmax(std::sqrt(dx * dx + dy * dy), 1.0f) * 3.1415927f / 180.0f;
+        return std::fmin(std::fmax((rel - r[1] * 360.0f) * arc + 0.5f, 0.0f), 1.0f);
+    };
+    for (const auto& [completion, start] : {std::pair{0.25f, 0.0f}, {0.62f, 123.4f}, {0.9999f, 300}, {0.0003f, 359.99f}}) {
+        const WipeRows r =
+            wipe_rows({effects::WipeRadial{.completion = completion, .start = start, .center = {40.3f, 30.7f}}}, {}, 80, 60);
+        for (const double edge : {static_cast<double>(start), static_cast<double>(start + completion * 360.0f)}) {
+            const double a = edge * 3.141592653589793 / 180;
+            for (const double radius : {1.2, 3.0, 17.0, 150.0, 1900.0}) {
+                for (const double across : {-1.5, -0.6, -0.5, -0.45, -0.02, -1e-4, 0.0, 1e-4, 0.02, 0.45, 0.5, 0.6, 1.5}) {
+                    const auto px = static_cast<float>(r[4] + radius * std::sin(a) + across * std::cos(a));
+                    const auto py = static_cast<float>(r[5] - radius * std::cos(a) + across * std::sin(a));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(wipe_kept(r, px, py)), std::bit_cast<std::uint32_t>(formula(r, px, py)))
+                        << completion << " " << start << " at " << px << ", " << py;
+                }
+            }
+        }
+        for (float py = 0.5f; py < 60; py += 1.0f) {
+            for (float px = 0.5f; px < 80; px += 1.0f) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(wipe_kept(r, px, py)), std::bit_cast<std::uint32_t>(formula(r, px, py)))
+                    << completion << " " << start << " at " << px << ", " << py;
+            }
+        }
+    }
 }
 
 TEST(Wipe, SameBytesOnAnyThreadCount) {

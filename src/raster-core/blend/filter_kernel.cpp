@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -26,6 +27,7 @@
 #include "raster-core/blend/blur.h"
 #include "raster-core/blend/fourier_convolve.h"
 #include "raster-core/blend/parallel_rows.h"
+#include "raster-core/convert/frame_recycling.h"
 
 namespace raster_core::blend {
 namespace {
@@ -599,7 +601,9 @@ constexpr std::size_t kLineStrips = 6;   // strips a task
 void line_convolve(const LinearFrame& in, std::size_t ch, const LineTaps& taps, float* out) {
     const std::size_t w = static_cast<std::size_t>(in.width), pad = static_cast<std::size_t>(taps.pad);
     const std::size_t stride = (w + 2 * pad) * ch, row_values = w * ch;
-    std::vector<float> padded(stride * static_cast<std::size_t>(in.height));
+    // Kept storage, every value of it written below: fresh pages for a frame's worth of padded
+    // rows would cost as much as a short line's taps.
+    std::vector<float> padded = convert::frame_to_overwrite(w + 2 * pad, in.height, in.channels).pixels;
     for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
         for (std::uint64_t y = first; y < last; ++y) {
             const float* row = in.pixels.data() + in.index(0, y);
@@ -633,6 +637,7 @@ void line_convolve(const LinearFrame& in, std::size_t ch, const LineTaps& taps, 
             }
         },
         tbb::simple_partitioner());
+    convert::recycle_pixels(std::move(padded));
 }
 
 struct Kernel {

@@ -233,6 +233,21 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
     return r;
 }
 
+// The most frame rows whose running sums runs_convolve keeps.
+constexpr std::int64_t kKeptRunRows = 4;
+
+// What the runs cost, in the taps of a value (a multiply-add each) as measured on all threads of
+// a 1080p frame: some eight a run, and some 27 for each frame row whose running sums an output
+// row works, one alone where runs_convolve keeps them (rows_kept).
+double runs_cost(const LineRuns& r, bool rows_kept) {
+    std::size_t rows = 1;
+    for (std::size_t i = 1; i < r.runs.size(); ++i)
+        rows += r.runs[i].dy != r.runs[i - 1].dy;
+    if (rows_kept && r.runs.back().dy - r.runs.front().dy < kKeptRunRows)
+        rows = 1;
+    return 8.0 * static_cast<double>(r.runs.size()) + 27.0 * static_cast<double>(rows);
+}
+
 // The running sums' scratch, one a thread and left uncleared: a task's own would cost more in
 // page faults and clearing than its sums.
 class RunScratch {
@@ -276,21 +291,30 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
     const std::int64_t pad = kernel.pad, padded = w + 2 * pad;
     const std::size_t row_values = static_cast<std::size_t>(w) * ch;
     const std::size_t sums = static_cast<std::size_t>(padded + 1) * ch;
-    RunScratch scratch(3 * sums + row_values);
+    // The running sums of each frame row the kernel reaches are kept while it reaches few rows,
+    // so that an output row sums only the one row the row above it did not reach: a row's sums
+    // cost more than its runs. Output rows are worked in order within a task.
+    const std::int64_t reach = kernel.runs.back().dy - kernel.runs.front().dy + 1;
+    const std::size_t kept_rows = reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
+    RunScratch scratch(kept_rows * 3 * sums + row_values);
+    tbb::enumerable_thread_specific<std::vector<std::int64_t>> summed_rows(kept_rows,
+                                                                           std::numeric_limits<std::int64_t>::min());
     tbb::parallel_for(
-        tbb::blocked_range<std::int64_t>(0, h, 8),
+        tbb::blocked_range<std::int64_t>(0, h, 16),
         [&](const tbb::blocked_range<std::int64_t>& block) {
-            double* const s0 = scratch.local();
-            double* const s1 = s0 + sums;
-            double* const s2 = s1 + sums;
-            double* const acc = s2 + sums;
+            double* const kept = scratch.local();
+            double* const acc = kept + kept_rows * 3 * sums;
+            std::vector<std::int64_t>& summed = summed_rows.local();
             for (std::int64_t y = block.begin(); y < block.end(); ++y) {
                 std::fill_n(acc, row_values, 0.0);
-                std::int64_t summed = std::numeric_limits<std::int64_t>::min();
                 for (const LineRuns::Run& run : kernel.runs) {
                     const std::int64_t src_y = std::clamp<std::int64_t>(y + run.dy, 0, h - 1);
-                    if (src_y != summed) {
-                        summed = src_y;
+                    const std::size_t slot = static_cast<std::size_t>(src_y) % kept_rows;
+                    double* const s0 = kept + slot * 3 * sums;
+                    double* const s1 = s0 + sums;
+                    double* const s2 = s1 + sums;
+                    if (summed[slot] != src_y) {
+                        summed[slot] = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;
                         for (std::size_t c = 0; c < ch; ++c)
                             s0[c] = s1[c] = s2[c] = 0.0;
@@ -713,8 +737,8 @@ struct Kernel {
         return bits >= 0x7f800000u ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(bits);
     }
 
-    // Whether the transforms cost less than the taps, a multiply-add a value each, would.
-    bool transform_pays(const std::vector<LineWeight>& weights) const {
+    // What the transforms cost, in the taps of a value (a multiply-add each).
+    double transform_cost(const std::vector<LineWeight>& weights) const {
         std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         for (const LineWeight& e : weights) {
             x0 = std::min(x0, e.dx);
@@ -722,8 +746,8 @@ struct Kernel {
             y0 = std::min(y0, e.dy);
             y1 = std::max(y1, e.dy);
         }
-        const double taps = static_cast<double>(weights.size()) * static_cast<double>(in.width * in.height * ch);
-        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) < taps;
+        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) /
+               static_cast<double>(in.width * in.height * ch);
     }
 
     // The average of n + 1 bilinear samples at offsets (cos a, -sin a) t along the line, t from
@@ -749,10 +773,15 @@ struct Kernel {
         // add at a cost that does not grow with the length; other lines add their taps. A frame
         // holding an infinity or not a number takes the taps, which keep such a value to the pixels
         // it reaches (a running sum would carry it along the row).
-        const auto pays = [&](const LineRuns& r) { return weights.size() >= 8 * r.runs.size(); };
         const float largest = weights.size() >= 64 ? largest_magnitude() : 0.0f;
         if (weights.size() >= 64 && std::isfinite(largest)) {
-            if (const LineRuns along = line_runs(weights); pays(along)) {
+            const auto taps = static_cast<double>(weights.size());
+            const double transforms =
+                largest <= kLargestTransformed ? transform_cost(weights) : std::numeric_limits<double>::infinity();
+            const auto pays = [&](const LineRuns& r, bool rows_kept) {
+                return runs_cost(r, rows_kept) <= std::min(taps, transforms);
+            };
+            if (const LineRuns along = line_runs(weights); pays(along, true)) {
                 runs_convolve(in, ch, along, out);
                 return;
             }
@@ -762,13 +791,13 @@ struct Kernel {
             std::sort(across.begin(), across.end(), [](const LineWeight& a, const LineWeight& b) {
                 return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
             });
-            if (const LineRuns down = line_runs(across); pays(down)) {
+            if (const LineRuns down = line_runs(across); pays(down, false)) {
                 runs_down_convolve(in, ch, down, out);
                 return;
             }
             // Other long lines through transforms, whose error (some 1e-13 of the largest value
             // on every pixel) stays far below a float's rounding of an ordinary picture.
-            if (largest <= kLargestTransformed && transform_pays(weights)) {
+            if (transforms < taps) {
                 fourier_convolve(in, weights, out);
                 return;
             }

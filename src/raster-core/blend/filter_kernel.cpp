@@ -248,8 +248,9 @@ double runs_cost(const LineRuns& r, bool rows_kept) {
     return 8.0 * static_cast<double>(r.runs.size()) + 27.0 * static_cast<double>(rows);
 }
 
-// The running sums' scratch, one a thread and left uncleared: a task's own would cost more in
-// page faults and clearing than its sums.
+// The running sums' scratch down a strip of columns, one a thread and left uncleared: a task's
+// own (the sums of whole columns, up to a megabyte) would cost more in page faults and clearing
+// than its sums.
 class RunScratch {
   public:
     explicit RunScratch(std::size_t values)
@@ -296,23 +297,21 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
     // cost more than its runs. Output rows are worked in order within a task.
     const std::int64_t reach = kernel.runs.back().dy - kernel.runs.front().dy + 1;
     const std::size_t kept_rows = reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
-    RunScratch scratch(kept_rows * 3 * sums + row_values);
-    tbb::enumerable_thread_specific<std::vector<std::int64_t>> summed_rows(kept_rows,
-                                                                           std::numeric_limits<std::int64_t>::min());
     tbb::parallel_for(
-        tbb::blocked_range<std::int64_t>(0, h, 16),
+        tbb::blocked_range<std::int64_t>(0, h, 8),
         [&](const tbb::blocked_range<std::int64_t>& block) {
-            double* const kept = scratch.local();
-            double* const acc = kept + kept_rows * 3 * sums;
-            std::vector<std::int64_t>& summed = summed_rows.local();
+            std::vector<std::vector<double>> kept(3 * kept_rows, std::vector<double>(sums));
+            std::vector<double> acc_values(row_values);
+            double* const acc = acc_values.data();
+            std::vector<std::int64_t> summed(kept_rows, std::numeric_limits<std::int64_t>::min());
             for (std::int64_t y = block.begin(); y < block.end(); ++y) {
                 std::fill_n(acc, row_values, 0.0);
                 for (const LineRuns::Run& run : kernel.runs) {
                     const std::int64_t src_y = std::clamp<std::int64_t>(y + run.dy, 0, h - 1);
                     const std::size_t slot = static_cast<std::size_t>(src_y) % kept_rows;
-                    double* const s0 = kept + slot * 3 * sums;
-                    double* const s1 = s0 + sums;
-                    double* const s2 = s1 + sums;
+                    double* const s0 = kept[3 * slot].data();
+                    double* const s1 = kept[3 * slot + 1].data();
+                    double* const s2 = kept[3 * slot + 2].data();
                     if (summed[slot] != src_y) {
                         summed[slot] = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;

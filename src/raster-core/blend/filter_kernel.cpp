@@ -300,10 +300,13 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
     tbb::parallel_for(
         tbb::blocked_range<std::int64_t>(0, h, 8),
         [&](const tbb::blocked_range<std::int64_t>& block) {
-            std::vector<std::vector<double>> kept(3 * kept_rows, std::vector<double>(sums));
+            std::array<std::vector<double>, 3 * kKeptRunRows> kept;
+            for (std::size_t i = 0; i < 3 * kept_rows; ++i)
+                kept[i].resize(sums);
             std::vector<double> acc_values(row_values);
             double* const acc = acc_values.data();
-            std::vector<std::int64_t> summed(kept_rows, std::numeric_limits<std::int64_t>::min());
+            std::array<std::int64_t, kKeptRunRows> summed;
+            summed.fill(std::numeric_limits<std::int64_t>::min());
             for (std::int64_t y = block.begin(); y < block.end(); ++y) {
                 std::fill_n(acc, row_values, 0.0);
                 for (const LineRuns::Run& run : kernel.runs) {

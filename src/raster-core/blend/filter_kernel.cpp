@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/blocked_range2d.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #if defined(__x86_64__)
@@ -230,6 +233,34 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
     return r;
 }
 
+// The most frame rows whose running sums runs_convolve keeps.
+constexpr std::int64_t kKeptRunRows = 4;
+
+// What the runs cost, in the taps of a value (a multiply-add each) as measured on all threads of
+// a 1080p frame: some eight a run, and some 27 for each frame row whose running sums an output
+// row works, one alone where runs_convolve keeps them (rows_kept).
+double runs_cost(const LineRuns& r, bool rows_kept) {
+    std::size_t rows = 1;
+    for (std::size_t i = 1; i < r.runs.size(); ++i)
+        rows += r.runs[i].dy != r.runs[i - 1].dy;
+    if (rows_kept && r.runs.back().dy - r.runs.front().dy < kKeptRunRows)
+        rows = 1;
+    return 8.0 * static_cast<double>(r.runs.size()) + 27.0 * static_cast<double>(rows);
+}
+
+// The running sums' scratch down a strip of columns, one a thread and left uncleared: a task's
+// own (the sums of whole columns, up to a megabyte) would cost more in page faults and clearing
+// than its sums.
+class RunScratch {
+  public:
+    explicit RunScratch(std::size_t values)
+        : scratch_([values] { return std::unique_ptr<double[]>(new double[values]); }) {}
+    double* local() { return scratch_.local().get(); }
+
+  private:
+    tbb::enumerable_thread_specific<std::unique_ptr<double[]>> scratch_;
+};
+
 // The runs over a frame of ch channels, written to out in the frame's layout: for each output row
 // and each kernel row, the running sums of the frame row it reads (held at its ends), then every
 // run of that row from them, in double precision, so that the sums' length costs no accuracy.
@@ -261,17 +292,31 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
     const std::int64_t pad = kernel.pad, padded = w + 2 * pad;
     const std::size_t row_values = static_cast<std::size_t>(w) * ch;
     const std::size_t sums = static_cast<std::size_t>(padded + 1) * ch;
+    // The running sums of each frame row the kernel reaches are kept while it reaches few rows,
+    // so that an output row sums only the one row the row above it did not reach: a row's sums
+    // cost more than its runs. Output rows are worked in order within a task.
+    const std::int64_t reach = kernel.runs.back().dy - kernel.runs.front().dy + 1;
+    const std::size_t kept_rows = reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
     tbb::parallel_for(
         tbb::blocked_range<std::int64_t>(0, h, 8),
         [&](const tbb::blocked_range<std::int64_t>& block) {
-            std::vector<double> s0(sums), s1(sums), s2(sums), acc(row_values);
+            std::array<std::vector<double>, 3 * kKeptRunRows> kept;
+            for (std::size_t i = 0; i < 3 * kept_rows; ++i)
+                kept[i].resize(sums);
+            std::vector<double> acc_values(row_values);
+            double* const acc = acc_values.data();
+            std::array<std::int64_t, kKeptRunRows> summed;
+            summed.fill(std::numeric_limits<std::int64_t>::min());
             for (std::int64_t y = block.begin(); y < block.end(); ++y) {
-                std::fill(acc.begin(), acc.end(), 0.0);
-                std::int64_t summed = std::numeric_limits<std::int64_t>::min();
+                std::fill_n(acc, row_values, 0.0);
                 for (const LineRuns::Run& run : kernel.runs) {
                     const std::int64_t src_y = std::clamp<std::int64_t>(y + run.dy, 0, h - 1);
-                    if (src_y != summed) {
-                        summed = src_y;
+                    const std::size_t slot = static_cast<std::size_t>(src_y) % kept_rows;
+                    double* const s0 = kept[3 * slot].data();
+                    double* const s1 = kept[3 * slot + 1].data();
+                    double* const s2 = kept[3 * slot + 2].data();
+                    if (summed[slot] != src_y) {
+                        summed[slot] = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;
                         for (std::size_t c = 0; c < ch; ++c)
                             s0[c] = s1[c] = s2[c] = 0.0;
@@ -295,10 +340,10 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                     const std::size_t span = static_cast<std::size_t>(run.count) * ch;
                     const double h2 = run.bend * 0.5, h1 = run.step - h2;
                     const std::int64_t a0 = run.dx + pad;
-                    const double* p0 = s0.data() + static_cast<std::size_t>(a0) * ch;
-                    const double* p1 = s1.data() + static_cast<std::size_t>(a0) * ch;
-                    const double* p2 = s2.data() + static_cast<std::size_t>(a0) * ch;
-                    double* sum = acc.data();
+                    const double* p0 = s0 + static_cast<std::size_t>(a0) * ch;
+                    const double* p1 = s1 + static_cast<std::size_t>(a0) * ch;
+                    const double* p2 = s2 + static_cast<std::size_t>(a0) * ch;
+                    double* sum = acc;
 #if defined(__x86_64__)
                     if (ch == 4 && wide_runs) {
                         add_run_avx2(sum, p0, p1, p2, span, w, a0, run.first, h1, h2);
@@ -320,6 +365,128 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
             }
         },
         tbb::simple_partitioner());
+}
+
+// Values a strip of neighbouring columns holds while runs_down_convolve works down it.
+constexpr std::size_t kDownStrip = 16;
+
+// The running sums down one strip of columns, each strip value's column `d` pixels on (held at
+// the frame's sides), the frame's rows held at its top and bottom: s[t + 1] - s[t] is the value
+// of padded row t. Their additions are runs_convolve's along a row of the frame turned on its
+// diagonal, one for one.
+void down_sums(const LinearFrame& in, std::size_t ch, std::size_t v0, std::int64_t d, std::int64_t pad,
+               double* s0, double* s1, double* s2) {
+    const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
+    const std::size_t row_values = static_cast<std::size_t>(w) * ch;
+    std::size_t from[kDownStrip];
+    for (std::size_t k = 0; k < kDownStrip; ++k) {
+        const std::size_t v = std::min(v0 + k, row_values - 1);
+        const auto x = static_cast<std::int64_t>(v / ch);
+        from[k] = static_cast<std::size_t>(std::clamp<std::int64_t>(x + d, 0, w - 1)) * ch + v % ch;
+    }
+    const bool along = from[kDownStrip - 1] == from[0] + kDownStrip - 1;
+    std::fill_n(s0, kDownStrip, 0.0);
+    std::fill_n(s1, kDownStrip, 0.0);
+    std::fill_n(s2, kDownStrip, 0.0);
+    const std::int64_t padded = h + 2 * pad;
+    for (std::int64_t t = 0; t < padded; ++t) {
+        const float* row =
+            in.pixels.data() + static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, h - 1)) * row_values;
+        const auto tf = static_cast<double>(t);
+        const std::size_t at = static_cast<std::size_t>(t) * kDownStrip;
+        double v[kDownStrip];
+        if (along) {
+            for (std::size_t k = 0; k < kDownStrip; ++k)
+                v[k] = row[from[0] + k];
+        } else {
+            for (std::size_t k = 0; k < kDownStrip; ++k)
+                v[k] = row[from[k]];
+        }
+        for (std::size_t k = 0; k < kDownStrip; ++k) {
+            s0[at + kDownStrip + k] = s0[at + k] + v[k];
+            s1[at + kDownStrip + k] = s1[at + k] + v[k] * tf;
+            s2[at + kDownStrip + k] = s2[at + k] + v[k] * tf * tf;
+        }
+    }
+}
+
+// One run added to the strip's values of every output row: add_run_avx2 and runs_convolve's
+// plain sums, value for value.
+#if defined(__x86_64__)
+[[gnu::target("avx2,fma")]] void add_down_run_avx2(double* acc, const double* p0, const double* p1,
+                                                   const double* p2, std::size_t span, std::int64_t h,
+                                                   std::int64_t a0, double first, double h1, double h2) {
+    const __m256d bend = _mm256_set1_pd(h2);
+    for (std::int64_t y = 0; y < h; ++y, p0 += kDownStrip, p1 += kDownStrip, p2 += kDownStrip, acc += kDownStrip) {
+        const auto a = static_cast<double>(y + a0);
+        const __m256d c0 = _mm256_set1_pd(first - h1 * a + h2 * a * a), c1 = _mm256_set1_pd(h1 - 2.0 * h2 * a);
+        for (std::size_t k = 0; k < kDownStrip; k += 4) {
+            const __m256d m0 = _mm256_sub_pd(_mm256_loadu_pd(p0 + span + k), _mm256_loadu_pd(p0 + k));
+            const __m256d m1 = _mm256_sub_pd(_mm256_loadu_pd(p1 + span + k), _mm256_loadu_pd(p1 + k));
+            const __m256d m2 = _mm256_sub_pd(_mm256_loadu_pd(p2 + span + k), _mm256_loadu_pd(p2 + k));
+            __m256d t = _mm256_fmadd_pd(c0, m0, _mm256_loadu_pd(acc + k));
+            t = _mm256_fmadd_pd(c1, m1, t);
+            _mm256_storeu_pd(acc + k, _mm256_fmadd_pd(bend, m2, t));
+        }
+    }
+}
+#endif
+
+void add_down_run_plain(double* acc, const double* p0, const double* p1, const double* p2, std::size_t span,
+                        std::int64_t h, std::int64_t a0, double first, double h1, double h2) {
+    for (std::int64_t y = 0; y < h; ++y, p0 += kDownStrip, p1 += kDownStrip, p2 += kDownStrip, acc += kDownStrip) {
+        const auto a = static_cast<double>(y + a0);
+        const double c0 = first - h1 * a + h2 * a * a, c1 = h1 - 2.0 * h2 * a;
+        for (std::size_t k = 0; k < kDownStrip; ++k) {
+            acc[k] += c0 * (p0[span + k] - p0[k]) + c1 * (p1[span + k] - p1[k]) + h2 * (p2[span + k] - p2[k]);
+        }
+    }
+}
+
+// The runs of a kernel turned on its diagonal (a run's dy the column it reads, its dx the first
+// of the rows it adds) over a frame of ch channels, written to out in the frame's layout: the
+// values runs_convolve gives on the frame turned, turned back, worked down strips of neighbouring
+// columns a cache line wide, so that neither frame is turned.
+void runs_down_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel, float* out) {
+#if defined(__x86_64__)
+    const auto add_run = common::has_avx2() && common::has_fma() && ch == 4 ? add_down_run_avx2 : add_down_run_plain;
+#else
+    const auto add_run = add_down_run_plain;
+#endif
+    const auto h = static_cast<std::int64_t>(in.height);
+    const std::int64_t pad = kernel.pad;
+    const std::size_t row_values = static_cast<std::size_t>(in.width) * ch;
+    const std::size_t sums = static_cast<std::size_t>(h + 2 * pad + 1) * kDownStrip;
+    const std::size_t strips = (row_values + kDownStrip - 1) / kDownStrip;
+    RunScratch scratch(3 * sums + static_cast<std::size_t>(h) * kDownStrip);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, strips), [&](const tbb::blocked_range<std::size_t>& block) {
+        double* const s0 = scratch.local();
+        double* const s1 = s0 + sums;
+        double* const s2 = s1 + sums;
+        double* const acc = s2 + sums;
+        for (std::size_t strip = block.begin(); strip < block.end(); ++strip) {
+            const std::size_t v0 = strip * kDownStrip, m = std::min(kDownStrip, row_values - v0);
+            std::fill_n(acc, static_cast<std::size_t>(h) * kDownStrip, 0.0);
+            std::int64_t summed = std::numeric_limits<std::int64_t>::min();
+            for (const LineRuns::Run& run : kernel.runs) {
+                if (run.dy != summed) {
+                    summed = run.dy;
+                    down_sums(in, ch, v0, run.dy, pad, s0, s1, s2);
+                }
+                const double h2 = run.bend * 0.5, h1 = run.step - h2;
+                const std::int64_t a0 = run.dx + pad;
+                const std::size_t at = static_cast<std::size_t>(a0) * kDownStrip;
+                add_run(acc, s0 + at, s1 + at, s2 + at, static_cast<std::size_t>(run.count) * kDownStrip, h, a0,
+                        run.first, h1, h2);
+            }
+            for (std::int64_t y = 0; y < h; ++y) {
+                float* dst = out + static_cast<std::size_t>(y) * row_values + v0;
+                const double* from = acc + static_cast<std::size_t>(y) * kDownStrip;
+                for (std::size_t k = 0; k < m; ++k)
+                    dst[k] = static_cast<float>(from[k]);
+            }
+        }
+    });
 }
 
 // The frame's rows with their edge pixels repeated `pad` times on each side (a bilinear blend of
@@ -460,7 +627,9 @@ constexpr std::size_t kLineStrips = 6;   // strips a task
 void line_convolve(const LinearFrame& in, std::size_t ch, const LineTaps& taps, float* out) {
     const std::size_t w = static_cast<std::size_t>(in.width), pad = static_cast<std::size_t>(taps.pad);
     const std::size_t stride = (w + 2 * pad) * ch, row_values = w * ch;
-    std::vector<float> padded(stride * static_cast<std::size_t>(in.height));
+    // Kept storage, every value of it written below: fresh pages for a frame's worth of padded
+    // rows would cost as much as a short line's taps.
+    std::vector<float> padded = convert::frame_to_overwrite(w + 2 * pad, in.height, in.channels).pixels;
     for_row_blocks(in.height, [&](std::uint64_t first, std::uint64_t last) {
         for (std::uint64_t y = first; y < last; ++y) {
             const float* row = in.pixels.data() + in.index(0, y);
@@ -494,6 +663,7 @@ void line_convolve(const LinearFrame& in, std::size_t ch, const LineTaps& taps, 
             }
         },
         tbb::simple_partitioner());
+    convert::recycle_pixels(std::move(padded));
 }
 
 struct Kernel {
@@ -569,8 +739,8 @@ struct Kernel {
         return bits >= 0x7f800000u ? std::numeric_limits<float>::infinity() : std::bit_cast<float>(bits);
     }
 
-    // Whether the transforms cost less than the taps, a multiply-add a value each, would.
-    bool transform_pays(const std::vector<LineWeight>& weights) const {
+    // What the transforms cost, in the taps of a value (a multiply-add each).
+    double transform_cost(const std::vector<LineWeight>& weights) const {
         std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         for (const LineWeight& e : weights) {
             x0 = std::min(x0, e.dx);
@@ -578,8 +748,8 @@ struct Kernel {
             y0 = std::min(y0, e.dy);
             y1 = std::max(y1, e.dy);
         }
-        const double taps = static_cast<double>(weights.size()) * static_cast<double>(in.width * in.height * ch);
-        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) < taps;
+        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) /
+               static_cast<double>(in.width * in.height * ch);
     }
 
     // The average of n + 1 bilinear samples at offsets (cos a, -sin a) t along the line, t from
@@ -605,10 +775,15 @@ struct Kernel {
         // add at a cost that does not grow with the length; other lines add their taps. A frame
         // holding an infinity or not a number takes the taps, which keep such a value to the pixels
         // it reaches (a running sum would carry it along the row).
-        const auto pays = [&](const LineRuns& r) { return weights.size() >= 8 * r.runs.size(); };
         const float largest = weights.size() >= 64 ? largest_magnitude() : 0.0f;
         if (weights.size() >= 64 && std::isfinite(largest)) {
-            if (const LineRuns along = line_runs(weights); pays(along)) {
+            const auto taps = static_cast<double>(weights.size());
+            const double transforms =
+                largest <= kLargestTransformed ? transform_cost(weights) : std::numeric_limits<double>::infinity();
+            const auto pays = [&](const LineRuns& r, bool rows_kept) {
+                return runs_cost(r, rows_kept) <= std::min(taps, transforms);
+            };
+            if (const LineRuns along = line_runs(weights); pays(along, true)) {
                 runs_convolve(in, ch, along, out);
                 return;
             }
@@ -618,17 +793,13 @@ struct Kernel {
             std::sort(across.begin(), across.end(), [](const LineWeight& a, const LineWeight& b) {
                 return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
             });
-            if (const LineRuns down = line_runs(across); pays(down)) {
-                // Down the columns: the same sums on the frame turned on its diagonal.
-                const LinearFrame turned = transposed(in);
-                LinearFrame result = convert::frame_to_overwrite(turned.width, turned.height, turned.channels);
-                runs_convolve(turned, ch, down, result.pixels.data());
-                transpose_pixels(result.pixels.data(), result.width, result.height, ch, out);
+            if (const LineRuns down = line_runs(across); pays(down, false)) {
+                runs_down_convolve(in, ch, down, out);
                 return;
             }
             // Other long lines through transforms, whose error (some 1e-13 of the largest value
             // on every pixel) stays far below a float's rounding of an ordinary picture.
-            if (largest <= kLargestTransformed && transform_pays(weights)) {
+            if (transforms < taps) {
                 fourier_convolve(in, weights, out);
                 return;
             }

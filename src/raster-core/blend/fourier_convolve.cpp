@@ -758,8 +758,6 @@ struct Pipeline {
         double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
         gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
         const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
-        // Streamed past the caches where out allows it: the caller reads the frame later.
-        const bool stream = reinterpret_cast<std::uintptr_t>(out) % (kB * sizeof(float)) == 0;
         Run sums[kB] = {};
         for (std::size_t b = 0; b < rows; ++b)
             from_sums(j, first + b, sums[b]);
@@ -772,19 +770,13 @@ struct Pipeline {
             v[1] = -v[1];
             v[3] = -v[3];
             transpose(v);
+            // Stored through the caches: a pixel a row at a time, four rows apart, fills the lines
+            // too slowly for stores that pass the caches, which cost a sixth of the whole here.
             for (std::size_t b = 0; b < rows; ++b) {
                 float* const to = out + ((first + b) * in.width + x) * kB;
-                const Values f = __builtin_convertvector(v[b] + sums[b], Values);
-#if defined(__SSE2__)
-                if (stream) {
-                    _mm_stream_ps(to, __m128{f[0], f[1], f[2], f[3]});
-                    continue;
-                }
-#endif
-                *reinterpret_cast<ValuesAt*>(to) = f;
+                *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + sums[b], Values);
             }
         }
-        streamed();
         return;
     }
     for (std::size_t p = 0; p < pairs; ++p) {
@@ -872,8 +864,10 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     if (nx * ny * 8.0 > 134217728.0)
         return std::numeric_limits<double>::infinity();
     // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
-    // a point of a transform costs about as much as four taps of a float value.
-    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 4.0;
+    // a point of a transform costs about as much as three taps of a float value (as measured on
+    // all threads of a 1080p frame, where the taps of a line at 30 or 45 degrees cost as much as
+    // the transforms at some 160 taps a value, a length of 80).
+    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 3.0;
 }
 
 void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out) {

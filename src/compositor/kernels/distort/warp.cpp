@@ -189,13 +189,15 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                 blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
             for (std::int64_t n = end; n < count; ++n)
                 blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
+            __m256 f[kStrip / 2];
+            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                f[k] = _mm256_load_ps(fx[i] + k * 8);
             for (std::int64_t n = top; n < end; ++n) {
                 const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
                     const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]), t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
                     const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20), b = _mm256_permute2f128_ps(t0, t1, 0x31);
-                    const __m256 f = _mm256_load_ps(fx[i] + k * 8);
-                    _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+                    _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
                 }
             }
         }

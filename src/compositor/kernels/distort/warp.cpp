@@ -40,7 +40,8 @@ AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) 
     t.before.resize(32 * count);
     t.frac.resize(32 * count);
     const auto n = static_cast<std::int64_t>(count);
-    for (std::size_t i = 0; i < 32; ++i) {
+    // The steps apart on the pool: a large picture's are a real part of the blur's time.
+    tbb::parallel_for(std::size_t{0}, std::size_t{32}, [&](std::size_t i) {
         bool in_run = false, ended = false;
         for (std::uint64_t v = 0; v < count; ++v) {
             const float d = static_cast<float>(v) + 0.5f - centre;
@@ -61,7 +62,7 @@ AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) 
         }
         if (in_run)
             t.end[i] = count;
-    }
+    });
     return t;
 }
 

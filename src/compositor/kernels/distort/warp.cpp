@@ -111,7 +111,7 @@ void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTap
     }
 }
 
-constexpr std::uint64_t kStrip = 16, kBandRows = 16, kStripFloats = kStrip * 4;
+constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 16, kStripFloats = kStrip * 4;
 
 // A whole strip's columns at every step, as its rows read them: offsets into a row, fractions
 // spread over the four channels of each pixel, and whether all its columns lie inside.
@@ -145,7 +145,7 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                                              const StripColumns& strip, const AxisTaps& rows, std::uint64_t x0,
                                              std::uint64_t y0, std::uint64_t y1, float* out) {
     constexpr std::uint64_t kRow = kStripFloats;
-    constexpr std::size_t kSteps = 4, kMostRows = 2 * kBandRows + 2;
+    constexpr std::size_t kSteps = 4, kMostRows = 2 * kRowsAtOnce + 2;
     struct alignas(32) BlendedRow {
         float v[kRow];
     };
@@ -153,17 +153,20 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
     // the steps worked at once and how far between them it lies; those steps' blended rows.
     struct Scratch {
         alignas(32) float sums[kBandRows * kRow];
-        const float* upper[kBandRows][kSteps];
-        float fy[kBandRows][kSteps];
+        const float* upper[kRowsAtOnce][kSteps];
+        float fy[kRowsAtOnce][kSteps];
         BlendedRow blended[kSteps][kMostRows];
     };
-    // A step's rows for a band lie at most about as far apart as the band's own, give or take
+    // A step's rows for a few rows lie at most about as far apart as those rows, give or take
     // rounding; a centre so far off that they do not takes the plain path.
-    for (std::size_t i = 0; i < 32; ++i) {
-        const std::int64_t span = rows.before[i * p.height + y1 - 1] - rows.before[i * p.height + y0];
-        if (span < 0 || span + 2 > static_cast<std::int64_t>(kMostRows)) {
-            zoom_strip(p, columns, rows, x0, x0 + kStrip, y0, y1, out);
-            return;
+    for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+        const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+        for (std::size_t i = 0; i < 32; ++i) {
+            const std::int64_t span = rows.before[i * p.height + ye - 1] - rows.before[i * p.height + yb];
+            if (span < 0 || span + 2 > static_cast<std::int64_t>(kMostRows)) {
+                zoom_strip(p, columns, rows, x0, x0 + kStrip, y0, y1, out);
+                return;
+            }
         }
     }
     thread_local std::unique_ptr<Scratch> scratch;
@@ -174,65 +177,72 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
     const auto h = static_cast<std::int64_t>(p.height);
     const std::uint64_t stride = p.width * 4;
     for (std::size_t first = 0; first < 32; first += kSteps) {
-        // The rows of the picture each step reads for the band, from its first row's upper one
-        // to its last row's lower one (a step's rows never go back up as the pixel rows go down).
-        std::int64_t lowest[kSteps];
-        for (std::size_t s = 0; s < kSteps; ++s) {
-            const std::size_t i = first + s;
-            lowest[s] = rows.before[i * p.height + y0];
-            const std::int64_t count = rows.before[i * p.height + y1 - 1] - lowest[s] + 2;
-            // The rows inside the picture blended two pixels a register when all the columns are
-            // inside too, the others a pixel at a time with zeros outside.
-            const std::int64_t top = inside[i] ? std::clamp<std::int64_t>(-lowest[s], 0, count) : count;
-            const std::int64_t end = inside[i] ? std::clamp<std::int64_t>(h - lowest[s], top, count) : count;
-            BlendedRow* to = blended[s];
-            for (std::int64_t n = 0; n < top; ++n)
-                blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
-            for (std::int64_t n = end; n < count; ++n)
-                blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
-            __m256 f[kStrip / 2];
-            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                f[k] = _mm256_load_ps(fx[i] + k * 8);
-            for (std::int64_t n = top; n < end; ++n) {
-                const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                    const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]), t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
-                    const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20), b = _mm256_permute2f128_ps(t0, t1, 0x31);
-                    _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
-                }
-            }
-        }
-        // Where each of the band's rows finds its two blended rows at each step, and how far
-        // between them it lies.
-        for (std::uint64_t y = y0; y < y1; ++y) {
+        // A few of the band's rows at a time, whose blended rows stay in the core's first cache,
+        // while the band as a whole reads the picture rows that the steps share once.
+        for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+            const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+            // The rows of the picture each step reads for these rows, from the first one's upper
+            // one to the last one's lower one (a step's rows never go back up as the rows go down).
+            std::int64_t lowest[kSteps];
             for (std::size_t s = 0; s < kSteps; ++s) {
                 const std::size_t i = first + s;
-                upper[y - y0][s] = blended[s][rows.before[i * p.height + y] - lowest[s]].v;
-                fy[y - y0][s] = rows.frac[i * p.height + y];
-            }
-        }
-        for (std::uint64_t y = 0; y < y1 - y0; ++y) {
-            float* kept = sums + y * kRow;
-            __m256 sum[kStrip / 2];
-            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
-            for (std::size_t s = 0; s < kSteps; ++s) {
-                const __m256 f = _mm256_broadcast_ss(&fy[y][s]);
-                const float* u = upper[y][s];
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                    const __m256 a = _mm256_load_ps(u + k * 8), b = _mm256_load_ps(u + kRow + k * 8);
-                    sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+                lowest[s] = rows.before[i * p.height + yb];
+                const std::int64_t count = rows.before[i * p.height + ye - 1] - lowest[s] + 2;
+                // The rows inside the picture blended two pixels a register when all the columns are
+                // inside too, the others a pixel at a time with zeros outside.
+                const std::int64_t top = inside[i] ? std::clamp<std::int64_t>(-lowest[s], 0, count) : count;
+                const std::int64_t end = inside[i] ? std::clamp<std::int64_t>(h - lowest[s], top, count) : count;
+                BlendedRow* to = blended[s];
+                for (std::int64_t n = 0; n < top; ++n)
+                    blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
+                for (std::int64_t n = end; n < count; ++n)
+                    blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
+                __m256 f[kStrip / 2];
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    f[k] = _mm256_load_ps(fx[i] + k * 8);
+                for (std::int64_t n = top; n < end; ++n) {
+                    const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+                        const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]),
+                                     t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
+                        const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20),
+                                     b = _mm256_permute2f128_ps(t0, t1, 0x31);
+                        _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
+                    }
                 }
             }
-            if (first + kSteps < 32) {
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    _mm256_store_ps(kept + k * 8, sum[k]);
-                continue;
+            // Where each of the band's rows finds its two blended rows at each step, and how far
+            // between them it lies.
+            for (std::uint64_t y = yb; y < ye; ++y) {
+                for (std::size_t s = 0; s < kSteps; ++s) {
+                    const std::size_t i = first + s;
+                    upper[y - yb][s] = blended[s][rows.before[i * p.height + y] - lowest[s]].v;
+                    fy[y - yb][s] = rows.frac[i * p.height + y];
+                }
             }
-            float* row = out + ((y0 + y) * p.width + x0) * 4;
-            const __m256 thirty_two = _mm256_set1_ps(32.0f);
-            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], thirty_two));
+            for (std::uint64_t y = 0; y < ye - yb; ++y) {
+                float* kept = sums + (yb - y0 + y) * kRow;
+                __m256 sum[kStrip / 2];
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
+                for (std::size_t s = 0; s < kSteps; ++s) {
+                    const __m256 f = _mm256_broadcast_ss(&fy[y][s]);
+                    const float* u = upper[y][s];
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+                        const __m256 a = _mm256_load_ps(u + k * 8), b = _mm256_load_ps(u + kRow + k * 8);
+                        sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+                    }
+                }
+                if (first + kSteps < 32) {
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                        _mm256_store_ps(kept + k * 8, sum[k]);
+                    continue;
+                }
+                float* row = out + ((yb + y) * p.width + x0) * 4;
+                const __m256 thirty_two = _mm256_set1_ps(32.0f);
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], thirty_two));
+            }
         }
     }
 }

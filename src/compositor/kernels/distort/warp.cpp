@@ -40,7 +40,8 @@ AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) 
     t.before.resize(32 * count);
     t.frac.resize(32 * count);
     const auto n = static_cast<std::int64_t>(count);
-    for (std::size_t i = 0; i < 32; ++i) {
+    // The steps apart on the pool: a large picture's are a real part of the blur's time.
+    tbb::parallel_for(std::size_t{0}, std::size_t{32}, [&](std::size_t i) {
         bool in_run = false, ended = false;
         for (std::uint64_t v = 0; v < count; ++v) {
             const float d = static_cast<float>(v) + 0.5f - centre;
@@ -61,7 +62,7 @@ AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) 
         }
         if (in_run)
             t.end[i] = count;
-    }
+    });
     return t;
 }
 
@@ -110,82 +111,138 @@ void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTap
     }
 }
 
-constexpr std::uint64_t kStrip = 16, kBandRows = 64;
+constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 16, kStripFloats = kStrip * 4;
+
+// A whole strip's columns at every step, as its rows read them: offsets into a row, fractions
+// spread over the four channels of each pixel, and whether all its columns lie inside.
+struct StripColumns {
+    alignas(32) float fx[32][kStripFloats];
+    std::ptrdiff_t at[32][kStrip];
+    bool inside[32];
+};
+
+StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::uint64_t x0) {
+    StripColumns t;
+    for (std::size_t i = 0; i < 32; ++i) {
+        t.inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
+        for (std::uint64_t q = 0; q < kStrip; ++q) {
+            t.at[i][q] = static_cast<std::ptrdiff_t>(columns.before[i * width + x0 + q]) * 4;
+            for (std::uint64_t k = 0; k < 4; ++k)
+                t.fx[i][q * 4 + k] = columns.frac[i * width + x0 + q];
+        }
+    }
+    return t;
+}
 
 #if defined(__x86_64__)
 
-// The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register, the sums
-// of a pixel row held in registers through a few steps at a time. A step whose columns leave the
-// picture, or whose rows do, blends its samples one at a time.
-[[gnu::target("avx2")]] void zoom_strip_avx2(const core::FrameView& p, const AxisTaps& columns, const AxisTaps& rows,
-                                             std::uint64_t x0, std::uint64_t y0, std::uint64_t y1, float* out) {
-    // Each step's column offsets into a row and fractions, the fractions spread over the four
-    // channels of each pixel; whether its columns all lie inside; the band's sums between steps.
-    struct Scratch {
-        alignas(32) float fx[32][kStrip * 4];
-        std::ptrdiff_t at[32][kStrip];
-        alignas(32) float sums[kBandRows * kStrip * 4];
-        alignas(32) float upper[kStrip * 4];
-        alignas(32) float lower[kStrip * 4];
-        bool inside[32];
+// The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register. A step's
+// column positions and fractions are the same for every row, so each row of the picture that the
+// step reads for the band is blended along the columns once and each of the band's rows blends
+// two of those: the same operations on the same values as blending each sample's four pixels,
+// about half of them. The sums of a pixel row stay in registers through a few steps at a time.
+[[gnu::target("avx2")]] void zoom_strip_avx2(const core::FrameView& p, const AxisTaps& columns,
+                                             const StripColumns& strip, const AxisTaps& rows, std::uint64_t x0,
+                                             std::uint64_t y0, std::uint64_t y1, float* out) {
+    constexpr std::uint64_t kRow = kStripFloats;
+    constexpr std::size_t kSteps = 4, kMostRows = 2 * kRowsAtOnce + 2;
+    struct alignas(32) BlendedRow {
+        float v[kRow];
     };
+    // The band's sums between steps; where each pixel row finds its two blended rows at each of
+    // the steps worked at once and how far between them it lies; those steps' blended rows.
+    struct Scratch {
+        alignas(32) float sums[kBandRows * kRow];
+        const float* upper[kRowsAtOnce][kSteps];
+        float fy[kRowsAtOnce][kSteps];
+        BlendedRow blended[kSteps][kMostRows];
+    };
+    // A step's rows for a few rows lie at most about as far apart as those rows, give or take
+    // rounding; a centre so far off that they do not takes the plain path.
+    for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+        const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+        for (std::size_t i = 0; i < 32; ++i) {
+            const std::int64_t span = rows.before[i * p.height + ye - 1] - rows.before[i * p.height + yb];
+            if (span < 0 || span + 2 > static_cast<std::int64_t>(kMostRows)) {
+                zoom_strip(p, columns, rows, x0, x0 + kStrip, y0, y1, out);
+                return;
+            }
+        }
+    }
     thread_local std::unique_ptr<Scratch> scratch;
     if (!scratch)
         scratch = std::make_unique<Scratch>();
-    auto& [fx, at, sums, upper, lower, inside] = *scratch;
-    for (std::size_t i = 0; i < 32; ++i) {
-        inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
-        for (std::uint64_t q = 0; q < kStrip; ++q) {
-            at[i][q] = static_cast<std::ptrdiff_t>(columns.before[i * p.width + x0 + q]) * 4;
-            for (std::uint64_t k = 0; k < 4; ++k)
-                fx[i][q * 4 + k] = columns.frac[i * p.width + x0 + q];
-        }
-    }
-    // A few steps at a time over all the band's rows: the next pixel row's samples at a step read
-    // the same rows of the picture or the next ones, which stay in the core's first cache while
-    // only a few steps read at once.
-    constexpr std::size_t kSteps = 4;
+    auto& [sums, upper, fy, blended] = *scratch;
+    const auto& [fx, at, inside] = strip;
+    const auto h = static_cast<std::int64_t>(p.height);
+    const std::uint64_t stride = p.width * 4;
     for (std::size_t first = 0; first < 32; first += kSteps) {
-        for (std::uint64_t y = y0; y < y1; ++y) {
-            float* kept = sums + (y - y0) * kStrip * 4;
-            __m256 sum[kStrip / 2];
-            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
-            for (std::size_t i = first; i < first + kSteps; ++i) {
-                const std::int64_t r = rows.before[i * p.height + y];
-                const __m256 fy = _mm256_set1_ps(rows.frac[i * p.height + y]);
-                if (!inside[i] || r < 0 || r + 1 >= static_cast<std::int64_t>(p.height)) {
-                    blend_columns(p, columns, i, r, x0, x0 + kStrip, upper);
-                    blend_columns(p, columns, i, r + 1, x0, x0 + kStrip, lower);
+        // A few of the band's rows at a time, whose blended rows stay in the core's first cache,
+        // while the band as a whole reads the picture rows that the steps share once.
+        for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+            const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+            // The rows of the picture each step reads for these rows, from the first one's upper
+            // one to the last one's lower one (a step's rows never go back up as the rows go down).
+            std::int64_t lowest[kSteps];
+            for (std::size_t s = 0; s < kSteps; ++s) {
+                const std::size_t i = first + s;
+                lowest[s] = rows.before[i * p.height + yb];
+                const std::int64_t count = rows.before[i * p.height + ye - 1] - lowest[s] + 2;
+                // The rows inside the picture blended two pixels a register when all the columns are
+                // inside too, the others a pixel at a time with zeros outside.
+                const std::int64_t top = inside[i] ? std::clamp<std::int64_t>(-lowest[s], 0, count) : count;
+                const std::int64_t end = inside[i] ? std::clamp<std::int64_t>(h - lowest[s], top, count) : count;
+                BlendedRow* to = blended[s];
+                for (std::int64_t n = 0; n < top; ++n)
+                    blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
+                for (std::int64_t n = end; n < count; ++n)
+                    blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
+                __m256 f[kStrip / 2];
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    f[k] = _mm256_load_ps(fx[i] + k * 8);
+                for (std::int64_t n = top; n < end; ++n) {
+                    const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
                     for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                        const __m256 u = _mm256_load_ps(upper + k * 8), l = _mm256_load_ps(lower + k * 8);
-                        sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(u, _mm256_mul_ps(_mm256_sub_ps(l, u), fy)));
+                        const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]),
+                                     t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
+                        const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20),
+                                     b = _mm256_permute2f128_ps(t0, t1, 0x31);
+                        _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
                     }
+                }
+            }
+            // Where each of the band's rows finds its two blended rows at each step, and how far
+            // between them it lies.
+            for (std::uint64_t y = yb; y < ye; ++y) {
+                for (std::size_t s = 0; s < kSteps; ++s) {
+                    const std::size_t i = first + s;
+                    upper[y - yb][s] = blended[s][rows.before[i * p.height + y] - lowest[s]].v;
+                    fy[y - yb][s] = rows.frac[i * p.height + y];
+                }
+            }
+            for (std::uint64_t y = 0; y < ye - yb; ++y) {
+                float* kept = sums + (yb - y0 + y) * kRow;
+                __m256 sum[kStrip / 2];
+                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                    sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
+                for (std::size_t s = 0; s < kSteps; ++s) {
+                    const __m256 f = _mm256_broadcast_ss(&fy[y][s]);
+                    const float* u = upper[y][s];
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+                        const __m256 a = _mm256_load_ps(u + k * 8), b = _mm256_load_ps(u + kRow + k * 8);
+                        sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+                    }
+                }
+                if (first + kSteps < 32) {
+                    for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+                        _mm256_store_ps(kept + k * 8, sum[k]);
                     continue;
                 }
-                const float* top = p.pixels + static_cast<std::uint64_t>(r) * p.width * 4;
-                const float* bottom = top + p.width * 4;
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                    const std::ptrdiff_t i0 = at[i][2 * k], i1 = at[i][2 * k + 1];
-                    const __m256 f = _mm256_load_ps(fx[i] + k * 8);
-                    const __m256 t0 = _mm256_loadu_ps(top + i0), t1 = _mm256_loadu_ps(top + i1);
-                    const __m256 b0 = _mm256_loadu_ps(bottom + i0), b1 = _mm256_loadu_ps(bottom + i1);
-                    const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20), b = _mm256_permute2f128_ps(t0, t1, 0x31);
-                    const __m256 c = _mm256_permute2f128_ps(b0, b1, 0x20), d = _mm256_permute2f128_ps(b0, b1, 0x31);
-                    const __m256 u = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f));
-                    const __m256 l = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), f));
-                    sum[k] = _mm256_add_ps(sum[k], _mm256_add_ps(u, _mm256_mul_ps(_mm256_sub_ps(l, u), fy)));
-                }
-            }
-            if (first + kSteps < 32) {
+                float* row = out + ((yb + y) * p.width + x0) * 4;
+                const __m256 thirty_two = _mm256_set1_ps(32.0f);
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    _mm256_store_ps(kept + k * 8, sum[k]);
-                continue;
+                    _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], thirty_two));
             }
-            float* row = out + (y * p.width + x0) * 4;
-            const __m256 count = _mm256_set1_ps(32.0f);
-            for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], count));
         }
     }
 }
@@ -321,13 +378,21 @@ void zoom_blur(LinearFrame& picture, Centre c, const float (&scale)[32]) {
     const core::FrameView view = before.view();
     float* const out = picture.pixels.data();
     const std::uint64_t across = (w + kStrip - 1) / kStrip, down = (h + kBandRows - 1) / kBandRows;
+    std::vector<StripColumns> strips;
+#if defined(__x86_64__)
+    if (avx2) {
+        strips.resize(w / kStrip);
+        tbb::parallel_for(std::uint64_t{0}, w / kStrip,
+                          [&](std::uint64_t t) { strips[t] = strip_columns(columns, w, t * kStrip); });
+    }
+#endif
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, across * down), [&](const tbb::blocked_range<std::uint64_t>& r) {
         for (std::uint64_t part = r.begin(); part < r.end(); ++part) {
             const std::uint64_t x0 = part % across * kStrip, x1 = std::min(w, x0 + kStrip);
             const std::uint64_t y0 = part / across * kBandRows, y1 = std::min(h, y0 + kBandRows);
 #if defined(__x86_64__)
             if (avx2 && x1 - x0 == kStrip) {
-                zoom_strip_avx2(view, columns, rows, x0, y0, y1, out);
+                zoom_strip_avx2(view, columns, strips[x0 / kStrip], rows, x0, y0, y1, out);
                 continue;
             }
 #endif

@@ -92,7 +92,10 @@ TEST(Warp, RadialBlurIsItsThirtyTwoBilinearSamples) {
     for (const bool zoom : {true, false}) {
         for (const auto& [w, h, amount, cx, cy] :
              {std::tuple{41, 29, 0.7f, 20.0f, 14.0f}, std::tuple{41, 29, 1.0f, -5.0f, 40.0f},
-              std::tuple{35, 150, 0.7f, 17.0f, 75.0f}, std::tuple{35, 150, 1.0f, -5.0f, 110.0f}}) {
+              std::tuple{35, 150, 0.7f, 17.0f, 75.0f}, std::tuple{35, 150, 1.0f, -5.0f, 110.0f},
+              // Centres at a corner and above the picture: samples off its top from columns
+              // that stay inside it.
+              std::tuple{50, 40, 1.0f, 0.0f, 0.0f}, std::tuple{50, 40, 0.6f, 30.0f, -25.0f}}) {
             const LinearFrame input = varied_picture(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
             const float reach = amount * (zoom ? 0.5f : 0.7853982f);
             LinearFrame want = input;

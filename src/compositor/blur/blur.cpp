@@ -96,9 +96,10 @@ void running_step(float* __restrict sum, float* __restrict out, const float* ent
 
 constexpr size_t kPiece = 1024;
 
-// Every row convolved with the kernel, edges held: the row is copied with r edge pixels repeated
-// on each side, so every tap reads a plain shifted run.
-void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
+// Every row of `source` (the frame's own pixels, or a picture of its size) convolved with the
+// kernel into the frame, edges held: the row is copied with r edge pixels repeated on each side,
+// so every tap reads a plain shifted run.
+void convolve_rows(const float* source, const PixelRows& frame, const std::vector<float>& kernel) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t width = static_cast<size_t>(frame.width);
     const size_t row_len = width * ch;
@@ -107,17 +108,18 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
                           std::vector<float> padded((width + 2 * r) * ch);
                           for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
+                              const float* from = source + y * row_len;
                               float* row = frame.pixels + y * row_len;
                               for (size_t i = 0; i < r; ++i) {
-                                  std::copy_n(row, ch, padded.data() + i * ch);
-                                  std::copy_n(row + row_len - ch, ch, padded.data() + (r + width + i) * ch);
+                                  std::copy_n(from, ch, padded.data() + i * ch);
+                                  std::copy_n(from + row_len - ch, ch, padded.data() + (r + width + i) * ch);
                               }
-                              std::copy_n(row, row_len, padded.data() + r * ch);
+                              std::copy_n(from, row_len, padded.data() + r * ch);
                               // In pieces that stay in the first-level cache while every tap is added.
                               // Meanwhile the next row is fetched piece by piece, so that reading
                               // the frame overlaps the arithmetic instead of waiting before it.
                               const char* next =
-                                  y + 1 < frame.height ? reinterpret_cast<const char*>(row + row_len) : nullptr;
+                                  y + 1 < frame.height ? reinterpret_cast<const char*>(from + row_len) : nullptr;
                               for (size_t b = 0; b < row_len; b += kPiece) {
                                   const size_t len = std::min(kPiece, row_len - b);
                                   if (next != nullptr) {
@@ -202,8 +204,8 @@ void each_strip(const PixelRows& frame, const Strip& strip) {
     });
 }
 
-// Every column convolved with the kernel, edges held.
-void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) {
+// Every column convolved with the kernel, edges held, into the frame or handed on.
+void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, const BlurredPieces* pieces) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
     each_strip(frame, [&](size_t c0, size_t n) {
@@ -214,6 +216,7 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) 
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
         // holds exactly 2r + 1 rows).
         const std::vector<const float*> ring = window.twice_round();
+        std::vector<float> piece(pieces != nullptr ? n : 0);
         for (std::int64_t y = 0; y < height; ++y) {
             if (y + r < height) strip.copy(y + r, window.at(y + r));
             const float* const* taps = rows.data();
@@ -224,7 +227,12 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) 
                     rows[static_cast<size_t>(t)] = window.at(std::clamp<std::int64_t>(y + t - r, 0, height - 1));
                 }
             }
-            taps_across(taps, strip.at(y), n, kernel.data(), kernel.size());
+            if (pieces == nullptr) {
+                taps_across(taps, strip.at(y), n, kernel.data(), kernel.size());
+                continue;
+            }
+            taps_across(taps, piece.data(), n, kernel.data(), kernel.size());
+            (*pieces)(static_cast<std::uint64_t>(y), c0, n, piece.data());
         }
     });
 }
@@ -258,14 +266,20 @@ void box_group(const float* const* in, float* const* out, std::int64_t width, st
     }
 }
 
-// The row boxes of the radii in turn (radius 0 leaves a row as it is), each group of rows going
-// through all of them while it sits in the caches.
-void box_rows(const PixelRows& frame, std::span<const std::uint32_t> radii) {
+// The row boxes of the radii in turn (radius 0 leaves a row as it is) of `source` (the frame's
+// own pixels, or a picture of its size) into the frame, each group of rows going through all of
+// them while it sits in the caches.
+void box_rows(const float* source, const PixelRows& frame, std::span<const std::uint32_t> radii) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t row_len = static_cast<size_t>(frame.width) * ch;
     std::vector<std::uint32_t> passes;
     std::copy_if(radii.begin(), radii.end(), std::back_inserter(passes), [](std::uint32_t r) { return r > 0; });
     if (passes.empty()) {
+        if (source != frame.pixels) {
+            tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, frame.height), [&](const auto& rows) {
+                std::copy(source + rows.begin() * row_len, source + rows.end() * row_len, frame.pixels + rows.begin() * row_len);
+            });
+        }
         return;
     }
     const std::uint64_t groups = (frame.height + kGroup - 1) / kGroup;
@@ -279,10 +293,11 @@ void box_rows(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             const std::uint64_t y0 = group * kGroup;
             const size_t rows = static_cast<size_t>(std::min<std::uint64_t>(kGroup, frame.height - y0));
             float* first = frame.pixels + y0 * row_len;
-            const bool copy_first = passes.size() == 1;
+            const float* source_first = source + y0 * row_len;
+            const bool copy_first = passes.size() == 1 && source == frame.pixels;
             if (copy_first) std::copy_n(first, row_len * rows, buffers[1].get());
             for (size_t k = 0; k < passes.size(); ++k) {
-                const float* from = k > 0 ? buffers[(k - 1) % 2].get() : copy_first ? buffers[1].get() : first;
+                const float* from = k > 0 ? buffers[(k - 1) % 2].get() : copy_first ? buffers[1].get() : source_first;
                 float* to = k + 1 == passes.size() ? first : buffers[k % 2].get();
                 if (ch == 4 && rows == kGroup) {
                     const float* in[kGroup];
@@ -347,9 +362,9 @@ class ColumnBox {
     std::int64_t taken_ = 0, given_ = 0;
 };
 
-// The column boxes of the radii in turn (radius 0 leaves a column as it is); strips of columns
-// run in parallel, each sweeping down its rows once through the chain.
-void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
+// The column boxes of the radii in turn (radius 0 leaves a column as it is), into the frame or
+// handed on; strips of columns run in parallel, each sweeping down its rows once through the chain.
+void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii, const BlurredPieces* pieces) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     each_strip(frame, [&](size_t c0, size_t n) {
         const StripRows strip(frame, c0, n);
@@ -359,6 +374,9 @@ void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             if (r > 0) chain.emplace_back(height, r, n);
         }
         if (chain.empty()) {
+            for (std::int64_t y = 0; pieces != nullptr && y < height; ++y) {
+                (*pieces)(static_cast<std::uint64_t>(y), c0, n, strip.at(y));
+            }
             return;
         }
         // Link k's next output into `out`, taking the rows it needs from link k - 1 (link 0
@@ -375,7 +393,15 @@ void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             }
             box.give(out);
         };
-        for (std::int64_t y = 0; y < height; ++y) give(give, chain.size() - 1, strip.at(y));
+        std::vector<float> piece(pieces != nullptr ? n : 0);
+        for (std::int64_t y = 0; y < height; ++y) {
+            if (pieces == nullptr) {
+                give(give, chain.size() - 1, strip.at(y));
+                continue;
+            }
+            give(give, chain.size() - 1, piece.data());
+            (*pieces)(static_cast<std::uint64_t>(y), c0, n, piece.data());
+        }
     });
 }
 
@@ -419,24 +445,52 @@ LinearFrame transposed(const LinearFrame& frame) {
     return out;
 }
 
-void gaussian_blur(PixelRows frame, float sigma) {
-    if (frame.channels < 1 || frame.channels > 4) {
-        common::fatal("a pixel has 1 to 4 channels");
-    }
-    if (!(sigma >= 0.3f) || frame.width == 0 || frame.height == 0) {
-        return;
-    }
+namespace {
+
+// The blur of `source` into the frame, or handed on from the last pass.
+void blur_from(const float* source, const PixelRows& frame, float sigma, const BlurredPieces* pieces) {
     if (sigma <= 8.0f) {
         const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
-        convolve_rows(frame, kernel);
-        convolve_columns(frame, kernel);
+        convolve_rows(source, frame, kernel);
+        convolve_columns(frame, kernel, pieces);
         return;
     }
     // The three row boxes, then the three column boxes: two sweeps over the frame instead of six,
     // in the serial blur's order.
     const std::array<std::uint32_t, 3> radii = raster_core::blend::gaussian_box_radii(sigma);
-    box_rows(frame, radii);
-    box_columns(frame, radii);
+    box_rows(source, frame, radii);
+    box_columns(frame, radii, pieces);
+}
+
+void check_channels(const PixelRows& frame) {
+    if (frame.channels < 1 || frame.channels > 4) {
+        common::fatal("a pixel has 1 to 4 channels");
+    }
+}
+
+}  // namespace
+
+void gaussian_blur(PixelRows frame, float sigma) {
+    check_channels(frame);
+    if (!(sigma >= 0.3f) || frame.width == 0 || frame.height == 0) {
+        return;
+    }
+    blur_from(frame.pixels, frame, sigma, nullptr);
+}
+
+void gaussian_blur(const float* source, PixelRows buffer, float sigma, const BlurredPieces& pieces) {
+    check_channels(buffer);
+    if (buffer.width == 0 || buffer.height == 0) {
+        return;
+    }
+    if (!(sigma >= 0.3f)) {
+        const std::uint64_t row_len = buffer.width * buffer.channels;
+        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, buffer.height), [&](const auto& rows) {
+            for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) pieces(y, 0, row_len, source + y * row_len);
+        });
+        return;
+    }
+    blur_from(source, buffer, sigma, &pieces);
 }
 
 void gaussian_blur(LinearFrame& frame, float sigma) {
@@ -448,8 +502,8 @@ void box_blur(LinearFrame& frame, std::uint32_t radius) {
     if (radius == 0 || frame.width == 0 || frame.height == 0) {
         return;
     }
-    box_rows(rows, std::span(&radius, 1));
-    box_columns(rows, std::span(&radius, 1));
+    box_rows(rows.pixels, rows, std::span(&radius, 1));
+    box_columns(rows, std::span(&radius, 1), nullptr);
 }
 
 }  // namespace compositor::blur

@@ -98,6 +98,7 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
     const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
     const std::size_t colours = static_cast<std::size_t>(ch - 1);
     float* pixels = picture.pixels.data();
+    constexpr std::uint64_t kAhead = 6;
     core::FrameBuffer work(w, h, ch);
     compositor::blur::gaussian_blur(
         pixels, compositor::blur::PixelRows{work.data(), w, h, ch}, static_cast<float>(radius),
@@ -105,12 +106,15 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
             float* row = pixels + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
-            if (ch == 4) {
-                // Whole pixels four values at a time; a piece that splits a pixel takes the rest
-                // one value at a time.
-                for (; i % 4 != 0 && i < end; ++i, ++b) {
-                    if (i % 4 != 3) row[i] = sharpened(row[i], *b, row[i - i % 4 + 3], k);
-                }
+            // The pieces of a strip of columns come down its rows, each a short run on a page of
+            // its own that the processor does not fetch ahead by itself: ask for one a few rows on.
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+            }
+            // Whole four-channel pixels four values at a time; the rest (other pixels, or a piece
+            // that does not start at a pixel) one value at a time.
+            if (ch == 4 && i % 4 == 0) {
                 for (; i + 4 <= end; i += 4, b += 4) {
                     auto* p = reinterpret_cast<PixelAt*>(row + i);
                     *p = sharpened(Pixel(*p), Pixel(*reinterpret_cast<const PixelAt*>(b)), k);

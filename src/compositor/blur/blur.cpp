@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -204,21 +205,78 @@ void each_strip(const PixelRows& frame, const Strip& strip) {
     });
 }
 
-// Every column convolved with the kernel, edges held, into the frame or handed on.
-void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, const BlurredPieces* pieces) {
+// A strip's piece of the row pass worked out from the source row by row, as convolve_rows does
+// it for the whole row: the strip's run of the row with r edge pixels repeated on each side, the
+// same taps over it.
+class RowPassPieces {
+  public:
+    RowPassPieces(const float* source, const PixelRows& frame, const std::vector<float>& kernel, size_t c0, size_t n)
+        : source_(source),
+          kernel_(kernel),
+          height_(static_cast<std::int64_t>(frame.height)),
+          ch_(static_cast<size_t>(frame.channels)),
+          row_len_(static_cast<size_t>(frame.width) * ch_),
+          c0_(c0),
+          n_(n),
+          pad_(kernel.size() / 2 * ch_),
+          run_(n + 2 * pad_) {
+        // Of the run, the values before the row's first pixel, and those from its last pixel on.
+        before_ = std::min(run_.size(), pad_ > c0 ? pad_ - c0 : 0);
+        inside_end_ = std::clamp(row_len_ + pad_ - c0, before_, run_.size());
+    }
+
+    void make(std::int64_t y, float* to) {
+        const float* row = source_ + static_cast<size_t>(y) * row_len_;
+        // Run index j is value c0 + j - pad of the row, its channel (c0 + j) % ch as pad is whole pixels.
+        for (size_t j = 0; j < before_; ++j) run_[j] = row[(c0_ + j) % ch_];
+        std::copy(row + (c0_ + before_ - pad_), row + (c0_ + inside_end_ - pad_), run_.data() + before_);
+        for (size_t j = inside_end_; j < run_.size(); ++j) run_[j] = row[row_len_ - ch_ + (c0_ + j) % ch_];
+        if (y + kAhead < height_) {
+            const size_t lo = c0_ + before_ - pad_, hi = c0_ + inside_end_ - pad_;
+            const char* next = reinterpret_cast<const char*>(row + kAhead * row_len_ + lo);
+            for (size_t at = 0; at < (hi - lo) * sizeof(float); at += 64) __builtin_prefetch(next + at);
+        }
+        taps_along(run_.data(), to, n_, ch_, kernel_.data(), kernel_.size());
+    }
+
+  private:
+    static constexpr std::int64_t kAhead = 6;
+
+    const float* source_;
+    const std::vector<float>& kernel_;
+    std::int64_t height_;
+    size_t ch_, row_len_, c0_, n_, pad_;
+    std::vector<float> run_;
+    size_t before_ = 0, inside_end_ = 0;
+};
+
+// Every column convolved with the kernel, edges held, into the frame or handed on. The rows it
+// convolves are the frame's, or (with a source) the row pass of the source's, made as they are
+// needed: then the frame is not used at all.
+void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, const BlurredPieces* pieces,
+                      const float* source) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
     each_strip(frame, [&](size_t c0, size_t n) {
         const StripRows strip(frame, c0, n);
+        std::optional<RowPassPieces> row_pass;
+        if (source != nullptr) row_pass.emplace(source, frame, kernel, c0, n);
+        const auto enter = [&](std::int64_t y, float* to) {
+            if (row_pass) {
+                row_pass->make(y, to);
+            } else {
+                strip.copy(y, to);
+            }
+        };
         const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
-        for (std::int64_t y = 0; y < std::min(r, height); ++y) strip.copy(y, window.at(y));
+        for (std::int64_t y = 0; y < std::min(r, height); ++y) enter(y, window.at(y));
         std::vector<const float*> rows(kernel.size());
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
         // holds exactly 2r + 1 rows).
         const std::vector<const float*> ring = window.twice_round();
         std::vector<float> piece(pieces != nullptr ? n : 0);
         for (std::int64_t y = 0; y < height; ++y) {
-            if (y + r < height) strip.copy(y + r, window.at(y + r));
+            if (y + r < height) enter(y + r, window.at(y + r));
             const float* const* taps = rows.data();
             if (y >= r && y + r < height) {
                 taps = ring.data() + static_cast<size_t>(y - r) % window.slots();
@@ -451,8 +509,14 @@ namespace {
 void blur_from(const float* source, const PixelRows& frame, float sigma, const BlurredPieces* pieces) {
     if (sigma <= 8.0f) {
         const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
+        // Handed on, each strip of columns works out the rows it needs itself, and the frame
+        // is neither written nor read.
+        if (pieces != nullptr) {
+            convolve_columns(frame, kernel, pieces, source);
+            return;
+        }
         convolve_rows(source, frame, kernel);
-        convolve_columns(frame, kernel, pieces);
+        convolve_columns(frame, kernel, nullptr, nullptr);
         return;
     }
     // The three row boxes, then the three column boxes: two sweeps over the frame instead of six,

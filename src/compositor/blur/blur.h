@@ -28,8 +28,10 @@ void gaussian_blur(PixelRows frame, float sigma);
 using BlurredPieces = std::function<void(std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values)>;
 
 // The same blur of `source`, a picture of `buffer`'s size and channels, handed on in pieces that
-// together cover every row once, instead of stored: `buffer` is working storage (its values are
-// not read), `source` is left as it is. Pieces come on any thread, in no set order.
+// together cover every row once, instead of stored. `buffer` is working storage, its values never
+// read before they are written; a piece may be written into it where the blur would store it
+// (row y from `first` on), and nowhere else. `source` is only read, and must stay as it is until
+// the call returns. Pieces come on any thread, in no set order.
 void gaussian_blur(const float* source, PixelRows buffer, float sigma, const BlurredPieces& pieces);
 
 // A box pass of the radius along rows, then along columns; radius 0 leaves the frame unchanged.

@@ -82,11 +82,10 @@ inline Pixel sharpened(Pixel v, Pixel b, float k) {
 
 }  // namespace
 
-// The raster filter's unsharp mask at threshold 0, worked out in the picture itself: the blur of
-// the picture, made in kept storage by the row-parallel blur, comes a piece at a time from its
-// last pass, and each colour of the piece is moved away from its blur there and then. (The
-// filter's own copy of the frame, its blurred copy and the transposes of its blur kept one thread
-// busy most of the time.)
+// The raster filter's unsharp mask at threshold 0: the blur of the picture comes a piece at a
+// time from the row-parallel blur's last pass, and each colour of the piece is moved away from its
+// blur there and then, into kept storage that becomes the picture's. (The filter's own copy of the
+// frame, its blurred copy and the transposes of its blur kept one thread busy most of the time.)
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const double radius = static_cast<double>(s.radius) * ctx.scale;
     if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture) || picture.channels < 2)
@@ -97,35 +96,36 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
     const float percent = s.amount * 100.0f;
     const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
     const std::size_t colours = static_cast<std::size_t>(ch - 1);
-    float* pixels = picture.pixels.data();
+    const float* pixels = picture.pixels.data();
     constexpr std::uint64_t kAhead = 6;
     core::FrameBuffer work(w, h, ch);
     compositor::blur::gaussian_blur(
         pixels, compositor::blur::PixelRows{work.data(), w, h, ch}, static_cast<float>(radius),
         [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* b) {
-            float* row = pixels + y * stride;
+            const float* row = pixels + y * stride;
+            float* to = work.data() + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
             // The pieces of a strip of columns come down its rows, each a short run on a page of
             // its own that the processor does not fetch ahead by itself: ask for one a few rows on.
             if (y + kAhead < h) {
                 const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
-                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at);
             }
             // Whole four-channel pixels four values at a time; the rest (other pixels, or a piece
             // that does not start at a pixel) one value at a time.
             if (ch == 4 && i % 4 == 0) {
                 for (; i + 4 <= end; i += 4, b += 4) {
-                    auto* p = reinterpret_cast<PixelAt*>(row + i);
-                    *p = sharpened(Pixel(*p), Pixel(*reinterpret_cast<const PixelAt*>(b)), k);
+                    *reinterpret_cast<PixelAt*>(to + i) = sharpened(
+                        Pixel(*reinterpret_cast<const PixelAt*>(row + i)), Pixel(*reinterpret_cast<const PixelAt*>(b)), k);
                 }
             }
             for (; i < end; ++i, ++b) {
                 const std::size_t c = i % ch;
-                if (c == colours) continue;
-                row[i] = sharpened(row[i], *b, row[i - c + colours], k);
+                to[i] = c == colours ? row[i] : sharpened(row[i], *b, row[i - c + colours], k);
             }
         });
+    core::swap_pixels(work, picture);
 }
 
 std::uint64_t box_blur_margin(const effects::BoxBlurSettings& s, const EffectContext& ctx) {

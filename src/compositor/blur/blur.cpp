@@ -97,10 +97,9 @@ void running_step(float* __restrict sum, float* __restrict out, const float* ent
 
 constexpr size_t kPiece = 1024;
 
-// Every row of `source` (the frame's own pixels, or a picture of its size) convolved with the
-// kernel into the frame, edges held: the row is copied with r edge pixels repeated on each side,
-// so every tap reads a plain shifted run.
-void convolve_rows(const float* source, const PixelRows& frame, const std::vector<float>& kernel) {
+// Every row convolved with the kernel, edges held: the row is copied with r edge pixels repeated
+// on each side, so every tap reads a plain shifted run.
+void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t width = static_cast<size_t>(frame.width);
     const size_t row_len = width * ch;
@@ -109,18 +108,17 @@ void convolve_rows(const float* source, const PixelRows& frame, const std::vecto
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
                           std::vector<float> padded((width + 2 * r) * ch);
                           for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
-                              const float* from = source + y * row_len;
                               float* row = frame.pixels + y * row_len;
                               for (size_t i = 0; i < r; ++i) {
-                                  std::copy_n(from, ch, padded.data() + i * ch);
-                                  std::copy_n(from + row_len - ch, ch, padded.data() + (r + width + i) * ch);
+                                  std::copy_n(row, ch, padded.data() + i * ch);
+                                  std::copy_n(row + row_len - ch, ch, padded.data() + (r + width + i) * ch);
                               }
-                              std::copy_n(from, row_len, padded.data() + r * ch);
+                              std::copy_n(row, row_len, padded.data() + r * ch);
                               // In pieces that stay in the first-level cache while every tap is added.
                               // Meanwhile the next row is fetched piece by piece, so that reading
                               // the frame overlaps the arithmetic instead of waiting before it.
                               const char* next =
-                                  y + 1 < frame.height ? reinterpret_cast<const char*>(from + row_len) : nullptr;
+                                  y + 1 < frame.height ? reinterpret_cast<const char*>(row + row_len) : nullptr;
                               for (size_t b = 0; b < row_len; b += kPiece) {
                                   const size_t len = std::min(kPiece, row_len - b);
                                   if (next != nullptr) {
@@ -505,7 +503,8 @@ LinearFrame transposed(const LinearFrame& frame) {
 
 namespace {
 
-// The blur of `source` into the frame, or handed on from the last pass.
+// The blur of `source` handed on from the last pass, or (source being the frame's own pixels)
+// stored in the frame.
 void blur_from(const float* source, const PixelRows& frame, float sigma, const BlurredPieces* pieces) {
     if (sigma <= 8.0f) {
         const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
@@ -515,7 +514,7 @@ void blur_from(const float* source, const PixelRows& frame, float sigma, const B
             convolve_columns(frame, kernel, pieces, source);
             return;
         }
-        convolve_rows(source, frame, kernel);
+        convolve_rows(frame, kernel);
         convolve_columns(frame, kernel, nullptr, nullptr);
         return;
     }

@@ -192,13 +192,17 @@ class StripRows {
     size_t row_len_, c0_, n_;
 };
 
+// Rows a band of a strip has at least, where the strips are cut into bands.
+constexpr std::int64_t kBand = 256;
+
 template <typename Strip>
-void each_strip(const PixelRows& frame, const Strip& strip) {
+void each_strip(const PixelRows& frame, size_t bands, const Strip& strip) {
     const size_t row_len = static_cast<size_t>(frame.width * frame.channels);
     const size_t strips = (row_len + kStrip - 1) / kStrip;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, strips, 1), [&](const tbb::blocked_range<size_t>& range) {
-        for (size_t s = range.begin(); s < range.end(); ++s) {
-            strip(s * kStrip, std::min(kStrip, row_len - s * kStrip));
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, strips * bands, 1), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t i = range.begin(); i < range.end(); ++i) {
+            const size_t s = i / bands;
+            strip(s * kStrip, std::min(kStrip, row_len - s * kStrip), i % bands);
         }
     });
 }
@@ -255,7 +259,13 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
                       const float* source) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
-    each_strip(frame, [&](size_t c0, size_t n) {
+    // Made from the source, a strip's rows may also be cut into bands that run apart, each
+    // making the r rows above it again: enough tasks that a thread held up elsewhere on a busy
+    // machine leaves little of the frame to the others at the end.
+    const std::int64_t bands = source != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
+    each_strip(frame, static_cast<size_t>(bands), [&](size_t c0, size_t n, size_t band) {
+        const std::int64_t y0 = height * static_cast<std::int64_t>(band) / bands;
+        const std::int64_t y1 = height * static_cast<std::int64_t>(band + 1) / bands;
         const StripRows strip(frame, c0, n);
         std::optional<RowPassPieces> row_pass;
         if (source != nullptr) row_pass.emplace(source, frame, kernel, c0, n);
@@ -267,13 +277,15 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
             }
         };
         const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
-        for (std::int64_t y = 0; y < std::min(r, height); ++y) enter(y, window.at(y));
+        for (std::int64_t y = std::max<std::int64_t>(0, y0 - r); y < std::min(y0 + r, height); ++y) {
+            enter(y, window.at(y));
+        }
         std::vector<const float*> rows(kernel.size());
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
         // holds exactly 2r + 1 rows).
         const std::vector<const float*> ring = window.twice_round();
         std::vector<float> piece(pieces != nullptr ? n : 0);
-        for (std::int64_t y = 0; y < height; ++y) {
+        for (std::int64_t y = y0; y < y1; ++y) {
             if (y + r < height) enter(y + r, window.at(y + r));
             const float* const* taps = rows.data();
             if (y >= r && y + r < height) {
@@ -422,7 +434,7 @@ class ColumnBox {
 // handed on; strips of columns run in parallel, each sweeping down its rows once through the chain.
 void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii, const BlurredPieces* pieces) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
-    each_strip(frame, [&](size_t c0, size_t n) {
+    each_strip(frame, 1, [&](size_t c0, size_t n, size_t) {
         const StripRows strip(frame, c0, n);
         std::vector<ColumnBox> chain;
         chain.reserve(radii.size());

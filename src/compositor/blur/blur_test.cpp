@@ -196,14 +196,17 @@ TEST(Blur, OneChannelAloneEqualsThatChannelOfTheWholePicture) {
 
 // Blurred from a picture held elsewhere and handed on in pieces, every value comes exactly once
 // and equals the in-place blur's, the source untouched and the buffer's old contents unread: below
-// 0.3, with the exact kernel and with three boxes, for every channel count, across strips.
+// 0.3, with the exact kernel and with three boxes, for every channel count, across strips and
+// bands.
 TEST(Blur, PiecesOfABlurredSourceEqualTheBlurInPlace) {
     struct Case {
         float sigma;
         std::uint64_t w, h, ch;
     };
     for (const Case& c : {Case{0.2f, 9, 5, 4}, Case{2.5f, 300, 23, 4}, Case{5.0f, 129, 31, 3}, Case{1.0f, 70, 9, 2},
-                          Case{8.0001f, 200, 40, 4}, Case{20.0f, 90, 64, 3}, Case{3.0f, 257, 9, 1}}) {
+                          Case{8.0001f, 200, 40, 4}, Case{20.0f, 90, 64, 3}, Case{3.0f, 257, 9, 1},
+                          // Tall enough that strips are cut into bands of rows.
+                          Case{4.0f, 70, 777, 3}, Case{1.5f, 9, 1030, 4}}) {
         SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << ", " << c.w << "x" << c.h << "x" << c.ch);
         const LinearFrame input = noise_frame(c.w, c.h, c.ch);
         LinearFrame want = input;
